@@ -1,0 +1,76 @@
+# Helpers for the project's build files.
+#
+# qmx_module(<name> SOURCES <files...> [DEPS <targets...>])
+#   One module of a subsystem: an object library named <name>. Its folder is on the include path
+#   of everything that links it. The module is also recorded under the subsystem's library named
+#   by the variable QMX_SUBSYSTEM (set by the subsystem folder), see qmx_subsystem_library.
+#
+# qmx_test(<name> SOURCES <files...> [DEPS <targets...>])
+#   A GoogleTest program, registered with CTest test by test. The macro QMX_TEST_DATA holds the
+#   absolute path of the test's folder "data" beside its first source file.
+#
+# qmx_bench(<name> SOURCES <files...> [DEPS <targets...>])
+#   A Google Benchmark program.
+
+function(qmx_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(M_DEPS)
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  endif()
+  if(QMX_SUBSYSTEM)
+    set_property(GLOBAL APPEND PROPERTY QMX_MODULES_${QMX_SUBSYSTEM} ${name})
+  endif()
+endfunction()
+
+# Builds the static library of a subsystem from every module recorded under it.
+function(qmx_subsystem_library name)
+  get_property(mods GLOBAL PROPERTY QMX_MODULES_${name})
+  set(objs "")
+  foreach(m IN LISTS mods)
+    list(APPEND objs $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  if(NOT mods)
+    # A subsystem without modules yet: nothing to archive.
+    add_library(${name} INTERFACE)
+    return()
+  endif()
+  add_library(${name} STATIC ${objs})
+  target_link_libraries(${name} PUBLIC ${mods})
+endfunction()
+
+function(qmx_test name)
+  if(NOT QMX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  list(GET T_SOURCES 0 first)
+  get_filename_component(dir ${first} DIRECTORY)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endif()
+  target_compile_definitions(${name} PRIVATE QMX_TEST_DATA="${dir}/data")
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+function(qmx_bench name)
+  if(NOT QMX_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Includes every build fragment (*.cmake) of the current folder in name order. Each module of a
+# subsystem has its own fragment, so that modules are added without touching a shared list.
+macro(qmx_include_fragments)
+  file(GLOB _frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _frags)
+  foreach(_f IN LISTS _frags)
+    include(${_f})
+  endforeach()
+endmacro()
