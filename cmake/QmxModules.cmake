@@ -1,8 +1,8 @@
 # Helpers for the project's build files.
 #
 # qmx_module(<name> SOURCES <files...> [DEPS <targets...>])
-#   One module of a subsystem: an object library named <name>. Its folder is on the include path
-#   of everything that links it. The module is also recorded under the subsystem's library named
+#   One module of a subsystem: a static library named <name>. Its folder is on the include path
+#   of everything that links it. Modules may depend on each other in both directions. The module is also recorded under the subsystem's library named
 #   by the variable QMX_SUBSYSTEM (set by the subsystem folder), see qmx_subsystem_library.
 #
 # qmx_test(<name> SOURCES <files...> [DEPS <targets...>])
@@ -14,7 +14,7 @@
 
 function(qmx_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} OBJECT ${M_SOURCES})
+  add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(M_DEPS)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
