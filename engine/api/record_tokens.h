@@ -1,0 +1,26 @@
+/* Record tokens: the engine's one tokenizer and the comment skipper of its line readers.
+ *
+ * A token source is a text owned by the caller that cut_token shortens in place. Reading a
+ * record field by field is calling cut_token with the field separator again and again: each
+ * call yields the next field and leaves the rest; the last field comes back when no separator is
+ * left, after which the source is empty and every further call yields an empty token.
+ */
+#pragma once
+
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <string_view>
+
+// Finds the first occurrence of the whole separator in the source. When there is one, returns the
+// text before it and removes that text and the separator from the front of the source; when there
+// is none, returns the whole source and empties it. An empty separator yields an empty token and
+// leaves the source unchanged. Cannot fail.
+std::string cut_token(std::string& source, std::string_view separator);
+
+// Called right after a reader has read a line and cut its first field (key) at "|": while the key
+// is empty or begins with "//", reads the next line into line (read_line) and cuts its key at "|".
+// Returns at once for any other key; the end of the stream yields the key "END", which ends the
+// skipping.
+void skip_comment_lines(std::FILE* file, std::string& line, std::string& key);
+void skip_comment_lines(std::istream& in, std::string& line, std::string& key);
