@@ -1,0 +1,2 @@
+// Expansion of SMI variables and initial values of types.
+#include "smi_expr_expand.h"

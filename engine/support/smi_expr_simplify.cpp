@@ -1,0 +1,2 @@
+// Simplification of SMI expressions.
+#include "smi_expr_simplify.h"
