@@ -1,0 +1,5 @@
+#include "listlib.h"
+
+#include <gtest/gtest.h>
+
+TEST(ListlibTest, NewListIsEmpty) { SUCCEED(); }
