@@ -1,0 +1,99 @@
+// Message boxes and the responder that answers them.
+//
+// The system asks its user modal questions (Retry or Cancel, Yes or No, OK). Here every question
+// goes to the process-wide Responder in force, which stands in for the user: a test installs a
+// ScriptedResponder with the answers it wants and reads back what was asked; a run without a user
+// keeps the HeadlessResponder, which writes each question to the UI log and takes the question's
+// default answer. The responder also sees every top-level window that is shown, so that a
+// headless run logs what a user would have read there.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qmxui {
+
+class Window;
+
+enum class Buttons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel, AbortRetryIgnore };
+enum class Answer { Ok, Cancel, Retry, Yes, No, Abort, Ignore };
+enum class Icon { None, Information, Warning, Error, Question };
+
+struct MessageBoxRequest {
+    std::string caption;  // empty: the application's title
+    std::string text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    // The answer taken when nobody is there to answer. Callers choose one that ends their loop.
+    Answer default_answer = Answer::Ok;
+};
+
+const char* answer_name(Answer a);
+
+// Stands in for the user.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    // Answers one modal question; called on the thread that asks.
+    virtual Answer answer(const MessageBoxRequest& request) = 0;
+    // Told whenever a top-level window is shown (also when it is shown again).
+    virtual void window_shown(const Window& window) { (void)window; }
+};
+
+// The responder of a run without a user: logs every question and shown window, takes defaults.
+class HeadlessResponder : public Responder {
+public:
+    Answer answer(const MessageBoxRequest& request) override;
+    void window_shown(const Window& window) override;
+};
+
+// A responder for tests: hands out queued answers in order (the default answer once the queue is
+// empty) and records every question and every shown window. Thread-safe.
+class ScriptedResponder : public Responder {
+public:
+    void push(Answer a);
+    Answer answer(const MessageBoxRequest& request) override;
+    void window_shown(const Window& window) override;
+
+    std::vector<MessageBoxRequest> requests() const;
+    // What each shown window showed: its describe() text at the moment it was shown.
+    std::vector<std::string> shown() const;
+    std::size_t pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<Answer> answers_;
+    std::vector<MessageBoxRequest> requests_;
+    std::vector<std::string> shown_;
+};
+
+// The responder in force: the headless one unless another was installed.
+Responder& responder();
+// Installs a responder (not owned) for the whole process; null restores the headless one.
+void set_responder(Responder* r);
+
+// Installs a responder for the lifetime of the guard, then restores the previous one.
+class ScopedResponder {
+public:
+    explicit ScopedResponder(Responder* r);
+    ~ScopedResponder();
+    ScopedResponder(const ScopedResponder&) = delete;
+    ScopedResponder& operator=(const ScopedResponder&) = delete;
+
+private:
+    Responder* previous_;
+};
+
+// Asks the question modally on the calling thread and returns the answer.
+Answer message_box(const MessageBoxRequest& request);
+
+// The UI log: where the headless responder writes. Standard error unless a sink is installed
+// (an empty function restores standard error).
+using LogSink = std::function<void(const std::string& line)>;
+void set_log_sink(LogSink sink);
+void ui_log(const std::string& line);
+
+}  // namespace qmxui
