@@ -1,0 +1,80 @@
+/*
+ * symlib_internal: what the symlib sources share and the public header does not show.
+ *
+ * The name index: SYMLIB_HASH_TABLE_SIZE buckets, each an array of object references in the order
+ * added (the observable layout: positions are the objects' bucket indexes, a new bucket has
+ * capacity 20 and grows by 10). Beside the array every bucket keeps a map from name to the last
+ * entry of that name and the number of entries of that name, so that a lookup costs one hash
+ * probe however long the bucket gets; the map always agrees with a backward scan of the array.
+ */
+#ifndef SYMLIB_INTERNAL_H
+#define SYMLIB_INTERNAL_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "symlib.h"
+
+namespace symlib_detail {
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept {
+    return std::hash<std::string_view>{}(s);
+  }
+};
+
+struct NameEntry {
+  symlib_object* last; /* the entry of this name nearest to the end of the bucket */
+  int copies;          /* entries of this name in the bucket */
+};
+
+struct Bucket {
+  symlib_object** entries = nullptr; /* room for capacity + 1; null behind the last */
+  int count = 0;
+  int capacity = 0;
+  std::unordered_map<std::string, NameEntry, NameHash, std::equal_to<>> by_name;
+};
+
+/* Allocation helpers that end the process with the library's memory messages. */
+void* xmalloc(std::size_t bytes);
+void* xcalloc(std::size_t n, std::size_t size);
+void* xrealloc(void* p, std::size_t bytes);
+char* xstrdup(const char* s);       /* null stays null */
+
+/* Messages switch (process-wide). */
+bool messages_on();
+
+/* A growing list of objects that ends as a malloc'ed null-terminated array. */
+class ObjectList {
+ public:
+  void push(symlib_object* o) { items_.push_back(o); }
+  std::vector<symlib_object*>& items() { return items_; }
+  symlib_object** release_array() const;
+
+ private:
+  std::vector<symlib_object*> items_;
+};
+
+/* Appends an object to a table's array, growing it by 100 when full, and keeps the null entry. */
+void symtab_append(symlib_symtab* t, symlib_object* o);
+/* Releases the four client words of an object through the release functions. */
+void release_object_client_words(symlib_object* o);
+/* Names of the codes for messages, not copied. */
+const char* class_name_NC(int obj_class);
+/* Number of entries of a null-terminated array. */
+int null_terminated_length(void* const* array);
+/* A text or "" for printing. */
+inline const char* text_or_empty(const char* s) { return s ? s : ""; }
+
+}  // namespace symlib_detail
+
+struct symlib_hash_table {
+  symlib_detail::Bucket* buckets[SYMLIB_HASH_TABLE_SIZE];
+};
+
+#endif
