@@ -2,3 +2,6 @@
 qmx_module(sarnol_status
   SOURCES record_tokens.cpp status_files.cpp engine_options.cpp
   DEPS sarnol_util)
+qmx_test(sarnol_status_test
+  SOURCES tests/record_tokens_test.cpp tests/status_files_test.cpp
+  DEPS sarnol_status)

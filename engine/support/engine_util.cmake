@@ -2,3 +2,6 @@
 qmx_module(sarnol_util
   SOURCES engine_errors.cpp read_line.cpp random_streams.cpp
   DEPS win_base)
+qmx_test(sarnol_util_test
+  SOURCES tests/engine_errors_test.cpp tests/read_line_test.cpp tests/random_streams_test.cpp
+  DEPS sarnol_util)

@@ -1,0 +1,96 @@
+#include "record_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+TEST(CutToken, FieldByField) {
+    struct Case { const char* source; const char* sep; Tokens want; };
+    const Case cases[] = {
+        {"a|b|c", "|", {"a", "b", "c", "", ""}},
+        {"a||b", "|", {"a", "", "b", ""}},
+        {"Class::name", "::", {"Class", "name", ""}},
+        {"Class::name", ":", {"Class", "", "name", ""}},
+        {"a:b::c", "::", {"a:b", "c"}},            // the whole separator, not any of its characters
+        {"ab", "abc", {"ab", ""}},                 // separator longer than the source
+        {"abc", "#", {"abc", ""}},
+        {"|x", "|", {"", "x"}},                    // separator at position 0
+        {"x>1 and y<2 and", " and", {"x>1", " y<2", ""}},
+        {"", "|", {"", ""}},
+        {"int||f||OOVOID", "||", {"int", "f", "OOVOID", ""}},
+    };
+    for (const Case& c : cases) {
+        std::string source = c.source;
+        Tokens got;
+        for (std::size_t i = 0; i < c.want.size(); ++i) got.push_back(cut_token(source, c.sep));
+        EXPECT_EQ(got, c.want) << c.source << " / " << c.sep;
+        EXPECT_EQ(source, "") << c.source << " / " << c.sep;
+    }
+}
+
+TEST(CutToken, EmptySeparatorLeavesSourceAlone) {
+    std::string source = "a|b";
+    EXPECT_EQ(cut_token(source, ""), "");
+    EXPECT_EQ(source, "a|b");
+}
+
+TEST(CutToken, SourceKeepsTheRestAfterEachCut) {
+    std::string source = "VAR|NORM|x|int";
+    EXPECT_EQ(cut_token(source, "|"), "VAR");
+    EXPECT_EQ(source, "NORM|x|int");
+    EXPECT_EQ(cut_token(source, std::string("|")), "NORM");
+    EXPECT_EQ(source, "x|int");
+}
+
+std::FILE* file_with(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+TEST(SkipCommentLines, PassesOverEmptyAndCommentKeys) {
+    struct Case { std::string bytes; const char* key0; const char* key; const char* line; };
+    const Case cases[] = {
+        {"// note|x\n|empty key\n\r\n//\nKEY|rest|more\n", "", "KEY", "rest|more"},
+        {"KEY|rest\n", "//first", "KEY", "rest"},
+        {"/|one slash\n", "", "/", "one slash"},        // a one-character key is not a comment
+        {"/x|y\n", "", "/x", "y"},                      // only "//" starts a comment
+        {"// a\n\n", "", "END", ""},                    // end of file without END
+        {"", "", "END", ""},
+    };
+    for (const Case& c : cases) {
+        std::FILE* f = file_with(c.bytes);
+        std::string line = "initial", key = c.key0;
+        skip_comment_lines(f, line, key);
+        EXPECT_EQ(key, c.key) << c.bytes;
+        EXPECT_EQ(line, c.line) << c.bytes;
+        std::fclose(f);
+
+        std::istringstream in(c.bytes);
+        line = "initial";
+        key = c.key0;
+        skip_comment_lines(in, line, key);
+        EXPECT_EQ(key, c.key) << c.bytes;
+        EXPECT_EQ(line, c.line) << c.bytes;
+    }
+}
+
+TEST(SkipCommentLines, ReturnsAtOnceForARecordKey) {
+    std::FILE* f = file_with("NEXT|line\n");
+    std::string line = "rest", key = "CLASSBEGIN";
+    skip_comment_lines(f, line, key);
+    EXPECT_EQ(key, "CLASSBEGIN");
+    EXPECT_EQ(line, "rest");
+    EXPECT_EQ(std::ftell(f), 0);  // nothing read
+    std::fclose(f);
+}
+
+}  // namespace
