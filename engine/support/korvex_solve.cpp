@@ -1,0 +1,269 @@
+// korvex_solve: the engine's linear programs, solved by lp_solve 5.5.
+
+#include "korvex_solve.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include <lpsolve/lp_lib.h>
+
+namespace korvex {
+
+int recursionerroroccured = 0;
+
+namespace {
+
+std::atomic<int> g_bb_depthlimit{-50};
+
+// Tolerances of the check of a solution: integrality of integer columns (absolute), and rows and
+// bounds relative to the size of the numbers involved. lp_solve's own tolerances are far tighter;
+// these only catch answers that are wrong, not answers that are a little inexact.
+constexpr double kIntTolerance = 1e-5;
+constexpr double kRowTolerance = 1e-6;
+
+struct Term {
+  int column;
+  double coefficient;
+};
+
+struct Row {
+  std::size_t first;  // first term in lprec::terms
+  std::size_t count;
+  int type;
+  double rhs;
+};
+
+}  // namespace
+
+struct lprec {
+  ::lprec* lp = nullptr;
+  int columns = 0;
+  int int_columns = 0;
+  int depth_limit = -50;
+  std::vector<double> lower, upper;  // index 1..columns
+  std::vector<char> is_int;          // index 1..columns
+  std::vector<Term> terms;           // the rows' non-zero coefficients, row after row
+  std::vector<Row> rows;
+  std::size_t rows_given = 0;  // rows already handed to lp_solve by an earlier solve
+  std::vector<Term> objective;
+  bool maximise = false;
+  abort_function abort = nullptr;
+  void* abort_handle = nullptr;
+  std::vector<double> solution;  // column values after a solution, index 0..columns-1
+  double objective_value = 0.0;
+};
+
+namespace {
+
+int __WINAPI abort_trampoline(::lprec*, void* handle) {
+  auto* p = static_cast<lprec*>(handle);
+  return (p->abort != nullptr && p->abort(p->abort_handle) != 0) ? TRUE : FALSE;
+}
+
+bool column_ok(const lprec* p, int column) { return p != nullptr && column >= 1 && column <= p->columns; }
+
+void append_sparse(std::vector<Term>& out, const double* row, int columns) {
+  for (int j = 1; j <= columns; ++j) {
+    if (row[j] != 0.0) out.push_back({j, row[j]});
+  }
+}
+
+// The effective depth limit of lp_solve's branch-and-bound: a negative setting counts per
+// integer column; 0 means none.
+long effective_depth_limit(const lprec* p) {
+  if (p->depth_limit > 0) return p->depth_limit;
+  if (p->depth_limit < 0) return -static_cast<long>(p->depth_limit) * (p->int_columns > 0 ? p->int_columns : 1);
+  return 0;
+}
+
+// Reads the solution, rounds integer columns and checks it against bounds, integrality and rows.
+bool take_checked_solution(lprec* p) {
+  REAL* values = nullptr;
+  if (!::get_ptr_variables(p->lp, &values) || values == nullptr) return false;
+  p->solution.assign(values, values + p->columns);
+  for (int j = 1; j <= p->columns; ++j) {
+    double& v = p->solution[j - 1];
+    if (!std::isfinite(v)) return false;
+    if (p->is_int[j]) {
+      double r = std::nearbyint(v);
+      if (std::fabs(v - r) > kIntTolerance) return false;
+      v = r;
+    }
+    double scale = std::fmax(1.0, std::fabs(v));
+    if (v < p->lower[j] - kRowTolerance * scale || v > p->upper[j] + kRowTolerance * scale) return false;
+  }
+  for (const Row& row : p->rows) {
+    double activity = 0.0;
+    double scale = std::fmax(1.0, std::fabs(row.rhs));
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) {
+      double t = p->terms[k].coefficient * p->solution[p->terms[k].column - 1];
+      activity += t;
+      scale = std::fmax(scale, std::fabs(t));
+    }
+    double tol = kRowTolerance * scale;
+    bool ok = row.type == KORVEX_LE   ? activity <= row.rhs + tol
+              : row.type == KORVEX_GE ? activity >= row.rhs - tol
+                                      : std::fabs(activity - row.rhs) <= tol;
+    if (!ok) return false;
+  }
+  p->objective_value = ::get_objective(p->lp);
+  return std::isfinite(p->objective_value);
+}
+
+}  // namespace
+
+lprec* make_lp(int rows, int columns) {
+  if (rows < 0 || columns < 0) return nullptr;
+  ::lprec* lp = ::make_lp(0, columns);
+  if (lp == nullptr) return nullptr;
+  ::set_verbose(lp, NEUTRAL);
+  ::set_outputfile(lp, const_cast<char*>(""));
+  auto* p = new lprec;
+  p->lp = lp;
+  p->columns = columns;
+  p->depth_limit = g_bb_depthlimit.load(std::memory_order_relaxed);
+  ::set_bb_depthlimit(lp, p->depth_limit);
+  p->lower.assign(columns + 1, 0.0);
+  p->upper.assign(columns + 1, ::get_infinite(lp));
+  p->is_int.assign(columns + 1, 0);
+  for (int i = 0; i < rows; ++i) p->rows.push_back({p->terms.size(), 0, KORVEX_LE, 0.0});
+  return p;
+}
+
+void delete_lp(lprec* lp) {
+  if (lp == nullptr) return;
+  ::delete_lp(lp->lp);
+  delete lp;
+}
+
+bool set_int(lprec* lp, int column, bool is_int) {
+  if (!column_ok(lp, column)) return false;
+  if (!::set_int(lp->lp, column, is_int ? TRUE : FALSE)) return false;
+  if (lp->is_int[column] != static_cast<char>(is_int)) lp->int_columns += is_int ? 1 : -1;
+  lp->is_int[column] = is_int;
+  return true;
+}
+
+bool set_lowbo(lprec* lp, int column, double value) {
+  if (!column_ok(lp, column) || !::set_lowbo(lp->lp, column, value)) return false;
+  lp->lower[column] = value;
+  return true;
+}
+
+bool set_upbo(lprec* lp, int column, double value) {
+  if (!column_ok(lp, column) || !::set_upbo(lp->lp, column, value)) return false;
+  lp->upper[column] = value;
+  return true;
+}
+
+bool set_obj_fn(lprec* lp, const double* row) {
+  if (lp == nullptr || row == nullptr) return false;
+  lp->objective.clear();
+  append_sparse(lp->objective, row, lp->columns);
+  return true;
+}
+
+void set_maxim(lprec* lp) {
+  if (lp != nullptr) lp->maximise = true;
+}
+
+void set_minim(lprec* lp) {
+  if (lp != nullptr) lp->maximise = false;
+}
+
+bool add_constraint(lprec* lp, const double* row, int type, double rhs) {
+  if (lp == nullptr || row == nullptr) return false;
+  if (type != KORVEX_LE && type != KORVEX_EQ && type != KORVEX_GE) return false;
+  std::size_t first = lp->terms.size();
+  append_sparse(lp->terms, row, lp->columns);
+  lp->rows.push_back({first, lp->terms.size() - first, type, rhs});
+  return true;
+}
+
+void set_break_at_value(lprec* lp, double value) {
+  if (lp != nullptr) ::set_break_at_value(lp->lp, value);
+}
+
+void put_abortfunc(lprec* lp, abort_function abort, void* handle) {
+  if (lp == nullptr) return;
+  lp->abort = abort;
+  lp->abort_handle = handle;
+  ::put_abortfunc(lp->lp, abort != nullptr ? abort_trampoline : nullptr, abort != nullptr ? lp : nullptr);
+}
+
+int solve(lprec* lp) {
+  if (lp == nullptr) return KORVEX_FAILURE;
+  ::lprec* s = lp->lp;
+  lp->solution.clear();
+  lp->objective_value = 0.0;
+
+  // Hand the rows over in row mode: lp_solve then builds its column-wise matrix once.
+  std::vector<REAL> values;
+  std::vector<int> columns;
+  ::set_add_rowmode(s, TRUE);
+  values.reserve(lp->columns + 1);
+  columns.reserve(lp->columns + 1);
+  for (const Term& t : lp->objective) {
+    values.push_back(t.coefficient);
+    columns.push_back(t.column);
+  }
+  bool built = ::set_obj_fnex(s, static_cast<int>(values.size()), values.data(), columns.data());
+  for (; built && lp->rows_given < lp->rows.size(); ++lp->rows_given) {
+    const Row& row = lp->rows[lp->rows_given];
+    values.clear();
+    columns.clear();
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) {
+      values.push_back(lp->terms[k].coefficient);
+      columns.push_back(lp->terms[k].column);
+    }
+    int type = row.type == KORVEX_LE ? LE : row.type == KORVEX_GE ? GE : EQ;
+    built = ::add_constraintex(s, static_cast<int>(values.size()), values.data(), columns.data(), type, row.rhs);
+  }
+  ::set_add_rowmode(s, FALSE);
+  if (!built) return KORVEX_FAILURE;
+  if (lp->maximise) {
+    ::set_maxim(s);
+  } else {
+    ::set_minim(s);
+  }
+
+  int result = ::solve(s);
+  switch (result) {
+    case OPTIMAL:
+    case PRESOLVED:
+      return take_checked_solution(lp) ? KORVEX_OPTIMAL : KORVEX_FAILURE;
+    case SUBOPTIMAL:
+      // The branch-and-bound stopped early (break value): its best solution is a solution.
+      return (::get_solutioncount(s) > 0 && take_checked_solution(lp)) ? KORVEX_OPTIMAL : KORVEX_FAILURE;
+    case INFEASIBLE: {
+      long limit = effective_depth_limit(lp);
+      if (lp->int_columns > 0 && limit > 0 && ::get_max_level(s) >= limit) recursionerroroccured = 1;
+      return KORVEX_INFEASIBLE;
+    }
+    case UNBOUNDED:
+      return KORVEX_UNBOUNDED;
+    case USERABORT:
+      return KORVEX_ABORTED;
+    default:
+      return KORVEX_FAILURE;
+  }
+}
+
+double get_objective(const lprec* lp) { return lp != nullptr ? lp->objective_value : 0.0; }
+
+void get_variables(const lprec* lp, double* values) {
+  if (lp == nullptr || values == nullptr) return;
+  for (int j = 0; j < lp->columns; ++j) {
+    values[j] = j < static_cast<int>(lp->solution.size()) ? lp->solution[j] : 0.0;
+  }
+}
+
+int get_Ncolumns(const lprec* lp) { return lp != nullptr ? lp->columns : 0; }
+
+int get_Nrows(const lprec* lp) { return lp != nullptr ? static_cast<int>(lp->rows.size()) : 0; }
+
+int bb_depthlimit_set(int limit) { return g_bb_depthlimit.exchange(limit, std::memory_order_relaxed); }
+
+}  // namespace korvex

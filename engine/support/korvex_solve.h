@@ -1,0 +1,99 @@
+/*
+ * korvex_solve: the engine's mixed-integer linear-programming solver library, a thin layer over
+ * lp_solve 5.5.
+ *
+ * A program (korvex::lprec) has n columns numbered from 1, each with a lower and an upper bound
+ * and an integrality flag, rows of the kinds <=, = and >= over the columns, and one objective that
+ * is maximised or minimised. Rows and the objective are handed over as dense arrays of n + 1
+ * doubles whose entry 0 is not read, as the engine has always built them; the layer keeps them
+ * sparse and gives them to lp_solve in one piece when the program is solved.
+ *
+ * Results of solve():
+ *   KORVEX_OPTIMAL     a solution: lp_solve's OPTIMAL, or SUBOPTIMAL, which is what a
+ *                      branch-and-bound stopped at its break value returns. The column values are
+ *                      checked against every row, bound and integrality flag before they are
+ *                      handed out (integer columns rounded to the nearest integer); a solution
+ *                      that fails the check is reported as KORVEX_FAILURE.
+ *   KORVEX_INFEASIBLE  no solution. When the branch-and-bound reached its depth limit, the
+ *                      answer is not proven and recursionerroroccured is set to 1.
+ *   KORVEX_UNBOUNDED   the objective has no bound.
+ *   KORVEX_ABORTED     the abort callback asked lp_solve to stop.
+ *   KORVEX_FAILURE     anything else (numerical failure, no memory, a solution that did not
+ *                      check out): no usable answer.
+ *
+ * lp_solve prints nothing: every program is made with verbosity NEUTRAL and no output file.
+ *
+ * The names of lp_solve's own interface are taken by lp_solve itself, so the layer lives in the
+ * namespace korvex. lp_solve's header (with its TRUE, FALSE, LE, ... macros) is included only by
+ * korvex_solve.cpp. A program is used by one thread at a time; the abort callback is how another
+ * thread's request reaches a running solve.
+ */
+#ifndef KORVEX_SOLVE_H
+#define KORVEX_SOLVE_H
+
+namespace korvex {
+
+struct lprec;  // one linear program (opaque)
+
+// Row kinds.
+enum { KORVEX_LE = 0, KORVEX_EQ = 1, KORVEX_GE = 2 };
+
+// Results of solve().
+enum {
+  KORVEX_OPTIMAL = 0,
+  KORVEX_INFEASIBLE = 2,
+  KORVEX_UNBOUNDED = 3,
+  KORVEX_FAILURE = 4,
+  KORVEX_ABORTED = 5
+};
+
+// Set to 1 by solve() when an infeasible answer came from a branch-and-bound that was cut at its
+// depth limit. The caller reads and clears it; the layer never clears it.
+extern int recursionerroroccured;
+
+// A new program with `rows` empty rows (normally 0) and `columns` columns with bounds 0 ..
+// infinity, not integral, minimised, zero objective. Null when lp_solve cannot make it.
+lprec* make_lp(int rows, int columns);
+// Releases the program; null does nothing.
+void delete_lp(lprec* lp);
+
+// Column properties; false for a column outside 1 .. n.
+bool set_int(lprec* lp, int column, bool is_int);
+bool set_lowbo(lprec* lp, int column, double value);
+bool set_upbo(lprec* lp, int column, double value);
+
+// The objective: row[1..n] (row[0] is not read).
+bool set_obj_fn(lprec* lp, const double* row);
+void set_maxim(lprec* lp);
+void set_minim(lprec* lp);
+
+// Appends the row sum(row[j] * x_j) <type> rhs; row[1..n] (row[0] is not read). False for an
+// unknown kind.
+bool add_constraint(lprec* lp, const double* row, int type, double rhs);
+
+// The branch-and-bound stops at the first integer solution whose objective is better than the
+// value (greater when maximising).
+void set_break_at_value(lprec* lp, double value);
+
+// Called by lp_solve now and then while it solves; a non-zero result stops the solve
+// (KORVEX_ABORTED). Null removes the callback.
+typedef int (*abort_function)(void* handle);
+void put_abortfunc(lprec* lp, abort_function abort, void* handle);
+
+// Solves the program; see the results above.
+int solve(lprec* lp);
+
+// After KORVEX_OPTIMAL: the objective value, and the n column values (column j in values[j - 1]).
+double get_objective(const lprec* lp);
+void get_variables(const lprec* lp, double* values);
+int get_Ncolumns(const lprec* lp);
+int get_Nrows(const lprec* lp);
+
+// Maximum branch-and-bound depth of the programs made from now on, in lp_solve's terms (a
+// negative value is relative to the number of integer columns; 0 is unlimited). Initially -50,
+// lp_solve's own default. Returns the previous value.
+int bb_depthlimit_set(int limit);
+
+}  // namespace korvex
+
+#endif
