@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdio>
-#include <istream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 

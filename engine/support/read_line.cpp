@@ -1,6 +1,8 @@
 // The engine's line reader over C streams and C++ streams.
 #include "read_line.h"
 
+#include <istream>
+
 namespace {
 
 // Reads one piece of a line from a character source with get() (next character or EOF) and
@@ -41,7 +43,7 @@ struct StreamSource {
             in.setstate(std::ios_base::eofbit);
             return EOF;
         }
-        return std::char_traits<char>::to_int_type(std::char_traits<char>::to_char_type(c));
+        return static_cast<int>(c);  // 0..255
     }
     bool take_lf() {
         if (buf->sgetc() != '\n') return false;

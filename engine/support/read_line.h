@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstdio>
-#include <istream>
+#include <iosfwd>
 #include <string>
 
 // Maximum number of characters delivered by one call, line end included.
