@@ -1,7 +1,7 @@
-# Record tokens, status files and the engine's folder options.
+# Status files and the engine's folder options.
 qmx_module(sarnol_status
-  SOURCES record_tokens.cpp status_files.cpp engine_options.cpp
+  SOURCES status_files.cpp engine_options.cpp
   DEPS sarnol_util)
 qmx_test(sarnol_status_test
-  SOURCES tests/record_tokens_test.cpp tests/status_files_test.cpp
+  SOURCES tests/status_files_test.cpp
   DEPS sarnol_status)
