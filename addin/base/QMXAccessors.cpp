@@ -1,0 +1,112 @@
+#include "QMXAccessors.h"
+
+#include "QMXMessageLog.h"
+#include "win_path.h"
+#include "win_system.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<QMXModelFacade*> g_facade{nullptr};
+std::atomic<std::int32_t> g_interaction_level{1};
+
+// The operating system's names are read into buffers of 200 characters; a longer name counts as
+// unreadable.
+constexpr std::size_t kNameBufferSize = 200;
+
+std::string NameOrUnknown(const std::optional<std::string>& name) {
+    if (!name || name->size() >= kNameBufferSize) return "unknown";
+    return *name;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// Public, protected and private pictures of a member kind.
+int ByVisibility(const std::string& visibility, int publicIndex) {
+    if (visibility == "PRIVATE") return publicIndex + 2;
+    if (visibility == "PROTECTED") return publicIndex + 1;
+    return publicIndex;
+}
+
+}  // namespace
+
+QMXModelFacade* GetRhapsodyInterface() { return g_facade.load(std::memory_order_acquire); }
+void SetRhapsodyInterface(QMXModelFacade* facade) { g_facade.store(facade, std::memory_order_release); }
+
+std::int32_t GetUserInteractionLevel() { return g_interaction_level.load(); }
+void SetUserInteractionLevel(std::int32_t level) { g_interaction_level.store(level); }
+
+bool InitLogFiles() {
+    QMXModelFacade* facade = GetRhapsodyInterface();
+    const std::string directory = facade ? facade->GetProjectDirectory() : std::string();
+    // Without a project directory the earlier log file stays in use.
+    if (!directory.empty()) SetMessageLogFile(qmxwin::path_join(directory, "qmx.log"));
+    SetMessageNotificationCallback(ShowMessageInOutputWindow);
+    return true;
+}
+
+bool ShowMessageInOutputWindow(std::string pane, std::string text) {
+    QMXModelFacade* facade = GetRhapsodyInterface();
+    return facade ? facade->WriteToOutputWindow(std::move(pane), std::move(text)) : false;
+}
+
+bool CheckConfigurationApplicability(const std::string& configurationName) {
+    QMXModelFacade* facade = GetRhapsodyInterface();
+    return facade ? facade->CheckQMXApplicabilityByName(configurationName) : false;
+}
+
+std::string GetQMXVersion() { return "3.10.4"; }
+std::string GetQMXBuildNumber() { return "6730"; }
+std::string GetProbatronVersion() { return "2.8.4"; }
+
+std::string GetMachineName() { return NameOrUnknown(qmxwin::computer_name()); }
+std::string GetCurrentUserName() { return NameOrUnknown(qmxwin::user_name()); }
+
+std::string GetOSVersionName() { return qmxwin::os_release_name().value_or("Unknown OS"); }
+
+std::string GetWindowsVersionName(std::uint32_t major, std::uint32_t minor) {
+    if (major == 10) return "Windows 10";
+    if (major != 6) return "Unknown OS";
+    switch (minor) {
+        case 0: return "Windows Vista";
+        case 1: return "Windows 7";
+        case 2: return "Windows 8";
+        case 3: return "Windows 8.1";
+        default: return "Unknown OS";
+    }
+}
+
+int GetCppEntityImageIndex(const CppEntityImageFacts* entity) {
+    if (entity == nullptr) return 0;
+    QMXModelFacade* facade = GetRhapsodyInterface();
+    const std::string& kind = entity->kind;
+
+    if (kind == "CLASS") {
+        if (!entity->linked || facade == nullptr) return 4;
+        if (facade->IsActor(entity->element)) return 7;
+        if (facade->HasTokenOrientedActivity(entity->element)) return 5;
+        if (facade->HasStatechart(entity->element)) return 6;
+        return 4;
+    }
+    if (kind == "ROUTINE") {
+        const std::string& v = entity->visibility;
+        if (entity->isConstructor) return ByVisibility(v, 16);
+        if (entity->isDestructor) return ByVisibility(v, 19);
+        if (facade != nullptr && entity->element && facade->HasOperationMark(entity->element)) return 22;
+        return ByVisibility(v, 13);
+    }
+    if (kind == "VARIABLE") {
+        std::string v = entity->visibility;
+        if (entity->linked) v = facade ? Upper(facade->GetVisibility(entity->element)) : std::string();
+        return ByVisibility(v, 10);
+    }
+    if (kind == "EVENTRECEPTION") return 26;
+    if (kind == "ARGUMENT") return 27;
+    return 0;
+}

@@ -1,0 +1,327 @@
+#include "QMXFileUtil.h"
+
+#include "QMXErrorHandler.h"
+#include "QMXMessages.h"
+#include "QMXTextUtil.h"
+#include "ui_message_box.h"
+#include "win_clock.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <vector>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::int64_t kRetryWaitMs = 500;
+
+void AddErrorText(const std::string& text) {
+    if (QMXErrorHandler* handler = GetErrorHandler()) handler->AddError(text);
+}
+
+// Loads the text with the path as "%ETC" and the error number in place of the first "%EC".
+std::string PathErrorText(int id, const std::string& path, int error) {
+    std::string text = LoadMessage(id, "", "", "", path);
+    const auto pos = text.find("%EC");
+    if (pos != std::string::npos) text.replace(pos, 3, IntToString(error));
+    return text;
+}
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// The entries of a folder other than "." and "..", in the file system's order; empty when the
+// folder cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A folder entry that is a folder itself; a symbolic link never counts as a folder.
+bool IsRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// How an opening helper opens its file; null with errno set on failure.
+using OpenFn = std::FILE* (*)(const std::string& path);
+
+std::FILE* OpenRead(const std::string& path) { return qmxwin::file_open(path, "r"); }
+std::FILE* OpenWrite(const std::string& path) { return qmxwin::file_open(path, "w"); }
+std::FILE* OpenAppend(const std::string& path) {
+    std::FILE* f = qmxwin::file_open_update(path);
+    if (f != nullptr) std::fseek(f, 0, SEEK_END);
+    return f;
+}
+
+// The shared opening loop: create the folder (when asked), try, retry 500 ms apart, then ask.
+// message_id(errno of the last attempt) gives the text of the question.
+std::FILE* OpenWithRetries(const std::string& path, bool silent, int retries, bool create_folder,
+                           OpenFn open, int (*message_id)(int error)) {
+    if (create_folder) CreateFolderPath(qmxwin::path_folder(path));
+    for (;;) {
+        errno = 0;
+        if (std::FILE* f = open(path)) return f;
+        const int error = errno;
+        if (retries >= 1) {
+            qmxwin::clock_sleep_ms(kRetryWaitMs);
+            --retries;
+            continue;
+        }
+        if (silent) return nullptr;
+        qmxui::MessageBoxRequest question;
+        question.text = LoadMessage(message_id(error), "", "", "", path);
+        question.buttons = qmxui::Buttons::RetryCancel;
+        question.icon = qmxui::Icon::Warning;
+        // Without a user, a Retry default would ask forever.
+        question.default_answer = qmxui::Answer::Cancel;
+        if (qmxui::message_box(question) != qmxui::Answer::Retry) return nullptr;
+    }
+}
+
+int ReadMessage(int) { return 25027; }
+int AppendMessage(int) { return 25026; }
+int WriteMessage(int) { return 25025; }
+int WriteObjectMessage(int error) { return error == EACCES || error == EPERM ? 25024 : 25025; }
+
+std::unique_ptr<QMXTextFile> Wrap(std::FILE* f, const std::string& path) {
+    return f ? std::make_unique<QMXTextFile>(f, path) : nullptr;
+}
+
+bool ReadLimitedLine(std::FILE* file, std::string& line, std::size_t max_chars) {
+    line.clear();
+    if (file == nullptr) return false;
+    int c = EOF;
+    bool any = false;
+    while (line.size() < max_chars && (c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (line.size() == max_chars && c != '\n') {
+        // A line of exactly the maximum length: take its end too, so it gives no empty line.
+        c = std::getc(file);
+        if (c == '\r') {
+            const int next = std::getc(file);
+            if (next == '\n') {
+                c = next;
+            } else {
+                if (next != EOF) std::ungetc(next, file);
+                std::ungetc(c, file);
+            }
+        } else if (c != '\n' && c != EOF) {
+            std::ungetc(c, file);
+        }
+    }
+    if (!line.empty() && line.back() == '\r' && (c == '\n' || c == EOF)) line.pop_back();
+    return any;
+}
+
+}  // namespace
+
+// ---- QMXTextFile ----
+
+QMXTextFile::QMXTextFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
+
+QMXTextFile::~QMXTextFile() { Close(); }
+
+bool QMXTextFile::ReadString(std::string& line) {
+    line.clear();
+    if (stream_ == nullptr) return false;
+    int c;
+    bool any = false;
+    while ((c = std::getc(stream_)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+bool QMXTextFile::WriteString(std::string_view text) {
+    if (stream_ == nullptr) return false;
+    return std::fwrite(text.data(), 1, text.size(), stream_) == text.size();
+}
+
+void QMXTextFile::SeekToBegin() {
+    if (stream_ != nullptr) std::fseek(stream_, 0, SEEK_SET);
+}
+
+void QMXTextFile::SeekToEnd() {
+    if (stream_ != nullptr) std::fseek(stream_, 0, SEEK_END);
+}
+
+void QMXTextFile::Flush() {
+    if (stream_ != nullptr) std::fflush(stream_);
+}
+
+void QMXTextFile::Close() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    stream_ = nullptr;
+}
+
+// ---- Paths and folders ----
+
+bool PathExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st {};
+    if (path.back() == '/') {
+        // A folder given with its separator exists when the folder does, also when it is empty.
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    const std::string name = qmxwin::path_file_name(path);
+    if (!HasWildcard(name)) return false;
+
+    std::string folder = qmxwin::path_folder(path);
+    if (folder.empty()) folder = path.front() == '/' ? "/" : ".";
+    const std::string pattern = name == "*.*" ? "*" : name;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(dir)) {
+        if (::fnmatch(pattern.c_str(), e->d_name, 0) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool CreateFolderPath(const std::string& path) {
+    if (PathExists(path)) return true;
+    std::string parent = path;
+    SplitAtLastChar(parent, '/');
+    if (parent.empty()) {
+        if (path.empty() || path.front() != '/') return false;
+        parent = "/";  // an absolute path below the root
+    }
+    if (!CreateFolderPath(parent)) return false;
+    if (PathExists(path)) return true;
+    return qmxwin::folder_create(path) == 0 || IsRealFolder(path);
+}
+
+bool CopyFolder(const std::string& source, const std::string& target) {
+    if (!CreateFolderPath(target)) {
+        AddErrorText(LoadMessage(25022, "", "", "", target));
+        return false;
+    }
+    bool result = true;
+    for (const std::string& name : FolderEntries(source)) {
+        const std::string from = qmxwin::path_join(source, name);
+        const std::string to = qmxwin::path_join(target, name);
+        if (IsRealFolder(from)) {
+            if (!CopyFolder(from, to)) return false;
+            continue;
+        }
+        if (int error = qmxwin::file_copy(from, to)) {
+            result = false;
+            AddErrorText(PathErrorText(25023, from, error));
+        }
+    }
+    return result;
+}
+
+bool DeleteFolderContents(const std::string& folder) {
+    bool result = true;
+    for (const std::string& name : FolderEntries(folder)) {
+        const std::string path = qmxwin::path_join(folder, name);
+        if (IsRealFolder(path)) {
+            DeleteFolderContents(path);
+            if (int error = qmxwin::folder_remove(path)) {
+                result = false;
+                AddErrorText(PathErrorText(25020, path, error));
+            }
+            continue;
+        }
+        if (int error = qmxwin::file_remove(path)) {
+            result = false;
+            AddErrorText(PathErrorText(25021, path, error));
+        }
+    }
+    return result;
+}
+
+bool CopyFileCreatingFolder(const std::string& source, const std::string& target) {
+    CreateFolderPath(qmxwin::path_folder(target));
+    return qmxwin::file_copy(source, target) == 0;
+}
+
+// ---- Opening helpers ----
+
+std::FILE* FOpenForReading(const std::string& path, bool silent, int retries) {
+    return OpenWithRetries(path, silent, retries, true, OpenRead, ReadMessage);
+}
+
+std::FILE* FOpenForWriting(const std::string& path, bool silent, int retries) {
+    return OpenWithRetries(path, silent, retries, true, OpenWrite, WriteMessage);
+}
+
+std::unique_ptr<QMXTextFile> OpenStdioFileForReading(const std::string& path, bool silent, int retries) {
+    return Wrap(OpenWithRetries(path, silent, retries, false, OpenRead, ReadMessage), path);
+}
+
+std::unique_ptr<QMXTextFile> OpenStdioFileForWriting(const std::string& path, bool silent, int retries) {
+    return Wrap(OpenWithRetries(path, silent, retries, true, OpenWrite, WriteObjectMessage), path);
+}
+
+std::unique_ptr<QMXTextFile> OpenStdioFileForAppending(const std::string& path, bool silent, int retries) {
+    return Wrap(OpenWithRetries(path, silent, retries, true, OpenAppend, AppendMessage), path);
+}
+
+std::string NormalizePathSeparators(std::string path, const std::string& separator) {
+    if (path.empty()) return path;
+    const std::string with = separator.empty() ? std::string(1, qmxwin::kPathSeparator) : separator;
+    for (const char* sep : {"\\", "/"}) {
+        if (with != sep) ReplaceAll(path, sep, with);
+    }
+    return path;
+}
+
+// ---- Helpers for paths with either separator ----
+
+bool FileOrFolderExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NormalizePathSeparators(path).c_str(), &st) == 0;
+}
+
+bool IsFolderPath(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NormalizePathSeparators(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsPlainFilePath(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NormalizePathSeparators(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DeleteFilePath(const std::string& path) {
+    return !path.empty() && qmxwin::file_remove(NormalizePathSeparators(path)) == 0;
+}
+
+bool MakeUniqueFileName(std::string& path) {
+    const std::string base = NormalizePathSeparators(path);
+    for (int n = 0; n <= 999; ++n) {
+        std::string candidate = base + "_" + IntToString(n);
+        if (!FileOrFolderExists(candidate)) {
+            path = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadFileLine(std::FILE* file, std::string& line) { return ReadLimitedLine(file, line, 299); }
+
+bool ReadLongFileLine(std::FILE* file, std::string& line) { return ReadLimitedLine(file, line, 4999); }

@@ -1,0 +1,87 @@
+// File and folder helpers: every caller gets the same behaviour. The folder of a file is created
+// on demand; opening is retried, 500 ms apart, and when it still fails the user is asked Retry or
+// Cancel unless the caller wants silence; copying and clearing folders collect their failures in
+// the error handler instead of stopping at the first one. Paths use "/" as separator.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A text file opened by the OpenStdioFile helpers; closes itself when deleted. Lines are read
+// with LF or CRLF ends and written as given.
+class QMXTextFile {
+public:
+    QMXTextFile(std::FILE* stream, std::string path);
+    ~QMXTextFile();
+    QMXTextFile(const QMXTextFile&) = delete;
+    QMXTextFile& operator=(const QMXTextFile&) = delete;
+
+    // The next line without its end; false at the end of the file when nothing was left.
+    bool ReadString(std::string& line);
+    // Writes the text as it is; false on a write error.
+    bool WriteString(std::string_view text);
+    void SeekToBegin();
+    void SeekToEnd();
+    void Flush();
+    void Close();
+    bool IsOpen() const { return stream_ != nullptr; }
+    const std::string& GetFilePath() const { return path_; }
+    std::FILE* GetStream() const { return stream_; }
+
+private:
+    std::FILE* stream_;
+    std::string path_;
+};
+
+// True when a file or folder of that name exists. A path ending in "/" asks for a folder (also an
+// empty one); a wildcard ("*", "?") in the last part asks whether any entry of the folder matches
+// ("*.*" matches every entry), unless an entry of exactly that name exists.
+bool PathExists(const std::string& path);
+
+// Creates the folder and every missing folder above it; true when it exists afterwards. A relative
+// path without "/" is never created (true only when it already exists).
+bool CreateFolderPath(const std::string& path);
+
+// Copies every file and subfolder of source into target (created when missing), replacing files.
+// Failures go to the error handler (texts 25022, 25023); false when any file was not copied. A
+// failing subfolder stops the copy of its folder.
+bool CopyFolder(const std::string& source, const std::string& target);
+
+// Deletes everything inside the folder; the folder itself stays. Failures go to the error handler
+// (texts 25020, 25021); false when anything remains. Symbolic links are deleted, never followed.
+bool DeleteFolderContents(const std::string& folder);
+
+// Copies a file, creating the target's folder first and replacing an existing target; true on
+// success. Reports nothing.
+bool CopyFileCreatingFolder(const std::string& source, const std::string& target);
+
+// The opening helpers. retries is the number of further attempts after the first, 500 ms apart;
+// after them a non-silent call asks Retry (one more attempt, again asking on failure) or Cancel
+// (null). All but OpenStdioFileForReading create the file's folder first. The caller owns the
+// result.
+std::FILE* FOpenForReading(const std::string& path, bool silent, int retries);
+std::FILE* FOpenForWriting(const std::string& path, bool silent, int retries);
+std::unique_ptr<QMXTextFile> OpenStdioFileForReading(const std::string& path, bool silent, int retries);
+// Created or emptied.
+std::unique_ptr<QMXTextFile> OpenStdioFileForWriting(const std::string& path, bool silent, int retries);
+// Read and write, created when missing, content kept, positioned at its end.
+std::unique_ptr<QMXTextFile> OpenStdioFileForAppending(const std::string& path, bool silent, int retries);
+
+// Replaces every "\" and "/" that differs from the separator by it; an empty separator means "/".
+std::string NormalizePathSeparators(std::string path, const std::string& separator = "");
+
+// Helpers for paths given with either separator (turned to "/" first). An empty path gives false.
+bool FileOrFolderExists(const std::string& path);
+bool IsFolderPath(const std::string& path);
+bool IsPlainFilePath(const std::string& path);
+// Deletes a file; true on success.
+bool DeleteFilePath(const std::string& path);
+// Appends "_" and the first number from 0 to 999 for which no file or folder exists; false (path
+// unchanged) when all are taken.
+bool MakeUniqueFileName(std::string& path);
+// One line of at most 299 (ReadFileLine) or 4999 (ReadLongFileLine) characters without its line
+// end; a longer line comes in pieces. False at the end of the file when nothing was left.
+bool ReadFileLine(std::FILE* file, std::string& line);
+bool ReadLongFileLine(std::FILE* file, std::string& line);

@@ -1,0 +1,175 @@
+#include "QMXTextUtil.h"
+
+#include "ui_message_box.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Repeats a replacement until the search text no longer occurs (a single pass of ReplaceAll can
+// leave new occurrences where a replaced text meets its neighbour).
+void ReplaceUntilGone(std::string& text, const std::string& what, const std::string& with) {
+    while (ReplaceAll(text, what, with) > 0) {
+    }
+}
+
+void TrimBlanks(std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void MakeLower(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+}  // namespace
+
+bool IsValidNumberList(std::string text) {
+    if (text.empty()) return true;
+    TrimBlanks(text);
+    MakeLower(text);
+    if (text == "*") return true;
+
+    ReplaceUntilGone(text, " ,", ",");
+    ReplaceUntilGone(text, ", ", ",");
+    ReplaceUntilGone(text, " -", "-");
+    ReplaceUntilGone(text, "- ", "-");
+
+    if (text.find_first_not_of("0123456789,-") != std::string::npos) return false;
+    for (const char* bad : {",,", "--", ",-", "-,"}) {
+        if (text.find(bad) != std::string::npos) return false;
+    }
+    if (text.empty()) return false;  // counts as ending in ","
+    if (text.front() == ',' || text.front() == '-') return false;
+    if (text.back() == ',' || text.back() == '-') return false;
+
+    int hyphens = 0;
+    for (char c : text) {
+        if (c == ',') {
+            hyphens = 0;
+        } else if (c == '-' && ++hyphens > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsValidNumberList(const std::string& settingName, std::string text) {
+    (void)settingName;
+    return IsValidNumberList(std::move(text));
+}
+
+std::string MakeIdentifier(std::string text) {
+    MakeLower(text);
+    for (char& c : text) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!keep) c = '_';
+    }
+    return text;
+}
+
+std::string SplitAtFirst(std::string& text, const std::string& separator) {
+    const auto pos = text.find(separator);
+    if (pos == std::string::npos) {
+        std::string all = std::move(text);
+        text.clear();
+        return all;
+    }
+    std::string head = text.substr(0, pos);
+    text.erase(0, pos + separator.size());
+    return head;
+}
+
+std::string SplitAtLastChar(std::string& text, char c) {
+    const auto pos = text.rfind(c);
+    if (pos == std::string::npos) {
+        std::string all = std::move(text);
+        text.clear();
+        return all;
+    }
+    std::string tail = text.substr(pos + 1);
+    text.erase(pos);
+    return tail;
+}
+
+int ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+    if (what.empty() || what == with) return 0;
+    int count = 0;
+    std::string::size_type pos = 0;
+    while ((pos = text.find(what, pos)) != std::string::npos) {
+        text.replace(pos, what.size(), with);
+        pos += with.size();
+        ++count;
+    }
+    return count;
+}
+
+std::string IntToString(std::int32_t value) { return std::to_string(value); }
+
+std::string UIntToString(std::uint32_t value) { return std::to_string(value); }
+
+std::string ByteToString(int value) { return std::to_string(static_cast<unsigned>(value) & 0xFFu); }
+
+std::string DoubleToString(double value) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.50g", value);
+    return buf;
+}
+
+int StringToInt(const std::string& text) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+double StringToDouble(const std::string& text) { return std::atof(text.c_str()); }
+
+std::u16string AnsiToBSTR(const char* text) {
+    std::u16string out;
+    if (text == nullptr) return out;
+    for (const char* p = text; *p != '\0'; ++p) out.push_back(static_cast<unsigned char>(*p));
+    return out;
+}
+
+namespace {
+
+// The system's text for the common failure codes of the modelling tool's interface.
+const char* SystemErrorText(std::uint32_t code) {
+    switch (code) {
+        case 0x80004001u: return "Not implemented";
+        case 0x80004002u: return "No such interface supported";
+        case 0x80004003u: return "Invalid pointer";
+        case 0x80004004u: return "Operation aborted";
+        case 0x80004005u: return "Unspecified error";
+        case 0x8000FFFFu: return "Catastrophic failure";
+        case 0x80070005u: return "Access is denied.";
+        case 0x8007000Eu: return "Not enough memory resources are available to complete this operation.";
+        case 0x80070057u: return "The parameter is incorrect.";
+        default: return "Unknown error";
+    }
+}
+
+}  // namespace
+
+void ShowSystemError(const std::string& operation, std::int32_t code) {
+    if (code >= 0) return;
+    const auto ucode = static_cast<std::uint32_t>(code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", ucode);
+    qmxui::MessageBoxRequest request;
+    request.caption = "Error";
+    request.text = operation + " failed with error 0x" + hex + ": " + SystemErrorText(ucode);
+    request.buttons = qmxui::Buttons::Ok;
+    request.icon = qmxui::Icon::Error;
+    request.default_answer = qmxui::Answer::Ok;
+    qmxui::message_box(request);
+}

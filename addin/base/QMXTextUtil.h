@@ -1,0 +1,49 @@
+// Small text operations shared by the whole add-in: number-list checks for settings, identifier
+// forms of names, the "|"-record tokenizer, number/text conversions and the 16-bit texts of the
+// modelling tool's interface. None keeps state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// True when the text is a valid number list: empty, "*", or numbers and ranges "a-b" separated
+// by commas; blanks around the whole text and next to "," and "-" are allowed.
+bool IsValidNumberList(std::string text);
+// The same check, reached with the setting's name first (the name does not matter).
+bool IsValidNumberList(const std::string& settingName, std::string text);
+
+// Lower case, every character outside a-z, 0-9 and "_" replaced by "_"; same length.
+std::string MakeIdentifier(std::string text);
+
+// Returns the part before the first separator and leaves the rest (behind the separator) in text.
+// Without a separator the whole text is returned and text becomes empty; an empty separator
+// returns "" and leaves text unchanged.
+std::string SplitAtFirst(std::string& text, const std::string& separator);
+
+// Returns the part after the last c and leaves the part before it in text. Without c the whole
+// text is returned and text becomes empty.
+std::string SplitAtLastChar(std::string& text, char c);
+
+// Replaces every occurrence of what by with, left to right, never searching inserted text again;
+// returns the number of replacements. Nothing happens (0) when what equals with or is empty.
+int ReplaceAll(std::string& text, const std::string& what, const std::string& with);
+
+std::string IntToString(std::int32_t value);
+std::string UIntToString(std::uint32_t value);
+// Decimal text of the low 8 bits (0 to 255).
+std::string ByteToString(int value);
+// Up to 50 significant digits in "%g" style.
+std::string DoubleToString(double value);
+// As atoi: leading blanks, an optional sign, digits up to the first other character; 0 without
+// digits. Values beyond the 32-bit range are clamped to it.
+int StringToInt(const std::string& text);
+// As atof.
+double StringToDouble(const std::string& text);
+
+// The 16-bit form of an 8-bit text as the modelling tool's interface takes it: each byte becomes
+// the character of the same value. A null text gives an empty string.
+std::u16string AnsiToBSTR(const char* text);
+
+// For a negative result code (a failed call into the modelling tool) shows a box with the caption
+// "Error" and the text "<operation> failed with error 0x<code>: <system text>"; nothing otherwise.
+void ShowSystemError(const std::string& operation, std::int32_t code);

@@ -1,0 +1,70 @@
+#include "win_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace qmxwin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WinFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("win_file_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        clear_file_faults();
+        fs::remove_all(dir_);
+    }
+    std::string at(const char* name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(WinFile, OperationsReportTheErrorNumber) {
+    std::FILE* f = file_open(at("a.txt"), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("abc", f);
+    std::fclose(f);
+
+    f = file_open_update(at("a.txt"));  // keeps the content
+    ASSERT_NE(f, nullptr);
+    char buf[8] = {};
+    EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, f), 3u);
+    std::fclose(f);
+
+    EXPECT_EQ(file_copy(at("a.txt"), at("b.txt")), 0);
+    EXPECT_EQ(file_copy(at("a.txt"), at("b.txt")), 0);  // overwrites
+    EXPECT_EQ(file_copy(at("missing"), at("c.txt")), ENOENT);
+    EXPECT_EQ(folder_create(at("sub")), 0);
+    EXPECT_EQ(folder_create(at("sub")), EEXIST);
+    EXPECT_EQ(file_remove(at("b.txt")), 0);
+    EXPECT_EQ(file_remove(at("b.txt")), ENOENT);
+    EXPECT_EQ(folder_remove(at("sub")), 0);
+    EXPECT_EQ(folder_remove(at("missing")), ENOENT);
+}
+
+TEST_F(WinFile, InjectedFaultsFailOnlyTheirPath) {
+    set_file_fault(at("a.txt"), EACCES);
+    errno = 0;
+    EXPECT_EQ(file_open(at("a.txt"), "w"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(file_open_update(at("a.txt")), nullptr);
+    EXPECT_EQ(file_copy(at("x"), at("a.txt")), EACCES);
+    EXPECT_FALSE(fs::exists(at("a.txt")));
+
+    std::FILE* f = file_open(at("other.txt"), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    set_file_fault(at("a.txt"), 0);
+    f = file_open(at("a.txt"), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace qmxwin

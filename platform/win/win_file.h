@@ -1,0 +1,36 @@
+// Files and folders as the system's file helpers use them: opening, copying, deleting and
+// creating, each reporting the operating system's error number. A test can make every operation on
+// a chosen path fail with a chosen error number (set_file_fault), so that failures such as a
+// denied access can be tested also where the tests run with full rights.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qmxwin {
+
+// As fopen; returns null with errno set on failure.
+std::FILE* file_open(const std::string& path, const char* mode);
+
+// Opens for reading and writing, creating the file when missing and keeping its content;
+// positioned at the start. Null with errno set on failure.
+std::FILE* file_open_update(const std::string& path);
+
+// Copies a file's content, replacing an existing target. 0, or the error number.
+int file_copy(const std::string& from, const std::string& to);
+
+// Deletes a file (a symbolic link itself, never its target). 0, or the error number.
+int file_remove(const std::string& path);
+
+// Removes an empty folder. 0, or the error number.
+int folder_remove(const std::string& path);
+
+// Creates one folder (its parent must exist). 0, or the error number.
+int folder_create(const std::string& path);
+
+// Test hook: every operation above on exactly this path fails with the error number (for a copy,
+// when the source or the target is the path). An error of 0 removes the fault.
+void set_file_fault(const std::string& path, int error);
+void clear_file_faults();
+
+}  // namespace qmxwin
