@@ -41,12 +41,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "listlib.h"
+
 struct symlib_object;
 struct symlib_symtab;
 
 /* A listlib container handle (lists of texts, expressions or objects). */
-struct listlib_container;
-typedef struct listlib_container* smi_expr_list;
+typedef list_t smi_expr_list;
 
 /* Node types; the numbers are part of the header word and of the total order. */
 enum {
