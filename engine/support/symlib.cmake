@@ -1,4 +1,11 @@
 # symlib: symbol tables, their name index, text and binary files, extracts and copies.
 qmx_module(symlib SOURCES
   symlib.cpp
-  symlib_index.cpp)
+  symlib_index.cpp
+  symlib_build.cpp
+  symlib_extract.cpp
+  symlib_ascii.cpp
+  symlib_binary.cpp)
+qmx_test(symlib_test SOURCES
+  tests/symlib_test.cpp
+  DEPS symlib)

@@ -68,6 +68,64 @@ void release_object_client_words(symlib_object* o);
 const char* class_name_NC(int obj_class);
 /* Number of entries of a null-terminated array. */
 int null_terminated_length(void* const* array);
+/* Visits the objects reached from root in post order: children(o, out) lists o's children in
+   order; enter(o) decides, when a child is reached, whether to walk it; visit(o) runs after o's
+   children. Iterative, so that deep nesting cannot exhaust the call stack. */
+template <class Children, class Enter, class Visit>
+void post_order(symlib_object* root, Children children, Enter enter, Visit visit) {
+  struct Frame {
+    symlib_object* o;
+    std::vector<symlib_object*> kids;
+    std::size_t next;
+  };
+  if (!root || !enter(root)) return;
+  std::vector<Frame> stack;
+  stack.push_back({root, {}, 0});
+  children(root, stack.back().kids);
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.kids.size()) {
+      symlib_object* c = f.kids[f.next++];
+      if (c && enter(c)) {
+        stack.push_back({c, {}, 0});
+        children(c, stack.back().kids);
+      }
+      continue;
+    }
+    symlib_object* o = f.o;
+    stack.pop_back();
+    visit(o);
+  }
+}
+
+/* The writers' order: components, then the type reference, then the object; marked objects and
+   enumeration elements are skipped. write(o) runs for each object after it is marked. */
+template <class Write>
+void write_in_dependency_order(symlib_object* root, Write write) {
+  post_order(
+      root,
+      [](symlib_object* o, std::vector<symlib_object*>& out) {
+        if (o->components)
+          for (int i = 0; i < o->components_count && o->components[i]; ++i)
+            out.push_back(o->components[i]);
+        if (o->type_reference) out.push_back(o->type_reference);
+      },
+      [](symlib_object* o) {
+        return !o->walk_mark && o->obj_class != SYMLIB_CLASS_ENUM_COMPONENT;
+      },
+      [&](symlib_object* o) {
+        o->walk_mark = 1;
+        write(o);
+      });
+}
+
+/* Clears the walk marks of every object of the table. */
+void clear_marks(symlib_symtab* t);
+
+/* The binary writer's buffer: its allocated size, and its release (size and use back to 0). */
+long binary_write_buffer_size();
+void binary_write_buffer_release();
+
 /* A text or "" for printing. */
 inline const char* text_or_empty(const char* s) { return s ? s : ""; }
 
