@@ -3,7 +3,7 @@
 #include "QMXStringTable.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace qmxstrings {
 namespace {
@@ -58,8 +58,5 @@ const char* FindBuiltInText(int id) {
                                        [](const Entry& e, int key) { return e.id < key; });
     return it != end && it->id == id ? it->text : nullptr;
 }
-
-const Entry* BuiltInBegin() { return std::begin(kTable); }
-const Entry* BuiltInEnd() { return std::end(kTable); }
 
 }  // namespace qmxstrings

@@ -13,8 +13,4 @@ struct Entry {
 // The built-in English text of the id, or null when the table has none.
 const char* FindBuiltInText(int id);
 
-// The built-in table, sorted by ascending id without duplicates (checked at compile time).
-const Entry* BuiltInBegin();
-const Entry* BuiltInEnd();
-
 }  // namespace qmxstrings

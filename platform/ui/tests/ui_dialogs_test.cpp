@@ -27,15 +27,21 @@ TEST(MessageBox, ScriptedAnswersInOrderThenTheDefault) {
     EXPECT_EQ(script.pending(), 0u);
 }
 
-TEST(MessageBox, HeadlessLogsTheQuestionAndTakesTheDefault) {
+TEST(MessageBox, HeadlessLogsQuestionsAndShownWindows) {
     std::vector<std::string> lines;
     set_log_sink([&](const std::string& line) { lines.push_back(line); });
     MessageBoxRequest r = retry_question("File 'x' could not be opened.");
     r.caption = "Rhapsody QMX";
     EXPECT_EQ(message_box(r), Answer::Cancel);
+    Dialog dlg(5);
+    dlg.set_text("Report");
+    dlg.add_child(std::make_unique<Edit>(3, true))->set_text("two\r\nlines");
+    dlg.create(nullptr);
+    dlg.show();
     set_log_sink(nullptr);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "message box [Retry/Cancel] Rhapsody QMX: File 'x' could not be opened. -> Cancel");
+    EXPECT_EQ(lines[1], "window shown: Report\nedit 3: two\r\nlines");
 }
 
 class TwoButtonDialog : public Dialog {
