@@ -9,3 +9,6 @@ qmx_module(symlib SOURCES
 qmx_test(symlib_test SOURCES
   tests/symlib_test.cpp
   DEPS symlib)
+qmx_test(symlib_build_test SOURCES
+  tests/symlib_build_test.cpp
+  DEPS symlib)
