@@ -12,3 +12,9 @@ qmx_test(symlib_test SOURCES
 qmx_test(symlib_build_test SOURCES
   tests/symlib_build_test.cpp
   DEPS symlib)
+qmx_test(symlib_extract_test SOURCES
+  tests/symlib_extract_test.cpp
+  DEPS symlib)
+qmx_test(symlib_ascii_test SOURCES
+  tests/symlib_ascii_test.cpp
+  DEPS symlib)
