@@ -1325,12 +1325,13 @@ SmiExpr** first_ite_pre(SmiExpr** place) {
 }
 
 // Copies of the whole tree with the ITE at `ite_place` replaced by its then- and else-value.
-void instances(SmiExpr* whole, SmiExpr** ite_place, SmiExpr** with_then, SmiExpr** with_else) {
+// The ITE may be the root itself.
+void instances(SmiExpr** root, SmiExpr** ite_place, SmiExpr** with_then, SmiExpr** with_else) {
   SmiExpr* ite = *ite_place;
   *ite_place = ite->middle;
-  *with_then = smi_expr_copy(whole);
+  *with_then = smi_expr_copy(*root);
   *ite_place = ite->right;
-  *with_else = smi_expr_copy(whole);
+  *with_else = smi_expr_copy(*root);
   *ite_place = ite;
 }
 
@@ -1343,7 +1344,7 @@ int smi_expr_ite_lift_bool(SmiExpr** place) {
   SmiExpr* whole = *place;
   SmiExpr* c = smi_expr_copy((*ip)->left);
   SmiExpr *ea, *eb;
-  instances(whole, ip, &ea, &eb);
+  instances(place, ip, &ea, &eb);
   SmiExpr* a1 = smi_expr_new_binary(SMI_EXPR_AND, c, ea);
   SmiExpr* a2 = smi_expr_new_binary(SMI_EXPR_AND, mk1(SMI_EXPR_NOT, smi_expr_copy(c)), eb);
   smi_expr_free(whole);
@@ -1374,7 +1375,7 @@ int smi_expr_ite_lift(SmiExpr** place) {
   if (!ip) return 0;
   SmiExpr* c = smi_expr_copy((*ip)->left);
   SmiExpr *ea, *eb;
-  instances(e, ip, &ea, &eb);
+  instances(place, ip, &ea, &eb);
   smi_expr_free(e);
   SmiExpr* lifted = smi_expr_new_ternary(SMI_EXPR_ITE, c, ea, eb);
   *place = lifted;

@@ -1,1 +1,215 @@
+#include "smi_expr_simplify.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "symlib.h"
+
+namespace {
+
+std::string str(const SmiExpr* e) {
+  if (!e) return "<null>";
+  char* t = smi_expr_to_string(e);
+  std::string s = t;
+  free(t);
+  return s;
+}
+
+// Parses (binding names when a table is given), simplifies and prints.
+std::string simp(const char* text, symlib_symtab* t = nullptr) {
+  SmiExpr* e = smi_expr_parse(text, t ? 1 : 2, t);
+  EXPECT_NE(e, nullptr) << text;
+  SmiExpr* r = smi_expr_simplify(e);
+  std::string s = str(r);
+  smi_expr_free(r);
+  return s;
+}
+
+struct Case {
+  const char* in;
+  const char* out;
+};
+
+class SimplifyTest : public testing::TestWithParam<Case> {};
+
+TEST_P(SimplifyTest, PrintsExpectedText) { EXPECT_EQ(simp(GetParam().in), GetParam().out) << GetParam().in; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arithmetic, SimplifyTest,
+    testing::Values(Case{"x + 3", "3 + x"}, Case{"2 * (x + 1)", "2 + 2 * x"}, Case{"x - x", "0"},
+                    Case{"-x + x", "0"}, Case{"x + 1 + 2", "3 + x"}, Case{"x + 0", "x"},
+                    Case{"1.5 + 2", "3.500000"}, Case{"x * 2 * 3", "6 * x"}, Case{"x * 0", "0"},
+                    Case{"x * 0.0", "0.000000"}, Case{"1 * x", "x"}, Case{"-1 * x", "-x"},
+                    Case{"2 * -x", "-2 * x"}, Case{"-2 * -3", "6"}, Case{"6 / -3", "-2"},
+                    Case{"x / -2", "-x / 2"}, Case{"-7 / 2", "-3"}, Case{"7.0 / 2", "3.500000"},
+                    Case{"x / 1", "x"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
+                    Case{"--x", "x"}, Case{"+x", "x"}, Case{"(x)", "x"}, Case{"7 mod 3", "1"},
+                    Case{"-7 mod 2", "-1"}, Case{"x mod 2", "x mod 2"}, Case{"2147483647 + 1", "-2147483648"},
+                    Case{"abs(-4)", "4"}, Case{"abs(x)", "if x < 0 then -x else x fi"},
+                    Case{"max(3, 7)", "7"}, Case{"max(x, 7)", "if x < 7 then 7 else x fi"},
+                    Case{"min(x, 7)", "if x < 7 then x else 7 fi"}, Case{"min(2, 2.5)", "2"},
+                    Case{"asl(3)", "6"}, Case{"asr(-3)", "-2"}, Case{"asl({1,1,0})", "{1,0,0}"},
+                    Case{"asr({1,1,0})", "{0,1,1}"}, Case{"asl(x)", "asl(x)"}));
+
+// A quotient keeps its divisor unless both sides are constants with a non-zero divisor: x / x must
+// stay for the solver, which adds x /= 0 for every quotient, so that x = 0 is not hidden.
+INSTANTIATE_TEST_SUITE_P(
+    Division, SimplifyTest,
+    testing::Values(Case{"x / x", "x / x"}, Case{"-x / x", "-x / x"}, Case{"(y + 1) / (y + 1)", "(1 + y) / (1 + y)"},
+                    Case{"4 / 4", "1"}, Case{"5 / 0", "5 / 0"}, Case{"x mod 0", "x mod 0"},
+                    Case{"1.0 / 0.0", "1.000000 / 0.000000"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Truth, SimplifyTest,
+    testing::Values(Case{"not (x < 5)", "5 <= x"}, Case{"x > 5", "5 < x"}, Case{"x >= 5", "5 <= x"},
+                    Case{"not (x = 5)", "x /= 5"}, Case{"not (x <= y)", "y < x"}, Case{"not not a", "a"},
+                    Case{"x < 5 and x >= 5", "0"}, Case{"x < y and y < x", "0"}, Case{"x = y and y /= x", "0"},
+                    Case{"x = 1 or x /= 1", "1"}, Case{"x < y or y <= x", "1"}, Case{"x < y or x > y", "x < y or y < x"},
+                    Case{"a and not a", "0"}, Case{"a or not a", "1"}, Case{"a and a", "a"}, Case{"a and 1", "a"},
+                    Case{"a or 0", "a"}, Case{"not (a and b)", "not a or not b"}, Case{"a -> b", "not a or b"},
+                    Case{"a xor b", "not a and b or a and not b"}, Case{"a xor 1", "not a"}, Case{"a nand 0", "1"},
+                    Case{"1 = 1.0", "1"}, Case{"x = x", "1"}, Case{"\"ab\" = \"ac\"", "0"},
+                    Case{"(x < 1) = 0", "not (x < 1)"}, Case{"(x < 1) = 2", "x < 1"}, Case{"x <= x", "1"},
+                    Case{"x < x", "0"}, Case{"3 < 2.5", "0"}, Case{"2.5 < 3", "1"},
+                    Case{"if c then 1 else 0 fi", "c"}, Case{"if c then x else x fi", "x"},
+                    Case{"if 1 then x else y fi", "x"}, Case{"mux(y, x, 0)", "y"},
+                    Case{"if c then (if d then x else y fi) else y fi", "if c and d then x else y fi"},
+                    Case{"a aAnd 0", "0"}, Case{"a aOr -1", "-1"}, Case{"5 aAnd 3", "1"}, Case{"aNot 0", "-1"},
+                    Case{"a aAnd aNot a", "0"}, Case{"a aAnd -1", "a"},
+                    Case{"aNot (a aAnd b)", "aNot a aOr aNot b"}));
+
+TEST(SimplifyTruthTest, ComparisonOfUnrelatedOperandsStays) {
+  // Not the same operands: nothing to conclude.
+  EXPECT_EQ(simp("x < 5 and y >= 5"), "x < 5 and 5 <= y");
+}
+
+TEST(SimplifyTruthTest, TruthValuesFromTheTruthTable) {
+  symlib_symtab* t = symlib_symtab_new();
+  symlib_object* bit = symlib_symtab_insert_type_integer(t, "bit_t", nullptr, 0, 1);
+  symlib_symtab_insert_variable(t, "true", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, bit, nullptr, SYMLIB_EVENT_FAST);
+  symlib_symtab_insert_variable(t, "false", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, bit, nullptr, SYMLIB_EVENT_FAST);
+  EXPECT_EQ(smi_expr_truth_symtab_get(), nullptr);
+  EXPECT_EQ(simp("x < 5 and x >= 5"), "0");
+  smi_expr_truth_symtab_set(t);
+  EXPECT_EQ(simp("x < 5 and x >= 5"), "false");
+  EXPECT_EQ(simp("x = 1 or x /= 1"), "true");
+  SmiExpr* tr = smi_expr_true_new();
+  EXPECT_EQ(smi_expr_obj_get(tr), symlib_symtab_find(t, "true"));
+  EXPECT_TRUE(smi_expr_is_true(tr));
+  smi_expr_free(tr);
+  smi_expr_truth_symtab_set(nullptr);
+  symlib_symtab_free(t);
+}
+
+TEST(SimplifyConstTest, NamedConstantsFoldThroughTheirValues) {
+  symlib_symtab* t = symlib_symtab_new();
+  symlib_object* it = symlib_symtab_insert_type_integer(t, "int_t", nullptr, -100, 100);
+  symlib_symtab_insert_variable(t, "N", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_CONSTANT, it, "4", SYMLIB_EVENT_FAST);
+  symlib_symtab_insert_variable(t, "x", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, it, nullptr, SYMLIB_EVENT_FAST);
+  EXPECT_EQ(simp("N + 1", t), "5");
+  EXPECT_EQ(simp("N / N", t), "1");
+  EXPECT_EQ(simp("x * N", t), "N * x");
+  EXPECT_EQ(simp("N < 5", t), "1");
+  SmiExpr* n = smi_expr_parse("N", 1, t);
+  EXPECT_EQ(smi_expr_const_type_get(n), SMI_EXPR_INTEGER);
+  EXPECT_EQ(smi_expr_const_val_get(n), 4);
+  EXPECT_FALSE(smi_expr_is_negative(n));
+  EXPECT_EQ(smi_expr_type_get(n), SMI_EXPR_IDENTIFIER);  // the view is a copy
+  smi_expr_free(n);
+  symlib_symtab_free(t);
+}
+
+// Restores a switched setting at the end of a test.
+struct Setting {
+  void (*off)();
+  ~Setting() { off(); }
+};
+
+TEST(SimplifySettingsTest, JunctionFlattening) {
+  EXPECT_EQ(simp("(a or b) and c"), "(a or b) and c");
+  smi_expr_simplify_junctions_on();
+  Setting s{smi_expr_simplify_junctions_off};
+  EXPECT_EQ(simp("a and c and b"), "c and b and a");
+  EXPECT_EQ(simp("b and not c and a and b"), "not c and b and a");
+  EXPECT_EQ(simp("a and b and not a"), "0");
+  EXPECT_EQ(simp("a or (b or not a)"), "1");
+  EXPECT_EQ(simp("(a or b) and c"), "a and c or b and c");
+  EXPECT_EQ(simp("c aAnd (b aAnd aNot c)"), "0");
+  SmiExpr* chain = smi_expr_parse("z or x or y", 2, nullptr);
+  chain = smi_expr_junction_normalize(chain, SMI_EXPR_OR);
+  EXPECT_EQ(str(chain), "z or y or x");
+  smi_expr_free(chain);
+}
+
+TEST(SimplifySettingsTest, NegatedComparisonsAndBooleanIte) {
+  smi_expr_simplify_negate_cmp_off();
+  {
+    Setting s{smi_expr_simplify_negate_cmp_on};
+    EXPECT_EQ(simp("not (x < 5)"), "not (x < 5)");
+  }
+  EXPECT_EQ(simp("not (x < 5)"), "5 <= x");
+  smi_expr_simplify_bool_ite_off();
+  {
+    Setting s{smi_expr_simplify_bool_ite_on};
+    EXPECT_EQ(simp("if c then 1 else 0 fi"), "if c then 1 else 0 fi");
+  }
+}
+
+TEST(SimplifySettingsTest, ContextSetsKnowTheConditionInsideTheBranches) {
+  const char* text = "if x < 5 then (if x < 5 then a else b fi) else (if x < 5 then c else d fi) fi";
+  const char* plain = "if x < 5 then if x < 5 then a else b fi else if x < 5 then c else d fi fi";
+  EXPECT_EQ(simp(text), plain);
+  smi_expr_simplify_context_new();
+  EXPECT_EQ(simp(text), "if x < 5 then a else d fi");
+  smi_expr_simplify_context_free();
+  EXPECT_EQ(simp(text), plain);
+}
+
+TEST(SimplifyOperationsTest, IteWithNullArgumentIsNull) {
+  EXPECT_EQ(smi_expr_simplify_ite(nullptr, smi_expr_new_integer(1), smi_expr_new_integer(2)), nullptr);
+}
+
+TEST(SimplifyOperationsTest, ConstantViewPredicates) {
+  SmiExpr* m = smi_expr_new_float(-1.0);
+  EXPECT_TRUE(smi_expr_is_minus_one(m));
+  EXPECT_TRUE(smi_expr_is_negative(m));
+  EXPECT_FALSE(smi_expr_is_zero(m));
+  EXPECT_DOUBLE_EQ(smi_expr_const_dbl_get(m), -1.0);
+  SmiExpr* c = smi_expr_node_copy(m);
+  EXPECT_TRUE(smi_expr_is_equal(c, m));
+  smi_expr_free(c);
+  smi_expr_free(m);
+  SmiExpr* u = smi_expr_parse("-x", 2, nullptr);
+  EXPECT_TRUE(smi_expr_is_negative(u));
+  smi_expr_free(u);
+}
+
+std::string lift(int (*op)(SmiExpr**), const char* text, int* changed) {
+  SmiExpr* e = smi_expr_parse(text, 2, nullptr);
+  *changed = op(&e);
+  std::string s = str(e);
+  smi_expr_free(e);
+  return s;
+}
+
+TEST(SimplifyLiftTest, LiftsIfThenElse) {
+  int changed = 0;
+  EXPECT_EQ(lift(smi_expr_ite_lift_bool, "x + if c then 1 else 2 fi < 3", &changed),
+            "c and x + 1 < 3 or not c and x + 2 < 3");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(lift(smi_expr_ite_lift_bool, "if c then a else (if d then b else e fi) fi", &changed),
+            "d and (c and a or not c and (b)) or not d and (c and a or not c and (e))");
+  EXPECT_EQ(lift(smi_expr_ite_lift, "x + if c then 1 else 2 fi < 3", &changed),
+            "if c then x + 1 < 3 else x + 2 < 3 fi");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(lift(smi_expr_ite_lift, "a < 1 and if c then x else y fi < 2", &changed),
+            "a < 1 and if c then x < 2 else y < 2 fi");
+  EXPECT_EQ(lift(smi_expr_ite_lift_bool, "x < 3", &changed), "x < 3");
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(lift(smi_expr_ite_lift, "x < 3", &changed), "x < 3");
+  EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
