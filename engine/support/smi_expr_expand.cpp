@@ -11,9 +11,10 @@ namespace {
 
 inline int T(const SmiExpr* e) { return smi_expr_type_get(e); }
 
-// The last step of an access path (the identifier itself when it has no steps).
+// The last step of an access path (the identifier itself when it has no steps). A final RANGE
+// is a step whose left child is its first bound.
 SmiExpr* last_step(SmiExpr* path) {
-  while (path->left) path = path->left;
+  while (path->left && T(path) != SMI_EXPR_RANGE) path = path->left;
   return path;
 }
 
@@ -231,7 +232,7 @@ SmiExpr* smi_expr_var_range_strip(const SmiExpr* path) {
   SmiExpr* c = smi_expr_copy(path);
   SmiExpr* prev = nullptr;
   SmiExpr* s = c;
-  while (s->left) {
+  while (s->left && T(s) != SMI_EXPR_RANGE) {
     prev = s;
     s = s->left;
   }
