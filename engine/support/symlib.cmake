@@ -18,3 +18,6 @@ qmx_test(symlib_extract_test SOURCES
 qmx_test(symlib_ascii_test SOURCES
   tests/symlib_ascii_test.cpp
   DEPS symlib)
+qmx_test(symlib_binary_test SOURCES
+  tests/symlib_binary_test.cpp
+  DEPS symlib)

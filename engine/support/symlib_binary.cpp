@@ -84,6 +84,8 @@ namespace symlib_detail {
 
 long binary_write_buffer_size() { return g_w.size; }
 
+void binary_scramble(unsigned char* data, long length) { scramble(data, length); }
+
 void binary_write_buffer_release() {
   free(g_w.data);
   g_w = WriteBuffer{};

@@ -124,6 +124,8 @@ void clear_marks(symlib_symtab* t);
 
 /* The binary writer's buffer: its allocated size, and its release (size and use back to 0). */
 long binary_write_buffer_size();
+/* The scrambling step (its own inverse) over bytes 20 .. length - 1 of a file image. */
+void binary_scramble(unsigned char* data, long length);
 void binary_write_buffer_release();
 
 /* A text or "" for printing. */
