@@ -164,10 +164,17 @@ SmiExpr* compound_head(SmiExpr* chain) {
   return chain;
 }
 
-// Error recovery after "@[": reports, then skips every token up to the end of the text.
-void assignment_error() {
+inline bool has_text(int token) {
+  return token == T_NAME || token == T_PNAME || token == T_STRING;
+}
+
+// Error recovery after "@[": reports, then skips every token up to the end of the text, freeing
+// the texts of the pending lookahead and of the skipped tokens.
+void assignment_error(int lookahead) {
   report("syntax error in assignment");
-  while (smiexpr_yylex() != 0) {
+  if (has_text(lookahead)) free(smiexpr_yylval.sval);
+  for (int token; (token = smiexpr_yylex()) != 0;) {
+    if (has_text(token)) free(smiexpr_yylval.sval);
   }
 }
 
@@ -221,7 +228,7 @@ start
 assignment
   : T_ASSIGN var ',' expr ']'        { $$ = node2(SMI_EXPR_ASSIGNMENT, $2, $4); }
   | T_ASSIGN var range ',' expr ']'  { append_step($2, $3); $$ = node2(SMI_EXPR_RANGE_ASSIGNMENT, $2, $5); }
-  | T_ASSIGN error                   { assignment_error(); yyclearin; $$ = nullptr; }
+  | T_ASSIGN error                   { assignment_error(yychar); yyclearin; $$ = nullptr; }
   ;
 
 var

@@ -145,6 +145,10 @@ TEST(SmiExprParse, ErrorInsideAnAssignment) {
                      std::to_string(line) +
                      "\n\nError while parsing SMI expressions: syntax error in assignment\n"
                      "   at expr \"]\"\n   at line " + std::to_string(line) + "\n\n");
+  // The pending name and the skipped names and strings are released (the sanitizer build checks).
+  err = errors_of("@[a b \"s\" c$$ d]", 2, nullptr, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(err.find("syntax error in assignment\n   at expr \"b\""), std::string::npos) << err;
   // The rest of the text is skipped: the next parse starts clean.
   Tree next(parse2("x + 1"));
   EXPECT_EQ(str(next), "x + 1");
