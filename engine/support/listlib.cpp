@@ -469,6 +469,20 @@ void removeHeld(list_t target, list_t other, const char *op) {
       if (listlib_node *t = AVL_find(target, n->elem)) removeNode(target, t);
     return;
   }
+  if (listlib_indexed(target) && listlib_indexed(other) && target->compare == other->compare) {
+    // One order: walk both in sorted order in step.
+    if (target->root == nullptr || other->root == nullptr) return;
+    listlib_node *cursor = AVL_firstBySort(other);
+    for (listlib_node *x = AVL_firstBySort(target); x != nullptr && cursor != nullptr;) {
+      listlib_node *next = AVL_nextBySort(x);
+      int cmp = 1;
+      while (cursor != nullptr && (cmp = target->compare(x->elem, cursor->elem)) > 0)
+        cursor = AVL_nextBySort(cursor);
+      if (cursor != nullptr && cmp == 0) removeNode(target, x);
+      x = next;
+    }
+    return;
+  }
   needCompare(other, op);
   for (listlib_node *n = target->first; n != nullptr;) {
     listlib_node *next = n->next;

@@ -36,12 +36,16 @@ inline listlib_node *rightmost(listlib_node *n) {
   return n;
 }
 
-// Applies the rebalancing step from `x` up to the top and returns the top (the new root).
-listlib_node *rebalanceUp(listlib_node *x) {
+// Applies the rebalancing step from `x` upwards and returns the root. The walk stops early where
+// a subtree's height comes out as its parent has it stored: nothing above can change then.
+listlib_node *rebalanceUp(listlib_node *root, listlib_node *x) {
   for (;;) {
-    AVL_balance(x);
-    if (x->parent == nullptr) return x;
-    x = x->parent;
+    listlib_node *p = x->parent;
+    int before = p == nullptr ? -1 : (p->left == x ? p->heightLeft : p->heightRight);
+    listlib_node *top = AVL_balance(x) != 0 ? x->parent : x;  // after a rotation, x moved down
+    if (p == nullptr) return top;
+    if (heightOf(top) == before) return root;
+    x = p;
   }
 }
 
@@ -96,7 +100,7 @@ listlib_node *insertNode(listlib_list *l, listlib_node *n, bool unique) {
     }
     c = child;
   }
-  l->root = rebalanceUp(c);
+  l->root = rebalanceUp(l->root, c);
   return nullptr;
 }
 
@@ -161,14 +165,17 @@ void AVL_delete(listlib_list *l, listlib_node *n) {
       if (s->right != nullptr) s->right->parent = sp;
       s->left = n->left;
       s->right = n->right;
+      s->heightLeft = n->heightLeft;  // what n's parent has stored stays true until the walk
+      s->heightRight = n->heightRight;  // reaches s
       n->left->parent = s;
       n->right->parent = s;
       start = sp;
     }
     replaceChild(parent, n, s);
     s->parent = parent;
+    if (parent == nullptr) l->root = s;
   }
-  l->root = rebalanceUp(start);
+  l->root = rebalanceUp(l->root, start);
 }
 
 listlib_node *AVL_find(listlib_list *l, listlib_elem e) {
