@@ -21,8 +21,7 @@ endif()
 file(GLOB smi_expr_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/smi_expr*.cpp)
 qmx_module(smi_expr
   SOURCES ${smi_expr_sources} ${_smi_expr_parser_sources}
-  DEPS $<TARGET_NAME_IF_EXISTS:symlib> $<TARGET_NAME_IF_EXISTS:listlib>
-       $<TARGET_NAME_IF_EXISTS:sarnol_util>)
+  DEPS symlib listlib)
 target_include_directories(smi_expr PRIVATE ${_smi_expr_gen})
 if(_smi_expr_parser_sources)
   # Generated code: keep the project's warnings for our own sources only.
