@@ -80,10 +80,14 @@ list_t newLike(const listlib_list *l) {
 }
 
 // Freed iterator records are kept for reuse: iterators are made and dropped at every step of a
-// walk.
+// walk. The address-sanitizer build frees them at once, so that it sees a freed iterator's use.
 listlib_iterator *iteratorCache = nullptr;
 int iteratorCacheSize = 0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kIteratorCacheMax = 0;
+#else
 constexpr int kIteratorCacheMax = 1024;
+#endif
 
 list_iterator_t newIterator(listlib_list *l, listlib_node *n) {
   listlib_iterator *it = iteratorCache;
