@@ -27,9 +27,9 @@ symlib_object* element_binding(const SmiExpr* step) {
   return ref ? symlib_object_deref(ref) : nullptr;
 }
 
-SmiExpr** result_array(const std::vector<SmiExpr*>& v, int* count) {
+SmiExpr** result_array(const std::vector<SmiExpr*>& v, int* count, const char* who) {
   auto* r = static_cast<SmiExpr**>(malloc((v.size() + 1) * sizeof(SmiExpr*)));
-  if (!r) smi_expr_error_memory("%s: not enough memory!\n", "smi_expr_var_expand");
+  if (!r) smi_expr_error_memory("%s: not enough memory!\n", who);
   for (size_t k = 0; k < v.size(); ++k) r[k] = v[k];
   r[v.size()] = nullptr;
   if (count) *count = static_cast<int>(v.size());
@@ -140,7 +140,7 @@ SmiExpr** smi_expr_var_expand(const SmiExpr* path) {
   scalars.reserve(all.size());
   for (SmiExpr* e : all)
     if (e) scalars.push_back(e);
-  return result_array(scalars, nullptr);
+  return result_array(scalars, nullptr, "smi_expr_var_expand");
 }
 
 SmiExpr** smi_expr_expand_array(const SmiExpr* path, symlib_object* array_type, int* count) {
@@ -150,7 +150,7 @@ SmiExpr** smi_expr_expand_array(const SmiExpr* path, symlib_object* array_type, 
   std::vector<SmiExpr*> v;
   v.reserve(static_cast<size_t>(hi - lo) + 1);
   for (long k = lo; k <= hi; ++k) v.push_back(smi_expr_var_index_append(path, static_cast<int>(k)));
-  return result_array(v, count);
+  return result_array(v, count, "smi_expr_expand_array");
 }
 
 SmiExpr** smi_expr_expand_array_range(SmiExpr* path, symlib_object* array_type, SmiExpr* range,
@@ -189,7 +189,7 @@ SmiExpr** smi_expr_expand_array_range(SmiExpr* path, symlib_object* array_type, 
   v.reserve(static_cast<size_t>(upper - lower) + 1);
   for (long k = lower; k <= upper; ++k) v.push_back(smi_expr_var_index_append(stripped, static_cast<int>(k)));
   smi_expr_free(stripped);
-  return result_array(v, count);
+  return result_array(v, count, kName);
 }
 
 SmiExpr** smi_expr_expand_record(const SmiExpr* path, symlib_object* record_type, int* count) {
@@ -202,7 +202,7 @@ SmiExpr** smi_expr_expand_record(const SmiExpr* path, symlib_object* record_type
     v.push_back(append_step(path, sel, false));
   }
   free(comps);
-  return result_array(v, count);
+  return result_array(v, count, "smi_expr_expand_record");
 }
 
 SmiExpr* smi_expr_var_index_append(const SmiExpr* path, int index) {

@@ -177,6 +177,16 @@ TEST_F(SmitoolsTest, ArrayAssignmentBecomesElementAssignments) {
   b = block_of({"@[v,n]"});
   EXPECT_EQ(smi_codeblock_smi_expr_expand(b, tab.t), 0);
   smilib_codeblock_free(b);
+
+  // A value that is neither an array nor a scalar operand is left alone, with a warning.
+  b = block_of({"@[a,v + 1]"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(smi_codeblock_smi_expr_expand(b, tab.t), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\nSMITOOLS WARNING: smi_expr_expand_range_assign: unexpected expression on right hand side of "
+            "assignment\n@[a,v + 1]\n  Try to continue.\n\n");
+  EXPECT_EQ(dump_block(b), "@[a,v + 1]");
+  smilib_codeblock_free(b);
 }
 
 TEST_F(SmitoolsTest, SliceToSliceAssignmentIsGuarded) {
