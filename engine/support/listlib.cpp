@@ -328,16 +328,14 @@ char *toStringImpl(list_t l, listlib_toStringFct toString, const char *separator
   if (separator == nullptr) separator = "";
   if (l->first == nullptr) {
     char *r = static_cast<char *>(malloc(1));
-    if (r == nullptr) {
-      fputs("listlib: not enough memory!\n", stderr);
-      abort();
-    }
+    if (r == nullptr) listlib_outOfMemory();
     r[0] = '\0';
     return r;
   }
   size_t sepLen = strlen(separator);
   char *result = toString(l->first->elem);
   if (result == nullptr) result = strdup("");
+  if (result == nullptr) listlib_outOfMemory();
   size_t len = strlen(result);
   size_t cap = len + 1;
   for (listlib_node *n = l->first->next; n != nullptr; n = n->next) {
@@ -347,10 +345,7 @@ char *toStringImpl(list_t l, listlib_toStringFct toString, const char *separator
       size_t newCap = cap * 2;
       if (newCap < len + sepLen + tLen + 1) newCap = len + sepLen + tLen + 1;
       char *grown = static_cast<char *>(realloc(result, newCap));
-      if (grown == nullptr) {
-        fputs("listlib: not enough memory!\n", stderr);
-        abort();
-      }
+      if (grown == nullptr) listlib_outOfMemory();
       result = grown;
       cap = newCap;
     }

@@ -64,6 +64,7 @@ inline bool listlib_indexed(const listlib_list *l) {
 /* Heap memory of the library: counted in listlib_memoryUsed; exhaustion aborts. */
 void *listlib_alloc(size_t size);
 void *listlib_realloc(void *p, size_t oldSize, size_t newSize);
+[[noreturn]] void listlib_outOfMemory(void);
 
 /* Record of the live container handles (the double-free check reads no freed memory). */
 void listlib_liveAdd(const void *handle);

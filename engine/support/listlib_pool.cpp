@@ -12,23 +12,23 @@ namespace {
 
 size_t memoryUsed = 0;
 
-[[noreturn]] void outOfMemory() {
+}  // namespace
+
+void listlib_outOfMemory(void) {
   fputs("listlib: not enough memory!\n", stderr);
   abort();
 }
 
-}  // namespace
-
 void *listlib_alloc(size_t size) {
   void *p = malloc(size);
-  if (p == nullptr) outOfMemory();
+  if (p == nullptr) listlib_outOfMemory();
   memoryUsed += size;
   return p;
 }
 
 void *listlib_realloc(void *p, size_t oldSize, size_t newSize) {
   void *q = realloc(p, newSize);
-  if (q == nullptr) outOfMemory();
+  if (q == nullptr) listlib_outOfMemory();
   if (newSize > oldSize) memoryUsed += newSize - oldSize;
   return q;
 }
