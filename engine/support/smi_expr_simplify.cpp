@@ -51,10 +51,9 @@ struct Pool {
   static constexpr size_t kCap = 1024;
 };
 
-Pool& pool() {
-  static Pool p;
-  return p;
-}
+Pool g_pool;
+
+inline Pool& pool() { return g_pool; }
 
 // A new node as smi_expr_new_node makes it (cleared value, no children, no client word).
 SmiExpr* node(int type) {
