@@ -196,6 +196,8 @@ int smi_expr_range_dir_get(const SmiExpr* e);
 int smi_expr_range_dir_set(SmiExpr* e, int dir);
 /* The bound object (representation 1), else null. */
 symlib_object* smi_expr_obj_get(const SmiExpr* e);
+/* Binds an object-holding node (1; other types 0). A name text the node held is not freed: it
+ * passes to the caller, who reads it (smi_expr_str_get) before binding. */
 int smi_expr_obj_set(SmiExpr* e, symlib_object* obj);
 /* The stored text (not copied), else null. */
 char* smi_expr_str_get(const SmiExpr* e);
@@ -319,7 +321,10 @@ int se_list_exists(smi_expr_list list, int (*predicate)(void* element));
 
 /* ---- Parser ---- */
 
-/* Name-binding modes: 1 bind, an unknown name fails the parse; 2 keep texts; 3 bind if known. */
+/* Name-binding modes: 1 bind, an unknown name fails the parse; 2 keep texts; 3 bind if known.
+ * Errors are reported on standard error ("Error while parsing SMI expressions: ...") and give
+ * null. Integer literals must fit 32 bits; 2147483648 is accepted only right after a unary minus
+ * and gives the INTEGER -2147483648. A null text gives null. */
 SmiExpr* smi_expr_parse(const char* text, int mode, symlib_symtab* symtab);
 SmiExpr* smi_expr_parse_string(const char* text, symlib_symtab* symtab);
 SmiExpr* smi_expr_parse_file(FILE* file, int mode, symlib_symtab* symtab);
