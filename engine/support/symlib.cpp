@@ -67,13 +67,19 @@ symlib_object** ObjectList::release_array() const {
   return a;
 }
 
-void symtab_append(symlib_symtab* t, symlib_object* o) {
-  if (t->count >= t->capacity) {
-    int grown = t->capacity + 100;
+void symtab_set_capacity(symlib_symtab* t, int capacity) {
+  if (capacity + 1 > t->allocated_) {
+    long room = 2L * t->allocated_;
+    if (room < capacity + 1L) room = capacity + 1L;
     t->objects = static_cast<symlib_object**>(
-        xrealloc(t->objects, (static_cast<std::size_t>(grown) + 1) * sizeof(symlib_object*)));
-    t->capacity = grown;
+        xrealloc(t->objects, static_cast<std::size_t>(room) * sizeof(symlib_object*)));
+    t->allocated_ = static_cast<int>(room);
   }
+  t->capacity = capacity;
+}
+
+void symtab_append(symlib_symtab* t, symlib_object* o) {
+  if (t->count >= t->capacity) symtab_set_capacity(t, t->capacity + 100);
   o->index = t->count;
   o->symtab = t;
   t->objects[t->count++] = o;
@@ -423,6 +429,7 @@ symlib_symtab* symlib_symtab_new(void) {
   t->file_format = static_cast<int*>(xmalloc(sizeof(int)));
   *t->file_format = SYMLIB_FORMAT_BINARY;
   t->capacity = 200;
+  t->allocated_ = 201;
   t->objects = static_cast<symlib_object**>(xcalloc(201, sizeof(symlib_object*)));
   t->count = 0;
   t->hash_table = symlib_hash_table_new();
@@ -478,7 +485,9 @@ void symlib_symtab_free(symlib_symtab* t) {
 
 void symlib_object_recursive_ref(symlib_object* start) {
   if (!start) symlib_error_arguments("(symlib_object_recursive_ref)");
-  std::vector<symlib_object*> pending{start};
+  // Reused between calls (the library is used by one thread at a time).
+  static std::vector<symlib_object*> pending;
+  pending.assign(1, start);
   while (!pending.empty()) {
     symlib_object* o = pending.back();
     pending.pop_back();
@@ -511,7 +520,8 @@ void symlib_object_recursive_ref(symlib_object* start) {
 
 void symlib_object_recursive_deref(symlib_object* start) {
   if (!start) symlib_error_arguments("(symlib_object_recursive_deref)");
-  std::vector<symlib_object*> pending{start};
+  static std::vector<symlib_object*> pending;
+  pending.assign(1, start);
   while (!pending.empty()) {
     symlib_object* o = pending.back();
     pending.pop_back();

@@ -163,6 +163,7 @@ struct symlib_symtab {
   void* interpretation;
   void* interpreter_data;
   void* trace;
+  int allocated_;             /* internal: entries the object array has room for (>= capacity + 1) */
 };
 
 /* An extract: a flat description of one object with names in place of references. */

@@ -201,14 +201,11 @@ class Scanner {
   std::string string_;
 };
 
-// The table under construction: the parser's own array and index, handed to a new table at the
-// end.
+// The table under construction: a new table (200 entries, growing by 100, and an empty index)
+// that the parser fills directly.
 struct Building {
-  symlib_object** objects = nullptr;
-  int count = 0;
-  int capacity = 0;
+  symlib_symtab* table = nullptr;
   symlib_hash_table* index = nullptr;
-  symlib_symtab* table = nullptr;  // the table the objects will belong to
 };
 
 class Parser {
@@ -230,12 +227,6 @@ class Parser {
     expect(T_END);
     if (s_.next() != T_EOF) symlib_parse_error();
     symlib_symtab* t = b_.table;
-    free(t->objects);
-    symlib_hash_table_free(t->hash_table);
-    t->objects = b_.objects;
-    t->count = b_.count;
-    t->capacity = b_.capacity;
-    t->hash_table = b_.index;
     return t;
   }
 
@@ -249,25 +240,11 @@ class Parser {
   }
 
   void start() {
-    b_.capacity = 200;
-    b_.objects = static_cast<symlib_object**>(xcalloc(201, sizeof(symlib_object*)));
-    b_.count = 0;
-    b_.index = symlib_hash_table_new();
     b_.table = symlib_symtab_new();
+    b_.index = b_.table->hash_table;
   }
 
-  void append(symlib_object* o) {
-    if (b_.count >= b_.capacity) {
-      int grown = b_.capacity + 100;
-      b_.objects = static_cast<symlib_object**>(
-          xrealloc(b_.objects, (static_cast<std::size_t>(grown) + 1) * sizeof(symlib_object*)));
-      b_.capacity = grown;
-    }
-    o->index = b_.count;
-    o->symtab = b_.table;
-    b_.objects[b_.count++] = o;
-    b_.objects[b_.count] = nullptr;
-  }
+  void append(symlib_object* o) { symtab_append(b_.table, o); }
 
   symlib_object* lookup(const std::string& name) {
     return symlib_hash_table_lookup(b_.index, name.c_str());

@@ -460,12 +460,7 @@ symlib_object* symlib_object_extract_insert(symlib_symtab* t, symlib_object_extr
         c->instantiating_object = o;
       }
     } else {
-      if (t->count + n >= t->capacity) {
-        int grown = t->capacity + n + 100;
-        t->objects = static_cast<symlib_object**>(
-            xrealloc(t->objects, (static_cast<std::size_t>(grown) + 1) * sizeof(symlib_object*)));
-        t->capacity = grown;
-      }
+      if (t->count + n >= t->capacity) symtab_set_capacity(t, t->capacity + n + 100);
       for (int i = 0; i < n; ++i) {
         symlib_object* el = symlib_object_new();
         el->name = xstrdup(e->components[i]);

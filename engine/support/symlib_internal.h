@@ -62,6 +62,9 @@ class ObjectList {
 
 /* Appends an object to a table's array, growing it by 100 when full, and keeps the null entry. */
 void symtab_append(symlib_symtab* t, symlib_object* o);
+/* Sets a table's capacity and makes room for capacity + 1 entries. The storage grows at least
+   twofold, so that a table of n objects costs O(n) copying, whatever steps the capacity takes. */
+void symtab_set_capacity(symlib_symtab* t, int capacity);
 /* Releases the four client words of an object through the release functions. */
 void release_object_client_words(symlib_object* o);
 /* Names of the codes for messages, not copied. */
