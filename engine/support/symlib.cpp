@@ -376,13 +376,14 @@ int symlib_mode_is_valid(int mode) {
 
 char* symlib_identifier_check(char* text) {
   if (!text) symlib_error_arguments("(symlib_identifier_check)");
-  char* out = text;
+  // A rejected text is left as it was, so that messages can show it.
   for (const char* in = text; *in; ++in) {
     unsigned char c = static_cast<unsigned char>(*in);
-    if (c == ' ' || c == '\t') continue;
-    if (!(isalnum(c) || c == '_' || c == '^')) return nullptr;
-    *out++ = *in;
+    if (!(c == ' ' || c == '\t' || isalnum(c) || c == '_' || c == '^')) return nullptr;
   }
+  char* out = text;
+  for (const char* in = text; *in; ++in)
+    if (*in != ' ' && *in != '\t') *out++ = *in;
   *out = '\0';
   return text;
 }
@@ -458,7 +459,7 @@ symlib_object* symlib_object_alloc_and_initialize(symlib_symtab* t, const char* 
 }
 
 void symlib_object_free(symlib_object* o) {
-  if (!o) return;
+  if (!o) symlib_error_arguments("(symlib_object_free)");
   free(o->shortname);
   free(o->initexpr);
   free(o->components);
@@ -468,7 +469,7 @@ void symlib_object_free(symlib_object* o) {
 }
 
 void symlib_symtab_free(symlib_symtab* t) {
-  if (!t) return;
+  if (!t) symlib_error_arguments("(symlib_symtab_free)");
   free(t->file_format);
   symlib_hash_table_free(t->hash_table);
   for (int i = 0; i < t->count; ++i) symlib_object_free(t->objects[i]);

@@ -297,7 +297,7 @@ symlib_object* symlib_symtab_insert_type_enum(symlib_symtab* t, const char* name
                                               const char* shortname, const char* const* names,
                                               const char* const* shortnames) {
   static const char* op = "symlib_symtab_insert_type_enum";
-  if (!t || !name || !names) symlib_error_arguments("(%s)", op);
+  if (!t || !name || !names || !shortnames) symlib_error_arguments("(%s)", op);
   if (symlib_symtab_lookup(t, name)) return nullptr;
   int n = 0;
   while (names[n]) ++n;
@@ -311,7 +311,7 @@ symlib_object* symlib_symtab_insert_type_enum(symlib_symtab* t, const char* name
       symlib_error(SYMLIB_ERR_LOOKUP, "(%s):\nenum-component's name \"%s\" already defined\nin symtab",
                    op, names[i]);
     symlib_object* e =
-        symlib_object_alloc_and_initialize(t, names[i], shortnames ? shortnames[i] : nullptr);
+        symlib_object_alloc_and_initialize(t, names[i], shortnames[i]);
     e->obj_class = SYMLIB_CLASS_ENUM_COMPONENT;
     elements.push_back(e);
   }

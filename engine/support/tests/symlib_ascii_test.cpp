@@ -247,7 +247,7 @@ TEST(SymlibAsciiDeathTest, DefinitionChecks) {
        std::string(r) + "illegal range (3, 3) for integer type \"i\""},
       {"symbol_table ('s','',string(0)) end", -14,
        std::string(r) + "illegal length 0 for string-type-def \"s\""},
-      {"symbol_table ('a-b','',real) end", -15, std::string(r) + "illegal SMI-identifier \"a-b\""},
+      {"symbol_table ('a b-c','',real) end", -15, std::string(r) + "illegal SMI-identifier \"a b-c\""},
       {"symbol_table ('v','',data_item(input,'t','')),('t','',real) end", -16,
        std::string(r) + "Type\"t\" not found for Object \"v\". Lookup failed"},
       {"symbol_table ('c','',component('t')) end", -16,

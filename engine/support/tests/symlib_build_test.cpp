@@ -111,12 +111,12 @@ TEST_F(SymlibBuild, DeletingARecordFreesItsComponents) {
 
 TEST_F(SymlibBuild, DeletingAnEnumRemovesItsElementsFromTheIndex) {
   const char* names[] = {"on", "off", nullptr};
-  symlib_object* e = symlib_symtab_insert_type_enum(t, "sw", nullptr, names, nullptr);
+  symlib_object* e = symlib_symtab_insert_type_enum(t, "sw", nullptr, names, kNoShorts);
   EXPECT_EQ(symlib_symtab_delete(t, e), 1);
   EXPECT_EQ(symlib_symtab_find(t, "on"), nullptr);
   EXPECT_EQ(symlib_symtab_find(t, "sw"), nullptr);
   // The names are free again.
-  EXPECT_NE(symlib_symtab_insert_type_enum(t, "sw", nullptr, names, nullptr), nullptr);
+  EXPECT_NE(symlib_symtab_insert_type_enum(t, "sw", nullptr, names, kNoShorts), nullptr);
 }
 
 TEST_F(SymlibBuild, VariableQueriesFilterByKindModeSpeedAndPrefix) {
@@ -265,15 +265,15 @@ TEST_F(SymlibBuildDeathTest, InsertionChecks) {
        -14, "(symlib_symtab_insert_type_record):\nattempt to reference component \"c\"\ntwice (1. \"r2\", 2. \"r1\")"},
       {"one enum element", [](auto t, auto, auto) {
          const char* n[] = {"x", nullptr};
-         symlib_symtab_insert_type_enum(t, "e", nullptr, n, nullptr); },
+         symlib_symtab_insert_type_enum(t, "e", nullptr, n, kNoShorts); },
        -14, "(symlib_symtab_insert_type_enum):\nat least two components are required\nfor enum-type \"e\""},
       {"enum element exists", [](auto t, auto, auto) {
          const char* n[] = {"x", "real", nullptr};
-         symlib_symtab_insert_type_enum(t, "e", nullptr, n, nullptr); },
+         symlib_symtab_insert_type_enum(t, "e", nullptr, n, kNoShorts); },
        -16, "(symlib_symtab_insert_type_enum):\nenum-component's name \"real\" already defined\nin symtab"},
       {"enum element named like its enum", [](auto t, auto, auto) {
          const char* n[] = {"x", "e", nullptr};
-         symlib_symtab_insert_type_enum(t, "e", nullptr, n, nullptr); },
+         symlib_symtab_insert_type_enum(t, "e", nullptr, n, kNoShorts); },
        -16, "(symlib_symtab_insert_type_enum):\nenum-component's name \"e\" already defined\nin symtab"},
       {"reference to function", [](auto t, auto, auto) {
          symlib_object* f = symlib_symtab_insert_function(t, "f", nullptr, nullptr);
@@ -293,7 +293,7 @@ TEST_F(SymlibBuildDeathTest, InsertionChecks) {
        -14, "(symlib_symtab_insert_variable):\nillegal value for member 'speed' (0)\nwhile trying to to insert object \"v\""},
       {"delete enum element", [](auto t, auto, auto) {
          const char* n[] = {"x", "y", nullptr};
-         symlib_symtab_insert_type_enum(t, "e", nullptr, n, nullptr);
+         symlib_symtab_insert_type_enum(t, "e", nullptr, n, kNoShorts);
          symlib_symtab_delete(t, symlib_symtab_find(t, "x")); },
        -14, "(symlib_symtab_delete):\nillegal attempt to delete enum-element\n(\"x\", CLASS_ENUM_COMPONENT)"},
       {"delete foreign", [&](auto t, auto, auto) { symlib_symtab_delete(t, foreign); },

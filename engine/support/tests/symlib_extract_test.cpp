@@ -270,7 +270,7 @@ TEST_F(SymlibExtractDeathTest, ConsistencyChecks) {
 
 TEST_F(SymlibExtractDeathTest, EnumElementObjectHasNoExtract) {
   const char* n[] = {"p", "q", nullptr};
-  symlib_symtab_insert_type_enum(t, "pq", nullptr, n, nullptr);
+  symlib_symtab_insert_type_enum(t, "pq", nullptr, n, kNoShorts);
   EXPECT_EXIT(symlib_object_extract_get(symlib_symtab_find(t, "p")), exits_with(-14),
               says(-14, "(symlib_object_extract_get):\nconversion from object to extract not "
                         "allowed\nfor objects containing information about enum-elements\n"

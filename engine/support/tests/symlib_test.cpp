@@ -38,6 +38,9 @@ TEST(SymlibObjects, ModesAndIdentifiers) {
   EXPECT_STREQ(symlib_identifier_check(blank), "ab");
   char hyphen[] = "a-b";
   EXPECT_EQ(symlib_identifier_check(hyphen), nullptr);
+  char rejected[] = "a b-c";
+  EXPECT_EQ(symlib_identifier_check(rejected), nullptr);
+  EXPECT_STREQ(rejected, "a b-c");  // left as it was
   char mixed[] = " x_1^ 2";
   EXPECT_STREQ(symlib_identifier_check(mixed), "x_1^2");
   char empty[] = "";
@@ -100,7 +103,7 @@ TEST(SymlibObjects, DerefAndInstantiatingObject) {
   EXPECT_EQ(symlib_object_instantiating_object_get(c), rec);
   EXPECT_EQ(symlib_object_instantiating_object_get(v), v);
   const char* names[] = {"a", "b", nullptr};
-  symlib_object* e = symlib_symtab_insert_type_enum(t, "e", nullptr, names, nullptr);
+  symlib_object* e = symlib_symtab_insert_type_enum(t, "e", nullptr, names, kNoShorts);
   EXPECT_EQ(symlib_object_instantiating_object_get(symlib_symtab_find(t, "a")), e);
   symlib_symtab_free(t);
 }

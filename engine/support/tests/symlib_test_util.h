@@ -18,6 +18,9 @@
 
 namespace symlib_test {
 
+// Short names for enumerations without any.
+inline const char* const kNoShorts[8] = {};
+
 // The status a parent sees for the library's negative exit codes.
 inline ::testing::ExitedWithCode exits_with(int code) { return ::testing::ExitedWithCode(code & 0xff); }
 
