@@ -21,3 +21,9 @@ qmx_test(symlib_ascii_test SOURCES
 qmx_test(symlib_binary_test SOURCES
   tests/symlib_binary_test.cpp
   DEPS symlib)
+# Initial expressions through the expression parser, when the expression library is part of the build.
+if(TARGET smi_expr)
+  qmx_test(symlib_smi_test SOURCES
+    tests/symlib_smi_test.cpp
+    DEPS symlib smi_expr)
+endif()
