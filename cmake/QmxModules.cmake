@@ -53,7 +53,7 @@ function(qmx_test name)
   endif()
   target_compile_definitions(${name} PRIVATE QMX_TEST_DATA="${dir}/data")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 function(qmx_bench name)
