@@ -1,0 +1,72 @@
+/* linsolve's helpers shared by its source files: reports, truth constants, node links and the
+ * small builders of the rewriting phases. Not for use outside linsolve. */
+#ifndef LINSOLVE_INTERNAL_H
+#define LINSOLVE_INTERNAL_H
+
+#include <cstdint>
+#include <string>
+
+#include "linsolve.h"
+
+struct symlib_object;
+
+namespace linsolve_detail {
+
+inline constexpr const char* kEpsName = "_linsolve_eps";
+inline constexpr const char* kOneName = "_linsolve_one";
+inline constexpr const char* kIntPrefix = "_linsolve_i_";
+inline constexpr const char* kRealPrefix = "_linsolve_f_";
+inline constexpr const char* kInternalPrefix = "_linsolve_";
+inline constexpr double kAuxLower = -1073741824.0;
+inline constexpr double kAuxUpper = 1073741823.0;
+
+/* "linsolve run-time error: " + text + ".\n" on standard error. */
+void runtime_error(const std::string& text);
+/* "linsolve fatal error: " + text + ".\n" on standard error, exit status 1. */
+[[noreturn]] void fatal(const char* text);
+
+/* Truth constants as linsolve reads them: INTEGER or FLOAT non-zero (zero), or an identifier of
+ * a constant whose initial-value text is "1" ("0"). */
+bool is_true(const SmiExpr* e);
+bool is_false(const SmiExpr* e);
+
+inline bool is_identifier(const SmiExpr* e) {
+  int t = smi_expr_type_get(e);
+  return t == SMI_EXPR_IDENTIFIER || t == SMI_EXPR_PRIMED_IDENTIFIER;
+}
+inline bool is_relation(int type) { return type >= SMI_EXPR_EQU && type <= SMI_EXPR_GEQ; }
+
+/* The entry number held by an identifier node (0: none). */
+inline int link_get(const SmiExpr* e) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(smi_expr_additional_data_get(e)));
+}
+inline void link_set(SmiExpr* e, int number) {
+  smi_expr_additional_data_set(e, reinterpret_cast<smi_expr_additional_data>(static_cast<std::intptr_t>(number)));
+}
+
+/* A new unbound identifier holding a copy of the name. */
+SmiExpr* new_identifier(const char* name);
+SmiExpr* new_binary(int type, SmiExpr* left, SmiExpr* right);
+SmiExpr* new_unary(int type, SmiExpr* operand);
+
+/* The scalar type that an identifier's access path reaches: the type code (SYMLIB_TYPE_...) and,
+ * when there is one, the type definition object. Returns false for a node that is not bound to a
+ * variable; *is_constant tells a constant (which linsolve does not treat as a variable). */
+bool variable_type(const SmiExpr* identifier, int* type_code, symlib_object** type_object, bool* is_constant);
+
+/* A new entry for an identifier node (null for a constant). *unsupported_type receives the type
+ * code of a variable whose type linsolve cannot handle (the entry is then null too), else -1. */
+std::unique_ptr<linsolve_var> entry_from_node(const SmiExpr* identifier, int* unsupported_type);
+/* A new internal entry. */
+std::unique_ptr<linsolve_var> internal_entry(const char* name, int kind, double lower, double upper);
+
+/* The value node of an entry: INTEGER (kinds 0..3, truncated toward zero), ENUM_COMPONENT (kind 4)
+ * or FLOAT (kind 5). */
+SmiExpr* value_node(const linsolve_var& v);
+/* The node that stands for a value inside a case: INTEGER for integral values that fit 32 bits,
+ * else FLOAT. */
+SmiExpr* number_node(double value);
+
+}  // namespace linsolve_detail
+
+#endif

@@ -1,0 +1,301 @@
+// linsolve's decision procedure against the real lp_solve: codes, values (checked by evaluating
+// the formula with them), reports, flags and the stop requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "linsolve_test_util.h"
+
+using namespace linsolve_test;
+
+namespace {
+
+class Solve : public LinsolveTest {};
+
+// Satisfiable formulas: every answer must make the formula true.
+TEST_F(Solve, SatisfiableFormulasGetValuesThatSatisfyThem) {
+  const char* cases[] = {
+      "x > 3 and x < 5",
+      "x > 3 and x < 4 or y = 7",
+      "2 * x + 3 * y = 12 and x > 0 and y > 0",
+      "x /= 0 and x /= 1 and x > -1 and x < 3",
+      "r > 3 and r < 4",
+      "r * 0.5 + s = 1.25 and s >= 1",
+      "x + y + z = 10 and x - y > 2 and z >= x + 1",
+      "(x = 1 or x = 2) and (y = x + 1 or y = x - 1) and y > 2",
+      "x mod 3 = 1 and x > 10",
+      "x mod 4 = -3",
+      "x / 3 = 2 and x > 7",
+      "x / -2 = 3",
+      "asr(x) = 5 and asl(y) = 6",
+      "abs(x - 10) < 2 and x /= 10",
+      "max(x, y) = 4 and min(x, y) = -2",
+      "if x > 0 then y else z fi = 3 and x < 0",
+      "b and not c",
+      "b = c and c",
+      "e = GREEN or e = BLUE and x > 3",
+      "e /= RED and e /= GREEN",
+      "w > 12 and u = w - 20",
+      "n > 3 and n /= 4",
+      "x = N + 1",
+      "a[i] > 3 and a[0] < 0 and a[1] < 0",
+      "x + y > 100000 and x < 60000 and y < 60000",
+      "x < 0 -> y = 1",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    int code = solve(text);
+    ASSERT_EQ(code, LINSOLVE_SAT);
+    ASSERT_NE(solution(), nullptr);
+    EXPECT_TRUE(solution_satisfies());
+  }
+}
+
+TEST_F(Solve, UnsatisfiableFormulas) {
+  const char* cases[] = {
+      "x > 3 and x < 4",
+      "x = 1 and x = 2",
+      "2 * x = 7",
+      "n > 5",
+      "n = 1 or n = 6",
+      "b = 1 and b = 0",
+      "b = 2",
+      "e = RED and e = BLUE",
+      "x mod 3 = 4",
+      "x / 2 = 3 and x > 7",
+      "x + y > 5 and x + y < 5",
+      "(x = 1 or x = 2) and (x = 3 or x = 4)",
+      "w > 15",
+      "a[i] > 3 and i > 2",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(solve(text), LINSOLVE_UNSAT);
+    EXPECT_EQ(solution(), nullptr);
+  }
+}
+
+TEST_F(Solve, StrictRelationsGetAMargin) {
+  ASSERT_EQ(solve("x > 3 and x < 5"), LINSOLVE_SAT);
+  EXPECT_EQ(values(), (Values{{"x", 4}}));
+  ASSERT_EQ(solve("r > 3 and r < 4"), LINSOLVE_SAT);
+  double r = values().at("r");
+  EXPECT_GT(r, 3.0);
+  EXPECT_LT(r, 4.0);
+}
+
+TEST_F(Solve, CaseOutsideTheBoundsIsSkipped) {
+  // n is 2..5: the case n = 1 fails on the bounds, the case n = 2 holds.
+  ASSERT_EQ(solve("n = 1 or n = 2"), LINSOLVE_SAT);
+  EXPECT_EQ(values(), (Values{{"n", 2}}));
+}
+
+TEST_F(Solve, ValuesHaveTheKindsOfTheirVariables) {
+  ASSERT_EQ(solve("e = BLUE and b = 1 and r = 2.5 and x = -7"), LINSOLVE_SAT);
+  std::map<std::string, int> types;
+  for (list_iterator_t it = list_first(solution()); it != nullptr; it = it_next_FI(it)) {
+    auto* a = static_cast<const SmiExpr*>(it_value_NC(it));
+    types[text_of(smi_expr_left_get(a))] = smi_expr_type_get(smi_expr_right_get(a));
+  }
+  EXPECT_EQ(types, (std::map<std::string, int>{{"b", SMI_EXPR_INTEGER},
+                                               {"x", SMI_EXPR_INTEGER},
+                                               {"e", SMI_EXPR_ENUM_COMPONENT},
+                                               {"r", SMI_EXPR_FLOAT}}));
+  EXPECT_EQ(values(), (Values{{"b", 1}, {"x", -7}, {"e", 2}, {"r", 2.5}}));
+}
+
+TEST_F(Solve, TruthConstants) {
+  EXPECT_EQ(solve("1"), LINSOLVE_SAT);
+  ASSERT_NE(solution(), nullptr);
+  EXPECT_EQ(list_length(solution()), 0);
+  EXPECT_EQ(solve("x = x"), LINSOLVE_SAT);
+  EXPECT_EQ(solve("0"), LINSOLVE_UNSAT);
+  EXPECT_EQ(solution(), nullptr);
+  EXPECT_EQ(solve("x < x"), LINSOLVE_UNSAT);
+}
+
+TEST_F(Solve, NullFormula) {
+  int code = 99;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(linsolve_solve(&code, nullptr, symtab()), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "linsolve run-time error: Input is a NULL-pointer.\n");
+  EXPECT_EQ(code, LINSOLVE_GAVE_UP);
+}
+
+TEST_F(Solve, UnsupportedAndNonLinearFormulasGiveUp) {
+  struct {
+    const char* formula;
+    const char* report;
+  } cases[] = {
+      {"(x aOr y) = 3", "linsolve run-time error: bitwise logic operators are not supported.\n"},
+      {"x * y = 6", "linsolve run-time error: parse error at x.\xa0" "Coefficient expected.\n"},
+      {"t = \"ab\"", "linsolve run-time error: type SYMLIB_TYPE_STRING\xa0of identifier 't' not supported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(solve(c.formula), LINSOLVE_GAVE_UP);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+    EXPECT_EQ(solution(), nullptr);
+  }
+}
+
+TEST_F(Solve, SubstitutionCheck) {
+  // 49 * r = 1 gives r = 1 / 49, and 49 * r is then 0.9999999999999999 in double precision.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(solve("49 * r = 1"), LINSOLVE_SAT_UNCHECKED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "linsolve run-time error: Consistency check failed.\n");
+  EXPECT_NE(solution(), nullptr);  // the values are still handed out
+  linsolve_set_subst_off();
+  EXPECT_EQ(solve("49 * r = 1"), LINSOLVE_SAT);
+  linsolve_set_subst_on();
+}
+
+TEST_F(Solve, SolutionListsOfAllVariables) {
+  Expr f = parse("x = 3 or y = 4");
+  int code = 99;
+  List only_fixed(linsolve_solve(&code, f.get(), symtab()));
+  EXPECT_EQ(code, LINSOLVE_SAT);
+  EXPECT_EQ(values_of(only_fixed.l), (Values{{"x", 3}}));
+
+  List all(linsolve_solve_all(&code, f.get(), symtab()));
+  EXPECT_EQ(code, LINSOLVE_SAT);
+  EXPECT_EQ(values_of(all.l), (Values{{"x", 3}, {"y", 0}}));
+
+  // n is absent from the formula; it appears with its initial value, its lower bound.
+  List ids(linsolve_expr_list_new(0));
+  Expr n = parse("n");
+  list_append_FL(ids.l, n.get());
+  List with_vars(linsolve_solve_with_vars(&code, f.get(), symtab(), ids.l));
+  EXPECT_EQ(code, LINSOLVE_SAT);
+  EXPECT_EQ(values_of(with_vars.l), (Values{{"n", 2}, {"x", 3}, {"y", 0}}));
+
+  int count = 0;
+  linsolve_vartab* table = nullptr;
+  solve_formula(&code, f.get(), symtab(), &count, &table);
+  List empty(linsolve_solution_list(0, table, 0));
+  EXPECT_EQ(list_length(empty.l), 0);
+  EXPECT_EQ(linsolve_solution_list(count, nullptr, 0), nullptr);
+  linsolve_vartab_free(table);
+}
+
+TEST_F(Solve, Implication) {
+  struct {
+    const char* a;
+    const char* b;
+    int result;
+  } cases[] = {
+      {"x > 5", "x > 3", 1},  {"x > 3", "x > 5", 0},  {"0", "x > 5", 1},
+      {"x > 3", "1", 1},      {"1", "0", 0},          {"x = 1 or x = 2", "x < 3", 1},
+      {"x * y > 1", "x > 0", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " -> " + c.b);
+    Expr a = parse(c.a), b = parse(c.b);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(linsolve_implies(a.get(), b.get(), symtab()), c.result);
+    testing::internal::GetCapturedStderr();
+  }
+}
+
+TEST_F(Solve, SolverFailureIsNeverSatisfiable) {
+  // With a branch-and-bound depth limit of 1, lp_solve 5.5 answers this program "optimal" with
+  // values that break its equation; that answer must not come out as a solution.
+  korvex::bb_depthlimit_set(1);
+  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_GAVE_UP);
+  EXPECT_EQ(solution(), nullptr);
+}
+
+TEST_F(Solve, RecursionErrorOfTheSolverGivesUp) {
+  // 12p + 14q is even; branch-and-bound reaches its depth limit before it can tell.
+  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_GAVE_UP);
+  EXPECT_EQ(korvex::recursionerroroccured, 0);  // read and cleared
+  EXPECT_EQ(solve("12 * p + 14 * q = 106"), LINSOLVE_SAT);
+  EXPECT_TRUE(solution_satisfies());
+}
+
+TEST_F(Solve, CounterAndInSolverFlag) {
+  int before = linsolve_numalarmcalled_get();
+  solve("x > 1 and x < 9");
+  solve("1");  // trivially true: no case enumeration
+  EXPECT_EQ(linsolve_numalarmcalled_get(), before + 1);
+  EXPECT_EQ(linsolve_lininsolver_get(), 0);
+  linsolve_solver_state_set(1);
+  EXPECT_EQ(linsolve_lininsolver_get(), 1);
+  linsolve_solver_state_set(-1);
+  EXPECT_EQ(linsolve_lininsolver_get(), 1);
+  linsolve_solver_state_set(0);
+  EXPECT_EQ(linsolve_lininsolver_get(), 0);
+  EXPECT_EQ(linsolve_numalarmcalled_get(), before + 2);
+}
+
+// Sets the terminate request once a solve is running.
+std::thread terminator() {
+  return std::thread([] {
+    while (linsolve_lininsolver_get() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(linsolve_terminate_set(), 1);
+  });
+}
+
+TEST_F(Solve, TerminateRequestStopsALongEnumeration) {
+  // 2^20 combinations of even values (f0..f19 are 0..2), each of which fails only at the last
+  // choice, on an odd sum.
+  std::string text, sum = "0";
+  for (int k = 0; k < 20; ++k) {
+    std::string f = "f" + std::to_string(k);
+    text += "(" + f + " = 0 or " + f + " = 2) and ";
+    sum += " + " + f;
+  }
+  text += "(" + sum + " = 41 or " + sum + " = 43)";
+  std::thread t = terminator();
+  EXPECT_EQ(solve(text.c_str()), LINSOLVE_GAVE_UP);
+  t.join();
+  EXPECT_EQ(linsolve_lininsolver_get(), 0);
+  // The next solve starts with no request pending.
+  EXPECT_EQ(solve("x = 1"), LINSOLVE_SAT);
+}
+
+TEST_F(Solve, TerminateRequestStopsALongSingleSolve) {
+  // Without a depth limit this branch-and-bound runs for hours.
+  korvex::bb_depthlimit_set(0);
+  std::thread t = terminator();
+  EXPECT_EQ(solve("12 * u + 14 * v = 105"), LINSOLVE_GAVE_UP);
+  t.join();
+  EXPECT_EQ(solve("u = 1"), LINSOLVE_SAT);
+}
+
+TEST_F(Solve, RandomSolverFirstAndAfterAGiveUp) {
+  int tries = linsolve_random_tries, successes = linsolve_random_successes;
+  EXPECT_EQ(linsolve_rand_solve_set(), 1);
+  EXPECT_EQ(linsolve_random_first_get(), 1);
+  EXPECT_EQ(linsolve_random_retry_get(), 1);
+
+  ASSERT_EQ(solve("x = 5 and y > x"), LINSOLVE_SAT);
+  EXPECT_TRUE(solution_satisfies());
+  EXPECT_EQ(linsolve_random_tries, tries + 1);
+  EXPECT_EQ(linsolve_random_successes, successes + 1);
+
+  // linsolve refuses the bitwise operator; the random solver finds no values: it is tried before
+  // and once more after.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(solve("(x aAnd 1024) = 1024 and x = 3"), LINSOLVE_GAVE_UP);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "linsolve run-time error: bitwise logic operators are not supported.\n");
+  EXPECT_EQ(linsolve_random_tries, tries + 3);
+  EXPECT_EQ(linsolve_random_successes, successes + 1);
+}
+
+TEST_F(Solve, TimeLimitAndAlarm) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(linsolve_time_limit_set(-1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "linsolve run-time error: time_limit must be a non-negative integer..\n");
+  EXPECT_EQ(linsolve_time_limit_set(5), 0);
+  EXPECT_EQ(linsolve_time_limit_get(), 5);
+}
+
+}  // namespace
