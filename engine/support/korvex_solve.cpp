@@ -5,9 +5,21 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include <lpsolve/lp_lib.h>
+
+// lp_solve 5.5 tries to load an external BLAS library, "libmyBLAS.so", in every make_lp and falls
+// back to its own routines when there is none. The failed search of the library path costs more
+// than solving a small program (the loader maps and unmaps its cache each time), and a search
+// makes a program for every case of every branch decision. The link wraps dlopen (linsolve.cmake)
+// so that this one name fails at once; every other dlopen goes to the real one.
+extern "C" void* __real_dlopen(const char* file, int mode);
+extern "C" void* __wrap_dlopen(const char* file, int mode) {
+  if (file != nullptr && std::strcmp(file, "libmyBLAS.so") == 0) return nullptr;
+  return __real_dlopen(file, mode);
+}
 
 namespace korvex {
 
@@ -16,6 +28,7 @@ int recursionerroroccured = 0;
 namespace {
 
 std::atomic<int> g_bb_depthlimit{-50};
+std::atomic<long> g_solves{0};
 
 // Tolerances of the check of a solution: integrality of integer columns (absolute), and rows and
 // bounds relative to the size of the numbers involved. lp_solve's own tolerances are far tighter;
@@ -195,6 +208,7 @@ void put_abortfunc(lprec* lp, abort_function abort, void* handle) {
 
 int solve(lprec* lp) {
   if (lp == nullptr) return KORVEX_FAILURE;
+  g_solves.fetch_add(1, std::memory_order_relaxed);
   ::lprec* s = lp->lp;
   lp->solution.clear();
   lp->objective_value = 0.0;
@@ -263,6 +277,8 @@ void get_variables(const lprec* lp, double* values) {
 int get_Ncolumns(const lprec* lp) { return lp != nullptr ? lp->columns : 0; }
 
 int get_Nrows(const lprec* lp) { return lp != nullptr ? static_cast<int>(lp->rows.size()) : 0; }
+
+long solve_count() { return g_solves.load(std::memory_order_relaxed); }
 
 int bb_depthlimit_set(int limit) { return g_bb_depthlimit.exchange(limit, std::memory_order_relaxed); }
 

@@ -94,6 +94,9 @@ int get_Nrows(const lprec* lp);
 // lp_solve's own default. Returns the previous value.
 int bb_depthlimit_set(int limit);
 
+// Number of solve() calls since the process started (statistics).
+long solve_count();
+
 }  // namespace korvex
 
 #endif
