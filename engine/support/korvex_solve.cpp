@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+#include <malloc.h>
 
 #include <lpsolve/lp_lib.h>
 
@@ -127,8 +130,26 @@ bool take_checked_solution(lprec* p) {
 
 }  // namespace
 
+namespace {
+
+// lp_solve allocates and frees a few hundred kilobytes around every program. With glibc's
+// defaults each delete_lp then gives the top of the heap back to the system and the next
+// make_lp takes it again (brk, page faults), which costs more than the solve. The engine solves
+// programs all the time: keep up to 64 MB of freed memory, and serve blocks up to 32 MB from
+// the heap. Done once, at the first program.
+void tune_allocator() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+}
+
+}  // namespace
+
 lprec* make_lp(int rows, int columns) {
   if (rows < 0 || columns < 0) return nullptr;
+  tune_allocator();
   ::lprec* lp = ::make_lp(0, columns);
   if (lp == nullptr) return nullptr;
   ::set_verbose(lp, NEUTRAL);

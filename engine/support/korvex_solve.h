@@ -23,6 +23,11 @@
  *
  * lp_solve prints nothing: every program is made with verbosity NEUTRAL and no output file.
  *
+ * Process-wide effects, for speed (a search makes a program for every case of every branch
+ * decision): the first make_lp raises glibc's trim and mmap thresholds (freed memory stays in the
+ * heap), and every program linked with this library answers lp_solve's dlopen of an external
+ * BLAS library ("libmyBLAS.so") at once with "none" (the link wraps dlopen; other names pass).
+ *
  * The names of lp_solve's own interface are taken by lp_solve itself, so the layer lives in the
  * namespace korvex. lp_solve's header (with its TRUE, FALSE, LE, ... macros) is included only by
  * korvex_solve.cpp. A program is used by one thread at a time; the abort callback is how another

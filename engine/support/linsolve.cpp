@@ -151,18 +151,21 @@ bool defines(const SmiExpr* eq, const linsolve_vartab* table, Definition* out) {
   return false;
 }
 
-bool find_definition(SmiExpr** place, const linsolve_vartab* table, Definition* out) {
+// Every defining equality of the case's AND tree, left before right.
+void find_definitions(SmiExpr** place, const linsolve_vartab* table, std::vector<Definition>& out) {
   SmiExpr* e = *place;
-  if (e == nullptr) return false;
+  if (e == nullptr) return;
   int t = smi_expr_type_get(e);
   if (t == SMI_EXPR_EQU) {
-    out->place = place;
-    return defines(e, table, out);
+    Definition d;
+    d.place = place;
+    if (defines(e, table, &d)) out.push_back(d);
+  } else if (t == SMI_EXPR_AND) {
+    find_definitions(&e->left, table, out);
+    find_definitions(&e->right, table, out);
+  } else if (t == SMI_EXPR_PARENTHESES) {
+    find_definitions(&e->left, table, out);
   }
-  if (t == SMI_EXPR_AND || t == SMI_EXPR_PARENTHESES) {
-    return find_definition(&e->left, table, out) || (t == SMI_EXPR_AND && find_definition(&e->right, table, out));
-  }
-  return false;
 }
 
 bool value_allowed(const linsolve_var& v, double value) {
@@ -176,42 +179,58 @@ bool value_allowed(const linsolve_var& v, double value) {
   }
 }
 
-// Replaces every identifier of the entry by the value node (children first; a node whose children
+// Replaces every identifier whose entry has a value node (children first; a node whose children
 // were replaced is not itself tested).
-int substitute(SmiExpr** place, int entry, const linsolve_vartab* table, const SmiExpr* value) {
+int substitute(SmiExpr** place, const linsolve_vartab* table, const std::vector<SmiExpr*>& values) {
   SmiExpr* e = *place;
   if (e == nullptr) return 0;
-  int n = substitute(&e->left, entry, table, value) + substitute(&e->middle, entry, table, value) +
-          substitute(&e->right, entry, table, value);
-  if (n == 0 && is_identifier(e) && linsolve_vartab_find(table, e) == entry) {
-    *place = smi_expr_copy(value);
-    smi_expr_free(e);
-    return 1;
-  }
-  return n;
+  int n = substitute(&e->left, table, values) + substitute(&e->middle, table, values) +
+          substitute(&e->right, table, values);
+  if (n != 0 || !is_identifier(e)) return n;
+  const SmiExpr* value = values[linsolve_vartab_find(table, e)];
+  if (value == nullptr) return 0;
+  *place = smi_expr_copy(value);
+  smi_expr_free(e);
+  return 1;
 }
 
+// Fixes the variables that the case defines (x = c, -x = c, k * x = c) and substitutes them. The
+// defining equalities of one round are taken together: each value is checked against its
+// variable's bounds and integrality, two different values of one variable contradict each other,
+// and the case is simplified once per round.
 int propagate(SmiExpr** the_case, linsolve_vartab* table) {
   int code = LINSOLVE_SAT;
+  std::vector<Definition> defs;
+  std::vector<SmiExpr*> values(static_cast<std::size_t>(linsolve_vartab_count(table)) + 1, nullptr);
+  std::vector<int> fixed;
   while (code == LINSOLVE_SAT && stop_requested() == 0) {
-    Definition def;
-    if (!find_definition(the_case, table, &def)) break;
-    linsolve_var& v = *linsolve_vartab_entry(table, def.entry);
-    if (!value_allowed(v, def.value)) {
-      code = LINSOLVE_UNSAT;
-      break;
+    defs.clear();
+    find_definitions(the_case, table, defs);
+    if (defs.empty()) break;
+    fixed.clear();
+    for (const Definition& d : defs) {
+      linsolve_var& v = *linsolve_vartab_entry(table, d.entry);
+      if (!value_allowed(v, d.value) || (values[d.entry] != nullptr && v.value != d.value)) {
+        code = LINSOLVE_UNSAT;
+        break;
+      }
+      if (values[d.entry] == nullptr) {
+        values[d.entry] = number_node(d.value);
+        v.value = d.value;
+        fixed.push_back(d.entry);
+      }
+      // The defining equality holds by construction of the value; substituted, k * (c / k) = c
+      // could come out false in double precision.
+      smi_expr_free(*d.place);
+      *d.place = smi_expr_new_integer(1);
     }
-    // The defining equality holds by construction of the value; substituted, k * (c / k) = c
-    // could come out false in double precision.
-    smi_expr_free(*def.place);
-    *def.place = smi_expr_new_integer(1);
-    SmiExpr* value = number_node(def.value);
-    substitute(the_case, def.entry, table, value);
-    smi_expr_free(value);
-    *the_case = smi_expr_simplify(*the_case);
-    v.value = def.value;
-    v.state = LINSOLVE_STATE_FIXED;
-    if (is_false(*the_case)) code = LINSOLVE_UNSAT;
+    if (code == LINSOLVE_SAT) {
+      substitute(the_case, table, values);
+      *the_case = smi_expr_simplify(*the_case);
+      for (int n : fixed) linsolve_vartab_entry(table, n)->state = LINSOLVE_STATE_FIXED;
+      if (is_false(*the_case)) code = LINSOLVE_UNSAT;
+    }
+    for (int n : fixed) values[n] = smi_expr_free(values[n]);
   }
   return code;
 }
