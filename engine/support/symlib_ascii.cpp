@@ -250,8 +250,10 @@ class Parser {
     return symlib_hash_table_lookup(b_.index, name.c_str());
   }
 
-  // On entry the current token is "(". On return the token behind the object's ")" is current.
+  // On entry the current token should be the object's "(". On return the token behind the
+  // object's ")" is current.
   void parse_object() {
+    expect(T_LPAREN);
     advance_expect(T_STRING);
     char* name = s_.take_string();
     advance_expect(T_COMMA);

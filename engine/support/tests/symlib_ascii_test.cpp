@@ -201,6 +201,8 @@ TEST(SymlibAsciiDeathTest, SyntaxErrorsNameTheirLine) {
     int line;
   } cases[] = {
       {"symbol_table ('r','',real), end", 1},          // trailing comma
+      {"symbol_table ('a','',real),\n,'b','',real) end", 2},  // later objects need their "("
+      {"symbol_table ('a','',real), real 'b','',real) end", 1},
       {"symbol_table\n('r','',record()) end", 2},      // empty name list
       {"symbol_table\n\n('r','',union()) end", 3},
       {"symbol_table ('r','',real)\nend\nx", 3},       // nothing may follow end
