@@ -62,6 +62,20 @@ void BM_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse)->Arg(8)->Arg(64);
 
+// Initial values of constant arrays are long compound values, parsed again at every use.
+void BM_ParseCompound(benchmark::State& state) {
+  std::string text = "{0";
+  for (int i = 1; i < state.range(0); ++i) text += "," + std::to_string(i);
+  text += "}";
+  for (auto _ : state) {
+    SmiExpr* e = smi_expr_parse(text.c_str(), 2, nullptr);
+    benchmark::DoNotOptimize(e);
+    smi_expr_free(e);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseCompound)->Arg(1000)->Arg(10000)->Complexity();
+
 void BM_Compute(benchmark::State& state) {
   SmiExpr* e = smi_expr_parse("(2 + 3) * x + 0 - (4 * 5 mod 3) + abs(-7) * y", 2, nullptr);
   for (auto _ : state) {

@@ -146,11 +146,22 @@ void append_select(SmiExpr* var, char* name) {
   set_valid_node_name(sel, name);
 }
 
-// Appends an element to a compound or parameter chain; returns the chain.
-SmiExpr* chain_append(SmiExpr* chain, SmiExpr* element) {
-  if (!chain) return element;
-  last_step(chain)->left = element;
-  return chain;
+// Compound and parameter chains are built newest element first, so that adding an element does
+// not walk the chain; the finished chain is turned around once.
+SmiExpr* chain_push(SmiExpr* chain, SmiExpr* element) {
+  element->left = chain;
+  return element;
+}
+
+SmiExpr* chain_reverse(SmiExpr* chain) {
+  SmiExpr* done = nullptr;
+  while (chain) {
+    SmiExpr* next = chain->left;
+    chain->left = done;
+    done = chain;
+    chain = next;
+  }
+  return done;
 }
 
 SmiExpr* compound_element(SmiExpr* value) {
@@ -252,20 +263,20 @@ dir
   ;
 
 compound
-  : '(' elems ',' expr ')'  { $$ = compound_head(chain_append($2, compound_element($4))); }
-  | '{' elems ',' expr '}'  { $$ = compound_head(chain_append($2, compound_element($4))); }
+  : '(' elems ',' expr ')'  { $$ = compound_head(chain_reverse(chain_push($2, compound_element($4)))); }
+  | '{' elems ',' expr '}'  { $$ = compound_head(chain_reverse(chain_push($2, compound_element($4)))); }
   | '{' expr '}'            { $$ = compound_head(compound_element($2)); }
   ;
 
 elems
   : expr             { $$ = compound_element($1); }
-  | elems ',' expr   { $$ = chain_append($1, compound_element($3)); }
+  | elems ',' expr   { $$ = chain_push($1, compound_element($3)); }
   ;
 
 params
   : %empty           { $$ = nullptr; }
   | expr             { $$ = node2(SMI_EXPR_PARAMETER, nullptr, $1); }
-  | params ',' expr  { $$ = chain_append($1, node2(SMI_EXPR_PARAMETER, nullptr, $3)); }
+  | params ',' expr  { $$ = chain_push($1, node2(SMI_EXPR_PARAMETER, nullptr, $3)); }
   ;
 
 expr
@@ -323,7 +334,7 @@ expr
   | T_QFLUSH '(' expr ')'             { $$ = node1(SMI_EXPR_QUEUE_FLUSH, $3); }
   | T_QLENGTH '(' expr ')'            { $$ = node1(SMI_EXPR_QUEUE_LENGTH, $3); }
   | T_NAME '(' params ')'
-      { $$ = smi_expr_new_node(SMI_EXPR_FUNCTION); set_valid_node_name($$, $1); $$->left = $3; }
+      { $$ = smi_expr_new_node(SMI_EXPR_FUNCTION); set_valid_node_name($$, $1); $$->left = chain_reverse($3); }
   ;
 
 %%
