@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,7 @@ TEST_F(Solve, SatisfiableFormulasGetValuesThatSatisfyThem) {
       "a[i] > 3 and a[0] < 0 and a[1] < 0",
       "x + y > 100000 and x < 60000 and y < 60000",
       "x < 0 -> y = 1",
+      "-x = 3 and 2 * y = -8 and 0.5 * z = 2",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -232,30 +234,47 @@ TEST_F(Solve, CounterAndInSolverFlag) {
   EXPECT_EQ(linsolve_numalarmcalled_get(), before + 2);
 }
 
-// Sets the terminate request once a solve is running.
-std::thread terminator() {
-  return std::thread([] {
-    while (linsolve_lininsolver_get() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(linsolve_terminate_set(), 1);
-  });
-}
-
-TEST_F(Solve, TerminateRequestStopsALongEnumeration) {
-  // 2^20 combinations of even values (f0..f19 are 0..2), each of which fails only at the last
-  // choice, on an odd sum.
+// 2^20 combinations of even values (f0..f19 are 0..2), each of which fails only at the last
+// choice, on an odd sum: an enumeration that runs for hours.
+std::string long_enumeration() {
   std::string text, sum = "0";
   for (int k = 0; k < 20; ++k) {
     std::string f = "f" + std::to_string(k);
     text += "(" + f + " = 0 or " + f + " = 2) and ";
     sum += " + " + f;
   }
-  text += "(" + sum + " = 41 or " + sum + " = 43)";
+  return text + "(" + sum + " = 41 or " + sum + " = 43)";
+}
+
+// Calls `stop` from another thread once a solve is running.
+std::thread when_running(void (*stop)()) {
+  return std::thread([stop] {
+    while (linsolve_lininsolver_get() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop();
+  });
+}
+
+std::thread terminator() {
+  return when_running([] { EXPECT_EQ(linsolve_terminate_set(), 1); });
+}
+
+TEST_F(Solve, TerminateRequestStopsALongEnumeration) {
+  std::string text = long_enumeration();
   std::thread t = terminator();
   EXPECT_EQ(solve(text.c_str()), LINSOLVE_GAVE_UP);
   t.join();
   EXPECT_EQ(linsolve_lininsolver_get(), 0);
   // The next solve starts with no request pending.
+  EXPECT_EQ(solve("x = 1"), LINSOLVE_SAT);
+}
+
+TEST_F(Solve, AlarmStopsTheSolveWithMinusTwo) {
+  std::string text = long_enumeration();
+  std::thread t = when_running([] { linsolve_alarm(SIGALRM); });  // as the signal would
+  EXPECT_EQ(solve(text.c_str()), LINSOLVE_TIMED_OUT);
+  t.join();
+  std::signal(SIGALRM, SIG_DFL);
   EXPECT_EQ(solve("x = 1"), LINSOLVE_SAT);
 }
 

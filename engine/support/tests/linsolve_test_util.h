@@ -178,8 +178,10 @@ class LinsolveTest : public ::testing::Test {
   // Solves the text; the solution list is kept in `solution`.
   int solve(const char* text) {
     formula_ = parse(text);
+    Expr before(smi_expr_copy(formula_.get()));
     int code = 99;
     solution_ = std::make_unique<List>(linsolve_solve(&code, formula_.get(), symtab()));
+    EXPECT_TRUE(smi_expr_is_equal(before.get(), formula_.get())) << "the formula changed: " << text;
     return code;
   }
   list_t solution() const { return solution_->l; }
