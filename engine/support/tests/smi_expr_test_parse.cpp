@@ -88,6 +88,8 @@ TEST(SmiExprParse, GrammarAndPrecedence) {
       {"1.5", "F1.500000"},
       {"1.5e+5", "F150000.000000"},
       {"2.5E-1", "F0.250000"},
+      {"1.0e+400", "Finf"},  // beyond a double: infinity, not 0
+      {"1.0e-400", "F0.000000"},
       {"@[a[1], 5]", "(ASSIGNMENT (IDENTIFIER a (INDEX 1)) 5)"},
       {"@[a[0 to 1], {1,2}]",
        "(RANGE_ASSIGNMENT (IDENTIFIER a (RANGE to 0 1)) (COMPOUND head (COMPOUND 2) 1))"},
