@@ -22,11 +22,13 @@ void AddErrorText(const std::string& text) {
     if (QMXErrorHandler* handler = GetErrorHandler()) handler->AddError(text);
 }
 
-// Loads the text with the path as "%ETC" and the error number in place of the first "%EC".
+// Loads the text with the path as "%ETC" and the error number in place of the first "%EC". The
+// number goes in before the path, so that a path that itself contains "%EC" is shown unchanged.
 std::string PathErrorText(int id, const std::string& path, int error) {
-    std::string text = LoadMessage(id, "", "", "", path);
+    std::string text = LoadMessage(id, "", "", "", "%ETC");  // every placeholder but "%ETC" filled
     const auto pos = text.find("%EC");
     if (pos != std::string::npos) text.replace(pos, 3, IntToString(error));
+    ReplaceAll(text, "%ETC", path);
     return text;
 }
 

@@ -273,6 +273,16 @@ TEST_F(FileUtil, DeleteFolderContentsReportsEveryFolderAboveAStuckFile) {
     EXPECT_EQ(errors[2].rfind("Could not delete folder '" + at("d/x") + "'", 0), 0u);
 }
 
+TEST_F(FileUtil, ErrorCodeGoesInItsPlaceAlsoWhenThePathHoldsThePlaceholder) {
+    fs::create_directories(at("d"));
+    WriteAll(at("d/100%EC.txt"), "x");
+    qmxwin::set_file_fault(at("d/100%EC.txt"), EBUSY);
+    EXPECT_FALSE(DeleteFolderContents(at("d")));
+    EXPECT_EQ(handler_.GetErrors(), std::vector<std::string>{"Could not delete file '" + at("d/100%EC.txt") +
+                                                             "'. Error code is: '" + std::to_string(EBUSY) +
+                                                             "'.\n"});
+}
+
 TEST_F(FileUtil, DeleteFolderContentsNeverFollowsLinks) {
     fs::create_directories(at("outside"));
     WriteAll(at("outside/keep.txt"), "k");
