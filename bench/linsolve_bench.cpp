@@ -3,8 +3,9 @@
 // explicit "or" of two equalities, as the interpreter's switch-like branches produce).
 //
 // Satisfiable: every condition holds under a hidden assignment of the inputs (the feasible
-// branch). Unsatisfiable: the same path plus the negation of one of its conditions (the
-// infeasible branch that a search asks about just as often).
+// branch). Negated condition: the same path with its middle condition negated, the other branch
+// that a search asks about just as often; it may or may not be feasible (the counter "code" tells).
+// The counter "programs" is the number of linear programs (cases) solved per decision.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -85,7 +86,7 @@ PathCondition make_path(int size, unsigned seed) {
   return p;
 }
 
-void run(benchmark::State& state, bool negate_one, int expected) {
+void run(benchmark::State& state, bool negate_one) {
   int size = static_cast<int>(state.range(0));
   PathCondition p = make_path(size, 1234u + static_cast<unsigned>(size));
   SmiExpr* f = smi_expr_parse(p.text(negate_one).c_str(), 1, bench_symtab());
@@ -94,12 +95,10 @@ void run(benchmark::State& state, bool negate_one, int expected) {
     return;
   }
   int code = 0;
-  // A negated condition may leave the path satisfiable (a /= negated is an equality that other
-  // conditions allow); only the intended outcome is required of the positive paths.
   {
     list_t l = linsolve_solve(&code, f, bench_symtab());
     list_free(l);
-    if (!negate_one && code != expected) {
+    if (!negate_one && code != LINSOLVE_SAT) {
       state.SkipWithError("unexpected result code");
       smi_expr_free(f);
       return;
@@ -118,13 +117,13 @@ void run(benchmark::State& state, bool negate_one, int expected) {
   smi_expr_free(f);
 }
 
-void BM_LinsolveSatisfiable(benchmark::State& state) { run(state, false, LINSOLVE_SAT); }
-void BM_LinsolveNegatedCondition(benchmark::State& state) { run(state, true, LINSOLVE_UNSAT); }
+void BM_LinsolveSatisfiable(benchmark::State& state) { run(state, false); }
+void BM_LinsolveNegatedCondition(benchmark::State& state) { run(state, true); }
 
 // The interpreter switches the final substitution check off; both settings are measured.
 void BM_LinsolveSatisfiableNoCheck(benchmark::State& state) {
   linsolve_set_subst_off();
-  run(state, false, LINSOLVE_SAT);
+  run(state, false);
   linsolve_set_subst_on();
 }
 

@@ -19,7 +19,7 @@
 // makes a program for every case of every branch decision. The link wraps dlopen (linsolve.cmake)
 // so that this one name fails at once; every other dlopen goes to the real one.
 extern "C" void* __real_dlopen(const char* file, int mode);
-extern "C" void* __wrap_dlopen(const char* file, int mode) {
+extern "C" __attribute__((visibility("hidden"))) void* __wrap_dlopen(const char* file, int mode) {
   if (file != nullptr && std::strcmp(file, "libmyBLAS.so") == 0) return nullptr;
   return __real_dlopen(file, mode);
 }
