@@ -46,6 +46,7 @@ TEST_F(Solve, SatisfiableFormulasGetValuesThatSatisfyThem) {
       "x + y > 100000 and x < 60000 and y < 60000",
       "x < 0 -> y = 1",
       "-x = 3 and 2 * y = -8 and 0.5 * z = 2",
+      "x$$ = x + 1 and x > 2 and x$$ < 5",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

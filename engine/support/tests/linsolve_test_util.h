@@ -116,7 +116,8 @@ struct Evaluator {
       case SMI_EXPR_INTEGER: return smi_expr_val_get(e);
       case SMI_EXPR_FLOAT: integral = false; return smi_expr_dbl_get(e);
       case SMI_EXPR_ENUM_COMPONENT: return linsolve_enum_index(e);
-      case SMI_EXPR_IDENTIFIER: {
+      case SMI_EXPR_IDENTIFIER:
+      case SMI_EXPR_PRIMED_IDENTIFIER: {
         double v = var(e);
         if (v != std::trunc(v)) integral = false;
         return v;
