@@ -180,7 +180,8 @@ void linsolve_solver_state_set(int n);
 int linsolve_lininsolver_get(void);
 /* get_linnumalarmcalled: the formulas that reached the case enumeration since load. */
 int linsolve_numalarmcalled_get(void);
-/* set_linterminate: asks the running solve to stop (it then ends with -1); returns 1. */
+/* set_linterminate: asks the running solve to stop (it then ends with -1, also from inside a
+ * running lp_solve call); returns 1. A request made while no solve runs stops the next one. */
 int linsolve_terminate_set(void);
 /* setRandSolve: switches on both random-solving flags (try the random solver first, and again
  * after -1); returns 1. */
