@@ -142,6 +142,10 @@ TEST(SmiExprComputeDeathTest, UnknownNodeType) {
               "smi_expr_is_extended: unknown expression type.");
   EXPECT_EXIT(smi_expr_is_boolean(e), ::testing::ExitedWithCode(kExitGeneral),
               "smi_expr_is_boolean: dead code alived.");
+  list_t names = text_list({"x"});
+  EXPECT_EXIT(smi_expr_has_var(e, names), ::testing::ExitedWithCode(kExitGeneral),
+              "smi_expr_has_var: unexpected expression type\n");
+  list_free(names);
   smi_expr_free(e);
 }
 

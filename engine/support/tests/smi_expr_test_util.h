@@ -80,7 +80,7 @@ inline std::string dump(const SmiExpr* e) {
 //   color (RED, GREEN, BLUE), rec (components f1, f2 of int10)
 //   inputs x, in2; locals y, z, a (arr3), r (rec), c (color), flag (bool01)
 //   constants N = 10, C: arr3 = {1,2,3}, D: arr3d = {1,2,3}, E: arr3 = 5, R: rec = {4,5},
-//   M = N + 1, BAD (no initial value is impossible here; see the tests)
+//   M = N + 1
 struct Table {
   symlib_symtab* t = nullptr;
   symlib_object *int10, *bool01, *arr3, *arr3d, *color, *rec, *f1, *f2;

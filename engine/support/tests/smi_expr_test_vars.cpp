@@ -206,6 +206,11 @@ TEST(SmiExprVarsDeathTest, ConstantErrors) {
   EXPECT_EXIT(smi_expr_var_deconst(&below), ::testing::ExitedWithCode(kExitGeneral),
               "index beyond components");
   smi_expr_free(below);
+  tab.var("U", SYMLIB_MODE_CONSTANT, tab.int10);  // a constant without an initial value
+  SmiExpr* uninit = tab.parse("U + 1");
+  EXPECT_EXIT(smi_expr_var_deconst(&uninit), ::testing::ExitedWithCode(kExitGeneral),
+              "smi_expr_var_deconst: constant \"U\" not initialised in symbol table.\n");
+  smi_expr_free(uninit);
   Tree path(tab.parse("C[1]"));
   EXPECT_EXIT(smi_expr_var_initexpr_get(nullptr, path), ::testing::ExitedWithCode(kExitArguments),
               "\\(smi_expr_var_initexpr_get, first argument NULL\\)");
