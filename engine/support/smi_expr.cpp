@@ -198,48 +198,91 @@ SmiExpr* smi_expr_copy_node_only(const SmiExpr* e) { return copy_node(e); }
 
 namespace {
 
-SmiExpr* copy_tree(const SmiExpr* e, smi_expr_data_copy_function copy) {
-  // The left spine is walked iteratively: path conditions are long left-leaning chains.
+// The left spine is walked iteratively: path conditions are long left-leaning chains.
+SmiExpr* copy_tree(const SmiExpr* e) {
   SmiExpr* root = nullptr;
   SmiExpr** place = &root;
   for (; e; e = e->left) {
     SmiExpr* c = copy_node(e);
-    if (copy) c->additional_data = copy(e->additional_data);
     *place = c;
-    if (e->middle) c->middle = copy_tree(e->middle, copy);
-    if (e->right) c->right = copy_tree(e->right, copy);
+    if (e->middle) c->middle = copy_tree(e->middle);
+    if (e->right) c->right = copy_tree(e->right);
     place = &c->left;
   }
   return root;
 }
 
-void free_tree(SmiExpr* e, smi_expr_data_free_function free_data) {
+void free_tree(SmiExpr* e) {
   while (e) {
-    if (e->middle) free_tree(e->middle, free_data);
-    if (e->right) free_tree(e->right, free_data);
+    if (e->middle) free_tree(e->middle);
+    if (e->right) free_tree(e->right);
     SmiExpr* next = e->left;
     if (smi_expr_holds_text(e)) free(e->value.s);
-    if (free_data && e->additional_data) free_data(e->additional_data);
     free(e);
     e = next;
   }
 }
 
+// With a client-word callback the nodes are visited in tree order: a node is copied before its
+// left, middle and right subtrees, and freed after them. The left spine is still walked without
+// recursion: the copies are first chained upward (each remembering its source in `middle`), then
+// their middle and right subtrees are copied bottom-up while the chain is turned back.
+SmiExpr* copy_tree_with(const SmiExpr* e, smi_expr_data_copy_function copy) {
+  SmiExpr* up = nullptr;
+  for (; e; e = e->left) {
+    SmiExpr* c = copy_node(e);
+    c->additional_data = copy(e->additional_data);
+    c->middle = const_cast<SmiExpr*>(e);
+    c->left = up;
+    up = c;
+  }
+  SmiExpr* down = nullptr;
+  while (up) {
+    SmiExpr* parent = up->left;
+    const SmiExpr* source = up->middle;
+    up->middle = source->middle ? copy_tree_with(source->middle, copy) : nullptr;
+    up->right = source->right ? copy_tree_with(source->right, copy) : nullptr;
+    up->left = down;
+    down = up;
+    up = parent;
+  }
+  return down;
+}
+
+void free_tree_with(SmiExpr* e, smi_expr_data_free_function free_data) {
+  SmiExpr* up = nullptr;  // the left spine, turned around
+  while (e) {
+    SmiExpr* next = e->left;
+    e->left = up;
+    up = e;
+    e = next;
+  }
+  while (up) {
+    SmiExpr* parent = up->left;
+    if (up->middle) free_tree_with(up->middle, free_data);
+    if (up->right) free_tree_with(up->right, free_data);
+    if (smi_expr_holds_text(up)) free(up->value.s);
+    if (up->additional_data) free_data(up->additional_data);
+    free(up);
+    up = parent;
+  }
+}
+
 }  // namespace
 
-SmiExpr* smi_expr_copy(const SmiExpr* e) { return copy_tree(e, nullptr); }
+SmiExpr* smi_expr_copy(const SmiExpr* e) { return copy_tree(e); }
 
 SmiExpr* smi_expr_copy_with(const SmiExpr* e, smi_expr_data_copy_function copy) {
-  return copy_tree(e, copy);
+  return copy ? copy_tree_with(e, copy) : copy_tree(e);
 }
 
 SmiExpr* smi_expr_free(SmiExpr* e) {
-  free_tree(e, nullptr);
+  free_tree(e);
   return nullptr;
 }
 
 SmiExpr* smi_expr_free_with(SmiExpr* e, smi_expr_data_free_function free_data) {
-  free_tree(e, free_data);
+  if (free_data) free_tree_with(e, free_data); else free_tree(e);
   return nullptr;
 }
 

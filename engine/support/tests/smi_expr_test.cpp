@@ -164,6 +164,28 @@ TEST(SmiExprNode, ClientWordCopyAndRelease) {
   smi_expr_free(e);
 }
 
+TEST(SmiExprNode, ClientWordsInTreeOrder) {
+  // (a + b) * c with the words MUL 1, ADD 2, a 3, b 4, c 5: a node is copied before its
+  // subtrees and released after them.
+  static std::vector<uintptr_t> seen;
+  seen.clear();
+  SmiExpr* e = smi_expr_new_binary(SMI_EXPR_MUL,
+                                   smi_expr_new_binary(SMI_EXPR_ADD, ident("a"), ident("b")),
+                                   ident("c"));
+  SmiExpr* nodes[] = {e, e->left, e->left->left, e->left->right, e->right};
+  for (uintptr_t k = 0; k < 5; ++k) smi_expr_additional_data_set(nodes[k], reinterpret_cast<void*>(k + 1));
+  SmiExpr* c = smi_expr_copy_with(e, [](void* w) -> void* {
+    seen.push_back(reinterpret_cast<uintptr_t>(w));
+    return w;
+  });
+  EXPECT_EQ(seen, (std::vector<uintptr_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(smi_expr_is_equal(c, e));
+  seen.clear();
+  smi_expr_free_with(c, [](void* w) { seen.push_back(reinterpret_cast<uintptr_t>(w)); });
+  EXPECT_EQ(seen, (std::vector<uintptr_t>{3, 4, 2, 5, 1}));
+  smi_expr_free(e);
+}
+
 TEST(SmiExprNode, TotalOrder) {
   Table tab;
   Tree x_text(ident("x"));
