@@ -415,7 +415,7 @@ int se_symtab_vars_get_int(const SmiExpr* e, int primed, int unprime, int deref,
                            int kind, int object_mask, int mode_mask, int speed_mask,
                            smi_expr_list list) {
   if (kind != SE_VARS_EXPRESSIONS && kind != SE_VARS_OBJECTS && kind != SE_VARS_TEXTS)
-    smi_expr_error(-4, "%s: unknown return type specification\n\n", "se_symtab_vars_get_int");
+    smi_expr_error(-4, "%s: unknown return type specification" "\n\n", "se_symtab_vars_get_int");
   vars_rec(e, primed, unprime, deref, objects_only, kind, object_mask, mode_mask, speed_mask,
            list);
   return list_length(list);
@@ -444,7 +444,7 @@ smi_expr_list se_symtab_vars_get_list(const SmiExpr* e, int primed, int unprime,
       list_setCopy(list, text_copy);
       break;
     default:
-      smi_expr_error(-4, "\n%s: unknown return type specification\n\n", "se_symtab_vars_get_list");
+      smi_expr_error(-4, "\n%s: unknown return type specification" "\n\n", "se_symtab_vars_get_list");
   }
   se_symtab_vars_get_int(e, primed, unprime, deref, objects_only, kind, object_mask, mode_mask,
                          speed_mask, list);
