@@ -7,6 +7,7 @@
 #include "smi_expr_simplify.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -426,6 +427,14 @@ bool a_negation_pair(const SmiExpr* a, const SmiExpr* b) {
   return false;
 }
 
+// A negative operand whose negation is positive. The smallest integer is its own negation: moving
+// its sign to the other operand would never end.
+bool sign_moves(const SmiExpr* e) {
+  if (!smi_expr_is_negative(e)) return false;
+  View v = view(e);
+  return v.type != SMI_EXPR_INTEGER || v.i != INT32_MIN;
+}
+
 // Takes the children of a binary node and frees its shell.
 inline void split(SmiExpr* e, SmiExpr*& l, SmiExpr*& r) {
   l = e->left;
@@ -606,8 +615,7 @@ SmiExpr* smi_expr_simplify_mul(SmiExpr* a, SmiExpr* b) {
   }
   View vb = view(b);
   if (is_num(vb)) std::swap(a, b);
-  if (smi_expr_is_negative(b))
-    return smi_expr_simplify_neg(smi_expr_simplify_mul(a, smi_expr_simplify_neg(b)));
+  if (sign_moves(b)) return smi_expr_simplify_neg(smi_expr_simplify_mul(a, smi_expr_simplify_neg(b)));
   View va = view(a);
   vb = view(b);
   if (is_num(va) && is_num(vb)) {
@@ -674,8 +682,7 @@ SmiExpr* smi_expr_simplify_div(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return nullptr;
   }
-  if (smi_expr_is_negative(b))
-    return smi_expr_simplify_div(smi_expr_simplify_neg(a), smi_expr_simplify_neg(b));
+  if (sign_moves(b)) return smi_expr_simplify_div(smi_expr_simplify_neg(a), smi_expr_simplify_neg(b));
   View va = view(a), vb = view(b);
   if (is_num(va) && is_num(vb)) {
     if (va.type == SMI_EXPR_INTEGER && vb.type == SMI_EXPR_INTEGER) {

@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     Division, SimplifyTest,
     testing::Values(Case{"x / x", "x / x"}, Case{"-x / x", "-x / x"}, Case{"(y + 1) / (y + 1)", "(1 + y) / (1 + y)"},
                     Case{"4 / 4", "1"}, Case{"5 / 0", "5 / 0"}, Case{"x mod 0", "x mod 0"},
-                    Case{"1.0 / 0.0", "1.000000 / 0.000000"}));
+                    Case{"1.0 / 0.0", "1.000000 / 0.000000"},
+                    // The smallest integer is its own negation: its sign cannot move to the other side.
+                    Case{"x / -2147483648", "x / -2147483648"}, Case{"5 / -2147483648", "0"},
+                    Case{"-2147483648 / -1", "-2147483648"}, Case{"-2147483648 * -2147483648", "0"},
+                    Case{"-x * -2147483648", "-2147483648 * x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Truth, SimplifyTest,
