@@ -320,7 +320,7 @@ int smi_expr_expand_index_to_list(SmiExpr* tree, SmiExpr*** instances, int* lo, 
   if (lo) *lo = low;
   if (hi) *hi = high;
   if (index) *index = idx;
-  if (array) *array = arr;
+  if (array) *array = owner;
   return 1;
 }
 

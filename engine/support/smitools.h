@@ -61,8 +61,8 @@ SmiExpr* smi_expr_expand_conditions(const SmiExpr* e, symlib_symtab* symtab);
 SmiExpr* smi_expr_expand_index_condition(const SmiExpr* f, symlib_symtab* symtab);
 /* Finds the first INDEX with a non-constant index (node first, then left, middle, right child).
  * On 1, *instances receives copies of the tree with that index replaced by lo .. hi (null-ended),
- * *index the INDEX node inside `tree`, *array the array type. 0 when there is none (outputs
- * untouched). An index without an array variable ends the process with exit status 42. */
+ * *index the INDEX node inside `tree`, *array the object of the nearest identifier or select
+ * above it (the indexed variable or component). 0 when there is none (outputs untouched). An index without an array variable ends the process with exit status 42. */
 int smi_expr_expand_index_to_list(SmiExpr* tree, SmiExpr*** instances, int* lo, int* hi,
                                   SmiExpr** index, symlib_object** array);
 /* The element-wise form of an array comparison (EQU or NEQ), or null. */

@@ -79,6 +79,27 @@ TEST_F(SmitoolsTest, SymbolicIndexBecomesDisjunctionOverTheBounds) {
   EXPECT_EQ(conditions("a[N] > 3"), "<null>");  // a constant index stays
 }
 
+TEST_F(SmitoolsTest, IndexToListNamesTheIndexedVariable) {
+  SmiExpr* e = tab.parse("v < r.y[i]");
+  SmiExpr** inst = nullptr;
+  SmiExpr* idx = nullptr;
+  symlib_object* arr = nullptr;
+  int lo = -1, hi = -1;
+  ASSERT_EQ(smi_expr_expand_index_to_list(e, &inst, &lo, &hi, &idx, &arr), 1);
+  symlib_object** comps = symlib_object_components_get(tab.rec_t);
+  EXPECT_EQ(arr, comps[1]);  // the component y
+  free(comps);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 1);
+  EXPECT_EQ(idx, e->right->left->left);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(str(inst[0]) + "|" + str(inst[1]), "v < r.y[0]|v < r.y[1]");
+  EXPECT_EQ(inst[2], nullptr);
+  for (SmiExpr** p = inst; *p; ++p) smi_expr_free(*p);
+  free(inst);
+  smi_expr_free(e);
+}
+
 TEST_F(SmitoolsTest, TwoSymbolicIndexesExpandInTwoPasses) {
   std::string r = conditions("a[i] = b[j]");
   EXPECT_EQ(r.rfind("(((j = 0) and ((((i = 0) and (a[0] = b[0])) or ((i = 1) and (a[1] = b[0]))", 0), 0u) << r;
