@@ -326,6 +326,10 @@ int smi_expr_expand_index_to_list(SmiExpr* tree, SmiExpr*** instances, int* lo, 
 
 SmiExpr* smi_expr_expand_index_condition(const SmiExpr* f, symlib_symtab* symtab) {
   if (!f) return nullptr;
+  // Most conditions have no symbolic index: look before copying (the search only reads).
+  symlib_object* owner = nullptr;
+  bool seen = false;
+  if (!find_symbolic_index(const_cast<SmiExpr*>(f), nullptr, false, &owner, &seen)) return nullptr;
   SmiExpr* work = smi_expr_copy(f);
   SmiExpr** inst = nullptr;
   int lo = 0, hi = -1;
