@@ -43,10 +43,29 @@ void print_name(std::string& out, const SmiExpr* e) {
   if (name) out += name;
 }
 
+// Operators for which a op (b op c) equals (a op b) op c.
+inline bool is_associative(int type) {
+  switch (type) {
+    case SMI_EXPR_ADD: case SMI_EXPR_MUL: case SMI_EXPR_CONCAT:
+    case SMI_EXPR_AND: case SMI_EXPR_OR: case SMI_EXPR_XOR: case SMI_EXPR_XNOR:
+    case SMI_EXPR_A_AND: case SMI_EXPR_A_OR: case SMI_EXPR_A_XOR: case SMI_EXPR_A_XNOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every binary operator parses left-associative, so a right operand of the same precedence that
+// the tree holds without a PARENTHESES node (the simplifier builds such trees, e.g. x / (y * z))
+// is wrapped: otherwise the text would read back as another expression. A chain of one
+// associative operator prints flat.
 void print_binary(std::string& out, const SmiExpr* e, const Style& st, int prec, const char* op) {
   child(out, e->left, st, prec);
   out += op;
-  child(out, e->right, st, prec);
+  const SmiExpr* r = e->right;
+  bool same_level = r && prec != 0 && print_precedence(smi_expr_type_get(r)) == prec;
+  bool keep_flat = r && smi_expr_type_get(r) == smi_expr_type_get(e) && is_associative(smi_expr_type_get(e));
+  child(out, r, st, same_level && !keep_flat ? prec + 1 : prec);
 }
 
 void print_call1(std::string& out, const SmiExpr* e, const Style& st, int prec, const char* name) {
