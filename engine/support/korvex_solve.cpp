@@ -39,6 +39,12 @@ std::atomic<long> g_solves{0};
 constexpr double kIntTolerance = 1e-5;
 constexpr double kRowTolerance = 1e-6;
 
+// lp_solve 5.5 stops its branch-and-bound at the first integer solution whose objective is better
+// than or equal to its break value. The layer promises "better than": lp_solve gets the break value
+// moved by this margin (relative to the value's size) in the direction of optimisation, so that a
+// solution that only equals the value does not stop the search.
+constexpr double kBreakMargin = 1e-6;
+
 struct Term {
   int column;
   double coefficient;
@@ -65,6 +71,8 @@ struct lprec {
   std::size_t rows_given = 0;  // rows already handed to lp_solve by an earlier solve
   std::vector<Term> objective;
   bool maximise = false;
+  bool has_break = false;
+  double break_value = 0.0;
   abort_function abort = nullptr;
   void* abort_handle = nullptr;
   std::vector<double> solution;  // column values after a solution, index 0..columns-1
@@ -217,7 +225,9 @@ bool add_constraint(lprec* lp, const double* row, int type, double rhs) {
 }
 
 void set_break_at_value(lprec* lp, double value) {
-  if (lp != nullptr) ::set_break_at_value(lp->lp, value);
+  if (lp == nullptr) return;
+  lp->has_break = true;
+  lp->break_value = value;
 }
 
 void put_abortfunc(lprec* lp, abort_function abort, void* handle) {
@@ -262,6 +272,10 @@ int solve(lprec* lp) {
     ::set_maxim(s);
   } else {
     ::set_minim(s);
+  }
+  if (lp->has_break) {
+    double margin = kBreakMargin * std::fmax(1.0, std::fabs(lp->break_value));
+    ::set_break_at_value(s, lp->maximise ? lp->break_value + margin : lp->break_value - margin);
   }
 
   int result = ::solve(s);

@@ -77,7 +77,7 @@ void set_minim(lprec* lp);
 bool add_constraint(lprec* lp, const double* row, int type, double rhs);
 
 // The branch-and-bound stops at the first integer solution whose objective is better than the
-// value (greater when maximising).
+// value (greater when maximising); a solution whose objective equals the value does not stop it.
 void set_break_at_value(lprec* lp, double value);
 
 // Called by lp_solve now and then while it solves; a non-zero result stops the solve

@@ -84,6 +84,24 @@ TEST_F(KorvexSolve, BranchAndBoundStoppedAtTheBreakValueIsASolution) {
   EXPECT_LE(2 * v[0] - 2 * v[1], 3 + 1e-9);
 }
 
+TEST_F(KorvexSolve, SolutionEqualToTheBreakValueDoesNotStopTheSearch) {
+  // Maximise eps with -5x - 4y + eps <= 7, 2x + 3y <= 6, -2x - 4y >= 9 over integers -20..20:
+  // branch-and-bound meets integer points with eps = 0 before x = 5, y = -5 (eps = 12). lp_solve
+  // 5.5 left to itself stops at an objective equal to its break value.
+  Program p(3);
+  p.row({-5, -4, 1}, KORVEX_LE, 7);
+  p.row({2, 3, 0}, KORVEX_LE, 6);
+  p.row({-2, -4, 0}, KORVEX_GE, 9);
+  p.integer(1, -20, 20);
+  p.integer(2, -20, 20);
+  ASSERT_TRUE(set_upbo(p.lp, 3, 1073741823));
+  p.objective({0, 0, 1});
+  set_maxim(p.lp);
+  set_break_at_value(p.lp, 0);
+  ASSERT_EQ(solve(p.lp), KORVEX_OPTIMAL);
+  EXPECT_GT(get_objective(p.lp), 0.0);
+}
+
 TEST_F(KorvexSolve, InfeasibleProgramLeavesTheRecursionFlagClear) {
   Program p(1);
   p.row({1}, KORVEX_GE, 5);

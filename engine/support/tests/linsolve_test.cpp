@@ -47,6 +47,8 @@ TEST_F(Solve, SatisfiableFormulasGetValuesThatSatisfyThem) {
       "x < 0 -> y = 1",
       "-x = 3 and 2 * y = -8 and 0.5 * z = 2",
       "x$$ = x + 1 and x > 2 and x$$ < 5",
+      // Branch-and-bound meets integer points with margin 0 before g = 5, h = -5.
+      "-5 * g - 4 * h < 7 and 2 * g + 3 * h <= 6 and -2 * g - 4 * h >= 9",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
