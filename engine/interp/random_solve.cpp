@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr double kIntMin = -2147483648.0;
+constexpr double kIntMax = 2147483647.0;
+
 struct Variable {
   symlib_object* object = nullptr;
   const SmiExpr* identifier = nullptr;  // a node of the formula naming the variable
@@ -160,7 +163,10 @@ struct Search {
       }
       if (v.fixed) {
         if (v.fixed_value < v.lo || v.fixed_value > v.hi) return false;
-        if (v.integral && v.fixed_value != std::trunc(v.fixed_value)) return false;
+        if (v.integral && (v.fixed_value != std::trunc(v.fixed_value) || v.fixed_value < kIntMin ||
+                           v.fixed_value > kIntMax)) {
+          return false;
+        }
         v.lo = v.hi = v.fixed_value;
         continue;
       }
@@ -172,6 +178,11 @@ struct Search {
         v.lo = v.hi - 2 * kRandomSolveWindow;
       } else if (v.hi == HUGE_VAL) {
         v.hi = v.lo + 2 * kRandomSolveWindow;
+      }
+      // Integer values are 32-bit words: nothing outside them is drawn.
+      if (v.integral) {
+        v.lo = std::max(v.lo, kIntMin);
+        v.hi = std::min(v.hi, kIntMax);
       }
       if (v.lo > v.hi) return false;
       if (v.lo == v.hi) v.fixed = true;

@@ -68,6 +68,7 @@ TEST_F(RandomSolve, DrawnValuesSatisfyTheFormula) {
       {"r > 0.5 and r < 0.52", "r", 0.5, 0.52},
       {"x / 2 = 3 and x > 0 and x < 10", "x", 6, 7},
       {"(x aAnd 1) = 1 and x > 0 and x < 3", "x", 1, 1},
+      {"u > 2147483600.0", "u", 2147483601.0, 2147483647.0},  // up to the largest 32-bit value
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -88,6 +89,8 @@ TEST_F(RandomSolve, GivesUp) {
       "x$$ = 1",             // primed
       "(x aAnd 4) = 4 and x = 3",
       "x / y = 1 and y = 0", // no value
+      "u > 3000000000.0",    // beyond 32 bits
+      "u = 3000000000.0",
   };
   for (const char* c : cases) EXPECT_TRUE(answer(c).empty()) << c;
 }
