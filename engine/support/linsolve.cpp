@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -279,7 +280,12 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
     korvex::set_lowbo(lp, column_of[i], v.lower);
     korvex::set_upbo(lp, column_of[i], v.upper);
   }
-  std::vector<double> row(n + 1, 0.0);
+  std::vector<double> row;
+  try {
+    row.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  } catch (const std::bad_alloc&) {
+    fatal("allocation failure in real_vector()");
+  }
   bool strict = false;
   if (!add_rows(the_case, table, lp, column_of, row, strict)) {
     korvex::delete_lp(lp);
@@ -343,7 +349,12 @@ void reset_entries(linsolve_vartab* table) {
 
 int enumerate_cases(const SmiExpr* formula, linsolve_vartab* table) {
   int points = decision_points(formula);
-  std::vector<signed char> decisions(static_cast<std::size_t>(points) + 1, 0);
+  std::vector<signed char> decisions;
+  try {
+    decisions.assign(static_cast<std::size_t>(points) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    fatal("allocation failure in solve_formula()");
+  }
   g_timed_out.store(0, std::memory_order_relaxed);
   linsolve_solver_state_set(1);
   int code = LINSOLVE_UNSAT;

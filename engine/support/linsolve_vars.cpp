@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "linsolve.h"
 #include "linsolve_internal.h"
@@ -321,7 +322,13 @@ linsolve_var* linsolve_vartab_entry(const linsolve_vartab* table, int number) {
 int linsolve_vartab_insert(linsolve_vartab* table, std::unique_ptr<linsolve_var> entry) {
   bool found;
   std::size_t pos = lower_bound(table, *entry, &found);
-  if (!found) table->entries.insert(table->entries.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+  if (!found) {
+    try {
+      table->entries.insert(table->entries.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+    } catch (const std::bad_alloc&) {
+      fatal("allocation failure in var_vector()");
+    }
+  }
   return static_cast<int>(pos) + 1;
 }
 
