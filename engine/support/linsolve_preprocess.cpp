@@ -169,20 +169,46 @@ void rewrite_inside(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
   rewrite(place, side);
 }
 
-// Descends to each relation R and replaces it by R and S, S its side conditions.
+// Every relation at or below the place (not looking inside relations for further relations):
+// its operands rewritten, its side conditions added to *side.
+void rewrite_nested(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
+  SmiExpr* e = *place;
+  if (e == nullptr) return;
+  if (is_relation(smi_expr_type_get(e))) {
+    rewrite_inside(&e->left, side, rewrite);
+    rewrite_inside(&e->right, side, rewrite);
+    return;
+  }
+  rewrite_nested(&e->left, side, rewrite);
+  rewrite_nested(&e->middle, side, rewrite);
+  rewrite_nested(&e->right, side, rewrite);
+}
+
+// Descends to each relation R and replaces it by R and S, S its side conditions. The side
+// conditions define the fresh variables and must hold wherever the relation is evaluated, so
+// they are joined only where the formula asserts something: at the formula itself, the operands
+// of AND and OR and the branches of a truth-valued if-then-else. A relation below NOT, an
+// implication, a comparison of truth values or the condition of an if-then-else (where
+// "R and S" would be negated and S could be broken) has its side conditions joined at the
+// nearest such place above it: not (R) and S.
 void rewrite_relations(SmiExpr** place, Rewriter rewrite) {
   SmiExpr* e = *place;
   if (e == nullptr) return;
-  if (!is_relation(smi_expr_type_get(e))) {
+  int t = smi_expr_type_get(e);
+  if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
     rewrite_relations(&e->left, rewrite);
-    rewrite_relations(&e->middle, rewrite);
     rewrite_relations(&e->right, rewrite);
     return;
   }
   SmiExpr* side = nullptr;
-  rewrite_inside(&e->left, &side, rewrite);
-  rewrite_inside(&e->right, &side, rewrite);
-  if (side != nullptr) *place = and_of(e, side);
+  if (t == SMI_EXPR_ITE) {
+    rewrite_nested(&e->left, &side, rewrite);
+    rewrite_relations(&e->middle, rewrite);
+    rewrite_relations(&e->right, rewrite);
+  } else {
+    rewrite_nested(place, &side, rewrite);
+  }
+  if (side != nullptr) *place = and_of(*place, side);
 }
 
 /* ---- Step 5: abs, max and min become if-then-else ---- */

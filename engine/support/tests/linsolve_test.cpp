@@ -47,6 +47,10 @@ TEST_F(Solve, SatisfiableFormulasGetValuesThatSatisfyThem) {
       "x < 0 -> y = 1",
       "-x = 3 and 2 * y = -8 and 0.5 * z = 2",
       "x$$ = x + 1 and x > 2 and x$$ < 5",
+      // Relations with remainders and quotients below NOT, -> and an if-condition.
+      "x mod 2 = 0 -> y > 1",
+      "not (x mod 2 = 0 or not (y / 2 > 1))",
+      "if x mod 2 = 1 then y = 1 else y = 2 fi and x = 3",
       // Branch-and-bound meets integer points with margin 0 before g = 5, h = -5.
       "-5 * g - 4 * h < 7 and 2 * g + 3 * h <= 6 and -2 * g - 4 * h >= 9",
   };
@@ -75,6 +79,8 @@ TEST_F(Solve, UnsatisfiableFormulas) {
       "(x = 1 or x = 2) and (x = 3 or x = 4)",
       "w > 15",
       "a[i] > 3 and i > 2",
+      "not (b mod 4 - b /= -3)",
+      "if x mod 2 = 1 then y = 1 else y = 2 fi and x = 3 and y = 2",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
