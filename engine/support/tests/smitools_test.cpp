@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "smilib_test_util.h"
 #include "smitools_test_util.h"
 
 namespace {
@@ -12,46 +13,8 @@ using smitools_test::str;
 using smitools_test::Table;
 using smitools_test::take;
 
-std::string dump_block(const smilib_statement* b);
-
-std::string dump_stmt(const smilib_statement* s) {
-  switch (smilib_statement_type_get(s)) {
-    case SMILIB_ASSIGNMENT:
-      return take(smilib_assignment_text_get(s));
-    case SMILIB_SKIP:
-      return "SKIP";
-    case SMILIB_BREAK:
-      return "BREAK";
-    case SMILIB_DCASE:
-    case SMILIB_NDCASE: {
-      std::string r = "dcase{";
-      for (auto* g = smilib_guarded_expression_first_get(s); g; g = smilib_guarded_expression_next_get(g)) {
-        if (g != smilib_guarded_expression_first_get(s)) r += "|";
-        r += take(smilib_guarded_expression_condition_get(g)) + "->" +
-             dump_block(smilib_guarded_expression_codeblock_get(g));
-      }
-      return r + "}";
-    }
-    case SMILIB_WHILE:
-      return "while(" + take(smilib_while_condition_get(s)) + "){" + dump_block(smilib_while_codeblock_get(s)) + "}";
-  }
-  return "?";
-}
-
-std::string dump_block(const smilib_statement* b) {
-  std::string r;
-  for (auto* s = b; s; s = smilib_statement_next_get(s)) r += (r.empty() ? "" : ";") + dump_stmt(s);
-  return r;
-}
-
-smilib_statement* block_of(std::initializer_list<const char*> texts) {
-  smilib_statement* head = nullptr;
-  for (const char* t : texts) {
-    smilib_statement* s = smilib_assignment_gen(t);
-    head = head ? smilib_codeblock_statement_append(head, 2, s) : s;
-  }
-  return head;
-}
+using smilib_test::block_of;
+using smilib_test::dump_block;
 
 class SmitoolsTest : public testing::Test {
  protected:
