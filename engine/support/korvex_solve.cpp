@@ -38,6 +38,8 @@ std::atomic<long> g_solves{0};
 // these only catch answers that are wrong, not answers that are a little inexact.
 constexpr double kIntTolerance = 1e-5;
 constexpr double kRowTolerance = 1e-6;
+// Below this size sums of integers are exact in double precision.
+constexpr double kExactLimit = 9007199254740992.0 / 16;
 
 // lp_solve 5.5 stops its branch-and-bound at the first integer solution whose objective is better
 // than or equal to its break value. The layer promises "better than": lp_solve gets the break value
@@ -102,6 +104,22 @@ long effective_depth_limit(const lprec* p) {
   return 0;
 }
 
+// Every branch narrows one integer column by at least one unit, so no branch-and-bound path is
+// longer than the sum of the integer columns' ranges. When that sum is small, the relative
+// limit is raised to it: a small program is searched to the end, and its "infeasible" is proven.
+constexpr double kSmallProgramRange = 1 << 14;
+
+int depth_limit_for(const lprec* p) {
+  if (p->depth_limit >= 0 || p->int_columns == 0) return p->depth_limit;
+  double range = 0.0;
+  for (int j = 1; j <= p->columns && range <= kSmallProgramRange; ++j) {
+    if (p->is_int[j]) range += p->upper[j] - p->lower[j];
+  }
+  if (!(range <= kSmallProgramRange)) return p->depth_limit;
+  long needed = static_cast<long>(range) + p->int_columns + 2;
+  return needed > effective_depth_limit(p) ? static_cast<int>(needed) : p->depth_limit;
+}
+
 // Reads the solution, rounds integer columns and checks it against bounds, integrality and rows.
 bool take_checked_solution(lprec* p) {
   REAL* values = nullptr;
@@ -121,12 +139,18 @@ bool take_checked_solution(lprec* p) {
   for (const Row& row : p->rows) {
     double activity = 0.0;
     double scale = std::fmax(1.0, std::fabs(row.rhs));
+    // A row of integer columns with integral coefficients and right-hand side has an integral
+    // activity: it is checked exactly (a relative tolerance would let large values through
+    // that miss the row by whole units).
+    bool integral = std::nearbyint(row.rhs) == row.rhs;
     for (std::size_t k = row.first; k < row.first + row.count; ++k) {
-      double t = p->terms[k].coefficient * p->solution[p->terms[k].column - 1];
+      const Term& term = p->terms[k];
+      double t = term.coefficient * p->solution[term.column - 1];
       activity += t;
       scale = std::fmax(scale, std::fabs(t));
+      integral = integral && p->is_int[term.column] && std::nearbyint(term.coefficient) == term.coefficient;
     }
-    double tol = kRowTolerance * scale;
+    double tol = integral && scale < kExactLimit ? kIntTolerance : kRowTolerance * scale;
     bool ok = row.type == KORVEX_LE   ? activity <= row.rhs + tol
               : row.type == KORVEX_GE ? activity >= row.rhs - tol
                                       : std::fabs(activity - row.rhs) <= tol;
@@ -273,6 +297,8 @@ int solve(lprec* lp) {
   } else {
     ::set_minim(s);
   }
+  int limit = depth_limit_for(lp);
+  ::set_bb_depthlimit(s, limit);
   if (lp->has_break) {
     double margin = kBreakMargin * std::fmax(1.0, std::fabs(lp->break_value));
     ::set_break_at_value(s, lp->maximise ? lp->break_value + margin : lp->break_value - margin);
@@ -287,8 +313,8 @@ int solve(lprec* lp) {
       // The branch-and-bound stopped early (break value): its best solution is a solution.
       return (::get_solutioncount(s) > 0 && take_checked_solution(lp)) ? KORVEX_OPTIMAL : KORVEX_FAILURE;
     case INFEASIBLE: {
-      long limit = effective_depth_limit(lp);
-      if (lp->int_columns > 0 && limit > 0 && ::get_max_level(s) >= limit) recursionerroroccured = 1;
+      long depth = limit > 0 ? limit : effective_depth_limit(lp);
+      if (lp->int_columns > 0 && depth > 0 && ::get_max_level(s) >= depth) recursionerroroccured = 1;
       return KORVEX_INFEASIBLE;
     }
     case UNBOUNDED:

@@ -12,8 +12,9 @@
  *   KORVEX_OPTIMAL     a solution: lp_solve's OPTIMAL, or SUBOPTIMAL, which is what a
  *                      branch-and-bound stopped at its break value returns. The column values are
  *                      checked against every row, bound and integrality flag before they are
- *                      handed out (integer columns rounded to the nearest integer); a solution
- *                      that fails the check is reported as KORVEX_FAILURE.
+ *                      handed out (integer columns rounded to the nearest integer; a row of
+ *                      integer columns with integral coefficients must hold exactly); a
+ *                      solution that fails the check is reported as KORVEX_FAILURE.
  *   KORVEX_INFEASIBLE  no solution. When the branch-and-bound reached its depth limit, the
  *                      answer is not proven and recursionerroroccured is set to 1.
  *   KORVEX_UNBOUNDED   the objective has no bound.
@@ -96,7 +97,9 @@ int get_Nrows(const lprec* lp);
 
 // Maximum branch-and-bound depth of the programs made from now on, in lp_solve's terms (a
 // negative value is relative to the number of integer columns; 0 is unlimited). Initially -50,
-// lp_solve's own default. Returns the previous value.
+// lp_solve's own default. A relative limit is raised for a small program, one whose integer
+// columns span at most 16384 units together, to that span: such a program is searched to the
+// end and its "infeasible" is always proven. Returns the previous value.
 int bb_depthlimit_set(int limit);
 
 // Number of solve() calls since the process started (statistics).

@@ -310,7 +310,9 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
       table->entries[i]->state = LINSOLVE_STATE_FIXED;
     }
     code = LINSOLVE_SAT;
-    if (strict && static_cast<float>(korvex::get_objective(lp)) == 0.0f) code = LINSOLVE_UNSAT;
+    // The strict relations need a positive margin; the solver's tolerances can hand out a
+    // margin a little below 0 as well as 0.
+    if (strict && !(static_cast<float>(korvex::get_objective(lp)) > 0.0f)) code = LINSOLVE_UNSAT;
   } else if (result == korvex::KORVEX_INFEASIBLE) {
     if (korvex::recursionerroroccured != 0) {
       korvex::recursionerroroccured = 0;
@@ -454,6 +456,7 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
   }
   linsolve_vars_collect(&work, tab, 0);
   linsolve_vars_collect(&work, tab, 1);
+  aux_bounds_apply(tab);
   linsolve_preprocess(&work, tab);
 
   if (is_true(work)) {

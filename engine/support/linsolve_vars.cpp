@@ -438,9 +438,28 @@ void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass) {
 
 /* ---- Integer expressions ---- */
 
-int is_int_expr(const SmiExpr* e) {
-  if (e == nullptr) fatal("is_int_expr should not arrive here");
+namespace {
+
+// 1 integer, 0 not, -1 a node that is_int_expr does not know. With `enums`, also the nodes
+// that the rewriting meets before it has replaced them: enumeration elements (their positions),
+// parentheses, remainders, max, min and if-then-else.
+int int_expr(const SmiExpr* e, bool enums) {
+  if (e == nullptr) return -1;
   switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_ENUM_COMPONENT:
+      return enums ? 1 : -1;
+    case SMI_EXPR_PARENTHESES:
+      return enums ? int_expr(smi_expr_left_get(e), enums) : -1;
+    case SMI_EXPR_MOD:
+    case SMI_EXPR_MAX:
+    case SMI_EXPR_MIN:
+    case SMI_EXPR_ITE: {
+      if (!enums) return -1;
+      bool ite = smi_expr_type_get(e) == SMI_EXPR_ITE;
+      int l = int_expr(ite ? smi_expr_middle_get(e) : smi_expr_left_get(e), enums);
+      if (l <= 0) return l;
+      return int_expr(smi_expr_right_get(e), enums);
+    }
     case SMI_EXPR_IDENTIFIER: {
       if (smi_expr_obj_get(e) == nullptr) {
         const char* name = smi_expr_name_get_NC(e);
@@ -463,16 +482,33 @@ int is_int_expr(const SmiExpr* e) {
     case SMI_EXPR_ASR:
     case SMI_EXPR_UPLUS:
     case SMI_EXPR_UMINUS:
-      return is_int_expr(smi_expr_left_get(e));
+      return int_expr(smi_expr_left_get(e), enums);
     case SMI_EXPR_ADD:
     case SMI_EXPR_SUB:
     case SMI_EXPR_MUL:
-    case SMI_EXPR_DIV:
-      return is_int_expr(smi_expr_left_get(e)) && is_int_expr(smi_expr_right_get(e));
+    case SMI_EXPR_DIV: {
+      int l = int_expr(smi_expr_left_get(e), enums);
+      if (l <= 0) return l;
+      return int_expr(smi_expr_right_get(e), enums);
+    }
     default:
-      fatal("is_int_expr should not arrive here");
+      return -1;
   }
 }
+
+}  // namespace
+
+int is_int_expr(const SmiExpr* e) {
+  int r = int_expr(e, false);
+  if (r < 0) fatal("is_int_expr should not arrive here");
+  return r;
+}
+
+namespace linsolve_detail {
+
+bool integer_valued(const SmiExpr* e) { return int_expr(e, true) == 1; }
+
+}  // namespace linsolve_detail
 
 /* ---- Reading a relation ---- */
 

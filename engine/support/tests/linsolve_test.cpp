@@ -221,11 +221,65 @@ TEST_F(Solve, SolverFailureIsNeverSatisfiable) {
 }
 
 TEST_F(Solve, RecursionErrorOfTheSolverGivesUp) {
-  // 12p + 14q is even; branch-and-bound reaches its depth limit before it can tell.
-  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_GAVE_UP);
+  // 12x + 14y is even; over x, y in -10^6 .. 10^6 branch-and-bound reaches its depth limit before
+  // it can tell.
+  EXPECT_EQ(solve("12 * x + 14 * y = 105"), LINSOLVE_GAVE_UP);
   EXPECT_EQ(korvex::recursionerroroccured, 0);  // read and cleared
+  // Over p, q in -1000 .. 1000 the program is small enough to be searched to the end.
+  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_UNSAT);
   EXPECT_EQ(solve("12 * p + 14 * q = 106"), LINSOLVE_SAT);
   EXPECT_TRUE(solution_satisfies());
+}
+
+// Auxiliary variables get the bounds their definitions imply, so that the programs of small
+// formulas are small and decided; remainders take the sign of the dividend.
+TEST_F(Solve, RemaindersQuotientsAndShiftsOfSmallVariablesAreDecided) {
+  struct {
+    const char* formula;
+    int code;
+  } cases[] = {
+      {"m mod 5 >= 4", LINSOLVE_UNSAT},
+      {"(5 * m) mod 3 + m < -4", LINSOLVE_UNSAT},
+      {"m mod 3 = -2 and m < 0", LINSOLVE_SAT},
+      {"g mod 3 = 2 and g < 0", LINSOLVE_UNSAT},
+      {"abs(1 mod 3) /= 0 * g", LINSOLVE_SAT},
+      {"g / 7 = -2 and asr(g) > -8", LINSOLVE_SAT},
+      {"g / 7 = -2 and asr(g) > -7", LINSOLVE_UNSAT},
+      {"(g mod 4) mod (-3) = -2", LINSOLVE_SAT},
+      {"(g mod 4) mod (-3) = 2 and g < 0", LINSOLVE_UNSAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(solve(c.formula), c.code);
+    if (c.code == LINSOLVE_SAT) EXPECT_TRUE(solution_satisfies());
+  }
+}
+
+// An equality or inequality between conditions is an equivalence (or its negation).
+TEST_F(Solve, ComparisonsOfConditions) {
+  struct {
+    const char* formula;
+    int code;
+  } cases[] = {
+      {"(max(x, 1) = 2) = (y = 1)", LINSOLVE_SAT},
+      {"(max(x, 1) = 2) /= (y = 1)", LINSOLVE_SAT},
+      {"((x > 3) = (x > 5)) and x = 4", LINSOLVE_UNSAT},
+      {"((x > 3) /= (x > 5)) and x = 4", LINSOLVE_SAT},
+      {"((x > 3) = (y < 0 or y > 5)) and x = 9 and y = 2", LINSOLVE_UNSAT},
+      // y mod 2 is 0 or -1 for y in -2 .. 0: unsatisfiable. The case that needs y mod 2 = 1 and
+      // y < 1 once came back with a margin a little below 0.
+      {"((x mod 2 = 1) = (y mod 2 = 1)) and x = 3 and y < 1 and y > -3", LINSOLVE_UNSAT},
+      {"((x mod 2 = 1) = (y mod 2 = -1)) and x = 3 and y < 1 and y > -3", LINSOLVE_SAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(solve(c.formula), c.code);
+    if (c.code == LINSOLVE_SAT) EXPECT_TRUE(solution_satisfies());
+  }
+  // What the rewriting cannot bring into relations is not linear: -1, and the process goes on.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(solve("x + 1"), LINSOLVE_GAVE_UP);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "linsolve run-time error: parse error at 1 + x.\xa0" "Constraint expected.\n");
 }
 
 TEST_F(Solve, CounterAndInSolverFlag) {
