@@ -178,6 +178,10 @@ public:
     std::list<VNPRhapDependency*>* getDependenciesWithStereotype(VNPRhapStereotype* stereotype);
     std::list<VNPRhapDependency*>* getDependenciesWithPredefinedStereotype(std::int32_t predefinedIndex);
     VNPRhapModelElement* getVariantReferencedElement();
+    // The test component class that stands in for this object in the test architecture, or null.
+    VNPTestComponentClass* getLinkedVNPTestComponentClass();
+    // The class of the system under test that this test component class replaces, or null.
+    VNPClass* getLinkedVNPClass();
     VNPRhapDependency* createVNPRhapDependency(VNPRhapModelElement* referenced, const std::string& dependencyName);
     VNPRhapDependency* createVNPRhapDependency(VNPRhapModelElement* referenced, const std::string& dependencyName,
                                                VNPRhapStereotype* stereotype);
@@ -221,6 +225,11 @@ protected:
 // Checks what the element owns (every check runs; true only when all hold). A null element is
 // reported and gives false.
 bool ConsistencyCheck(VNPRhapModelElement* element);
+
+// Expands the keywords of a property template for an element (may be null); every text may be null.
+void expandPropertyKeywords(std::string& result, VNPRhapModelElement* element, const char* templateText,
+                            const char* nameText, const char* targetText, const char* multiplicityText,
+                            const char* eventText, const char* eventTypeText, const char* meText);
 
 // Reports text 11517 and throws the non-modifiable exception; does not return.
 [[noreturn]] void throwVNPADTNonModifiableMEIsModifiedException(VNPRhapModelElement* element, const char* file,
