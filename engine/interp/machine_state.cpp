@@ -3,9 +3,9 @@
 #include "machine_state.h"
 
 #include <cstdio>
-#include <cstring>
-#include <new>
+#include <cstdlib>
 
+#include "classmap_reports.h"
 #include "runtime_log.h"
 
 /* ---- PublishedIntList ---- */
@@ -28,17 +28,19 @@ bool PublishedIntList::Append(std::int32_t v) {
 
 namespace {
 
+// Zeroed words from calloc: the system hands out large zeroed areas without touching them, so
+// the memory costs time only where the machine uses it.
 template <typename T>
 T* zeroed_words(std::int32_t n) {
-    T* p = new (std::nothrow) T[static_cast<std::size_t>(n)];
-    if (p != nullptr) std::memset(static_cast<void*>(p), 0, sizeof(T) * static_cast<std::size_t>(n));
-    return p;
+    return static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T)));
 }
 
 void current_registers(std::int32_t* pc, std::int32_t* sp) {
     *pc = OOVMInterpreter::pc;
     *sp = OOVMInterpreter::sp;
 }
+
+void current_registers_ref(std::int32_t& pc, std::int32_t& sp) { current_registers(&pc, &sp); }
 
 std::vector<std::vector<std::int32_t>>& descriptor_records() {
     static std::vector<std::vector<std::int32_t>> records;
@@ -48,11 +50,11 @@ std::vector<std::vector<std::int32_t>>& descriptor_records() {
 }  // namespace
 
 void OOVMInterpreter::ReleaseMachineArrays() {
-    delete[] memory;
-    delete[] flags;
-    delete[] arrayDescriptors;
-    delete[] memoryBackup;
-    delete[] flagsBackup;
+    std::free(memory);
+    std::free(flags);
+    std::free(arrayDescriptors);
+    std::free(memoryBackup);
+    std::free(flagsBackup);
     memory = nullptr;
     flags = nullptr;
     arrayDescriptors = nullptr;
@@ -82,6 +84,7 @@ bool OOVMInterpreter::CreateMachineArrays() {
     enabledThreads.assign(slots, 0);
     enabledThreadCount = 0;
     runtime_error_log_registers_set(current_registers);
+    classmap_set_register_reader(current_registers_ref);
     return true;
 }
 

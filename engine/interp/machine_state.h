@@ -48,8 +48,8 @@
 
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMInstruction;
-class OOVMSourceFunction;
-class OOVMSourceType;
+struct OOVMSourceFunction;
+struct OOVMSourceType;
 
 // Status word of an OOVM thread.
 struct ThreadStatus {
@@ -211,7 +211,7 @@ public:
     // Makes the machine arrays from the layout values: memory, flags, array descriptors and both
     // backups of OOVMMEMORYSIZE zero words (releasing earlier ones), backup count 0, one empty
     // call-record stack per thread slot, room for the enabled threads; installs the registers as
-    // the run-time error log's. Returns false (leaving no arrays) when OOVMMEMORYSIZE is not
+    // those of the run-time error log and of the class-map reports. Returns false (leaving no arrays) when OOVMMEMORYSIZE is not
     // positive or the memory cannot be had; the caller reports it.
     static bool CreateMachineArrays();
     static void ReleaseMachineArrays();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "classmap_reports.h"
 #include "engine_errors.h"
 #include "runtime_log.h"
 
@@ -133,9 +134,11 @@ TEST_F(MachineStateTest, RuntimeErrorCarriesTheRegisters) {
     OOVMInterpreter::sp = 5017;
     OOVMInterpreter::WriteRuntimeError();
     OOVMInterpreter::WriteRuntimeError();
+    classmapcreationerror();
     EXPECT_EQ(Read(dir_ / "runtimeerrs.QMX"),
               "\nno memory for address error [oovmpc=123, oovmsp=5017]"
-              "\nno memory for address error [oovmpc=123, oovmsp=5017]");
+              "\nno memory for address error [oovmpc=123, oovmsp=5017]"
+              "\nclassmapcreationerror [oovmpc=123, oovmsp=5017]");
     trace_check_site("nullpointer37");
     EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "runtimeerrs.QMX") << "the hook writes no file";
 }
