@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -261,9 +265,92 @@ void put_abortfunc(lprec* lp, abort_function abort, void* handle) {
   ::put_abortfunc(lp->lp, abort != nullptr ? abort_trampoline : nullptr, abort != nullptr ? lp : nullptr);
 }
 
+namespace {
+
+solve_observer g_observer = nullptr;
+void* g_observer_handle = nullptr;
+
+}  // namespace
+
+void solve_observer_set(solve_observer observer, void* handle) {
+  g_observer = observer;
+  g_observer_handle = handle;
+}
+
+std::string program_text(const lprec* lp) {
+  if (lp == nullptr) return "";
+  std::string out;
+  char buf[96];
+  auto line = [&](const char* format, auto... args) {
+    std::snprintf(buf, sizeof buf, format, args...);
+    out += buf;
+  };
+  line("columns %d maximise %d break %d %.17g\n", lp->columns, lp->maximise ? 1 : 0, lp->has_break ? 1 : 0,
+       lp->break_value);
+  for (int j = 1; j <= lp->columns; ++j) line("column %.17g %.17g %d\n", lp->lower[j], lp->upper[j], lp->is_int[j] ? 1 : 0);
+  line("objective %zu\n", lp->objective.size());
+  for (const Term& t : lp->objective) line("%d %.17g\n", t.column, t.coefficient);
+  for (const Row& row : lp->rows) {
+    line("row %d %.17g %zu\n", row.type, row.rhs, row.count);
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) line("%d %.17g\n", lp->terms[k].column, lp->terms[k].coefficient);
+  }
+  out += "end\n";
+  return out;
+}
+
+lprec* program_from_text(const std::string& text) {
+  std::istringstream in(text);
+  std::string word;
+  int columns = 0, maximise = 0, has_break = 0;
+  double break_value = 0.0;
+  if (!(in >> word >> columns) || word != "columns" || columns < 0) return nullptr;
+  if (!(in >> word >> maximise) || word != "maximise") return nullptr;
+  if (!(in >> word >> has_break >> break_value) || word != "break") return nullptr;
+  lprec* lp = make_lp(0, columns);
+  if (lp == nullptr) return nullptr;
+  auto fail = [&] {
+    delete_lp(lp);
+    return nullptr;
+  };
+  std::vector<double> row(static_cast<std::size_t>(columns) + 1);
+  auto read_terms = [&](std::size_t count) {
+    std::fill(row.begin(), row.end(), 0.0);
+    for (std::size_t k = 0; k < count; ++k) {
+      int column;
+      double coefficient;
+      if (!(in >> column >> coefficient) || column < 1 || column > columns) return false;
+      row[column] = coefficient;
+    }
+    return true;
+  };
+  for (int j = 1; j <= columns; ++j) {
+    double lower, upper;
+    int is_int;
+    if (!(in >> word >> lower >> upper >> is_int) || word != "column") return fail();
+    set_int(lp, j, is_int != 0);
+    set_lowbo(lp, j, lower);
+    set_upbo(lp, j, upper);
+  }
+  std::size_t count;
+  if (!(in >> word >> count) || word != "objective" || !read_terms(count)) return fail();
+  set_obj_fn(lp, row.data());
+  for (;;) {
+    if (!(in >> word)) return fail();
+    if (word == "end") break;
+    int type;
+    double rhs;
+    if (word != "row" || !(in >> type >> rhs >> count) || !read_terms(count)) return fail();
+    if (!add_constraint(lp, row.data(), type, rhs)) return fail();
+  }
+  if (maximise != 0) set_maxim(lp);
+  if (has_break != 0) set_break_at_value(lp, break_value);
+  return lp;
+}
+
 int solve(lprec* lp) {
   if (lp == nullptr) return KORVEX_FAILURE;
   g_solves.fetch_add(1, std::memory_order_relaxed);
+  if (g_observer != nullptr) g_observer(lp, g_observer_handle);
   ::lprec* s = lp->lp;
   lp->solution.clear();
   lp->objective_value = 0.0;

@@ -37,6 +37,8 @@
 #ifndef KORVEX_SOLVE_H
 #define KORVEX_SOLVE_H
 
+#include <string>
+
 namespace korvex {
 
 struct lprec;  // one linear program (opaque)
@@ -104,6 +106,20 @@ int bb_depthlimit_set(int limit);
 
 // Number of solve() calls since the process started (statistics).
 long solve_count();
+
+// Recording of the programs that are solved (for benchmarks): when set, the observer is called
+// at the start of every solve() with the program as it was built. Null removes it.
+typedef void (*solve_observer)(const lprec* lp, void* handle);
+void solve_observer_set(solve_observer observer, void* handle);
+
+// The program as text, one item a line: "columns N maximise M break B V" (B 0 or 1, V the break
+// value), per column "column LOWER UPPER INT", "objective K" and K lines "COLUMN COEFFICIENT",
+// per row "row TYPE RHS K" and K lines "COLUMN COEFFICIENT", then "end". Numbers are written so
+// that they read back exactly.
+std::string program_text(const lprec* lp);
+// A new program from the text of program_text, with the rows, bounds, integrality, objective,
+// direction and break value it names; null when the text does not read.
+lprec* program_from_text(const std::string& text);
 
 }  // namespace korvex
 
