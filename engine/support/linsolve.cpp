@@ -238,43 +238,140 @@ int propagate(SmiExpr** the_case, linsolve_vartab* table) {
 
 /* ---- The linear program of a case ---- */
 
-bool add_rows(const SmiExpr* e, linsolve_vartab* table, korvex::lprec* lp, const std::vector<int>& column_of,
-              std::vector<double>& row, bool& strict) {
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_PARENTHESES) return add_rows(smi_expr_left_get(e), table, lp, column_of, row, strict);
-  if (t == SMI_EXPR_AND) {
-    return add_rows(smi_expr_left_get(e), table, lp, column_of, row, strict) &&
-           add_rows(smi_expr_right_get(e), table, lp, column_of, row, strict);
+// The rows of a case's linear program over the table's entries (0-based indices), as read from
+// its relations.
+struct CaseProgram {
+  struct Row {
+    int type;
+    double rhs;
+    bool strict;
+    std::size_t first, count;  // terms
+  };
+  std::vector<int> used;  // entries of the columns, in table order
+  std::vector<Row> rows;
+  std::vector<std::pair<int, double>> terms;  // (entry, coefficient), "_linsolve_eps" included
+  bool strict = false;
+
+  bool same_as(const CaseProgram& o) const {
+    if (used != o.used || terms != o.terms || rows.size() != o.rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].type != o.rows[i].type || rows[i].rhs != o.rows[i].rhs || rows[i].count != o.rows[i].count) return false;
+    }
+    return true;
   }
+};
+
+// The latest program solved in one enumeration, with its answer.
+struct LastProgram {
+  bool valid = false;
+  CaseProgram program;
+  int code = LINSOLVE_UNSAT;
+  std::vector<double> values;  // by entry, for the used entries
+};
+
+bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
+  int t = smi_expr_type_get(e);
+  if (t == SMI_EXPR_PARENTHESES) return read_rows(smi_expr_left_get(e), table, p);
+  if (t == SMI_EXPR_AND) return read_rows(smi_expr_left_get(e), table, p) && read_rows(smi_expr_right_get(e), table, p);
   double rhs;
   int is_strict;
   int type = linsolve_relation_read(e, table, 0, &rhs, &is_strict);
   if (type == LINSOLVE_ROW_NONE) return false;
-  std::fill(row.begin(), row.end(), 0.0);
-  for (std::size_t i = 0; i < column_of.size(); ++i) {
-    if (column_of[i] > 0) row[column_of[i]] = table->entries[i]->coefficient;
+  std::size_t first = p.terms.size();
+  for (int i : p.used) {
+    double c = table->entries[i]->coefficient;
+    if (c != 0.0) p.terms.emplace_back(i, c);
   }
   int kind = type == LINSOLVE_ROW_EQ ? korvex::KORVEX_EQ : type == LINSOLVE_ROW_LE ? korvex::KORVEX_LE : korvex::KORVEX_GE;
-  korvex::add_constraint(lp, row.data(), kind, rhs);
-  if (is_strict) strict = true;
+  p.rows.push_back({kind, rhs, is_strict != 0, first, p.terms.size() - first});
+  if (is_strict) p.strict = true;
   return true;
 }
 
-int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
+// Whether the values (by entry) satisfy the program's bounds, integrality and rows, the strict
+// ones with a positive margin; *margin receives the smallest margin of the strict rows.
+bool satisfies(const CaseProgram& p, const linsolve_vartab* table, const std::vector<double>& values, int eps,
+               double* margin) {
+  for (int i : p.used) {
+    if (i == eps) continue;
+    const linsolve_var& v = *table->entries[i];
+    double x = values[i];
+    if (x < v.lower || x > v.upper) return false;
+    if (v.kind <= LINSOLVE_KIND_ENUM && x != std::trunc(x)) return false;
+  }
+  double smallest = HUGE_VAL;
+  for (const CaseProgram::Row& row : p.rows) {
+    double activity = 0.0, eps_coefficient = 0.0, scale = std::fmax(1.0, std::fabs(row.rhs));
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) {
+      auto [i, c] = p.terms[k];
+      if (i == eps) {
+        eps_coefficient = c;
+        continue;
+      }
+      activity += c * values[i];
+      scale = std::fmax(scale, std::fabs(c * values[i]));
+    }
+    double tol = 1e-9 * scale;
+    if (eps_coefficient != 0.0) {
+      // a < b reads as a - b + eps <= 0, a > b as a - b - eps >= 0.
+      double m = row.type == korvex::KORVEX_LE ? row.rhs - activity : activity - row.rhs;
+      if (!(m > tol)) return false;
+      smallest = std::fmin(smallest, m / std::fabs(eps_coefficient));
+    } else if (row.type == korvex::KORVEX_LE ? activity > row.rhs + tol
+               : row.type == korvex::KORVEX_GE ? activity < row.rhs - tol
+                                                : std::fabs(activity - row.rhs) > tol) {
+      return false;
+    }
+  }
+  *margin = smallest;
+  return true;
+}
+
+void take_values(const CaseProgram& p, linsolve_vartab* table, const std::vector<double>& values) {
+  for (int i : p.used) {
+    table->entries[i]->value = values[i];
+    table->entries[i]->state = LINSOLVE_STATE_FIXED;
+  }
+}
+
+// Decides a case by its linear program. A program is not solved when its answer is known: when
+// it equals the latest one (same columns and rows), or when the latest solution, with the
+// initial values of the columns it did not have, already satisfies it (with a positive margin
+// for every strict relation).
+int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table, LastProgram& last) {
   int count = linsolve_vartab_count(table);
-  std::vector<int> column_of(count, 0);  // entry index (0-based) -> column, 0 when not used
-  int n = 0;
+  int eps = count - 2;
+  CaseProgram p;
   for (int i = 0; i < count; ++i) {
-    if (table->entries[i]->state == LINSOLVE_STATE_USED) column_of[i] = ++n;
+    if (table->entries[i]->state == LINSOLVE_STATE_USED) p.used.push_back(i);
   }
-  int eps_column = column_of[count - 2];
+  if (table->entries[eps]->state != LINSOLVE_STATE_USED) return LINSOLVE_GAVE_UP;
+  if (!read_rows(the_case, table, p)) return LINSOLVE_GAVE_UP;
+
+  if (last.valid && p.same_as(last.program)) {
+    if (last.code == LINSOLVE_SAT) take_values(p, table, last.values);
+    return last.code;
+  }
+  if (last.valid && last.code == LINSOLVE_SAT) {
+    std::vector<double> values(count);
+    for (int i = 0; i < count; ++i) values[i] = table->entries[i]->value;
+    for (int i : last.program.used) values[i] = last.values[i];
+    double margin;
+    if (satisfies(p, table, values, eps, &margin)) {
+      values[eps] = p.strict ? std::fmin(margin, table->entries[eps]->upper) : 0.0;
+      take_values(p, table, values);
+      last.program = std::move(p);
+      last.values = std::move(values);
+      return LINSOLVE_SAT;
+    }
+  }
+
+  int n = static_cast<int>(p.used.size());
+  std::vector<int> column_of(count, 0);  // entry -> column, 0 when not used
+  for (int j = 0; j < n; ++j) column_of[p.used[j]] = j + 1;
   korvex::lprec* lp = korvex::make_lp(0, n);
-  if (lp == nullptr || eps_column == 0) {
-    korvex::delete_lp(lp);
-    return LINSOLVE_GAVE_UP;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (column_of[i] == 0) continue;
+  if (lp == nullptr) return LINSOLVE_GAVE_UP;
+  for (int i : p.used) {
     const linsolve_var& v = *table->entries[i];
     if (v.kind <= LINSOLVE_KIND_ENUM) korvex::set_int(lp, column_of[i], true);
     korvex::set_lowbo(lp, column_of[i], v.lower);
@@ -286,33 +383,32 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
   } catch (const std::bad_alloc&) {
     fatal("allocation failure in real_vector()");
   }
-  bool strict = false;
-  if (!add_rows(the_case, table, lp, column_of, row, strict)) {
-    korvex::delete_lp(lp);
-    return LINSOLVE_GAVE_UP;
+  for (const CaseProgram::Row& r : p.rows) {
+    std::fill(row.begin(), row.end(), 0.0);
+    for (std::size_t k = r.first; k < r.first + r.count; ++k) row[column_of[p.terms[k].first]] = p.terms[k].second;
+    korvex::add_constraint(lp, row.data(), r.type, r.rhs);
   }
   std::fill(row.begin(), row.end(), 0.0);
-  row[eps_column] = 1.0;
+  row[column_of[eps]] = 1.0;
   korvex::set_obj_fn(lp, row.data());
   korvex::set_maxim(lp);
-  if (!strict) korvex::add_constraint(lp, row.data(), korvex::KORVEX_GE, 0.0);
+  if (!p.strict) korvex::add_constraint(lp, row.data(), korvex::KORVEX_GE, 0.0);
   korvex::set_break_at_value(lp, 0.0);
   korvex::put_abortfunc(lp, abort_running_solve, nullptr);
 
   int code;
   int result = korvex::solve(lp);
+  std::vector<double> values;
   if (result == korvex::KORVEX_OPTIMAL) {
-    std::vector<double> values(n);
-    korvex::get_variables(lp, values.data());
-    for (int i = 0; i < count; ++i) {
-      if (column_of[i] == 0) continue;
-      table->entries[i]->value = values[column_of[i] - 1];
-      table->entries[i]->state = LINSOLVE_STATE_FIXED;
-    }
+    std::vector<double> columns(n);
+    korvex::get_variables(lp, columns.data());
+    values.assign(count, 0.0);
+    for (int j = 0; j < n; ++j) values[p.used[j]] = columns[j];
+    take_values(p, table, values);
     code = LINSOLVE_SAT;
     // The strict relations need a positive margin; the solver's tolerances can hand out a
     // margin a little below 0 as well as 0.
-    if (strict && !(static_cast<float>(korvex::get_objective(lp)) > 0.0f)) code = LINSOLVE_UNSAT;
+    if (p.strict && !(static_cast<float>(korvex::get_objective(lp)) > 0.0f)) code = LINSOLVE_UNSAT;
   } else if (result == korvex::KORVEX_INFEASIBLE) {
     if (korvex::recursionerroroccured != 0) {
       korvex::recursionerroroccured = 0;
@@ -325,15 +421,19 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
     code = LINSOLVE_GAVE_UP;
   }
   korvex::delete_lp(lp);
+  last.valid = code != LINSOLVE_GAVE_UP;
+  last.program = std::move(p);
+  last.code = code;
+  last.values = std::move(values);
   return code;
 }
 
-int decide_case(SmiExpr** the_case, linsolve_vartab* table) {
+int decide_case(SmiExpr** the_case, linsolve_vartab* table, LastProgram& last) {
   if (*the_case == nullptr || is_true(*the_case)) return LINSOLVE_SAT;
   mark_used(*the_case, table);
   linsolve_vartab_entry(table, linsolve_vartab_count(table) - 1)->state = LINSOLVE_STATE_USED;
   int code = propagate(the_case, table);
-  if (code == LINSOLVE_SAT && !is_true(*the_case)) code = solve_case_program(*the_case, table);
+  if (code == LINSOLVE_SAT && !is_true(*the_case)) code = solve_case_program(*the_case, table, last);
   return code;
 }
 
@@ -360,12 +460,13 @@ int enumerate_cases(const SmiExpr* formula, linsolve_vartab* table) {
   g_timed_out.store(0, std::memory_order_relaxed);
   linsolve_solver_state_set(1);
   int code = LINSOLVE_UNSAT;
+  LastProgram last;
   for (;;) {
     reset_entries(table);
     int d = 0;
     bool undecided = false;
     SmiExpr* the_case = select_case(formula, d, decisions, undecided);
-    code = decide_case(&the_case, table);
+    code = decide_case(&the_case, table, last);
     smi_expr_free(the_case);
     if (code == LINSOLVE_GAVE_UP) break;
     if (int stop = stop_requested(); stop != 0) {

@@ -251,7 +251,9 @@ TEST_F(Solve, RemaindersQuotientsAndShiftsOfSmallVariablesAreDecided) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
     EXPECT_EQ(solve(c.formula), c.code);
-    if (c.code == LINSOLVE_SAT) EXPECT_TRUE(solution_satisfies());
+    if (c.code == LINSOLVE_SAT) {
+      EXPECT_TRUE(solution_satisfies());
+    }
   }
 }
 
@@ -274,7 +276,9 @@ TEST_F(Solve, ComparisonsOfConditions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
     EXPECT_EQ(solve(c.formula), c.code);
-    if (c.code == LINSOLVE_SAT) EXPECT_TRUE(solution_satisfies());
+    if (c.code == LINSOLVE_SAT) {
+      EXPECT_TRUE(solution_satisfies());
+    }
   }
   // What the rewriting cannot bring into relations is not linear: -1, and the process goes on.
   testing::internal::CaptureStderr();
