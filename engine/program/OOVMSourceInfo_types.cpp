@@ -1,6 +1,8 @@
 // Type records: registration, array, class and reference types, class sizes, and the constants
 // that name enumerators and functions.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
@@ -82,13 +84,23 @@ OOVMSourceType* OOVMSourceInfo::MakeArrayType(const std::string& name) {
 std::int32_t OOVMSourceInfo::ClassSize(OOVMSourceClass& cls) {
     if (cls.size > 0) return cls.size;
     if (cls.sizeState == 2) return 0;
+    // The classes being sized, outermost first: each holds the next by value.
+    static std::vector<OOVMSourceClass*> sizing;
     if (cls.sizeState == 1) {
-        // The class holds itself by value, directly or through other members: it has no size.
-        wrong_type(cls.name);
-        cls.sizeState = 2;
+        // The class holds itself by value, directly or through other members. So does every class
+        // sized on the way from it back to here: none of them has a size.
+        for (auto it = std::find(sizing.begin(), sizing.end(), &cls); it != sizing.end(); ++it) {
+            if ((*it)->sizeState == 2) continue;
+            wrong_type((*it)->name);
+            (*it)->sizeState = 2;
+        }
         return 0;
     }
     cls.sizeState = 1;
+    sizing.push_back(&cls);
+    struct Unwind {
+        ~Unwind() { sizing.pop_back(); }
+    } unwind;
     std::int64_t sum = static_cast<std::int64_t>(cls.views.size());
     for (const std::string& member : cls.memberVars) {
         const std::string type_text = text_after_first_field(member);
