@@ -179,18 +179,17 @@ OOVMSourceType* OOVMSourceInfo::GetOrCreateReferenceType(const std::string& text
 }
 
 std::int32_t OOVMSourceInfo::EnumeratorValue(const std::string& name) {
-    bool found = false;
-    std::int32_t value = 0;
-    // Every enumeration is asked: of several that define the name, the one that sorts last wins.
-    for (const auto& [type_name, type] : typeMap) {
-        if (type->isEnum == 0 || type->enumRecord == nullptr) continue;
-        const auto it = type->enumRecord->values.find(name);
-        if (it == type->enumRecord->values.end()) continue;
-        value = it->second;
-        found = true;
+    // Of several enumeration types that define the name, the one whose name sorts last wins. An
+    // enumeration type is named like its enumeration, so the walk goes over the enumerations from
+    // the last name down rather than over every type of the program at each constant.
+    for (auto e = enumMap.rbegin(); e != enumMap.rend(); ++e) {
+        const auto t = typeMap.find(e->first);
+        if (t == typeMap.end() || t->second->isEnum == 0 || t->second->enumRecord == nullptr) continue;
+        const auto& values = t->second->enumRecord->values;
+        if (const auto it = values.find(name); it != values.end()) return it->second;
     }
-    if (!found) errorcontainer_add("Unknown symbolic value <" + name + ">");
-    return value;
+    errorcontainer_add("Unknown symbolic value <" + name + ">");
+    return 0;
 }
 
 std::int32_t OOVMSourceInfo::FunctionIndexOfName(const std::string& name) {
