@@ -1,7 +1,6 @@
 #include "VNPArgValueSpec.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPRhapArgument.h"
 #include "VNPSDDataFlow.h"
 #include "VNPSDMessage.h"
@@ -13,7 +12,7 @@ VNPArgValueSpec::VNPArgValueSpec(VNPSDMessage* owner) : itsVNPSDMessage(owner) {
 
 VNPArgValueSpec::~VNPArgValueSpec() {}
 
-const char* VNPArgValueSpec::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPArgValueSpec::getXmlId() { notYetBuilt("VNPADT::VNPArgValueSpec::getXmlId"); }
 std::int32_t VNPArgValueSpec::getKind() const { return 1; }
 bool VNPArgValueSpec::isKindOf(std::int32_t kind) const { return kind == 1; }
 void VNPArgValueSpec::releaseOwnedElements() {}
@@ -35,5 +34,6 @@ bool VNPArgValueSpec::setItsVNPRhapArgument(VNPRhapArgument*) {
 bool ConsistencyCheck(const VNPArgValueSpec*) {
     notYetBuilt("VNPADT::ConsistencyCheck(const VNPArgValueSpec*)");
 }
+
 
 } // namespace VNPADT

@@ -17,4 +17,18 @@ std::string VNPArrayType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUs
     notYetBuilt("VNPADT::VNPArrayType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPArrayType::getXml(bool) { notYetBuilt("VNPADT::VNPArrayType::getXml"); }
+bool VNPArrayType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPArrayType::operator=="); }
+std::string VNPArrayType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPArrayType::getMangledName");
+}
+bool VNPArrayType::setItsVNPType(VNPType*) { notYetBuilt("VNPADT::VNPArrayType::setItsVNPType"); }
+bool ConsistencyCheck(const VNPArrayType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPArrayType*)");
+}
+VNPArrayType* CreateVNPArrayType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPArrayType"); }
+VNPArrayType* CreateVNPArrayType_unnamed(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPArrayType_unnamed");
+}
+
 } // namespace VNPADT

@@ -22,4 +22,21 @@ std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUs
     notYetBuilt("VNPADT::VNPClassType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPClassType::getXml(bool) { notYetBuilt("VNPADT::VNPClassType::getXml"); }
+bool VNPClassType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPClassType::operator=="); }
+std::string VNPClassType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPClassType::getMangledName");
+}
+void VNPClassType::releaseOwnedElements() { notYetBuilt("VNPADT::VNPClassType::releaseOwnedElements"); }
+bool VNPClassType::deleteItsNestedType(VNPType*) {
+    notYetBuilt("VNPADT::VNPClassType::deleteItsNestedType");
+}
+bool ConsistencyCheck(const VNPClassType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPClassType*)");
+}
+VNPClassType* CreateVNPClassType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPClassType"); }
+VNPClassType* CreateVNPClassType_named(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPClassType_named");
+}
+
 } // namespace VNPADT

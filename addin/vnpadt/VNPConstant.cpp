@@ -4,7 +4,6 @@
 #include "VNPArgValueSpecAsRange.h"
 #include "VNPEnumType.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 
 namespace VNPADT {
@@ -15,7 +14,7 @@ VNPConstant::VNPConstant(VNPEnumType* owner) : itsVNPEnumType(owner) {}
 
 VNPConstant::~VNPConstant() {}
 
-const char* VNPConstant::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPConstant::getXmlId() { notYetBuilt("VNPADT::VNPConstant::getXmlId"); }
 std::int32_t VNPConstant::getKind() const { return 11; }
 bool VNPConstant::isKindOf(std::int32_t kind) const { return kind == 11; }
 void VNPConstant::releaseOwnedElements() {}

@@ -3,7 +3,6 @@
 #include "VNPClass.h"
 #include "VNPEvent.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -12,7 +11,7 @@ VNPEventReception::VNPEventReception(VNPClass* owner)
 
 VNPEventReception::~VNPEventReception() {}
 
-const char* VNPEventReception::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPEventReception::getXmlId() { notYetBuilt("VNPADT::VNPEventReception::getXmlId"); }
 std::int32_t VNPEventReception::getKind() const { return 16; }
 bool VNPEventReception::isKindOf(std::int32_t kind) const {
     return kind == 16 || VNPRhapInterfaceItem::isKindOf(kind);

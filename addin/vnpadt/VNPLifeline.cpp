@@ -2,7 +2,6 @@
 
 #include "VNPLocationInIOTN.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 
@@ -12,7 +11,7 @@ VNPLifeline::VNPLifeline(VNPSDInstance* owner) : itsVNPSDInstance(owner) {}
 
 VNPLifeline::~VNPLifeline() {}
 
-const char* VNPLifeline::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPLifeline::getXmlId() { notYetBuilt("VNPADT::VNPLifeline::getXmlId"); }
 std::int32_t VNPLifeline::getKind() const { return 23; }
 bool VNPLifeline::isKindOf(std::int32_t kind) const { return kind == 23; }
 bool VNPLifeline::isValid() const { return true; }

@@ -2,7 +2,6 @@
 
 #include "VNPLocationInIOTN.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPTestComponentClass.h"
@@ -14,7 +13,7 @@ VNPLocationOfTestComponentClassInIOTN::VNPLocationOfTestComponentClassInIOTN(VNP
 
 VNPLocationOfTestComponentClassInIOTN::~VNPLocationOfTestComponentClassInIOTN() {}
 
-const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getXmlId"); }
 std::int32_t VNPLocationOfTestComponentClassInIOTN::getKind() const { return 26; }
 bool VNPLocationOfTestComponentClassInIOTN::isKindOf(std::int32_t kind) const { return kind == 26; }
 void VNPLocationOfTestComponentClassInIOTN::releaseOwnedElements() {}

@@ -17,4 +17,21 @@ std::string VNPPointerType::getPrefixOfTypeDeclaration(languageKind, VNPTemplate
     notYetBuilt("VNPADT::VNPPointerType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPPointerType::getXml(bool) { notYetBuilt("VNPADT::VNPPointerType::getXml"); }
+bool VNPPointerType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPPointerType::operator=="); }
+std::string VNPPointerType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPPointerType::getMangledName");
+}
+bool VNPPointerType::setItsVNPType(VNPType*) { notYetBuilt("VNPADT::VNPPointerType::setItsVNPType"); }
+bool ConsistencyCheck(const VNPPointerType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPPointerType*)");
+}
+VNPPointerType* CreateVNPPointerType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPPointerType"); }
+VNPPointerType* CreateVNPPointerType_unnamed(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPPointerType_unnamed");
+}
+VNPPointerType* CreateVNPPointerType_predefined(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPPointerType_predefined");
+}
+
 } // namespace VNPADT

@@ -1,7 +1,6 @@
 #include "VNPRhapArgument.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 
 #include "VNPRhapInterfaceItem.h"
 
@@ -17,7 +16,7 @@ VNPRhapArgument::VNPRhapArgument(VNPRhapInterfaceItem* owner)
 
 VNPRhapArgument::~VNPRhapArgument() {}
 
-const char* VNPRhapArgument::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPRhapArgument::getXmlId() { notYetBuilt("VNPADT::VNPRhapArgument::getXmlId"); }
 std::int32_t VNPRhapArgument::getKind() const { return 33; }
 bool VNPRhapArgument::isKindOf(std::int32_t kind) const {
     return kind == 33 || VNPRhapVariable::isKindOf(kind);

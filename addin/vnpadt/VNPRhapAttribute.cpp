@@ -1,7 +1,6 @@
 #include "VNPRhapAttribute.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 
 #include "VNPClass.h"
 #include "VNPMultiplicity.h"
@@ -13,7 +12,7 @@ VNPRhapAttribute::VNPRhapAttribute(VNPClass* owner)
 
 VNPRhapAttribute::~VNPRhapAttribute() {}
 
-const char* VNPRhapAttribute::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPRhapAttribute::getXmlId() { notYetBuilt("VNPADT::VNPRhapAttribute::getXmlId"); }
 std::int32_t VNPRhapAttribute::getKind() const { return 34; }
 bool VNPRhapAttribute::isKindOf(std::int32_t kind) const {
     return kind == 34 || VNPRhapVariable::isKindOf(kind);

@@ -23,4 +23,25 @@ std::string VNPRoutineType::getPrefixOfTypeDeclaration(languageKind, VNPTemplate
     notYetBuilt("VNPADT::VNPRoutineType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPRoutineType::getXml(bool) { notYetBuilt("VNPADT::VNPRoutineType::getXml"); }
+std::string VNPRoutineType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPRoutineType::getMangledName");
+}
+void VNPRoutineType::releaseOwnedElements() {
+    notYetBuilt("VNPADT::VNPRoutineType::releaseOwnedElements");
+}
+bool VNPRoutineType::setItsReturnType(VNPType*) {
+    notYetBuilt("VNPADT::VNPRoutineType::setItsReturnType");
+}
+bool VNPRoutineType::deleteItsVNPRoutineArgument(VNPRoutineArgument*) {
+    notYetBuilt("VNPADT::VNPRoutineType::deleteItsVNPRoutineArgument");
+}
+bool ConsistencyCheck(const VNPRoutineType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPRoutineType*)");
+}
+VNPRoutineType* CreateVNPRoutineType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPRoutineType"); }
+VNPRoutineType* CreateVNPRoutineType_unnamed(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPRoutineType_unnamed");
+}
+
 } // namespace VNPADT

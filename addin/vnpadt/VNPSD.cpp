@@ -3,7 +3,6 @@
 #include "VNPClass.h"
 #include "VNPOperation.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 #include "VNPRhapUseCase.h"
 
@@ -20,7 +19,7 @@ VNPSD::VNPSD(VNPClass* owner, bool suppressModificationTracking)
 
 VNPSD::~VNPSD() {}
 
-const char* VNPSD::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSD::getXmlId() { notYetBuilt("VNPADT::VNPSD::getXmlId"); }
 std::int32_t VNPSD::getKind() const { return 59; }
 bool VNPSD::isKindOf(std::int32_t kind) const { return kind == 59 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSD::isValid() const { return VNPRhapModelElement::isValid(); }

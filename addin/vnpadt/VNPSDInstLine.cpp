@@ -1,7 +1,6 @@
 #include "VNPSDInstLine.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPSD.h"
 
 namespace VNPADT {
@@ -10,7 +9,7 @@ VNPSDInstLine::VNPSDInstLine(VNPSD* owner) : VNPRhapModelElement(false, owner->g
 
 VNPSDInstLine::~VNPSDInstLine() {}
 
-const char* VNPSDInstLine::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDInstLine::getXmlId() { notYetBuilt("VNPADT::VNPSDInstLine::getXmlId"); }
 std::int32_t VNPSDInstLine::getKind() const { return 69; }
 bool VNPSDInstLine::isKindOf(std::int32_t kind) const { return kind == 69 || VNPRhapModelElement::isKindOf(kind); }
 void VNPSDInstLine::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

@@ -1,7 +1,6 @@
 #include "VNPSDInstLineInstance.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstLine.h"
 #include "VNPSDInstance.h"
@@ -13,7 +12,7 @@ VNPSDInstLineInstance::VNPSDInstLineInstance(VNPSDInstance* owner) : itsVNPSDIns
 
 VNPSDInstLineInstance::~VNPSDInstLineInstance() {}
 
-const char* VNPSDInstLineInstance::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDInstLineInstance::getXmlId() { notYetBuilt("VNPADT::VNPSDInstLineInstance::getXmlId"); }
 std::int32_t VNPSDInstLineInstance::getKind() const { return 70; }
 bool VNPSDInstLineInstance::isKindOf(std::int32_t kind) const { return kind == 70; }
 void VNPSDInstLineInstance::releaseOwnedElements() {}

@@ -1,7 +1,6 @@
 #include "VNPSDInstance.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 #include "VNPTestCase.h"
 #include "VNPTestCaseBehaviorSD.h"
@@ -25,12 +24,14 @@ VNPSDInstance::VNPSDInstance(VNPTestCaseBehaviorSD* owner)
         order = package->getOrder();
         iterations = package->getIterations();
     }
-    setItsDependentElement(testCase);
+    // The test case becomes the dependent element; the factory marks the new instance.
+    itsDependentElement = testCase;
+    testCase->getItsDependentElement_back().push_back(this);
 }
 
 VNPSDInstance::~VNPSDInstance() {}
 
-const char* VNPSDInstance::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDInstance::getXmlId() { notYetBuilt("VNPADT::VNPSDInstance::getXmlId"); }
 std::int32_t VNPSDInstance::getKind() const { return 68; }
 bool VNPSDInstance::isKindOf(std::int32_t kind) const { return kind == 68 || VNPRhapDependency::isKindOf(kind); }
 bool VNPSDInstance::containsElementNamed(const std::string& name) { return VNPRhapDependency::containsElementNamed(name); }

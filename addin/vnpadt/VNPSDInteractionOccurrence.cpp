@@ -1,7 +1,6 @@
 #include "VNPSDInteractionOccurrence.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
 #include "VNPSDLocation.h"
@@ -17,7 +16,7 @@ VNPSDInteractionOccurrence::VNPSDInteractionOccurrence(VNPSDOperand* owner)
 
 VNPSDInteractionOccurrence::~VNPSDInteractionOccurrence() {}
 
-const char* VNPSDInteractionOccurrence::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDInteractionOccurrence::getXmlId() { notYetBuilt("VNPADT::VNPSDInteractionOccurrence::getXmlId"); }
 std::int32_t VNPSDInteractionOccurrence::getKind() const { return 71; }
 bool VNPSDInteractionOccurrence::isKindOf(std::int32_t kind) const { return kind == 71 || VNPSDItem::isKindOf(kind); }
 bool VNPSDInteractionOccurrence::containsElementNamed(const std::string& name) {

@@ -1,7 +1,6 @@
 #include "VNPSDItem.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -10,7 +9,7 @@ VNPSDItem::VNPSDItem(bool suppressModificationTracking, bool isModifiable)
 
 VNPSDItem::~VNPSDItem() {}
 
-const char* VNPSDItem::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDItem::getXmlId() { notYetBuilt("VNPADT::VNPSDItem::getXmlId"); }
 std::int32_t VNPSDItem::getKind() const { return 73; }
 bool VNPSDItem::isKindOf(std::int32_t kind) const { return kind == 73 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSDItem::containsElementNamed(const std::string& name) { return VNPRhapModelElement::containsElementNamed(name); }

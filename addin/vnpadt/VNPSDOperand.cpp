@@ -1,7 +1,6 @@
 #include "VNPSDOperand.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPSDInteractionOccurrence.h"
 #include "VNPSDOperator.h"
 
@@ -12,7 +11,7 @@ VNPSDOperand::VNPSDOperand(VNPSDOperator* owner)
 
 VNPSDOperand::~VNPSDOperand() {}
 
-const char* VNPSDOperand::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDOperand::getXmlId() { notYetBuilt("VNPADT::VNPSDOperand::getXmlId"); }
 std::int32_t VNPSDOperand::getKind() const { return 77; }
 bool VNPSDOperand::isKindOf(std::int32_t kind) const { return kind == 77 || VNPSDItem::isKindOf(kind); }
 bool VNPSDOperand::detachVNPSDLocation(VNPSDLocation*) { return false; }

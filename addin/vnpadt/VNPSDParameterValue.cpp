@@ -1,7 +1,6 @@
 #include "VNPSDParameterValue.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 
@@ -11,7 +10,7 @@ VNPSDParameterValue::VNPSDParameterValue(VNPSDInstance* owner) : itsVNPSDInstanc
 
 VNPSDParameterValue::~VNPSDParameterValue() {}
 
-const char* VNPSDParameterValue::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDParameterValue::getXmlId() { notYetBuilt("VNPADT::VNPSDParameterValue::getXmlId"); }
 std::int32_t VNPSDParameterValue::getKind() const { return 79; }
 bool VNPSDParameterValue::isKindOf(std::int32_t kind) const { return kind == 79; }
 void VNPSDParameterValue::releaseOwnedElements() {}

@@ -1,7 +1,6 @@
 #include "VNPSDTimeInterval.h"
 
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 
@@ -11,7 +10,7 @@ VNPSDTimeInterval::VNPSDTimeInterval(VNPSD* owner) : VNPSDItem(false, owner->get
 
 VNPSDTimeInterval::~VNPSDTimeInterval() {}
 
-const char* VNPSDTimeInterval::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPSDTimeInterval::getXmlId() { notYetBuilt("VNPADT::VNPSDTimeInterval::getXmlId"); }
 std::int32_t VNPSDTimeInterval::getKind() const { return 80; }
 bool VNPSDTimeInterval::isKindOf(std::int32_t kind) const { return kind == 80 || VNPSDItem::isKindOf(kind); }
 bool VNPSDTimeInterval::isValid() const { return VNPSDItem::isValid(); }

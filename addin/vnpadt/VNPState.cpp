@@ -3,7 +3,6 @@
 #include "VNPCompositeState.h"
 #include "VNPConnector.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -14,7 +13,7 @@ VNPState::VNPState(bool suppressModificationTracking, bool isModifiable)
 
 VNPState::~VNPState() {}
 
-const char* VNPState::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPState::getXmlId() { notYetBuilt("VNPADT::VNPState::getXmlId"); }
 std::int32_t VNPState::getKind() const { return 81; }
 bool VNPState::isKindOf(std::int32_t kind) const { return kind == 81 || VNPVertex::isKindOf(kind); }
 bool VNPState::isValid() const { return VNPVertex::isValid(); }

@@ -2,7 +2,6 @@
 
 #include "VNPCompositeState.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPRhapClassifier.h"
 #include "VNPRhapPackage.h"
 
@@ -22,7 +21,7 @@ VNPStatechart::VNPStatechart(VNPCompositeState* owner)
 
 VNPStatechart::~VNPStatechart() {}
 
-const char* VNPStatechart::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPStatechart::getXmlId() { notYetBuilt("VNPADT::VNPStatechart::getXmlId"); }
 std::int32_t VNPStatechart::getKind() const { return 82; }
 bool VNPStatechart::isKindOf(std::int32_t kind) const { return kind == 82 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPStatechart::isValid() const { return VNPRhapModelElement::isValid(); }

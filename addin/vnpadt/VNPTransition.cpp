@@ -2,7 +2,6 @@
 
 #include "VNPCompositeState.h"
 #include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPVertex.h"
 
 namespace VNPADT {
@@ -12,7 +11,7 @@ VNPTransition::VNPTransition(VNPCompositeState* owner)
 
 VNPTransition::~VNPTransition() {}
 
-const char* VNPTransition::getXmlId() { return VNPADT::getXmlId(this); }
+const char* VNPTransition::getXmlId() { notYetBuilt("VNPADT::VNPTransition::getXmlId"); }
 std::int32_t VNPTransition::getKind() const { return 96; }
 bool VNPTransition::isKindOf(std::int32_t kind) const { return kind == 96 || VNPRhapModelElement::isKindOf(kind); }
 void VNPTransition::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

@@ -18,4 +18,24 @@ std::string VNPTyperefType::getPrefixOfTypeDeclaration(languageKind, VNPTemplate
     notYetBuilt("VNPADT::VNPTyperefType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPTyperefType::getXml(bool) { notYetBuilt("VNPADT::VNPTyperefType::getXml"); }
+bool VNPTyperefType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPTyperefType::operator=="); }
+std::string VNPTyperefType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPTyperefType::getMangledName");
+}
+bool VNPTyperefType::setItsVNPType(VNPType*) { notYetBuilt("VNPADT::VNPTyperefType::setItsVNPType"); }
+bool ConsistencyCheck(const VNPTyperefType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPTyperefType*)");
+}
+VNPTyperefType* CreateVNPTyperefType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPTyperefType"); }
+VNPTyperefType* CreateVNPTyperefType_named(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPTyperefType_named");
+}
+VNPTyperefType* CreateVNPTyperefType_unnamed(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPTyperefType_unnamed");
+}
+VNPTyperefType* CreateVNPTyperefType_predefined(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPTyperefType_predefined");
+}
+
 } // namespace VNPADT

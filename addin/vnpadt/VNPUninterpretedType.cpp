@@ -19,4 +19,33 @@ std::string VNPUninterpretedType::getPrefixOfTypeDeclaration(languageKind, VNPTe
     notYetBuilt("VNPADT::VNPUninterpretedType::getPrefixOfTypeDeclaration");
 }
 
+xmlNodePtr VNPUninterpretedType::getXml(bool) { notYetBuilt("VNPADT::VNPUninterpretedType::getXml"); }
+bool VNPUninterpretedType::operator==(VNPType*) {
+    notYetBuilt("VNPADT::VNPUninterpretedType::operator==");
+}
+std::string VNPUninterpretedType::getMangledName(VNPTemplateUsage*) {
+    notYetBuilt("VNPADT::VNPUninterpretedType::getMangledName");
+}
+bool VNPUninterpretedType::setUserCode(const std::string&) {
+    notYetBuilt("VNPADT::VNPUninterpretedType::setUserCode");
+}
+VNPType* VNPUninterpretedType::getCorrespondingPredefinedJavaType() {
+    notYetBuilt("VNPADT::VNPUninterpretedType::getCorrespondingPredefinedJavaType");
+}
+bool ConsistencyCheck(const VNPUninterpretedType*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPUninterpretedType*)");
+}
+VNPUninterpretedType* CreateVNPUninterpretedType(VNPClassType*) {
+    notYetBuilt("VNPADT::CreateVNPUninterpretedType");
+}
+VNPUninterpretedType* CreateVNPUninterpretedType_named(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPUninterpretedType_named");
+}
+VNPUninterpretedType* CreateVNPUninterpretedType_unnamed(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPUninterpretedType_unnamed");
+}
+VNPUninterpretedType* CreateVNPUninterpretedType_predefined(VNPRhapProject*) {
+    notYetBuilt("VNPADT::CreateVNPUninterpretedType_predefined");
+}
+
 } // namespace VNPADT
