@@ -29,36 +29,4 @@ bool VNPRhapProject::getIsMicroCProject() { return isMicroCProject; }
 
 bool VNPRhapProject::isValid() const { return VNPRhapPackage::isValid(); }
 
-void VNPRhapProject::recordModifiedLocally(bool* flag) {
-    if (modifiedLocallyPositions.count(flag) == 0)
-        modifiedLocallyPositions.emplace(flag, modifiedLocallyFlags.insert(modifiedLocallyFlags.end(), flag));
-}
-
-void VNPRhapProject::recordModifiedContainer(bool* flag) {
-    if (modifiedContainerPositions.count(flag) == 0)
-        modifiedContainerPositions.emplace(flag, modifiedContainerFlags.insert(modifiedContainerFlags.end(), flag));
-}
-
-void VNPRhapProject::forgetChangeFlags(bool* modifiedLocally, bool* modifiedContainer) {
-    if (auto found = modifiedLocallyPositions.find(modifiedLocally); found != modifiedLocallyPositions.end()) {
-        modifiedLocallyFlags.erase(found->second);
-        modifiedLocallyPositions.erase(found);
-    }
-    if (auto found = modifiedContainerPositions.find(modifiedContainer); found != modifiedContainerPositions.end()) {
-        modifiedContainerFlags.erase(found->second);
-        modifiedContainerPositions.erase(found);
-    }
-}
-
-void VNPRhapProject::clearChangeLists() {
-    for (bool* flag : modifiedLocallyFlags)
-        *flag = false;
-    modifiedLocallyFlags.clear();
-    modifiedLocallyPositions.clear();
-    for (bool* flag : modifiedContainerFlags)
-        *flag = false;
-    modifiedContainerFlags.clear();
-    modifiedContainerPositions.clear();
-}
-
 } // namespace VNPADT

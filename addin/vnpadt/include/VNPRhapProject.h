@@ -6,7 +6,6 @@
 #include "VNPRhapPackage.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace VNPADT {
 
@@ -75,15 +74,9 @@ public:
     void setModificationAllowed() { modificationAllowed = true; }
     void clearModificationAllowed() { modificationAllowed = false; }
 
-    // The change lists of the modification rule, in the order the flags were recorded. Change them
-    // only through the operations below, which keep their hash maps in step.
-    const std::list<bool*>& getModifiedLocallyFlags() const { return modifiedLocallyFlags; }
-    const std::list<bool*>& getModifiedContainerFlags() const { return modifiedContainerFlags; }
-    // Appends the address of a flag that was set (once; a second record of it is ignored).
-    void recordModifiedLocally(bool* flag);
-    void recordModifiedContainer(bool* flag);
-    // Takes an element's two flag addresses out of both lists.
-    void forgetChangeFlags(bool* modifiedLocally, bool* modifiedContainer);
+    // The change lists of the modification rule.
+    std::list<bool*>& getModifiedLocallyFlags() { return modifiedLocallyFlags; }
+    std::list<bool*>& getModifiedContainerFlags() { return modifiedContainerFlags; }
     // Clears every recorded flag and empties both lists.
     void clearChangeLists();
 
@@ -122,11 +115,6 @@ protected:
     std::array<VNPRhapStereotype*, 201> predefinedStereotypes{};
     std::list<bool*> modifiedLocallyFlags;
     std::list<bool*> modifiedContainerFlags;
-
-private:
-    // Where each recorded flag stands in its list, so that forgetting one walks no list.
-    std::unordered_map<bool*, std::list<bool*>::iterator> modifiedLocallyPositions;
-    std::unordered_map<bool*, std::list<bool*>::iterator> modifiedContainerPositions;
 };
 
 VNPRhapProject* CreateVNPRhapProject(VNPTestModel* testModel);

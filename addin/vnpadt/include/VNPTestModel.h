@@ -6,7 +6,6 @@
 #include "VNPForward.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace VNPADT {
@@ -42,15 +41,8 @@ public:
     bool getWriteLifelines() const { return writeLifelines; }
     bool setWriteLifelines(bool value) { writeLifelines = value; return true; }
     bool deleteItsVNPRhapProject(VNPRhapProject* project);
-    // The first entry of the GUID index, or null; the entries follow in insertion order. Change the
-    // index only through the three operations below, which keep its hash map in step.
-    VNPGUIDIndexEntry* getVNPRhapModelElement_map() const { return VNPRhapModelElement_map; }
-    // The entry of a GUID text, or null; found through the hash map, not by walking the list.
-    VNPGUIDIndexEntry* findGUIDIndexEntry(const std::string& guid) const;
-    // Appends an entry for a GUID that has none yet; false (and nothing added) when it has one.
-    bool appendGUIDIndexEntry(const std::string& guid, VNPRhapModelElement* element);
-    // Removes and frees the entry of a GUID; false when there is none.
-    bool removeGUIDIndexEntry(const std::string& guid);
+    // The first entry of the GUID index, or null; the elements' setGUID is its only writer.
+    VNPGUIDIndexEntry*& getVNPRhapModelElement_map() { return VNPRhapModelElement_map; }
 
     // Frees a whole test model through its own virtual operations, whichever copy built it.
     static bool DeleteVNPTestProject(VNPTestModel* testModel);
@@ -62,12 +54,6 @@ protected:
     VNPRhapProject* itsActiveProject = nullptr;
     bool writeLifelines = false;
     VNPGUIDIndexEntry* VNPRhapModelElement_map = nullptr;
-
-private:
-    // The link that points at the last entry's successor (the head while the index is empty), and
-    // for each GUID the link that points at its entry (the head or the previous entry's next).
-    VNPGUIDIndexEntry** guidIndexTail = &VNPRhapModelElement_map;
-    std::unordered_map<std::string, VNPGUIDIndexEntry**> guidIndexLinks;
 };
 
 VNPTestModel* CreateVNPTestModel();
