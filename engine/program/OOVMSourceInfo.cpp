@@ -32,6 +32,11 @@ void OOVMSourceInfo::Reset() {
     ClassCount = 0;
     NextClassIndex = 1;
     TypeCount = 0;
+    ViewPositions.clear();
+    ViewMemberOffsets.clear();
+    callgraph_clear(classGraph);
+    TypecastNumbers.clear();
+    TypecastOffsets.clear();
     SynGlobalVarDecls.clear();
     GlobalVarDecls.clear();
     globalDeclarations.clear();

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "oovm_callgraph.h"
 #include "oovm_opcodes.h"
 #include "oovm_records.h"
 
@@ -36,6 +37,12 @@ public:
     using EnumMap = std::map<std::string, std::unique_ptr<OOVMSourceEnum>>;
     using FunctionMap = std::map<std::string, std::unique_ptr<OOVMSourceFunction>>;
     using TypeMap = std::map<std::string, std::unique_ptr<OOVMSourceType>>;
+    using ClassesByName = std::map<std::string, OOVMSourceClass*>;
+    struct ByName {
+        bool operator()(const OOVMSourceClass* a, const OOVMSourceClass* b) const { return a->name < b->name; }
+    };
+    // A set of class records in name order, so that walks over it are the same from run to run.
+    using ClassSet = std::set<OOVMSourceClass*, ByName>;
 
     /* ---- Store and reset ---- */
 
@@ -90,6 +97,59 @@ public:
     // Constants of OOCONSTI and OOCONSTFCTINDEX.
     static std::int32_t EnumeratorValue(const std::string& name);
     static std::int32_t FunctionIndexOfName(const std::string& name);
+
+    /* ---- Linking ---- */
+
+    // Runs the link passes on the program read since the last Reset. Messages go to the error
+    // container; typeerrors.txt and types.txt are written in the working folder, and classes.txt,
+    // functions.txt and typecasts.txt too while LinkDump is set.
+    static void Link();
+
+    // Member and static layout: lays out every class whose known superclasses are laid out;
+    // 1 when one was, 0 when none was ready.
+    static std::int32_t LayoutReadyClasses(std::set<const OOVMSourceClass*>& laidOut);
+    // The classes named by the SCLASS and VSCLASS lines, in name order; unknown names are reported
+    // ("Wrong superclass definition: <" + name + ">") and left out.
+    static ClassesByName CollectDirectSuperclasses(const OOVMSourceClass& cls);
+    static void InheritMembers(const OOVMSourceClass& derived, std::set<std::string>& members,
+                               const OOVMSourceClass& super);
+    // Reports once each class left unlaid because it is its own superclass through a cycle.
+    static void ReportSuperclassCycles(const std::set<const OOVMSourceClass*>& laidOut);
+    static void NumberStatics();
+
+    // Class paths: the class a view path ends in; the path from a class to the class a member
+    // reference names, with the member appended ("" when there is none).
+    static OOVMSourceClass* ClassOfViewPath(const std::string& path);
+    static std::string QualifyMemberReference(const std::string& className, const std::string& reference);
+    // Adds every view of the class to the set.
+    static void ClassViews(const OOVMSourceClass& cls, std::set<std::string>& views);
+
+    // The type registry, rebuilt on every link.
+    static void RegisterBasicTypes();
+    static void RegisterEnumTypes();
+    static void RegisterClassTypes();
+    static void RegisterMemberTypes(OOVMSourceClass& cls);
+    static void RegisterStaticTypes();
+    static void RegisterFunctionTypes();
+    static std::int32_t IsClassType(const OOVMSourceType* type);
+    static std::int32_t ArrayOfObjects(const OOVMSourceType* type);
+    static std::int32_t TypeHoldsArray(const OOVMSourceType* type);
+    static void RemoveLocalDeclarations();
+
+    // Views, object layout and class indices; numbering; the class hierarchy graph.
+    static void ComputeViews();
+    static void NumberFunctions();
+    static void BuildClassGraph();
+    static void CollectClassesRelatedTo(const OOVMSourceClass& cls, ClassSet& related);
+    static void CollectSuperclasses(OOVMSourceClass& cls, ClassSet& supers);
+    // 1 when a is b or derives from b.
+    static std::int32_t ClassSetContains(const OOVMSourceClass& a, const OOVMSourceClass& b);
+
+    // Dumps for the model's developers.
+    static void DumpClasses(const std::string& path);
+    static void DumpFunctions(const std::string& path);
+    static void DumpTypes(const std::string& path);
+    static void DumpClassIndices(const std::string& path);
 
     /* ---- Lookups (none reports to the error container; unknown keys give the empty result) ---- */
 
@@ -197,6 +257,18 @@ public:
     static inline std::int32_t ClassCount = 0;
     static inline std::int32_t NextClassIndex = 1;
     static inline std::int32_t TypeCount = 0;
+    // Per class index: the view's position in its class (its header word), and the word offsets of
+    // the view's class's members in the complete object.
+    static inline std::vector<std::int32_t> ViewPositions;
+    static inline std::vector<std::vector<std::int32_t>> ViewMemberOffsets;
+    // The class hierarchy graph over class indices: an edge from each class to its superclasses.
+    static inline OOVMCallGraph classGraph;
+    // Type-cast tables: cast number by (short class index, target class index), subobject offset
+    // by (class index, cast number).
+    static inline std::vector<std::vector<std::int32_t>> TypecastNumbers;
+    static inline std::vector<std::vector<std::int32_t>> TypecastOffsets;
+    // Developer switch: Link writes classes.txt, functions.txt and typecasts.txt while it is set.
+    static inline bool LinkDump = false;
 
     // Set-up: per-function pcs (by function index), per-pc tables, statics in memory, pragmas.
     static inline std::map<std::int32_t, std::int32_t> FunctionStartPc;
@@ -218,6 +290,9 @@ private:
     static void RegisterOpenFunction();
     static void DropOpenFunction();
     static void FreeFunction(std::unique_ptr<OOVMSourceFunction> fn, OOVMSourceFunction* keeper);
+    // The registered type of a type text, made for a reference or array text; null after
+    // "Wrong type definition: <" + declaration + ">".
+    static OOVMSourceType* TypeOfText(const std::string& typeText, const std::string& declaration);
 };
 
 /* ---- Text helpers ---- */
