@@ -60,49 +60,11 @@ int decision_points(const SmiExpr* e) {
   }
 }
 
-// The current case: the parts of the formula that the decisions select (null stands for true).
-SmiExpr* select_case(const SmiExpr* e, int& d, const std::vector<signed char>& decisions, bool& undecided) {
-  switch (smi_expr_type_get(e)) {
-    case SMI_EXPR_PARENTHESES:
-      return select_case(smi_expr_left_get(e), d, decisions, undecided);
-    case SMI_EXPR_AND: {
-      SmiExpr* l = select_case(smi_expr_left_get(e), d, decisions, undecided);
-      SmiExpr* r = select_case(smi_expr_right_get(e), d, decisions, undecided);
-      if (l == nullptr) return r;
-      if (r == nullptr) return l;
-      return new_binary(SMI_EXPR_AND, l, r);
-    }
-    case SMI_EXPR_OR: {
-      ++d;
-      int point = decisions[d];
-      if (point == 0) {
-        undecided = true;
-        return nullptr;
-      }
-      return select_case(point == 1 ? smi_expr_left_get(e) : smi_expr_right_get(e), d, decisions, undecided);
-    }
-    default:
-      return smi_expr_copy(e);
-  }
-}
-
-void mark_used(const SmiExpr* e, linsolve_vartab* table) {
-  if (e == nullptr) return;
-  if (is_identifier(e)) {
-    linsolve_var* v = linsolve_vartab_entry(table, linsolve_vartab_find(table, e));
-    if (v != nullptr) v->state = LINSOLVE_STATE_USED;
-  }
-  mark_used(smi_expr_left_get(e), table);
-  mark_used(smi_expr_middle_get(e), table);
-  mark_used(smi_expr_right_get(e), table);
-}
-
 /* ---- Equality propagation ---- */
 
 struct Definition {
   int entry = 0;
   double value = 0.0;
-  SmiExpr** place = nullptr;  // the defining equality
 };
 
 bool number_of(const SmiExpr* e, double* value) {
@@ -152,23 +114,6 @@ bool defines(const SmiExpr* eq, const linsolve_vartab* table, Definition* out) {
   return false;
 }
 
-// Every defining equality of the case's AND tree, left before right.
-void find_definitions(SmiExpr** place, const linsolve_vartab* table, std::vector<Definition>& out) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_EQU) {
-    Definition d;
-    d.place = place;
-    if (defines(e, table, &d)) out.push_back(d);
-  } else if (t == SMI_EXPR_AND) {
-    find_definitions(&e->left, table, out);
-    find_definitions(&e->right, table, out);
-  } else if (t == SMI_EXPR_PARENTHESES) {
-    find_definitions(&e->left, table, out);
-  }
-}
-
 bool value_allowed(const linsolve_var& v, double value) {
   switch (v.kind) {
     case LINSOLVE_KIND_REAL:
@@ -193,47 +138,6 @@ int substitute(SmiExpr** place, const linsolve_vartab* table, const std::vector<
   *place = smi_expr_copy(value);
   smi_expr_free(e);
   return 1;
-}
-
-// Fixes the variables that the case defines (x = c, -x = c, k * x = c) and substitutes them. The
-// defining equalities of one round are taken together: each value is checked against its
-// variable's bounds and integrality, two different values of one variable contradict each other,
-// and the case is simplified once per round.
-int propagate(SmiExpr** the_case, linsolve_vartab* table) {
-  int code = LINSOLVE_SAT;
-  std::vector<Definition> defs;
-  std::vector<SmiExpr*> values(static_cast<std::size_t>(linsolve_vartab_count(table)) + 1, nullptr);
-  std::vector<int> fixed;
-  while (code == LINSOLVE_SAT && stop_requested() == 0) {
-    defs.clear();
-    find_definitions(the_case, table, defs);
-    if (defs.empty()) break;
-    fixed.clear();
-    for (const Definition& d : defs) {
-      linsolve_var& v = *linsolve_vartab_entry(table, d.entry);
-      if (!value_allowed(v, d.value) || (values[d.entry] != nullptr && v.value != d.value)) {
-        code = LINSOLVE_UNSAT;
-        break;
-      }
-      if (values[d.entry] == nullptr) {
-        values[d.entry] = number_node(d.value);
-        v.value = d.value;
-        fixed.push_back(d.entry);
-      }
-      // The defining equality holds by construction of the value; substituted, k * (c / k) = c
-      // could come out false in double precision.
-      smi_expr_free(*d.place);
-      *d.place = smi_expr_new_integer(1);
-    }
-    if (code == LINSOLVE_SAT) {
-      substitute(the_case, table, values);
-      *the_case = smi_expr_simplify(*the_case);
-      for (int n : fixed) linsolve_vartab_entry(table, n)->state = LINSOLVE_STATE_FIXED;
-      if (is_false(*the_case)) code = LINSOLVE_UNSAT;
-    }
-    for (int n : fixed) values[n] = smi_expr_free(values[n]);
-  }
-  return code;
 }
 
 /* ---- The linear program of a case ---- */
@@ -273,6 +177,7 @@ bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
   int t = smi_expr_type_get(e);
   if (t == SMI_EXPR_PARENTHESES) return read_rows(smi_expr_left_get(e), table, p);
   if (t == SMI_EXPR_AND) return read_rows(smi_expr_left_get(e), table, p) && read_rows(smi_expr_right_get(e), table, p);
+  if (t == SMI_EXPR_INTEGER && is_true(e)) return true;
   double rhs;
   int is_strict;
   int type = linsolve_relation_read(e, table, 0, &rhs, &is_strict);
@@ -338,7 +243,7 @@ void take_values(const CaseProgram& p, linsolve_vartab* table, const std::vector
 // it equals the latest one (same columns and rows), or when the latest solution, with the
 // initial values of the columns it did not have, already satisfies it (with a positive margin
 // for every strict relation).
-int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table, LastProgram& last) {
+int solve_case_program(const std::vector<const SmiExpr*>& relations, linsolve_vartab* table, LastProgram& last) {
   int count = linsolve_vartab_count(table);
   int eps = count - 2;
   CaseProgram p;
@@ -346,7 +251,9 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table, LastProg
     if (table->entries[i]->state == LINSOLVE_STATE_USED) p.used.push_back(i);
   }
   if (table->entries[eps]->state != LINSOLVE_STATE_USED) return LINSOLVE_GAVE_UP;
-  if (!read_rows(the_case, table, p)) return LINSOLVE_GAVE_UP;
+  for (const SmiExpr* r : relations) {
+    if (!read_rows(r, table, p)) return LINSOLVE_GAVE_UP;
+  }
 
   if (last.valid && p.same_as(last.program)) {
     if (last.code == LINSOLVE_SAT) take_values(p, table, last.values);
@@ -428,15 +335,6 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table, LastProg
   return code;
 }
 
-int decide_case(SmiExpr** the_case, linsolve_vartab* table, LastProgram& last) {
-  if (*the_case == nullptr || is_true(*the_case)) return LINSOLVE_SAT;
-  mark_used(*the_case, table);
-  linsolve_vartab_entry(table, linsolve_vartab_count(table) - 1)->state = LINSOLVE_STATE_USED;
-  int code = propagate(the_case, table);
-  if (code == LINSOLVE_SAT && !is_true(*the_case)) code = solve_case_program(*the_case, table, last);
-  return code;
-}
-
 void reset_entries(linsolve_vartab* table) {
   for (auto& p : table->entries) {
     linsolve_var& v = *p;
@@ -449,49 +347,287 @@ void reset_entries(linsolve_vartab* table) {
   }
 }
 
+/* ---- Case enumeration ---- */
+
+// The cases are enumerated depth first over the decision points (the ORs met on the way, in
+// formula order): a case is the common part of the formula and what each decision selects.
+// The enumeration keeps the common part as it was propagated, and a new decision only adds the
+// relations of the operand it takes; what a decision fixed or changed is undone when the
+// enumeration steps back.
+class Enumeration {
+ public:
+  Enumeration(const SmiExpr* formula, linsolve_vartab* table)
+      : table_(table), count_(linsolve_vartab_count(table)), values_(count_ + 1, nullptr) {
+    int position = 0;
+    number_leaves(formula, position);
+  }
+  ~Enumeration() {
+    while (!levels_.empty()) pop();
+    for (SmiExpr* v : values_) smi_expr_free(v);
+  }
+  Enumeration(const Enumeration&) = delete;
+  Enumeration& operator=(const Enumeration&) = delete;
+
+  // The first case: the formula with every point undecided.
+  int start(const SmiExpr* formula) { return push(formula, 0); }
+  bool undecided() const { return !pending_.empty(); }
+  // The next point takes its left operand.
+  int deeper() { return push(pending_.back(), 1); }
+  // Steps back to the latest point that took its left operand and takes the right one; false
+  // when there is none.
+  bool step_back(int* code) {
+    while (levels_.size() > 1 && levels_.back().side == 2) pop();
+    if (levels_.size() <= 1) return false;
+    const SmiExpr* point = levels_.back().point;
+    pop();
+    *code = push(point, 2);
+    return true;
+  }
+
+  // Decides the current case: the propagation's answer, else its linear program.
+  int decide(int propagated, LastProgram& last) {
+    reset_entries(table_);
+    if (slots_.empty()) return LINSOLVE_SAT;
+    for (const Slot& s : slots_) {
+      for (int n : leaf_entries(s.leaf)) table_->entries[n - 1]->state = LINSOLVE_STATE_USED;
+    }
+    table_->entries[count_ - 2]->state = LINSOLVE_STATE_USED;
+    for (int n : fixes_) {
+      table_->entries[n - 1]->value = value_of_[n];
+      table_->entries[n - 1]->state = LINSOLVE_STATE_FIXED;
+    }
+    if (propagated != LINSOLVE_SAT) return propagated;
+    std::vector<std::pair<int, const SmiExpr*>> live;
+    for (const Slot& s : slots_) {
+      if (s.live) live.emplace_back(s.position, s.tree);
+    }
+    if (live.empty()) return LINSOLVE_SAT;
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const SmiExpr*> relations;
+    relations.reserve(live.size());
+    for (const auto& l : live) relations.push_back(l.second);
+    return solve_case_program(relations, table_, last);
+  }
+
+ private:
+  struct Slot {
+    const SmiExpr* leaf;  // in the working formula
+    SmiExpr* tree;        // the leaf with the fixed values substituted, simplified
+    int position;         // of the leaf in the formula
+    bool live;            // false once it holds (or defined a variable)
+  };
+  struct Undo {
+    std::size_t slot;
+    SmiExpr* tree;  // the slot's earlier tree, null when only its flag changed
+    bool live;
+  };
+  struct Level {
+    const SmiExpr* point;  // the decided OR (the formula itself at level 0)
+    int side;              // 1 left, 2 right, 0 the formula
+    std::size_t slots, undo, fixes, pending;
+  };
+
+  void number_leaves(const SmiExpr* e, int& position) {
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_PARENTHESES:
+        number_leaves(smi_expr_left_get(e), position);
+        return;
+      case SMI_EXPR_AND:
+      case SMI_EXPR_OR:
+        number_leaves(smi_expr_left_get(e), position);
+        number_leaves(smi_expr_right_get(e), position);
+        return;
+      default:
+        positions_.emplace(e, position++);
+    }
+  }
+
+  // The entries of the identifiers of a leaf of the formula.
+  const std::vector<int>& leaf_entries(const SmiExpr* leaf) {
+    auto [it, fresh] = entries_.try_emplace(leaf);
+    if (fresh) collect_entries(leaf, it->second);
+    return it->second;
+  }
+  void collect_entries(const SmiExpr* e, std::vector<int>& out) {
+    if (e == nullptr) return;
+    if (is_identifier(e)) {
+      if (int n = linsolve_vartab_find(table_, e); n != 0) out.push_back(n);
+    }
+    collect_entries(smi_expr_left_get(e), out);
+    collect_entries(smi_expr_middle_get(e), out);
+    collect_entries(smi_expr_right_get(e), out);
+  }
+
+  // Whether the tree holds an identifier of an entry fixed since the mark.
+  bool holds_new(const SmiExpr* e, std::size_t mark) const {
+    if (e == nullptr) return false;
+    if (is_identifier(e)) {
+      int n = linsolve_vartab_find(table_, e);
+      if (n != 0 && values_[n] != nullptr && fixed_at_[n] >= mark) return true;
+    }
+    return holds_new(smi_expr_left_get(e), mark) || holds_new(smi_expr_middle_get(e), mark) ||
+           holds_new(smi_expr_right_get(e), mark);
+  }
+
+  void select(const SmiExpr* e, std::vector<const SmiExpr*>& points, int& code) {
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_PARENTHESES:
+        select(smi_expr_left_get(e), points, code);
+        return;
+      case SMI_EXPR_AND:
+        select(smi_expr_left_get(e), points, code);
+        select(smi_expr_right_get(e), points, code);
+        return;
+      case SMI_EXPR_OR:
+        points.push_back(e);
+        return;
+      default: {
+        SmiExpr* tree = smi_expr_copy(e);
+        if (!fixes_.empty() && substitute(&tree, table_, values_) != 0) tree = smi_expr_simplify(tree);
+        bool live = !is_true(tree);
+        if (is_false(tree)) code = LINSOLVE_UNSAT;
+        slots_.push_back({e, tree, positions_.at(e), live});
+      }
+    }
+  }
+
+  // Adds what the point's operand (the formula at level 0) selects and propagates.
+  int push(const SmiExpr* point, int side) {
+    levels_.push_back({point, side, slots_.size(), undo_.size(), fixes_.size(), pending_.size()});
+    const SmiExpr* operand = point;
+    if (side != 0) {
+      pending_.pop_back();
+      operand = side == 1 ? smi_expr_left_get(point) : smi_expr_right_get(point);
+    }
+    std::vector<const SmiExpr*> points;
+    int code = LINSOLVE_SAT;
+    select(operand, points, code);
+    for (auto it = points.rbegin(); it != points.rend(); ++it) pending_.push_back(*it);
+    if (code == LINSOLVE_SAT) code = propagate();
+    return code;
+  }
+
+  void pop() {
+    const Level& l = levels_.back();
+    while (undo_.size() > l.undo) {
+      Undo& u = undo_.back();
+      Slot& s = slots_[u.slot];
+      if (u.tree != nullptr) {
+        smi_expr_free(s.tree);
+        s.tree = u.tree;
+      }
+      s.live = u.live;
+      undo_.pop_back();
+    }
+    while (slots_.size() > l.slots) {
+      smi_expr_free(slots_.back().tree);
+      slots_.pop_back();
+    }
+    while (fixes_.size() > l.fixes) {
+      values_[fixes_.back()] = smi_expr_free(values_[fixes_.back()]);
+      fixes_.pop_back();
+    }
+    if (l.side != 0) {
+      pending_.resize(l.pending - 1);
+      pending_.push_back(l.point);
+    } else {
+      pending_.resize(l.pending);
+    }
+    levels_.pop_back();
+  }
+
+  // Fixes the variables that the case defines (x = c, -x = c, k * x = c) and substitutes them.
+  // The defining equalities of one round are taken together: each value is checked against its
+  // variable's bounds and integrality, and two different values of one variable contradict each
+  // other.
+  int propagate() {
+    std::vector<Definition> defs;
+    std::vector<std::size_t> defining;
+    while (stop_requested() == 0) {
+      defs.clear();
+      defining.clear();
+      for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Definition d;
+        if (slots_[i].live && smi_expr_type_get(slots_[i].tree) == SMI_EXPR_EQU && defines(slots_[i].tree, table_, &d)) {
+          defs.push_back(d);
+          defining.push_back(i);
+        }
+      }
+      if (defs.empty()) break;
+      std::size_t mark = fixes_.size();
+      for (std::size_t k = 0; k < defs.size(); ++k) {
+        const Definition& d = defs[k];
+        const linsolve_var& v = *table_->entries[d.entry - 1];
+        if (!value_allowed(v, d.value) || (values_[d.entry] != nullptr && value_of_[d.entry] != d.value)) {
+          return LINSOLVE_UNSAT;
+        }
+        // The defining equality holds by construction of the value.
+        undo_.push_back({defining[k], nullptr, true});
+        slots_[defining[k]].live = false;
+        if (values_[d.entry] == nullptr) {
+          values_[d.entry] = number_node(d.value);
+          value_of_[d.entry] = d.value;
+          fixed_at_[d.entry] = fixes_.size();
+          fixes_.push_back(d.entry);
+        }
+      }
+      for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.live || !holds_new(s.tree, mark)) continue;
+        undo_.push_back({i, s.tree, true});
+        s.tree = smi_expr_copy(s.tree);
+        substitute(&s.tree, table_, values_);
+        s.tree = smi_expr_simplify(s.tree);
+        if (is_false(s.tree)) return LINSOLVE_UNSAT;
+        if (is_true(s.tree)) s.live = false;
+      }
+    }
+    return LINSOLVE_SAT;
+  }
+
+  linsolve_vartab* table_;
+  int count_;
+  std::vector<SmiExpr*> values_;  // by entry number: the value node of a fixed entry
+  std::vector<double> value_of_ = std::vector<double>(values_.size(), 0.0);
+  std::vector<std::size_t> fixed_at_ = std::vector<std::size_t>(values_.size(), 0);
+  std::vector<int> fixes_;  // fixed entries in the order they were fixed
+  std::vector<Slot> slots_;
+  std::vector<Undo> undo_;
+  std::vector<Level> levels_;
+  std::vector<const SmiExpr*> pending_;  // the undecided points, the next one last
+  std::unordered_map<const SmiExpr*, int> positions_;
+  std::unordered_map<const SmiExpr*, std::vector<int>> entries_;
+};
+
 int enumerate_cases(const SmiExpr* formula, linsolve_vartab* table) {
   int points = decision_points(formula);
   std::vector<signed char> decisions;
   try {
-    decisions.assign(static_cast<std::size_t>(points) + 1, 0);
+    decisions.reserve(static_cast<std::size_t>(points) + 1);
   } catch (const std::bad_alloc&) {
     fatal("allocation failure in solve_formula()");
   }
   g_timed_out.store(0, std::memory_order_relaxed);
   linsolve_solver_state_set(1);
-  int code = LINSOLVE_UNSAT;
   LastProgram last;
-  for (;;) {
-    reset_entries(table);
-    int d = 0;
-    bool undecided = false;
-    SmiExpr* the_case = select_case(formula, d, decisions, undecided);
-    code = decide_case(&the_case, table, last);
-    smi_expr_free(the_case);
-    if (code == LINSOLVE_GAVE_UP) break;
-    if (int stop = stop_requested(); stop != 0) {
-      code = stop;
-      break;
-    }
-    if (code == LINSOLVE_UNSAT) {
-      // Step back to the latest point that took its left operand and take the right one.
-      bool exhausted = false;
-      for (;;) {
-        if (d == 0) {
-          exhausted = true;
-          break;
-        }
-        if (decisions[d] == 1) break;
-        decisions[d] = 0;
-        --d;
+  int code;
+  {
+    Enumeration cases(formula, table);
+    int propagated = cases.start(formula);
+    for (;;) {
+      code = cases.decide(propagated, last);
+      if (code == LINSOLVE_GAVE_UP) break;
+      if (int stop = stop_requested(); stop != 0) {
+        code = stop;
+        break;
       }
-      if (exhausted) break;
-      decisions[d] = 2;
-      continue;
+      if (code == LINSOLVE_UNSAT) {
+        if (!cases.step_back(&propagated)) break;
+        continue;
+      }
+      if (!cases.undecided()) break;
+      propagated = cases.deeper();
     }
-    if (!undecided) break;
-    while (d > 1 && decisions[d - 1] == 0) --d;
-    decisions[d] = 1;
   }
   if (int stop = stop_requested(); stop != 0) code = stop;
   g_terminate.store(0, std::memory_order_relaxed);

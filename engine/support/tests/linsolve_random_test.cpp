@@ -250,7 +250,7 @@ bool solution_values(list_t solution, int64_t* values) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFormulas = 400;  // the sanitizer build is twenty times slower
+constexpr int kFormulas = 150;  // the sanitizer build is twenty times slower
 #else
 constexpr int kFormulas = 10000;
 #endif

@@ -89,6 +89,27 @@ TEST_F(Solve, UnsatisfiableFormulas) {
   }
 }
 
+// A case is decided without a linear program when its answer is known: its rows equal the
+// latest program's, or the latest solution satisfies them (strict ones with a margin).
+TEST_F(Solve, KnownAnswersSolveNoProgram) {
+  struct {
+    const char* formula;
+    long programs;
+  } cases[] = {
+      {"x > 3 and (y = 1 or y = 2)", 1},          // y = 1 leaves the rows of x > 3
+      {"x > 3 and (x > 2 or y = 5)", 1},          // x > 2 holds for the solution of x > 3
+      {"x > 3 and (y > 0 or y < 0)", 2},          // y = 0 satisfies neither
+      {"x > 3 and (x < 0 or y = 5) and z < 9", 3},  // x < 0 is infeasible, then two more cases
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    long before = korvex::solve_count();
+    ASSERT_EQ(solve(c.formula), LINSOLVE_SAT);
+    EXPECT_EQ(korvex::solve_count() - before, c.programs);
+    EXPECT_TRUE(solution_satisfies());
+  }
+}
+
 TEST_F(Solve, StrictRelationsGetAMargin) {
   ASSERT_EQ(solve("x > 3 and x < 5"), LINSOLVE_SAT);
   EXPECT_EQ(values(), (Values{{"x", 4}}));
@@ -221,11 +242,13 @@ TEST_F(Solve, SolverFailureIsNeverSatisfiable) {
 }
 
 TEST_F(Solve, RecursionErrorOfTheSolverGivesUp) {
-  // 12x + 14y is even; over x, y in -10^6 .. 10^6 branch-and-bound reaches its depth limit before
-  // it can tell.
-  EXPECT_EQ(solve("12 * x + 14 * y = 105"), LINSOLVE_GAVE_UP);
+  // 12p + 14q is even; with a depth limit of 3 branch-and-bound stops before it can tell.
+  korvex::bb_depthlimit_set(3);
+  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_GAVE_UP);
   EXPECT_EQ(korvex::recursionerroroccured, 0);  // read and cleared
-  // Over p, q in -1000 .. 1000 the program is small enough to be searched to the end.
+  // With the default limit, p, q in -1000 .. 1000 make a program small enough to be searched to
+  // the end.
+  korvex::bb_depthlimit_set(-50);
   EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_UNSAT);
   EXPECT_EQ(solve("12 * p + 14 * q = 106"), LINSOLVE_SAT);
   EXPECT_TRUE(solution_satisfies());
