@@ -1,6 +1,7 @@
 #include "VNPRhapStereotype.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPRhapStereotype::~VNPRhapStereotype() = default;
 
 bool VNPRhapStereotype::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapStereotype::deleteFromOwner"); }
 xmlNodePtr VNPRhapStereotype::getXml(bool) { notYetBuilt("VNPADT::VNPRhapStereotype::getXml"); }
-const char* VNPRhapStereotype::getXmlId() { notYetBuilt("VNPADT::VNPRhapStereotype::getXmlId"); }
+const char* VNPRhapStereotype::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapStereotype::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapStereotype::getOwningVNPTestModel"); }
 VNPRhapProject* VNPRhapStereotype::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapStereotype::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPRhapStereotype::getOwningVNPRhapPackage() { return itsVNPRhapPackage; }
