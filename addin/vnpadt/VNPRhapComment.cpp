@@ -44,3 +44,9 @@ bool VNPRhapComment::lessForSort(const VNPRhapComment* a, const VNPRhapComment* 
 }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPRhapComment*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapComment)"); }
+
+} // namespace VNPADT

@@ -45,3 +45,9 @@ bool VNPRhapControlledFile::lessForSort(const VNPRhapControlledFile* a, const VN
 }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPRhapControlledFile*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapControlledFile)"); }
+
+} // namespace VNPADT

@@ -49,3 +49,9 @@ bool VNPRhapDependency::setItsDependentElement(VNPRhapModelElement*) {
 }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(VNPRhapDependency*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapDependency)"); }
+
+} // namespace VNPADT

@@ -31,3 +31,9 @@ VNPRhapUnit* VNPRhapRequirement::getOwningVNPRhapUnit() {
 VNPRhapModelElement* VNPRhapRequirement::getOwner() { return itsVNPRhapModelElement; }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPRhapRequirement*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapRequirement)"); }
+
+} // namespace VNPADT

@@ -56,3 +56,9 @@ bool VNPTag::lessForSort(const VNPTag* a, const VNPTag* b) {
 }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPTag*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPTag)"); }
+
+} // namespace VNPADT

@@ -31,3 +31,9 @@ VNPRhapUnit* VNPUnsupportedModelElement::getOwningVNPRhapUnit() {
 VNPRhapModelElement* VNPUnsupportedModelElement::getOwner() { return itsVNPRhapModelElement; }
 
 } // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPUnsupportedModelElement*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPUnsupportedModelElement)"); }
+
+} // namespace VNPADT
