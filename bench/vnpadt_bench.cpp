@@ -35,7 +35,7 @@ void BM_SortVectorSortedNamesCaseInsensitive(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SortVectorSortedNamesCaseInsensitive)->Arg(5000)->Arg(50000)->Complexity();
+BENCHMARK(BM_SortVectorSortedNamesCaseInsensitive)->Arg(2000)->Arg(20000)->Complexity();
 
 void BM_SortVectorSortedNamesNatural(benchmark::State& state) {
     const std::vector<std::string> input = sortedNames(static_cast<std::size_t>(state.range(0)));
@@ -49,7 +49,7 @@ void BM_SortVectorSortedNamesNatural(benchmark::State& state) {
         benchmark::DoNotOptimize(v.data());
     }
 }
-BENCHMARK(BM_SortVectorSortedNamesNatural)->Arg(50000);
+BENCHMARK(BM_SortVectorSortedNamesNatural)->Arg(2000);
 
 // One id lookup per referenced element: constant time however many ids exist.
 void BM_XmlIdLookup(benchmark::State& state) {
