@@ -37,6 +37,15 @@ void OOVMSourceInfo::Reset() {
     callgraph_clear(classGraph);
     TypecastNumbers.clear();
     TypecastOffsets.clear();
+    VirtualFunctionTables.clear();
+    TypeClassIndex.clear();
+    ClassTypeIndex.clear();
+    TypeSize.clear();
+    TypeInitialImage.clear();
+    TypeArrayDescriptors.clear();
+    ArrayDescriptors.clear();
+    descriptorNumbers.clear();
+    LocalHeaderImages.clear();
     SynGlobalVarDecls.clear();
     GlobalVarDecls.clear();
     globalDeclarations.clear();

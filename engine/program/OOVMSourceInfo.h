@@ -145,6 +145,27 @@ public:
     // 1 when a is b or derives from b.
     static std::int32_t ClassSetContains(const OOVMSourceClass& a, const OOVMSourceClass& b);
 
+    // Jump targets, virtual-function tables, calls and return frames.
+    static void ResolveJumpTargets();
+    static void ComputeVirtualFunctionTables();
+    static void ResolveCalls();
+    static void SetReturnFrameSizes();
+
+    // Type operands and the run-time type tables.
+    static void ResolveTypeReferences();
+    static void BuildLocalHeaderImages();
+    // The header words of an object of the class / of the objects an array holds, placed at word o.
+    static void BuildClassHeaderImage(const OOVMSourceClass& cls, std::int32_t o, std::vector<std::int32_t>& image);
+    static void BuildArrayHeaderImage(const OOVMSourceType& array, std::int32_t o, std::vector<std::int32_t>& image);
+    // The descriptor numbers (into ArrayDescriptors) of the arrays a value of the type holds, and the
+    // mark 1 at the first word of every later element, counted from the array's own offset.
+    static void BuildArrayDescriptors(const OOVMSourceType& type, std::int32_t o, std::vector<std::int32_t>& image);
+    // The number of a descriptor in ArrayDescriptors (from 2: 0 means none and 1 is the mark).
+    static std::int32_t DescriptorNumber(const std::vector<std::int32_t>& descriptor);
+    // The type index of a type operand; reference and array texts are made on demand, any other
+    // unknown text is reported ("Wrong type definition: <" + text + ">") and gives 0.
+    static std::int32_t TypeIndexOfOperand(const std::string& text);
+
     // Dumps for the model's developers.
     static void DumpClasses(const std::string& path);
     static void DumpFunctions(const std::string& path);
@@ -267,6 +288,22 @@ public:
     // by (class index, cast number).
     static inline std::vector<std::vector<std::int32_t>> TypecastNumbers;
     static inline std::vector<std::vector<std::int32_t>> TypecastOffsets;
+    // Per class index: the function index of each virtual slot of that view (0 no pair, -1 no body).
+    static inline std::vector<std::vector<std::int32_t>> VirtualFunctionTables;
+    // Run-time type tables, by type index (TypeCount + 1 entries) and by class index (NextClassIndex
+    // entries): class index of a class type (0 an array of objects, -1 otherwise), type of a class,
+    // size, initial image (empty: none) and array-descriptor image (empty: none).
+    static inline std::vector<std::int32_t> TypeClassIndex;
+    static inline std::vector<std::int32_t> ClassTypeIndex;
+    static inline std::vector<std::int32_t> TypeSize;
+    static inline std::vector<std::vector<std::int32_t>> TypeInitialImage;
+    static inline std::vector<std::vector<std::int32_t>> TypeArrayDescriptors;
+    // Array descriptors by number: levels, then per level element type index and length. Words of
+    // the descriptor images hold these numbers instead of pointers; entries 0 and 1 stay empty.
+    static inline std::vector<std::vector<std::int32_t>> ArrayDescriptors;
+    static inline std::map<std::vector<std::int32_t>, std::int32_t> descriptorNumbers;
+    // Per function index: the initial image of its locals, empty when none holds objects.
+    static inline std::vector<std::vector<std::int32_t>> LocalHeaderImages;
     // Developer switch: Link writes classes.txt, functions.txt and typecasts.txt while it is set.
     static inline bool LinkDump = false;
 

@@ -49,11 +49,17 @@ void OOVMSourceInfo::Link() {
     errorcontainer_dump(typeerrors_path());
     DumpTypes(types_path());
     RemoveLocalDeclarations();
+    ResolveJumpTargets();
     ComputeViews();
     BuildClassGraph();
     NumberFunctions();
     NumberStatics();
     if (LinkDump) DumpClassIndices(typecasts_path());
+    ComputeVirtualFunctionTables();
+    ResolveCalls();
+    ResolveTypeReferences();
+    BuildLocalHeaderImages();
+    SetReturnFrameSizes();
     if (LinkDump) {
         DumpFunctions(functions_path());
         DumpClasses(classes_path());

@@ -192,7 +192,8 @@ TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
     OOVMSourceInfo::LinkDump = true;
     load("//\nCLASSBEGIN|A\nVAR|NORM|MEMBER|x|OOINT\nVAR|NORM|STATIC|s|OOCHAR\nCLASSEND\nCLASSBEGIN|B\nSCLASS|A\nCLASSEND\n"
          "ENUMBEGIN|E\nP|1\nQ|2\nENUMEND\nVAR|NORM|STATIC|arr|OOARRAY|3|4|OOINT\n"
-         "FCTBEGIN|NORM|STATIC|OOVOID||main||OOINT||OOREF|A\nOOLOCAL|E\nOOCONSTI|7\nOOCALLSTATIC|OOVOID||main||OOVOID\nFCTEND\n"
+         "FCTBEGIN|NORM|STATIC|OOVOID||main||OOINT||OOREF|A\nOOLOCAL|E\nOOCONSTI|7\nOOCALLSTATIC|OOVOID||main||OOINT||OOREF|A\n"
+         "OORET\nFCTEND\n"
          "END\n");
     OOVMSourceInfo::Link();
     OOVMSourceInfo::LinkDump = false;
@@ -204,7 +205,7 @@ TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
               "\nLINEARISED VARS:\n0  : B\n1  : B::A\n2  : B::A::x\n\nVIEWS:\nVIEW: B\n2 : 2\nVIEW: B::A\n1 : 2\n");
     EXPECT_EQ(file("functions.txt"),
               "\nFUNCTION: OOVOID||main||OOINT||OOREF|A\nARGS:\n1: OOINT\n2: OOREF|A\nLOCALS:\n1: E\nCODE:\n"
-              "1   :  OOCONSTI|7 //i= 7\n2   :  OOCALLSTATIC|OOVOID||main||OOVOID //i= 0\n");
+              "1   :  OOCONSTI|7 //i= 7\n2   :  OOCALLSTATIC|OOVOID||main||OOINT||OOREF|A //i= 1\n3   :  OORET //i= 3\n");
     const std::string types = file("types.txt");
     EXPECT_NE(types.find("\nE    -- size:1 typeindex:6\n  ENUM: 2\n"), std::string::npos) << types;
     EXPECT_NE(types.find("\nOOARRAY|3|4|OOINT    -- size:12 typeindex:9\n  ARRAY: 12\n  BT: OOINT\n"), std::string::npos);
