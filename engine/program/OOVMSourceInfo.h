@@ -151,6 +151,18 @@ public:
     static void ResolveCalls();
     static void SetReturnFrameSizes();
 
+    // Variable references: member operands become (member number, class index), static operands
+    // (offset in the static area, size), local operands (frame offset, variable number).
+    static void ReplaceVarNamesWithIndices();
+    // Kind 1: the member number of the reference as seen from the class, path receiving the member
+    // path; any other kind: the static's offset. -1 after a message when it cannot be resolved.
+    static std::int32_t ResolveVariableReference(const std::string& className, const std::string& reference,
+                                                 std::int32_t kind, std::string& path);
+    // The type of the member that the reference names, or null.
+    static OOVMSourceType* GetMemberType(const std::string& className, const std::string& reference, std::int32_t kind);
+    // The offset and size of a static or global variable in the static area; false when unknown.
+    static bool StaticPlace(const std::string& name, std::int64_t& offset, std::int32_t& size);
+
     // Type operands and the run-time type tables.
     static void ResolveTypeReferences();
     static void BuildLocalHeaderImages();

@@ -57,6 +57,7 @@ void OOVMSourceInfo::Link() {
     if (LinkDump) DumpClassIndices(typecasts_path());
     ComputeVirtualFunctionTables();
     ResolveCalls();
+    ReplaceVarNamesWithIndices();
     ResolveTypeReferences();
     BuildLocalHeaderImages();
     SetReturnFrameSizes();

@@ -5,7 +5,7 @@ qmx_module(oovm_program
     OOVMSourceInfo_declarations.cpp OOVMSourceInfo_instructions.cpp OOVMSourceInfo_reader.cpp
     OOVMSourceInfo_types.cpp OOVMSourceInfo_lookups.cpp oovm_callgraph.cpp OOVMSourceInfo_layout.cpp
     OOVMSourceInfo_views.cpp OOVMSourceInfo_link.cpp OOVMSourceInfo_resolve.cpp user_libraries.cpp
-    OOVMSourceInfo_typetables.cpp
+    OOVMSourceInfo_typetables.cpp OOVMSourceInfo_variables.cpp
   DEPS sarnol_util win_module)
 qmx_test(oovm_program_test
   SOURCES tests/records_test.cpp tests/instructions_test.cpp tests/reader_test.cpp tests/types_test.cpp

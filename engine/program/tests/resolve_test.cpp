@@ -156,4 +156,49 @@ TEST_F(ResolveTest, TypeOperandsAndRunTimeTypeTables) {
     EXPECT_EQ(OOVMSourceInfo::LocalHeaderImages.at(1), (Ints{0, 2, 1, 0, 1, 0, 1, 0, 0}));
 }
 
+TEST_F(ResolveTest, VariableReferences) {
+    link("//\nCLASSBEGIN|A\nVAR|NORM|MEMBER|x|OOINT\nVAR|NORM|MEMBER|y|OOINT\nCLASSEND\n"
+         "CLASSBEGIN|B\nSCLASS|A\nVAR|NORM|MEMBER|x|OOINT\nCLASSEND\n"
+         "CLASSBEGIN|D\nSCLASS|B\nVSCLASS|V\nFCT|NORM|MEMBER|OOVOID||m||OOINT||OODOUBLE\nCLASSEND\n"
+         "CLASSBEGIN|V\nVAR|NORM|MEMBER|v|OOINT\nVAR|NORM|STATIC|s|OODOUBLE\nCLASSEND\nVAR|NORM|STATIC|g|OOINT\n"
+         "FCTBEGIN|NORM|MEMBER|OOVOID||D::m||OOINT||OODOUBLE\nOOLOCAL|OODOUBLE\n"
+         "OOGETI|D|x\nOOGETI|D|A::x\nOOGETI|D|v\nOOGETI|D|nothing\nOOPUTI|D|nothing\n"      // 0-4
+         "OOGETSTATICD|g\nOOGETSTATICD|V::s\nOOGETSTATICI|zzz\n"                                // 5-7
+         "OOLOADI|this_0\nOOLOADI|p_1\nOOSTORED|d_3\nOOSTORE|d_3\nOORESETLOC|my_var_2\n"     // 8-12
+         "OOLOADI|x_9\nOOLOADI|x_-1\nOORET\nFCTEND\n"                                          // 13-15
+         "FCTBEGIN|NORM|STATIC|OOVOID||free||OOINT||OOINT\nOOLOADI|a_0\nOOLOADI|b_1\nOORET\nFCTEND\nEND\n");
+    const std::string m = "OOVOID||D::m||OOINT||OODOUBLE";
+    const Texts messages = {"FUNCTION <" + m + "> -- Unknown class <nothing> in variale reference",
+                            "FUNCTION <" + m + "> -- Unknown static or global variable <zzz>",
+                            "FUNCTION <" + m + "> -- Unknown local variable <x_9>",
+                            "FUNCTION <" + m + "> -- Negative Value used for accessing local var x_-1",
+                            "Integer overflow in OOVMSourceInfo::ReplaceVarNamesWithIndices."};
+    EXPECT_EQ(errors(), messages);
+    std::string written;
+    for (const std::string& text : messages) written += text + "\n\n";
+    std::ifstream in(dir_ + "/anaerrors.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), written);
+    struct Op { std::size_t k; int i; int i2; };
+    const Op ops[] = {
+        {0, 6, 4}, {1, 4, 4}, {2, 7, 4}, {3, 0, 0}, {4, 0, 0},  // D::B::x, D::B::A::x, VIRTUAL:V::v
+        {5, 2, 1}, {6, 0, 2}, {7, 0, 0},                        // g after V::s (two words)
+        {8, 0, 0}, {9, 1, 1}, {10, 4, 3}, {11, 4, 2}, {12, 2, 4}, {13, 0, 0}, {14, 0, 0},
+    };
+    for (const Op& op : ops) {
+        EXPECT_EQ(instr(m, op.k).i, op.i) << op.k;
+        EXPECT_EQ(instr(m, op.k).i2, op.i2) << op.k;
+    }
+    EXPECT_EQ(instr("OOVOID||free||OOINT||OOINT", 0).i, 0);
+    EXPECT_EQ(instr("OOVOID||free||OOINT||OOINT", 1).i, 1);
+    std::string path;
+    EXPECT_EQ(OOVMSourceInfo::ResolveVariableReference("D", "y", 1, path), 5);
+    EXPECT_EQ(path, "D::B::A::y");
+    EXPECT_EQ(OOVMSourceInfo::ResolveVariableReference("", "g", 0, path), 2);
+    EXPECT_EQ(OOVMSourceInfo::GetMemberType("D", "v", 1)->name, "OOINT");
+    errorcontainer_clear();
+    EXPECT_EQ(OOVMSourceInfo::ResolveVariableReference("Q", "y", 1, path), -1);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(errors(), Texts{"FUNCTION <> -- Unknown class <y> in variale reference"});
+}
+
 }  // namespace
