@@ -37,6 +37,7 @@ void OOVMSourceInfo::Reset() {
     callgraph_clear(classGraph);
     TypecastNumbers.clear();
     TypecastOffsets.clear();
+    ShortClassIndices.clear();
     VirtualFunctionTables.clear();
     TypeClassIndex.clear();
     ClassTypeIndex.clear();

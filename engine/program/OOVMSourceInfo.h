@@ -178,6 +178,15 @@ public:
     // unknown text is reported ("Wrong type definition: <" + text + ">") and gives 0.
     static std::int32_t TypeIndexOfOperand(const std::string& text);
 
+    // Type-cast tables (TypecastNumbers, TypecastOffsets, ShortClassIndices) and their helpers.
+    static void ComputeTypecastTables();
+    static void CollectCastableClasses(const OOVMSourceClass& cls, ClassSet& related);
+    static void CollectRootChains(const OOVMSourceClass& cls, std::set<std::string>& chains);
+    static void CutPathsAtClass(std::set<std::string>& paths, const OOVMSourceClass* x);
+    static std::string SelectPathContaining(const std::string& path, std::set<std::string>& paths);
+    static void CollectVirtualBaseChains(const OOVMSourceClass& cls, const std::string& view, std::set<std::string>& paths);
+    static OOVMSourceClass* GetVirtualBaseHolding(OOVMSourceClass& a, OOVMSourceClass& b);
+
     // Dumps for the model's developers.
     static void DumpClasses(const std::string& path);
     static void DumpFunctions(const std::string& path);
@@ -300,6 +309,7 @@ public:
     // by (class index, cast number).
     static inline std::vector<std::vector<std::int32_t>> TypecastNumbers;
     static inline std::vector<std::vector<std::int32_t>> TypecastOffsets;
+    static inline std::vector<std::int32_t> ShortClassIndices;
     // Per class index: the function index of each virtual slot of that view (0 no pair, -1 no body).
     static inline std::vector<std::vector<std::int32_t>> VirtualFunctionTables;
     // Run-time type tables, by type index (TypeCount + 1 entries) and by class index (NextClassIndex
@@ -341,6 +351,8 @@ private:
     static void FreeFunction(std::unique_ptr<OOVMSourceFunction> fn, OOVMSourceFunction* keeper);
     // The registered type of a type text, made for a reference or array text; null after
     // "Wrong type definition: <" + declaration + ">".
+    static std::string UpcastView(const std::string& nj, OOVMSourceClass& sj, OOVMSourceClass& cj, OOVMSourceClass& sp,
+                                  OOVMSourceClass& cp);
     static OOVMSourceType* TypeOfText(const std::string& typeText, const std::string& declaration);
 };
 

@@ -54,6 +54,7 @@ void OOVMSourceInfo::Link() {
     BuildClassGraph();
     NumberFunctions();
     NumberStatics();
+    ComputeTypecastTables();
     if (LinkDump) DumpClassIndices(typecasts_path());
     ComputeVirtualFunctionTables();
     ResolveCalls();

@@ -211,8 +211,12 @@ TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
     EXPECT_NE(types.find("\nOOARRAY|3|4|OOINT    -- size:12 typeindex:9\n  ARRAY: 12\n  BT: OOINT\n"), std::string::npos);
     EXPECT_NE(types.find("\nOOREF|A    -- size:1 typeindex:10\n  BT: A\n"), std::string::npos);
     EXPECT_EQ(file("typecasts.txt"),
-              "\nCLASS: A classindex:1 shortclassindex:1 \n\nCLASS: B classindex:2 shortclassindex:2 \n"
-              "\nCLASS: B::A classindex:3 shortclassindex:1 \n");
+              "\nCLASS: A classindex:1 shortclassindex:1 \nTC A  ---> no:1  ---> offset:0\n"
+              "TC B  ---> no:2  ---> offset:-1\nTC B::A  ---> no:3  ---> offset:-1\n"
+              "\nCLASS: B classindex:2 shortclassindex:2 \nTC A  ---> no:1  ---> offset:1\n"
+              "TC B  ---> no:2  ---> offset:0\nTC B::A  ---> no:3  ---> offset:1\n"
+              "\nCLASS: B::A classindex:3 shortclassindex:1 \nTC A  ---> no:1  ---> offset:1\n"
+              "TC B  ---> no:2  ---> offset:0\nTC B::A  ---> no:3  ---> offset:1\n");
 }
 
 TEST_F(LinkTest, AProgramWithoutClassesAndWithReadingMessages) {

@@ -201,4 +201,46 @@ TEST_F(ResolveTest, VariableReferences) {
     EXPECT_EQ(errors(), Texts{"FUNCTION <> -- Unknown class <y> in variale reference"});
 }
 
+TEST_F(ResolveTest, TypeCastTablesOfAChain) {
+    link("//\nCLASSBEGIN|A\nCLASSEND\nCLASSBEGIN|B\nSCLASS|A\nCLASSEND\nCLASSBEGIN|D\nSCLASS|B\nCLASSEND\n"
+         "CLASSBEGIN|E\nCLASSEND\nEND\n");
+    EXPECT_TRUE(errors().empty());
+    // Views A 1; B 2, B::A 3; D 4, D::B 5, D::B::A 6; E 7.
+    for (int c : {1, 2, 4}) EXPECT_EQ(OOVMSourceInfo::TypecastNumbers[c], (Ints{-1, 1, 2, 3, 4, 5, 6, -1, -1})) << c;
+    EXPECT_EQ(OOVMSourceInfo::TypecastNumbers[7], (Ints{-1, -1, -1, -1, -1, -1, -1, 1, -1}));
+    EXPECT_TRUE(OOVMSourceInfo::TypecastNumbers[3].empty());
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[6], (Ints{0, 2, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[1], (Ints{0, 0, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[3], (Ints{0, 1, 0, 1, -1, -1, -1}));
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[4], (Ints{0, 2, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[7], (Ints{0, 0}));
+    EXPECT_EQ(OOVMSourceInfo::ShortClassIndices, (Ints{0, 1, 2, 1, 4, 2, 1, 7, 0}));
+}
+
+TEST_F(ResolveTest, TypeCastTablesOfADiamond) {
+    link("//\nCLASSBEGIN|V\nCLASSEND\nCLASSBEGIN|B1\nVSCLASS|V\nCLASSEND\nCLASSBEGIN|B2\nVSCLASS|V\nCLASSEND\n"
+         "CLASSBEGIN|D\nSCLASS|B1\nSCLASS|B2\nCLASSEND\n"
+         "CLASSBEGIN|A\nVSCLASS|V1\nVSCLASS|V2\nCLASSEND\nCLASSBEGIN|V2\nSCLASS|V1\nCLASSEND\n"
+         "CLASSBEGIN|V1\nSCLASS|W\nCLASSEND\nCLASSBEGIN|W\nCLASSEND\nEND\n");
+    EXPECT_TRUE(errors().empty());
+    auto offset = [](const std::string& from, const std::string& to) {
+        const std::int32_t j = OOVMSourceInfo::GetClassIndex(from);
+        const std::int32_t k = OOVMSourceInfo::TypecastNumbers[OOVMSourceInfo::ShortClassIndices[j]]
+                                                              [OOVMSourceInfo::GetClassIndex(to)];
+        return k < 0 ? -2 : OOVMSourceInfo::TypecastOffsets[j][k];
+    };
+    EXPECT_EQ(offset("D::VIRTUAL:V", "B2"), 2);
+    EXPECT_EQ(offset("D::VIRTUAL:V", "B1::VIRTUAL:V"), 3);
+    EXPECT_EQ(offset("D::B1", "V"), 3);
+    EXPECT_EQ(offset("D", "B2::VIRTUAL:V"), 3);
+    EXPECT_EQ(offset("B1", "B2"), -2);  // siblings over a shared base are unrelated
+    EXPECT_EQ(offset("B1::VIRTUAL:V", "D"), -1);  // a B1 object has no D part
+    EXPECT_EQ(offset("D::B2", "D"), 0);
+    EXPECT_EQ(offset("D::B2", "B1"), -2);  // a sideways cast goes through the complete class
+    OOVMSourceClass& a = *OOVMSourceInfo::FindClass("A");
+    EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("W"))->name, "V2");
+    EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("V1"))->name, "V1");
+    EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("D"))->name, "A");
+}
+
 }  // namespace
