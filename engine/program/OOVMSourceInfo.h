@@ -186,6 +186,8 @@ public:
     static std::string SelectPathContaining(const std::string& path, std::set<std::string>& paths);
     static void CollectVirtualBaseChains(const OOVMSourceClass& cls, const std::string& view, std::set<std::string>& paths);
     static OOVMSourceClass* GetVirtualBaseHolding(OOVMSourceClass& a, OOVMSourceClass& b);
+    // FindViewOfBase, remembered while the cast tables are computed.
+    static std::string FirstViewMentioning(const OOVMSourceClass& x, const OOVMSourceClass& y);
 
     // Dumps for the model's developers.
     static void DumpClasses(const std::string& path);

@@ -50,6 +50,30 @@ void classes_of(const std::string& text, OOVMSourceClass*& stat, OOVMSourceClass
     complete = resolve(p != std::string::npos && !bracketed ? scope.substr(0, scope.find(':')) : scope);
 }
 
+// Memoised pieces of the cast computation. A cast table has an entry for every view and every view
+// castable from its static class, so each step that only depends on classes or on one view is
+// computed once per link rather than once per entry.
+struct CastMemo {
+    std::map<std::pair<const OOVMSourceClass*, const OOVMSourceClass*>, std::string> first_view;
+    std::map<const OOVMSourceClass*, std::set<std::string>> root_chains;
+    std::map<std::pair<const OOVMSourceClass*, const OOVMSourceClass*>, bool> reached_virtually;
+
+    const std::string& first_view_mentioning(const OOVMSourceClass& x, const OOVMSourceClass& y) {
+        const auto key = std::make_pair(&x, &y);
+        auto it = first_view.find(key);
+        if (it == first_view.end()) it = first_view.emplace(key, OOVMSourceInfo::FindViewOfBase(x, y)).first;
+        return it->second;
+    }
+};
+
+CastMemo* memo = nullptr;
+
+// A candidate path of a downward cast with its components.
+struct Candidate {
+    std::string text;
+    std::vector<std::string> parts;
+};
+
 }  // namespace
 
 void OOVMSourceInfo::CollectCastableClasses(const OOVMSourceClass& cls, ClassSet& related) {
@@ -111,9 +135,19 @@ void OOVMSourceInfo::CollectVirtualBaseChains(const OOVMSourceClass& cls, const 
     if (at == std::string::npos) return;
     std::string base = view.substr(at + 9);
     base = base.substr(0, base.find("::"));
-    std::set<std::string> chains;
-    CollectRootChains(cls, chains);
-    for (const std::string& chain : chains) {
+    std::set<std::string> own_chains;
+    const std::set<std::string>* chains = &own_chains;
+    if (memo != nullptr) {
+        auto it = memo->root_chains.find(&cls);
+        if (it == memo->root_chains.end()) {
+            it = memo->root_chains.emplace(&cls, std::set<std::string>()).first;
+            CollectRootChains(cls, it->second);
+        }
+        chains = &it->second;
+    } else {
+        CollectRootChains(cls, own_chains);
+    }
+    for (const std::string& chain : *chains) {
         if (chain.find("::VIRTUAL:" + base) != std::string::npos) paths.insert(chain);
     }
 }
@@ -150,70 +184,131 @@ OOVMSourceClass* OOVMSourceInfo::GetVirtualBaseHolding(OOVMSourceClass& a, OOVMS
     return candidates.empty() ? &a : *candidates.begin();
 }
 
+
+std::string OOVMSourceInfo::FirstViewMentioning(const OOVMSourceClass& x, const OOVMSourceClass& y) {
+    return memo != nullptr ? memo->first_view_mentioning(x, y) : FindViewOfBase(x, y);
+}
+
 void OOVMSourceInfo::ComputeTypecastTables() {
     const std::int32_t n = std::max(NextClassIndex, 1);
     const auto entries = static_cast<std::size_t>(n) + 1;
-    // Castable views of every class: the views of the class, its superclasses and its subclasses,
-    // related classes in name order, each view once.
-    struct Castable {
-        std::vector<std::string> list;
-        std::unordered_map<std::string, std::int32_t> position;  // 1-based
-    };
-    std::map<std::string, Castable> castable;
+    CastMemo cast_memo;
+    memo = &cast_memo;
+    // Per class index: the static and complete class of the view and the class that owns it.
+    std::vector<OOVMSourceClass*> stat(entries, nullptr);
+    std::vector<OOVMSourceClass*> complete(entries, nullptr);
+    std::vector<const OOVMSourceClass*> owner(entries, nullptr);
     for (const auto& [name, cls] : classMap) {
-        Castable& c = castable[name];
+        for (const std::string& view : cls->views) {
+            const std::int32_t ci = GetClassIndex(view);
+            if (ci > 0 && ci < n && owner[static_cast<std::size_t>(ci)] == nullptr) owner[static_cast<std::size_t>(ci)] = cls.get();
+        }
+    }
+    for (std::int32_t j = 1; j < n; ++j) {
+        const auto view = classNameMap.find(j);
+        if (view != classNameMap.end()) classes_of(view->second, stat[static_cast<std::size_t>(j)], complete[static_cast<std::size_t>(j)]);
+    }
+    std::vector<std::vector<std::string>> view_components(entries);
+    for (std::int32_t j = 1; j < n; ++j) {
+        const auto view = classNameMap.find(j);
+        if (view != classNameMap.end()) view_components[static_cast<std::size_t>(j)] = components(view->second);
+    }
+    // X derives from Y: X's own class index in the backward closure of Y's.
+    std::map<const OOVMSourceClass*, const std::set<std::int32_t>*> below;
+    std::map<const OOVMSourceClass*, std::int32_t> own_index;
+    for (const auto& [name, cls] : classMap) {
+        const std::int32_t c = GetClassIndex(name);
+        own_index[cls.get()] = c;
+        const auto it = classGraph.backwardClosure.find(c);
+        below[cls.get()] = it != classGraph.backwardClosure.end() ? &it->second : nullptr;
+    }
+    auto derives = [&](const OOVMSourceClass* x, const OOVMSourceClass* y) {
+        const std::set<std::int32_t>* set = below[y];
+        return set != nullptr && set->count(own_index[x]) != 0;
+    };
+    // The position of a view text in a class's view set.
+    auto position = [&](const OOVMSourceClass& c, const std::string& text) -> std::int32_t {
+        const auto it = classIndexMap.find(text);
+        if (it != classIndexMap.end() && it->second > 0 && it->second < n &&
+            owner[static_cast<std::size_t>(it->second)] == &c) {
+            return ViewPositions[static_cast<std::size_t>(it->second)];
+        }
+        return c.views.count(text) != 0 ? ViewIndex(c, text) : -1;
+    };
+    // Castable views of every class, as class indices: the views of the class, its superclasses and
+    // its subclasses, related classes in name order, each view once. The typecast-number row of the
+    // class holds each view's 1-based position in that list.
+    std::map<const OOVMSourceClass*, std::vector<std::int32_t>> castable;
+    TypecastNumbers.assign(entries, {});
+    for (const auto& [name, cls] : classMap) {
+        std::vector<std::int32_t>& list = castable[cls.get()];
+        std::vector<std::int32_t> row(entries, -1);
         ClassSet related;
         CollectCastableClasses(*cls, related);
         for (const OOVMSourceClass* d : related) {
             for (const std::string& v : d->views) {
-                if (c.position.emplace(v, static_cast<std::int32_t>(c.list.size()) + 1).second) c.list.push_back(v);
+                const std::int32_t ci = GetClassIndex(v);
+                if (ci <= 0 || ci >= n || row[static_cast<std::size_t>(ci)] != -1) continue;
+                list.push_back(ci);
+                row[static_cast<std::size_t>(ci)] = static_cast<std::int32_t>(list.size());
             }
         }
-    }
-    TypecastNumbers.assign(entries, {});
-    for (const auto& [name, c] : castable) {
         const std::int32_t own = GetClassIndex(name);
-        if (own <= 0 || own >= n) continue;
-        std::vector<std::int32_t> row(entries, -1);
-        for (std::int32_t j = 1; j < n; ++j) {
-            const auto view = classNameMap.find(j);
-            if (view == classNameMap.end()) continue;
-            const auto it = c.position.find(view->second);
-            if (it != c.position.end()) row[static_cast<std::size_t>(j)] = it->second;
-        }
-        TypecastNumbers[static_cast<std::size_t>(own)] = std::move(row);
+        if (own > 0 && own < n) TypecastNumbers[static_cast<std::size_t>(own)] = std::move(row);
     }
     TypecastOffsets.assign(entries, {});
     for (std::int32_t j = 1; j < n; ++j) {
         const auto view = classNameMap.find(j);
         if (view == classNameMap.end()) continue;
         const std::string& nj = view->second;
-        OOVMSourceClass* sj = nullptr;
-        OOVMSourceClass* cj = nullptr;
-        classes_of(nj, sj, cj);
+        OOVMSourceClass* sj = stat[static_cast<std::size_t>(j)];
+        OOVMSourceClass* cj = complete[static_cast<std::size_t>(j)];
         std::vector<std::int32_t> row{0};
-        const auto list = sj != nullptr ? castable.find(sj->name) : castable.end();
+        std::map<const OOVMSourceClass*, std::vector<Candidate>> cut_for_view;
+        const auto list = sj != nullptr ? castable.find(sj) : castable.end();
         if (list != castable.end()) {
-            for (const std::string& p : list->second.list) {
-                OOVMSourceClass* sp = nullptr;
-                OOVMSourceClass* cp = nullptr;
-                classes_of(p, sp, cp);
-                if (sp == nullptr || cp == nullptr || cj == nullptr || ClassSetContains(*cj, *cp) == 0) {
+            row.reserve(list->second.size() + 1);
+            for (const std::int32_t pi : list->second) {
+                OOVMSourceClass* sp = stat[static_cast<std::size_t>(pi)];
+                OOVMSourceClass* cp = complete[static_cast<std::size_t>(pi)];
+                if (sp == nullptr || cp == nullptr || cj == nullptr || !derives(cj, cp)) {
                     row.push_back(-1);
-                } else if (ClassSetContains(*sj, *cp) != 0) {
-                    row.push_back(ViewIndex(*cj, UpcastView(nj, *sj, *cj, *sp, *cp)));
+                } else if (derives(sj, cp)) {
+                    row.push_back(position(*cj, UpcastView(nj, *sj, *cj, *sp, *cp)));
                 } else {
-                    std::set<std::string> q;
-                    if (is_virtual_view(nj) != 0) {
-                        CollectVirtualBaseChains(*cj, nj, q);
-                    } else {
-                        q.insert(nj);
+                    // Candidate paths: the view itself, or the root chains through its virtual base;
+                    // cut at the target's static class. Both depend on the view and that class only.
+                    auto cut = cut_for_view.find(sp);
+                    if (cut == cut_for_view.end()) {
+                        std::set<std::string> q;
+                        if (is_virtual_view(nj) != 0) {
+                            CollectVirtualBaseChains(*cj, nj, q);
+                        } else {
+                            q.insert(nj);
+                        }
+                        CutPathsAtClass(q, sp);
+                        std::vector<Candidate> split;
+                        for (const std::string& text : q) split.push_back({text, components(text)});
+                        cut = cut_for_view.emplace(sp, std::move(split)).first;
                     }
-                    CutPathsAtClass(q, sp);
-                    const std::string t = SelectPathContaining(p, q);
+                    // SelectPathContaining over the pre-split candidates, in set order.
+                    std::vector<const Candidate*> left;
+                    for (const Candidate& c : cut->second) left.push_back(&c);
+                    for (const std::string& c : view_components[static_cast<std::size_t>(pi)]) {
+                        std::erase_if(left, [&c](const Candidate* q) {
+                            for (const std::string& part : q->parts) {
+                                if (part == c || (part.size() == c.size() + 8 && part.compare(0, 8, "VIRTUAL:") == 0 &&
+                                                  part.compare(8, std::string::npos, c) == 0)) {
+                                    return false;
+                                }
+                            }
+                            return true;
+                        });
+                    }
+                    const std::string t = left.empty() ? std::string() : left.front()->text;
                     const std::size_t last = t.rfind(":VIRTUAL:");
                     const std::string r = last != std::string::npos ? cj->name + "::VIRTUAL:" + t.substr(last + 9) : t;
-                    row.push_back(r.empty() ? -1 : ViewIndex(*cj, r));
+                    row.push_back(r.empty() ? -1 : position(*cj, r));
                 }
             }
         }
@@ -227,6 +322,7 @@ void OOVMSourceInfo::ComputeTypecastTables() {
         ShortClassIndices[static_cast<std::size_t>(j)] =
             GetClassIndex(colon == std::string::npos ? view->second : view->second.substr(colon + 1));
     }
+    memo = nullptr;
 }
 
 std::string OOVMSourceInfo::UpcastView(const std::string& nj, OOVMSourceClass& sj, OOVMSourceClass& cj,
@@ -234,19 +330,28 @@ std::string OOVMSourceInfo::UpcastView(const std::string& nj, OOVMSourceClass& s
     std::string r;
     // The path inside a virtual base, from the base that holds the target.
     auto within = [&](OOVMSourceClass& holder) {
-        std::string t = FindViewOfBase(holder, cp);
-        if (&cp != &sp) t += "::" + without_first_component(FindViewOfBase(cp, sp));
+        std::string t = FirstViewMentioning(holder, cp);
+        if (&cp != &sp) t += "::" + without_first_component(FirstViewMentioning(cp, sp));
         return cj.name + "::VIRTUAL:" + t;
     };
-    if (IsReachedVirtually(sj, cp) != 0) {
+    bool in_virtual_base = false;
+    if (memo != nullptr) {
+        const auto key = std::make_pair(static_cast<const OOVMSourceClass*>(&sj), static_cast<const OOVMSourceClass*>(&cp));
+        auto it = memo->reached_virtually.find(key);
+        if (it == memo->reached_virtually.end()) it = memo->reached_virtually.emplace(key, IsReachedVirtually(sj, cp) != 0).first;
+        in_virtual_base = it->second;
+    } else {
+        in_virtual_base = IsReachedVirtually(sj, cp) != 0;
+    }
+    if (in_virtual_base) {
         r = within(*GetVirtualBaseHolding(sj, cp));
     } else if (is_virtual_view(nj) != 0) {
         r = within(*GetVirtualBaseHolding(cj, sj));
     } else {
-        std::string t = FindViewOfBase(cj, sj);
-        const std::string u = without_first_component(FindViewOfBase(sj, cp));
+        std::string t = FirstViewMentioning(cj, sj);
+        const std::string u = without_first_component(FirstViewMentioning(sj, cp));
         if (!u.empty()) t += "::" + u;
-        r = &cp != &sp ? t + "::" + without_first_component(FindViewOfBase(cp, sp)) : t;
+        r = &cp != &sp ? t + "::" + without_first_component(FirstViewMentioning(cp, sp)) : t;
     }
     const std::size_t first = r.find(":VIRTUAL:");
     if (first != std::string::npos) r = cj.name + "::VIRTUAL:" + r.substr(first + 9);
