@@ -39,4 +39,6 @@ void VNPType::releaseOwnedElements() {}
 
 bool VNPType::isValid() const { return true; }
 
+std::string VNPType::getImplementationName() { notYetBuilt("VNPADT::VNPType::getImplementationName"); }
+
 } // namespace VNPADT
