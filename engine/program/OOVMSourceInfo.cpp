@@ -11,6 +11,9 @@ void OOVMSourceInfo::Reset() {
     currentClass = nullptr;
     currentFunction = nullptr;
     currentEnum = nullptr;
+    currentClassName.clear();
+    currentEnumName.clear();
+    CurrentDefinitionLine.clear();
     positionCounter = 0;
     // The source texts are keyed by instruction records of this load: a later load may reuse
     // their addresses, so the table goes with them.
