@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <list>
+#include <pthread.h>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -114,12 +115,31 @@ TEST(SortVector, EqualKeysEndInTheOrderOfThePlainQuicksort) {
     }
 }
 
-TEST(SortVector, SortedInputOfManyElementsDoesNotRecurseDeeply) {
-    std::vector<int> v(200000);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = static_cast<int>(i);
-    Sort_vector(v.begin(), v.end(), [](int a, int b) { return a < b; });
-    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+// Sorted input is the worst case of the last-element pivot: the parts shrink by one. The sort must
+// still run on a small stack, so its recursion may not follow the parts' length.
+TEST(SortVector, SortedInputSortsOnASmallStack) {
+    struct Job {
+        std::vector<int> v;
+    } job;
+    job.v.resize(20000);
+    for (std::size_t i = 0; i < job.v.size(); ++i)
+        job.v[i] = static_cast<int>(i);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      auto* j = static_cast<Job*>(argument);
+                      Sort_vector(j->v.begin(), j->v.end(), [](int a, int b) { return a < b; });
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_TRUE(std::is_sorted(job.v.begin(), job.v.end()));
 }
 
 TEST(SortVector, ListsKeepTheFirstOfEqualElements) {
