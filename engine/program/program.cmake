@@ -5,7 +5,7 @@ qmx_module(oovm_program
     OOVMSourceInfo_declarations.cpp OOVMSourceInfo_instructions.cpp OOVMSourceInfo_reader.cpp
     OOVMSourceInfo_types.cpp OOVMSourceInfo_lookups.cpp oovm_callgraph.cpp OOVMSourceInfo_layout.cpp
     OOVMSourceInfo_views.cpp OOVMSourceInfo_link.cpp
-  DEPS sarnol_util)
+  DEPS sarnol_util runtime_log)
 qmx_test(oovm_program_test
   SOURCES tests/records_test.cpp tests/instructions_test.cpp tests/reader_test.cpp tests/types_test.cpp
     tests/lookups_test.cpp tests/link_test.cpp
