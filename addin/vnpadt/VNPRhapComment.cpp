@@ -1,11 +1,16 @@
 #include "VNPRhapComment.h"
 
 #include "VNPNames.h"
-#include "VNPPlaceholder.h"
+#include "VNPAnnotation.h"
+#include "VNPFactory.h"
 #include "VNPRhapPackage.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPRhapComment.cpp";
+} // namespace
 
 VNPRhapComment::VNPRhapComment(VNPRhapModelElement* owner)
     : VNPRhapModelElement(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapModelElement(owner) {}
@@ -13,7 +18,11 @@ VNPRhapComment::VNPRhapComment(VNPRhapModelElement* owner)
 VNPRhapComment::~VNPRhapComment() = default;
 
 bool VNPRhapComment::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapComment(this); }
-xmlNodePtr VNPRhapComment::getXml(bool) { notYetBuilt("VNPADT::VNPRhapComment::getXml"); }
+xmlNodePtr VNPRhapComment::getXml(bool sortChildren) {
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapComment", "VNPADT::VNPRhapComment::getXml", kFile, __LINE__, sortChildren,
+                         [](xmlNodePtr) { return true; },
+                         [](xmlNodePtr, bool&) { return true; });
+}
 const char* VNPRhapComment::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapComment::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapComment::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
@@ -47,6 +56,18 @@ bool VNPRhapComment::lessForSort(const VNPRhapComment* a, const VNPRhapComment* 
 
 namespace VNPADT {
 
-bool ConsistencyCheck(const VNPRhapComment*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapComment)"); }
+bool ConsistencyCheck(const VNPRhapComment* element) {
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapComment", kFile, __LINE__);
+}
+
+VNPRhapComment* CreateVNPRhapComment(VNPRhapModelElement* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapComment>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapComment",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapComment"); },
+        [owner] { return new VNPRhapComment(owner); },
+        [owner](VNPRhapComment* element) { owner->getItsVNPRhapComment().push_back(element); });
+}
 
 } // namespace VNPADT

@@ -1,11 +1,19 @@
 #include "VNPRhapControlledFile.h"
 
 #include "VNPNames.h"
-#include "VNPPlaceholder.h"
+#include "VNPAnnotation.h"
+#include "VNPFactory.h"
+#include "VNPRhapDependency.h"
+
+#include <vector>
 #include "VNPRhapPackage.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPRhapControlledFile.cpp";
+} // namespace
 
 VNPRhapControlledFile::VNPRhapControlledFile(VNPRhapModelElement* owner)
     : VNPRhapModelElement(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapModelElement(owner) {}
@@ -13,7 +21,14 @@ VNPRhapControlledFile::VNPRhapControlledFile(VNPRhapModelElement* owner)
 VNPRhapControlledFile::~VNPRhapControlledFile() = default;
 
 bool VNPRhapControlledFile::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapControlledFile(this); }
-xmlNodePtr VNPRhapControlledFile::getXml(bool) { notYetBuilt("VNPADT::VNPRhapControlledFile::getXml"); }
+xmlNodePtr VNPRhapControlledFile::getXml(bool sortChildren) {
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapControlledFile", "VNPADT::VNPRhapControlledFile::getXml", kFile, __LINE__, sortChildren,
+                         [this](xmlNodePtr node) {
+            return setXmlAttributeString(node, "relativePath", &relativePath) &&
+                   setXmlAttributeString(node, "writtenPath", &writtenPath);
+        },
+                         [](xmlNodePtr, bool&) { return true; });
+}
 const char* VNPRhapControlledFile::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapControlledFile::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapControlledFile::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
@@ -30,7 +45,40 @@ VNPRhapUnit* VNPRhapControlledFile::getOwningVNPRhapUnit() {
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }
 VNPRhapModelElement* VNPRhapControlledFile::getOwner() { return itsVNPRhapModelElement; }
-void VNPRhapControlledFile::deleteWithHyperlinks() { notYetBuilt("VNPADT::VNPRhapControlledFile::deleteWithHyperlinks"); }
+void VNPRhapControlledFile::deleteWithHyperlinks() {
+    // A copy: each hyperlink's deletion takes it out of the file's back list.
+    std::vector<VNPRhapDependency*> referring(itsReferencedElement_back.begin(), itsReferencedElement_back.end());
+    for (VNPRhapDependency* dependency : referring)
+        if (dependency->isKindOf(44))
+            dependency->deleteFromOwner();
+    deleteFromOwner();
+}
+
+namespace {
+
+template <class Change>
+bool changeFile(VNPRhapControlledFile* file, const char* function, Change change) {
+    try {
+        file->setIsModifiedLocally();
+        change();
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, function);
+        return false;
+    }
+}
+
+} // namespace
+
+bool VNPRhapControlledFile::setRelativePath(const std::string& text) {
+    return changeFile(this, "VNPADT::VNPRhapControlledFile::setRelativePath", [&] { relativePath = text; });
+}
+
+bool VNPRhapControlledFile::setWrittenPath(const std::string& text) {
+    return changeFile(this, "VNPADT::VNPRhapControlledFile::setWrittenPath", [&] { writtenPath = text; });
+}
 
 } // namespace VNPADT
 
@@ -48,6 +96,18 @@ bool VNPRhapControlledFile::lessForSort(const VNPRhapControlledFile* a, const VN
 
 namespace VNPADT {
 
-bool ConsistencyCheck(const VNPRhapControlledFile*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapControlledFile)"); }
+bool ConsistencyCheck(const VNPRhapControlledFile* element) {
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapControlledFile", kFile, __LINE__);
+}
+
+VNPRhapControlledFile* CreateVNPRhapControlledFile(VNPRhapModelElement* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapControlledFile>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile"); },
+        [owner] { return new VNPRhapControlledFile(owner); },
+        [owner](VNPRhapControlledFile* element) { owner->getItsVNPRhapControlledFile().push_back(element); });
+}
 
 } // namespace VNPADT

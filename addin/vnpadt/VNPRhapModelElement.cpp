@@ -19,6 +19,7 @@
 #include "VNPXml.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace VNPADT {
@@ -505,9 +506,74 @@ void throwVNPADTNonModifiableMEIsModifiedException(VNPRhapModelElement* element,
                                                    function != nullptr ? function : "");
 }
 
-VNPRhapProperty* VNPRhapModelElement::getProperty(const std::string&) {
-    notYetBuilt("VNPADT::VNPRhapModelElement::getProperty");
+VNPRhapProperty* VNPRhapModelElement::getProperty(const std::string& propertyName) {
+    try {
+        auto found = properties.find(propertyName);
+        return found == properties.end() ? nullptr : found->second;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getProperty");
+        return nullptr;
+    }
 }
+
+VNPRhapProperty* VNPRhapModelElement::setProperty(const std::string& propertyName, const std::string& value) {
+    VNPRhapProperty* property = nullptr;
+    try {
+        auto found = properties.find(propertyName);
+        if (found != properties.end())
+            property = found->second;
+        setIsModifiedLocally();
+        if (property == nullptr) {
+            auto made = std::make_unique<VNPRhapProperty>(this, propertyName, value);
+            made->setIsModifiedLocally();
+            property = made.get();
+            properties.emplace(propertyName, property);
+            made.release();
+        } else {
+            property->setValue(value);
+        }
+        return property;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::setProperty");
+        return property;
+    }
+}
+
+bool VNPRhapModelElement::addItsVNPTag(VNPTag* tag) {
+    try {
+        if (tag == nullptr || std::find(itsVNPTag.begin(), itsVNPTag.end(), tag) != itsVNPTag.end())
+            return false;
+        itsVNPTag.push_back(tag);
+        tag->getItsVNPTag_back().push_back(this);
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::addItsVNPTag");
+        return false;
+    }
+}
+
+bool VNPRhapModelElement::removeItsVNPTag(VNPTag* tag) {
+    try {
+        auto found = std::find(itsVNPTag.begin(), itsVNPTag.end(), tag);
+        if (tag == nullptr || found == itsVNPTag.end())
+            return false;
+        itsVNPTag.erase(found);
+        tag->getItsVNPTag_back().remove(this);
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::removeItsVNPTag");
+        return false;
+    }
+}
+
 VNPRhapStereotype* VNPRhapModelElement::setPredefinedStereotype(std::int32_t) {
     notYetBuilt("VNPADT::VNPRhapModelElement::setPredefinedStereotype");
 }

@@ -1,6 +1,7 @@
 #include "VNPRhapProperty.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPADTException.h"
+#include "VNPReports.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
@@ -10,7 +11,23 @@ VNPRhapProperty::VNPRhapProperty(VNPRhapModelElement* element, const std::string
 
 VNPRhapProperty::~VNPRhapProperty() = default;
 
-xmlNodePtr VNPRhapProperty::getXml(bool) { notYetBuilt("VNPADT::VNPRhapProperty::getXml"); }
+namespace {
+const char kFile[] = "VNPRhapProperty.cpp";
+} // namespace
+
+xmlNodePtr VNPRhapProperty::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapProperty"));
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapProperty::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeString(node, "name", &name) || !setXmlAttributeString(node, "value", &value) ||
+        !setXmlAttributeBool(node, "isModifiedLocally", isModifiedLocally)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
 
 const char* VNPRhapProperty::getXmlId() { return VNPADT::getXmlId(this); }
 
@@ -20,6 +37,33 @@ const char* VNPRhapProperty::getXmlId() { return VNPADT::getXmlId(this); }
 #include "VNPRhapProject.h"
 
 namespace VNPADT {
+
+void VNPRhapProperty::setIsModifiedLocally() {
+    if (itsVNPRhapModelElement == nullptr)
+        return;
+    VNPRhapProject* project = itsVNPRhapModelElement->getOwningVNPRhapProject();
+    if (project == nullptr || project->getModificationAllowed() || isModifiedLocally)
+        return;
+    // The element's modification rule decides first: a refused change (it throws) leaves the
+    // property unmarked and unrecorded.
+    if (!itsVNPRhapModelElement->getIsModifiedLocally())
+        itsVNPRhapModelElement->setIsModifiedLocally();
+    isModifiedLocally = true;
+    project->getModifiedLocallyFlags().push_back(&isModifiedLocally);
+}
+
+bool VNPRhapProperty::setValue(const std::string& text) {
+    try {
+        setIsModifiedLocally();
+        value = text;
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapProperty::setValue");
+        return false;
+    }
+}
 
 void VNPRhapProperty::release() {
     if (itsVNPRhapModelElement != nullptr)

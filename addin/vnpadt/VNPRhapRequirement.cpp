@@ -1,10 +1,15 @@
 #include "VNPRhapRequirement.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPAnnotation.h"
+#include "VNPFactory.h"
 #include "VNPRhapPackage.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPRhapRequirement.cpp";
+} // namespace
 
 VNPRhapRequirement::VNPRhapRequirement(VNPRhapModelElement* owner)
     : VNPRhapModelElement(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapModelElement(owner) {}
@@ -12,7 +17,11 @@ VNPRhapRequirement::VNPRhapRequirement(VNPRhapModelElement* owner)
 VNPRhapRequirement::~VNPRhapRequirement() = default;
 
 bool VNPRhapRequirement::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapRequirement(this); }
-xmlNodePtr VNPRhapRequirement::getXml(bool) { notYetBuilt("VNPADT::VNPRhapRequirement::getXml"); }
+xmlNodePtr VNPRhapRequirement::getXml(bool sortChildren) {
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapRequirement", "VNPADT::VNPRhapRequirement::getXml", kFile, __LINE__, sortChildren,
+                         [](xmlNodePtr) { return true; },
+                         [](xmlNodePtr, bool&) { return true; });
+}
 const char* VNPRhapRequirement::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapRequirement::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapRequirement::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
@@ -34,6 +43,18 @@ VNPRhapModelElement* VNPRhapRequirement::getOwner() { return itsVNPRhapModelElem
 
 namespace VNPADT {
 
-bool ConsistencyCheck(const VNPRhapRequirement*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapRequirement)"); }
+bool ConsistencyCheck(const VNPRhapRequirement* element) {
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapRequirement", kFile, __LINE__);
+}
+
+VNPRhapRequirement* CreateVNPRhapRequirement(VNPRhapModelElement* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapRequirement>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapRequirement",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapRequirement"); },
+        [owner] { return new VNPRhapRequirement(owner); },
+        [owner](VNPRhapRequirement* element) { owner->getItsVNPRhapRequirement().push_back(element); });
+}
 
 } // namespace VNPADT

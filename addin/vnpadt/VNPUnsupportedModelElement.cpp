@@ -1,10 +1,15 @@
 #include "VNPUnsupportedModelElement.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPAnnotation.h"
+#include "VNPFactory.h"
 #include "VNPRhapPackage.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPUnsupportedModelElement.cpp";
+} // namespace
 
 VNPUnsupportedModelElement::VNPUnsupportedModelElement(VNPRhapModelElement* owner)
     : VNPRhapModelElement(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapModelElement(owner) {}
@@ -12,7 +17,11 @@ VNPUnsupportedModelElement::VNPUnsupportedModelElement(VNPRhapModelElement* owne
 VNPUnsupportedModelElement::~VNPUnsupportedModelElement() = default;
 
 bool VNPUnsupportedModelElement::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPUnsupportedModelElement(this); }
-xmlNodePtr VNPUnsupportedModelElement::getXml(bool) { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getXml"); }
+xmlNodePtr VNPUnsupportedModelElement::getXml(bool sortChildren) {
+    return annotationXml(this, itsVNPRhapModelElement, "VNPUnsupportedModelElement", "VNPADT::VNPUnsupportedModelElement::getXml", kFile, __LINE__, sortChildren,
+                         [](xmlNodePtr) { return true; },
+                         [](xmlNodePtr, bool&) { return true; });
+}
 const char* VNPUnsupportedModelElement::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPUnsupportedModelElement::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPUnsupportedModelElement::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
@@ -34,6 +43,18 @@ VNPRhapModelElement* VNPUnsupportedModelElement::getOwner() { return itsVNPRhapM
 
 namespace VNPADT {
 
-bool ConsistencyCheck(const VNPUnsupportedModelElement*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPUnsupportedModelElement)"); }
+bool ConsistencyCheck(const VNPUnsupportedModelElement* element) {
+    return checkOwnedAnnotation(element, "VNPADT::VNPUnsupportedModelElement", kFile, __LINE__);
+}
+
+VNPUnsupportedModelElement* CreateVNPUnsupportedModelElement(VNPRhapModelElement* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPUnsupportedModelElement>(
+        kFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement"); },
+        [owner] { return new VNPUnsupportedModelElement(owner); },
+        [owner](VNPUnsupportedModelElement* element) { owner->getItsVNPUnsupportedModelElement().push_back(element); });
+}
 
 } // namespace VNPADT
