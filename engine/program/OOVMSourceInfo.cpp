@@ -40,6 +40,16 @@ void OOVMSourceInfo::Reset() {
     callgraph_clear(classGraph);
     TypecastNumbers.clear();
     TypecastOffsets.clear();
+    ShortClassIndices.clear();
+    VirtualFunctionTables.clear();
+    TypeClassIndex.clear();
+    ClassTypeIndex.clear();
+    TypeSize.clear();
+    TypeInitialImage.clear();
+    TypeArrayDescriptors.clear();
+    ArrayDescriptors.clear();
+    descriptorNumbers.clear();
+    LocalHeaderImages.clear();
     SynGlobalVarDecls.clear();
     GlobalVarDecls.clear();
     globalDeclarations.clear();
