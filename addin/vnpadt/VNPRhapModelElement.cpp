@@ -7,6 +7,7 @@
 #include "VNPRhapComment.h"
 #include "VNPRhapControlledFile.h"
 #include "VNPRhapDependency.h"
+#include "VNPRhapPackage.h"
 #include "VNPRhapProject.h"
 #include "VNPRhapProperty.h"
 #include "VNPRhapRequirement.h"
@@ -574,8 +575,274 @@ bool VNPRhapModelElement::removeItsVNPTag(VNPTag* tag) {
     }
 }
 
-VNPRhapStereotype* VNPRhapModelElement::setPredefinedStereotype(std::int32_t) {
-    notYetBuilt("VNPADT::VNPRhapModelElement::setPredefinedStereotype");
+namespace {
+
+// The catch rule: a VNPADTException passes, anything else is reported and gives the fallback.
+template <class Result, class Body>
+Result caught(const char* function, Result fallback, Body body) {
+    try {
+        return body();
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, function);
+        return fallback;
+    }
+}
+
+bool sameGUIDText(const char* guidText, const VNPRhapModelElement* element) {
+    return guidText != nullptr && element != nullptr && element->getGUID() == guidText;
+}
+
+} // namespace
+
+bool VNPRhapModelElement::getInheritedPropertyValue(const std::string& propertyName, std::string& value) {
+    return caught("VNPADT::VNPRhapModelElement::getInheritedPropertyValue", false, [&] {
+        VNPRhapModelElement* current = this;
+        for (;;) {
+            auto found = current->properties.find(propertyName);
+            if (found != current->properties.end()) {
+                if (found->second == nullptr)
+                    return false;
+                value = found->second->getValue();
+                return true;
+            }
+            VNPRhapModelElement* next = current->getOwningVNPRhapPackage();
+            if (next == nullptr || next == current)
+                return false;
+            current = next;
+        }
+    });
+}
+
+std::list<VNPRhapProperty*>* VNPRhapModelElement::getListOfVNPRhapProperties() {
+    auto* result = new std::list<VNPRhapProperty*>();
+    try {
+        for (auto& entry : properties)
+            result->push_back(entry.second);
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getListOfVNPRhapProperties");
+    }
+    return result;
+}
+
+VNPTag* VNPRhapModelElement::getTag(const std::string& tagName) {
+    return caught("VNPADT::VNPRhapModelElement::getTag", static_cast<VNPTag*>(nullptr), [&]() -> VNPTag* {
+        for (VNPTag* tag : itsOwnedVNPTag)
+            if (tag->getName() == tagName)
+                return tag;
+        return nullptr;
+    });
+}
+
+VNPTag* VNPRhapModelElement::getTag(const std::string& tagName, VNPRhapStereotype* stereotype, bool fallback) {
+    return caught("VNPADT::VNPRhapModelElement::getTag", static_cast<VNPTag*>(nullptr), [&]() -> VNPTag* {
+        VNPRhapProject* project = getOwningVNPRhapProject();
+        for (VNPTag* tag : itsOwnedVNPTag) {
+            if (tag->getName() != tagName)
+                continue;
+            VNPTag* base = tag->getItsBaseTag();
+            bool matches;
+            if (stereotype == nullptr)
+                matches = base == nullptr;
+            else if (base != nullptr)
+                matches = base->getItsVNPRhapModelElement() == stereotype;
+            else {
+                // By GUID text, so that another object of the same stereotype matches too.
+                const char* guid = getPredefinedStereotypeGUID(tag->getItsStereotype(), project);
+                matches = guid != nullptr ? stereotype->getGUID() == guid
+                                          : tag->getItsVNPRhapModelElement() == stereotype;
+            }
+            if (matches)
+                return tag;
+        }
+        return fallback ? getTag(tagName) : nullptr;
+    });
+}
+
+VNPTag* VNPRhapModelElement::getTagOfPredefinedStereotype(const std::string& tagName, std::int32_t predefinedIndex,
+                                                          bool fallback) {
+    return getTag(tagName, getPredefinedStereotype(predefinedIndex), fallback);
+}
+
+VNPTag* VNPRhapModelElement::getTagFromTestingProfile(const std::string& tagName, bool fallback) {
+    return caught("VNPADT::VNPRhapModelElement::getTagFromTestingProfile", static_cast<VNPTag*>(nullptr),
+                  [&]() -> VNPTag* {
+                      VNPRhapProject* project = getOwningVNPRhapProject();
+                      VNPRhapPackage* profile = nullptr;
+                      if (project != nullptr)
+                          for (VNPRhapPackage* package : project->getItsVNPRhapPackage())
+                              if (package->getName() == "TestingProfile") {
+                                  profile = package;
+                                  break;
+                              }
+                      if (profile != nullptr)
+                          for (VNPTag* tag : itsOwnedVNPTag) {
+                              if (tag->getName() != tagName)
+                                  continue;
+                              VNPTag* base = tag->getItsBaseTag();
+                              bool inProfile;
+                              if (base != nullptr) {
+                                  inProfile = base->isInPackage(profile);
+                              } else {
+                                  VNPRhapStereotype* predefined =
+                                      project->getPredefinedStereotype(tag->getItsStereotype());
+                                  inProfile = tag->isInPackage(profile) ||
+                                              (predefined != nullptr && predefined->isInPackage(profile));
+                              }
+                              if (inProfile)
+                                  return tag;
+                          }
+                      return fallback ? getTag(tagName) : nullptr;
+                  });
+}
+
+std::string VNPRhapModelElement::getTagValue(const std::string& tagName, VNPRhapStereotype* stereotype,
+                                             const std::string& defaultValue, bool fallback) {
+    VNPTag* tag = getTag(tagName, stereotype, fallback);
+    return tag != nullptr ? tag->getValue() : defaultValue;
+}
+
+std::string VNPRhapModelElement::getTagValue(const std::string& tagName, const std::string& defaultValue) {
+    VNPTag* tag = getTag(tagName);
+    return tag != nullptr ? tag->getValue() : defaultValue;
+}
+
+std::string VNPRhapModelElement::getPredefinedTagValue(const std::string& tagName, std::int32_t predefinedIndex,
+                                                       const std::string& defaultValue, bool fallback) {
+    VNPTag* tag = getTagOfPredefinedStereotype(tagName, predefinedIndex, fallback);
+    return tag != nullptr ? tag->getValue() : defaultValue;
+}
+
+std::string VNPRhapModelElement::getTestingProfileTagValue(const std::string& tagName, const std::string& defaultValue,
+                                                           bool fallback) {
+    VNPTag* tag = getTagFromTestingProfile(tagName, fallback);
+    return tag != nullptr ? tag->getValue() : defaultValue;
+}
+
+namespace {
+
+VNPTag* setOwnedTag(VNPRhapModelElement* element, const std::string& tagName, const std::string& value,
+                    const char* function) {
+    return caught(function, static_cast<VNPTag*>(nullptr), [&]() -> VNPTag* {
+        VNPTag* tag = element->getTag(tagName);
+        if (tag == nullptr) {
+            tag = CreateVNPTag(element);
+            if (tag == nullptr)
+                return nullptr;
+            tag->setName(tagName);
+        }
+        tag->setValue(value);
+        return tag;
+    });
+}
+
+} // namespace
+
+VNPTag* VNPRhapModelElement::setTag(const std::string& tagName, const std::string& value) {
+    return setOwnedTag(this, tagName, value, "VNPADT::VNPRhapModelElement::setTag");
+}
+
+VNPTag* VNPRhapModelElement::setLocalTag(const std::string& tagName, const std::string& value) {
+    return setOwnedTag(this, tagName, value, "VNPADT::VNPRhapModelElement::setLocalTag");
+}
+
+VNPTag* VNPRhapModelElement::setTag(const std::string& tagName, const std::string& value,
+                                    std::int32_t predefinedIndex) {
+    return caught("VNPADT::VNPRhapModelElement::setTag", static_cast<VNPTag*>(nullptr), [&]() -> VNPTag* {
+        const char* guid = getPredefinedStereotypeGUID(predefinedIndex, getOwningVNPRhapProject());
+        for (VNPTag* tag : itsOwnedVNPTag) {
+            if (tag->getName() != tagName)
+                continue;
+            VNPTag* base = tag->getItsBaseTag();
+            if (tag->getItsStereotype() == predefinedIndex ||
+                (base != nullptr && sameGUIDText(guid, base->getItsVNPRhapModelElement()))) {
+                tag->setValue(value);
+                return tag;
+            }
+        }
+        VNPTag* tag = CreateVNPTag(this);
+        if (tag == nullptr)
+            return nullptr;
+        tag->setName(tagName);
+        tag->setValue(value);
+        tag->itsStereotype = predefinedIndex;
+        return tag;
+    });
+}
+
+VNPRhapStereotype* VNPRhapModelElement::setStereotype(VNPRhapStereotype* stereotype) {
+    if (getStereotype(stereotype) != nullptr)
+        return stereotype;
+    caught("VNPADT::VNPRhapModelElement::setStereotype", false, [&] { return addItsVNPRhapStereotype(stereotype); });
+    // Null both after applying and after a failure.
+    return nullptr;
+}
+
+VNPRhapStereotype* VNPRhapModelElement::getStereotype(VNPRhapStereotype* stereotype) {
+    return caught("VNPADT::VNPRhapModelElement::getStereotype", static_cast<VNPRhapStereotype*>(nullptr),
+                  [&]() -> VNPRhapStereotype* {
+                      if (stereotype == nullptr)
+                          return nullptr;
+                      auto found = std::find(itsVNPRhapStereotype.begin(), itsVNPRhapStereotype.end(), stereotype);
+                      return found != itsVNPRhapStereotype.end() ? stereotype : nullptr;
+                  });
+}
+
+VNPRhapStereotype* VNPRhapModelElement::getPredefinedStereotype(std::int32_t predefinedIndex) {
+    VNPRhapProject* project = getOwningVNPRhapProject();
+    return project != nullptr ? project->getPredefinedStereotype(predefinedIndex) : nullptr;
+}
+
+VNPRhapStereotype* VNPRhapModelElement::setPredefinedStereotype(std::int32_t predefinedIndex) {
+    VNPRhapStereotype* stereotype = getPredefinedStereotype(predefinedIndex);
+    return stereotype != nullptr ? setStereotype(stereotype) : nullptr;
+}
+
+bool VNPRhapModelElement::isInPackage(VNPRhapPackage* package) {
+    return caught("VNPADT::VNPRhapModelElement::isInPackage", false, [&] {
+        VNPRhapProject* project = getOwningVNPRhapProject();
+        VNPRhapPackage* current = getOwningVNPRhapPackage();
+        while (current != nullptr && static_cast<VNPRhapModelElement*>(current) != project) {
+            if (current == package)
+                return true;
+            VNPRhapPackage* next = current->getOwningVNPRhapPackage();
+            if (next == current)
+                break;
+            current = next;
+        }
+        return current != nullptr && package != nullptr && current == package;
+    });
+}
+
+VNPRhapDependency* VNPRhapModelElement::createVNPRhapDependency(VNPRhapModelElement* referenced,
+                                                                const std::string& dependencyName) {
+    return createVNPRhapDependency(referenced, dependencyName, static_cast<VNPRhapStereotype*>(nullptr));
+}
+
+VNPRhapDependency* VNPRhapModelElement::createVNPRhapDependency(VNPRhapModelElement* referenced,
+                                                                const std::string& dependencyName,
+                                                                VNPRhapStereotype* stereotype) {
+    return caught("VNPADT::VNPRhapModelElement::createVNPRhapDependency", static_cast<VNPRhapDependency*>(nullptr),
+                  [&]() -> VNPRhapDependency* {
+                      VNPRhapDependency* dependency = CreateVNPRhapDependency(this);
+                      if (dependency == nullptr)
+                          return nullptr;
+                      dependency->setItsReferencedElement(referenced);
+                      dependency->setName(dependencyName);
+                      if (stereotype != nullptr)
+                          dependency->addItsVNPRhapStereotype(stereotype);
+                      return dependency;
+                  });
+}
+
+VNPRhapDependency* VNPRhapModelElement::createVNPRhapDependency(VNPRhapModelElement* referenced,
+                                                                const std::string& dependencyName,
+                                                                std::int32_t predefinedIndex) {
+    VNPRhapStereotype* stereotype = getPredefinedStereotype(predefinedIndex);
+    if (stereotype == nullptr)
+        return nullptr;
+    return createVNPRhapDependency(referenced, dependencyName, stereotype);
 }
 
 bool VNPRhapModelElement::hasPredefinedStereotype(std::int32_t) {

@@ -36,6 +36,8 @@ public:
     static bool lessForSort(const VNPTag* a, const VNPTag* b);
 
 protected:
+    // The root's setTag with a predefined index stores the index without the setter's rules.
+    friend class VNPRhapModelElement;
     VNPRhapModelElement* itsVNPRhapModelElement;
     std::list<VNPRhapModelElement*> itsVNPTag_back;
     VNPTag* itsBaseTag = nullptr;
