@@ -358,6 +358,23 @@ bool fold_node(SmiExpr** place) {
   }
 }
 
+// The place of an enumeration element among its enumeration's elements, -1 when it has none.
+int enum_position(symlib_object* o) {
+  if (symlib_object_class_get(o) != SYMLIB_CLASS_ENUM_COMPONENT) return -1;
+  symlib_object* en = symlib_object_instantiating_object_get(o);
+  if (!en || en == o) return -1;
+  symlib_object** elements = symlib_object_components_get(en);
+  int pos = -1;
+  for (int k = 0; elements && elements[k]; ++k) {
+    if (elements[k] == o) {
+      pos = k;
+      break;
+    }
+  }
+  free(elements);
+  return pos;
+}
+
 // ---- Tests ----
 
 int is_boolean_rec(const SmiExpr* e) {
@@ -373,11 +390,16 @@ int is_boolean_rec(const SmiExpr* e) {
       return e->value.i == 0 || e->value.i == 1;
     case SMI_EXPR_UMINUS:
       return is_int_value(e->left, 0) ? 1 : 0;
-    case SMI_EXPR_A_NOT: case SMI_EXPR_UPLUS: case SMI_EXPR_PARENTHESES:
+    case SMI_EXPR_UPLUS: case SMI_EXPR_PARENTHESES:
       return is_boolean_rec(e->left);
-    case SMI_EXPR_A_AND: case SMI_EXPR_A_OR: case SMI_EXPR_A_IMP: case SMI_EXPR_A_NAND:
-    case SMI_EXPR_A_NOR: case SMI_EXPR_A_XOR: case SMI_EXPR_A_XNOR:
+    // The A_ operators are bitwise on 32-bit integers, as the simplifier folds them: over 0 and 1
+    // and, or and xor stay 0 or 1, while aNot 1 is -2 and aNot 0 is -1, and so are the operators
+    // that complement (aImpl, aNand, aNor, aXnor).
+    case SMI_EXPR_A_AND: case SMI_EXPR_A_OR: case SMI_EXPR_A_XOR:
       return is_boolean_rec(e->left) && is_boolean_rec(e->right);
+    case SMI_EXPR_A_NOT: case SMI_EXPR_A_IMP: case SMI_EXPR_A_NAND: case SMI_EXPR_A_NOR:
+    case SMI_EXPR_A_XNOR:
+      return 0;
     case SMI_EXPR_ITE:
       return is_boolean_rec(e->middle) && is_boolean_rec(e->right);
     case SMI_EXPR_IDENTIFIER:
@@ -511,11 +533,19 @@ int smi_expr_compute_bool_cmp(SmiExpr** place, int type) {
   } else if (lt == SMI_EXPR_ENUM_COMPONENT && rt == SMI_EXPR_ENUM_COMPONENT) {
     if (smi_expr_repr(l) != SMI_EXPR_REPR_OBJECT || smi_expr_repr(r) != SMI_EXPR_REPR_OBJECT)
       return 0;
-    if (type != SMI_EXPR_EQU && type != SMI_EXPR_NEQ)
-      smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_compute_bool_cmp");
-    bool same = l->value.o == r->value.o;
-    set_int(place, (type == SMI_EXPR_EQU) == same ? 1 : 0);
-    return 1;
+    if (type == SMI_EXPR_EQU || type == SMI_EXPR_NEQ) {
+      bool same = l->value.o == r->value.o;
+      set_int(place, (type == SMI_EXPR_EQU) == same ? 1 : 0);
+      return 1;
+    }
+    // Elements of one enumeration are ordered by their place in it; elements of two different
+    // enumerations have no order and stay.
+    int pl = enum_position(l->value.o), pr = enum_position(r->value.o);
+    if (pl < 0 || pr < 0 ||
+        symlib_object_instantiating_object_get(l->value.o) !=
+            symlib_object_instantiating_object_get(r->value.o))
+      return 0;
+    order = pl < pr ? -1 : (pl > pr ? 1 : 0);
   } else {
     return 0;
   }
