@@ -266,11 +266,8 @@ class Parser {
     symlib_object* o = symlib_object_new();
     o->shortname = shortname;
     append(o);
-    if (!symlib_identifier_check(name)) {
-      o->name = name;
-      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal SMI-identifier \"%s\"", kRead, name);
-    }
     o->name = name;
+    symlib_name_check(name);
     s_.next();
     parse_definition(o);
     expect(T_RPAREN);
@@ -378,11 +375,20 @@ class Parser {
       expect(T_RPAREN);
       symlib_object* el = symlib_object_new();
       el->name = name;
+      symlib_name_check(name);
       el->shortname = shortname;
       el->obj_class = SYMLIB_CLASS_ENUM_COMPONENT;
       el->instantiating_object = o;
       el->type_reference = o;
       append(el);
+      // Elements follow the rules of the binary reader: a new name, unique in its enumeration.
+      for (int k = 0; k < o->components_count; ++k)
+        if (strcmp(o->components[k]->name, name) == 0)
+          symlib_error(SYMLIB_ERR_CONSISTENCY, "%senum-element \"%s\" defined twice in\nenum-type \"%s\"",
+                       kRead, name, o->name);
+      if (lookup(name))
+        symlib_error(SYMLIB_ERR_LOOKUP, "%senumeration element \"%s\" already defined in symtab", kRead,
+                     name);
       int bucket = symlib_object_hash(name);
       int position = symlib_hash_table_insert_item_by_hash_value(b_.index, el, bucket);
       if (position >= 0) {
@@ -394,6 +400,9 @@ class Parser {
       s_.next();
     }
     expect(T_RPAREN);
+    if (o->components_count < 2)
+      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal number of enum-elements (%d) for enum-type \"%s\"",
+                   kRead, o->components_count, o->name);
   }
 
   int mode_of(Tok t) {
@@ -447,6 +456,9 @@ class Parser {
     if (!type)
       symlib_error(SYMLIB_ERR_LOOKUP, "%sType\"%s\" not found for Object \"%s\". Lookup failed",
                    kRead, type_name.c_str(), o->name);
+    if (!is_type(type))
+      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal type-definition \"%s\" for\nvariable \"%s\"", kRead,
+                   type_name.c_str(), o->name);
     o->type_reference = type;
   }
 

@@ -387,13 +387,24 @@ char** read_names(int count, int per_entry) {
   return names;
 }
 
+// A text that the text form writes between quotes cannot hold a quote: a table with one could
+// not be read back from its text form.
+char* quotable(char* text) {
+  if (text && strchr(text, '\''))
+    symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: text with a quote before offset %ld",
+                 kReadOp, g_r.path.c_str(), g_r.pos);
+  return text;
+}
+
 void read_record(symlib_object_extract* e) {
   e->name = read_string_from_array();
   // A record without a name cannot be indexed: it is damage, not an object.
   if (!e->name)
     symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: object record without a name at offset %ld",
                  kReadOp, g_r.path.c_str(), g_r.pos);
-  e->shortname = read_string_from_array();
+  // Names follow the rules of the text reader.
+  symlib_name_check(e->name);
+  e->shortname = quotable(read_string_from_array());
   int cls = read_byte_from_array();
   if (cls > 4) {
     std::string text = std::to_string(cls);
@@ -412,10 +423,16 @@ void read_record(symlib_object_extract* e) {
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown mode %d for class %s\n", kReadOp, mode,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->mode = 1 << mode;
-      e->referenced = read_string_from_array();
-      e->initexpr = read_string_from_array();
+      e->referenced = quotable(read_string_from_array());
+      e->initexpr = quotable(read_string_from_array());
+      // As in the text form, an empty initial text is none.
+      if (e->initexpr && !*e->initexpr) {
+        free(e->initexpr);
+        e->initexpr = nullptr;
+      }
       int speed = read_byte_from_array();
-      if (speed > 2)
+      // A variable is fast or slow; the text form has no word for any other speed.
+      if (speed < 1 || speed > 2)
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown event %d for class %s\n", kReadOp, speed,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->event_speed = speed;
@@ -469,7 +486,10 @@ void read_record(symlib_object_extract* e) {
       e->enum_shortnames = read_names(e->count, 0);
       for (int i = 0; i < e->count; ++i) {
         e->components[i] = read_string_from_array();
-        e->enum_shortnames[i] = read_string_from_array();
+        if (!e->components[i])
+          symlib_error(SYMLIB_ERR_CONSISTENCY, "(symlib_symtab_read):\nillegal SMI-identifier \"%s\"", "");
+        symlib_name_check(e->components[i]);
+        e->enum_shortnames[i] = quotable(read_string_from_array());
       }
       break;
     default: break;

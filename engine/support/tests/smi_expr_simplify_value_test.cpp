@@ -115,7 +115,7 @@ struct Gen {
 void expect_same_values(SmiExpr* in, const std::vector<Assignment>& envs) {
   std::string text = str(in);
   std::vector<std::optional<int32_t>> before;
-  for (const Assignment& a : envs) before.push_back(smi_value(in, a));
+  for (const Assignment& a : envs) before.push_back(smi_value(in, a, true));
   SmiExpr* out = smi_expr_simplify(in);
   ASSERT_NE(out, nullptr) << text;
   for (size_t k = 0; k < envs.size(); ++k) {
