@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unwind.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@ extern "C" {
 extern uint8_t __start___sancov_cntrs[] __attribute__((weak));
 extern uint8_t __stop___sancov_cntrs[] __attribute__((weak));
 int __lsan_do_recoverable_leak_check(void) __attribute__((weak));
+void __asan_unpoison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
 void __real_exit(int code) __attribute__((noreturn));
 }
 
@@ -39,10 +42,46 @@ void hand_over_counters() {
   _exit(status);
 }
 
+// In-process runs (libFuzzer programs): an exit of the libraries unwinds the stack up to the
+// target's frame, running the destructors on the way (a forced unwind, as a thread cancellation
+// does), and resumes there. A fork per input would cost more than the input's own work.
+jmp_buf g_resume;
+uintptr_t g_target_frame = 0;
+bool g_armed = false;
+int g_exit_code = 0;
+_Unwind_Exception g_unwind;
+
+// The frames that ended on the way left their stack poisoning behind, where the unwinder and the
+// sanitizer's own code now run: cleared from below this frame up to the target's.
+void unpoison_below_target() {
+  if (!__asan_unpoison_memory_region) return;
+  volatile char here = 0;
+  uintptr_t low = reinterpret_cast<uintptr_t>(&here) - (64u << 10);
+  if (low < g_target_frame) __asan_unpoison_memory_region(reinterpret_cast<void*>(low), g_target_frame - low);
+}
+
+_Unwind_Reason_Code stop_at_target(int, _Unwind_Action actions, _Unwind_Exception_Class,
+                                   _Unwind_Exception*, _Unwind_Context* context, void*) {
+  unpoison_below_target();
+  if ((actions & _UA_END_OF_STACK) || _Unwind_GetCFA(context) > g_target_frame) longjmp(g_resume, 1);
+  return _URC_NO_REASON;
+}
+
 }  // namespace
 
 // Every exit() of the libraries linked into a fuzz program comes here (-Wl,--wrap=exit).
 extern "C" void __wrap_exit(int code) {
+  if (g_armed) {
+    if (g_exit_forbidden) {
+      fprintf(stderr, "fuzz: the process ended with code %d where it must not\n", code);
+      fuzz_finding("the process ended after the input was accepted", "");
+    }
+    g_exit_code = code;
+    memset(&g_unwind, 0, sizeof g_unwind);
+    g_unwind.exception_class = 0x514d58467a7a0000ull;  // "QMXFzz"
+    _Unwind_ForcedUnwind(&g_unwind, stop_at_target, nullptr);
+    abort();  // the unwinder found no way back
+  }
   if (g_in_child) {
     if (g_exit_forbidden) {
       fprintf(stderr, "fuzz: the process ended with code %d where it must not\n", code);
@@ -71,7 +110,8 @@ int fuzz_run_in_child(void (*fn)(const uint8_t*, size_t), const uint8_t* data, s
     g_in_child = true;
     g_exit_forbidden = false;
     fn(data, size);
-    if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0) child_end(kLeakExit);
+    if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0)
+      child_end(kLeakExit);
     child_end(0);
   }
   int status = 0;
@@ -93,6 +133,47 @@ int fuzz_run_in_child(void (*fn)(const uint8_t*, size_t), const uint8_t* data, s
     if ((*a & 0xff) == code) return code;
   fprintf(stderr, "fuzz: the child process exited with code %d, which is no refusal\n", code);
   abort();
+}
+
+int fuzz_run_in_process(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
+                        const int* allowed) {
+  static void (*volatile s_fn)(const uint8_t*, size_t);
+  static const uint8_t* volatile s_data;
+  static volatile size_t s_size;
+  s_fn = fn;
+  s_data = data;
+  s_size = size;
+  volatile char marker = 0;
+  g_target_frame = reinterpret_cast<uintptr_t>(&marker);
+  g_exit_forbidden = false;
+  if (setjmp(g_resume) != 0) {
+    // The frames below this one ended without their epilogues: clear their stack poisoning.
+    if (__asan_unpoison_memory_region) {
+      constexpr uintptr_t kDepth = 8u << 20;
+      __asan_unpoison_memory_region(reinterpret_cast<void*>(g_target_frame - kDepth), kDepth);
+    }
+    g_armed = false;
+    g_exit_forbidden = false;
+    for (const int* a = allowed; a && *a; ++a)
+      if (*a == g_exit_code) return g_exit_code;
+    fprintf(stderr, "fuzz: exit code %d, which is no refusal\n", g_exit_code);
+    abort();
+  }
+  g_armed = true;
+  s_fn(s_data, s_size);
+  g_armed = false;
+  g_exit_forbidden = false;
+  (void)marker;
+  return 0;
+}
+
+int fuzz_run_guarded(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
+                     const int* allowed) {
+#ifdef QMX_FUZZ_LIBFUZZER
+  return fuzz_run_in_process(fn, data, size, allowed);
+#else
+  return fuzz_run_in_child(fn, data, size, allowed);
+#endif
 }
 
 void fuzz_exit_forbidden(void) { g_exit_forbidden = true; }

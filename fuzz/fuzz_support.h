@@ -6,11 +6,13 @@
  * every file of the folders named on its command line through the target once (CTest replays the
  * seed corpus and the reproducers of past findings this way).
  *
- * The symbol-table readers refuse a bad table by ending the process. Their targets therefore run
- * each input in a child process: a refusal is an exit with one of the library's exit codes; a
- * crash, a sanitizer report, a leak on the accepted path, or an exit after the point where none is
- * allowed ends the parent with abort(), so the fuzzer records the input. The child's coverage is
- * added to the parent's counters, so that the fuzzer still sees what an input reached.
+ * The symbol-table readers refuse a bad table by ending the process. Their targets run each input
+ * guarded: a refusal is an exit with one of the library's exit codes; a crash, a sanitizer report,
+ * or an exit after the point where none is allowed is a finding (abort). The replay driver runs
+ * each input in a child process, which also checks the accepted path for leaks. A libFuzzer
+ * program runs it in process: an exit unwinds the stack to the target (running destructors, as a
+ * thread cancellation does) and resumes there; what the reader had allocated by hand on a refused
+ * input stays allocated, so those programs run without leak detection.
  */
 #ifndef QMX_FUZZ_SUPPORT_H
 #define QMX_FUZZ_SUPPORT_H
@@ -25,7 +27,15 @@
 int fuzz_run_in_child(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
                       const int* allowed);
 
-// Inside the child: from now on ending the process is a finding.
+// The same in this process (see above).
+int fuzz_run_in_process(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
+                        const int* allowed);
+
+// fuzz_run_in_process in libFuzzer programs, fuzz_run_in_child in the replay driver.
+int fuzz_run_guarded(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
+                     const int* allowed);
+
+// Inside a guarded run: from now on ending the process is a finding.
 void fuzz_exit_forbidden(void);
 
 // Reports a finding on standard error and aborts.

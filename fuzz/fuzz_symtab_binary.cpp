@@ -19,6 +19,6 @@ void read_binary(const uint8_t*, size_t) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 20000) return 0;
   g_path = fuzz_bytes_as_file(data, size);
-  fuzz_run_in_child(read_binary, data, size, kSymtabRefusals);
+  fuzz_run_guarded(read_binary, data, size, kSymtabRefusals);
   return 0;
 }

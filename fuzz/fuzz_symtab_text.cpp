@@ -16,6 +16,6 @@ void read_text(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 20000) return 0;
-  fuzz_run_in_child(read_text, data, size, kSymtabRefusals);
+  fuzz_run_guarded(read_text, data, size, kSymtabRefusals);
   return 0;
 }

@@ -29,10 +29,11 @@ inline std::string symtab_text(symlib_symtab* t) {
 
 inline symlib_symtab* symtab_from_text(const std::string& text) {
   std::string copy = text.empty() ? std::string(" ") : text;  // fmemopen refuses an empty buffer
-  FILE* f = fmemopen(copy.data(), copy.size(), "r");
-  symlib_symtab* t = symlib_symtab_scan(f);
-  fclose(f);
-  return t;
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } f{fmemopen(copy.data(), copy.size(), "r")};
+  return symlib_symtab_scan(f.f);
 }
 
 inline void symtab_round_trips(symlib_symtab* t) {

@@ -211,6 +211,12 @@ struct Building {
 class Parser {
  public:
   explicit Parser(Scanner& s) : s_(s) {}
+  // A read abandoned by an unwinding stack releases the table read so far.
+  ~Parser() {
+    if (b_.table) symlib_symtab_free(b_.table);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   symlib_symtab* parse_file() {
     s_.next();
@@ -227,6 +233,7 @@ class Parser {
     expect(T_END);
     if (s_.next() != T_EOF) symlib_parse_error();
     symlib_symtab* t = b_.table;
+    b_.table = nullptr;
     return t;
   }
 
@@ -635,16 +642,22 @@ std::string slurp(FILE* f) {
 symlib_symtab* read_stream(FILE* f, const char* path_for_messages) {
   if (g_reader.active)
     symlib_error(SYMLIB_ERR_USAGE, "symlib_init:\n%s", "symlib already initialized");
-  g_reader.active = true;
-  g_reader.path = path_for_messages;
-  g_reader.line = 1;
+  // The reading state ends with the read, also when an unwinding stack ends it.
+  struct Active {
+    Active(const char* path) {
+      g_reader.active = true;
+      g_reader.path = path;
+      g_reader.line = 1;
+    }
+    ~Active() {
+      g_reader.active = false;
+      g_reader.path.clear();
+      g_reader.line = 1;
+    }
+  } active(path_for_messages);
   Scanner scanner(slurp(f));
   Parser parser(scanner);
-  symlib_symtab* t = parser.parse_file();
-  g_reader.active = false;
-  g_reader.path.clear();
-  g_reader.line = 1;
-  return t;
+  return parser.parse_file();
 }
 
 }  // namespace
@@ -663,8 +676,11 @@ symlib_symtab* symlib_symtab_read_ascii_file(const char* path) {
     fprintf(stderr, "unable to open file \"%s\"\n", path);
     symlib_error(SYMLIB_ERR_FILE_OPEN, "unable to open input file \"%s\"", path);
   }
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
   symlib_symtab* t = read_stream(f, path);
-  fclose(f);
   *t->file_format = SYMLIB_FORMAT_ASCII;
   return t;
 }

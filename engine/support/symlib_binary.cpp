@@ -507,6 +507,10 @@ symlib_symtab* symlib_symtab_read_binary(const char* path) {
   if (!f)
     symlib_error(SYMLIB_ERR_FILE_OPEN, "(symlib_symtab_read_binary):\nunable to open file \"%s\"",
                  path);
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
   release_read_buffer();
   g_r.path = path;
   read_array_from_disk(f);
@@ -519,14 +523,24 @@ symlib_symtab* symlib_symtab_read_binary(const char* path) {
   }
   g_r.order = order;
   g_r.pos = kHeaderSize;
-  symlib_symtab* t = symlib_symtab_new();
+  // A read abandoned by an unwinding stack releases the table and the record read so far.
+  struct Partial {
+    symlib_symtab* t = symlib_symtab_new();
+    symlib_object_extract* e = nullptr;
+    ~Partial() {
+      if (e) symlib_object_extract_free(e);
+      if (t) symlib_symtab_free(t);
+    }
+  } partial;
   while (g_r.pos < g_r.size) {
-    symlib_object_extract* e = symlib_object_extract_new();
-    read_record(e);
-    symlib_object_extract_insert(t, e);
-    symlib_object_extract_free(e);
+    partial.e = symlib_object_extract_new();
+    read_record(partial.e);
+    symlib_object_extract_insert(partial.t, partial.e);
+    symlib_object_extract_free(partial.e);
+    partial.e = nullptr;
   }
   release_read_buffer();
-  fclose(f);
+  symlib_symtab* t = partial.t;
+  partial.t = nullptr;
   return t;
 }
