@@ -14,21 +14,26 @@
 
 namespace {
 
-void check_cuts(std::string line, const std::string& sep) {
+// Cuts the line into all its fields and checks each cut against the original by position.
+void check_cuts(const std::string& original, const std::string& sep) {
+  std::string line = original;
+  if (sep.empty()) {
+    if (!cut_token(line, sep).empty() || line != original) fuzz_finding("empty separator changed the source", original);
+    return;
+  }
+  size_t pos = 0;  // where the rest begins in the original
   while (!line.empty()) {
-    size_t before = line.size();
-    std::string whole = line;
+    size_t found = original.find(sep, pos);
     std::string token = cut_token(line, sep);
-    if (sep.empty()) {
-      if (!token.empty() || line != whole) fuzz_finding("empty separator changed the source", whole);
+    if (found == std::string::npos) {
+      if (token.size() != original.size() - pos || original.compare(pos, token.size(), token) != 0 || !line.empty())
+        fuzz_finding("last field lost bytes", original);
       return;
     }
-    if (whole.find(sep) == std::string::npos) {
-      if (token != whole || !line.empty()) fuzz_finding("last field lost bytes", whole);
-    } else if (token + sep + line != whole) {
-      fuzz_finding("field and rest do not give back the source", whole);
-    }
-    if (line.size() >= before) fuzz_finding("cutting did not shorten the source", whole);
+    if (token.size() != found - pos || original.compare(pos, token.size(), token) != 0)
+      fuzz_finding("a field is not the text before the separator", original);
+    pos = found + sep.size();
+    if (line.size() != original.size() - pos) fuzz_finding("the rest is not the text after the separator", original);
   }
   std::string empty;
   if (!cut_token(empty, sep).empty() || !empty.empty()) fuzz_finding("cut of an empty source", "");

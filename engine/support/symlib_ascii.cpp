@@ -164,6 +164,8 @@ class Scanner {
   int number() const { return number_; }
   // The value of the last STRING, handed over to the caller.
   char* take_string() { return xstrdup(string_.c_str()); }
+  // A short name; an empty one is none, as the binary form reads it.
+  char* take_short_name() { return string_.c_str()[0] ? xstrdup(string_.c_str()) : nullptr; }
   const std::string& string_value() const { return string_; }
 
  private:
@@ -266,7 +268,7 @@ class Parser {
     advance_expect(T_COMMA);
     char* shortname = nullptr;
     if (s_.next() == T_STRING) {
-      shortname = s_.take_string();
+      shortname = s_.take_short_name();
       s_.next();
     }
     expect(T_COMMA);
@@ -376,7 +378,7 @@ class Parser {
       advance_expect(T_COMMA);
       char* shortname = nullptr;
       if (s_.next() == T_STRING) {
-        shortname = s_.take_string();
+        shortname = s_.take_short_name();
         s_.next();
       }
       expect(T_RPAREN);

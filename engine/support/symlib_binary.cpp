@@ -387,11 +387,11 @@ char** read_names(int count, int per_entry) {
   return names;
 }
 
-// A text that the text form writes between quotes cannot hold a quote: a table with one could
-// not be read back from its text form.
+// A text that the text form writes between quotes cannot hold a quote or a line feed: a table
+// with one could not be read back from its text form.
 char* quotable(char* text) {
-  if (text && strchr(text, '\''))
-    symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: text with a quote before offset %ld",
+  if (text && strpbrk(text, "'\n"))
+    symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: text with a quote or a line break before offset %ld",
                  kReadOp, g_r.path.c_str(), g_r.pos);
   return text;
 }

@@ -229,7 +229,7 @@ TEST(SymlibBinaryDeathTest, RecordErrors) {
   cases.push_back({"element without a name", Body().str("e").str("").byte(2).byte(15).i32(2).str("").str("").str("b").str(""),
                    -15, std::string(rd) + "illegal SMI-identifier \"\""});
   cases.push_back({"quote in a short name", Body().str("a").str("x'").byte(2).byte(2), -14,
-                   std::string(rb) + "file \"" + dir.file("f.bin") + "\" is damaged: text with a quote before offset 31"});
+                   std::string(rb) + "file \"" + dir.file("f.bin") + "\" is damaged: text with a quote or a line break before offset 31"});
   cases.push_back({"speed 0",
                    Body().str("i").str("").byte(2).byte(2).str("a").str("").byte(0).byte(0).byte(0)
                        .str("i").str("").byte(0),
