@@ -9,6 +9,28 @@ namespace qmxstrings {
 namespace {
 
 constexpr Entry kTable[] = {
+    // Test-model library reports.
+    {11501, "No VNPType was found for the VNPRhapClassifier with the GUID '%s'."},
+    {11502, "An invalid multiplicity for the relation '%s' was observed by function '%s'."},
+    {11503, "Not enough memory in %s"},
+    {11504, "Unknown exception in %s"},
+    {11505, "Unknown error reported by the XML library in %s"},
+    {11506, "File could not be opened in %s"},
+    {11507, "No instance was created, because the maximum number of parts is already reached; in %s"},
+    {11508, "The parameter value NULL of type '%s*' was passed to function '%s'."},
+    {11509, "Unexpected number of parameters in the string returned by the function 'StringResources::GetLocalizedString'."},
+    {11510, "An enumeration value could not be converted to a string in %s"},
+    {11511, "A string could not be converted to an enumeration value in %s"},
+    {11512, "The parsing of the SD instance line name '%s' was not successful."},
+    {11513, "Unsupported index used for the test context in the SD instance line name '%s'. The test context may only by subscribed by the index '0'."},
+    {11514, "Invalid creation of VNPClass specialization in class %s: Another specialization of VNPClass already owned by parent."},
+    {11515, "The direction of the argument '%s' is not 'InOut', but a value was specified for this argument using the value specification schema 'In:...;Out:...'."},
+    {11517, "VNPADTNonModifiableMEIsModifiedException is thrown (context %s, file %s, line %s, function %s)."},
+    {11518, "Data is inconsistent to meta-model; in %s"},
+    {11519, "Unexpected case in %s"},
+    {11520, "The property JAVA_CG::Package::PackageClassNamePolicy of package %s is not defined, or the property value is neither 'Default' nor 'WithSuffix'."},
+    {11521, "Could not evaluate the multiplicity expression '%s' of element '%s' to a constant value. A multiplicity greater than one is assumed."},
+    {15023, "The TestScenario '%s' references itself by an Interaction Occurrence (directly or indirectly). Cyclic TestScenario references are not supported."},
     // Message log: enumeration texts and record labels.
     {19501, "UNKNOWN"},
     {19502, "INFORMATION"},

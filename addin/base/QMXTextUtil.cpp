@@ -1,6 +1,7 @@
 #include "QMXTextUtil.h"
 
 #include "ui_message_box.h"
+#include "win_codepage.h"
 
 #include <climits>
 #include <cstdio>
@@ -133,12 +134,7 @@ int StringToInt(const std::string& text) {
 
 double StringToDouble(const std::string& text) { return std::atof(text.c_str()); }
 
-std::u16string AnsiToBSTR(const char* text) {
-    std::u16string out;
-    if (text == nullptr) return out;
-    for (const char* p = text; *p != '\0'; ++p) out.push_back(static_cast<unsigned char>(*p));
-    return out;
-}
+std::u16string AnsiToBSTR(const char* text) { return qmxwin::ansi_to_utf16(text); }
 
 namespace {
 

@@ -40,8 +40,8 @@ int StringToInt(const std::string& text);
 // As atof.
 double StringToDouble(const std::string& text);
 
-// The 16-bit form of an 8-bit text as the modelling tool's interface takes it: each byte becomes
-// the character of the same value. A null text gives an empty string.
+// The 16-bit form of an 8-bit text as the modelling tool's interface takes it, converted from the
+// add-in's code page (platform/win's converter). A null text gives an empty string.
 std::u16string AnsiToBSTR(const char* text);
 
 // For a negative result code (a failed call into the modelling tool) shows a box with the caption

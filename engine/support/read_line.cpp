@@ -70,6 +70,31 @@ std::string read_line(std::istream& in) {
     return read_piece(src);
 }
 
+namespace {
+
+bool at_end(std::FILE* file) {
+    const int c = std::getc(file);
+    if (c == EOF) return true;
+    std::ungetc(c, file);
+    return false;
+}
+
+}  // namespace
+
+bool read_whole_line(std::FILE* file, std::string& line) {
+    if (file == nullptr || at_end(file)) return false;
+    line = read_line(file);
+    // A piece of the full length ended before its line end: the line goes on in the next piece
+    // (which is empty when the line end follows at once).
+    std::size_t piece = line.size();
+    while (piece == kReadLineMaxChars && !at_end(file)) {
+        const std::string more = read_line(file);
+        line += more;
+        piece = more.size();
+    }
+    return true;
+}
+
 void trim_leading_spaces(std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     text.erase(0, first == std::string::npos ? text.size() : first);

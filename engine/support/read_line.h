@@ -22,5 +22,11 @@ inline constexpr std::size_t kReadLineMaxChars = 9999;
 std::string read_line(std::FILE* file);
 std::string read_line(std::istream& in);
 
+// The next line however long, without its line end: the pieces that read_line delivers for one
+// line, joined. Returns false at the end of the file (nothing left to read), where read_line would
+// give "END"; a line "END" in the file comes back as a line. For readers whose long lines must not
+// turn into further records.
+bool read_whole_line(std::FILE* file, std::string& line);
+
 // Removes every blank (the space character) at the start of the text; tabs stay.
 void trim_leading_spaces(std::string& text);

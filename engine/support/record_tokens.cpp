@@ -18,12 +18,11 @@ std::string cut_token(std::string& source, std::string_view separator) {
     return token;
 }
 
-namespace {
-
-// A key is a comment when it is empty or begins with "//"; a one-character key never is.
-bool is_comment_key(const std::string& key) {
+bool is_comment_key(std::string_view key) {
     return key.empty() || (key.size() >= 2 && key[0] == '/' && key[1] == '/');
 }
+
+namespace {
 
 template <typename Stream>
 void skip(Stream& in, std::string& line, std::string& key) {

@@ -18,6 +18,10 @@
 // leaves the source unchanged. Cannot fail.
 std::string cut_token(std::string& source, std::string_view separator);
 
+// True for the key of a comment line: an empty key, or one that begins with "//". A key of one
+// character is never a comment.
+bool is_comment_key(std::string_view key);
+
 // Called right after a reader has read a line and cut its first field (key) at "|": while the key
 // is empty or begins with "//", reads the next line into line (read_line) and cuts its key at "|".
 // Returns at once for any other key; the end of the stream yields the key "END", which ends the

@@ -73,6 +73,38 @@ TEST(ReadLine, LongLinesComeInPiecesOf9999) {
     }
 }
 
+// Reads whole lines until the end of the file.
+Lines whole_lines(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    EXPECT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    Lines out;
+    std::string line;
+    while (read_whole_line(f, line)) out.push_back(line);
+    std::fclose(f);
+    return out;
+}
+
+TEST(ReadWholeLine, JoinsThePiecesOfALongLineAndStopsAtTheEndOfTheFile) {
+    const std::string x12000(12000, 'x');
+    const std::string z9999(9999, 'z');
+    const std::string w19998(19998, 'w');
+    struct Case { std::string bytes; Lines want; };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nEND\n", {"a", "END"}},  // a line END is a line; the end of the file is not
+        {"a\n\nb", {"a", "", "b"}},
+        {x12000 + "\nEND\n", {x12000, "END"}},
+        {z9999 + "\r\nb\n", {z9999, "b"}},  // the line end after a full piece ends the line
+        {z9999, {z9999}},
+        {w19998 + "\n" + "END", {w19998, "END"}},  // two full pieces, then the line end
+        {z9999 + "END\n", {z9999 + "END"}},  // a continuation reading END is text
+    };
+    for (const Case& c : cases) EXPECT_EQ(whole_lines(c.bytes), c.want) << c.bytes.size();
+    EXPECT_FALSE([] { std::string l; return read_whole_line(nullptr, l); }());
+}
+
 TEST(ReadLine, NullFileAndFailedStreamEnd) {
     EXPECT_EQ(read_line(static_cast<std::FILE*>(nullptr)), "END");
     std::ifstream missing("/nonexistent/dir/file.txt");

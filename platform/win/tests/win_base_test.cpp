@@ -1,4 +1,5 @@
 #include "win_clock.h"
+#include "win_codepage.h"
 #include "win_naming.h"
 #include "win_path.h"
 
@@ -6,6 +7,19 @@
 
 namespace qmxwin {
 namespace {
+
+TEST(CodePage, Windows1252ByDefaultAndLatin1OnRequest) {
+    ASSERT_EQ(ansi_code_page(), kCodePageWindows1252);
+    // The euro sign and the right single quote live in 0x80..0x9F in Windows-1252 only.
+    EXPECT_EQ(ansi_to_utf16("A\x80\x92\xA7"), (std::u16string{u'A', u'\u20AC', u'\u2019', u'\u00A7'}));
+    EXPECT_EQ(ansi_to_utf8("\x80\xE9"), "\xE2\x82\xAC\xC3\xA9");
+    EXPECT_EQ(ansi_to_utf8("\x81"), "\xC2\x81");
+    EXPECT_EQ(ansi_to_utf8(nullptr), "");
+    EXPECT_FALSE(set_ansi_code_page(65001));
+    ASSERT_TRUE(set_ansi_code_page(kCodePageLatin1));
+    EXPECT_EQ(ansi_to_utf16("\x80"), std::u16string(1, u'\u0080'));
+    ASSERT_TRUE(set_ansi_code_page(kCodePageWindows1252));
+}
 
 TEST(PathJoin, JoinsWithOneSeparator) {
     EXPECT_EQ(path_join("/tmp/work", "anaerrors.txt"), "/tmp/work/anaerrors.txt");

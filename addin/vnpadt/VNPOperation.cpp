@@ -1,0 +1,36 @@
+#include "VNPOperation.h"
+
+#include "VNPClass.h"
+#include "VNPPlaceholder.h"
+
+namespace VNPADT {
+
+VNPOperation::VNPOperation(VNPClass* owner)
+    : VNPRhapInterfaceItem(false, owner != nullptr && owner->getIsModifiable()), itsVNPClass(owner) {}
+
+VNPOperation::VNPOperation(bool suppressModificationTracking, bool isModifiable)
+    : VNPRhapInterfaceItem(suppressModificationTracking, isModifiable) {}
+
+VNPOperation::~VNPOperation() = default;
+
+bool VNPOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPOperation::deleteFromOwner"); }
+xmlNodePtr VNPOperation::getXml(bool) { notYetBuilt("VNPADT::VNPOperation::getXml"); }
+const char* VNPOperation::getXmlId() { notYetBuilt("VNPADT::VNPOperation::getXmlId"); }
+VNPTestModel* VNPOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPTestModel"); }
+VNPRhapProject* VNPOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPRhapProject"); }
+VNPRhapPackage* VNPOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPRhapPackage"); }
+std::int32_t VNPOperation::getKind() const { return 27; }
+bool VNPOperation::isKindOf(std::int32_t kind) const { return kind == 27 || VNPRhapInterfaceItem::isKindOf(kind); }
+bool VNPOperation::containsElementNamed(const std::string&) { notYetBuilt("VNPADT::VNPOperation::containsElementNamed"); }
+VNPRhapUnit* VNPOperation::getOwningVNPRhapUnit() { return getOwningClass(); }
+VNPRhapModelElement* VNPOperation::getOwner() {
+    if (itsVNPClass != nullptr)
+        return itsVNPClass;
+    return getOwningClass();
+}
+void VNPOperation::releaseOwnedElements() { notYetBuilt("VNPADT::VNPOperation::releaseOwnedElements"); }
+std::string VNPOperation::getCodeName(VNPTemplateUsage*) { notYetBuilt("VNPADT::VNPOperation::getCodeName"); }
+std::string VNPOperation::getMangledName(bool, VNPTemplateUsage*) { notYetBuilt("VNPADT::VNPOperation::getMangledName"); }
+VNPClass* VNPOperation::getOwningClass() { return itsVNPClass; }
+
+} // namespace VNPADT

@@ -1,0 +1,7 @@
+#include "VNPRhapAcceptEventAction.h"
+
+namespace VNPADT {
+
+VNPRhapAcceptEventAction::~VNPRhapAcceptEventAction() {}
+
+} // namespace VNPADT

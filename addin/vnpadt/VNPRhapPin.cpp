@@ -1,0 +1,7 @@
+#include "VNPRhapPin.h"
+
+namespace VNPADT {
+
+VNPRhapPin::~VNPRhapPin() = default;
+
+} // namespace VNPADT

@@ -1,0 +1,37 @@
+#include "VNPRhapVariable.h"
+
+#include "VNPPlaceholder.h"
+
+namespace VNPADT {
+
+VNPRhapVariable::VNPRhapVariable(bool suppressModificationTracking, bool isModifiable)
+    : VNPRhapModelElement(suppressModificationTracking, isModifiable) {}
+
+VNPRhapVariable::~VNPRhapVariable() {}
+
+const char* VNPRhapVariable::getXmlId() { notYetBuilt("VNPADT::VNPRhapVariable::getXmlId"); }
+std::int32_t VNPRhapVariable::getKind() const { return 56; }
+bool VNPRhapVariable::isKindOf(std::int32_t kind) const {
+    return kind == 56 || VNPRhapModelElement::isKindOf(kind);
+}
+bool VNPRhapVariable::isValid() const { return VNPRhapModelElement::isValid(); }
+
+
+xmlNodePtr VNPRhapVariable::getXml(bool) { notYetBuilt("VNPADT::VNPRhapVariable::getXml"); }
+bool VNPRhapVariable::containsElementNamed(const std::string&) {
+    notYetBuilt("VNPADT::VNPRhapVariable::containsElementNamed");
+}
+void VNPRhapVariable::releaseOwnedElements() {
+    notYetBuilt("VNPADT::VNPRhapVariable::releaseOwnedElements");
+}
+bool VNPRhapVariable::setItsVNPRhapClassifier(VNPRhapClassifier*) {
+    notYetBuilt("VNPADT::VNPRhapVariable::setItsVNPRhapClassifier");
+}
+bool VNPRhapVariable::deleteItsVNPRhapType(VNPRhapType*) {
+    notYetBuilt("VNPADT::VNPRhapVariable::deleteItsVNPRhapType");
+}
+bool ConsistencyCheck(const VNPRhapVariable*) {
+    notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapVariable*)");
+}
+
+} // namespace VNPADT

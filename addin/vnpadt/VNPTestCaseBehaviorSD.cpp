@@ -1,0 +1,27 @@
+#include "VNPTestCaseBehaviorSD.h"
+
+#include "VNPPlaceholder.h"
+
+namespace VNPADT {
+
+VNPTestCaseBehaviorSD::~VNPTestCaseBehaviorSD() = default;
+
+bool VNPTestCaseBehaviorSD::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::deleteFromOwner"); }
+VNPTestModel* VNPTestCaseBehaviorSD::getOwningVNPTestModel() {
+    notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getOwningVNPTestModel");
+}
+VNPRhapProject* VNPTestCaseBehaviorSD::getOwningVNPRhapProject() {
+    notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getOwningVNPRhapProject");
+}
+VNPRhapPackage* VNPTestCaseBehaviorSD::getOwningVNPRhapPackage() {
+    notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getOwningVNPRhapPackage");
+}
+xmlNodePtr VNPTestCaseBehaviorSD::getXml(bool) { notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getXml"); }
+const char* VNPTestCaseBehaviorSD::getXmlId() { notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getXmlId"); }
+std::int32_t VNPTestCaseBehaviorSD::getKind() const { return 88; }
+bool VNPTestCaseBehaviorSD::isKindOf(std::int32_t kind) const { return kind == 88; }
+void VNPTestCaseBehaviorSD::releaseOwnedElements() {
+    notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::releaseOwnedElements");
+}
+
+} // namespace VNPADT

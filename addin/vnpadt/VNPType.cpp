@@ -1,0 +1,41 @@
+#include "VNPType.h"
+
+#include "VNPPlaceholder.h"
+
+namespace VNPADT {
+
+namespace {
+// Serial numbers of the types of this copy of the library.
+std::uint32_t typeCreationCounter = 0;
+} // namespace
+
+VNPType::VNPType(VNPClassType* owner) : itsNestedType_back(owner), creationNumber(typeCreationCounter++) {}
+
+VNPType::VNPType(VNPRhapProject* project, TypeListKind typeListKind)
+    : itsVNPRhapProject(project), typeListKind(typeListKind), creationNumber(typeCreationCounter++) {}
+
+VNPType::~VNPType() = default;
+
+bool VNPType::deleteFromOwner() { notYetBuilt("VNPADT::VNPType::deleteFromOwner"); }
+
+VNPTestModel* VNPType::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPType::getOwningVNPTestModel"); }
+
+VNPRhapProject* VNPType::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPType::getOwningVNPRhapProject"); }
+
+VNPRhapPackage* VNPType::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPType::getOwningVNPRhapPackage"); }
+
+xmlNodePtr VNPType::getXml(bool) { notYetBuilt("VNPADT::VNPType::getXml"); }
+
+const char* VNPType::getXmlId() { notYetBuilt("VNPADT::VNPType::getXmlId"); }
+
+std::int32_t VNPType::getKind() const { return 97; }
+
+bool VNPType::isKindOf(std::int32_t kind) const { return kind == 97; }
+
+VNPRhapProject* VNPType::getOwnerVNPRhapProject() { notYetBuilt("VNPADT::VNPType::getOwnerVNPRhapProject"); }
+
+void VNPType::releaseOwnedElements() {}
+
+bool VNPType::isValid() const { return true; }
+
+} // namespace VNPADT

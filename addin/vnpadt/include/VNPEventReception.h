@@ -1,0 +1,44 @@
+// An event reception: an interface item owned by a class stating that the class receives one event
+// (not owned; the event lists its receptions).
+#pragma once
+
+#include "VNPRhapInterfaceItem.h"
+
+namespace VNPADT {
+
+class VNPEventReception : public VNPRhapInterfaceItem {
+public:
+    explicit VNPEventReception(VNPClass* owner);
+
+    bool deleteFromOwner() override;
+    xmlNodePtr getXml(bool sortChildren) override;
+    const char* getXmlId() override;
+    VNPTestModel* getOwningVNPTestModel() override;
+    VNPRhapProject* getOwningVNPRhapProject() override;
+    VNPRhapPackage* getOwningVNPRhapPackage() override;
+    std::int32_t getKind() const override;
+    bool isKindOf(std::int32_t kind) const override;
+    bool containsElementNamed(const std::string& name) override;
+    VNPRhapUnit* getOwningVNPRhapUnit() override;
+    VNPRhapModelElement* getOwner() override;
+    ~VNPEventReception() override;
+    void releaseOwnedElements() override;
+    // The owning class (the operation operations add at the same place).
+    virtual VNPClass* getItsVNPClass();
+
+    bool isValid() const;
+
+    VNPEvent* getItsVNPEvent() const { return itsVNPEvent; }
+    // Moves the reception to the new event's reception list (appended without a duplicate test);
+    // no modified mark. True when an event was given.
+    bool setItsVNPEvent(VNPEvent* event);
+
+protected:
+    VNPClass* itsVNPClass;
+    VNPEvent* itsVNPEvent = nullptr;
+};
+
+bool ConsistencyCheck(const VNPEventReception* reception);
+VNPEventReception* CreateVNPEventReception(VNPClass* owner);
+
+} // namespace VNPADT

@@ -1,0 +1,47 @@
+// VNPRhapStereotype: a stereotype defined in a package. Elements that carry it are listed in
+// its back list; stereotypes it specialises form an acyclic graph.
+#pragma once
+
+#include "VNPRhapClassifier.h"
+
+namespace VNPADT {
+
+class VNPRhapStereotype : public VNPRhapClassifier {
+public:
+    explicit VNPRhapStereotype(VNPRhapPackage* owner);
+
+    bool deleteFromOwner() override;
+    xmlNodePtr getXml(bool sortChildren) override;
+    const char* getXmlId() override;
+    VNPTestModel* getOwningVNPTestModel() override;
+    VNPRhapProject* getOwningVNPRhapProject() override;
+    VNPRhapPackage* getOwningVNPRhapPackage() override;
+    std::int32_t getKind() const override;
+    bool isKindOf(std::int32_t kind) const override;
+    bool containsElementNamed(const std::string& name) override;
+    VNPRhapUnit* getOwningVNPRhapUnit() override;
+    VNPRhapModelElement* getOwner() override;
+    ~VNPRhapStereotype() override;
+    void releaseOwnedElements() override;
+
+    bool isValid() const { return VNPRhapClassifier::isValid(); }
+    VNPRhapPackage* getItsVNPRhapPackage() const { return itsVNPRhapPackage; }
+    std::list<VNPRhapStereotype*>& getItsSuperclass() { return itsSuperclass; }
+    std::list<VNPRhapStereotype*>& getItsSuperclass_back() { return itsSuperclass_back; }
+    std::list<VNPRhapModelElement*>& getItsVNPRhapStereotype_back() { return itsVNPRhapStereotype_back; }
+    bool addItsSuperclass(VNPRhapStereotype* stereotype);
+    bool removeItsSuperclass(VNPRhapStereotype* stereotype);
+    // Whether this stereotype specialises the other, directly or through its superclasses.
+    bool inheritsFrom(VNPRhapStereotype* stereotype);
+
+protected:
+    VNPRhapPackage* itsVNPRhapPackage;
+    std::list<VNPRhapModelElement*> itsVNPRhapStereotype_back;
+    std::list<VNPRhapStereotype*> itsSuperclass;
+    std::list<VNPRhapStereotype*> itsSuperclass_back;
+};
+
+VNPRhapStereotype* CreateVNPRhapStereotype(VNPRhapPackage* package);
+bool ConsistencyCheck(const VNPRhapStereotype* stereotype);
+
+} // namespace VNPADT

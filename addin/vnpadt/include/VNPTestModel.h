@@ -1,0 +1,62 @@
+// VNPTestModel: the holder of a model's projects and of the GUID index (a singly linked list of
+// entries, appended at its end, at most one entry per GUID text). A root of its own: it is no model
+// element and has its own set of virtual operations.
+#pragma once
+
+#include "VNPForward.h"
+
+#include <string>
+#include <vector>
+
+namespace VNPADT {
+
+// One entry of the GUID index.
+struct VNPGUIDIndexEntry {
+    std::string guid;
+    VNPRhapModelElement* element;
+    VNPGUIDIndexEntry* next;
+};
+
+class VNPTestModel {
+public:
+    VNPTestModel();
+    VNPTestModel(const VNPTestModel&) = delete;
+    VNPTestModel& operator=(const VNPTestModel&) = delete;
+
+    // ---- Virtual operations, in the contract's order ----
+    virtual bool deleteFromOwner();
+    virtual xmlNodePtr getXml(bool sortChildren);
+    virtual const char* getXmlId();
+    virtual VNPTestModel* getOwningVNPTestModel();
+    virtual std::int32_t getKind() const;
+    virtual bool isKindOf(std::int32_t kind) const;
+    virtual ~VNPTestModel();
+    // Releases and deletes every project.
+    virtual void releaseOwnedElements();
+
+    bool isValid() const { return true; }
+    std::vector<VNPRhapProject*>& getItsVNPRhapProject() { return itsVNPRhapProject; }
+    VNPRhapProject* getItsActiveProject() const { return itsActiveProject; }
+    bool setItsActiveProject(VNPRhapProject* project);
+    bool getWriteLifelines() const { return writeLifelines; }
+    bool setWriteLifelines(bool value) { writeLifelines = value; return true; }
+    bool deleteItsVNPRhapProject(VNPRhapProject* project);
+    // The first entry of the GUID index, or null; the elements' setGUID is its only writer.
+    VNPGUIDIndexEntry*& getVNPRhapModelElement_map() { return VNPRhapModelElement_map; }
+
+    // Frees a whole test model through its own virtual operations, whichever copy built it.
+    static bool DeleteVNPTestProject(VNPTestModel* testModel);
+    // The element of the first index entry whose GUID equals the text exactly, or null.
+    VNPRhapModelElement* getElementByGUID(const std::string& guid);
+
+protected:
+    std::vector<VNPRhapProject*> itsVNPRhapProject;
+    VNPRhapProject* itsActiveProject = nullptr;
+    bool writeLifelines = false;
+    VNPGUIDIndexEntry* VNPRhapModelElement_map = nullptr;
+};
+
+VNPTestModel* CreateVNPTestModel();
+bool ConsistencyCheck(VNPTestModel* testModel);
+
+} // namespace VNPADT

@@ -1,0 +1,70 @@
+// OOVMSourceInfo::Link on generated programs of 250 to 2000 classes: chains of 20 classes, each
+// class also deriving virtually from one of five mixins that share a base (diamonds over virtual
+// bases), two members a class and one virtual function a class. Each iteration reads the program
+// afresh (not timed) and links it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "marker_codes.h"
+
+namespace {
+
+constexpr int kDepth = 20;
+
+std::string generate(int classes) {
+    std::string text = "// generated hierarchy\nCLASSBEGIN|MixBase\nVAR|NORM|MEMBER|id|OOINT\nCLASSEND\n";
+    for (int m = 0; m < 5; ++m) {
+        text += "CLASSBEGIN|Mix" + std::to_string(m) + "\nSCLASS|MixBase\nVAR|NORM|MEMBER|m|OODOUBLE\nCLASSEND\n";
+    }
+    for (int k = 0; k < classes; ++k) {
+        const std::string name = "C" + std::to_string(k);
+        text += "CLASSBEGIN|" + name + "\n";
+        if (k % kDepth != 0) text += "SCLASS|C" + std::to_string(k - 1) + "\n";
+        text += "VSCLASS|Mix" + std::to_string(k % 5) + "\n";
+        text += "VAR|NORM|MEMBER|a|OOINT\nVAR|NORM|MEMBER|next|OOREF|" + name + "\nVAR|NORM|STATIC|n|OOARRAY|4|OOINT\n";
+        text += "FCT|NORM|VIRT|OOINT||f||OOINT\nCLASSEND\n";
+        text += "FCTBEGIN|NORM|VIRT|OOINT||" + name + "::f||OOINT\nOOLOCAL|OOARRAY|2|" + name +
+                "\nOOGETI|" + name + "|a\nOORETI\nFCTEND\n";
+    }
+    return text + "END\n";
+}
+
+void BM_Link(benchmark::State& state) {
+    init_marker_codes();
+    const int classes = static_cast<int>(state.range(0));
+    const std::string dir = std::filesystem::temp_directory_path() / ("qmx_link_bench_" + std::to_string(classes));
+    std::filesystem::create_directories(dir);
+    engine_working_dir_set(dir);
+    const std::string path = dir + "/program.ovs";
+    {
+        const std::string text = generate(classes);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::size_t views = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OOVMSourceInfo::Reset();
+        errorcontainer_clear();
+        OOVMSourceInfo::SOURCEFILEREADER(path);
+        state.ResumeTiming();
+        OOVMSourceInfo::Link();
+        views = OOVMSourceInfo::classIndexMap.size();
+    }
+    if (!errorcontainer_list().empty()) state.SkipWithError(errorcontainer_list().front().c_str());
+    state.counters["views"] = static_cast<double>(views);
+    state.SetComplexityN(static_cast<std::int64_t>(views));
+    OOVMSourceInfo::Reset();
+    engine_working_dir_set("");
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_Link)->RangeMultiplier(2)->Range(250, 2000)->MinTime(2.0)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace

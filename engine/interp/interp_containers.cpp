@@ -1,0 +1,373 @@
+// Interpreter containers and hashes.
+#include "interp_containers.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+/* ---- IntHashSet ---- */
+
+IntHashSet::IntHashSet(std::int32_t capacity) { Rebuild(capacity < 4 ? 4 : capacity); }
+
+std::int32_t IntHashSet::SlotOf(Value v) const {
+    std::int32_t s = HomeSlot(v);
+    for (std::int32_t probes = 0; probes < capacity_; ++probes) {
+        const Value held = slots_[s];
+        if (held == v) return s;
+        if (held == 0) return -1;
+        if (++s == capacity_) s = 0;
+    }
+    return -1;
+}
+
+bool IntHashSet::Contains(Value v) const { return v != 0 && v != kTombstone && SlotOf(v) >= 0; }
+
+bool IntHashSet::Insert(Value v) {
+    if (v == 0 || v == kTombstone) std::abort();  // values the set cannot hold: a caller's fault
+    std::int32_t s = HomeSlot(v);
+    std::int32_t free_slot = -1;  // first tombstone of the probe path, else the empty slot
+    for (std::int32_t probes = 0; probes < capacity_; ++probes) {
+        const Value held = slots_[s];
+        if (held == v) return false;
+        if (held == 0) {
+            if (free_slot < 0) free_slot = s;
+            break;
+        }
+        if (held == kTombstone && free_slot < 0) free_slot = s;
+        if (++s == capacity_) s = 0;
+    }
+    // Keep live members plus tombstones at three quarters of the slots at most, so that probes
+    // stay short and always meet an empty slot.
+    const bool reuses_tombstone = free_slot >= 0 && slots_[free_slot] == kTombstone;
+    if (!reuses_tombstone && 4 * (static_cast<std::int64_t>(count_) + tombstones_ + 1) > 3 * std::int64_t{capacity_}) {
+        const bool crowded = 8 * (static_cast<std::int64_t>(count_) + 1) > 3 * std::int64_t{capacity_};
+        Rebuild(crowded ? capacity_ * 2 : capacity_);
+        return Insert(v);
+    }
+    if (reuses_tombstone) --tombstones_;
+    slots_[free_slot] = v;
+    members_[count_++] = free_slot;
+    return true;
+}
+
+bool IntHashSet::Remove(Value v) {
+    if (v == 0 || v == kTombstone) return false;
+    const std::int32_t s = SlotOf(v);
+    if (s < 0) return false;
+    slots_[s] = kTombstone;
+    ++tombstones_;
+    if (graveCount_ < capacity_) {
+        graves_[graveCount_++] = s;
+    }
+    for (std::int32_t i = count_ - 1; i >= 0; --i) {
+        if (members_[i] == s) {
+            std::memmove(&members_[i], &members_[i + 1], sizeof(std::int32_t) * static_cast<std::size_t>(count_ - 1 - i));
+            break;
+        }
+    }
+    --count_;
+    // A grave list that filled up no longer names every tombstone: drop them all now.
+    if (graveCount_ == capacity_) Rebuild(capacity_);
+    return true;
+}
+
+void IntHashSet::Clear() {
+    for (std::int32_t i = 0; i < count_; ++i) slots_[members_[i]] = 0;
+    for (std::int32_t i = 0; i < graveCount_; ++i) slots_[graves_[i]] = 0;
+    count_ = 0;
+    tombstones_ = 0;
+    graveCount_ = 0;
+}
+
+// Re-enters the members, in member-list order, into fresh slots of the given capacity; drops
+// every tombstone.
+void IntHashSet::Rebuild(std::int32_t capacity) {
+    std::unique_ptr<Value[]> old_slots = std::move(slots_);
+    std::unique_ptr<std::int32_t[]> old_members = std::move(members_);
+    const std::int32_t old_count = count_;
+    capacity_ = capacity;
+    slots_ = std::make_unique<Value[]>(static_cast<std::size_t>(capacity));
+    members_ = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(capacity));
+    graves_ = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(capacity));
+    count_ = 0;
+    tombstones_ = 0;
+    graveCount_ = 0;
+    for (std::int32_t i = 0; i < old_count; ++i) {
+        const Value v = old_slots[old_members[i]];
+        std::int32_t s = HomeSlot(v);
+        while (slots_[s] != 0) {
+            if (++s == capacity_) s = 0;
+        }
+        slots_[s] = v;
+        members_[count_++] = s;
+    }
+}
+
+/* ---- AddressMap ---- */
+
+AddressMap::Bucket AddressMap::buckets_[kAddressMapBuckets];
+std::vector<std::int32_t> AddressMap::overflow_[kAddressMapBuckets];
+std::int32_t AddressMap::bucketList_[kAddressMapBuckets];
+std::int32_t AddressMap::bucketListCount_ = 0;
+
+void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
+    std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
+    const std::size_t n = static_cast<std::size_t>(bucket.count - kAddressMapInlineEntries);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (more[i] == a) return;
+    }
+    // The list keeps its storage across clears: only a bucket larger than ever before allocates.
+    if (more.size() > n) {
+        more[n] = a;
+    } else {
+        more.push_back(a);
+    }
+    ++bucket.count;
+}
+
+void AddressMap::Clear() {
+    for (std::int32_t k = 0; k < bucketListCount_; ++k) buckets_[bucketList_[k]].count = 0;
+    bucketListCount_ = 0;
+}
+
+std::int32_t AddressMap::Size() {
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < bucketListCount_; ++k) n += buckets_[bucketList_[k]].count;
+    return n;
+}
+
+/* ---- StringHashTable ---- */
+
+StringHashTable::StringHashTable(std::int32_t capacity, WhenFull policy)
+    : capacity_(capacity < 4 ? 4 : capacity),
+      policy_(policy),
+      slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(capacity_))) {}
+
+StringHashTable::~StringHashTable() { Clear(); }
+
+std::int32_t StringHashTable::HomeSlot(std::uint32_t hash) const {
+    // The remainder of a signed division, made non-negative.
+    const std::int32_t r = static_cast<std::int32_t>(hash) % capacity_;
+    return r < 0 ? -r : r;
+}
+
+std::int32_t StringHashTable::Probe(std::string_view key, std::uint32_t hash, bool* found) const {
+    std::int32_t s = HomeSlot(hash);
+    for (std::int32_t probes = 0; probes < capacity_; ++probes) {
+        const Slot& slot = slots_[s];
+        if (slot.key == nullptr) {
+            *found = false;
+            return s;
+        }
+        if (slot.hash == hash && slot.length == key.size() && std::memcmp(slot.key, key.data(), key.size()) == 0) {
+            *found = true;
+            return s;
+        }
+        if (++s == capacity_) s = 0;
+    }
+    *found = false;
+    return -1;
+}
+
+bool StringHashTable::MakeRoom() {
+    if (4 * (static_cast<std::int64_t>(stored_) + 1) <= 3 * std::int64_t{capacity_}) return true;
+    if (policy_ == WhenFull::Refuse) return false;
+    const std::int32_t old_capacity = capacity_;
+    std::unique_ptr<Slot[]> old = std::move(slots_);
+    capacity_ = old_capacity * 2;
+    slots_ = std::make_unique<Slot[]>(static_cast<std::size_t>(capacity_));
+    for (std::int32_t s = 0; s < old_capacity; ++s) {
+        if (old[s].key == nullptr) continue;
+        std::int32_t t = HomeSlot(old[s].hash);
+        while (slots_[t].key != nullptr) {
+            if (++t == capacity_) t = 0;
+        }
+        slots_[t] = old[s];
+    }
+    return true;
+}
+
+void StringHashTable::Store(std::int32_t slot, std::string_view key, std::uint32_t hash, std::intptr_t value) {
+    char* copy = new char[key.size() + 1];
+    std::memcpy(copy, key.data(), key.size());
+    copy[key.size()] = '\0';
+    slots_[slot] = Slot{copy, static_cast<std::uint32_t>(key.size()), hash, value};
+    ++stored_;
+}
+
+std::intptr_t StringHashTable::InsertText(std::string_view key, std::intptr_t value) {
+    const std::uint32_t hash = lookup2_bytes(key.data(), key.size(), 0);
+    bool found = false;
+    std::int32_t s = Probe(key, hash, &found);
+    if (found) {
+        ++hits_;
+        return slots_[s].value;
+    }
+    ++misses_;
+    const std::int32_t before = capacity_;
+    if (!MakeRoom()) return 0;
+    if (capacity_ != before || s < 0) s = Probe(key, hash, &found);
+    Store(s, key, hash, value);
+    return 0;
+}
+
+std::intptr_t StringHashTable::LookupText(std::string_view key) {
+    bool found = false;
+    const std::int32_t s = Probe(key, lookup2_bytes(key.data(), key.size(), 0), &found);
+    if (found) {
+        ++hits_;
+        return slots_[s].value;
+    }
+    ++misses_;
+    return -1;
+}
+
+void StringHashTable::PutText(std::string_view key, std::intptr_t value) {
+    if (!MakeRoom()) return;
+    const std::uint32_t hash = lookup2_bytes(key.data(), key.size(), 0);
+    std::int32_t s = HomeSlot(hash);
+    while (slots_[s].key != nullptr) {
+        if (++s == capacity_) s = 0;
+    }
+    Store(s, key, hash, value);
+    ++entries_;
+}
+
+namespace {
+
+// The printed text of an expression, freed on scope exit.
+struct ExprText {
+    explicit ExprText(const SmiExpr* e) : text(smi_expr_to_string(e)) {}
+    ~ExprText() { std::free(text); }
+    std::string_view view() const { return text != nullptr ? std::string_view(text) : std::string_view(); }
+    char* text;
+};
+
+}  // namespace
+
+std::intptr_t StringHashTable::Insert(const SmiExpr* e, std::intptr_t value) {
+    return InsertText(ExprText(e).view(), value);
+}
+
+std::intptr_t StringHashTable::Lookup(const SmiExpr* e) { return LookupText(ExprText(e).view()); }
+
+void StringHashTable::Put(const SmiExpr* e, std::intptr_t value) { PutText(ExprText(e).view(), value); }
+
+void StringHashTable::Clear() {
+    for (std::int32_t s = 0; s < capacity_; ++s) {
+        delete[] slots_[s].key;
+        slots_[s] = Slot{};
+    }
+    entries_ = 0;
+    stored_ = 0;
+    hits_ = 0;
+    misses_ = 0;
+}
+
+/* ---- BitSet and BitMatrix ---- */
+
+void BitSet::Init(std::int32_t n) {
+    size_ = n < 0 ? 0 : n;
+    words_.assign(static_cast<std::size_t>(size_) / 32 + 1, 0);
+}
+
+void BitSet::Free() {
+    size_ = 0;
+    words_.clear();
+    words_.shrink_to_fit();
+}
+
+void BitMatrix::Init(std::int32_t rows, std::int32_t columns) {
+    rows_ = rows < 0 ? 0 : rows;
+    columns_ = columns < 0 ? 0 : columns;
+    bits_.Init(rows_ * columns_);
+}
+
+/* ---- Hashes ---- */
+
+namespace {
+
+inline void mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
+    a -= b; a -= c; a ^= c >> 13;
+    b -= c; b -= a; b ^= a << 8;
+    c -= a; c -= b; c ^= b >> 13;
+    a -= b; a -= c; a ^= c >> 12;
+    b -= c; b -= a; b ^= a << 16;
+    c -= a; c -= b; c ^= b >> 5;
+    a -= b; a -= c; a ^= c >> 3;
+    b -= c; b -= a; b ^= a << 10;
+    c -= a; c -= b; c ^= b >> 15;
+}
+
+constexpr std::uint32_t kGoldenRatio = 0x9e3779b9u;
+
+inline std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+std::uint32_t lookup2_words(const std::uint32_t* k, std::size_t length, std::uint32_t initval) {
+    std::uint32_t a = kGoldenRatio, b = kGoldenRatio, c = initval;
+    std::size_t len = length;
+    while (len >= 3) {
+        a += k[0];
+        b += k[1];
+        c += k[2];
+        mix(a, b, c);
+        k += 3;
+        len -= 3;
+    }
+    c += static_cast<std::uint32_t>(length);
+    switch (len) {
+        case 2: b += k[1]; [[fallthrough]];
+        case 1: a += k[0]; break;
+        default: break;
+    }
+    mix(a, b, c);
+    return c;
+}
+
+std::uint32_t lookup2_bytes(const void* data, std::size_t length, std::uint32_t initval) {
+    const unsigned char* k = static_cast<const unsigned char*>(data);
+    std::uint32_t a = kGoldenRatio, b = kGoldenRatio, c = initval;
+    std::size_t len = length;
+    while (len >= 12) {
+        a += le32(k);
+        b += le32(k + 4);
+        c += le32(k + 8);
+        mix(a, b, c);
+        k += 12;
+        len -= 12;
+    }
+    c += static_cast<std::uint32_t>(length);
+    switch (len) {
+        case 11: c += std::uint32_t{k[10]} << 24; [[fallthrough]];
+        case 10: c += std::uint32_t{k[9]} << 16; [[fallthrough]];
+        case 9: c += std::uint32_t{k[8]} << 8; [[fallthrough]];
+        case 8: b += std::uint32_t{k[7]} << 24; [[fallthrough]];
+        case 7: b += std::uint32_t{k[6]} << 16; [[fallthrough]];
+        case 6: b += std::uint32_t{k[5]} << 8; [[fallthrough]];
+        case 5: b += k[4]; [[fallthrough]];
+        case 4: a += std::uint32_t{k[3]} << 24; [[fallthrough]];
+        case 3: a += std::uint32_t{k[2]} << 16; [[fallthrough]];
+        case 2: a += std::uint32_t{k[1]} << 8; [[fallthrough]];
+        case 1: a += k[0]; break;
+        default: break;
+    }
+    mix(a, b, c);
+    return c;
+}
+
+std::uint32_t oneatatime_words(std::uint32_t seed, const std::uint32_t* k, std::size_t n) {
+    std::uint32_t h = seed;
+    for (std::size_t i = 0; i < n; ++i) {
+        h += k[i];
+        h += h << 10;
+        h ^= h >> 6;
+    }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    return h;
+}

@@ -1,0 +1,278 @@
+/* Interpreter containers and hashes: the fixed-capacity bookkeeping that the execution loops use
+ * between two instructions, and the hash functions of the state store.
+ *
+ * IntHashSet: a set of non-zero pointer-wide values (SmiExpr node addresses, memory addresses)
+ *   with open addressing and linear probing, plus a member list in insertion order so that
+ *   clearing costs the number of members, not the capacity. A removed member leaves a tombstone in
+ *   its slot so that later members of its probe chain stay reachable. Invariants: every probe
+ *   visits at most capacity slots; the live members plus the tombstones never fill more than three
+ *   quarters of the slots (an insert beyond that first drops the tombstones, and grows the set to
+ *   twice its capacity when the members alone need the room); Clear drops the tombstones along
+ *   with the members. So Contains and Remove always meet an empty slot, and no sequence of
+ *   inserts, removals and clears makes a probe run forever.
+ *
+ * AddressMap: the change set, the memory addresses written during the current step, without
+ *   duplicates. Address a belongs to bucket a mod 5000; iteration visits the buckets in the order
+ *   in which they received their first address and each bucket's addresses in insertion order. A
+ *   bucket keeps its first kAddressMapInlineEntries addresses in place and the rest in its own
+ *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
+ *   first steps of a search nothing allocates. There is exactly one map (the functions are static).
+ *
+ * StringHashTable: a table from the text of an expression to a value, with linear probing from
+ *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
+ *   full: a growing table doubles its capacity (the expression-sharing table "SMICache2", whose
+ *   answers decide which node a condition is), a caching table stores nothing more until it is
+ *   cleared (the solver-result cache "SMICache": a missing entry only costs a solver call).
+ *
+ * BitSet, BitMatrix: fixed bit arrays; bit i is bit i mod 32 of word i / 32. Out-of-range bits
+ *   read as 0 and are never written.
+ *
+ * lookup2_words, lookup2_bytes, oneatatime_words: Bob Jenkins' lookup2 hash over 32-bit words and
+ *   over bytes, and his one-at-a-time hash over 32-bit words.
+ *
+ * None of these is locked: they belong to the thread that runs the interpreter.
+ */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "smi_expr.h"
+
+/* ---- IntHashSet ---- */
+
+class IntHashSet {
+public:
+    using Value = std::uintptr_t;
+    // Marks the slot of a removed member. No node address and no memory address equals it.
+    static constexpr Value kTombstone = ~Value{0};
+
+    // An empty set with the given number of slots (at least 4).
+    explicit IntHashSet(std::int32_t capacity);
+    IntHashSet(const IntHashSet&) = delete;
+    IntHashSet& operator=(const IntHashSet&) = delete;
+
+    // Enters v (non-zero, not kTombstone). Returns true when v was not a member; a new member is
+    // appended to the member list.
+    bool Insert(Value v);
+    bool Insert(const SmiExpr* e) { return Insert(reinterpret_cast<Value>(e)); }
+
+    // Removes v when it is a member (its slot becomes a tombstone, later members move one place
+    // down the member list). Returns true when it was a member.
+    bool Remove(Value v);
+    bool Remove(const SmiExpr* e) { return Remove(reinterpret_cast<Value>(e)); }
+
+    bool Contains(Value v) const;
+    bool Contains(const SmiExpr* e) const { return Contains(reinterpret_cast<Value>(e)); }
+
+    // Empties the set in time proportional to its members and tombstones.
+    void Clear();
+
+    std::int32_t Count() const { return count_; }
+    std::int32_t Capacity() const { return capacity_; }
+    // The i-th member in insertion order (0 <= i < Count()).
+    Value MemberAt(std::int32_t i) const { return slots_[members_[i]]; }
+    SmiExpr* ExprAt(std::int32_t i) const { return reinterpret_cast<SmiExpr*>(MemberAt(i)); }
+    // Removes the i-th member.
+    void RemoveAt(std::int32_t i) { Remove(MemberAt(i)); }
+
+    // The slot where probing for v begins: a multiplicative hash of v, so that node addresses
+    // (multiples of 16) and strided memory addresses spread over all slots.
+    std::int32_t HomeSlot(Value v) const {
+        const std::uint64_t h = (static_cast<std::uint64_t>(v) * 0x9E3779B97F4A7C15ull) >> 32;
+        return static_cast<std::int32_t>(h % static_cast<std::uint64_t>(capacity_));
+    }
+    // The slot holding member v, or -1 (for tests of the probing).
+    std::int32_t SlotOf(Value v) const;
+
+private:
+    void Rebuild(std::int32_t capacity);
+
+    std::int32_t capacity_;
+    std::int32_t count_ = 0;
+    std::int32_t tombstones_ = 0;       // slots holding kTombstone
+    std::int32_t graveCount_ = 0;       // entries of graves_ (a slot may be listed twice)
+    std::unique_ptr<Value[]> slots_;    // 0 empty, kTombstone removed, else a member
+    std::unique_ptr<std::int32_t[]> members_;  // slot indices in insertion order
+    std::unique_ptr<std::int32_t[]> graves_;   // slots that received a tombstone since the last clear
+};
+
+/* ---- AddressMap ---- */
+
+inline constexpr std::int32_t kAddressMapBuckets = 5000;
+inline constexpr std::int32_t kAddressMapInlineEntries = 7;
+
+class AddressMap {
+public:
+    // Records that memory word a was written; an address already present changes nothing.
+    static void Insert(std::int32_t a) {
+        const std::int32_t b = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
+        Bucket& bucket = buckets_[b];
+        const std::int32_t n = bucket.count;
+        const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
+        for (std::int32_t i = 0; i < inlined; ++i) {
+            if (bucket.entries[i] == a) return;
+        }
+        if (n < kAddressMapInlineEntries) {
+            if (n == 0) bucketList_[bucketListCount_++] = b;
+            bucket.entries[n] = a;
+            bucket.count = n + 1;
+            return;
+        }
+        InsertOverflow(bucket, a);
+    }
+
+    // Empties the map: the buckets in use and the bucket list.
+    static void Clear();
+
+    // Calls f(address) for every address: buckets in the order of their first address, each in
+    // insertion order.
+    template <typename F>
+    static void ForEach(F&& f) {
+        for (std::int32_t k = 0; k < bucketListCount_; ++k) {
+            const std::int32_t b = bucketList_[k];
+            const Bucket& bucket = buckets_[b];
+            const std::int32_t inlined =
+                bucket.count < kAddressMapInlineEntries ? bucket.count : kAddressMapInlineEntries;
+            for (std::int32_t i = 0; i < inlined; ++i) f(bucket.entries[i]);
+            for (std::int32_t i = kAddressMapInlineEntries; i < bucket.count; ++i) {
+                f(overflow_[b][static_cast<std::size_t>(i - kAddressMapInlineEntries)]);
+            }
+        }
+    }
+
+    // Number of addresses in the map, and of addresses in bucket b.
+    static std::int32_t Size();
+    static std::int32_t BucketSize(std::int32_t b) { return buckets_[b].count; }
+    static std::int32_t BucketListCount() { return bucketListCount_; }
+
+private:
+    struct Bucket {
+        std::int32_t count;
+        std::int32_t entries[kAddressMapInlineEntries];
+    };
+    static void InsertOverflow(Bucket& bucket, std::int32_t a);
+
+    static Bucket buckets_[kAddressMapBuckets];
+    static std::vector<std::int32_t> overflow_[kAddressMapBuckets];
+    static std::int32_t bucketList_[kAddressMapBuckets];
+    static std::int32_t bucketListCount_;
+};
+
+/* ---- StringHashTable ---- */
+
+class StringHashTable {
+public:
+    enum class WhenFull { Grow, Refuse };
+
+    StringHashTable(std::int32_t capacity, WhenFull policy);
+    ~StringHashTable();
+    StringHashTable(const StringHashTable&) = delete;
+    StringHashTable& operator=(const StringHashTable&) = delete;
+
+    // Key = the expression's printed text. Insert: when the text is stored, returns its value and
+    // counts a hit; otherwise stores (text, value), counts a miss and returns 0 (also when a
+    // refusing table is full and stores nothing).
+    std::intptr_t Insert(const SmiExpr* e, std::intptr_t value);
+    // The value stored under the text, counting a hit, or -1, counting a miss.
+    std::intptr_t Lookup(const SmiExpr* e);
+    // Stores (text, value) without looking for an equal key; for use after a Lookup that missed.
+    // Counts an entry. A refusing table that is full stores nothing.
+    void Put(const SmiExpr* e, std::intptr_t value);
+
+    // The same operations on a text.
+    std::intptr_t InsertText(std::string_view key, std::intptr_t value);
+    std::intptr_t LookupText(std::string_view key);
+    void PutText(std::string_view key, std::intptr_t value);
+
+    // Frees every key and sets entries, hits and misses to 0. A grown table keeps its capacity.
+    void Clear();
+
+    std::int32_t Entries() const { return entries_; }
+    std::int32_t Hits() const { return hits_; }
+    std::int32_t Misses() const { return misses_; }
+    std::int32_t Capacity() const { return capacity_; }
+    // Pairs held, from Put and Insert alike.
+    std::int32_t Stored() const { return stored_; }
+
+    // The slot where probing for a key with this hash begins.
+    std::int32_t HomeSlot(std::uint32_t hash) const;
+
+    // Calls f(key, value) for every stored pair in slot order.
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (std::int32_t s = 0; s < capacity_; ++s) {
+            if (slots_[s].key != nullptr) f(std::string_view(slots_[s].key, slots_[s].length), slots_[s].value);
+        }
+    }
+
+private:
+    struct Slot {
+        char* key;  // owned copy, null for an empty slot
+        std::uint32_t length;
+        std::uint32_t hash;
+        std::intptr_t value;
+    };
+    // The slot holding key, or the empty slot where the probe ended (-1 when none is met).
+    std::int32_t Probe(std::string_view key, std::uint32_t hash, bool* found) const;
+    // Whether one more pair may be stored (growing first when the policy allows).
+    bool MakeRoom();
+    void Store(std::int32_t slot, std::string_view key, std::uint32_t hash, std::intptr_t value);
+
+    std::int32_t capacity_;
+    WhenFull policy_;
+    std::unique_ptr<Slot[]> slots_;
+    std::int32_t entries_ = 0;
+    std::int32_t stored_ = 0;
+    std::int32_t hits_ = 0;
+    std::int32_t misses_ = 0;
+};
+
+/* ---- BitSet and BitMatrix ---- */
+
+class BitSet {
+public:
+    // Sets the size to n bits, all clear (n / 32 + 1 words).
+    void Init(std::int32_t n);
+    void Set(std::int32_t i) {
+        if (i >= 0 && i < size_) words_[static_cast<std::size_t>(i) / 32] |= std::uint32_t{1} << (i % 32);
+    }
+    int Test(std::int32_t i) const {
+        return i >= 0 && i < size_ && (words_[static_cast<std::size_t>(i) / 32] >> (i % 32) & 1u) != 0;
+    }
+    void Free();
+    std::int32_t Size() const { return size_; }
+
+private:
+    std::int32_t size_ = 0;
+    std::vector<std::uint32_t> words_;
+};
+
+class BitMatrix {
+public:
+    void Init(std::int32_t rows, std::int32_t columns);
+    void Set(std::int32_t r, std::int32_t c) {
+        if (c >= 0 && c < columns_ && r >= 0 && r < rows_) bits_.Set(r * columns_ + c);
+    }
+    int Test(std::int32_t r, std::int32_t c) const {
+        return c >= 0 && c < columns_ && r >= 0 && r < rows_ && bits_.Test(r * columns_ + c);
+    }
+    std::int32_t Rows() const { return rows_; }
+    std::int32_t Columns() const { return columns_; }
+
+private:
+    std::int32_t rows_ = 0;
+    std::int32_t columns_ = 0;
+    BitSet bits_;
+};
+
+/* ---- Hashes ---- */
+
+std::uint32_t lookup2_words(const std::uint32_t* k, std::size_t length, std::uint32_t initval);
+std::uint32_t lookup2_bytes(const void* k, std::size_t length, std::uint32_t initval);
+std::uint32_t oneatatime_words(std::uint32_t seed, const std::uint32_t* k, std::size_t n);
+
+inline float float_abs(float x) { return x < 0.0f ? -x : x; }

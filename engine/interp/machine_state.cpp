@@ -1,0 +1,172 @@
+// Machine state of the OOVM interpreter: creation of the arrays and tables, thread slots, records,
+// the run-time error entry and the memory dump.
+#include "machine_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "classmap_reports.h"
+#include "runtime_log.h"
+
+/* ---- PublishedIntList ---- */
+
+PublishedIntList::~PublishedIntList() {
+    for (std::atomic<std::int32_t>* chunk : chunks_) delete[] chunk;
+}
+
+bool PublishedIntList::Append(std::int32_t v) {
+    const std::int32_t n = count_.load(std::memory_order_relaxed);
+    const std::int32_t c = n / kChunk;
+    if (c >= kMaxChunks) return false;
+    if (chunks_[c] == nullptr) chunks_[c] = new std::atomic<std::int32_t>[kChunk];
+    chunks_[c][n % kChunk].store(v, std::memory_order_relaxed);
+    count_.store(n + 1, std::memory_order_release);
+    return true;
+}
+
+/* ---- OOVMInterpreter ---- */
+
+namespace {
+
+// Zeroed words from calloc: the system hands out large zeroed areas without touching them, so
+// the memory costs time only where the machine uses it.
+template <typename T>
+T* zeroed_words(std::int32_t n) {
+    return static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T)));
+}
+
+void current_registers(std::int32_t* pc, std::int32_t* sp) {
+    *pc = OOVMInterpreter::pc;
+    *sp = OOVMInterpreter::sp;
+}
+
+void current_registers_ref(std::int32_t& pc, std::int32_t& sp) { current_registers(&pc, &sp); }
+
+std::vector<std::vector<std::int32_t>>& descriptor_records() {
+    static std::vector<std::vector<std::int32_t>> records;
+    return records;
+}
+
+}  // namespace
+
+void OOVMInterpreter::ReleaseMachineArrays() {
+    std::free(memory);
+    std::free(flags);
+    std::free(arrayDescriptors);
+    std::free(memoryBackup);
+    std::free(flagsBackup);
+    memory = nullptr;
+    flags = nullptr;
+    arrayDescriptors = nullptr;
+    memoryBackup = nullptr;
+    flagsBackup = nullptr;
+    memorySize = 0;
+    backupCount = 0;
+}
+
+bool OOVMInterpreter::CreateMachineArrays() {
+    ReleaseMachineArrays();
+    if (OOVMMEMORYSIZE <= 0) return false;
+    const std::int32_t n = OOVMMEMORYSIZE;
+    memory = zeroed_words<std::int32_t>(n);
+    flags = zeroed_words<SmiExpr*>(n);
+    arrayDescriptors = zeroed_words<std::int32_t>(n);
+    memoryBackup = zeroed_words<std::int32_t>(n);
+    flagsBackup = zeroed_words<SmiExpr*>(n);
+    if (memory == nullptr || flags == nullptr || arrayDescriptors == nullptr || memoryBackup == nullptr ||
+        flagsBackup == nullptr) {
+        ReleaseMachineArrays();
+        return false;
+    }
+    memorySize = n;
+    const std::size_t slots = oovm_thread_stack_count > 0 ? static_cast<std::size_t>(oovm_thread_stack_count) : 0;
+    callRecordStacks.assign(slots, {});
+    enabledThreads.assign(slots, 0);
+    enabledThreadCount = 0;
+    runtime_error_log_registers_set(current_registers);
+    classmap_set_register_reader(current_registers_ref);
+    return true;
+}
+
+void OOVMInterpreter::InitThreadSlots() {
+    if (memory == nullptr) return;
+    for (std::int32_t t = 0; t < oovm_thread_stack_count; ++t) {
+        const std::int32_t s = OOVMSTACKSTART + t * OOVMMAXTHREADSTACKSIZE;
+        ThreadWord(t, OOVMTHREADOBJECTOFFSET) = 0;
+        ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET) = 0;
+        ThreadWord(t, OOVMTHREADSTATUSOFFSET) = ThreadStatus::UNUSED;
+        ThreadWord(t, OOVMTHREADNUMOFFSET) = t;
+        ThreadWord(t, OOVMSTACKSTARTOFFSET) = s;
+        ThreadWord(t, OOVMSTACKPOINTEROFFSET) = s;
+        ThreadWord(t, OOVMFRAMEPOINTEROFFSET) = s;
+        ThreadWord(t, OOVMSTACKSIZEOFFSET) = OOVMMAXTHREADSTACKSIZE;
+    }
+}
+
+const char* OOVMInterpreter::ThreadStatusName(std::int32_t status) {
+    static const char* const kNames[] = {"UNUSED",   "CREATED",  "STARTED", "WAITING", "WAIT",
+                                         "NOTIFIED", "RUNNABLE", "RUNNING", "STOPPED", "DEAD"};
+    return status >= 0 && status <= 9 ? kNames[status] : "";
+}
+
+void OOVMInterpreter::ReleaseRunTables() {
+    classInstances.clear();
+    classObjectLists.clear();
+    arrayAllocLists.clear();
+    blockSizeLists.clear();
+    blockWordNumber.clear();
+    runTablesExist = false;
+}
+
+void OOVMInterpreter::CreateRunTables(const std::vector<bool>& classHasName, std::int32_t typeCount) {
+    classInstances.clear();
+    classObjectLists.clear();
+    arrayAllocLists.clear();
+    blockSizeLists.clear();
+    auto list = [] { return std::make_unique<std::int32_t[]>(kClassListWords); };  // zeroed
+    for (bool named : classHasName) {
+        classInstances.push_back(named ? list() : nullptr);
+        classObjectLists.push_back(named ? list() : nullptr);
+    }
+    for (std::int32_t t = 0; t <= typeCount; ++t) arrayAllocLists.push_back(list());
+    blockWordNumber.assign(static_cast<std::size_t>(memorySize), 0);
+    runTablesExist = true;
+}
+
+void OOVMInterpreter::AddAllocationRecord(const std::string& name, const OOVMSourceType* type, std::int32_t address,
+                                          std::int32_t size) {
+    HeapObjectRecord r;
+    r.text = name;
+    r.address = address;
+    r.count = 1;
+    r.type = type;
+    for (std::int32_t k = 0; k < size; ++k) r.words.push_back(address + k);
+    allocationRecords.push_back(std::move(r));
+}
+
+std::int32_t OOVMInterpreter::AddArrayDescriptor(std::vector<std::int32_t> record) {
+    std::vector<std::vector<std::int32_t>>& records = descriptor_records();
+    records.push_back(std::move(record));
+    return static_cast<std::int32_t>(records.size()) + 1;
+}
+
+const std::vector<std::int32_t>& OOVMInterpreter::ArrayDescriptor(std::int32_t id) {
+    return descriptor_records().at(static_cast<std::size_t>(id - 2));
+}
+
+std::set<SmiExpr*>& OOVMInterpreter::PathConditionSet() {
+    static std::set<SmiExpr*> conditions;
+    return conditions;
+}
+
+void OOVMInterpreter::WriteRuntimeError() { runtime_error_log_append("no memory for address error"); }
+
+void OOVMInterpreter::DumpMemory(std::string fileName) {
+    std::FILE* f = std::fopen(fileName.c_str(), "w");
+    if (f == nullptr) return;
+    for (std::int32_t i = 0; i < memorySize; ++i) {
+        if (i % 16 == 0) std::fprintf(f, "\n%6d :", i);
+        std::fprintf(f, " %8x ", static_cast<unsigned>(memory[i]));
+    }
+    std::fclose(f);
+}

@@ -1,0 +1,256 @@
+/* Machine state of the OOVM interpreter.
+ *
+ * The engine has exactly one interpreter and its whole state is process-wide: OOVMInterpreter is a
+ * class of static members only, never instantiated. Every handler, loop, search and the debugger
+ * read and write the same registers and arrays.
+ *
+ * Memory: OOVMMEMORYSIZE signed 32-bit words (integers, characters, references as word addresses,
+ * floats by their bit pattern); address 0 is the null reference. Regions as conf.ovm lays them out
+ * (machine_layout.h): thread blocks, thread stacks (growing upwards), statics from OOVMHEAPSTART and
+ * the heap after them. Parallel to it, one entry per word: `flags` (null for a concrete word, else
+ * the SmiExpr of its symbolic value), `arrayDescriptors` (0, the element marker 1, or the id of a
+ * dimension record) and the backups `memoryBackup` / `flagsBackup` that the state store restores
+ * from. Memory costs 28 bytes per word at set-up (4 memory + 8 flags + 4 descriptors + 4 + 8
+ * backups) and 4 more per word for the block word numbers made at each start.
+ *
+ * Thread t's block begins at OOVMTHREADINFOSTARTPOS + t * OOVMTHREADINFOSIZE; its fields are the
+ * offset keys of conf.ovm (ThreadInfoAddress). While a thread runs its pc, sp and fp live in the
+ * registers; every completed instruction mirrors pc and sp into the thread's PC and SP words.
+ *
+ * One name per thing. The interpreter's Parts name some state twice; this code uses the first name
+ * of each pair: flags (SymbolicShadow), FlagChangeSet (SymbolicChangeSet), trackThreadRegisters /
+ * trackStackWrites / trackHeapWrites (RecordRegisterWrites / RecordStackWrites /
+ * RecordObjectWrites), searching (InitialStateComputed), vmStarted (ProgramStarted),
+ * rescheduleRequested (ReschedulePending), stopAfterInstruction (SymbolicIndexSeen), traceRun
+ * (TraceRunMode), errorConstraint (FailedConstraintExpr), SMICache2 (ExpressionInternTable),
+ * objectEventLog (InstanceListChanges), classInstances (ClassInstances), positiveConditions /
+ * negativeConditions / stepPositiveConditions / stepNegativeConditions / conditionIdentifiers
+ * (PathConstraintSet / NegatedConstraintSet / StepPathConstraints / StepNegatedConstraints /
+ * IdentifierSet), CallRecord (CallFrameRecord), HeapObjectRecord (AllocationRecord).
+ *
+ * Threads: everything runs on the thread that runs the interpreter, except the values that the
+ * driver's timer reads while a search runs (microSteps, the covered-pc list): those are atomic.
+ */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "interp_containers.h"
+#include "machine_layout.h"
+#include "smi_expr.h"
+
+// Records of the loaded program (engine/program); the interpreter holds pointers only.
+struct OOVMInstruction;
+struct OOVMSourceFunction;
+struct OOVMSourceType;
+
+// Status word of an OOVM thread.
+struct ThreadStatus {
+    enum : std::int32_t {
+        UNUSED = 0,
+        CREATED = 1,
+        STARTED = 2,
+        WAITING = 3,
+        WAIT = 4,
+        NOTIFIED = 5,
+        RUNNABLE = 6,
+        RUNNING = 7,
+        STOPPED = 8,
+        DEAD = 9,
+    };
+};
+
+// One allocated object (or static variable) as the debugger shows it: a name, its address, the
+// count 1, its type and the addresses of its words.
+struct HeapObjectRecord {
+    std::string text;
+    std::int32_t address = 0;
+    std::int32_t count = 0;
+    const OOVMSourceType* type = nullptr;
+    std::vector<std::int32_t> words;
+};
+
+// One active call of a thread, recorded while the start-up run goes on: the called function, the
+// addresses of the frame's local words, eight frame-address words (the first three set from the new
+// frame pointer) and a text.
+struct CallRecord {
+    const OOVMSourceFunction* function = nullptr;
+    std::vector<std::int32_t> localAddresses;
+    std::int32_t frame[8] = {};
+    std::string text;
+};
+
+// A list of 32-bit values that one thread appends to while another reads it: elements never move,
+// the count is published after the element is written. Clear only sets the count back to 0.
+class PublishedIntList {
+public:
+    static constexpr std::int32_t kChunk = 4096;
+    static constexpr std::int32_t kMaxChunks = 16384;  // 67 million entries
+
+    PublishedIntList() = default;
+    PublishedIntList(const PublishedIntList&) = delete;
+    PublishedIntList& operator=(const PublishedIntList&) = delete;
+    ~PublishedIntList();
+
+    // Appends v; returns false (appending nothing) when the list is full.
+    bool Append(std::int32_t v);
+    std::int32_t Count() const { return count_.load(std::memory_order_acquire); }
+    // Element i < Count().
+    std::int32_t At(std::int32_t i) const {
+        return chunks_[i / kChunk][i % kChunk].load(std::memory_order_relaxed);
+    }
+    void Clear() { count_.store(0, std::memory_order_release); }
+
+private:
+    std::atomic<std::int32_t>* chunks_[kMaxChunks] = {};
+    std::atomic<std::int32_t> count_{0};
+};
+
+inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
+inline constexpr std::int32_t kExpressionTableCapacity = 100000;
+// Words of a per-class instance list or free list and of a per-type array list (count in word 0).
+inline constexpr std::int32_t kClassListWords = 5000;
+// Places of a per-size list of freed blocks.
+inline constexpr std::int32_t kBlockListPlaces = 100;
+
+class OOVMInterpreter {
+public:
+    OOVMInterpreter() = delete;
+
+    /* ---- Machine arrays (made by CreateMachineArrays, memorySize words each) ---- */
+    static inline std::int32_t* memory = nullptr;
+    static inline SmiExpr** flags = nullptr;
+    static inline std::int32_t* arrayDescriptors = nullptr;
+    static inline std::int32_t* memoryBackup = nullptr;
+    static inline SmiExpr** flagsBackup = nullptr;
+    static inline std::int32_t backupCount = 0;
+    static inline std::int32_t memorySize = 0;
+
+    /* ---- The flat program (records defined by the program model) ---- */
+    static inline const OOVMInstruction* program = nullptr;
+    static inline std::int32_t programLength = 0;
+
+    /* ---- Registers ---- */
+    static inline std::int32_t pc = 0;
+    static inline std::int32_t sp = 0;
+    static inline std::int32_t fp = 0;
+    static inline std::int32_t currentThread = 0;
+    static inline std::int32_t heapTop = 0;
+    static inline SmiExpr* pathCondition = nullptr;
+
+    /* ---- Change tracking: AddressMap (interp_containers.h) is the change set of memory words ---- */
+    static inline IntHashSet FlagChangeSet{kInterpreterSetCapacity};
+    // (class index, object address), the class index negated for a destruction.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> objectEventLog;
+    static inline std::int32_t trackThreadRegisters = 0;
+    static inline std::int32_t trackStackWrites = 0;
+    static inline std::int32_t trackHeapWrites = 0;
+
+    /* ---- Run flags ---- */
+    static inline std::int32_t vmStarted = 0;
+    static inline std::int32_t rescheduleRequested = 0;
+    static inline std::int32_t stopAfterInstruction = 0;
+    static inline std::int32_t searching = 0;
+    static inline std::int32_t traceRun = 0;
+    static inline std::int32_t coverageOn = 0;
+    // One mark per instruction; the pcs covered for the first time since the last start, in order.
+    static inline std::vector<std::int32_t> coverageMarks;
+    static inline PublishedIntList newlyCoveredPcs;
+
+    /* ---- Other state ---- */
+    // Thread numbers that may run next, ascending; enabledThreadCount of them are valid.
+    static inline std::vector<std::int32_t> enabledThreads;
+    static inline std::int32_t enabledThreadCount = 0;
+    // Written only by thread creation; read by the state hash; not part of a stored state.
+    static inline std::int32_t threadCountCopy = 0;
+    // Per thread slot, the active calls recorded during the start-up run.
+    static inline std::vector<std::vector<CallRecord>> callRecordStacks;
+    static inline SmiExpr* errorConstraint = nullptr;
+    static inline const std::string* currentSourceLine = nullptr;
+    // Instructions executed by the run-to-next-choice runs since the last start. The loops count
+    // in a local and store the total when they stop, so the driver's timer reads a whole value.
+    static inline std::atomic<std::int64_t> microSteps{0};
+
+    /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
+    // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
+    // in the order of their constructor calls; null for a class with an empty name.
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> classInstances;
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> classObjectLists;
+    // Per type index: word 0 the used words, then (start address, element count) pairs.
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> arrayAllocLists;
+    // Per block size, the kBlockListPlaces places of freed-block reuse, made on first use.
+    static inline std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
+    // Per memory word, its 1-based position inside an allocated block, 0 outside blocks.
+    static inline std::vector<std::int32_t> blockWordNumber;
+    static inline bool runTablesExist = false;
+
+    /* ---- Debugger records ---- */
+    static inline std::vector<HeapObjectRecord> heapObjectRecords;
+    static inline std::vector<HeapObjectRecord> allocationRecords;
+
+    /* ---- Symbolic bookkeeping (sets of SmiExpr node addresses) and expression tables ---- */
+    static inline IntHashSet positiveConditions{kInterpreterSetCapacity};
+    static inline IntHashSet negativeConditions{kInterpreterSetCapacity};
+    static inline IntHashSet stepPositiveConditions{kInterpreterSetCapacity};
+    static inline IntHashSet stepNegativeConditions{kInterpreterSetCapacity};
+    static inline IntHashSet conditionIdentifiers{kInterpreterSetCapacity};
+    // Solver-result cache: text of a query to the solver's result code; emptied at every start.
+    static inline StringHashTable SMICache{kExpressionTableCapacity, StringHashTable::WhenFull::Refuse};
+    // Condition sharing: text of a condition to the node first stored under it; never emptied.
+    static inline StringHashTable SMICache2{kExpressionTableCapacity, StringHashTable::WhenFull::Grow};
+
+    /* ---- Operations ---- */
+
+    // Makes the machine arrays from the layout values: memory, flags, array descriptors and both
+    // backups of OOVMMEMORYSIZE zero words (releasing earlier ones), backup count 0, one empty
+    // call-record stack per thread slot, room for the enabled threads; installs the registers as
+    // those of the run-time error log and of the class-map reports. Returns false (leaving no arrays) when OOVMMEMORYSIZE is not
+    // positive or the memory cannot be had; the caller reports it.
+    static bool CreateMachineArrays();
+    static void ReleaseMachineArrays();
+
+    // Writes every thread slot's block: object 0, pc 0, status UNUSED, thread number t, stack
+    // start = sp = fp = OOVMSTACKSTART + t * OOVMMAXTHREADSTACKSIZE, stack size.
+    static void InitThreadSlots();
+
+    // Address of a field of thread t's block.
+    static std::int32_t ThreadInfoAddress(std::int32_t t, std::int32_t offset) {
+        return OOVMTHREADINFOSTARTPOS + t * OOVMTHREADINFOSIZE + offset;
+    }
+    static std::int32_t& ThreadWord(std::int32_t t, std::int32_t offset) { return memory[ThreadInfoAddress(t, offset)]; }
+
+    // "UNUSED" ... "DEAD" for 0 .. 9, the empty text for any other value.
+    static const char* ThreadStatusName(std::int32_t status);
+
+    // The start-up tables: instance lists and object free lists for every class index
+    // 0 .. classHasName.size() - 1 whose name is not empty, array lists for type indices
+    // 0 .. typeCount, no block lists, block word numbers all 0. Earlier tables are released.
+    static void CreateRunTables(const std::vector<bool>& classHasName, std::int32_t typeCount);
+    static void ReleaseRunTables();
+
+    // Appends a debugger record for a static variable: name, address, count 1, type and the
+    // addresses start .. start + size - 1.
+    static void AddAllocationRecord(const std::string& name, const OOVMSourceType* type, std::int32_t address,
+                                    std::int32_t size);
+
+    // Dimension records of arrays: a new record gets an id (from 2; 0 and 1 are "none" and the
+    // element marker) that arrayDescriptors holds; records live until the process ends.
+    static std::int32_t AddArrayDescriptor(std::vector<std::int32_t> record);
+    static const std::vector<std::int32_t>& ArrayDescriptor(std::int32_t id);
+
+    // The registered path conditions that must stay alive while the interpreter runs.
+    static std::set<SmiExpr*>& PathConditionSet();
+
+    // Appends "no memory for address error" with pc and sp to runtimeerrs.QMX.
+    static void WriteRuntimeError();
+
+    // Writes the whole memory: "\n%6d :" before every sixteenth word, each word as " %8x ".
+    static void DumpMemory(std::string fileName);
+};

@@ -1,0 +1,193 @@
+// Type records: registration, array, class and reference types, class sizes, and the constants
+// that name enumerators and functions.
+#include <climits>
+
+#include "OOVMSourceInfo.h"
+#include "classmap_reports.h"
+#include "engine_errors.h"
+#include "record_tokens.h"
+
+namespace {
+
+void wrong_type(const std::string& text) { errorcontainer_add("Wrong type definition: <" + text + ">"); }
+
+}  // namespace
+
+OOVMSourceType* OOVMSourceInfo::RegisterType(std::unique_ptr<OOVMSourceType> type) {
+    OOVMSourceType* record = type.get();
+    const std::string name = record->name;
+    typeMap[name] = std::move(type);
+    ++typeCounter;
+    typeIndexMap[name] = typeCounter;
+    typeNameMap.resize(static_cast<std::size_t>(typeCounter) + 1);
+    typeNameMap[static_cast<std::size_t>(typeCounter)] = name;
+    return record;
+}
+
+OOVMSourceType* OOVMSourceInfo::MakeArrayType(const std::string& name) {
+    if (const auto it = typeMap.find(name); it != typeMap.end()) return it->second.get();
+    std::string rest = name;
+    cut_token(rest, "|");  // the word OOARRAY, not examined
+    std::string field = cut_token(rest, "|");
+    std::int32_t dims[5] = {};
+    std::int32_t count = 0;
+    std::int64_t elements = 1;
+    for (std::int32_t value = oovm_atoi(field); value > 0; value = oovm_atoi(field)) {
+        if (count == 5) {
+            wrong_type(name);
+            return nullptr;
+        }
+        dims[count++] = value;
+        elements *= value;
+        if (elements > INT32_MAX) {  // the element count must fit 32 bits
+            wrong_type(name);
+            return nullptr;
+        }
+        field = cut_token(rest, "|");
+    }
+    const std::string element = rest.empty() ? field : field + "|" + rest;
+    OOVMSourceType* base = nullptr;
+    if (const auto it = typeMap.find(element); it != typeMap.end()) {
+        base = it->second.get();
+    } else if (OOVMSourceClass* cls = FindClass(element)) {
+        base = GetOrCreateClassType(*cls);
+    } else if (first_field(element) == "OOARRAY") {
+        base = MakeArrayType(element);
+        if (base == nullptr) return nullptr;  // reported by the inner call
+    } else if (first_field(element) == "OOREF") {
+        base = GetOrCreateReferenceType(element);
+        if (base == nullptr) {
+            wrong_type(name);
+            return nullptr;
+        }
+    } else {
+        wrong_type(name);
+        return nullptr;
+    }
+    const std::int64_t size = elements * base->size;
+    if (size > INT32_MAX) {
+        wrong_type(name);
+        return nullptr;
+    }
+    auto type = std::make_unique<OOVMSourceType>(name);
+    type->isArray = 1;
+    type->baseType = base;
+    type->dimensionCount = count;
+    for (std::int32_t k = 0; k < count; ++k) type->dimensions[static_cast<std::size_t>(k)] = dims[k];
+    type->elementCount = static_cast<std::int32_t>(elements);
+    type->size = static_cast<std::int32_t>(size);
+    return RegisterType(std::move(type));
+}
+
+std::int32_t OOVMSourceInfo::ClassSize(OOVMSourceClass& cls) {
+    if (cls.size > 0) return cls.size;
+    if (cls.sizeState == 2) return 0;
+    if (cls.sizeState == 1) {
+        // The class holds itself by value, directly or through other members: it has no size.
+        wrong_type(cls.name);
+        cls.sizeState = 2;
+        return 0;
+    }
+    cls.sizeState = 1;
+    std::int64_t sum = static_cast<std::int64_t>(cls.views.size());
+    for (const std::string& member : cls.memberVars) {
+        const std::string type_text = text_after_first_field(member);
+        if (const auto it = typeMap.find(type_text); it != typeMap.end()) {
+            sum += it->second->size;
+            continue;
+        }
+        std::string rest = type_text;
+        const std::string word = cut_token(rest, "|");
+        if (word == "OOREF") {
+            sum += 1;
+        } else if (word == "OOARRAY") {
+            const std::int32_t n = oovm_atoi(cut_token(rest, "|"));
+            if (n > 0 && cut_token(rest, "|") == "OOREF") {
+                sum += n;
+            } else if (OOVMSourceType* array = MakeArrayType(type_text)) {
+                sum += array->size;
+            }
+        } else if (OOVMSourceClass* inner = FindClass(word)) {
+            sum += ClassSize(*inner);
+        } else {
+            wrong_type(word);
+        }
+    }
+    if (cls.sizeState == 2) return 0;
+    if (sum > INT32_MAX) {
+        wrong_type(cls.name);
+        cls.sizeState = 2;
+        return 0;
+    }
+    cls.sizeState = 0;
+    cls.size = static_cast<std::int32_t>(sum);
+    return cls.size;
+}
+
+OOVMSourceType* OOVMSourceInfo::GetOrCreateClassType(OOVMSourceClass& cls) {
+    if (const auto it = typeMap.find(cls.name); it != typeMap.end()) return it->second.get();
+    const std::int32_t size = ClassSize(cls);
+    // Sizing may have made the type already (a class that holds an array of itself).
+    if (const auto it = typeMap.find(cls.name); it != typeMap.end()) return it->second.get();
+    auto type = std::make_unique<OOVMSourceType>(cls.name);
+    type->classRef = &cls;
+    type->size = size;
+    return RegisterType(std::move(type));
+}
+
+OOVMSourceType* OOVMSourceInfo::GetOrCreateReferenceType(const std::string& text) {
+    if (const auto it = typeMap.find(text); it != typeMap.end()) return it->second.get();
+    std::string rest = text;
+    std::int32_t depth = 0;
+    std::string target = cut_token(rest, "|");
+    while (target == "OOREF") {
+        ++depth;
+        target = cut_token(rest, "|");
+    }
+    OOVMSourceType* base = nullptr;
+    if (target == "OOARRAY") {
+        const std::string array = target + "|" + rest;
+        const auto it = typeMap.find(array);
+        base = it != typeMap.end() ? it->second.get() : MakeArrayType(array);
+    } else if (const auto it = typeMap.find(target); it != typeMap.end()) {
+        base = it->second.get();
+    } else if (classmapprecheck(target) != 0) {
+        base = GetOrCreateClassType(*FindClass(target));
+    }
+    if (base == nullptr) {
+        wrong_type(text);
+        return nullptr;
+    }
+    auto type = std::make_unique<OOVMSourceType>(text);
+    type->isReference = 1;
+    type->referencedType = depth;
+    type->baseType = base;
+    type->size = 1;
+    return RegisterType(std::move(type));
+}
+
+std::int32_t OOVMSourceInfo::EnumeratorValue(const std::string& name) {
+    bool found = false;
+    std::int32_t value = 0;
+    // Every enumeration is asked: of several that define the name, the one that sorts last wins.
+    for (const auto& [type_name, type] : typeMap) {
+        if (type->isEnum == 0 || type->enumRecord == nullptr) continue;
+        const auto it = type->enumRecord->values.find(name);
+        if (it == type->enumRecord->values.end()) continue;
+        value = it->second;
+        found = true;
+    }
+    if (!found) errorcontainer_add("Unknown symbolic value <" + name + ">");
+    return value;
+}
+
+std::int32_t OOVMSourceInfo::FunctionIndexOfName(const std::string& name) {
+    const bool scoped = name.find("::") != std::string::npos;
+    for (const auto& [sig, fn] : functionMap) {
+        if (!scoped && sig.find("::") != std::string::npos) continue;
+        std::string rest = sig;
+        cut_token(rest, "||");
+        if (cut_token(rest, "||") == name) return GetFunctionIndex(sig);
+    }
+    return 0;
+}
