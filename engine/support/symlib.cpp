@@ -375,7 +375,8 @@ int symlib_mode_is_valid(int mode) {
 }
 
 void symlib_name_check(char* name) {
-  if (!*name || !symlib_identifier_check(name))
+  // Checked after the blanks are compacted away: a name of blanks only is empty too.
+  if (!symlib_identifier_check(name) || !*name)
     symlib_error(SYMLIB_ERR_CONSISTENCY, "(symlib_symtab_read):\nillegal SMI-identifier \"%s\"", name);
 }
 

@@ -279,6 +279,7 @@ TEST(SymlibAsciiDeathTest, DefinitionChecks) {
       // The rules that the binary reader applies too: names, enumeration elements and the types
       // of variables.
       {"symbol_table ('','',real) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
+      {"symbol_table ('  ','',real) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
       {"symbol_table ('e','',enum(('a',))) end", -15,
        std::string(r) + "illegal number of enum-elements (1) for enum-type \"e\""},
       {"symbol_table ('e','',enum(('',),('b',))) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
