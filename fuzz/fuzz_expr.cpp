@@ -74,8 +74,15 @@ enum Kind { kNone, kInt, kBool };
 Kind kind(const SmiExpr* e) {
   if (!e) return kNone;
   int t = smi_expr_type_get(e);
+  // The kinds of the two operands, each found once (a tree is walked in linear time).
+  bool have_operands = false;
+  Kind l = kNone, r = kNone;
   auto both = [&](Kind need) {
-    Kind l = kind(e->left), r = kind(e->right);
+    if (!have_operands) {
+      l = kind(e->left);
+      r = kind(e->right);
+      have_operands = true;
+    }
     if (l == kNone || r == kNone) return false;
     return need == kInt || (l == kBool && r == kBool);
   };
