@@ -98,8 +98,13 @@ void tree_free(SmiExpr* e) {
 // Rewrites that copy operands (multiplying out sums, distributing and over or, xor, max, min,
 // abs, if-then-else over truth values) would grow a tree exponentially in the length of a chain
 // of such operators. Each of them is made only while the tree it builds stays within this many
-// nodes; past that the operator node is kept as it is.
-constexpr long kExpandLimit = 2000;
+// nodes; past that the operator node is kept as it is. A product of two sums of variables is not
+// linear, so the solver gives up on it either way.
+constexpr long kExpandLimit = 500;
+// Distributing a small single term (a constant, a variable, a short product) over a sum of any
+// length only grows the sum's terms: it stays allowed whatever the size, so that 3 * (a long sum)
+// becomes the linear form the solver reads.
+constexpr long kSmallTerm = 8;
 
 // Node count of the tree, counted only up to kExpandLimit + 1.
 long size_upto(const SmiExpr* e) {
@@ -139,6 +144,7 @@ long terms_upto(const SmiExpr* e, int type) {
 bool distribution_fits(const SmiExpr* a, const SmiExpr* b, int sum) {
   long sa = size_upto(a), sb = size_upto(b);
   long ta = terms_upto(a, sum), tb = terms_upto(b, sum);
+  if ((ta == 1 && sa <= kSmallTerm) || (tb == 1 && sb <= kSmallTerm)) return true;
   return ta * sb + tb * sa <= kExpandLimit;
 }
 

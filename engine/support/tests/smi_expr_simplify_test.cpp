@@ -251,6 +251,10 @@ TEST(SimplifyBoundsTest, CopyingRewritesStayBounded) {
   auto var = [](int k) { return "v" + std::to_string(k); };
   auto cmp = [](int k) { return "v" + std::to_string(k) + " < 3"; };
   EXPECT_EQ(simp("(a + b) * (c + d)"), "a * c + a * d + b * c + b * d");
+  // A constant or a variable still multiplies out over a sum of any length: the linear form.
+  std::string long_sum = "3 * (" + chain(1000, " + ", var) + ")";
+  std::string expected = chain(1000, " + ", [](int k) { return "3 * v" + std::to_string(k); });
+  EXPECT_EQ(simp(long_sum.c_str()), expected);
   EXPECT_LT(simplified_size(chain(18, " * ", sum)), 20000);
   EXPECT_LT(simplified_size(chain(40, " xor ", cmp)), 20000);
   EXPECT_LT(simplified_size(chain(40, " aXor ", var)), 20000);
