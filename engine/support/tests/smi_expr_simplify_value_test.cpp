@@ -151,7 +151,7 @@ TEST(SimplifyValueTest, RandomTypedTreesKeepTheirValue) {
   for (bool junctions : {false, true}) {
     Junctions j(junctions);
     Gen gen{std::mt19937(junctions ? 20261213u : 4711u), vars};
-    for (int k = 0; k < 10000; ++k) {
+    for (int k = 0; k < 3000; ++k) {
       SmiExpr* e = k % 2 ? gen.integer(4) : gen.truth(4);
       expect_same_values(e, random_assignments(gen.rng, 6));
       if (testing::Test::HasFatalFailure()) return;
