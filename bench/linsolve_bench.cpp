@@ -8,6 +8,10 @@
 // The counter "programs" is the number of linear programs (cases) solved per decision.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,8 +131,123 @@ void BM_LinsolveSatisfiableNoCheck(benchmark::State& state) {
   linsolve_set_subst_on();
 }
 
+/* ---- The floor: lp_solve alone on the programs that the decisions solved ---- */
+
+// The programs of the decisions below are kept beside this file, as they were solved before
+// linsolve learnt to skip programs whose answer it knows: the floor stays what deciding every
+// case costs. LINSOLVE_FLOOR_RECORD=1 writes them anew from the decisions of this build.
+struct Decision {
+  int size;
+  bool negated;
+};
+constexpr Decision kFloorDecisions[] = {{10, false}, {50, false}, {200, false}, {200, true}};
+
+std::string decision_key(int size, bool negated) {
+  return "decision " + std::to_string(size) + (negated ? " negated" : " satisfiable");
+}
+
+// Programs by decision, as text.
+std::map<std::string, std::vector<std::string>> read_floor_programs() {
+  std::map<std::string, std::vector<std::string>> programs;
+  std::ifstream in(LINSOLVE_FLOOR_DATA);
+  std::string line, key, text;
+  while (std::getline(in, line)) {
+    if (line.rfind("decision ", 0) == 0) {
+      key = line;
+    } else {
+      text += line + "\n";
+      if (line == "end") {
+        programs[key].push_back(text);
+        text.clear();
+      }
+    }
+  }
+  return programs;
+}
+
+void record_floor_programs() {
+  std::ofstream out(LINSOLVE_FLOOR_DATA);
+  out << "# Linear programs that linsolve_solve solved for the path conditions of linsolve_bench\n"
+         "# (korvex::program_text); written by LINSOLVE_FLOOR_RECORD=1 linsolve_bench.\n";
+  for (const Decision& d : kFloorDecisions) {
+    PathCondition p = make_path(d.size, 1234u + static_cast<unsigned>(d.size));
+    SmiExpr* f = smi_expr_parse(p.text(d.negated).c_str(), 1, bench_symtab());
+    out << decision_key(d.size, d.negated) << "\n";
+    korvex::solve_observer_set([](const korvex::lprec* lp, void* h) { *static_cast<std::ofstream*>(h) << korvex::program_text(lp); },
+                               &out);
+    int code = 0;
+    list_free(linsolve_solve(&code, f, bench_symtab()));
+    korvex::solve_observer_set(nullptr, nullptr);
+    smi_expr_free(f);
+  }
+}
+
+// One decision and, interleaved with it, lp_solve's solve() alone on the recorded programs of
+// that decision: the time of a decision over the time of its programs ("ratio").
+void BM_LinsolveVersusFloor(benchmark::State& state) {
+  static const std::map<std::string, std::vector<std::string>> programs = read_floor_programs();
+  int size = static_cast<int>(state.range(0));
+  bool negated = state.range(1) != 0;
+  auto it = programs.find(decision_key(size, negated));
+  if (it == programs.end()) {
+    state.SkipWithError("no recorded programs (" LINSOLVE_FLOOR_DATA ")");
+    return;
+  }
+  PathCondition p = make_path(size, 1234u + static_cast<unsigned>(size));
+  SmiExpr* f = smi_expr_parse(p.text(negated).c_str(), 1, bench_symtab());
+  using clock = std::chrono::steady_clock;
+  double decision_time = 0.0, floor_time = 0.0;
+  long solves = 0;
+  std::vector<korvex::lprec*> lps;
+  for (auto _ : state) {
+    int code = 0;
+    long before = korvex::solve_count();
+    auto t0 = clock::now();
+    list_t l = linsolve_solve(&code, f, bench_symtab());
+    auto t1 = clock::now();
+    solves += korvex::solve_count() - before;
+    list_free(l);
+    lps.clear();
+    for (const std::string& text : it->second) lps.push_back(korvex::program_from_text(text));
+    auto t2 = clock::now();
+    for (korvex::lprec* lp : lps) benchmark::DoNotOptimize(korvex::solve(lp));
+    auto t3 = clock::now();
+    for (korvex::lprec* lp : lps) korvex::delete_lp(lp);
+    double d = std::chrono::duration<double>(t1 - t0).count();
+    decision_time += d;
+    floor_time += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(d);
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["programs"] = static_cast<double>(solves) / n;
+  state.counters["floor_programs"] = static_cast<double>(it->second.size());
+  state.counters["floor_us"] = floor_time / n * 1e6;
+  state.counters["ratio"] = floor_time > 0.0 ? decision_time / floor_time : 0.0;
+  smi_expr_free(f);
+}
+
+BENCHMARK(BM_LinsolveVersusFloor)
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_LinsolveSatisfiable)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinsolveSatisfiableNoCheck)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinsolveNegatedCondition)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("LINSOLVE_FLOOR_RECORD") != nullptr) {
+    record_floor_programs();
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

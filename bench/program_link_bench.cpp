@@ -1,7 +1,7 @@
-// OOVMSourceInfo::Link on generated programs of 250 to 2000 classes: chains of 20 classes, each
-// class also deriving virtually from one of five mixins that share a base (diamonds over virtual
-// bases), two members a class and one virtual function a class. Each iteration reads the program
-// afresh (not timed) and links it.
+// OOVMSourceInfo::Link on generated programs of 250 to 2000 classes: chains of 20 classes; every
+// fourth class of a chain also derives from two classes that share a virtual base (a diamond); two
+// members a class, one virtual function a class, a member and a static of array type. Each iteration
+// reads the program afresh (not timed) and links it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,20 +16,27 @@ namespace {
 
 constexpr int kDepth = 20;
 
+std::string class_text(const std::string& name, const std::string& bases) {
+    return "CLASSBEGIN|" + name + "\n" + bases + "VAR|NORM|MEMBER|a|OOINT\nVAR|NORM|MEMBER|next|OOREF|" + name +
+           "\nVAR|NORM|STATIC|n|OOARRAY|4|OOINT\nFCT|NORM|VIRT|OOINT||f||OOINT\nCLASSEND\n"
+           "FCTBEGIN|NORM|VIRT|OOINT||" + name + "::f||OOINT\nOOLOCAL|OOARRAY|2|" + name + "\nOOGETI|" + name +
+           "|a\nOOLOADI|p_1\nOORETI\nFCTEND\n";
+}
+
 std::string generate(int classes) {
-    std::string text = "// generated hierarchy\nCLASSBEGIN|MixBase\nVAR|NORM|MEMBER|id|OOINT\nCLASSEND\n";
-    for (int m = 0; m < 5; ++m) {
-        text += "CLASSBEGIN|Mix" + std::to_string(m) + "\nSCLASS|MixBase\nVAR|NORM|MEMBER|m|OODOUBLE\nCLASSEND\n";
-    }
+    std::string text = "// generated hierarchy\n";
     for (int k = 0; k < classes; ++k) {
         const std::string name = "C" + std::to_string(k);
-        text += "CLASSBEGIN|" + name + "\n";
-        if (k % kDepth != 0) text += "SCLASS|C" + std::to_string(k - 1) + "\n";
-        text += "VSCLASS|Mix" + std::to_string(k % 5) + "\n";
-        text += "VAR|NORM|MEMBER|a|OOINT\nVAR|NORM|MEMBER|next|OOREF|" + name + "\nVAR|NORM|STATIC|n|OOARRAY|4|OOINT\n";
-        text += "FCT|NORM|VIRT|OOINT||f||OOINT\nCLASSEND\n";
-        text += "FCTBEGIN|NORM|VIRT|OOINT||" + name + "::f||OOINT\nOOLOCAL|OOARRAY|2|" + name +
-                "\nOOGETI|" + name + "|a\nOORETI\nFCTEND\n";
+        std::string bases;
+        if (k % kDepth != 0) bases += "SCLASS|C" + std::to_string(k - 1) + "\n";
+        if (k % 4 == 3) {
+            const std::string d = "D" + std::to_string(k);
+            text += class_text(d + "Base", "");
+            text += class_text(d + "L", "VSCLASS|" + d + "Base\n");
+            text += class_text(d + "R", "VSCLASS|" + d + "Base\n");
+            bases += "SCLASS|" + d + "L\nSCLASS|" + d + "R\n";
+        }
+        text += class_text(name, bases);
     }
     return text + "END\n";
 }
@@ -65,6 +72,6 @@ void BM_Link(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_Link)->RangeMultiplier(2)->Range(250, 2000)->MinTime(2.0)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Link)->RangeMultiplier(2)->Range(256, 2048)->MinTime(2.0)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -81,11 +81,35 @@ void read_program(benchmark::State& state, bool source_lines) {
     OOVMSourceInfo::Reset();
 }
 
+// One body whose only instruction follows a run of n source lines: the texts join into one.
+void BM_ReadRunOfSourceLines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    static ProgramFiles files;
+    std::string& path = files.paths[{n, true}];
+    if (path.empty()) {
+        path = "/tmp/qmx_program_reader_bench_run_" + std::to_string(n) + ".ovs";
+        std::string text = "// generated program\nFCTBEGIN|NORM|STATIC|OOVOID||f||OOVOID\n";
+        for (int k = 0; k < n; ++k) text += "OOSOURCELINE|model.cpp " + std::to_string(k) + "\n";
+        text += "OORET\nFCTEND\nEND\n";
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        OOVMSourceInfo::Reset();
+        OOVMSourceInfo::SOURCEFILEREADER(path);
+        benchmark::DoNotOptimize(OOVMSourceInfo::sourceTexts.size());
+    }
+    state.SetComplexityN(n);
+    OOVMSourceInfo::Reset();
+}
+
 void BM_ReadProgram(benchmark::State& state) { read_program(state, false); }
 void BM_ReadProgramWithSourceLines(benchmark::State& state) { read_program(state, true); }
 
 BENCHMARK(BM_ReadProgram)->RangeMultiplier(10)->Range(1000, 1000000)->MinTime(1.0)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 // 300000 instructions, each with its own source-line text: more texts than any fixed table of 200000.
+BENCHMARK(BM_ReadRunOfSourceLines)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadProgramWithSourceLines)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -12,7 +13,7 @@ VNPAssociationEnd::~VNPAssociationEnd() = default;
 
 bool VNPAssociationEnd::deleteFromOwner() { notYetBuilt("VNPADT::VNPAssociationEnd::deleteFromOwner"); }
 xmlNodePtr VNPAssociationEnd::getXml(bool) { notYetBuilt("VNPADT::VNPAssociationEnd::getXml"); }
-const char* VNPAssociationEnd::getXmlId() { notYetBuilt("VNPADT::VNPAssociationEnd::getXmlId"); }
+const char* VNPAssociationEnd::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPAssociationEnd::getOwningVNPTestModel() {
     notYetBuilt("VNPADT::VNPAssociationEnd::getOwningVNPTestModel");
 }

@@ -1,6 +1,7 @@
 #include "VNPDefaultOperation.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestComponentClass.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPDefaultOperation::~VNPDefaultOperation() = default;
 
 bool VNPDefaultOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPDefaultOperation::deleteFromOwner"); }
 xmlNodePtr VNPDefaultOperation::getXml(bool) { notYetBuilt("VNPADT::VNPDefaultOperation::getXml"); }
-const char* VNPDefaultOperation::getXmlId() { notYetBuilt("VNPADT::VNPDefaultOperation::getXmlId"); }
+const char* VNPDefaultOperation::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPDefaultOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPDefaultOperation::getOwningVNPTestModel"); }
 VNPRhapProject* VNPDefaultOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPDefaultOperation::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPDefaultOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPDefaultOperation::getOwningVNPRhapPackage"); }

@@ -1,6 +1,7 @@
 #include "VNPDriverOperation.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestComponentClass.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPDriverOperation::~VNPDriverOperation() = default;
 
 bool VNPDriverOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPDriverOperation::deleteFromOwner"); }
 xmlNodePtr VNPDriverOperation::getXml(bool) { notYetBuilt("VNPADT::VNPDriverOperation::getXml"); }
-const char* VNPDriverOperation::getXmlId() { notYetBuilt("VNPADT::VNPDriverOperation::getXmlId"); }
+const char* VNPDriverOperation::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPDriverOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPDriverOperation::getOwningVNPTestModel"); }
 VNPRhapProject* VNPDriverOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPDriverOperation::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPDriverOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPDriverOperation::getOwningVNPRhapPackage"); }

@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -20,6 +21,6 @@ bool VNPGeneralPort::isKindOf(std::int32_t kind) const { return kind == 19 || VN
 bool VNPGeneralPort::containsElementNamed(const std::string& name) { return VNPRhapInstance::containsElementNamed(name); }
 VNPRhapModelElement* VNPGeneralPort::getOwner() { return itsOwnerVNPClass; }
 void VNPGeneralPort::releaseOwnedElements() { VNPRhapInstance::releaseOwnedElements(); }
-const char* VNPGeneralPort::getGeneralPortXmlId() { notYetBuilt("VNPADT::VNPGeneralPort::getGeneralPortXmlId"); }
+const char* VNPGeneralPort::getGeneralPortXmlId() { return VNPADT::getXmlId(this); }
 
 } // namespace VNPADT

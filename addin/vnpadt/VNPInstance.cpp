@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -16,7 +17,7 @@ VNPInstance::~VNPInstance() = default;
 
 bool VNPInstance::deleteFromOwner() { notYetBuilt("VNPADT::VNPInstance::deleteFromOwner"); }
 xmlNodePtr VNPInstance::getXml(bool) { notYetBuilt("VNPADT::VNPInstance::getXml"); }
-const char* VNPInstance::getXmlId() { notYetBuilt("VNPADT::VNPInstance::getXmlId"); }
+const char* VNPInstance::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPInstance::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPInstance::getOwningVNPTestModel"); }
 VNPRhapProject* VNPInstance::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPInstance::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPInstance::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPInstance::getOwningVNPRhapPackage"); }

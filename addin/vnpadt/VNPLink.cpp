@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -16,7 +17,7 @@ VNPLink::~VNPLink() = default;
 
 bool VNPLink::deleteFromOwner() { notYetBuilt("VNPADT::VNPLink::deleteFromOwner"); }
 xmlNodePtr VNPLink::getXml(bool) { notYetBuilt("VNPADT::VNPLink::getXml"); }
-const char* VNPLink::getXmlId() { notYetBuilt("VNPADT::VNPLink::getXmlId"); }
+const char* VNPLink::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPLink::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPLink::getOwningVNPTestModel"); }
 VNPRhapProject* VNPLink::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPLink::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPLink::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPLink::getOwningVNPRhapPackage"); }

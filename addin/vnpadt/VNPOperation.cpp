@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -15,7 +16,7 @@ VNPOperation::~VNPOperation() = default;
 
 bool VNPOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPOperation::deleteFromOwner"); }
 xmlNodePtr VNPOperation::getXml(bool) { notYetBuilt("VNPADT::VNPOperation::getXml"); }
-const char* VNPOperation::getXmlId() { notYetBuilt("VNPADT::VNPOperation::getXmlId"); }
+const char* VNPOperation::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPTestModel"); }
 VNPRhapProject* VNPOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPOperation::getOwningVNPRhapPackage"); }

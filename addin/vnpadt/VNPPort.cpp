@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,7 +12,7 @@ VNPPort::~VNPPort() = default;
 
 bool VNPPort::deleteFromOwner() { notYetBuilt("VNPADT::VNPPort::deleteFromOwner"); }
 xmlNodePtr VNPPort::getXml(bool) { notYetBuilt("VNPADT::VNPPort::getXml"); }
-const char* VNPPort::getXmlId() { notYetBuilt("VNPADT::VNPPort::getXmlId"); }
+const char* VNPPort::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPPort::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPPort::getOwningVNPTestModel"); }
 VNPRhapProject* VNPPort::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPPort::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPPort::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPPort::getOwningVNPRhapPackage"); }

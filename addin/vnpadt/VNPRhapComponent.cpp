@@ -1,6 +1,7 @@
 #include "VNPRhapComponent.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -15,7 +16,7 @@ VNPRhapComponent::~VNPRhapComponent() = default;
 
 bool VNPRhapComponent::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapComponent::deleteFromOwner"); }
 xmlNodePtr VNPRhapComponent::getXml(bool) { notYetBuilt("VNPADT::VNPRhapComponent::getXml"); }
-const char* VNPRhapComponent::getXmlId() { notYetBuilt("VNPADT::VNPRhapComponent::getXmlId"); }
+const char* VNPRhapComponent::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapComponent::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPTestModel"); }
 VNPRhapProject* VNPRhapComponent::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPRhapComponent::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPRhapPackage"); }

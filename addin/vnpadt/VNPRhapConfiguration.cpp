@@ -1,6 +1,7 @@
 #include "VNPRhapConfiguration.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapComponent.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPRhapConfiguration::~VNPRhapConfiguration() = default;
 
 bool VNPRhapConfiguration::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapConfiguration::deleteFromOwner"); }
 xmlNodePtr VNPRhapConfiguration::getXml(bool) { notYetBuilt("VNPADT::VNPRhapConfiguration::getXml"); }
-const char* VNPRhapConfiguration::getXmlId() { notYetBuilt("VNPADT::VNPRhapConfiguration::getXmlId"); }
+const char* VNPRhapConfiguration::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapConfiguration::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPTestModel"); }
 VNPRhapProject* VNPRhapConfiguration::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPRhapConfiguration::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPRhapPackage"); }

@@ -1,6 +1,7 @@
 #include "VNPRhapDependency.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -16,17 +17,18 @@ VNPRhapDependency::VNPRhapDependency(VNPRhapModelElement* owner)
 VNPRhapDependency::VNPRhapDependency(bool suppressModificationTracking, bool isModifiable)
     : VNPRhapModelElement(suppressModificationTracking, isModifiable) {}
 
-VNPRhapDependency::~VNPRhapDependency() = default;
+VNPRhapDependency::~VNPRhapDependency() {
+    if (itsReferencedElement != nullptr)
+        itsReferencedElement->getItsReferencedElement_back().remove(this);
+    if (itsDependentElement != nullptr)
+        itsDependentElement->getItsDependentElement_back().remove(this);
+}
 
-bool VNPRhapDependency::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapDependency::deleteFromOwner"); }
+bool VNPRhapDependency::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsOwnedVNPRhapDependency(this); }
 xmlNodePtr VNPRhapDependency::getXml(bool) { notYetBuilt("VNPADT::VNPRhapDependency::getXml"); }
-const char* VNPRhapDependency::getXmlId() { notYetBuilt("VNPADT::VNPRhapDependency::getXmlId"); }
-VNPTestModel* VNPRhapDependency::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPRhapDependency::getOwningVNPTestModel");
-}
-VNPRhapProject* VNPRhapDependency::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPRhapDependency::getOwningVNPRhapProject");
-}
+const char* VNPRhapDependency::getXmlId() { return VNPADT::getXmlId(this); }
+VNPTestModel* VNPRhapDependency::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
+VNPRhapProject* VNPRhapDependency::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapDependency::getOwningVNPRhapPackage() {
     notYetBuilt("VNPADT::VNPRhapDependency::getOwningVNPRhapPackage");
 }
@@ -45,5 +47,11 @@ bool VNPRhapDependency::isValid() const { return VNPRhapModelElement::isValid();
 bool VNPRhapDependency::setItsDependentElement(VNPRhapModelElement*) {
     notYetBuilt("VNPADT::VNPRhapDependency::setItsDependentElement");
 }
+
+} // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(VNPRhapDependency*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPRhapDependency)"); }
 
 } // namespace VNPADT

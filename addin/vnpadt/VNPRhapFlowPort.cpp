@@ -2,6 +2,7 @@
 
 #include "VNPClass.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,7 +12,7 @@ VNPRhapFlowPort::~VNPRhapFlowPort() = default;
 
 bool VNPRhapFlowPort::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapFlowPort::deleteFromOwner"); }
 xmlNodePtr VNPRhapFlowPort::getXml(bool) { notYetBuilt("VNPADT::VNPRhapFlowPort::getXml"); }
-const char* VNPRhapFlowPort::getXmlId() { notYetBuilt("VNPADT::VNPRhapFlowPort::getXmlId"); }
+const char* VNPRhapFlowPort::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapFlowPort::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapFlowPort::getOwningVNPTestModel"); }
 VNPRhapProject* VNPRhapFlowPort::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapFlowPort::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPRhapFlowPort::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPRhapFlowPort::getOwningVNPRhapPackage"); }

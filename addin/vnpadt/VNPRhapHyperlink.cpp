@@ -1,6 +1,7 @@
 #include "VNPRhapHyperlink.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -9,7 +10,7 @@ VNPRhapHyperlink::VNPRhapHyperlink(VNPRhapModelElement* owner) : VNPRhapDependen
 VNPRhapHyperlink::~VNPRhapHyperlink() = default;
 
 xmlNodePtr VNPRhapHyperlink::getXml(bool) { notYetBuilt("VNPADT::VNPRhapHyperlink::getXml"); }
-const char* VNPRhapHyperlink::getXmlId() { notYetBuilt("VNPADT::VNPRhapHyperlink::getXmlId"); }
+const char* VNPRhapHyperlink::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapHyperlink::getOwningVNPTestModel() {
     notYetBuilt("VNPADT::VNPRhapHyperlink::getOwningVNPTestModel");
 }

@@ -1,6 +1,7 @@
 #include "VNPRhapPackage.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -34,7 +35,7 @@ VNPRhapPackage::~VNPRhapPackage() = default;
 
 bool VNPRhapPackage::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapPackage::deleteFromOwner"); }
 xmlNodePtr VNPRhapPackage::getXml(bool) { notYetBuilt("VNPADT::VNPRhapPackage::getXml"); }
-const char* VNPRhapPackage::getXmlId() { notYetBuilt("VNPADT::VNPRhapPackage::getXmlId"); }
+const char* VNPRhapPackage::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapPackage::getOwningVNPTestModel() {
     notYetBuilt("VNPADT::VNPRhapPackage::getOwningVNPTestModel");
 }

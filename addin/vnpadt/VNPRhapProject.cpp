@@ -1,6 +1,7 @@
 #include "VNPRhapProject.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,7 +12,7 @@ VNPRhapProject::~VNPRhapProject() = default;
 
 bool VNPRhapProject::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapProject::deleteFromOwner"); }
 xmlNodePtr VNPRhapProject::getXml(bool) { notYetBuilt("VNPADT::VNPRhapProject::getXml"); }
-const char* VNPRhapProject::getXmlId() { notYetBuilt("VNPADT::VNPRhapProject::getXmlId"); }
+const char* VNPRhapProject::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapProject::getOwningVNPTestModel() {
     notYetBuilt("VNPADT::VNPRhapProject::getOwningVNPTestModel");
 }

@@ -1,6 +1,7 @@
 #include "VNPRhapProperty.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,6 +12,20 @@ VNPRhapProperty::~VNPRhapProperty() = default;
 
 xmlNodePtr VNPRhapProperty::getXml(bool) { notYetBuilt("VNPADT::VNPRhapProperty::getXml"); }
 
-const char* VNPRhapProperty::getXmlId() { notYetBuilt("VNPADT::VNPRhapProperty::getXmlId"); }
+const char* VNPRhapProperty::getXmlId() { return VNPADT::getXmlId(this); }
+
+} // namespace VNPADT
+
+#include "VNPRhapModelElement.h"
+#include "VNPRhapProject.h"
+
+namespace VNPADT {
+
+void VNPRhapProperty::release() {
+    if (itsVNPRhapModelElement != nullptr)
+        if (VNPRhapProject* project = itsVNPRhapModelElement->getOwningVNPRhapProject())
+            project->getModifiedLocallyFlags().remove(&isModifiedLocally);
+    delete this;
+}
 
 } // namespace VNPADT

@@ -1,6 +1,7 @@
 #include "VNPRhapStereotype.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -12,9 +13,9 @@ VNPRhapStereotype::~VNPRhapStereotype() = default;
 
 bool VNPRhapStereotype::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapStereotype::deleteFromOwner"); }
 xmlNodePtr VNPRhapStereotype::getXml(bool) { notYetBuilt("VNPADT::VNPRhapStereotype::getXml"); }
-const char* VNPRhapStereotype::getXmlId() { notYetBuilt("VNPADT::VNPRhapStereotype::getXmlId"); }
-VNPTestModel* VNPRhapStereotype::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapStereotype::getOwningVNPTestModel"); }
-VNPRhapProject* VNPRhapStereotype::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapStereotype::getOwningVNPRhapProject"); }
+const char* VNPRhapStereotype::getXmlId() { return VNPADT::getXmlId(this); }
+VNPTestModel* VNPRhapStereotype::getOwningVNPTestModel() { return itsVNPRhapPackage->getOwningVNPTestModel(); }
+VNPRhapProject* VNPRhapStereotype::getOwningVNPRhapProject() { return itsVNPRhapPackage->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapStereotype::getOwningVNPRhapPackage() { return itsVNPRhapPackage; }
 std::int32_t VNPRhapStereotype::getKind() const { return 52; }
 bool VNPRhapStereotype::isKindOf(std::int32_t kind) const { return kind == 52 || VNPRhapClassifier::isKindOf(kind); }

@@ -1,6 +1,7 @@
 #include "VNPRhapUnit.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,7 +12,7 @@ VNPRhapUnit::~VNPRhapUnit() = default;
 
 xmlNodePtr VNPRhapUnit::getXml(bool) { notYetBuilt("VNPADT::VNPRhapUnit::getXml"); }
 
-const char* VNPRhapUnit::getXmlId() { notYetBuilt("VNPADT::VNPRhapUnit::getXmlId"); }
+const char* VNPRhapUnit::getXmlId() { return VNPADT::getXmlId(this); }
 
 std::int32_t VNPRhapUnit::getKind() const { return 54; }
 

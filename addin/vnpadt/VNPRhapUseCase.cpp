@@ -1,6 +1,7 @@
 #include "VNPRhapUseCase.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPRhapUseCase::~VNPRhapUseCase() = default;
 
 bool VNPRhapUseCase::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapUseCase::deleteFromOwner"); }
 xmlNodePtr VNPRhapUseCase::getXml(bool) { notYetBuilt("VNPADT::VNPRhapUseCase::getXml"); }
-const char* VNPRhapUseCase::getXmlId() { notYetBuilt("VNPADT::VNPRhapUseCase::getXmlId"); }
+const char* VNPRhapUseCase::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapUseCase::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapUseCase::getOwningVNPTestModel"); }
 VNPRhapProject* VNPRhapUseCase::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapUseCase::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPRhapUseCase::getOwningVNPRhapPackage() { return itsVNPRhapPackage; }

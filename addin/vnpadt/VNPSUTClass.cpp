@@ -2,6 +2,7 @@
 
 #include "VNPInstance.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapFlowPort.h"
 #include "VNPRhapPackage.h"
 
@@ -31,7 +32,7 @@ VNPSUTClass::~VNPSUTClass() = default;
 
 bool VNPSUTClass::deleteFromOwner() { notYetBuilt("VNPADT::VNPSUTClass::deleteFromOwner"); }
 xmlNodePtr VNPSUTClass::getXml(bool) { notYetBuilt("VNPADT::VNPSUTClass::getXml"); }
-const char* VNPSUTClass::getXmlId() { notYetBuilt("VNPADT::VNPSUTClass::getXmlId"); }
+const char* VNPSUTClass::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPSUTClass::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPSUTClass::getOwningVNPTestModel"); }
 VNPRhapProject* VNPSUTClass::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPSUTClass::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPSUTClass::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPSUTClass::getOwningVNPRhapPackage"); }

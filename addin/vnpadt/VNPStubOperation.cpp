@@ -1,6 +1,7 @@
 #include "VNPStubOperation.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestComponentClass.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPStubOperation::~VNPStubOperation() = default;
 
 bool VNPStubOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPStubOperation::deleteFromOwner"); }
 xmlNodePtr VNPStubOperation::getXml(bool) { notYetBuilt("VNPADT::VNPStubOperation::getXml"); }
-const char* VNPStubOperation::getXmlId() { notYetBuilt("VNPADT::VNPStubOperation::getXmlId"); }
+const char* VNPStubOperation::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPStubOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPStubOperation::getOwningVNPTestModel"); }
 VNPRhapProject* VNPStubOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPStubOperation::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPStubOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPStubOperation::getOwningVNPRhapPackage"); }

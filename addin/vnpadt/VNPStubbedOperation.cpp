@@ -1,6 +1,7 @@
 #include "VNPStubbedOperation.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestComponentClass.h"
 
 namespace VNPADT {
@@ -12,7 +13,7 @@ VNPStubbedOperation::~VNPStubbedOperation() = default;
 
 bool VNPStubbedOperation::deleteFromOwner() { notYetBuilt("VNPADT::VNPStubbedOperation::deleteFromOwner"); }
 xmlNodePtr VNPStubbedOperation::getXml(bool) { notYetBuilt("VNPADT::VNPStubbedOperation::getXml"); }
-const char* VNPStubbedOperation::getXmlId() { notYetBuilt("VNPADT::VNPStubbedOperation::getXmlId"); }
+const char* VNPStubbedOperation::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPStubbedOperation::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPStubbedOperation::getOwningVNPTestModel"); }
 VNPRhapProject* VNPStubbedOperation::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPStubbedOperation::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPStubbedOperation::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPStubbedOperation::getOwningVNPRhapPackage"); }

@@ -1,6 +1,7 @@
 #include "VNPTestCase.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestContext.h"
 
 namespace VNPADT {
@@ -30,7 +31,7 @@ VNPTestCase::~VNPTestCase() = default;
 
 bool VNPTestCase::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestCase::deleteFromOwner"); }
 xmlNodePtr VNPTestCase::getXml(bool) { notYetBuilt("VNPADT::VNPTestCase::getXml"); }
-const char* VNPTestCase::getXmlId() { notYetBuilt("VNPADT::VNPTestCase::getXmlId"); }
+const char* VNPTestCase::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestCase::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPTestCase::getOwningVNPTestModel"); }
 VNPRhapProject* VNPTestCase::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPTestCase::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPTestCase::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPTestCase::getOwningVNPRhapPackage"); }

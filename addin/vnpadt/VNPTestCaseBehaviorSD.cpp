@@ -1,6 +1,7 @@
 #include "VNPTestCaseBehaviorSD.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -17,7 +18,7 @@ VNPRhapPackage* VNPTestCaseBehaviorSD::getOwningVNPRhapPackage() {
     notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getOwningVNPRhapPackage");
 }
 xmlNodePtr VNPTestCaseBehaviorSD::getXml(bool) { notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getXml"); }
-const char* VNPTestCaseBehaviorSD::getXmlId() { notYetBuilt("VNPADT::VNPTestCaseBehaviorSD::getXmlId"); }
+const char* VNPTestCaseBehaviorSD::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTestCaseBehaviorSD::getKind() const { return 88; }
 bool VNPTestCaseBehaviorSD::isKindOf(std::int32_t kind) const { return kind == 88; }
 void VNPTestCaseBehaviorSD::releaseOwnedElements() {

@@ -2,6 +2,7 @@
 
 #include "VNPInstance.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapFlowPort.h"
 #include "VNPRhapPackage.h"
 
@@ -31,7 +32,7 @@ VNPTestComponentClass::~VNPTestComponentClass() = default;
 
 bool VNPTestComponentClass::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestComponentClass::deleteFromOwner"); }
 xmlNodePtr VNPTestComponentClass::getXml(bool) { notYetBuilt("VNPADT::VNPTestComponentClass::getXml"); }
-const char* VNPTestComponentClass::getXmlId() { notYetBuilt("VNPADT::VNPTestComponentClass::getXmlId"); }
+const char* VNPTestComponentClass::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestComponentClass::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPTestComponentClass::getOwningVNPTestModel"); }
 VNPRhapProject* VNPTestComponentClass::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPTestComponentClass::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPTestComponentClass::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPTestComponentClass::getOwningVNPRhapPackage"); }

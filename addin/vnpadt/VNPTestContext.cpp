@@ -2,6 +2,7 @@
 
 #include "VNPInstance.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapFlowPort.h"
 #include "VNPRhapPackage.h"
 
@@ -23,7 +24,7 @@ VNPTestContext::~VNPTestContext() = default;
 
 bool VNPTestContext::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestContext::deleteFromOwner"); }
 xmlNodePtr VNPTestContext::getXml(bool) { notYetBuilt("VNPADT::VNPTestContext::getXml"); }
-const char* VNPTestContext::getXmlId() { notYetBuilt("VNPADT::VNPTestContext::getXmlId"); }
+const char* VNPTestContext::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestContext::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPTestContext::getOwningVNPTestModel"); }
 VNPRhapProject* VNPTestContext::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPTestContext::getOwningVNPRhapProject"); }
 VNPRhapPackage* VNPTestContext::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPTestContext::getOwningVNPRhapPackage"); }

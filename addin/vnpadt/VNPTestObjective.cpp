@@ -1,6 +1,7 @@
 #include "VNPTestObjective.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPTestCase.h"
 
 namespace VNPADT {
@@ -11,7 +12,7 @@ VNPTestObjective::~VNPTestObjective() = default;
 
 bool VNPTestObjective::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestObjective::deleteFromOwner"); }
 xmlNodePtr VNPTestObjective::getXml(bool) { notYetBuilt("VNPADT::VNPTestObjective::getXml"); }
-const char* VNPTestObjective::getXmlId() { notYetBuilt("VNPADT::VNPTestObjective::getXmlId"); }
+const char* VNPTestObjective::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestObjective::getOwningVNPTestModel() {
     notYetBuilt("VNPADT::VNPTestObjective::getOwningVNPTestModel");
 }

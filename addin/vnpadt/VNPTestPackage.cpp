@@ -1,6 +1,7 @@
 #include "VNPTestPackage.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -24,7 +25,7 @@ VNPTestPackage::VNPTestPackage(VNPRhapPackage* owner)
 VNPTestPackage::~VNPTestPackage() = default;
 
 xmlNodePtr VNPTestPackage::getXml(bool) { notYetBuilt("VNPADT::VNPTestPackage::getXml"); }
-const char* VNPTestPackage::getXmlId() { notYetBuilt("VNPADT::VNPTestPackage::getXmlId"); }
+const char* VNPTestPackage::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTestPackage::getKind() const { return 93; }
 bool VNPTestPackage::isKindOf(std::int32_t kind) const { return kind == 93 || VNPRhapPackage::isKindOf(kind); }
 bool VNPTestPackage::containsElementNamed(const std::string& name) { return VNPRhapPackage::containsElementNamed(name); }

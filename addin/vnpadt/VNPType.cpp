@@ -1,6 +1,7 @@
 #include "VNPType.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -26,7 +27,7 @@ VNPRhapPackage* VNPType::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPTyp
 
 xmlNodePtr VNPType::getXml(bool) { notYetBuilt("VNPADT::VNPType::getXml"); }
 
-const char* VNPType::getXmlId() { notYetBuilt("VNPADT::VNPType::getXmlId"); }
+const char* VNPType::getXmlId() { return VNPADT::getXmlId(this); }
 
 std::int32_t VNPType::getKind() const { return 97; }
 

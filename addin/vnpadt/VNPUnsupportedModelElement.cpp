@@ -1,6 +1,8 @@
 #include "VNPUnsupportedModelElement.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPRhapPackage.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -9,15 +11,29 @@ VNPUnsupportedModelElement::VNPUnsupportedModelElement(VNPRhapModelElement* owne
 
 VNPUnsupportedModelElement::~VNPUnsupportedModelElement() = default;
 
-bool VNPUnsupportedModelElement::deleteFromOwner() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::deleteFromOwner"); }
+bool VNPUnsupportedModelElement::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPUnsupportedModelElement(this); }
 xmlNodePtr VNPUnsupportedModelElement::getXml(bool) { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getXml"); }
-const char* VNPUnsupportedModelElement::getXmlId() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getXmlId"); }
-VNPTestModel* VNPUnsupportedModelElement::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getOwningVNPTestModel"); }
-VNPRhapProject* VNPUnsupportedModelElement::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getOwningVNPRhapProject"); }
-VNPRhapPackage* VNPUnsupportedModelElement::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getOwningVNPRhapPackage"); }
+const char* VNPUnsupportedModelElement::getXmlId() { return VNPADT::getXmlId(this); }
+VNPTestModel* VNPUnsupportedModelElement::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
+VNPRhapProject* VNPUnsupportedModelElement::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPUnsupportedModelElement::getOwningVNPRhapPackage() {
+    if (itsVNPRhapModelElement->isKindOf(48))
+        return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
+    return itsVNPRhapModelElement->getOwningVNPRhapPackage();
+}
 std::int32_t VNPUnsupportedModelElement::getKind() const { return 101; }
 bool VNPUnsupportedModelElement::isKindOf(std::int32_t kind) const { return kind == 101 || VNPRhapModelElement::isKindOf(kind); }
-VNPRhapUnit* VNPUnsupportedModelElement::getOwningVNPRhapUnit() { notYetBuilt("VNPADT::VNPUnsupportedModelElement::getOwningVNPRhapUnit"); }
+VNPRhapUnit* VNPUnsupportedModelElement::getOwningVNPRhapUnit() {
+    if (itsVNPRhapModelElement->isKindOf(54))
+        return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
+    return itsVNPRhapModelElement->getOwningVNPRhapUnit();
+}
 VNPRhapModelElement* VNPUnsupportedModelElement::getOwner() { return itsVNPRhapModelElement; }
+
+} // namespace VNPADT
+
+namespace VNPADT {
+
+bool ConsistencyCheck(const VNPUnsupportedModelElement*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPUnsupportedModelElement)"); }
 
 } // namespace VNPADT

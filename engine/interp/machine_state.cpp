@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "classmap_reports.h"
 #include "runtime_log.h"
 
 /* ---- PublishedIntList ---- */
@@ -39,8 +38,6 @@ void current_registers(std::int32_t* pc, std::int32_t* sp) {
     *pc = OOVMInterpreter::pc;
     *sp = OOVMInterpreter::sp;
 }
-
-void current_registers_ref(std::int32_t& pc, std::int32_t& sp) { current_registers(&pc, &sp); }
 
 std::vector<std::vector<std::int32_t>>& descriptor_records() {
     static std::vector<std::vector<std::int32_t>> records;
@@ -84,7 +81,6 @@ bool OOVMInterpreter::CreateMachineArrays() {
     enabledThreads.assign(slots, 0);
     enabledThreadCount = 0;
     runtime_error_log_registers_set(current_registers);
-    classmap_set_register_reader(current_registers_ref);
     return true;
 }
 

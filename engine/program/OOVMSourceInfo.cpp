@@ -11,6 +11,9 @@ void OOVMSourceInfo::Reset() {
     currentClass = nullptr;
     currentFunction = nullptr;
     currentEnum = nullptr;
+    currentClassName.clear();
+    currentEnumName.clear();
+    CurrentDefinitionLine.clear();
     positionCounter = 0;
     // The source texts are keyed by instruction records of this load: a later load may reuse
     // their addresses, so the table goes with them.
@@ -37,6 +40,16 @@ void OOVMSourceInfo::Reset() {
     callgraph_clear(classGraph);
     TypecastNumbers.clear();
     TypecastOffsets.clear();
+    ShortClassIndices.clear();
+    VirtualFunctionTables.clear();
+    TypeClassIndex.clear();
+    ClassTypeIndex.clear();
+    TypeSize.clear();
+    TypeInitialImage.clear();
+    TypeArrayDescriptors.clear();
+    ArrayDescriptors.clear();
+    descriptorNumbers.clear();
+    LocalHeaderImages.clear();
     SynGlobalVarDecls.clear();
     GlobalVarDecls.clear();
     globalDeclarations.clear();

@@ -145,6 +145,50 @@ public:
     // 1 when a is b or derives from b.
     static std::int32_t ClassSetContains(const OOVMSourceClass& a, const OOVMSourceClass& b);
 
+    // Jump targets, virtual-function tables, calls and return frames.
+    static void ResolveJumpTargets();
+    static void ComputeVirtualFunctionTables();
+    static void ResolveCalls();
+    static void SetReturnFrameSizes();
+
+    // Variable references: member operands become (member number, class index), static operands
+    // (offset in the static area, size), local operands (frame offset, variable number).
+    static void ReplaceVarNamesWithIndices();
+    // Kind 1: the member number of the reference as seen from the class, path receiving the member
+    // path; any other kind: the static's offset. -1 after a message when it cannot be resolved.
+    static std::int32_t ResolveVariableReference(const std::string& className, const std::string& reference,
+                                                 std::int32_t kind, std::string& path);
+    // The type of the member that the reference names, or null.
+    static OOVMSourceType* GetMemberType(const std::string& className, const std::string& reference, std::int32_t kind);
+    // The offset and size of a static or global variable in the static area; false when unknown.
+    static bool StaticPlace(const std::string& name, std::int64_t& offset, std::int32_t& size);
+
+    // Type operands and the run-time type tables.
+    static void ResolveTypeReferences();
+    static void BuildLocalHeaderImages();
+    // The header words of an object of the class / of the objects an array holds, placed at word o.
+    static void BuildClassHeaderImage(const OOVMSourceClass& cls, std::int32_t o, std::vector<std::int32_t>& image);
+    static void BuildArrayHeaderImage(const OOVMSourceType& array, std::int32_t o, std::vector<std::int32_t>& image);
+    // The descriptor numbers (into ArrayDescriptors) of the arrays a value of the type holds, and the
+    // mark 1 at the first word of every later element, counted from the array's own offset.
+    static void BuildArrayDescriptors(const OOVMSourceType& type, std::int32_t o, std::vector<std::int32_t>& image);
+    // The number of a descriptor in ArrayDescriptors (from 2: 0 means none and 1 is the mark).
+    static std::int32_t DescriptorNumber(const std::vector<std::int32_t>& descriptor);
+    // The type index of a type operand; reference and array texts are made on demand, any other
+    // unknown text is reported ("Wrong type definition: <" + text + ">") and gives 0.
+    static std::int32_t TypeIndexOfOperand(const std::string& text);
+
+    // Type-cast tables (TypecastNumbers, TypecastOffsets, ShortClassIndices) and their helpers.
+    static void ComputeTypecastTables();
+    static void CollectCastableClasses(const OOVMSourceClass& cls, ClassSet& related);
+    static void CollectRootChains(const OOVMSourceClass& cls, std::set<std::string>& chains);
+    static void CutPathsAtClass(std::set<std::string>& paths, const OOVMSourceClass* x);
+    static std::string SelectPathContaining(const std::string& path, std::set<std::string>& paths);
+    static void CollectVirtualBaseChains(const OOVMSourceClass& cls, const std::string& view, std::set<std::string>& paths);
+    static OOVMSourceClass* GetVirtualBaseHolding(OOVMSourceClass& a, OOVMSourceClass& b);
+    // FindViewOfBase, remembered while the cast tables are computed.
+    static std::string FirstViewMentioning(const OOVMSourceClass& x, const OOVMSourceClass& y);
+
     // Dumps for the model's developers.
     static void DumpClasses(const std::string& path);
     static void DumpFunctions(const std::string& path);
@@ -267,6 +311,23 @@ public:
     // by (class index, cast number).
     static inline std::vector<std::vector<std::int32_t>> TypecastNumbers;
     static inline std::vector<std::vector<std::int32_t>> TypecastOffsets;
+    static inline std::vector<std::int32_t> ShortClassIndices;
+    // Per class index: the function index of each virtual slot of that view (0 no pair, -1 no body).
+    static inline std::vector<std::vector<std::int32_t>> VirtualFunctionTables;
+    // Run-time type tables, by type index (TypeCount + 1 entries) and by class index (NextClassIndex
+    // entries): class index of a class type (0 an array of objects, -1 otherwise), type of a class,
+    // size, initial image (empty: none) and array-descriptor image (empty: none).
+    static inline std::vector<std::int32_t> TypeClassIndex;
+    static inline std::vector<std::int32_t> ClassTypeIndex;
+    static inline std::vector<std::int32_t> TypeSize;
+    static inline std::vector<std::vector<std::int32_t>> TypeInitialImage;
+    static inline std::vector<std::vector<std::int32_t>> TypeArrayDescriptors;
+    // Array descriptors by number: levels, then per level element type index and length. Words of
+    // the descriptor images hold these numbers instead of pointers; entries 0 and 1 stay empty.
+    static inline std::vector<std::vector<std::int32_t>> ArrayDescriptors;
+    static inline std::map<std::vector<std::int32_t>, std::int32_t> descriptorNumbers;
+    // Per function index: the initial image of its locals, empty when none holds objects.
+    static inline std::vector<std::vector<std::int32_t>> LocalHeaderImages;
     // Developer switch: Link writes classes.txt, functions.txt and typecasts.txt while it is set.
     static inline bool LinkDump = false;
 
@@ -292,6 +353,8 @@ private:
     static void FreeFunction(std::unique_ptr<OOVMSourceFunction> fn, OOVMSourceFunction* keeper);
     // The registered type of a type text, made for a reference or array text; null after
     // "Wrong type definition: <" + declaration + ">".
+    static std::string UpcastView(const std::string& nj, OOVMSourceClass& sj, OOVMSourceClass& cj, OOVMSourceClass& sp,
+                                  OOVMSourceClass& cp);
     static OOVMSourceType* TypeOfText(const std::string& typeText, const std::string& declaration);
 };
 

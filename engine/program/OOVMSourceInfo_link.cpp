@@ -49,11 +49,19 @@ void OOVMSourceInfo::Link() {
     errorcontainer_dump(typeerrors_path());
     DumpTypes(types_path());
     RemoveLocalDeclarations();
+    ResolveJumpTargets();
     ComputeViews();
     BuildClassGraph();
     NumberFunctions();
     NumberStatics();
+    ComputeTypecastTables();
     if (LinkDump) DumpClassIndices(typecasts_path());
+    ComputeVirtualFunctionTables();
+    ResolveCalls();
+    ReplaceVarNamesWithIndices();
+    ResolveTypeReferences();
+    BuildLocalHeaderImages();
+    SetReturnFrameSizes();
     if (LinkDump) {
         DumpFunctions(functions_path());
         DumpClasses(classes_path());

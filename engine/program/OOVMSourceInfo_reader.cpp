@@ -2,6 +2,7 @@
 // heading; "END" or the end of the file ends the text.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
@@ -16,8 +17,8 @@ struct OOVMProgramReader {
     std::FILE* file = nullptr;
     State state = State::Top;
     bool in_class = false;
-    bool has_pending = false;
-    std::string pending;  // source-line text waiting for the next ordinary instruction
+    // Source-line texts waiting for the next ordinary instruction, oldest first.
+    std::vector<std::string> pending;
 
     // Reads the next record that is not a comment: false at the end of the file.
     bool next(std::string& key, std::string& rest) {
@@ -140,11 +141,24 @@ struct OOVMProgramReader {
         return true;
     }
 
+    // The pending texts joined newest first, each apart by a line feed; none is pending afterwards.
+    // Joined once here, so a long run of source lines costs time in proportion to its length.
+    std::string take_pending() {
+        std::size_t length = pending.size() - 1;
+        for (const std::string& text : pending) length += text.size();
+        std::string joined;
+        joined.reserve(length);
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            if (it != pending.rbegin()) joined += '\n';
+            joined += *it;
+        }
+        pending.clear();
+        return joined;
+    }
+
     void body_line(const std::string& key, std::string& rest) {
         if (key == "OOSOURCELINE") {
-            // Consecutive source lines join newest first.
-            pending = has_pending ? rest + "\n" + pending : rest;
-            has_pending = true;
+            pending.push_back(std::move(rest));
             return;
         }
         auto instr = OOVMSourceInfo::ParseInstruction(key, std::move(rest));
@@ -153,10 +167,8 @@ struct OOVMProgramReader {
         const std::int32_t op = instr->opcode;
         if (op == OOLABEL) fn.labels[instr->text] = OOVMSourceInfo::positionCounter;
         if (op != OOLOCAL) ++OOVMSourceInfo::positionCounter;
-        if (op != OOLABEL && op != OOLOCAL && has_pending) {
-            OOVMSourceInfo::sourceTexts[instr.get()] = std::move(pending);
-            pending.clear();
-            has_pending = false;
+        if (op != OOLABEL && op != OOLOCAL && !pending.empty()) {
+            OOVMSourceInfo::sourceTexts[instr.get()] = take_pending();
         }
         fn.body.push_back(std::move(instr));
     }

@@ -1,6 +1,8 @@
 // Type records: registration, array, class and reference types, class sizes, and the constants
 // that name enumerators and functions.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
@@ -82,13 +84,23 @@ OOVMSourceType* OOVMSourceInfo::MakeArrayType(const std::string& name) {
 std::int32_t OOVMSourceInfo::ClassSize(OOVMSourceClass& cls) {
     if (cls.size > 0) return cls.size;
     if (cls.sizeState == 2) return 0;
+    // The classes being sized, outermost first: each holds the next by value.
+    static std::vector<OOVMSourceClass*> sizing;
     if (cls.sizeState == 1) {
-        // The class holds itself by value, directly or through other members: it has no size.
-        wrong_type(cls.name);
-        cls.sizeState = 2;
+        // The class holds itself by value, directly or through other members. So does every class
+        // sized on the way from it back to here: none of them has a size.
+        for (auto it = std::find(sizing.begin(), sizing.end(), &cls); it != sizing.end(); ++it) {
+            if ((*it)->sizeState == 2) continue;
+            wrong_type((*it)->name);
+            (*it)->sizeState = 2;
+        }
         return 0;
     }
     cls.sizeState = 1;
+    sizing.push_back(&cls);
+    struct Unwind {
+        ~Unwind() { sizing.pop_back(); }
+    } unwind;
     std::int64_t sum = static_cast<std::int64_t>(cls.views.size());
     for (const std::string& member : cls.memberVars) {
         const std::string type_text = text_after_first_field(member);
@@ -167,18 +179,17 @@ OOVMSourceType* OOVMSourceInfo::GetOrCreateReferenceType(const std::string& text
 }
 
 std::int32_t OOVMSourceInfo::EnumeratorValue(const std::string& name) {
-    bool found = false;
-    std::int32_t value = 0;
-    // Every enumeration is asked: of several that define the name, the one that sorts last wins.
-    for (const auto& [type_name, type] : typeMap) {
-        if (type->isEnum == 0 || type->enumRecord == nullptr) continue;
-        const auto it = type->enumRecord->values.find(name);
-        if (it == type->enumRecord->values.end()) continue;
-        value = it->second;
-        found = true;
+    // Of several enumeration types that define the name, the one whose name sorts last wins. An
+    // enumeration type is named like its enumeration, so the walk goes over the enumerations from
+    // the last name down rather than over every type of the program at each constant.
+    for (auto e = enumMap.rbegin(); e != enumMap.rend(); ++e) {
+        const auto t = typeMap.find(e->first);
+        if (t == typeMap.end() || t->second->isEnum == 0 || t->second->enumRecord == nullptr) continue;
+        const auto& values = t->second->enumRecord->values;
+        if (const auto it = values.find(name); it != values.end()) return it->second;
     }
-    if (!found) errorcontainer_add("Unknown symbolic value <" + name + ">");
-    return value;
+    errorcontainer_add("Unknown symbolic value <" + name + ">");
+    return 0;
 }
 
 std::int32_t OOVMSourceInfo::FunctionIndexOfName(const std::string& name) {

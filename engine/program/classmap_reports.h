@@ -1,18 +1,12 @@
-/* Reports about the class map, appended as one line each to the run-time error log
- * "runtimeerrs.QMX" in the engine's working folder. Each line begins with a line break and ends
- * with the interpreter's program counter and stack pointer ("[oovmpc=%d, oovmsp=%d]"). A log that
- * cannot be opened gets nothing; a report never stops its caller.
- *
- * The registers belong to the interpreter, a layer above the program model: it installs a reader
- * with classmap_set_register_reader at start-up. Until then the reports show 0 for both.
+/* Reports about the class map, each one entry of the engine's run-time error log (runtime_log.h):
+ * "\n<report> [oovmpc=%d, oovmsp=%d]" appended to "runtimeerrs.QMX" in the working folder, with
+ * the registers that the interpreter installs there. The entries count toward the log's bound; a
+ * log that cannot be opened gets nothing; a report never stops its caller.
  */
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-using ClassmapRegisterReader = void (*)(std::int32_t& pc, std::int32_t& sp);
-void classmap_set_register_reader(ClassmapRegisterReader reader);
 
 // 1 when the class map holds the name; else appends
 // "\nclassmapprecheck(<name>) class not in map [oovmpc=.., oovmsp=..]" and returns 0.

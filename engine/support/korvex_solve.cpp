@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -38,6 +42,8 @@ std::atomic<long> g_solves{0};
 // these only catch answers that are wrong, not answers that are a little inexact.
 constexpr double kIntTolerance = 1e-5;
 constexpr double kRowTolerance = 1e-6;
+// Below this size sums of integers are exact in double precision.
+constexpr double kExactLimit = 9007199254740992.0 / 16;
 
 // lp_solve 5.5 stops its branch-and-bound at the first integer solution whose objective is better
 // than or equal to its break value. The layer promises "better than": lp_solve gets the break value
@@ -102,6 +108,22 @@ long effective_depth_limit(const lprec* p) {
   return 0;
 }
 
+// Every branch narrows one integer column by at least one unit, so no branch-and-bound path is
+// longer than the sum of the integer columns' ranges. When that sum is small, the relative
+// limit is raised to it: a small program is searched to the end, and its "infeasible" is proven.
+constexpr double kSmallProgramRange = 1 << 14;
+
+int depth_limit_for(const lprec* p) {
+  if (p->depth_limit >= 0 || p->int_columns == 0) return p->depth_limit;
+  double range = 0.0;
+  for (int j = 1; j <= p->columns && range <= kSmallProgramRange; ++j) {
+    if (p->is_int[j]) range += p->upper[j] - p->lower[j];
+  }
+  if (!(range <= kSmallProgramRange)) return p->depth_limit;
+  long needed = static_cast<long>(range) + p->int_columns + 2;
+  return needed > effective_depth_limit(p) ? static_cast<int>(needed) : p->depth_limit;
+}
+
 // Reads the solution, rounds integer columns and checks it against bounds, integrality and rows.
 bool take_checked_solution(lprec* p) {
   REAL* values = nullptr;
@@ -121,12 +143,18 @@ bool take_checked_solution(lprec* p) {
   for (const Row& row : p->rows) {
     double activity = 0.0;
     double scale = std::fmax(1.0, std::fabs(row.rhs));
+    // A row of integer columns with integral coefficients and right-hand side has an integral
+    // activity: it is checked exactly (a relative tolerance would let large values through
+    // that miss the row by whole units).
+    bool integral = std::nearbyint(row.rhs) == row.rhs;
     for (std::size_t k = row.first; k < row.first + row.count; ++k) {
-      double t = p->terms[k].coefficient * p->solution[p->terms[k].column - 1];
+      const Term& term = p->terms[k];
+      double t = term.coefficient * p->solution[term.column - 1];
       activity += t;
       scale = std::fmax(scale, std::fabs(t));
+      integral = integral && p->is_int[term.column] && std::nearbyint(term.coefficient) == term.coefficient;
     }
-    double tol = kRowTolerance * scale;
+    double tol = integral && scale < kExactLimit ? kIntTolerance : kRowTolerance * scale;
     bool ok = row.type == KORVEX_LE   ? activity <= row.rhs + tol
               : row.type == KORVEX_GE ? activity >= row.rhs - tol
                                       : std::fabs(activity - row.rhs) <= tol;
@@ -237,9 +265,92 @@ void put_abortfunc(lprec* lp, abort_function abort, void* handle) {
   ::put_abortfunc(lp->lp, abort != nullptr ? abort_trampoline : nullptr, abort != nullptr ? lp : nullptr);
 }
 
+namespace {
+
+solve_observer g_observer = nullptr;
+void* g_observer_handle = nullptr;
+
+}  // namespace
+
+void solve_observer_set(solve_observer observer, void* handle) {
+  g_observer = observer;
+  g_observer_handle = handle;
+}
+
+std::string program_text(const lprec* lp) {
+  if (lp == nullptr) return "";
+  std::string out;
+  char buf[96];
+  auto line = [&](const char* format, auto... args) {
+    std::snprintf(buf, sizeof buf, format, args...);
+    out += buf;
+  };
+  line("columns %d maximise %d break %d %.17g\n", lp->columns, lp->maximise ? 1 : 0, lp->has_break ? 1 : 0,
+       lp->break_value);
+  for (int j = 1; j <= lp->columns; ++j) line("column %.17g %.17g %d\n", lp->lower[j], lp->upper[j], lp->is_int[j] ? 1 : 0);
+  line("objective %zu\n", lp->objective.size());
+  for (const Term& t : lp->objective) line("%d %.17g\n", t.column, t.coefficient);
+  for (const Row& row : lp->rows) {
+    line("row %d %.17g %zu\n", row.type, row.rhs, row.count);
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) line("%d %.17g\n", lp->terms[k].column, lp->terms[k].coefficient);
+  }
+  out += "end\n";
+  return out;
+}
+
+lprec* program_from_text(const std::string& text) {
+  std::istringstream in(text);
+  std::string word;
+  int columns = 0, maximise = 0, has_break = 0;
+  double break_value = 0.0;
+  if (!(in >> word >> columns) || word != "columns" || columns < 0) return nullptr;
+  if (!(in >> word >> maximise) || word != "maximise") return nullptr;
+  if (!(in >> word >> has_break >> break_value) || word != "break") return nullptr;
+  lprec* lp = make_lp(0, columns);
+  if (lp == nullptr) return nullptr;
+  auto fail = [&] {
+    delete_lp(lp);
+    return nullptr;
+  };
+  std::vector<double> row(static_cast<std::size_t>(columns) + 1);
+  auto read_terms = [&](std::size_t count) {
+    std::fill(row.begin(), row.end(), 0.0);
+    for (std::size_t k = 0; k < count; ++k) {
+      int column;
+      double coefficient;
+      if (!(in >> column >> coefficient) || column < 1 || column > columns) return false;
+      row[column] = coefficient;
+    }
+    return true;
+  };
+  for (int j = 1; j <= columns; ++j) {
+    double lower, upper;
+    int is_int;
+    if (!(in >> word >> lower >> upper >> is_int) || word != "column") return fail();
+    set_int(lp, j, is_int != 0);
+    set_lowbo(lp, j, lower);
+    set_upbo(lp, j, upper);
+  }
+  std::size_t count;
+  if (!(in >> word >> count) || word != "objective" || !read_terms(count)) return fail();
+  set_obj_fn(lp, row.data());
+  for (;;) {
+    if (!(in >> word)) return fail();
+    if (word == "end") break;
+    int type;
+    double rhs;
+    if (word != "row" || !(in >> type >> rhs >> count) || !read_terms(count)) return fail();
+    if (!add_constraint(lp, row.data(), type, rhs)) return fail();
+  }
+  if (maximise != 0) set_maxim(lp);
+  if (has_break != 0) set_break_at_value(lp, break_value);
+  return lp;
+}
+
 int solve(lprec* lp) {
   if (lp == nullptr) return KORVEX_FAILURE;
   g_solves.fetch_add(1, std::memory_order_relaxed);
+  if (g_observer != nullptr) g_observer(lp, g_observer_handle);
   ::lprec* s = lp->lp;
   lp->solution.clear();
   lp->objective_value = 0.0;
@@ -273,6 +384,8 @@ int solve(lprec* lp) {
   } else {
     ::set_minim(s);
   }
+  int limit = depth_limit_for(lp);
+  ::set_bb_depthlimit(s, limit);
   if (lp->has_break) {
     double margin = kBreakMargin * std::fmax(1.0, std::fabs(lp->break_value));
     ::set_break_at_value(s, lp->maximise ? lp->break_value + margin : lp->break_value - margin);
@@ -287,8 +400,8 @@ int solve(lprec* lp) {
       // The branch-and-bound stopped early (break value): its best solution is a solution.
       return (::get_solutioncount(s) > 0 && take_checked_solution(lp)) ? KORVEX_OPTIMAL : KORVEX_FAILURE;
     case INFEASIBLE: {
-      long limit = effective_depth_limit(lp);
-      if (lp->int_columns > 0 && limit > 0 && ::get_max_level(s) >= limit) recursionerroroccured = 1;
+      long depth = limit > 0 ? limit : effective_depth_limit(lp);
+      if (lp->int_columns > 0 && depth > 0 && ::get_max_level(s) >= depth) recursionerroroccured = 1;
       return KORVEX_INFEASIBLE;
     }
     case UNBOUNDED:

@@ -12,8 +12,9 @@
  *   KORVEX_OPTIMAL     a solution: lp_solve's OPTIMAL, or SUBOPTIMAL, which is what a
  *                      branch-and-bound stopped at its break value returns. The column values are
  *                      checked against every row, bound and integrality flag before they are
- *                      handed out (integer columns rounded to the nearest integer); a solution
- *                      that fails the check is reported as KORVEX_FAILURE.
+ *                      handed out (integer columns rounded to the nearest integer; a row of
+ *                      integer columns with integral coefficients must hold exactly); a
+ *                      solution that fails the check is reported as KORVEX_FAILURE.
  *   KORVEX_INFEASIBLE  no solution. When the branch-and-bound reached its depth limit, the
  *                      answer is not proven and recursionerroroccured is set to 1.
  *   KORVEX_UNBOUNDED   the objective has no bound.
@@ -35,6 +36,8 @@
  */
 #ifndef KORVEX_SOLVE_H
 #define KORVEX_SOLVE_H
+
+#include <string>
 
 namespace korvex {
 
@@ -96,11 +99,27 @@ int get_Nrows(const lprec* lp);
 
 // Maximum branch-and-bound depth of the programs made from now on, in lp_solve's terms (a
 // negative value is relative to the number of integer columns; 0 is unlimited). Initially -50,
-// lp_solve's own default. Returns the previous value.
+// lp_solve's own default. A relative limit is raised for a small program, one whose integer
+// columns span at most 16384 units together, to that span: such a program is searched to the
+// end and its "infeasible" is always proven. Returns the previous value.
 int bb_depthlimit_set(int limit);
 
 // Number of solve() calls since the process started (statistics).
 long solve_count();
+
+// Recording of the programs that are solved (for benchmarks): when set, the observer is called
+// at the start of every solve() with the program as it was built. Null removes it.
+typedef void (*solve_observer)(const lprec* lp, void* handle);
+void solve_observer_set(solve_observer observer, void* handle);
+
+// The program as text, one item a line: "columns N maximise M break B V" (B 0 or 1, V the break
+// value), per column "column LOWER UPPER INT", "objective K" and K lines "COLUMN COEFFICIENT",
+// per row "row TYPE RHS K" and K lines "COLUMN COEFFICIENT", then "end". Numbers are written so
+// that they read back exactly.
+std::string program_text(const lprec* lp);
+// A new program from the text of program_text, with the rows, bounds, integrality, objective,
+// direction and break value it names; null when the text does not read.
+lprec* program_from_text(const std::string& text);
 
 }  // namespace korvex
 

@@ -13,3 +13,4 @@ qmx_module(linsolve
 qmx_test(linsolve_test
   SOURCES tests/linsolve_test.cpp tests/linsolve_normal_form_test.cpp
   DEPS linsolve)
+qmx_test(linsolve_random_test SOURCES tests/linsolve_random_test.cpp DEPS linsolve)

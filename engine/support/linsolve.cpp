@@ -60,49 +60,11 @@ int decision_points(const SmiExpr* e) {
   }
 }
 
-// The current case: the parts of the formula that the decisions select (null stands for true).
-SmiExpr* select_case(const SmiExpr* e, int& d, const std::vector<signed char>& decisions, bool& undecided) {
-  switch (smi_expr_type_get(e)) {
-    case SMI_EXPR_PARENTHESES:
-      return select_case(smi_expr_left_get(e), d, decisions, undecided);
-    case SMI_EXPR_AND: {
-      SmiExpr* l = select_case(smi_expr_left_get(e), d, decisions, undecided);
-      SmiExpr* r = select_case(smi_expr_right_get(e), d, decisions, undecided);
-      if (l == nullptr) return r;
-      if (r == nullptr) return l;
-      return new_binary(SMI_EXPR_AND, l, r);
-    }
-    case SMI_EXPR_OR: {
-      ++d;
-      int point = decisions[d];
-      if (point == 0) {
-        undecided = true;
-        return nullptr;
-      }
-      return select_case(point == 1 ? smi_expr_left_get(e) : smi_expr_right_get(e), d, decisions, undecided);
-    }
-    default:
-      return smi_expr_copy(e);
-  }
-}
-
-void mark_used(const SmiExpr* e, linsolve_vartab* table) {
-  if (e == nullptr) return;
-  if (is_identifier(e)) {
-    linsolve_var* v = linsolve_vartab_entry(table, linsolve_vartab_find(table, e));
-    if (v != nullptr) v->state = LINSOLVE_STATE_USED;
-  }
-  mark_used(smi_expr_left_get(e), table);
-  mark_used(smi_expr_middle_get(e), table);
-  mark_used(smi_expr_right_get(e), table);
-}
-
 /* ---- Equality propagation ---- */
 
 struct Definition {
   int entry = 0;
   double value = 0.0;
-  SmiExpr** place = nullptr;  // the defining equality
 };
 
 bool number_of(const SmiExpr* e, double* value) {
@@ -152,23 +114,6 @@ bool defines(const SmiExpr* eq, const linsolve_vartab* table, Definition* out) {
   return false;
 }
 
-// Every defining equality of the case's AND tree, left before right.
-void find_definitions(SmiExpr** place, const linsolve_vartab* table, std::vector<Definition>& out) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_EQU) {
-    Definition d;
-    d.place = place;
-    if (defines(e, table, &d)) out.push_back(d);
-  } else if (t == SMI_EXPR_AND) {
-    find_definitions(&e->left, table, out);
-    find_definitions(&e->right, table, out);
-  } else if (t == SMI_EXPR_PARENTHESES) {
-    find_definitions(&e->left, table, out);
-  }
-}
-
 bool value_allowed(const linsolve_var& v, double value) {
   switch (v.kind) {
     case LINSOLVE_KIND_REAL:
@@ -195,86 +140,145 @@ int substitute(SmiExpr** place, const linsolve_vartab* table, const std::vector<
   return 1;
 }
 
-// Fixes the variables that the case defines (x = c, -x = c, k * x = c) and substitutes them. The
-// defining equalities of one round are taken together: each value is checked against its
-// variable's bounds and integrality, two different values of one variable contradict each other,
-// and the case is simplified once per round.
-int propagate(SmiExpr** the_case, linsolve_vartab* table) {
-  int code = LINSOLVE_SAT;
-  std::vector<Definition> defs;
-  std::vector<SmiExpr*> values(static_cast<std::size_t>(linsolve_vartab_count(table)) + 1, nullptr);
-  std::vector<int> fixed;
-  while (code == LINSOLVE_SAT && stop_requested() == 0) {
-    defs.clear();
-    find_definitions(the_case, table, defs);
-    if (defs.empty()) break;
-    fixed.clear();
-    for (const Definition& d : defs) {
-      linsolve_var& v = *linsolve_vartab_entry(table, d.entry);
-      if (!value_allowed(v, d.value) || (values[d.entry] != nullptr && v.value != d.value)) {
-        code = LINSOLVE_UNSAT;
-        break;
-      }
-      if (values[d.entry] == nullptr) {
-        values[d.entry] = number_node(d.value);
-        v.value = d.value;
-        fixed.push_back(d.entry);
-      }
-      // The defining equality holds by construction of the value; substituted, k * (c / k) = c
-      // could come out false in double precision.
-      smi_expr_free(*d.place);
-      *d.place = smi_expr_new_integer(1);
-    }
-    if (code == LINSOLVE_SAT) {
-      substitute(the_case, table, values);
-      *the_case = smi_expr_simplify(*the_case);
-      for (int n : fixed) linsolve_vartab_entry(table, n)->state = LINSOLVE_STATE_FIXED;
-      if (is_false(*the_case)) code = LINSOLVE_UNSAT;
-    }
-    for (int n : fixed) values[n] = smi_expr_free(values[n]);
-  }
-  return code;
-}
-
 /* ---- The linear program of a case ---- */
 
-bool add_rows(const SmiExpr* e, linsolve_vartab* table, korvex::lprec* lp, const std::vector<int>& column_of,
-              std::vector<double>& row, bool& strict) {
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_PARENTHESES) return add_rows(smi_expr_left_get(e), table, lp, column_of, row, strict);
-  if (t == SMI_EXPR_AND) {
-    return add_rows(smi_expr_left_get(e), table, lp, column_of, row, strict) &&
-           add_rows(smi_expr_right_get(e), table, lp, column_of, row, strict);
+// The rows of a case's linear program over the table's entries (0-based indices), as read from
+// its relations.
+struct CaseProgram {
+  struct Row {
+    int type;
+    double rhs;
+    bool strict;
+    std::size_t first, count;  // terms
+  };
+  std::vector<int> used;  // entries of the columns, in table order
+  std::vector<Row> rows;
+  std::vector<std::pair<int, double>> terms;  // (entry, coefficient), "_linsolve_eps" included
+  bool strict = false;
+
+  bool same_as(const CaseProgram& o) const {
+    if (used != o.used || terms != o.terms || rows.size() != o.rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].type != o.rows[i].type || rows[i].rhs != o.rows[i].rhs || rows[i].count != o.rows[i].count) return false;
+    }
+    return true;
   }
+};
+
+// The latest program solved in one enumeration, with its answer.
+struct LastProgram {
+  bool valid = false;
+  CaseProgram program;
+  int code = LINSOLVE_UNSAT;
+  std::vector<double> values;  // by entry, for the used entries
+};
+
+bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
+  int t = smi_expr_type_get(e);
+  if (t == SMI_EXPR_PARENTHESES) return read_rows(smi_expr_left_get(e), table, p);
+  if (t == SMI_EXPR_AND) return read_rows(smi_expr_left_get(e), table, p) && read_rows(smi_expr_right_get(e), table, p);
+  if (t == SMI_EXPR_INTEGER && is_true(e)) return true;
   double rhs;
   int is_strict;
   int type = linsolve_relation_read(e, table, 0, &rhs, &is_strict);
   if (type == LINSOLVE_ROW_NONE) return false;
-  std::fill(row.begin(), row.end(), 0.0);
-  for (std::size_t i = 0; i < column_of.size(); ++i) {
-    if (column_of[i] > 0) row[column_of[i]] = table->entries[i]->coefficient;
+  std::size_t first = p.terms.size();
+  for (int i : p.used) {
+    double c = table->entries[i]->coefficient;
+    if (c != 0.0) p.terms.emplace_back(i, c);
   }
   int kind = type == LINSOLVE_ROW_EQ ? korvex::KORVEX_EQ : type == LINSOLVE_ROW_LE ? korvex::KORVEX_LE : korvex::KORVEX_GE;
-  korvex::add_constraint(lp, row.data(), kind, rhs);
-  if (is_strict) strict = true;
+  p.rows.push_back({kind, rhs, is_strict != 0, first, p.terms.size() - first});
+  if (is_strict) p.strict = true;
   return true;
 }
 
-int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
+// Whether the values (by entry) satisfy the program's bounds, integrality and rows, the strict
+// ones with a positive margin; *margin receives the smallest margin of the strict rows.
+bool satisfies(const CaseProgram& p, const linsolve_vartab* table, const std::vector<double>& values, int eps,
+               double* margin) {
+  for (int i : p.used) {
+    if (i == eps) continue;
+    const linsolve_var& v = *table->entries[i];
+    double x = values[i];
+    if (x < v.lower || x > v.upper) return false;
+    if (v.kind <= LINSOLVE_KIND_ENUM && x != std::trunc(x)) return false;
+  }
+  double smallest = HUGE_VAL;
+  for (const CaseProgram::Row& row : p.rows) {
+    double activity = 0.0, eps_coefficient = 0.0, scale = std::fmax(1.0, std::fabs(row.rhs));
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) {
+      auto [i, c] = p.terms[k];
+      if (i == eps) {
+        eps_coefficient = c;
+        continue;
+      }
+      activity += c * values[i];
+      scale = std::fmax(scale, std::fabs(c * values[i]));
+    }
+    double tol = 1e-9 * scale;
+    if (eps_coefficient != 0.0) {
+      // a < b reads as a - b + eps <= 0, a > b as a - b - eps >= 0.
+      double m = row.type == korvex::KORVEX_LE ? row.rhs - activity : activity - row.rhs;
+      if (!(m > tol)) return false;
+      smallest = std::fmin(smallest, m / std::fabs(eps_coefficient));
+    } else if (row.type == korvex::KORVEX_LE ? activity > row.rhs + tol
+               : row.type == korvex::KORVEX_GE ? activity < row.rhs - tol
+                                                : std::fabs(activity - row.rhs) > tol) {
+      return false;
+    }
+  }
+  *margin = smallest;
+  return true;
+}
+
+void take_values(const CaseProgram& p, linsolve_vartab* table, const std::vector<double>& values) {
+  for (int i : p.used) {
+    table->entries[i]->value = values[i];
+    table->entries[i]->state = LINSOLVE_STATE_FIXED;
+  }
+}
+
+// Decides a case by its linear program. A program is not solved when its answer is known: when
+// it equals the latest one (same columns and rows), or when the latest solution, with the
+// initial values of the columns it did not have, already satisfies it (with a positive margin
+// for every strict relation).
+int solve_case_program(const std::vector<const SmiExpr*>& relations, linsolve_vartab* table, LastProgram& last) {
   int count = linsolve_vartab_count(table);
-  std::vector<int> column_of(count, 0);  // entry index (0-based) -> column, 0 when not used
-  int n = 0;
+  int eps = count - 2;
+  CaseProgram p;
   for (int i = 0; i < count; ++i) {
-    if (table->entries[i]->state == LINSOLVE_STATE_USED) column_of[i] = ++n;
+    if (table->entries[i]->state == LINSOLVE_STATE_USED) p.used.push_back(i);
   }
-  int eps_column = column_of[count - 2];
+  if (table->entries[eps]->state != LINSOLVE_STATE_USED) return LINSOLVE_GAVE_UP;
+  for (const SmiExpr* r : relations) {
+    if (!read_rows(r, table, p)) return LINSOLVE_GAVE_UP;
+  }
+
+  if (last.valid && p.same_as(last.program)) {
+    if (last.code == LINSOLVE_SAT) take_values(p, table, last.values);
+    return last.code;
+  }
+  if (last.valid && last.code == LINSOLVE_SAT) {
+    std::vector<double> values(count);
+    for (int i = 0; i < count; ++i) values[i] = table->entries[i]->value;
+    for (int i : last.program.used) values[i] = last.values[i];
+    double margin;
+    if (satisfies(p, table, values, eps, &margin)) {
+      values[eps] = p.strict ? std::fmin(margin, table->entries[eps]->upper) : 0.0;
+      take_values(p, table, values);
+      last.program = std::move(p);
+      last.values = std::move(values);
+      return LINSOLVE_SAT;
+    }
+  }
+
+  int n = static_cast<int>(p.used.size());
+  std::vector<int> column_of(count, 0);  // entry -> column, 0 when not used
+  for (int j = 0; j < n; ++j) column_of[p.used[j]] = j + 1;
   korvex::lprec* lp = korvex::make_lp(0, n);
-  if (lp == nullptr || eps_column == 0) {
-    korvex::delete_lp(lp);
-    return LINSOLVE_GAVE_UP;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (column_of[i] == 0) continue;
+  if (lp == nullptr) return LINSOLVE_GAVE_UP;
+  for (int i : p.used) {
     const linsolve_var& v = *table->entries[i];
     if (v.kind <= LINSOLVE_KIND_ENUM) korvex::set_int(lp, column_of[i], true);
     korvex::set_lowbo(lp, column_of[i], v.lower);
@@ -286,31 +290,32 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
   } catch (const std::bad_alloc&) {
     fatal("allocation failure in real_vector()");
   }
-  bool strict = false;
-  if (!add_rows(the_case, table, lp, column_of, row, strict)) {
-    korvex::delete_lp(lp);
-    return LINSOLVE_GAVE_UP;
+  for (const CaseProgram::Row& r : p.rows) {
+    std::fill(row.begin(), row.end(), 0.0);
+    for (std::size_t k = r.first; k < r.first + r.count; ++k) row[column_of[p.terms[k].first]] = p.terms[k].second;
+    korvex::add_constraint(lp, row.data(), r.type, r.rhs);
   }
   std::fill(row.begin(), row.end(), 0.0);
-  row[eps_column] = 1.0;
+  row[column_of[eps]] = 1.0;
   korvex::set_obj_fn(lp, row.data());
   korvex::set_maxim(lp);
-  if (!strict) korvex::add_constraint(lp, row.data(), korvex::KORVEX_GE, 0.0);
+  if (!p.strict) korvex::add_constraint(lp, row.data(), korvex::KORVEX_GE, 0.0);
   korvex::set_break_at_value(lp, 0.0);
   korvex::put_abortfunc(lp, abort_running_solve, nullptr);
 
   int code;
   int result = korvex::solve(lp);
+  std::vector<double> values;
   if (result == korvex::KORVEX_OPTIMAL) {
-    std::vector<double> values(n);
-    korvex::get_variables(lp, values.data());
-    for (int i = 0; i < count; ++i) {
-      if (column_of[i] == 0) continue;
-      table->entries[i]->value = values[column_of[i] - 1];
-      table->entries[i]->state = LINSOLVE_STATE_FIXED;
-    }
+    std::vector<double> columns(n);
+    korvex::get_variables(lp, columns.data());
+    values.assign(count, 0.0);
+    for (int j = 0; j < n; ++j) values[p.used[j]] = columns[j];
+    take_values(p, table, values);
     code = LINSOLVE_SAT;
-    if (strict && static_cast<float>(korvex::get_objective(lp)) == 0.0f) code = LINSOLVE_UNSAT;
+    // The strict relations need a positive margin; the solver's tolerances can hand out a
+    // margin a little below 0 as well as 0.
+    if (p.strict && !(static_cast<float>(korvex::get_objective(lp)) > 0.0f)) code = LINSOLVE_UNSAT;
   } else if (result == korvex::KORVEX_INFEASIBLE) {
     if (korvex::recursionerroroccured != 0) {
       korvex::recursionerroroccured = 0;
@@ -323,15 +328,10 @@ int solve_case_program(const SmiExpr* the_case, linsolve_vartab* table) {
     code = LINSOLVE_GAVE_UP;
   }
   korvex::delete_lp(lp);
-  return code;
-}
-
-int decide_case(SmiExpr** the_case, linsolve_vartab* table) {
-  if (*the_case == nullptr || is_true(*the_case)) return LINSOLVE_SAT;
-  mark_used(*the_case, table);
-  linsolve_vartab_entry(table, linsolve_vartab_count(table) - 1)->state = LINSOLVE_STATE_USED;
-  int code = propagate(the_case, table);
-  if (code == LINSOLVE_SAT && !is_true(*the_case)) code = solve_case_program(*the_case, table);
+  last.valid = code != LINSOLVE_GAVE_UP;
+  last.program = std::move(p);
+  last.code = code;
+  last.values = std::move(values);
   return code;
 }
 
@@ -347,48 +347,287 @@ void reset_entries(linsolve_vartab* table) {
   }
 }
 
+/* ---- Case enumeration ---- */
+
+// The cases are enumerated depth first over the decision points (the ORs met on the way, in
+// formula order): a case is the common part of the formula and what each decision selects.
+// The enumeration keeps the common part as it was propagated, and a new decision only adds the
+// relations of the operand it takes; what a decision fixed or changed is undone when the
+// enumeration steps back.
+class Enumeration {
+ public:
+  Enumeration(const SmiExpr* formula, linsolve_vartab* table)
+      : table_(table), count_(linsolve_vartab_count(table)), values_(count_ + 1, nullptr) {
+    int position = 0;
+    number_leaves(formula, position);
+  }
+  ~Enumeration() {
+    while (!levels_.empty()) pop();
+    for (SmiExpr* v : values_) smi_expr_free(v);
+  }
+  Enumeration(const Enumeration&) = delete;
+  Enumeration& operator=(const Enumeration&) = delete;
+
+  // The first case: the formula with every point undecided.
+  int start(const SmiExpr* formula) { return push(formula, 0); }
+  bool undecided() const { return !pending_.empty(); }
+  // The next point takes its left operand.
+  int deeper() { return push(pending_.back(), 1); }
+  // Steps back to the latest point that took its left operand and takes the right one; false
+  // when there is none.
+  bool step_back(int* code) {
+    while (levels_.size() > 1 && levels_.back().side == 2) pop();
+    if (levels_.size() <= 1) return false;
+    const SmiExpr* point = levels_.back().point;
+    pop();
+    *code = push(point, 2);
+    return true;
+  }
+
+  // Decides the current case: the propagation's answer, else its linear program.
+  int decide(int propagated, LastProgram& last) {
+    reset_entries(table_);
+    if (slots_.empty()) return LINSOLVE_SAT;
+    for (const Slot& s : slots_) {
+      for (int n : leaf_entries(s.leaf)) table_->entries[n - 1]->state = LINSOLVE_STATE_USED;
+    }
+    table_->entries[count_ - 2]->state = LINSOLVE_STATE_USED;
+    for (int n : fixes_) {
+      table_->entries[n - 1]->value = value_of_[n];
+      table_->entries[n - 1]->state = LINSOLVE_STATE_FIXED;
+    }
+    if (propagated != LINSOLVE_SAT) return propagated;
+    std::vector<std::pair<int, const SmiExpr*>> live;
+    for (const Slot& s : slots_) {
+      if (s.live) live.emplace_back(s.position, s.tree);
+    }
+    if (live.empty()) return LINSOLVE_SAT;
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const SmiExpr*> relations;
+    relations.reserve(live.size());
+    for (const auto& l : live) relations.push_back(l.second);
+    return solve_case_program(relations, table_, last);
+  }
+
+ private:
+  struct Slot {
+    const SmiExpr* leaf;  // in the working formula
+    SmiExpr* tree;        // the leaf with the fixed values substituted, simplified
+    int position;         // of the leaf in the formula
+    bool live;            // false once it holds (or defined a variable)
+  };
+  struct Undo {
+    std::size_t slot;
+    SmiExpr* tree;  // the slot's earlier tree, null when only its flag changed
+    bool live;
+  };
+  struct Level {
+    const SmiExpr* point;  // the decided OR (the formula itself at level 0)
+    int side;              // 1 left, 2 right, 0 the formula
+    std::size_t slots, undo, fixes, pending;
+  };
+
+  void number_leaves(const SmiExpr* e, int& position) {
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_PARENTHESES:
+        number_leaves(smi_expr_left_get(e), position);
+        return;
+      case SMI_EXPR_AND:
+      case SMI_EXPR_OR:
+        number_leaves(smi_expr_left_get(e), position);
+        number_leaves(smi_expr_right_get(e), position);
+        return;
+      default:
+        positions_.emplace(e, position++);
+    }
+  }
+
+  // The entries of the identifiers of a leaf of the formula.
+  const std::vector<int>& leaf_entries(const SmiExpr* leaf) {
+    auto [it, fresh] = entries_.try_emplace(leaf);
+    if (fresh) collect_entries(leaf, it->second);
+    return it->second;
+  }
+  void collect_entries(const SmiExpr* e, std::vector<int>& out) {
+    if (e == nullptr) return;
+    if (is_identifier(e)) {
+      if (int n = linsolve_vartab_find(table_, e); n != 0) out.push_back(n);
+    }
+    collect_entries(smi_expr_left_get(e), out);
+    collect_entries(smi_expr_middle_get(e), out);
+    collect_entries(smi_expr_right_get(e), out);
+  }
+
+  // Whether the tree holds an identifier of an entry fixed since the mark.
+  bool holds_new(const SmiExpr* e, std::size_t mark) const {
+    if (e == nullptr) return false;
+    if (is_identifier(e)) {
+      int n = linsolve_vartab_find(table_, e);
+      if (n != 0 && values_[n] != nullptr && fixed_at_[n] >= mark) return true;
+    }
+    return holds_new(smi_expr_left_get(e), mark) || holds_new(smi_expr_middle_get(e), mark) ||
+           holds_new(smi_expr_right_get(e), mark);
+  }
+
+  void select(const SmiExpr* e, std::vector<const SmiExpr*>& points, int& code) {
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_PARENTHESES:
+        select(smi_expr_left_get(e), points, code);
+        return;
+      case SMI_EXPR_AND:
+        select(smi_expr_left_get(e), points, code);
+        select(smi_expr_right_get(e), points, code);
+        return;
+      case SMI_EXPR_OR:
+        points.push_back(e);
+        return;
+      default: {
+        SmiExpr* tree = smi_expr_copy(e);
+        if (!fixes_.empty() && substitute(&tree, table_, values_) != 0) tree = smi_expr_simplify(tree);
+        bool live = !is_true(tree);
+        if (is_false(tree)) code = LINSOLVE_UNSAT;
+        slots_.push_back({e, tree, positions_.at(e), live});
+      }
+    }
+  }
+
+  // Adds what the point's operand (the formula at level 0) selects and propagates.
+  int push(const SmiExpr* point, int side) {
+    levels_.push_back({point, side, slots_.size(), undo_.size(), fixes_.size(), pending_.size()});
+    const SmiExpr* operand = point;
+    if (side != 0) {
+      pending_.pop_back();
+      operand = side == 1 ? smi_expr_left_get(point) : smi_expr_right_get(point);
+    }
+    std::vector<const SmiExpr*> points;
+    int code = LINSOLVE_SAT;
+    select(operand, points, code);
+    for (auto it = points.rbegin(); it != points.rend(); ++it) pending_.push_back(*it);
+    if (code == LINSOLVE_SAT) code = propagate();
+    return code;
+  }
+
+  void pop() {
+    const Level& l = levels_.back();
+    while (undo_.size() > l.undo) {
+      Undo& u = undo_.back();
+      Slot& s = slots_[u.slot];
+      if (u.tree != nullptr) {
+        smi_expr_free(s.tree);
+        s.tree = u.tree;
+      }
+      s.live = u.live;
+      undo_.pop_back();
+    }
+    while (slots_.size() > l.slots) {
+      smi_expr_free(slots_.back().tree);
+      slots_.pop_back();
+    }
+    while (fixes_.size() > l.fixes) {
+      values_[fixes_.back()] = smi_expr_free(values_[fixes_.back()]);
+      fixes_.pop_back();
+    }
+    if (l.side != 0) {
+      pending_.resize(l.pending - 1);
+      pending_.push_back(l.point);
+    } else {
+      pending_.resize(l.pending);
+    }
+    levels_.pop_back();
+  }
+
+  // Fixes the variables that the case defines (x = c, -x = c, k * x = c) and substitutes them.
+  // The defining equalities of one round are taken together: each value is checked against its
+  // variable's bounds and integrality, and two different values of one variable contradict each
+  // other.
+  int propagate() {
+    std::vector<Definition> defs;
+    std::vector<std::size_t> defining;
+    while (stop_requested() == 0) {
+      defs.clear();
+      defining.clear();
+      for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Definition d;
+        if (slots_[i].live && smi_expr_type_get(slots_[i].tree) == SMI_EXPR_EQU && defines(slots_[i].tree, table_, &d)) {
+          defs.push_back(d);
+          defining.push_back(i);
+        }
+      }
+      if (defs.empty()) break;
+      std::size_t mark = fixes_.size();
+      for (std::size_t k = 0; k < defs.size(); ++k) {
+        const Definition& d = defs[k];
+        const linsolve_var& v = *table_->entries[d.entry - 1];
+        if (!value_allowed(v, d.value) || (values_[d.entry] != nullptr && value_of_[d.entry] != d.value)) {
+          return LINSOLVE_UNSAT;
+        }
+        // The defining equality holds by construction of the value.
+        undo_.push_back({defining[k], nullptr, true});
+        slots_[defining[k]].live = false;
+        if (values_[d.entry] == nullptr) {
+          values_[d.entry] = number_node(d.value);
+          value_of_[d.entry] = d.value;
+          fixed_at_[d.entry] = fixes_.size();
+          fixes_.push_back(d.entry);
+        }
+      }
+      for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.live || !holds_new(s.tree, mark)) continue;
+        undo_.push_back({i, s.tree, true});
+        s.tree = smi_expr_copy(s.tree);
+        substitute(&s.tree, table_, values_);
+        s.tree = smi_expr_simplify(s.tree);
+        if (is_false(s.tree)) return LINSOLVE_UNSAT;
+        if (is_true(s.tree)) s.live = false;
+      }
+    }
+    return LINSOLVE_SAT;
+  }
+
+  linsolve_vartab* table_;
+  int count_;
+  std::vector<SmiExpr*> values_;  // by entry number: the value node of a fixed entry
+  std::vector<double> value_of_ = std::vector<double>(values_.size(), 0.0);
+  std::vector<std::size_t> fixed_at_ = std::vector<std::size_t>(values_.size(), 0);
+  std::vector<int> fixes_;  // fixed entries in the order they were fixed
+  std::vector<Slot> slots_;
+  std::vector<Undo> undo_;
+  std::vector<Level> levels_;
+  std::vector<const SmiExpr*> pending_;  // the undecided points, the next one last
+  std::unordered_map<const SmiExpr*, int> positions_;
+  std::unordered_map<const SmiExpr*, std::vector<int>> entries_;
+};
+
 int enumerate_cases(const SmiExpr* formula, linsolve_vartab* table) {
   int points = decision_points(formula);
   std::vector<signed char> decisions;
   try {
-    decisions.assign(static_cast<std::size_t>(points) + 1, 0);
+    decisions.reserve(static_cast<std::size_t>(points) + 1);
   } catch (const std::bad_alloc&) {
     fatal("allocation failure in solve_formula()");
   }
   g_timed_out.store(0, std::memory_order_relaxed);
   linsolve_solver_state_set(1);
-  int code = LINSOLVE_UNSAT;
-  for (;;) {
-    reset_entries(table);
-    int d = 0;
-    bool undecided = false;
-    SmiExpr* the_case = select_case(formula, d, decisions, undecided);
-    code = decide_case(&the_case, table);
-    smi_expr_free(the_case);
-    if (code == LINSOLVE_GAVE_UP) break;
-    if (int stop = stop_requested(); stop != 0) {
-      code = stop;
-      break;
-    }
-    if (code == LINSOLVE_UNSAT) {
-      // Step back to the latest point that took its left operand and take the right one.
-      bool exhausted = false;
-      for (;;) {
-        if (d == 0) {
-          exhausted = true;
-          break;
-        }
-        if (decisions[d] == 1) break;
-        decisions[d] = 0;
-        --d;
+  LastProgram last;
+  int code;
+  {
+    Enumeration cases(formula, table);
+    int propagated = cases.start(formula);
+    for (;;) {
+      code = cases.decide(propagated, last);
+      if (code == LINSOLVE_GAVE_UP) break;
+      if (int stop = stop_requested(); stop != 0) {
+        code = stop;
+        break;
       }
-      if (exhausted) break;
-      decisions[d] = 2;
-      continue;
+      if (code == LINSOLVE_UNSAT) {
+        if (!cases.step_back(&propagated)) break;
+        continue;
+      }
+      if (!cases.undecided()) break;
+      propagated = cases.deeper();
     }
-    if (!undecided) break;
-    while (d > 1 && decisions[d - 1] == 0) --d;
-    decisions[d] = 1;
   }
   if (int stop = stop_requested(); stop != 0) code = stop;
   g_terminate.store(0, std::memory_order_relaxed);
@@ -454,6 +693,7 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
   }
   linsolve_vars_collect(&work, tab, 0);
   linsolve_vars_collect(&work, tab, 1);
+  aux_bounds_apply(tab);
   linsolve_preprocess(&work, tab);
 
   if (is_true(work)) {

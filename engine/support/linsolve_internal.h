@@ -54,9 +54,19 @@ SmiExpr* new_unary(int type, SmiExpr* operand);
  * variable; *is_constant tells a constant (which linsolve does not treat as a variable). */
 bool variable_type(const SmiExpr* identifier, int* type_code, symlib_object** type_object, bool* is_constant);
 
+/* is_int_expr for the rewriting of a formula: true for integer-valued expressions (enumeration
+ * elements count as their positions); false for others, including nodes that is_int_expr does
+ * not know (it ends the process on them). */
+bool integer_valued(const SmiExpr* e);
+
 /* A new entry for an identifier node (null for a constant). *unsupported_type receives the type
  * code of a variable whose type linsolve cannot handle (the entry is then null too), else -1. */
 std::unique_ptr<linsolve_var> entry_from_node(const SmiExpr* identifier, int* unsupported_type);
+/* Gives the auxiliary variables of the table the bounds that their definitions imply (a
+ * remainder lies strictly between -|d| and |d| with the sign of its dividend, a quotient and a
+ * shift within what their operands' bounds allow), as recorded by the latest first phase. */
+void aux_bounds_apply(linsolve_vartab* table);
+
 /* A new internal entry. */
 std::unique_ptr<linsolve_var> internal_entry(const char* name, int kind, double lower, double upper);
 

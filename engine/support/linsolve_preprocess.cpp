@@ -1,8 +1,14 @@
 // linsolve: the two rewriting phases that bring a formula into an and/or combination of linear
 // relations.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "linsolve.h"
 #include "linsolve_internal.h"
@@ -17,14 +23,168 @@ namespace {
 int g_int_counter = 0;
 int g_real_counter = 0;
 
+// The bounds that the definitions of the auxiliary variables imply, by number (entry 0 unused);
+// without a recorded interval an auxiliary variable keeps the bounds of its kind.
+struct Interval {
+  double lo = kAuxLower;
+  double hi = kAuxUpper;
+};
+std::vector<Interval> g_int_bounds;
+std::vector<Interval> g_real_bounds;
+
 SmiExpr* new_aux_int() {
   std::string name = kIntPrefix + std::to_string(++g_int_counter);
+  g_int_bounds.resize(static_cast<std::size_t>(g_int_counter) + 1);
   return new_identifier(name.c_str());
 }
 
 SmiExpr* new_aux_real() {
   std::string name = kRealPrefix + std::to_string(++g_real_counter);
+  g_real_bounds.resize(static_cast<std::size_t>(g_real_counter) + 1);
   return new_identifier(name.c_str());
+}
+
+/* ---- Value ranges of expressions ---- */
+
+// The number behind an auxiliary name ("_linsolve_i_7" -> 7), 0 for other names.
+int aux_number(const char* name, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  if (name == nullptr || std::strncmp(name, prefix, n) != 0) return 0;
+  char* end = nullptr;
+  long k = std::strtol(name + n, &end, 10);
+  return (end != name + n && *end == '\0' && k > 0 && k < 1000000000L) ? static_cast<int>(k) : 0;
+}
+
+bool narrow(Interval* out, double lo, double hi) {
+  out->lo = std::max(lo, kAuxLower);
+  out->hi = std::min(hi, kAuxUpper);
+  return out->lo <= out->hi;
+}
+
+// The range of values an expression can take over its variables' bounds; false when unknown.
+bool range_of(const SmiExpr* e, Interval* out) {
+  if (e == nullptr) return false;
+  const SmiExpr* l = smi_expr_left_get(e);
+  const SmiExpr* r = smi_expr_right_get(e);
+  Interval a, b;
+  switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_INTEGER:
+      out->lo = out->hi = smi_expr_val_get(e);
+      return true;
+    case SMI_EXPR_FLOAT:
+      out->lo = out->hi = smi_expr_dbl_get(e);
+      return std::isfinite(out->lo);
+    case SMI_EXPR_ENUM_COMPONENT: {
+      int position = linsolve_enum_index(e);
+      out->lo = out->hi = position;
+      return position >= 0;
+    }
+    case SMI_EXPR_IDENTIFIER:
+    case SMI_EXPR_PRIMED_IDENTIFIER: {
+      if (smi_expr_obj_get(e) == nullptr) {
+        const char* name = smi_expr_name_get_NC(e);
+        if (int k = aux_number(name, kIntPrefix); k > 0 && k < static_cast<int>(g_int_bounds.size())) {
+          *out = g_int_bounds[k];
+          return true;
+        }
+        if (int k = aux_number(name, kRealPrefix); k > 0 && k < static_cast<int>(g_real_bounds.size())) {
+          *out = g_real_bounds[k];
+          return true;
+        }
+        return false;
+      }
+      int unsupported;
+      std::unique_ptr<linsolve_var> v = entry_from_node(e, &unsupported);
+      if (v == nullptr) return false;
+      out->lo = v->lower;
+      out->hi = v->upper;
+      return true;
+    }
+    case SMI_EXPR_PARENTHESES:
+    case SMI_EXPR_UPLUS:
+      return range_of(l, out);
+    case SMI_EXPR_UMINUS:
+      if (!range_of(l, &a)) return false;
+      out->lo = -a.hi;
+      out->hi = -a.lo;
+      return true;
+    case SMI_EXPR_ADD:
+    case SMI_EXPR_SUB:
+      if (!range_of(l, &a) || !range_of(r, &b)) return false;
+      if (smi_expr_type_get(e) == SMI_EXPR_SUB) b = Interval{-b.hi, -b.lo};
+      out->lo = a.lo + b.lo;
+      out->hi = a.hi + b.hi;
+      return true;
+    case SMI_EXPR_MUL: {
+      if (!range_of(l, &a) || !range_of(r, &b)) return false;
+      double c[] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+      out->lo = *std::min_element(c, c + 4);
+      out->hi = *std::max_element(c, c + 4);
+      return true;
+    }
+    case SMI_EXPR_DIV: {
+      if (!range_of(l, &a) || !range_of(r, &b) || (b.lo <= 0.0 && 0.0 <= b.hi)) return false;
+      double c[] = {a.lo / b.lo, a.lo / b.hi, a.hi / b.lo, a.hi / b.hi};
+      out->lo = *std::min_element(c, c + 4);
+      out->hi = *std::max_element(c, c + 4);
+      if (integer_valued(l) && integer_valued(r)) {
+        out->lo = std::trunc(out->lo);
+        out->hi = std::trunc(out->hi);
+      }
+      return true;
+    }
+    case SMI_EXPR_MOD: {
+      // The remainder has the sign of the dividend and is smaller than the divisor in size.
+      if (!range_of(l, &a) || !range_of(r, &b)) return false;
+      double d = std::max(std::fabs(b.lo), std::fabs(b.hi));
+      if (d < 1.0) return false;
+      out->lo = a.lo < 0.0 ? std::max(a.lo, -(d - 1.0)) : 0.0;
+      out->hi = a.hi > 0.0 ? std::min(a.hi, d - 1.0) : 0.0;
+      return true;
+    }
+    case SMI_EXPR_ABS:
+      if (!range_of(l, &a)) return false;
+      out->lo = a.lo >= 0.0 ? a.lo : a.hi <= 0.0 ? -a.hi : 0.0;
+      out->hi = std::max(std::fabs(a.lo), std::fabs(a.hi));
+      return true;
+    case SMI_EXPR_ASL:
+      if (!range_of(l, &a)) return false;
+      out->lo = 2.0 * a.lo;
+      out->hi = 2.0 * a.hi;
+      return true;
+    case SMI_EXPR_ASR:
+      if (!range_of(l, &a)) return false;
+      out->lo = std::floor(a.lo / 2.0);
+      out->hi = std::floor(a.hi / 2.0);
+      return true;
+    case SMI_EXPR_MAX:
+    case SMI_EXPR_MIN: {
+      if (!range_of(l, &a) || !range_of(r, &b)) return false;
+      bool max = smi_expr_type_get(e) == SMI_EXPR_MAX;
+      out->lo = max ? std::max(a.lo, b.lo) : std::min(a.lo, b.lo);
+      out->hi = max ? std::max(a.hi, b.hi) : std::min(a.hi, b.hi);
+      return true;
+    }
+    case SMI_EXPR_ITE:
+      if (!range_of(smi_expr_middle_get(e), &a) || !range_of(r, &b)) return false;
+      out->lo = std::min(a.lo, b.lo);
+      out->hi = std::max(a.hi, b.hi);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Records the range of the latest integer (real) auxiliary variable.
+void bound_int(double lo, double hi) {
+  Interval i;
+  if (narrow(&i, std::ceil(lo), std::floor(hi))) g_int_bounds[g_int_counter] = i;
+}
+void bound_real(double lo, double hi) {
+  // Widened a little: the quotients at the corners are rounded.
+  double slack = 1e-9 * std::max({1.0, std::fabs(lo), std::fabs(hi)});
+  Interval i;
+  if (narrow(&i, lo - slack, hi + slack)) g_real_bounds[g_real_counter] = i;
 }
 
 SmiExpr* integer(int v) { return smi_expr_new_integer(v); }
@@ -80,6 +240,54 @@ void truth_constant_equalities(SmiExpr** place) {
   }
 }
 
+/* ---- Comparisons of truth values ---- */
+
+// Nodes whose value is a truth value by their operator.
+bool is_logical(const SmiExpr* e) {
+  switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_EQU:
+    case SMI_EXPR_NEQ:
+    case SMI_EXPR_LES:
+    case SMI_EXPR_LEQ:
+    case SMI_EXPR_GRE:
+    case SMI_EXPR_GEQ:
+    case SMI_EXPR_AND:
+    case SMI_EXPR_OR:
+    case SMI_EXPR_NOT:
+    case SMI_EXPR_IMP:
+    case SMI_EXPR_XOR:
+    case SMI_EXPR_XNOR:
+      return true;
+    case SMI_EXPR_PARENTHESES:
+      return smi_expr_left_get(e) != nullptr && is_logical(smi_expr_left_get(e));
+    default:
+      return false;
+  }
+}
+
+// A = B and A /= B between truth values, where one side is a condition (a relation or a
+// junction), are no linear relations: A = B becomes (A and B) or (not A and not B), A /= B
+// becomes (A and not B) or (not A and B). Children first; returns whether anything changed.
+bool truth_comparisons(SmiExpr** place) {
+  SmiExpr* e = *place;
+  if (e == nullptr) return false;
+  bool changed = truth_comparisons(&e->left);
+  changed = truth_comparisons(&e->middle) || changed;
+  changed = truth_comparisons(&e->right) || changed;
+  int t = smi_expr_type_get(e);
+  if ((t != SMI_EXPR_EQU && t != SMI_EXPR_NEQ) || e->left == nullptr || e->right == nullptr) return changed;
+  if (!is_logical(e->left) && !is_logical(e->right)) return changed;
+  if (!smi_expr_is_boolean(e->left) || !smi_expr_is_boolean(e->right)) return changed;
+  SmiExpr* a = take_left(e);
+  SmiExpr* b = take_right(e);
+  SmiExpr* not_a = new_unary(SMI_EXPR_NOT, copy(a));
+  SmiExpr* not_b = new_unary(SMI_EXPR_NOT, copy(b));
+  SmiExpr* both = t == SMI_EXPR_EQU ? and_of(a, b) : and_of(a, not_b);
+  SmiExpr* neither = t == SMI_EXPR_EQU ? and_of(not_a, not_b) : and_of(not_a, b);
+  replace_by(place, new_binary(SMI_EXPR_OR, both, neither));
+  return true;
+}
+
 /* ---- Steps 3, 4 and 7: operators inside relations become auxiliary variables ---- */
 
 // Adds a side condition, the newest first.
@@ -93,8 +301,16 @@ void rewrite_mod(SmiExpr** place, SmiExpr** side) {
   if (smi_expr_type_get(e) != SMI_EXPR_MOD || e->left == nullptr || e->right == nullptr) return;
   SmiExpr* a = e->left;
   SmiExpr* b = e->right;
+  Interval ra, rb, rr;
+  bool known = range_of(a, &ra) && range_of(b, &rb);
   SmiExpr* r = new_aux_int();
+  if (known && range_of(e, &rr)) bound_int(rr.lo, rr.hi);
   SmiExpr* q = new_aux_int();
+  if (known && !(rb.lo <= 0.0 && 0.0 <= rb.hi)) {
+    // q is a / b truncated toward zero.
+    double c[] = {ra.lo / rb.lo, ra.lo / rb.hi, ra.hi / rb.lo, ra.hi / rb.hi};
+    bound_int(std::trunc(*std::min_element(c, c + 4)), std::trunc(*std::max_element(c, c + 4)));
+  }
   SmiExpr* definition =
       new_binary(SMI_EXPR_EQU, new_binary(SMI_EXPR_ADD, new_binary(SMI_EXPR_MUL, copy(q), copy(b)), copy(r)), copy(a));
   SmiExpr* positive = and_of(new_binary(SMI_EXPR_GEQ, copy(r), integer(0)),
@@ -123,7 +339,10 @@ void rewrite_shift(SmiExpr** place, SmiExpr** side) {
     return;
   }
   SmiExpr* operand = e->left;
+  Interval range;
+  bool known = range_of(e, &range);
   SmiExpr* r = new_aux_int();
+  if (known) bound_int(range.lo, range.hi);
   SmiExpr* condition =
       and_of(new_binary(SMI_EXPR_LEQ, new_binary(SMI_EXPR_MUL, integer(2), copy(r)), copy(operand)),
              new_binary(SMI_EXPR_GEQ,
@@ -139,8 +358,12 @@ void rewrite_div(SmiExpr** place, SmiExpr** side) {
   if (smi_expr_type_get(e) != SMI_EXPR_DIV || e->left == nullptr || e->right == nullptr) return;
   SmiExpr* a = e->left;
   SmiExpr* b = e->right;
-  bool integral = is_int_expr(a) && is_int_expr(b);
+  bool integral = integer_valued(a) && integer_valued(b);
+  Interval ra, rb;
+  bool known = range_of(a, &ra) && range_of(b, &rb) && !(rb.lo <= 0.0 && 0.0 <= rb.hi);
+  double c[] = {ra.lo / rb.lo, ra.lo / rb.hi, ra.hi / rb.lo, ra.hi / rb.hi};
   SmiExpr* f = new_aux_real();
+  if (known) bound_real(*std::min_element(c, c + 4), *std::max_element(c, c + 4));
   SmiExpr* condition = and_of(new_binary(SMI_EXPR_EQU, new_binary(SMI_EXPR_MUL, copy(b), copy(f)), copy(a)),
                               new_binary(SMI_EXPR_NEQ, copy(b), integer(0)));
   SmiExpr* result = f;
@@ -152,6 +375,7 @@ void rewrite_div(SmiExpr** place, SmiExpr** side) {
                                   new_binary(SMI_EXPR_LES, new_binary(SMI_EXPR_SUB, copy(q), integer(1)), copy(f))),
                            new_binary(SMI_EXPR_LEQ, copy(f), copy(q)));
     condition = and_of(condition, new_binary(SMI_EXPR_OR, up, down));
+    if (known) bound_int(std::trunc(*std::min_element(c, c + 4)), std::trunc(*std::max_element(c, c + 4)));
     smi_expr_free(f);
     result = q;
   }
@@ -325,7 +549,9 @@ void normalize_relations(SmiExpr** place, linsolve_vartab* table) {
       }
       return;
     default:
-      fatal("preprocess_2nd_phase should not arrive here.");
+      // Anything else (a condition that the rewriting could not bring into relations) stays as
+      // it is: the case that holds it does not read as linear and the solve gives up (-1).
+      return;
   }
 }
 
@@ -335,6 +561,8 @@ void linsolve_preprocess_1st_phase(SmiExpr** place) {
   if (place == nullptr || *place == nullptr) return;
   g_int_counter = 0;
   g_real_counter = 0;
+  g_int_bounds.assign(1, Interval{});
+  g_real_bounds.assign(1, Interval{});
   truth_constant_equalities(place);
   rewrite_relations(place, rewrite_mod);
   rewrite_relations(place, rewrite_shift);
@@ -343,6 +571,7 @@ void linsolve_preprocess_1st_phase(SmiExpr** place) {
   smi_expr_ite_lift_bool(place);
   rewrite_relations(place, rewrite_div);
   *place = smi_expr_simplify(*place);
+  if (truth_comparisons(place)) *place = smi_expr_simplify(*place);
   truth_variables(place);
   split_inequalities(place);
 }
@@ -353,3 +582,25 @@ void linsolve_preprocess(SmiExpr** place, linsolve_vartab* table) {
   normalize_relations(place, table);
   *place = smi_expr_simplify(*place);
 }
+
+namespace linsolve_detail {
+
+void aux_bounds_apply(linsolve_vartab* table) {
+  if (table == nullptr) return;
+  for (auto& p : table->entries) {
+    linsolve_var& v = *p;
+    if (!v.internal || v.object != nullptr) continue;
+    const Interval* range = nullptr;
+    if (int k = aux_number(v.name.c_str(), kIntPrefix); k > 0 && k < static_cast<int>(g_int_bounds.size())) {
+      range = &g_int_bounds[k];
+    } else if (int k = aux_number(v.name.c_str(), kRealPrefix); k > 0 && k < static_cast<int>(g_real_bounds.size())) {
+      range = &g_real_bounds[k];
+    }
+    if (range == nullptr) continue;
+    v.lower = range->lo;
+    v.upper = range->hi;
+    v.value = (v.lower <= 0.0 && 0.0 <= v.upper) ? 0.0 : v.lower;
+  }
+}
+
+}  // namespace linsolve_detail

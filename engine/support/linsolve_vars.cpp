@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "linsolve.h"
 #include "linsolve_internal.h"
@@ -379,14 +381,19 @@ bool has_bitwise(const SmiExpr* e) {
          has_bitwise(smi_expr_right_get(e));
 }
 
-// The first identifier of a type linsolve cannot handle: reports it and returns true.
-bool has_unsupported_identifier(const SmiExpr* e) {
+// The first identifier of a type linsolve cannot handle: reports it and returns true. Plain
+// identifiers are looked at once per variable (`checked`).
+bool has_unsupported_identifier(const SmiExpr* e, std::unordered_set<const symlib_object*>& checked) {
   if (e == nullptr) return false;
-  if (has_unsupported_identifier(smi_expr_left_get(e)) || has_unsupported_identifier(smi_expr_middle_get(e)) ||
-      has_unsupported_identifier(smi_expr_right_get(e))) {
+  if (has_unsupported_identifier(smi_expr_left_get(e), checked) ||
+      has_unsupported_identifier(smi_expr_middle_get(e), checked) ||
+      has_unsupported_identifier(smi_expr_right_get(e), checked)) {
     return true;
   }
   if (!is_identifier(e)) return false;
+  if (smi_expr_obj_get(e) != nullptr && smi_expr_left_get(e) == nullptr && !checked.insert(smi_expr_obj_get(e)).second) {
+    return false;
+  }
   int unsupported;
   std::unique_ptr<linsolve_var> v = entry_from_node(e, &unsupported);
   if (unsupported < 0) return false;
@@ -408,39 +415,79 @@ int linsolve_unsupported_check(const SmiExpr* formula) {
     runtime_error("bitwise logic operators are not supported");
     return 1;
   }
-  return has_unsupported_identifier(formula) ? 1 : 0;
+  std::unordered_set<const symlib_object*> checked;
+  return has_unsupported_identifier(formula, checked) ? 1 : 0;
 }
 
 /* ---- Collecting variables ---- */
 
 namespace {
 
-void collect(SmiExpr* e, linsolve_vartab* table, int pass) {
+// The entries of plain identifiers (no access path) by their object and primed flag, so that an
+// entry is made once per variable and not once per occurrence. Pass 0 only records that the
+// variable was entered (numbers move while the table grows); pass 1 records its number.
+struct Seen {
+  std::unordered_map<const symlib_object*, int> plain, primed;
+  std::unordered_map<const symlib_object*, int>* of(const SmiExpr* e) {
+    if (smi_expr_obj_get(e) == nullptr || smi_expr_left_get(e) != nullptr) return nullptr;
+    return smi_expr_type_get(e) == SMI_EXPR_PRIMED_IDENTIFIER ? &primed : &plain;
+  }
+};
+
+void collect(SmiExpr* e, linsolve_vartab* table, int pass, Seen& seen) {
   if (e == nullptr) return;
-  collect(smi_expr_left_get(e), table, pass);
-  collect(smi_expr_middle_get(e), table, pass);
-  collect(smi_expr_right_get(e), table, pass);
+  collect(smi_expr_left_get(e), table, pass, seen);
+  collect(smi_expr_middle_get(e), table, pass, seen);
+  collect(smi_expr_right_get(e), table, pass, seen);
   if (!is_identifier(e)) return;
   if (pass == 0) link_set(e, 0);
+  auto* known = seen.of(e);
+  if (known != nullptr) {
+    auto it = known->find(smi_expr_obj_get(e));
+    if (it != known->end()) {
+      if (pass == 1 && it->second > 0 && link_get(e) == 0) link_set(e, it->second);
+      return;
+    }
+  }
   int unsupported;
   std::unique_ptr<linsolve_var> v = entry_from_node(e, &unsupported);
-  if (v == nullptr) return;
-  int number = linsolve_vartab_insert(table, std::move(v));
-  if (pass == 1 && link_get(e) == 0) link_set(e, number);
+  int number = v != nullptr ? linsolve_vartab_insert(table, std::move(v)) : 0;
+  if (known != nullptr) known->emplace(smi_expr_obj_get(e), pass == 1 ? number : -1);
+  if (number != 0 && pass == 1 && link_get(e) == 0) link_set(e, number);
 }
 
 }  // namespace
 
 void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass) {
   if (place == nullptr || table == nullptr) return;
-  collect(*place, table, pass);
+  Seen seen;
+  collect(*place, table, pass, seen);
 }
 
 /* ---- Integer expressions ---- */
 
-int is_int_expr(const SmiExpr* e) {
-  if (e == nullptr) fatal("is_int_expr should not arrive here");
+namespace {
+
+// 1 integer, 0 not, -1 a node that is_int_expr does not know. With `enums`, also the nodes
+// that the rewriting meets before it has replaced them: enumeration elements (their positions),
+// parentheses, remainders, max, min and if-then-else.
+int int_expr(const SmiExpr* e, bool enums) {
+  if (e == nullptr) return -1;
   switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_ENUM_COMPONENT:
+      return enums ? 1 : -1;
+    case SMI_EXPR_PARENTHESES:
+      return enums ? int_expr(smi_expr_left_get(e), enums) : -1;
+    case SMI_EXPR_MOD:
+    case SMI_EXPR_MAX:
+    case SMI_EXPR_MIN:
+    case SMI_EXPR_ITE: {
+      if (!enums) return -1;
+      bool ite = smi_expr_type_get(e) == SMI_EXPR_ITE;
+      int l = int_expr(ite ? smi_expr_middle_get(e) : smi_expr_left_get(e), enums);
+      if (l <= 0) return l;
+      return int_expr(smi_expr_right_get(e), enums);
+    }
     case SMI_EXPR_IDENTIFIER: {
       if (smi_expr_obj_get(e) == nullptr) {
         const char* name = smi_expr_name_get_NC(e);
@@ -463,16 +510,33 @@ int is_int_expr(const SmiExpr* e) {
     case SMI_EXPR_ASR:
     case SMI_EXPR_UPLUS:
     case SMI_EXPR_UMINUS:
-      return is_int_expr(smi_expr_left_get(e));
+      return int_expr(smi_expr_left_get(e), enums);
     case SMI_EXPR_ADD:
     case SMI_EXPR_SUB:
     case SMI_EXPR_MUL:
-    case SMI_EXPR_DIV:
-      return is_int_expr(smi_expr_left_get(e)) && is_int_expr(smi_expr_right_get(e));
+    case SMI_EXPR_DIV: {
+      int l = int_expr(smi_expr_left_get(e), enums);
+      if (l <= 0) return l;
+      return int_expr(smi_expr_right_get(e), enums);
+    }
     default:
-      fatal("is_int_expr should not arrive here");
+      return -1;
   }
 }
+
+}  // namespace
+
+int is_int_expr(const SmiExpr* e) {
+  int r = int_expr(e, false);
+  if (r < 0) fatal("is_int_expr should not arrive here");
+  return r;
+}
+
+namespace linsolve_detail {
+
+bool integer_valued(const SmiExpr* e) { return int_expr(e, true) == 1; }
+
+}  // namespace linsolve_detail
 
 /* ---- Reading a relation ---- */
 

@@ -34,6 +34,9 @@ public:
     bool setItsDependentElement(VNPRhapModelElement* element);
     const std::string& getReferencedGUID() const { return referencedGUID; }
     bool setReferencedGUID(const std::string& text);
+    // Clear a link without touching the element at its end (used by that element's unlinking).
+    void clearItsReferencedElementLink() { itsReferencedElement = nullptr; }
+    void clearItsDependentElementLink() { itsDependentElement = nullptr; }
     // The dependency carries the predefined stereotype "Usage".
     bool getIsUsage();
     bool setIsUsage(bool value);

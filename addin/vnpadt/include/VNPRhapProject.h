@@ -3,6 +3,7 @@
 // table of the 200 predefined stereotypes.
 #pragma once
 
+#include "VNPChangeList.h"
 #include "VNPRhapPackage.h"
 
 #include <array>
@@ -75,10 +76,13 @@ public:
     void clearModificationAllowed() { modificationAllowed = false; }
 
     // The change lists of the modification rule.
-    std::list<bool*>& getModifiedLocallyFlags() { return modifiedLocallyFlags; }
-    std::list<bool*>& getModifiedContainerFlags() { return modifiedContainerFlags; }
+    VNPChangeList& getModifiedLocallyFlags() { return modifiedLocallyFlags; }
+    VNPChangeList& getModifiedContainerFlags() { return modifiedContainerFlags; }
     // Clears every recorded flag and empties both lists.
-    void clearChangeLists();
+    void clearChangeLists() {
+        modifiedLocallyFlags.clearFlags();
+        modifiedContainerFlags.clearFlags();
+    }
 
     // The stereotype standing for a predefined number (0..199), or null.
     VNPRhapStereotype* getPredefinedStereotype(std::int32_t number);
@@ -113,8 +117,8 @@ protected:
     std::vector<VNPType*> itsPredefinedType;
     // Entry 200 is the "none" slot and stays null.
     std::array<VNPRhapStereotype*, 201> predefinedStereotypes{};
-    std::list<bool*> modifiedLocallyFlags;
-    std::list<bool*> modifiedContainerFlags;
+    VNPChangeList modifiedLocallyFlags;
+    VNPChangeList modifiedContainerFlags;
 };
 
 VNPRhapProject* CreateVNPRhapProject(VNPTestModel* testModel);

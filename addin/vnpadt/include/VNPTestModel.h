@@ -1,21 +1,15 @@
-// VNPTestModel: the holder of a model's projects and of the GUID index (a singly linked list of
-// entries, appended at its end, at most one entry per GUID text). A root of its own: it is no model
+// VNPTestModel: the holder of a model's projects and of the GUID index (entries in the order they
+// were added, at most one entry per GUID text). A root of its own: it is no model
 // element and has its own set of virtual operations.
 #pragma once
 
 #include "VNPForward.h"
+#include "VNPGUIDIndex.h"
 
 #include <string>
 #include <vector>
 
 namespace VNPADT {
-
-// One entry of the GUID index.
-struct VNPGUIDIndexEntry {
-    std::string guid;
-    VNPRhapModelElement* element;
-    VNPGUIDIndexEntry* next;
-};
 
 class VNPTestModel {
 public:
@@ -41,19 +35,19 @@ public:
     bool getWriteLifelines() const { return writeLifelines; }
     bool setWriteLifelines(bool value) { writeLifelines = value; return true; }
     bool deleteItsVNPRhapProject(VNPRhapProject* project);
-    // The first entry of the GUID index, or null; the elements' setGUID is its only writer.
-    VNPGUIDIndexEntry*& getVNPRhapModelElement_map() { return VNPRhapModelElement_map; }
+    // The GUID index; the elements' setGUID and release are its only writers.
+    VNPGUIDIndex& getVNPRhapModelElement_map() { return VNPRhapModelElement_map; }
 
     // Frees a whole test model through its own virtual operations, whichever copy built it.
     static bool DeleteVNPTestProject(VNPTestModel* testModel);
     // The element of the first index entry whose GUID equals the text exactly, or null.
-    VNPRhapModelElement* getElementByGUID(const std::string& guid);
+    VNPRhapModelElement* getElementByGUID(const std::string& guid) { return VNPRhapModelElement_map.find(guid); }
 
 protected:
     std::vector<VNPRhapProject*> itsVNPRhapProject;
     VNPRhapProject* itsActiveProject = nullptr;
     bool writeLifelines = false;
-    VNPGUIDIndexEntry* VNPRhapModelElement_map = nullptr;
+    VNPGUIDIndex VNPRhapModelElement_map;
 };
 
 VNPTestModel* CreateVNPTestModel();

@@ -8,30 +8,35 @@
 
 namespace VNPADT {
 
-namespace {
-
-// Fills the "%s" placeholders of a text in order. Texts may come from a localized table, so they
-// are never used as a format string.
-std::string fillPlaceholders(const std::string& text, std::initializer_list<std::string> values) {
-    std::string result;
-    auto value = values.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && value != values.end()) {
-            result += *value++;
-            ++i;
-        } else {
-            result += text[i];
+std::string replacePlaceholders(const std::string& text, std::initializer_list<std::string> arguments) {
+    // The text may come from a localized table, so it is never used as a format string.
+    std::string result = text;
+    std::size_t position = 0;
+    bool missing = false;
+    for (const std::string& argument : arguments) {
+        std::size_t found = missing ? std::string::npos : result.find("%s", position);
+        if (found == std::string::npos) {
+            missing = true;
+            AddMessageToLog(CreateLogMessageFromTexts(LoadResourceString(11509), MessageSeverity::INFORMATION,
+                                                      MessageCriticality::MEDIUM, "VNPADT", "", "", "",
+                                                      MessageVisibility::INTERNAL, 0));
+            continue;
         }
+        result.replace(found, 2, argument);
+        // A "%s" inside the argument receives the next argument.
+        position = found;
     }
     return result;
 }
+
+namespace {
 
 std::string orEmpty(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
 void report(std::int32_t textId, std::initializer_list<std::string> values, std::int32_t severity,
             std::int32_t criticality, std::int32_t visibility, const char* file, std::uint32_t line,
             const char* function, const char* module = "VNPADT") {
-    std::string text = fillPlaceholders(LoadResourceString(textId), values);
+    std::string text = replacePlaceholders(LoadResourceString(textId), values);
     AddMessageToLog(CreateLogMessageFromTexts(text, severity, criticality, module, orEmpty(function),
                                               std::to_string(line), orEmpty(file), visibility, 0));
 }

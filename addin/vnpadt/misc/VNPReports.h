@@ -5,8 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 namespace VNPADT {
+
+// Fills the "%s" of the text with the arguments in order; an argument without a "%s" left logs
+// text 11509 and is dropped.
+std::string replacePlaceholders(const std::string& text, std::initializer_list<std::string> arguments);
 
 void reportNoVNPTypeForClassifier(const char* file, std::uint32_t line, const char* function, const char* guid);
 void reportInvalidMultiplicity(const char* file, std::uint32_t line, const char* function, const char* roleName);

@@ -103,6 +103,21 @@ TEST_F(LinkTest, SingleInheritance) {
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("D", "B"), "D::B");
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("D", "Q::x"), "");
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("Q", "A::x"), "");
+    // The second half of the link: virtual tables, resolved operands, frames, images and casts.
+    EXPECT_EQ(cls("D").vtable, Texts{"B::OOINT||f||OOVOID"});
+    EXPECT_EQ(OOVMSourceInfo::VirtualFunctionTables[6], (Ints{0, 2}));  // D::B::A runs B::f
+    EXPECT_EQ(OOVMSourceInfo::VirtualFunctionTables[1], (Ints{0, 1}));
+    auto body = [](const std::string& sig, std::size_t k) { return OOVMSourceInfo::FindFunction(sig)->body.at(k).get(); };
+    const std::string main = "OOVOID||main||OOVOID";
+    EXPECT_EQ(body(main, 0)->i, 8);  // OONEW|D: D's type index
+    EXPECT_EQ(body(main, 1)->i, 1);  // OOCALLVIRTUAL: slot 1 of A ...
+    EXPECT_EQ(body(main, 1)->i2, 1);  // ... whose own implementation is A::f
+    EXPECT_EQ(body(main, 2)->i, 1);  // OORET: one float local
+    EXPECT_EQ(body("OOINT||B::f||OOVOID", 0)->i, 3);  // OOGETI|B|y: B::y is B's fourth word
+    EXPECT_EQ(body("OOINT||B::f||OOVOID", 0)->i2, 2);
+    EXPECT_EQ(body("OOREF|A||A::A||OOVOID", 0)->i, 2);  // the object word and one local
+    EXPECT_EQ(OOVMSourceInfo::TypeInitialImage[8], (Ints{4, 5, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(OOVMSourceInfo::TypecastOffsets[6], (Ints{0, 2, 1, 2, 0, 1, 2}));
     // Without the developer switch no other dump is written.
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/classes.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/functions.txt"));
@@ -131,6 +146,8 @@ TEST_F(LinkTest, DiamondWithAVirtualBase) {
     EXPECT_EQ(forward("D"), (std::set<std::int32_t>{1, 4, 7, 12, 14}));
     EXPECT_EQ(backward("W"), (std::set<std::int32_t>{1, 4, 7, 12, 14}));
     EXPECT_EQ(backward("B1"), (std::set<std::int32_t>{1, 7}));
+    EXPECT_EQ(OOVMSourceInfo::TypeInitialImage[OOVMSourceInfo::GetTypeIndex("D")],
+              (Ints{7, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("D", "V::v"), "D::V::v");
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("D", "VIRTUAL:V::v"), "");
     EXPECT_EQ(OOVMSourceInfo::IsReachedVirtually(cls("D"), cls("W")), 1);
@@ -152,6 +169,15 @@ TEST_F(LinkTest, Arrays) {
     EXPECT_EQ(OOVMSourceInfo::staticNameMap,
               (std::map<std::int32_t, std::string>{{1, "Q::table"}, {2, "all"}, {3, "buffer"}, {4, "hue"}}));
     EXPECT_EQ(OOVMSourceInfo::globalVariableTypes.at("hue")->isEnum, 1);
+    // Two rows of three doubles: a two-level descriptor at word 0, the second row's at word 6, its
+    // element marks counted from the row's own offset; the first row shares word 0.
+    const auto& rows = OOVMSourceInfo::TypeArrayDescriptors[12];
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(OOVMSourceInfo::ArrayDescriptors.at(static_cast<std::size_t>(rows[0])), (Ints{2, 11, 2, 4, 3}));
+    EXPECT_EQ(OOVMSourceInfo::ArrayDescriptors.at(static_cast<std::size_t>(rows[6])), (Ints{1, 4, 3}));
+    EXPECT_EQ(Ints(rows.begin() + 1, rows.begin() + 6), (Ints{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Ints(rows.begin() + 7, rows.end()), (Ints{0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(OOVMSourceInfo::TypeClassIndex[10], 0);  // an array of objects
     const OOVMSourceFunction& make = *OOVMSourceInfo::FindFunction("OOARRAY|2|OOINT||make||OOARRAY|3|P");
     EXPECT_EQ(make.paramTypes[0]->name, "OOARRAY|3|P");
     EXPECT_EQ(make.localTypes[0]->size, 12);
@@ -192,7 +218,8 @@ TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
     OOVMSourceInfo::LinkDump = true;
     load("//\nCLASSBEGIN|A\nVAR|NORM|MEMBER|x|OOINT\nVAR|NORM|STATIC|s|OOCHAR\nCLASSEND\nCLASSBEGIN|B\nSCLASS|A\nCLASSEND\n"
          "ENUMBEGIN|E\nP|1\nQ|2\nENUMEND\nVAR|NORM|STATIC|arr|OOARRAY|3|4|OOINT\n"
-         "FCTBEGIN|NORM|STATIC|OOVOID||main||OOINT||OOREF|A\nOOLOCAL|E\nOOCONSTI|7\nOOCALLSTATIC|OOVOID||main||OOVOID\nFCTEND\n"
+         "FCTBEGIN|NORM|STATIC|OOVOID||main||OOINT||OOREF|A\nOOLOCAL|E\nOOCONSTI|7\nOOCALLSTATIC|OOVOID||main||OOINT||OOREF|A\n"
+         "OORET\nFCTEND\n"
          "END\n");
     OOVMSourceInfo::Link();
     OOVMSourceInfo::LinkDump = false;
@@ -204,14 +231,18 @@ TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
               "\nLINEARISED VARS:\n0  : B\n1  : B::A\n2  : B::A::x\n\nVIEWS:\nVIEW: B\n2 : 2\nVIEW: B::A\n1 : 2\n");
     EXPECT_EQ(file("functions.txt"),
               "\nFUNCTION: OOVOID||main||OOINT||OOREF|A\nARGS:\n1: OOINT\n2: OOREF|A\nLOCALS:\n1: E\nCODE:\n"
-              "1   :  OOCONSTI|7 //i= 7\n2   :  OOCALLSTATIC|OOVOID||main||OOVOID //i= 0\n");
+              "1   :  OOCONSTI|7 //i= 7\n2   :  OOCALLSTATIC|OOVOID||main||OOINT||OOREF|A //i= 1\n3   :  OORET //i= 3\n");
     const std::string types = file("types.txt");
     EXPECT_NE(types.find("\nE    -- size:1 typeindex:6\n  ENUM: 2\n"), std::string::npos) << types;
     EXPECT_NE(types.find("\nOOARRAY|3|4|OOINT    -- size:12 typeindex:9\n  ARRAY: 12\n  BT: OOINT\n"), std::string::npos);
     EXPECT_NE(types.find("\nOOREF|A    -- size:1 typeindex:10\n  BT: A\n"), std::string::npos);
     EXPECT_EQ(file("typecasts.txt"),
-              "\nCLASS: A classindex:1 shortclassindex:1 \n\nCLASS: B classindex:2 shortclassindex:2 \n"
-              "\nCLASS: B::A classindex:3 shortclassindex:1 \n");
+              "\nCLASS: A classindex:1 shortclassindex:1 \nTC A  ---> no:1  ---> offset:0\n"
+              "TC B  ---> no:2  ---> offset:-1\nTC B::A  ---> no:3  ---> offset:-1\n"
+              "\nCLASS: B classindex:2 shortclassindex:2 \nTC A  ---> no:1  ---> offset:1\n"
+              "TC B  ---> no:2  ---> offset:0\nTC B::A  ---> no:3  ---> offset:1\n"
+              "\nCLASS: B::A classindex:3 shortclassindex:1 \nTC A  ---> no:1  ---> offset:1\n"
+              "TC B  ---> no:2  ---> offset:0\nTC B::A  ---> no:3  ---> offset:1\n");
 }
 
 TEST_F(LinkTest, AProgramWithoutClassesAndWithReadingMessages) {

@@ -2,6 +2,7 @@
 
 #include "classmap_reports.h"
 #include "program_test_util.h"
+#include "runtime_log.h"
 
 namespace {
 
@@ -81,12 +82,16 @@ TEST_F(LookupTest, ClassIndicesAndThePrecheckLog) {
     EXPECT_EQ(OOVMSourceInfo::GetClassByIndex(2, false), nullptr);
     EXPECT_EQ(runtime_log(), "");
     EXPECT_EQ(OOVMSourceInfo::GetClassByIndex(2, true), nullptr);
-    classmap_set_register_reader([](std::int32_t& pc, std::int32_t& sp) { pc = 17, sp = -4; });
+    // The reports are entries of the engine's run-time error log: they show the registers that
+    // the interpreter installs there and count toward the log's bound.
+    runtime_error_log_entries_reset();
+    runtime_error_log_registers_set([](std::int32_t* pc, std::int32_t* sp) { *pc = 17, *sp = -4; });
     const std::string long_name(3000, 'N');
     EXPECT_EQ(classmapprecheck(long_name), 0);
     EXPECT_EQ(classmapprecheck("A"), 1);
     classmapiteratorerror();
-    classmap_set_register_reader(nullptr);
+    runtime_error_log_registers_set(nullptr);
+    EXPECT_EQ(runtime_error_log_entries(), 2);
     EXPECT_EQ(runtime_log(), "\nclassmapprecheck(A::B) class not in map [oovmpc=0, oovmsp=0]"
                              "\nclassmapprecheck(" + long_name + ") class not in map [oovmpc=17, oovmsp=-4]"
                              "\nclassmapiteratorerror [oovmpc=17, oovmsp=-4]");

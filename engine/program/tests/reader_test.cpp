@@ -280,6 +280,9 @@ TEST_F(ReaderTest, ResetForgetsTheFirstLoad) {
         EXPECT_TRUE(OOVMSourceInfo::GlobalVarDecls.empty() && OOVMSourceInfo::SynGlobalVarDecls.empty());
         EXPECT_EQ(OOVMSourceInfo::currentClass, nullptr);
         EXPECT_EQ(OOVMSourceInfo::currentFunction, nullptr);
+        EXPECT_EQ(OOVMSourceInfo::currentClassName + OOVMSourceInfo::currentEnumName +
+                      OOVMSourceInfo::CurrentDefinitionLine,
+                  "");
         EXPECT_EQ(OOVMSourceInfo::typeCounter, 0);
         EXPECT_EQ(OOVMSourceInfo::GetTypeIndex("OOINT"), 0);
         EXPECT_EQ(OOVMSourceInfo::PragmaCounter, 0);

@@ -112,9 +112,25 @@ TEST_F(TypesTest, AClassThatHoldsItselfHasNoSizeAndNeverRecurses) {
     EXPECT_EQ(OOVMSourceInfo::ClassSize(arr), 0);
     EXPECT_EQ(OOVMSourceInfo::ClassSize(self), 0);
     EXPECT_EQ(errors(), (Texts{"Wrong type definition: <Self>", "Wrong type definition: <Ping>",
-                               "Wrong type definition: <Arr>"}));
+                               "Wrong type definition: <Pong>", "Wrong type definition: <Arr>"}));
     EXPECT_EQ(OOVMSourceInfo::GetOrCreateClassType(arr)->size, 0);
     EXPECT_EQ(OOVMSourceInfo::typeMap.count("Arr"), 1u);
+}
+
+// Every class of a cycle holds itself, whichever class is sized first; a class that only holds a
+// cycle's class is not in the cycle and keeps a size.
+TEST_F(TypesTest, EveryClassOfASizeCycleHasNoSize) {
+    add_class("Ping", {"Ping::p|Pong"});
+    OOVMSourceClass& pong = add_class("Pong", {"Pong::p|Tick", "Pong::x|OOINT"});
+    add_class("Tick", {"Tick::p|Ping"});
+    OOVMSourceClass& outer = add_class("Outer", {"Outer::p|Pong", "Outer::y|OOINT"});
+    EXPECT_EQ(OOVMSourceInfo::ClassSize(outer), 2);
+    for (const char* name : {"Ping", "Pong", "Tick"}) {
+        EXPECT_EQ(OOVMSourceInfo::ClassSize(*OOVMSourceInfo::FindClass(name)), 0) << name;
+    }
+    EXPECT_EQ(pong.size, 0);
+    EXPECT_EQ(errors(), (Texts{"Wrong type definition: <Pong>", "Wrong type definition: <Tick>",
+                               "Wrong type definition: <Ping>"}));
 }
 
 TEST_F(TypesTest, AClassTooLargeFor32BitsIsReported) {

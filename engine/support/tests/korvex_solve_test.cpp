@@ -126,9 +126,26 @@ void parity_program(Program& p) {
 
 TEST_F(KorvexSolve, InfeasibleAnswerCutAtTheDepthLimitSetsTheRecursionFlag) {
   Program p(2);
-  parity_program(p);
+  p.row({12, 14}, KORVEX_EQ, 105);
+  p.integer(1, -100000, 100000);
+  p.integer(2, -100000, 100000);
   EXPECT_EQ(solve(p.lp), KORVEX_INFEASIBLE);
   EXPECT_EQ(recursionerroroccured, 1);
+}
+
+TEST_F(KorvexSolve, SmallProgramIsSearchedToTheEnd) {
+  // The integer columns span 4000 units together: the default limit is raised so far that the
+  // search ends, and the answer is proven.
+  Program p(2);
+  parity_program(p);
+  EXPECT_EQ(solve(p.lp), KORVEX_INFEASIBLE);
+  EXPECT_EQ(recursionerroroccured, 0);
+  // An absolute limit is kept as it is: the search is cut, and the answer is not proven.
+  bb_depthlimit_set(5);
+  Program q(2);
+  parity_program(q);
+  int result = solve(q.lp);
+  EXPECT_TRUE(result == KORVEX_FAILURE || (result == KORVEX_INFEASIBLE && recursionerroroccured == 1)) << result;
 }
 
 TEST_F(KorvexSolve, WrongAnswerOfTheSolverIsAFailureNotASolution) {

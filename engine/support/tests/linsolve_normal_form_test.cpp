@@ -261,13 +261,6 @@ TEST_F(NormalFormDeathTest, InternalFaultsEndTheProcess) {
   Expr s = parse("\"abc\"");
   EXPECT_EXIT(is_int_expr(s.get()), testing::ExitedWithCode(1),
               "^linsolve fatal error: is_int_expr should not arrive here\\.\n$");
-  Expr f = parse("x + 1");
-  linsolve_vartab* t = linsolve_vartab_new();
-  linsolve_vartab_insert(t, internal_entry(kEpsName, LINSOLVE_KIND_REAL, 0.0, kAuxUpper));
-  linsolve_vartab_insert(t, internal_entry(kOneName, LINSOLVE_KIND_REAL, 0.0, 0.0));
-  EXPECT_EXIT(linsolve_preprocess(f.place(), t), testing::ExitedWithCode(1),
-              "^linsolve fatal error: preprocess_2nd_phase should not arrive here\\.\\.\n$");
-  linsolve_vartab_free(t);
 }
 
 }  // namespace

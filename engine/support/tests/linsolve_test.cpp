@@ -89,6 +89,27 @@ TEST_F(Solve, UnsatisfiableFormulas) {
   }
 }
 
+// A case is decided without a linear program when its answer is known: its rows equal the
+// latest program's, or the latest solution satisfies them (strict ones with a margin).
+TEST_F(Solve, KnownAnswersSolveNoProgram) {
+  struct {
+    const char* formula;
+    long programs;
+  } cases[] = {
+      {"x > 3 and (y = 1 or y = 2)", 1},          // y = 1 leaves the rows of x > 3
+      {"x > 3 and (x > 2 or y = 5)", 1},          // x > 2 holds for the solution of x > 3
+      {"x > 3 and (y > 0 or y < 0)", 2},          // y = 0 satisfies neither
+      {"x > 3 and (x < 0 or y = 5) and z < 9", 3},  // x < 0 is infeasible, then two more cases
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    long before = korvex::solve_count();
+    ASSERT_EQ(solve(c.formula), LINSOLVE_SAT);
+    EXPECT_EQ(korvex::solve_count() - before, c.programs);
+    EXPECT_TRUE(solution_satisfies());
+  }
+}
+
 TEST_F(Solve, StrictRelationsGetAMargin) {
   ASSERT_EQ(solve("x > 3 and x < 5"), LINSOLVE_SAT);
   EXPECT_EQ(values(), (Values{{"x", 4}}));
@@ -221,11 +242,71 @@ TEST_F(Solve, SolverFailureIsNeverSatisfiable) {
 }
 
 TEST_F(Solve, RecursionErrorOfTheSolverGivesUp) {
-  // 12p + 14q is even; branch-and-bound reaches its depth limit before it can tell.
+  // 12p + 14q is even; with a depth limit of 3 branch-and-bound stops before it can tell.
+  korvex::bb_depthlimit_set(3);
   EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_GAVE_UP);
   EXPECT_EQ(korvex::recursionerroroccured, 0);  // read and cleared
+  // With the default limit, p, q in -1000 .. 1000 make a program small enough to be searched to
+  // the end.
+  korvex::bb_depthlimit_set(-50);
+  EXPECT_EQ(solve("12 * p + 14 * q = 105"), LINSOLVE_UNSAT);
   EXPECT_EQ(solve("12 * p + 14 * q = 106"), LINSOLVE_SAT);
   EXPECT_TRUE(solution_satisfies());
+}
+
+// Auxiliary variables get the bounds their definitions imply, so that the programs of small
+// formulas are small and decided; remainders take the sign of the dividend.
+TEST_F(Solve, RemaindersQuotientsAndShiftsOfSmallVariablesAreDecided) {
+  struct {
+    const char* formula;
+    int code;
+  } cases[] = {
+      {"m mod 5 >= 4", LINSOLVE_UNSAT},
+      {"(5 * m) mod 3 + m < -4", LINSOLVE_UNSAT},
+      {"m mod 3 = -2 and m < 0", LINSOLVE_SAT},
+      {"g mod 3 = 2 and g < 0", LINSOLVE_UNSAT},
+      {"abs(1 mod 3) /= 0 * g", LINSOLVE_SAT},
+      {"g / 7 = -2 and asr(g) > -8", LINSOLVE_SAT},
+      {"g / 7 = -2 and asr(g) > -7", LINSOLVE_UNSAT},
+      {"(g mod 4) mod (-3) = -2", LINSOLVE_SAT},
+      {"(g mod 4) mod (-3) = 2 and g < 0", LINSOLVE_UNSAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(solve(c.formula), c.code);
+    if (c.code == LINSOLVE_SAT) {
+      EXPECT_TRUE(solution_satisfies());
+    }
+  }
+}
+
+// An equality or inequality between conditions is an equivalence (or its negation).
+TEST_F(Solve, ComparisonsOfConditions) {
+  struct {
+    const char* formula;
+    int code;
+  } cases[] = {
+      {"(max(x, 1) = 2) = (y = 1)", LINSOLVE_SAT},
+      {"(max(x, 1) = 2) /= (y = 1)", LINSOLVE_SAT},
+      {"((x > 3) = (x > 5)) and x = 4", LINSOLVE_UNSAT},
+      {"((x > 3) /= (x > 5)) and x = 4", LINSOLVE_SAT},
+      {"((x > 3) = (y < 0 or y > 5)) and x = 9 and y = 2", LINSOLVE_UNSAT},
+      // y mod 2 is 0 or -1 for y in -2 .. 0: unsatisfiable. The case that needs y mod 2 = 1 and
+      // y < 1 once came back with a margin a little below 0.
+      {"((x mod 2 = 1) = (y mod 2 = 1)) and x = 3 and y < 1 and y > -3", LINSOLVE_UNSAT},
+      {"((x mod 2 = 1) = (y mod 2 = -1)) and x = 3 and y < 1 and y > -3", LINSOLVE_SAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(solve(c.formula), c.code);
+    if (c.code == LINSOLVE_SAT) {
+      EXPECT_TRUE(solution_satisfies());
+    }
+  }
+  // What the rewriting cannot bring into relations is not linear: -1, and the process goes on.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(solve("x + 1"), LINSOLVE_GAVE_UP);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "linsolve run-time error: parse error at 1 + x.\xa0" "Constraint expected.\n");
 }
 
 TEST_F(Solve, CounterAndInSolverFlag) {

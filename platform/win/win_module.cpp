@@ -1,0 +1,21 @@
+// Modules over dlopen and dlsym.
+#include "win_module.h"
+
+#include <dlfcn.h>
+
+namespace qmxwin {
+
+void* load_module(const std::string& file, std::string& error) {
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "unknown error";
+    }
+    return handle;
+}
+
+void* module_function(void* module, const char* name) {
+    return module != nullptr ? dlsym(module, name) : nullptr;
+}
+
+}  // namespace qmxwin
