@@ -796,11 +796,8 @@ SmiExpr* smi_expr_simplify_div(SmiExpr* a, SmiExpr* b) {
     }
     return mk2(SMI_EXPR_DIV, a, b);  // a division by zero stays for the solver to see
   }
-  if (T(a) == SMI_EXPR_DIV && !is_num(vb)) {
-    SmiExpr *x, *y;
-    split(a, x, y);
-    return smi_expr_simplify_div(x, smi_expr_simplify_mul(y, b));
-  }
+  // (x / y) / b stays: as x / (y * b) the product of the divisors can leave 32 bits and wrap,
+  // even to 0, where the two quotients had a value; with b not a constant neither form is linear.
   if (smi_expr_is_one(b)) {
     tree_free(b);
     return a;

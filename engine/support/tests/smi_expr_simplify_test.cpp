@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"x * 0.0", "0.000000"}, Case{"1 * x", "x"}, Case{"-1 * x", "-x"},
                     Case{"2 * -x", "-2 * x"}, Case{"-2 * -3", "6"}, Case{"6 / -3", "-2"},
                     Case{"x / -2", "-x / 2"}, Case{"-7 / 2", "-3"}, Case{"7.0 / 2", "3.500000"},
-                    Case{"x / 1", "x"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
+                    Case{"x / 1", "x"}, Case{"x / y / z", "x / y / z"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
                     Case{"--x", "x"}, Case{"+x", "x"}, Case{"(x)", "x"}, Case{"7 mod 3", "1"},
                     Case{"-7 mod 2", "-1"}, Case{"x mod 2", "x mod 2"}, Case{"2147483647 + 1", "-2147483648"},
                     Case{"abs(-4)", "4"}, Case{"abs(x)", "if x < 0 then -x else x fi"},
