@@ -67,6 +67,10 @@ void read_program(benchmark::State& state, bool source_lines) {
     init_marker_codes();
     const int n = static_cast<int>(state.range(0));
     const std::string& path = program_file(n, source_lines);
+    // One untimed read first: the file is in the page cache and the allocator holds the memory, so
+    // that a size measured in a single iteration is not dominated by first-touch page faults.
+    OOVMSourceInfo::Reset();
+    OOVMSourceInfo::SOURCEFILEREADER(path);
     for (auto _ : state) {
         OOVMSourceInfo::Reset();
         errorcontainer_clear();

@@ -1,6 +1,7 @@
 #include "VNPArgValueSpec.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapArgument.h"
 #include "VNPSDDataFlow.h"
 #include "VNPSDMessage.h"
@@ -12,7 +13,7 @@ VNPArgValueSpec::VNPArgValueSpec(VNPSDMessage* owner) : itsVNPSDMessage(owner) {
 
 VNPArgValueSpec::~VNPArgValueSpec() {}
 
-const char* VNPArgValueSpec::getXmlId() { notYetBuilt("VNPADT::VNPArgValueSpec::getXmlId"); }
+const char* VNPArgValueSpec::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPArgValueSpec::getKind() const { return 1; }
 bool VNPArgValueSpec::isKindOf(std::int32_t kind) const { return kind == 1; }
 void VNPArgValueSpec::releaseOwnedElements() {}

@@ -2,6 +2,7 @@
 
 #include "VNPConstant.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSDDataFlow.h"
 #include "VNPSDMessage.h"
 
@@ -20,7 +21,7 @@ VNPRhapProject* VNPArgValueSpecAsConstant::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPArgValueSpecAsConstant::getOwningVNPRhapPackage() {
     return VNPArgValueSpec::getOwningVNPRhapPackage();
 }
-const char* VNPArgValueSpecAsConstant::getXmlId() { notYetBuilt("VNPADT::VNPArgValueSpecAsConstant::getXmlId"); }
+const char* VNPArgValueSpecAsConstant::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPArgValueSpecAsConstant::getKind() const { return 2; }
 bool VNPArgValueSpecAsConstant::isKindOf(std::int32_t kind) const { return kind == 2 || VNPArgValueSpec::isKindOf(kind); }
 

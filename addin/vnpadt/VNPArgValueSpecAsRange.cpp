@@ -2,6 +2,7 @@
 
 #include "VNPConstant.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSDDataFlow.h"
 #include "VNPSDMessage.h"
 
@@ -20,7 +21,7 @@ VNPRhapProject* VNPArgValueSpecAsRange::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPArgValueSpecAsRange::getOwningVNPRhapPackage() {
     return VNPArgValueSpec::getOwningVNPRhapPackage();
 }
-const char* VNPArgValueSpecAsRange::getXmlId() { notYetBuilt("VNPADT::VNPArgValueSpecAsRange::getXmlId"); }
+const char* VNPArgValueSpecAsRange::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPArgValueSpecAsRange::getKind() const { return 3; }
 bool VNPArgValueSpecAsRange::isKindOf(std::int32_t kind) const { return kind == 3 || VNPArgValueSpec::isKindOf(kind); }
 

@@ -1,6 +1,7 @@
 #include "VNPCompositeState.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPStatechart.h"
 #include "VNPTransition.h"
 
@@ -12,7 +13,7 @@ VNPCompositeState::VNPCompositeState(VNPStatechart* owner)
 
 VNPCompositeState::~VNPCompositeState() {}
 
-const char* VNPCompositeState::getXmlId() { notYetBuilt("VNPADT::VNPCompositeState::getXmlId"); }
+const char* VNPCompositeState::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPCompositeState::getKind() const { return 9; }
 bool VNPCompositeState::isKindOf(std::int32_t kind) const { return kind == 9 || VNPState::isKindOf(kind); }
 bool VNPCompositeState::isValid() const { return VNPState::isValid(); }

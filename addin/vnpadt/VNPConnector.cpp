@@ -1,6 +1,7 @@
 #include "VNPConnector.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPState.h"
 
 namespace VNPADT {
@@ -16,7 +17,7 @@ VNPConnector::VNPConnector(VNPState* owner) : VNPVertex(false, owner->getIsModif
 
 VNPConnector::~VNPConnector() {}
 
-const char* VNPConnector::getXmlId() { notYetBuilt("VNPADT::VNPConnector::getXmlId"); }
+const char* VNPConnector::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPConnector::getKind() const { return 10; }
 bool VNPConnector::isKindOf(std::int32_t kind) const { return kind == 10 || VNPVertex::isKindOf(kind); }
 void VNPConnector::releaseOwnedElements() { VNPVertex::releaseOwnedElements(); }

@@ -4,6 +4,7 @@
 #include "VNPArgValueSpecAsRange.h"
 #include "VNPEnumType.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 
 namespace VNPADT {
@@ -14,7 +15,7 @@ VNPConstant::VNPConstant(VNPEnumType* owner) : itsVNPEnumType(owner) {}
 
 VNPConstant::~VNPConstant() {}
 
-const char* VNPConstant::getXmlId() { notYetBuilt("VNPADT::VNPConstant::getXmlId"); }
+const char* VNPConstant::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPConstant::getKind() const { return 11; }
 bool VNPConstant::isKindOf(std::int32_t kind) const { return kind == 11; }
 void VNPConstant::releaseOwnedElements() {}

@@ -1,6 +1,7 @@
 #include "VNPEvent.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapAcceptEventAction.h"
 #include "VNPRhapPackage.h"
 
@@ -11,7 +12,7 @@ VNPEvent::VNPEvent(VNPRhapPackage* owner)
 
 VNPEvent::~VNPEvent() {}
 
-const char* VNPEvent::getXmlId() { notYetBuilt("VNPADT::VNPEvent::getXmlId"); }
+const char* VNPEvent::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPEvent::getKind() const { return 15; }
 bool VNPEvent::isKindOf(std::int32_t kind) const { return kind == 15 || VNPRhapInterfaceItem::isKindOf(kind); }
 bool VNPEvent::containsElementNamed(const std::string& name) {

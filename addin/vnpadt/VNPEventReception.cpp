@@ -3,6 +3,7 @@
 #include "VNPClass.h"
 #include "VNPEvent.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -11,7 +12,7 @@ VNPEventReception::VNPEventReception(VNPClass* owner)
 
 VNPEventReception::~VNPEventReception() {}
 
-const char* VNPEventReception::getXmlId() { notYetBuilt("VNPADT::VNPEventReception::getXmlId"); }
+const char* VNPEventReception::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPEventReception::getKind() const { return 16; }
 bool VNPEventReception::isKindOf(std::int32_t kind) const {
     return kind == 16 || VNPRhapInterfaceItem::isKindOf(kind);

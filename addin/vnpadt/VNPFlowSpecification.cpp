@@ -1,6 +1,7 @@
 #include "VNPFlowSpecification.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPInstance.h"
 #include "VNPRhapFlowPort.h"
@@ -19,7 +20,7 @@ VNPFlowSpecification::VNPFlowSpecification(VNPInstance* owner)
 
 VNPFlowSpecification::~VNPFlowSpecification() {}
 
-const char* VNPFlowSpecification::getXmlId() { notYetBuilt("VNPADT::VNPFlowSpecification::getXmlId"); }
+const char* VNPFlowSpecification::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPFlowSpecification::getKind() const { return 18; }
 bool VNPFlowSpecification::isKindOf(std::int32_t kind) const { return kind == 18 || VNPClass::isKindOf(kind); }
 bool VNPFlowSpecification::containsElementNamed(const std::string& name) {

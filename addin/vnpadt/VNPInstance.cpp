@@ -36,4 +36,6 @@ VNPRhapModelElement* VNPInstance::getOwner() {
 }
 void VNPInstance::releaseOwnedElements() { notYetBuilt("VNPADT::VNPInstance::releaseOwnedElements"); }
 
+bool ConsistencyCheck(const VNPInstance*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPInstance*)"); }
+
 } // namespace VNPADT

@@ -1,6 +1,7 @@
 #include "VNPInterface.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPInstance.h"
 #include "VNPRhapFlowPort.h"
@@ -18,7 +19,7 @@ VNPInterface::VNPInterface(VNPInstance* owner)
 
 VNPInterface::~VNPInterface() {}
 
-const char* VNPInterface::getXmlId() { notYetBuilt("VNPADT::VNPInterface::getXmlId"); }
+const char* VNPInterface::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPInterface::getKind() const { return 22; }
 bool VNPInterface::isKindOf(std::int32_t kind) const { return kind == 22 || VNPClass::isKindOf(kind); }
 bool VNPInterface::containsElementNamed(const std::string& name) { return VNPClass::containsElementNamed(name); }

@@ -2,6 +2,7 @@
 
 #include "VNPLocationInIOTN.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 
@@ -11,7 +12,7 @@ VNPLifeline::VNPLifeline(VNPSDInstance* owner) : itsVNPSDInstance(owner) {}
 
 VNPLifeline::~VNPLifeline() {}
 
-const char* VNPLifeline::getXmlId() { notYetBuilt("VNPADT::VNPLifeline::getXmlId"); }
+const char* VNPLifeline::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPLifeline::getKind() const { return 23; }
 bool VNPLifeline::isKindOf(std::int32_t kind) const { return kind == 23; }
 bool VNPLifeline::isValid() const { return true; }

@@ -35,4 +35,6 @@ VNPRhapModelElement* VNPLink::getOwner() {
 }
 void VNPLink::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 
+bool ConsistencyCheck(VNPLink*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPLink*)"); }
+
 } // namespace VNPADT

@@ -3,6 +3,7 @@
 #include "VNPLifeline.h"
 #include "VNPLocationOfTestComponentClassInIOTN.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
@@ -14,7 +15,7 @@ VNPLocationInIOTN::VNPLocationInIOTN(VNPLifeline* owner) : itsVNPLifeline(owner)
 
 VNPLocationInIOTN::~VNPLocationInIOTN() {}
 
-const char* VNPLocationInIOTN::getXmlId() { notYetBuilt("VNPADT::VNPLocationInIOTN::getXmlId"); }
+const char* VNPLocationInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPLocationInIOTN::getKind() const { return 25; }
 bool VNPLocationInIOTN::isKindOf(std::int32_t kind) const { return kind == 25; }
 void VNPLocationInIOTN::releaseOwnedElements() {}

@@ -2,6 +2,7 @@
 
 #include "VNPLocationInIOTN.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPTestComponentClass.h"
@@ -13,7 +14,7 @@ VNPLocationOfTestComponentClassInIOTN::VNPLocationOfTestComponentClassInIOTN(VNP
 
 VNPLocationOfTestComponentClassInIOTN::~VNPLocationOfTestComponentClassInIOTN() {}
 
-const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getXmlId"); }
+const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPLocationOfTestComponentClassInIOTN::getKind() const { return 26; }
 bool VNPLocationOfTestComponentClassInIOTN::isKindOf(std::int32_t kind) const { return kind == 26; }
 void VNPLocationOfTestComponentClassInIOTN::releaseOwnedElements() {}

@@ -1,6 +1,7 @@
 #include "VNPRhapArgument.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPRhapInterfaceItem.h"
 
@@ -16,7 +17,7 @@ VNPRhapArgument::VNPRhapArgument(VNPRhapInterfaceItem* owner)
 
 VNPRhapArgument::~VNPRhapArgument() {}
 
-const char* VNPRhapArgument::getXmlId() { notYetBuilt("VNPADT::VNPRhapArgument::getXmlId"); }
+const char* VNPRhapArgument::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRhapArgument::getKind() const { return 33; }
 bool VNPRhapArgument::isKindOf(std::int32_t kind) const {
     return kind == 33 || VNPRhapVariable::isKindOf(kind);

@@ -1,6 +1,7 @@
 #include "VNPRhapAttribute.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPClass.h"
 #include "VNPMultiplicity.h"
@@ -12,7 +13,7 @@ VNPRhapAttribute::VNPRhapAttribute(VNPClass* owner)
 
 VNPRhapAttribute::~VNPRhapAttribute() {}
 
-const char* VNPRhapAttribute::getXmlId() { notYetBuilt("VNPADT::VNPRhapAttribute::getXmlId"); }
+const char* VNPRhapAttribute::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRhapAttribute::getKind() const { return 34; }
 bool VNPRhapAttribute::isKindOf(std::int32_t kind) const {
     return kind == 34 || VNPRhapVariable::isKindOf(kind);

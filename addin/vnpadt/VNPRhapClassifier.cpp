@@ -27,4 +27,6 @@ std::string VNPRhapClassifier::getCodeName(VNPTemplateUsage*) {
 
 bool VNPRhapClassifier::isValid() const { return VNPRhapUnit::isValid(); }
 
+VNPType* VNPRhapClassifier::getItsVNPType(std::int32_t) { notYetBuilt("VNPADT::VNPRhapClassifier::getItsVNPType"); }
+
 } // namespace VNPADT

@@ -35,4 +35,6 @@ VNPRhapModelElement* VNPRhapComponent::getOwner() {
 }
 void VNPRhapComponent::releaseOwnedElements() { notYetBuilt("VNPADT::VNPRhapComponent::releaseOwnedElements"); }
 
+bool ConsistencyCheck(const VNPRhapComponent*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapComponent*)"); }
+
 } // namespace VNPADT

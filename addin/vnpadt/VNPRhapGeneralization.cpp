@@ -1,6 +1,7 @@
 #include "VNPRhapGeneralization.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPClass.h"
 
@@ -11,7 +12,7 @@ VNPRhapGeneralization::VNPRhapGeneralization(VNPClass* owner)
 
 VNPRhapGeneralization::~VNPRhapGeneralization() {}
 
-const char* VNPRhapGeneralization::getXmlId() { notYetBuilt("VNPADT::VNPRhapGeneralization::getXmlId"); }
+const char* VNPRhapGeneralization::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRhapGeneralization::getKind() const { return 43; }
 bool VNPRhapGeneralization::isKindOf(std::int32_t kind) const {
     return kind == 43 || VNPRhapModelElement::isKindOf(kind);

@@ -19,4 +19,8 @@ bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem*, bool
     notYetBuilt("VNPADT::VNPRhapInterfaceItem::copyRhapsodySignatureFrom");
 }
 
+bool VNPRhapInterfaceItem::lessForSort(const VNPRhapModelElement*) const {
+    notYetBuilt("VNPADT::VNPRhapInterfaceItem::lessForSort");
+}
+
 } // namespace VNPADT

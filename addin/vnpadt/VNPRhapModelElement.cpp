@@ -505,4 +505,15 @@ void throwVNPADTNonModifiableMEIsModifiedException(VNPRhapModelElement* element,
                                                    function != nullptr ? function : "");
 }
 
+VNPRhapProperty* VNPRhapModelElement::getProperty(const std::string&) {
+    notYetBuilt("VNPADT::VNPRhapModelElement::getProperty");
+}
+VNPRhapStereotype* VNPRhapModelElement::setPredefinedStereotype(std::int32_t) {
+    notYetBuilt("VNPADT::VNPRhapModelElement::setPredefinedStereotype");
+}
+
+bool VNPRhapModelElement::hasPredefinedStereotype(std::int32_t) {
+    notYetBuilt("VNPADT::VNPRhapModelElement::hasPredefinedStereotype");
+}
+
 } // namespace VNPADT

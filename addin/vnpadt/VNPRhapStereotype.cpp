@@ -24,4 +24,6 @@ VNPRhapUnit* VNPRhapStereotype::getOwningVNPRhapUnit() { return itsVNPRhapPackag
 VNPRhapModelElement* VNPRhapStereotype::getOwner() { return itsVNPRhapPackage; }
 void VNPRhapStereotype::releaseOwnedElements() { VNPRhapClassifier::releaseOwnedElements(); }
 
+bool ConsistencyCheck(const VNPRhapStereotype*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapStereotype*)"); }
+
 } // namespace VNPADT

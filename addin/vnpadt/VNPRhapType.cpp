@@ -1,6 +1,7 @@
 #include "VNPRhapType.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 #include "VNPClass.h"
 #include "VNPOperation.h"
@@ -20,7 +21,7 @@ VNPRhapType::VNPRhapType(VNPRhapVariable* owner)
 
 VNPRhapType::~VNPRhapType() {}
 
-const char* VNPRhapType::getXmlId() { notYetBuilt("VNPADT::VNPRhapType::getXmlId"); }
+const char* VNPRhapType::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRhapType::getKind() const { return 53; }
 bool VNPRhapType::isKindOf(std::int32_t kind) const { return kind == 53 || VNPRhapClassifier::isKindOf(kind); }
 bool VNPRhapType::containsElementNamed(const std::string& name) {

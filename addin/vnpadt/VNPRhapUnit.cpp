@@ -1,6 +1,11 @@
 #include "VNPRhapUnit.h"
 
+#include "VNPADTException.h"
 #include "VNPPlaceholder.h"
+#include "VNPRhapClassifier.h"
+#include "VNPRhapPackage.h"
+#include "VNPTemplateUsage.h"
+#include "VNPType.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
@@ -10,7 +15,29 @@ VNPRhapUnit::VNPRhapUnit(bool suppressModificationTracking, bool isModifiable)
 
 VNPRhapUnit::~VNPRhapUnit() = default;
 
-xmlNodePtr VNPRhapUnit::getXml(bool) { notYetBuilt("VNPADT::VNPRhapUnit::getXml"); }
+xmlNodePtr VNPRhapUnit::getXml(bool sortChildren) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapUnit");
+    if (node == nullptr) {
+        reportXmlLibraryError("VNPRhapUnit.cpp", __LINE__, "VNPADT::VNPRhapUnit::getXml");
+        return nullptr;
+    }
+    const char* language =
+        languageKindValue >= lk_cpp && languageKindValue <= lk_unknown ? kLanguageKindLiterals[languageKindValue] : nullptr;
+    if (!setXmlAttributeBool(node, "isReadOnly", isReadOnly) ||
+        !setXmlAttributeBool(node, "isSeparateSaveUnit", isSeparateSaveUnit) ||
+        !setXmlAttributeBool(node, "isLoaded", isLoaded) || !setXmlAttributeEnum(node, "languageKind", language)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
+    if (root == nullptr || xmlAddChild(node, root) == nullptr) {
+        reportXmlLibraryError("VNPRhapUnit.cpp", __LINE__, "VNPADT::VNPRhapUnit::getXml");
+        xmlFreeNode(root);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
 
 const char* VNPRhapUnit::getXmlId() { return VNPADT::getXmlId(this); }
 
@@ -22,14 +49,109 @@ bool VNPRhapUnit::containsElementNamed(const std::string& name) {
     return VNPRhapModelElement::containsElementNamed(name);
 }
 
-std::string VNPRhapUnit::getQualifiedName(VNPTemplateUsage*) { notYetBuilt("VNPADT::VNPRhapUnit::getQualifiedName"); }
+// The name under which generated code refers to the unit: the owner's qualified name (joined by
+// "::" in C++, "." in Ada, "_" in C) followed by the unit's own name; a package's is its namespace
+// name (in Ada its owner path); a project's is empty.
+std::string VNPRhapUnit::getQualifiedName(VNPTemplateUsage* templateUsage) {
+    std::string result;
+    if (isKindOf(50))
+        return result;
+    VNPRhapUnit* owner = getOwningVNPRhapUnit();
+    if (owner != nullptr && owner->isKindOf(20))
+        owner = owner->getOwningVNPRhapUnit();
+    if (owner != nullptr && owner->isKindOf(7) && owner->isNamedTopLevel())
+        owner = owner->getOwningVNPRhapUnit();
+
+    if (isKindOf(48)) {
+        if (languageKindValue == lk_ada) {
+            if (owner != nullptr)
+                result += owner->getQualifiedName(templateUsage);
+            if (!name.empty()) {
+                if (!result.empty())
+                    result += "::";
+                result += name;
+            }
+        } else if (VNPRhapPackage* package = vnp_cast<VNPRhapPackage>(this)) {
+            result = package->getNamespaceName();
+        }
+        return result;
+    }
+
+    VNPRhapClassifier* classifier = isKindOf(35) ? vnp_cast<VNPRhapClassifier>(this) : nullptr;
+    if (templateUsage != nullptr && classifier != nullptr && classifier->getIsTemplate()) {
+        templateUsage->usesTemplate = true;
+        templateUsage->addTemplate(classifier);
+    }
+    if (owner != nullptr && (owner->getLanguageKind() == lk_cpp ||
+                             (owner->getLanguageKind() == lk_ada && owner->getName() != "Default"))) {
+        result += owner->getQualifiedName(templateUsage);
+        if (!result.empty())
+            result += owner->getLanguageKind() == lk_ada ? "." : "::";
+    } else if (languageKindValue == lk_c && owner != nullptr) {
+        std::string ownerName = owner->getQualifiedName(templateUsage);
+        if (!ownerName.empty())
+            result += ownerName + "_";
+    }
+    if (classifier != nullptr) {
+        if (VNPType* type = classifier->getItsVNPType(languageKindValue)) {
+            std::string implementationName = type->getImplementationName();
+            if (!implementationName.empty())
+                return result + implementationName;
+        }
+    }
+    return result + name;
+}
 
 void VNPRhapUnit::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 
-std::string VNPRhapUnit::getCodeName(VNPTemplateUsage*) { return name; }
+std::string VNPRhapUnit::getCodeName(VNPTemplateUsage*) {
+    try {
+        return name;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPRhapUnit.cpp", __LINE__, "VNPADT::VNPRhapUnit::getCodeName");
+        return std::string();
+    }
+}
 
 std::string VNPRhapUnit::getMangledName(bool, VNPTemplateUsage* templateUsage) { return getCodeName(templateUsage); }
 
+bool VNPRhapUnit::copyPropertiesFrom(VNPRhapUnit* other) {
+    try {
+        // Marked before anything is copied, so that an element that may not change stays as it was.
+        setIsModifiedLocally();
+        isSeparateSaveUnit = other->isSeparateSaveUnit;
+        isLoaded = other->isLoaded;
+        languageKindValue = other->languageKindValue;
+        VNPRhapModelElement::copyPropertiesFrom(other);
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPRhapUnit.cpp", __LINE__, "VNPADT::VNPRhapUnit::copyPropertiesFrom");
+        return false;
+    }
+}
+
 bool VNPRhapUnit::isValid() const { return VNPRhapModelElement::isValid(); }
+
+bool VNPRhapUnit::isNamedTopLevel() const { return name == "TopLevel"; }
+
+bool ConsistencyCheck(VNPRhapUnit* unit) {
+    try {
+        if (unit == nullptr) {
+            reportNullParameter("VNPRhapUnit.cpp", __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapUnit");
+            vnp_cast<VNPRhapModelElement>(static_cast<VNPRhapModelElement*>(unit));
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPRhapModelElement*>(unit));
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPRhapUnit.cpp", __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
+}
 
 } // namespace VNPADT

@@ -24,4 +24,6 @@ VNPRhapUnit* VNPRhapUseCase::getOwningVNPRhapUnit() { return itsVNPRhapPackage; 
 VNPRhapModelElement* VNPRhapUseCase::getOwner() { return itsVNPRhapPackage; }
 void VNPRhapUseCase::releaseOwnedElements() { notYetBuilt("VNPADT::VNPRhapUseCase::releaseOwnedElements"); }
 
+bool ConsistencyCheck(const VNPRhapUseCase*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapUseCase*)"); }
+
 } // namespace VNPADT

@@ -1,6 +1,7 @@
 #include "VNPRhapVariable.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -9,7 +10,7 @@ VNPRhapVariable::VNPRhapVariable(bool suppressModificationTracking, bool isModif
 
 VNPRhapVariable::~VNPRhapVariable() {}
 
-const char* VNPRhapVariable::getXmlId() { notYetBuilt("VNPADT::VNPRhapVariable::getXmlId"); }
+const char* VNPRhapVariable::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRhapVariable::getKind() const { return 56; }
 bool VNPRhapVariable::isKindOf(std::int32_t kind) const {
     return kind == 56 || VNPRhapModelElement::isKindOf(kind);

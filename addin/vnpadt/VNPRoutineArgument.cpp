@@ -1,6 +1,7 @@
 #include "VNPRoutineArgument.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPRoutineType.h"
 
@@ -16,7 +17,7 @@ VNPRoutineArgument::VNPRoutineArgument(VNPRoutineType* owner) : itsVNPRoutineTyp
 VNPRoutineArgument::~VNPRoutineArgument() {}
 
 VNPRoutineType* VNPRoutineArgument::getItsVNPRoutineType() { return itsVNPRoutineType; }
-const char* VNPRoutineArgument::getXmlId() { notYetBuilt("VNPADT::VNPRoutineArgument::getXmlId"); }
+const char* VNPRoutineArgument::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPRoutineArgument::getKind() const { return 57; }
 bool VNPRoutineArgument::isKindOf(std::int32_t kind) const { return kind == 57; }
 bool VNPRoutineArgument::getReservedFlag() const { return false; }

@@ -3,6 +3,7 @@
 #include "VNPClass.h"
 #include "VNPOperation.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 #include "VNPRhapUseCase.h"
 
@@ -19,7 +20,7 @@ VNPSD::VNPSD(VNPClass* owner, bool suppressModificationTracking)
 
 VNPSD::~VNPSD() {}
 
-const char* VNPSD::getXmlId() { notYetBuilt("VNPADT::VNPSD::getXmlId"); }
+const char* VNPSD::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSD::getKind() const { return 59; }
 bool VNPSD::isKindOf(std::int32_t kind) const { return kind == 59 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSD::isValid() const { return VNPRhapModelElement::isValid(); }

@@ -1,6 +1,7 @@
 #include "VNPSDCondition.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 
@@ -15,7 +16,7 @@ VNPSDCondition::VNPSDCondition(VNPSD* owner) : VNPSDItem(false, owner->getIsModi
 
 VNPSDCondition::~VNPSDCondition() {}
 
-const char* VNPSDCondition::getXmlId() { notYetBuilt("VNPADT::VNPSDCondition::getXmlId"); }
+const char* VNPSDCondition::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDCondition::getKind() const { return 64; }
 bool VNPSDCondition::isKindOf(std::int32_t kind) const { return kind == 64 || VNPSDItem::isKindOf(kind); }
 bool VNPSDCondition::containsElementNamed(const std::string& name) { return VNPSDItem::containsElementNamed(name); }

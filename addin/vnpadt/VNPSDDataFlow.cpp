@@ -3,6 +3,7 @@
 #include "VNPArgValueSpec.h"
 #include "VNPGeneralPort.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 
 namespace VNPADT {
@@ -11,7 +12,7 @@ VNPSDDataFlow::VNPSDDataFlow(VNPSD* owner) : VNPSDGeneralMessage(owner) {}
 
 VNPSDDataFlow::~VNPSDDataFlow() {}
 
-const char* VNPSDDataFlow::getXmlId() { notYetBuilt("VNPADT::VNPSDDataFlow::getXmlId"); }
+const char* VNPSDDataFlow::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDDataFlow::getKind() const { return 65; }
 bool VNPSDDataFlow::isKindOf(std::int32_t kind) const { return kind == 65 || VNPSDGeneralMessage::isKindOf(kind); }
 bool VNPSDDataFlow::deleteFromOwner() { return VNPSDGeneralMessage::deleteFromOwner(); }

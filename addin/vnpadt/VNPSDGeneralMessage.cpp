@@ -1,6 +1,7 @@
 #include "VNPSDGeneralMessage.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 #include "VNPStubOperation.h"
@@ -12,7 +13,7 @@ VNPSDGeneralMessage::VNPSDGeneralMessage(VNPSD* owner)
 
 VNPSDGeneralMessage::~VNPSDGeneralMessage() {}
 
-const char* VNPSDGeneralMessage::getXmlId() { notYetBuilt("VNPADT::VNPSDGeneralMessage::getXmlId"); }
+const char* VNPSDGeneralMessage::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDGeneralMessage::getKind() const { return 67; }
 bool VNPSDGeneralMessage::isKindOf(std::int32_t kind) const { return kind == 67 || VNPSDItem::isKindOf(kind); }
 bool VNPSDGeneralMessage::containsElementNamed(const std::string& name) {

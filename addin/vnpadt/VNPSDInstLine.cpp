@@ -1,6 +1,7 @@
 #include "VNPSDInstLine.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 
 namespace VNPADT {
@@ -9,7 +10,7 @@ VNPSDInstLine::VNPSDInstLine(VNPSD* owner) : VNPRhapModelElement(false, owner->g
 
 VNPSDInstLine::~VNPSDInstLine() {}
 
-const char* VNPSDInstLine::getXmlId() { notYetBuilt("VNPADT::VNPSDInstLine::getXmlId"); }
+const char* VNPSDInstLine::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInstLine::getKind() const { return 69; }
 bool VNPSDInstLine::isKindOf(std::int32_t kind) const { return kind == 69 || VNPRhapModelElement::isKindOf(kind); }
 void VNPSDInstLine::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

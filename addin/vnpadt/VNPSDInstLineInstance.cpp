@@ -1,6 +1,7 @@
 #include "VNPSDInstLineInstance.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstLine.h"
 #include "VNPSDInstance.h"
@@ -12,7 +13,7 @@ VNPSDInstLineInstance::VNPSDInstLineInstance(VNPSDInstance* owner) : itsVNPSDIns
 
 VNPSDInstLineInstance::~VNPSDInstLineInstance() {}
 
-const char* VNPSDInstLineInstance::getXmlId() { notYetBuilt("VNPADT::VNPSDInstLineInstance::getXmlId"); }
+const char* VNPSDInstLineInstance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInstLineInstance::getKind() const { return 70; }
 bool VNPSDInstLineInstance::isKindOf(std::int32_t kind) const { return kind == 70; }
 void VNPSDInstLineInstance::releaseOwnedElements() {}

@@ -1,6 +1,7 @@
 #include "VNPSDInstance.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapPackage.h"
 #include "VNPTestCase.h"
 #include "VNPTestCaseBehaviorSD.h"
@@ -31,7 +32,7 @@ VNPSDInstance::VNPSDInstance(VNPTestCaseBehaviorSD* owner)
 
 VNPSDInstance::~VNPSDInstance() {}
 
-const char* VNPSDInstance::getXmlId() { notYetBuilt("VNPADT::VNPSDInstance::getXmlId"); }
+const char* VNPSDInstance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInstance::getKind() const { return 68; }
 bool VNPSDInstance::isKindOf(std::int32_t kind) const { return kind == 68 || VNPRhapDependency::isKindOf(kind); }
 bool VNPSDInstance::containsElementNamed(const std::string& name) { return VNPRhapDependency::containsElementNamed(name); }

@@ -1,6 +1,7 @@
 #include "VNPSDInteractionOccurrence.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
 #include "VNPSDLocation.h"
@@ -16,7 +17,7 @@ VNPSDInteractionOccurrence::VNPSDInteractionOccurrence(VNPSDOperand* owner)
 
 VNPSDInteractionOccurrence::~VNPSDInteractionOccurrence() {}
 
-const char* VNPSDInteractionOccurrence::getXmlId() { notYetBuilt("VNPADT::VNPSDInteractionOccurrence::getXmlId"); }
+const char* VNPSDInteractionOccurrence::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInteractionOccurrence::getKind() const { return 71; }
 bool VNPSDInteractionOccurrence::isKindOf(std::int32_t kind) const { return kind == 71 || VNPSDItem::isKindOf(kind); }
 bool VNPSDInteractionOccurrence::containsElementNamed(const std::string& name) {

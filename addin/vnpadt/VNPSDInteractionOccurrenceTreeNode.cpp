@@ -2,6 +2,7 @@
 
 #include "VNPLocationInIOTN.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPSDInteractionOccurrence.h"
@@ -15,7 +16,7 @@ VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInte
 
 VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {}
 
-const char* VNPSDInteractionOccurrenceTreeNode::getXmlId() { notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::getXmlId"); }
+const char* VNPSDInteractionOccurrenceTreeNode::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInteractionOccurrenceTreeNode::getKind() const { return 72; }
 bool VNPSDInteractionOccurrenceTreeNode::isKindOf(std::int32_t kind) const { return kind == 72; }
 void VNPSDInteractionOccurrenceTreeNode::releaseOwnedElements() {}

@@ -1,6 +1,7 @@
 #include "VNPSDItem.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -9,7 +10,7 @@ VNPSDItem::VNPSDItem(bool suppressModificationTracking, bool isModifiable)
 
 VNPSDItem::~VNPSDItem() {}
 
-const char* VNPSDItem::getXmlId() { notYetBuilt("VNPADT::VNPSDItem::getXmlId"); }
+const char* VNPSDItem::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDItem::getKind() const { return 73; }
 bool VNPSDItem::isKindOf(std::int32_t kind) const { return kind == 73 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSDItem::containsElementNamed(const std::string& name) { return VNPRhapModelElement::containsElementNamed(name); }

@@ -1,6 +1,7 @@
 #include "VNPSDLocation.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 
 namespace VNPADT {
@@ -9,7 +10,7 @@ VNPSDLocation::VNPSDLocation(VNPSD* owner) : VNPRhapModelElement(false, owner->g
 
 VNPSDLocation::~VNPSDLocation() {}
 
-const char* VNPSDLocation::getXmlId() { notYetBuilt("VNPADT::VNPSDLocation::getXmlId"); }
+const char* VNPSDLocation::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDLocation::getKind() const { return 74; }
 bool VNPSDLocation::isKindOf(std::int32_t kind) const { return kind == 74 || VNPRhapModelElement::isKindOf(kind); }
 void VNPSDLocation::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

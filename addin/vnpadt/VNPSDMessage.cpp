@@ -2,6 +2,7 @@
 
 #include "VNPArgValueSpec.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapInterfaceItem.h"
 #include "VNPSD.h"
 #include "VNPSDMessageInstance.h"
@@ -17,7 +18,7 @@ VNPSDMessage::VNPSDMessage(VNPSD* owner) : VNPSDGeneralMessage(owner) {}
 
 VNPSDMessage::~VNPSDMessage() {}
 
-const char* VNPSDMessage::getXmlId() { notYetBuilt("VNPADT::VNPSDMessage::getXmlId"); }
+const char* VNPSDMessage::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDMessage::getKind() const { return 75; }
 bool VNPSDMessage::isKindOf(std::int32_t kind) const { return kind == 75 || VNPSDGeneralMessage::isKindOf(kind); }
 bool VNPSDMessage::deleteFromOwner() { return VNPSDGeneralMessage::deleteFromOwner(); }

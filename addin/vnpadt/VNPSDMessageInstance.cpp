@@ -2,6 +2,7 @@
 
 #include "VNPDriverOperation.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstLineInstance.h"
 #include "VNPSDInstance.h"
@@ -14,7 +15,7 @@ VNPSDMessageInstance::VNPSDMessageInstance(VNPSDInstance* owner) : itsVNPSDInsta
 
 VNPSDMessageInstance::~VNPSDMessageInstance() {}
 
-const char* VNPSDMessageInstance::getXmlId() { notYetBuilt("VNPADT::VNPSDMessageInstance::getXmlId"); }
+const char* VNPSDMessageInstance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDMessageInstance::getKind() const { return 76; }
 bool VNPSDMessageInstance::isKindOf(std::int32_t kind) const { return kind == 76; }
 void VNPSDMessageInstance::releaseOwnedElements() {}

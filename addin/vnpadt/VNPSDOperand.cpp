@@ -1,6 +1,7 @@
 #include "VNPSDOperand.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSDInteractionOccurrence.h"
 #include "VNPSDOperator.h"
 
@@ -11,7 +12,7 @@ VNPSDOperand::VNPSDOperand(VNPSDOperator* owner)
 
 VNPSDOperand::~VNPSDOperand() {}
 
-const char* VNPSDOperand::getXmlId() { notYetBuilt("VNPADT::VNPSDOperand::getXmlId"); }
+const char* VNPSDOperand::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDOperand::getKind() const { return 77; }
 bool VNPSDOperand::isKindOf(std::int32_t kind) const { return kind == 77 || VNPSDItem::isKindOf(kind); }
 bool VNPSDOperand::detachVNPSDLocation(VNPSDLocation*) { return false; }

@@ -1,6 +1,7 @@
 #include "VNPSDOperator.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 #include "VNPSDOperand.h"
@@ -18,7 +19,7 @@ VNPSDOperator::VNPSDOperator(VNPSDOperand* owner)
 
 VNPSDOperator::~VNPSDOperator() {}
 
-const char* VNPSDOperator::getXmlId() { notYetBuilt("VNPADT::VNPSDOperator::getXmlId"); }
+const char* VNPSDOperator::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDOperator::getKind() const { return 78; }
 bool VNPSDOperator::isKindOf(std::int32_t kind) const { return kind == 78 || VNPSDItem::isKindOf(kind); }
 bool VNPSDOperator::isValid() const { return VNPSDItem::isValid(); }

@@ -1,6 +1,7 @@
 #include "VNPSDParameterValue.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 
@@ -10,7 +11,7 @@ VNPSDParameterValue::VNPSDParameterValue(VNPSDInstance* owner) : itsVNPSDInstanc
 
 VNPSDParameterValue::~VNPSDParameterValue() {}
 
-const char* VNPSDParameterValue::getXmlId() { notYetBuilt("VNPADT::VNPSDParameterValue::getXmlId"); }
+const char* VNPSDParameterValue::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDParameterValue::getKind() const { return 79; }
 bool VNPSDParameterValue::isKindOf(std::int32_t kind) const { return kind == 79; }
 void VNPSDParameterValue::releaseOwnedElements() {}

@@ -1,6 +1,7 @@
 #include "VNPSDTimeInterval.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 
@@ -10,7 +11,7 @@ VNPSDTimeInterval::VNPSDTimeInterval(VNPSD* owner) : VNPSDItem(false, owner->get
 
 VNPSDTimeInterval::~VNPSDTimeInterval() {}
 
-const char* VNPSDTimeInterval::getXmlId() { notYetBuilt("VNPADT::VNPSDTimeInterval::getXmlId"); }
+const char* VNPSDTimeInterval::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDTimeInterval::getKind() const { return 80; }
 bool VNPSDTimeInterval::isKindOf(std::int32_t kind) const { return kind == 80 || VNPSDItem::isKindOf(kind); }
 bool VNPSDTimeInterval::isValid() const { return VNPSDItem::isValid(); }

@@ -61,4 +61,6 @@ void VNPSUTClass::releaseOwnedElements() { VNPClass::releaseOwnedElements(); }
 VNPRhapPackage* VNPSUTClass::getItsVNPRhapPackage() { return itsVNPRhapPackage; }
 VNPInstance* VNPSUTClass::getItsOwnedVNPClass_back() { return itsOwnedVNPClass_back; }
 
+bool ConsistencyCheck(VNPSUTClass*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPSUTClass*)"); }
+
 } // namespace VNPADT

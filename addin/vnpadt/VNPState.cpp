@@ -3,6 +3,7 @@
 #include "VNPCompositeState.h"
 #include "VNPConnector.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -13,7 +14,7 @@ VNPState::VNPState(bool suppressModificationTracking, bool isModifiable)
 
 VNPState::~VNPState() {}
 
-const char* VNPState::getXmlId() { notYetBuilt("VNPADT::VNPState::getXmlId"); }
+const char* VNPState::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPState::getKind() const { return 81; }
 bool VNPState::isKindOf(std::int32_t kind) const { return kind == 81 || VNPVertex::isKindOf(kind); }
 bool VNPState::isValid() const { return VNPVertex::isValid(); }

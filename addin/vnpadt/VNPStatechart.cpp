@@ -2,6 +2,7 @@
 
 #include "VNPCompositeState.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPRhapClassifier.h"
 #include "VNPRhapPackage.h"
 
@@ -21,7 +22,7 @@ VNPStatechart::VNPStatechart(VNPCompositeState* owner)
 
 VNPStatechart::~VNPStatechart() {}
 
-const char* VNPStatechart::getXmlId() { notYetBuilt("VNPADT::VNPStatechart::getXmlId"); }
+const char* VNPStatechart::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPStatechart::getKind() const { return 82; }
 bool VNPStatechart::isKindOf(std::int32_t kind) const { return kind == 82 || VNPRhapModelElement::isKindOf(kind); }
 bool VNPStatechart::isValid() const { return VNPRhapModelElement::isValid(); }

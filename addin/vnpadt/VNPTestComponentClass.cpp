@@ -61,4 +61,6 @@ void VNPTestComponentClass::releaseOwnedElements() { notYetBuilt("VNPADT::VNPTes
 VNPRhapPackage* VNPTestComponentClass::getItsVNPRhapPackage() { return itsVNPRhapPackage; }
 VNPInstance* VNPTestComponentClass::getItsOwnedVNPClass_back() { return itsOwnedVNPClass_back; }
 
+bool ConsistencyCheck(VNPTestComponentClass*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPTestComponentClass*)"); }
+
 } // namespace VNPADT

@@ -1,6 +1,7 @@
 #include "VNPTolerance.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPRhapArgument.h"
 #include "VNPTestCase.h"
@@ -11,7 +12,7 @@ VNPTolerance::VNPTolerance(VNPTestCase* owner) : itsVNPTestCase(owner) {}
 
 VNPTolerance::~VNPTolerance() {}
 
-const char* VNPTolerance::getXmlId() { notYetBuilt("VNPADT::VNPTolerance::getXmlId"); }
+const char* VNPTolerance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTolerance::getKind() const { return 95; }
 bool VNPTolerance::isKindOf(std::int32_t kind) const { return kind == 95; }
 void VNPTolerance::releaseOwnedElements() {}

@@ -2,6 +2,7 @@
 
 #include "VNPCompositeState.h"
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPVertex.h"
 
 namespace VNPADT {
@@ -11,7 +12,7 @@ VNPTransition::VNPTransition(VNPCompositeState* owner)
 
 VNPTransition::~VNPTransition() {}
 
-const char* VNPTransition::getXmlId() { notYetBuilt("VNPADT::VNPTransition::getXmlId"); }
+const char* VNPTransition::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTransition::getKind() const { return 96; }
 bool VNPTransition::isKindOf(std::int32_t kind) const { return kind == 96 || VNPRhapModelElement::isKindOf(kind); }
 void VNPTransition::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

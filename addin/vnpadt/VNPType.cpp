@@ -39,4 +39,9 @@ void VNPType::releaseOwnedElements() {}
 
 bool VNPType::isValid() const { return true; }
 
+std::string VNPType::getImplementationName() { notYetBuilt("VNPADT::VNPType::getImplementationName"); }
+
+bool VNPType::lessForSort(VNPType*, std::int32_t) { notYetBuilt("VNPADT::VNPType::lessForSort"); }
+bool ConsistencyCheck(const VNPType*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPType*)"); }
+
 } // namespace VNPADT

@@ -1,6 +1,7 @@
 #include "VNPUninterpretedSDItem.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 #include "VNPSD.h"
 #include "VNPSDLocation.h"
 
@@ -11,7 +12,7 @@ VNPUninterpretedSDItem::VNPUninterpretedSDItem(VNPSD* owner)
 
 VNPUninterpretedSDItem::~VNPUninterpretedSDItem() {}
 
-const char* VNPUninterpretedSDItem::getXmlId() { notYetBuilt("VNPADT::VNPUninterpretedSDItem::getXmlId"); }
+const char* VNPUninterpretedSDItem::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPUninterpretedSDItem::getKind() const { return 99; }
 bool VNPUninterpretedSDItem::isKindOf(std::int32_t kind) const { return kind == 99 || VNPSDItem::isKindOf(kind); }
 bool VNPUninterpretedSDItem::containsElementNamed(const std::string& name) {

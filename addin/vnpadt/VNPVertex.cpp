@@ -1,6 +1,7 @@
 #include "VNPVertex.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
 
@@ -9,7 +10,7 @@ VNPVertex::VNPVertex(bool suppressModificationTracking, bool isModifiable)
 
 VNPVertex::~VNPVertex() {}
 
-const char* VNPVertex::getXmlId() { notYetBuilt("VNPADT::VNPVertex::getXmlId"); }
+const char* VNPVertex::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPVertex::getKind() const { return 102; }
 bool VNPVertex::isKindOf(std::int32_t kind) const { return kind == 102 || VNPRhapModelElement::isKindOf(kind); }
 void VNPVertex::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

@@ -360,6 +360,7 @@ class Enumeration {
       : table_(table), count_(linsolve_vartab_count(table)), values_(count_ + 1, nullptr) {
     int position = 0;
     number_leaves(formula, position);
+    std::sort(positions_.begin(), positions_.end());
   }
   ~Enumeration() {
     while (!levels_.empty()) pop();
@@ -399,7 +400,7 @@ class Enumeration {
     if (propagated != LINSOLVE_SAT) return propagated;
     std::vector<std::pair<int, const SmiExpr*>> live;
     for (const Slot& s : slots_) {
-      if (s.live) live.emplace_back(s.position, s.tree);
+      if (s.live) live.emplace_back(s.position, s.tree());
     }
     if (live.empty()) return LINSOLVE_SAT;
     std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -412,13 +413,15 @@ class Enumeration {
  private:
   struct Slot {
     const SmiExpr* leaf;  // in the working formula
-    SmiExpr* tree;        // the leaf with the fixed values substituted, simplified
+    SmiExpr* own;         // the leaf with fixed values substituted, simplified; null: the leaf
     int position;         // of the leaf in the formula
     bool live;            // false once it holds (or defined a variable)
+    const SmiExpr* tree() const { return own != nullptr ? own : leaf; }
   };
   struct Undo {
     std::size_t slot;
-    SmiExpr* tree;  // the slot's earlier tree, null when only its flag changed
+    SmiExpr* own;  // the slot's earlier tree (when `tree`)
+    bool tree;
     bool live;
   };
   struct Level {
@@ -438,8 +441,13 @@ class Enumeration {
         number_leaves(smi_expr_right_get(e), position);
         return;
       default:
-        positions_.emplace(e, position++);
+        positions_.emplace_back(e, position++);
     }
+  }
+
+  int position_of(const SmiExpr* leaf) const {
+    auto it = std::lower_bound(positions_.begin(), positions_.end(), std::make_pair(leaf, 0));
+    return it != positions_.end() && it->first == leaf ? it->second : 0;
   }
 
   // The entries of the identifiers of a leaf of the formula.
@@ -482,11 +490,15 @@ class Enumeration {
         points.push_back(e);
         return;
       default: {
-        SmiExpr* tree = smi_expr_copy(e);
-        if (!fixes_.empty() && substitute(&tree, table_, values_) != 0) tree = smi_expr_simplify(tree);
-        bool live = !is_true(tree);
-        if (is_false(tree)) code = LINSOLVE_UNSAT;
-        slots_.push_back({e, tree, positions_.at(e), live});
+        Slot slot{e, nullptr, position_of(e), true};
+        if (!fixes_.empty() && holds_new(e, 0)) {
+          slot.own = smi_expr_copy(e);
+          substitute(&slot.own, table_, values_);
+          slot.own = smi_expr_simplify(slot.own);
+        }
+        slot.live = !is_true(slot.tree());
+        if (is_false(slot.tree())) code = LINSOLVE_UNSAT;
+        slots_.push_back(slot);
       }
     }
   }
@@ -512,15 +524,15 @@ class Enumeration {
     while (undo_.size() > l.undo) {
       Undo& u = undo_.back();
       Slot& s = slots_[u.slot];
-      if (u.tree != nullptr) {
-        smi_expr_free(s.tree);
-        s.tree = u.tree;
+      if (u.tree) {
+        smi_expr_free(s.own);
+        s.own = u.own;
       }
       s.live = u.live;
       undo_.pop_back();
     }
     while (slots_.size() > l.slots) {
-      smi_expr_free(slots_.back().tree);
+      smi_expr_free(slots_.back().own);
       slots_.pop_back();
     }
     while (fixes_.size() > l.fixes) {
@@ -548,7 +560,8 @@ class Enumeration {
       defining.clear();
       for (std::size_t i = 0; i < slots_.size(); ++i) {
         Definition d;
-        if (slots_[i].live && smi_expr_type_get(slots_[i].tree) == SMI_EXPR_EQU && defines(slots_[i].tree, table_, &d)) {
+        const SmiExpr* t = slots_[i].tree();
+        if (slots_[i].live && smi_expr_type_get(t) == SMI_EXPR_EQU && defines(t, table_, &d)) {
           defs.push_back(d);
           defining.push_back(i);
         }
@@ -562,7 +575,7 @@ class Enumeration {
           return LINSOLVE_UNSAT;
         }
         // The defining equality holds by construction of the value.
-        undo_.push_back({defining[k], nullptr, true});
+        undo_.push_back({defining[k], nullptr, false, true});
         slots_[defining[k]].live = false;
         if (values_[d.entry] == nullptr) {
           values_[d.entry] = number_node(d.value);
@@ -573,13 +586,13 @@ class Enumeration {
       }
       for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (!s.live || !holds_new(s.tree, mark)) continue;
-        undo_.push_back({i, s.tree, true});
-        s.tree = smi_expr_copy(s.tree);
-        substitute(&s.tree, table_, values_);
-        s.tree = smi_expr_simplify(s.tree);
-        if (is_false(s.tree)) return LINSOLVE_UNSAT;
-        if (is_true(s.tree)) s.live = false;
+        if (!s.live || !holds_new(s.tree(), mark)) continue;
+        undo_.push_back({i, s.own, true, true});
+        SmiExpr* t = smi_expr_copy(s.tree());
+        substitute(&t, table_, values_);
+        s.own = smi_expr_simplify(t);
+        if (is_false(s.own)) return LINSOLVE_UNSAT;
+        if (is_true(s.own)) s.live = false;
       }
     }
     return LINSOLVE_SAT;
@@ -595,7 +608,7 @@ class Enumeration {
   std::vector<Undo> undo_;
   std::vector<Level> levels_;
   std::vector<const SmiExpr*> pending_;  // the undecided points, the next one last
-  std::unordered_map<const SmiExpr*, int> positions_;
+  std::vector<std::pair<const SmiExpr*, int>> positions_;  // leaves, sorted by node
   std::unordered_map<const SmiExpr*, std::vector<int>> entries_;
 };
 
@@ -638,16 +651,38 @@ int enumerate_cases(const SmiExpr* formula, linsolve_vartab* table) {
 
 /* ---- The final check: the found values substituted into the formula ---- */
 
-int replace_fixed(SmiExpr** place, const std::unordered_map<std::string, const linsolve_var*>& fixed) {
+// The fixed entries by name, and those of plain identifiers also by their object and primed flag
+// (found without printing the identifier).
+struct FixedEntries {
+  std::unordered_map<std::string, const linsolve_var*> by_name;
+  std::unordered_map<const symlib_object*, const linsolve_var*> by_object[2];
+
+  static bool plain(const SmiExpr* e) { return smi_expr_obj_get(e) != nullptr && smi_expr_left_get(e) == nullptr; }
+  void add(const linsolve_var* v) {
+    by_name.emplace(v->name, v);
+    if (v->identifier != nullptr && plain(v->identifier)) by_object[v->primed != 0].emplace(smi_expr_obj_get(v->identifier), v);
+  }
+  const linsolve_var* find(const SmiExpr* e) const {
+    if (plain(e)) {
+      const auto& m = by_object[smi_expr_type_get(e) == SMI_EXPR_PRIMED_IDENTIFIER];
+      auto it = m.find(smi_expr_obj_get(e));
+      return it != m.end() ? it->second : nullptr;
+    }
+    char* text = smi_expr_to_string(e);
+    auto it = by_name.find(text != nullptr ? text : "");
+    std::free(text);
+    return it != by_name.end() ? it->second : nullptr;
+  }
+};
+
+int replace_fixed(SmiExpr** place, const FixedEntries& fixed) {
   SmiExpr* e = *place;
   if (e == nullptr) return 0;
   int n = replace_fixed(&e->left, fixed) + replace_fixed(&e->middle, fixed) + replace_fixed(&e->right, fixed);
   if (n != 0 || !is_identifier(e)) return n;
-  char* text = smi_expr_to_string(e);
-  auto it = fixed.find(text != nullptr ? text : "");
-  std::free(text);
-  if (it == fixed.end()) return 0;
-  *place = value_node(*it->second);
+  const linsolve_var* v = fixed.find(e);
+  if (v == nullptr) return 0;
+  *place = value_node(*v);
   smi_expr_free(e);
   return 1;
 }
@@ -662,8 +697,10 @@ SmiExpr* expanded_copy(const SmiExpr* formula, symlib_symtab* symtab) {
   return copy;
 }
 
+// `whole_table`: the caller reads the table also when the formula is not satisfiable (else the
+// variables that the rewriting removed are entered only for a satisfiable one).
 void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab, int* count, linsolve_vartab** table,
-                        list_t extra_identifiers) {
+                        list_t extra_identifiers, bool whole_table) {
   *count = 0;
   *table = nullptr;
   if (formula == nullptr) {
@@ -707,13 +744,14 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
 
   // The formula as given, with the found values: also enters its variables that the rewriting
   // removed, so that every variable of the formula has an entry.
-  SmiExpr* check = expanded_copy(formula, symtab);
-  linsolve_vars_collect(&check, tab, 0);
+  bool satisfiable = *code == LINSOLVE_SAT || *code == LINSOLVE_SAT_UNCHECKED;
+  SmiExpr* check = whole_table || satisfiable ? expanded_copy(formula, symtab) : nullptr;
+  if (check != nullptr) linsolve_vars_collect(&check, tab, 0);
   if (*code == LINSOLVE_SAT && g_subst.load(std::memory_order_relaxed) != 0) {
-    std::unordered_map<std::string, const linsolve_var*> fixed;
+    FixedEntries fixed;
     for (auto& p : tab->entries) {
       if (p->internal) break;
-      if (p->state == LINSOLVE_STATE_FIXED) fixed.emplace(p->name, p.get());
+      if (p->state == LINSOLVE_STATE_FIXED) fixed.add(p.get());
     }
     replace_fixed(&check, fixed);
     smi_expr_ite_lift_bool(&check);
@@ -745,7 +783,7 @@ list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, b
   }
   int count;
   linsolve_vartab* table;
-  solve_formula_with(code, formula, symtab, &count, &table, extra_identifiers);
+  solve_formula_with(code, formula, symtab, &count, &table, extra_identifiers, false);
   list_t result = nullptr;
   if (*code == LINSOLVE_SAT || *code == LINSOLVE_SAT_UNCHECKED) result = linsolve_solution_list(count, table, fixed_only);
   linsolve_vartab_free(table);
@@ -766,7 +804,7 @@ list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, b
 /* ---- Solving ---- */
 
 void solve_formula(int* code, const SmiExpr* formula, symlib_symtab* symtab, int* count, linsolve_vartab** table) {
-  solve_formula_with(code, formula, symtab, count, table, nullptr);
+  solve_formula_with(code, formula, symtab, count, table, nullptr, true);
 }
 
 list_t linsolve_solve(int* code, const SmiExpr* formula, symlib_symtab* symtab) {

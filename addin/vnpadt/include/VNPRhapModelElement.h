@@ -17,6 +17,7 @@
 
 #include "VNPForward.h"
 #include "VNPReports.h"
+#include "VNPSort.h"
 
 #include <list>
 #include <map>
@@ -221,6 +222,21 @@ protected:
     void* reserved = nullptr; // kept for the other copy; never read or written here
     std::map<std::string, VNPRhapProperty*> properties;
 };
+
+// The order of element names in a sort mode: case-insensitive in mode 0 (and unknown modes), the
+// natural orders in modes 1 to 3.
+struct ElementNameOrder {
+    std::int32_t mode;
+    bool operator()(const VNPRhapModelElement* a, const VNPRhapModelElement* b) const {
+        return mode == 0 ? a->isNameLessIgnoringCase(b) : a->compareNames(b, mode);
+    }
+};
+
+// Sorts a vector or list of element pointers by their names in the mode.
+template <class It>
+void Sort_vector(It first, It end, std::int32_t mode) {
+    Sort_vector(first, end, ElementNameOrder{mode});
+}
 
 // Checks what the element owns (every check runs; true only when all hold). A null element is
 // reported and gives false.

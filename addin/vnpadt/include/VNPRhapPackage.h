@@ -87,6 +87,7 @@ public:
     std::vector<VNPRhapUseCase*>& getItsVNPRhapUseCase() { return itsVNPRhapUseCase; }
     bool deleteItsVNPRhapUseCase(VNPRhapUseCase* useCase);
     VNPSUTClass* getItsPackageClass() const { return itsPackageClass; }
+    friend VNPSUTClass* getOrCreateItsPackageClass(VNPRhapPackage* package);
 
     // Settings: each setter marks the package modified first.
     CreateTestArchitectureMode getCreateTestArchitectureMode() const { return createTestArchitectureMode; }

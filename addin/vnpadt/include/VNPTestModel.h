@@ -32,6 +32,8 @@ public:
     std::vector<VNPRhapProject*>& getItsVNPRhapProject() { return itsVNPRhapProject; }
     VNPRhapProject* getItsActiveProject() const { return itsActiveProject; }
     bool setItsActiveProject(VNPRhapProject* project);
+    // Forgets the active project without touching its back list (its destructor calls this).
+    void clearItsActiveProjectLink() { itsActiveProject = nullptr; }
     bool getWriteLifelines() const { return writeLifelines; }
     bool setWriteLifelines(bool value) { writeLifelines = value; return true; }
     bool deleteItsVNPRhapProject(VNPRhapProject* project);

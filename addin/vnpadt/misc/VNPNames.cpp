@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace VNPADT {
 
@@ -27,15 +28,20 @@ long readNumber(const char* text, const char** end) {
 
 } // namespace
 
-bool isLessIgnoringCase(const char* x, const char* y) {
-    while (*x != '\0' && *x == *y) {
-        ++x;
-        ++y;
-    }
-    signed char cx = static_cast<signed char>(*x);
-    signed char cy = static_cast<signed char>(*y);
-    bool upperX = isUpper(*x);
-    bool upperY = isUpper(*y);
+namespace {
+
+// The case-insensitive order on texts given by their length; the end of a text reads as NUL.
+bool lessIgnoringCase(std::string_view x, std::string_view y) {
+    std::size_t i = 0;
+    auto at = [](std::string_view t, std::size_t k) { return k < t.size() ? t[k] : '\0'; };
+    while (i < x.size() && at(x, i) == at(y, i))
+        ++i;
+    char rawX = at(x, i);
+    char rawY = at(y, i);
+    signed char cx = static_cast<signed char>(rawX);
+    signed char cy = static_cast<signed char>(rawY);
+    bool upperX = isUpper(rawX);
+    bool upperY = isUpper(rawY);
     if (upperX == upperY)
         return cx < cy;
     if (upperX)
@@ -46,6 +52,10 @@ bool isLessIgnoringCase(const char* x, const char* y) {
         return upperX;
     return cx < cy;
 }
+
+} // namespace
+
+bool isLessIgnoringCase(const char* x, const char* y) { return lessIgnoringCase(x, y); }
 
 std::size_t getNamePrefixLength(const char* text) {
     std::size_t n = 0;
@@ -103,7 +113,7 @@ namespace {
 
 // The text before the separator in front of the trailing digit run, and the run's value; false
 // when the text has no such base.
-bool splitTrailingNumber(const std::string& text, std::int32_t mode, std::string& base, std::uint32_t& number) {
+bool splitTrailingNumber(std::string_view text, std::int32_t mode, std::string_view& base, std::uint32_t& number) {
     std::size_t end = text.size();
     std::size_t start = end;
     number = 0;
@@ -126,20 +136,20 @@ bool splitTrailingNumber(const std::string& text, std::int32_t mode, std::string
 } // namespace
 
 bool compareNaturalWithMode(const std::string& x, const std::string& y, std::int32_t mode) {
-    std::string baseX, baseY;
+    std::string_view baseX, baseY;
     std::uint32_t numberX = 0, numberY = 0;
     bool hasX = splitTrailingNumber(x, mode, baseX, numberX);
     bool hasY = splitTrailingNumber(y, mode, baseY, numberY);
     if (!hasX && !hasY)
-        return isLessIgnoringCase(x.c_str(), y.c_str());
+        return lessIgnoringCase(x.c_str(), y.c_str());
     if (hasX && hasY) {
         if (baseX == baseY)
             return numberX < numberY;
-        return isLessIgnoringCase(baseX.c_str(), baseY.c_str());
+        return lessIgnoringCase(baseX, baseY);
     }
     if (hasX)
-        return isLessIgnoringCase(baseX.c_str(), y.c_str());
-    return isLessIgnoringCase(x.c_str(), baseY.c_str());
+        return lessIgnoringCase(baseX, y.c_str());
+    return lessIgnoringCase(x.c_str(), baseY);
 }
 
 } // namespace VNPADT

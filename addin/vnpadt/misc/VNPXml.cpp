@@ -1,6 +1,8 @@
 #include "VNPXml.h"
 
 #include "VNPReports.h"
+#include "VNPRhapProject.h"
+#include "VNPRhapType.h"
 #include "win_codepage.h"
 
 #include <cstdio>
@@ -256,6 +258,48 @@ const char* getPredefinedStereotypeName(std::int32_t index) {
     if (index < 0 || index > 199)
         return nullptr;
     return kPredefinedStereotypeNames[index];
+}
+
+namespace {
+
+// The first type of the name in the project's own packages named after the language or
+// "PredefinedTypes", in the project's order; null for a language without predefined types.
+VNPRhapType* findPredefinedType(VNPRhapProject* project, std::int32_t language, const char* cppName,
+                                const char* javaName, const char* otherName, const char* adaName) {
+    static const char* const packages[] = {"PredefinedTypesCpp", "PredefinedTypesJava", "PredefinedTypesC",
+                                           "PredefinedTypesAda", "PredefinedTypesCSharp"};
+    if (project == nullptr || language < 0 || language > 4)
+        return nullptr;
+    const char* typeName = language == 0   ? cppName
+                           : language == 1 ? javaName
+                           : language == 3 ? adaName
+                                           : otherName;
+    if (typeName == nullptr)
+        return nullptr;
+    for (VNPRhapPackage* package : project->getItsVNPRhapPackage()) {
+        if (package->getName() != packages[language] && package->getName() != "PredefinedTypes")
+            continue;
+        for (VNPRhapType* type : package->getItsVNPRhapType())
+            if (type->getName() == typeName)
+                return type;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VNPRhapType* getPredefinedVoidType(VNPRhapProject* project, std::int32_t language) {
+    return findPredefinedType(project, language, "void", "void", "void", "void");
+}
+
+VNPRhapType* getPredefinedIntType(VNPRhapProject* project, std::int32_t language) {
+    return findPredefinedType(project, language, "int", "int", "int", "Integer");
+}
+
+VNPRhapType* getPredefinedBoolType(VNPRhapProject* project) {
+    if (project == nullptr)
+        return nullptr;
+    return findPredefinedType(project, project->getLanguageKind(), "bool", "boolean", nullptr, nullptr);
 }
 
 std::string navigationPathToString(const VNPNavigationPath& path) {

@@ -6,6 +6,7 @@
 #include "VNPXmlText.h"
 
 #include <gtest/gtest.h>
+#include <list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -256,6 +257,37 @@ TEST_F(ElementRootTest, CastsAndChecksOfNull) {
     EXPECT_EQ(reports[2].text,
               "The parameter value NULL of type 'VNPADT::VNPRhapModelElement*' was passed to function "
               "'VNPADT::ConsistencyCheck'.");
+}
+
+TEST_F(ElementRootTest, ElementsSortByNameInEachMode) {
+    std::vector<std::unique_ptr<Node>> nodes;
+    auto named = [&](std::initializer_list<const char*> names) {
+        std::vector<VNPRhapModelElement*> v;
+        for (const char* n : names) {
+            nodes.push_back(std::make_unique<Node>(nullptr, &project));
+            nodes.back()->setName(n);
+            v.push_back(nodes.back().get());
+        }
+        return v;
+    };
+    auto names = [](const auto& elements) {
+        std::vector<std::string> result;
+        for (const VNPRhapModelElement* e : elements)
+            result.push_back(e->getName());
+        return result;
+    };
+    using V = std::vector<std::string>;
+    auto v = named({"b", "A", "a", "B"});
+    Sort_vector(v.begin(), v.end(), 0);
+    EXPECT_EQ(names(v), (V{"A", "a", "B", "b"}));
+    v = named({"sig_10", "sig_9", "sig_1"});
+    Sort_vector(v.begin(), v.end(), 2);
+    EXPECT_EQ(names(v), (V{"sig_1", "sig_9", "sig_10"}));
+    std::list<VNPRhapModelElement*> l;
+    for (VNPRhapModelElement* e : named({"a.10.b", "a.9.z", "a.9.c"}))
+        l.push_back(e);
+    Sort_vector(l.begin(), l.end(), 3);
+    EXPECT_EQ(names(l), (V{"a.9.c", "a.9.z", "a.10.b"}));
 }
 
 TEST_F(ElementRootTest, XmlWritesStereotypesInStoredOrSortedOrder) {

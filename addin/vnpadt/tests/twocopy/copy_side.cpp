@@ -51,3 +51,28 @@ VNP_API std::uint32_t VNP_NAME(nextTypeNumber)() {
     CountedType type;
     return type.getCreationNumber();
 }
+
+// A test model with its active project and two nested packages with GUIDs, built by this copy.
+VNP_API VNPTestModel* VNP_NAME(makeModel)() {
+    VNPTestModel* model = CreateVNPTestModel();
+    VNPRhapProject* project = CreateVNPRhapProject(model);
+    model->setItsActiveProject(project);
+    VNPRhapPackage* outer = CreateVNPRhapPackage(project);
+    outer->setGUID("GUID-outer");
+    CreateVNPRhapPackage(outer)->setGUID("GUID-inner");
+    return model;
+}
+
+// Whether the model's XML can be built through its virtual getXml (the node is freed again).
+VNP_API bool VNP_NAME(modelHasXml)(VNPTestModel* model) {
+    xmlNodePtr node = model->getXml(true);
+    xmlFreeNode(node);
+    return node != nullptr;
+}
+
+VNP_API VNPRhapModelElement* VNP_NAME(elementByGUID)(VNPTestModel* model, const char* guid) {
+    return model->getElementByGUID(guid);
+}
+
+// Frees a whole test model with this copy's DeleteVNPTestProject.
+VNP_API bool VNP_NAME(deleteModel)(VNPTestModel* model) { return VNPTestModel::DeleteVNPTestProject(model); }

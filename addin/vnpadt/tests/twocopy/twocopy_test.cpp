@@ -9,6 +9,7 @@
 namespace VNPADT {
 class VNPRhapModelElement;
 class VNPRhapPackage;
+class VNPTestModel;
 } // namespace VNPADT
 
 using Element = VNPADT::VNPRhapModelElement;
@@ -20,6 +21,7 @@ std::int32_t vnpadt_copy_a_kindAsClass(Element* element);
 VNPADT::VNPRhapPackage* vnpadt_copy_a_packageOfClass(Element* element);
 void vnpadt_copy_a_destroy(Element* element);
 std::uint32_t vnpadt_copy_a_nextTypeNumber();
+VNPADT::VNPTestModel* vnpadt_copy_a_makeModel();
 
 Element* vnpadt_copy_b_makePackage();
 Element* vnpadt_copy_b_makeTestComponentClass(Element* package);
@@ -27,6 +29,9 @@ std::int32_t vnpadt_copy_b_kindAsClass(Element* element);
 VNPADT::VNPRhapPackage* vnpadt_copy_b_packageOfClass(Element* element);
 void vnpadt_copy_b_destroy(Element* element);
 std::uint32_t vnpadt_copy_b_nextTypeNumber();
+bool vnpadt_copy_b_modelHasXml(VNPADT::VNPTestModel* model);
+Element* vnpadt_copy_b_elementByGUID(VNPADT::VNPTestModel* model, const char* guid);
+bool vnpadt_copy_b_deleteModel(VNPADT::VNPTestModel* model);
 }
 
 namespace {
@@ -75,6 +80,18 @@ TEST(TwoCopies, EachCopyCountsItsOwnTypes) {
     EXPECT_EQ(a2, a1 + 1);
     EXPECT_EQ(a3, a2 + 1);
     EXPECT_EQ(b2, b1 + 1);
+}
+
+// The add-in frees a model that the test-execution product built: every object is released and
+// deleted by the copy whose virtual operations it carries (nothing may leak under LeakSanitizer).
+TEST(TwoCopies, AModelOfOneCopyIsWrittenAndFreedByTheOther) {
+    VNPADT::VNPTestModel* model = vnpadt_copy_a_makeModel();
+    EXPECT_EQ(libraryOfVirtualTable(model), "libvnpadt_copy_a.so");
+    EXPECT_TRUE(vnpadt_copy_b_modelHasXml(model));
+    Element* inner = vnpadt_copy_b_elementByGUID(model, "GUID-inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(libraryOfVirtualTable(inner), "libvnpadt_copy_a.so");
+    EXPECT_TRUE(vnpadt_copy_b_deleteModel(model));
 }
 
 } // namespace
