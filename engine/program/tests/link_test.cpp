@@ -218,6 +218,10 @@ TEST_F(LinkTest, CyclesAndUnknownSuperclassesAreReportedAndNeverLoop) {
     EXPECT_EQ(OOVMSourceInfo::FindClass("Missing"), nullptr);
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("X", "Z::x"), "");
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("Z", "X::x"), "Z::X::x");
+    // Unlaid classes have no node in the class graph and derive from nothing.
+    EXPECT_EQ(OOVMSourceInfo::classGraph.successors.count(0), 0u);
+    EXPECT_EQ(OOVMSourceInfo::ClassSetContains(cls("Z"), cls("U")), 0);
+    EXPECT_EQ(OOVMSourceInfo::ClassSetContains(cls("X"), cls("Z")), 0);
 }
 
 TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {
