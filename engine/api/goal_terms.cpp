@@ -12,21 +12,16 @@ std::map<std::string, std::unique_ptr<GoalTerm>> g_terms;
 std::int32_t g_counter = 0;
 std::vector<GoalTerm*> g_table;
 
-// The member's index as seen from the class, -1 when the class lacks it. For now a member is
-// found under the class's own path (Class::member): members inherited from a base class are not.
+// The member's index as seen from the class (inherited members included), -1 when the class lacks
+// it; an unknown class is reported to the error container by the lookup.
 std::int32_t member_index(const std::string& className, const std::string& member) {
-    const OOVMSourceClass* cls = OOVMSourceInfo::FindClass(className);
-    if (cls == nullptr || member.empty()) return -1;
-    const auto it = cls->linearIndex.find(className + "::" + member);
-    return it == cls->linearIndex.end() ? -1 : it->second;
+    std::string path;
+    return OOVMSourceInfo::ResolveVariableReference(className, member, 1, path);
 }
 
 // The type record of the member as seen from the class, or null.
 const OOVMSourceType* member_type(const std::string& className, const std::string& member) {
-    const OOVMSourceClass* cls = OOVMSourceInfo::FindClass(className);
-    if (cls == nullptr) return nullptr;
-    const auto it = cls->memberTypes.find(className + "::" + member);
-    return it == cls->memberTypes.end() ? nullptr : it->second;
+    return OOVMSourceInfo::GetMemberType(className, member, 1);
 }
 
 // The class name that a value of the type leads to through the selector: the type itself for

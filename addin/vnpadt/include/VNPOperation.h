@@ -10,7 +10,9 @@ namespace VNPADT {
 class VNPOperation : public VNPRhapInterfaceItem {
 public:
     enum SpecialKind : std::int32_t { sk_none = 0, sk_constructor = 1, sk_destructor = 2 };
+    static constexpr const char* kSpecialKindLiterals[] = {"none", "constructor", "destructor"};
     enum Visibility : std::int32_t { v_public = 0, v_protected = 1, v_default = 2, v_private = 3 };
+    static constexpr const char* kVisibilityLiterals[] = {"public", "protected", "default", "private"};
     
     explicit VNPOperation(VNPClass* owner);
     VNPOperation(bool suppressModificationTracking, bool isModifiable);

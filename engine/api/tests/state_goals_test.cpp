@@ -193,6 +193,12 @@ TEST_F(GoalTest, Terms) {
     EXPECT_EQ(steps(chain), (Steps{{1, member("Train", "next")}, {1, member("Train", "count")}}));
     EXPECT_EQ(chain->finalClassIndex, ci("Train"));
 
+    // A member that the class inherits.
+    const GoalTerm* inherited = term("FastTrain[1]->axle.load");
+    EXPECT_EQ(steps(inherited), (Steps{{0, OOVMSourceInfo::FindClass("FastTrain")->linearIndex.at("FastTrain::Train::axle")},
+                                       {1, member("Axle", "load")}}));
+    EXPECT_EQ(inherited->classIndex, ci("FastTrain"));
+
     EXPECT_EQ(term("Train->speed")->objectNumber, 0);
     EXPECT_EQ(term("Train[x]->speed")->objectNumber, 0);
     EXPECT_EQ(term("Train[-3->speed")->objectNumber, -3);
@@ -225,16 +231,16 @@ TEST_F(GoalTest, Terms) {
     // The same word twice gives two terms; a reset starts the names again.
     const GoalTerm* again = term("cond");
     EXPECT_NE(again, cond);
-    EXPECT_EQ(goal_term_counter(), 11);
-    EXPECT_EQ(again->name, "s11");
-    EXPECT_EQ(find_goal_term("s11"), again);
+    EXPECT_EQ(goal_term_counter(), 12);
+    EXPECT_EQ(again->name, "s12");
+    EXPECT_EQ(find_goal_term("s12"), again);
 
     EXPECT_TRUE(goal_term_table().empty());
     build_goal_term_table();
-    ASSERT_EQ(goal_term_table().size(), 12u);
+    ASSERT_EQ(goal_term_table().size(), 13u);
     EXPECT_EQ(goal_term_table()[0], nullptr);
     EXPECT_EQ(goal_term_table()[1], cond);
-    EXPECT_EQ(goal_term_table()[11], again);
+    EXPECT_EQ(goal_term_table()[12], again);
     reset_goal_tables();
     EXPECT_TRUE(goal_term_table().empty());
     EXPECT_EQ(find_goal_term("s1"), nullptr);

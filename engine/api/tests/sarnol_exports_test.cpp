@@ -1,0 +1,25 @@
+// The engine as the driver loads it: exports are found by their plain names.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+TEST(SarnolExports, LoadDllIsExportedUnderItsPlainName) {
+    void* engine = dlopen(SARNOL_LIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(engine, nullptr) << dlerror();
+    using LoadDll = std::int32_t (*)(const char*);
+    const auto loadDll = reinterpret_cast<LoadDll>(dlsym(engine, "loadDll"));
+    ASSERT_NE(loadDll, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadDll("/nonexistent/libnothing.so"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/libnothing.so"), std::string::npos);
+    // Internal functions stay inside the library.
+    EXPECT_EQ(dlsym(engine, "parse_external_signature"), nullptr);
+    EXPECT_EQ(dlsym(engine, "_Z24parse_external_signatureRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERi"), nullptr);
+}
+
+}  // namespace
