@@ -1,6 +1,6 @@
 // Set-up and flattening (OOVMSourceInfo::SetupOOVM) of the generated program of the link benchmark
 // (2,000 classes), and init_oovm_machine on the installed conf.ovm. Each SetupOOVM iteration
-// reads and links the program afresh, untimed).
+// reads and links the program afresh, untimed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
