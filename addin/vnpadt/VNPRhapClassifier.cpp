@@ -1,6 +1,7 @@
 #include "VNPRhapClassifier.h"
 
 #include "VNPPlaceholder.h"
+#include "VNPStatechart.h"
 
 namespace VNPADT {
 
@@ -19,7 +20,14 @@ bool VNPRhapClassifier::containsElementNamed(const std::string&) {
     notYetBuilt("VNPADT::VNPRhapClassifier::containsElementNamed");
 }
 
-void VNPRhapClassifier::releaseOwnedElements() { notYetBuilt("VNPADT::VNPRhapClassifier::releaseOwnedElements"); }
+void VNPRhapClassifier::releaseOwnedElements() {
+    for (VNPStatechart* diagram : itsBehavioralDiagram) {
+        diagram->releaseOwnedElements();
+        delete diagram;
+    }
+    itsBehavioralDiagram.clear();
+    VNPRhapUnit::releaseOwnedElements();
+}
 
 std::string VNPRhapClassifier::getCodeName(VNPTemplateUsage*) {
     notYetBuilt("VNPADT::VNPRhapClassifier::getCodeName");

@@ -687,14 +687,11 @@ int replace_fixed(SmiExpr** place, const FixedEntries& fixed) {
   return 1;
 }
 
+// The formula with its index and range conditions expanded (the expansion leaves its argument
+// alone and returns a new tree, or null when there was nothing to expand).
 SmiExpr* expanded_copy(const SmiExpr* formula, symlib_symtab* symtab) {
-  SmiExpr* copy = smi_expr_copy(formula);
-  SmiExpr* expanded = smi_expr_expand_conditions(copy, symtab);
-  if (expanded != nullptr) {
-    smi_expr_free(copy);
-    copy = expanded;
-  }
-  return copy;
+  SmiExpr* expanded = smi_expr_expand_conditions(formula, symtab);
+  return expanded != nullptr ? expanded : smi_expr_copy(formula);
 }
 
 // `whole_table`: the caller reads the table also when the formula is not satisfiable (else the

@@ -17,6 +17,13 @@
  * formula is worked on, each identifier node of the working copy holds its entry's number in its
  * additional-data word (0: none).
  *
+ * The cases are enumerated depth first; the propagated common part of the cases is kept, and a
+ * new decision adds only what its operand selects. A case is decided without a linear program
+ * when its answer is known: its rows equal the latest program's, or the latest solution satisfies
+ * them (strict relations with a positive margin); it then takes that solution's values.
+ * Auxiliary variables carry the bounds their definitions imply, so that the programs of small
+ * formulas are searched to the end (korvex_solve).
+ *
  * Result codes of a solve:
  *    1 satisfiable; the fixed variables (state 2) carry values that satisfy the formula
  *    2 satisfiable by the linear programs, but the values did not make the formula trivially true

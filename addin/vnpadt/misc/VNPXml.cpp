@@ -2,6 +2,7 @@
 
 #include "VNPReports.h"
 #include "VNPRhapProject.h"
+#include "VNPRhapStereotype.h"
 #include "VNPRhapType.h"
 #include "win_codepage.h"
 
@@ -300,6 +301,13 @@ VNPRhapType* getPredefinedBoolType(VNPRhapProject* project) {
     if (project == nullptr)
         return nullptr;
     return findPredefinedType(project, project->getLanguageKind(), "bool", "boolean", nullptr, nullptr);
+}
+
+const char* getPredefinedStereotypeGUID(std::int32_t index, VNPRhapProject* project) {
+    if (index < 0 || index > 199 || project == nullptr)
+        return nullptr;
+    VNPRhapStereotype* stereotype = project->getPredefinedStereotype(index);
+    return stereotype != nullptr ? stereotype->getGUID().c_str() : nullptr;
 }
 
 std::string navigationPathToString(const VNPNavigationPath& path) {

@@ -7,6 +7,7 @@
 
 #include "VNPADT.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace VNPADT::testing {
@@ -37,8 +38,17 @@ public:
     VNPRhapFlowPort* addFlowPort(VNPClass* owner, const std::string& name);
 
 private:
+    // Names the element made by a factory and sets its GUID when one is given; a factory's null is
+    // a failure of the test's set-up.
     template <class T>
-    T* named(T* element, const std::string& name, const std::string& guid);
+    T* named(T* element, const std::string& name, const std::string& guid) {
+        if (element == nullptr)
+            throw std::runtime_error("TestModelBuilder: the factory of " + name + " gave null");
+        element->setName(name);
+        if (!guid.empty())
+            element->setGUID(guid);
+        return element;
+    }
 
     VNPTestModel* model_;
     VNPRhapProject* project_;
