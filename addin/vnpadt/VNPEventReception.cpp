@@ -21,7 +21,7 @@ bool VNPEventReception::containsElementNamed(const std::string& name) {
     return VNPRhapInterfaceItem::containsElementNamed(name);
 }
 void VNPEventReception::releaseOwnedElements() { VNPRhapInterfaceItem::releaseOwnedElements(); }
-VNPClass* VNPEventReception::getItsVNPClass() { return itsVNPClass; }
+VNPClass* VNPEventReception::getOwningClass() { return itsVNPClass; }
 bool VNPEventReception::isValid() const { return VNPRhapInterfaceItem::isValid(); }
 
 bool VNPEventReception::deleteFromOwner() { notYetBuilt("VNPADT::VNPEventReception::deleteFromOwner"); }

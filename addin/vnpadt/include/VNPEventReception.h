@@ -23,10 +23,13 @@ public:
     VNPRhapModelElement* getOwner() override;
     ~VNPEventReception() override;
     void releaseOwnedElements() override;
-    // The owning class (the operation operations add at the same place).
-    virtual VNPClass* getItsVNPClass();
+    // Added after the interface item's operations, at the place where an operation adds its own
+    // owning-class operation: the owning class.
+    virtual VNPClass* getOwningClass();
 
     bool isValid() const;
+
+    VNPClass* getItsVNPClass() const { return itsVNPClass; }
 
     VNPEvent* getItsVNPEvent() const { return itsVNPEvent; }
     // Moves the reception to the new event's reception list (appended without a duplicate test);

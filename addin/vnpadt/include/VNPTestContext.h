@@ -7,9 +7,14 @@
 
 namespace VNPADT {
 
+// The kind of a test context: a standard one, or a unit-test context for C or for C++.
+enum NewTermStereotypeKind : std::int32_t { standard = 0, c_unit = 1, cpp_unit = 2 };
+
 class VNPTestContext : public VNPTestComponentClass {
 public:
-    enum NewTermStereotypeKind : std::int32_t { standard = 0, c_unit = 1, cpp_unit = 2 };
+    // The kinds are also reachable as members (VNPTestContext::standard and so on).
+    using NewTermStereotypeKind = VNPADT::NewTermStereotypeKind;
+    using enum VNPADT::NewTermStereotypeKind;
     static constexpr const char* kNewTermStereotypeKindLiterals[] = {"standard", "c_unit", "cpp_unit"};
     
     explicit VNPTestContext(VNPRhapPackage* owner);
