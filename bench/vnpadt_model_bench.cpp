@@ -41,6 +41,13 @@ void BM_ModelGetXmlAndWriteXml(benchmark::State& state) {
     VNPTestModel* model = buildModel(state.range(0));
     std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vnpadt_model_bench_" + std::to_string(::getpid()) + ".xml");
+    // One untimed write first: the allocator then holds the memory of a whole tree, so that a size
+    // measured in a single iteration is not dominated by first-touch page faults.
+    {
+        xmlNodePtr root = model->getXml(false);
+        WriteXml(root, file.c_str());
+        xmlFreeNode(root);
+    }
     for (auto _ : state) {
         xmlNodePtr root = model->getXml(false);
         benchmark::DoNotOptimize(WriteXml(root, file.c_str()));
@@ -55,6 +62,7 @@ BENCHMARK(BM_ModelGetXmlAndWriteXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMi
 void BM_ModelGetXmlOnly(benchmark::State& state) {
     resetXmlIds();
     VNPTestModel* model = buildModel(state.range(0));
+    xmlFreeNode(model->getXml(false)); // untimed, as above
     for (auto _ : state) {
         xmlNodePtr root = model->getXml(false);
         benchmark::DoNotOptimize(root);

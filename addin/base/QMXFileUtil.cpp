@@ -109,22 +109,26 @@ bool ReadLimitedLine(std::FILE* file, std::string& line, std::size_t max_chars) 
         if (c == '\n') break;
         line.push_back(static_cast<char>(c));
     }
-    if (line.size() == max_chars && c != '\n') {
-        // A line of exactly the maximum length: take its end too, so it gives no empty line.
-        c = std::getc(file);
-        if (c == '\r') {
-            const int next = std::getc(file);
-            if (next == '\n') {
-                c = next;
-            } else {
-                if (next != EOF) std::ungetc(next, file);
-                std::ungetc(c, file);
-            }
-        } else if (c != '\n' && c != EOF) {
+    if (c == '\n' || c == EOF) {
+        // The line ended (LF or the end of the file): a CR right before it is part of the end.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return any;
+    }
+    // A line of exactly the maximum length: take its end too, so that it gives no empty line. A
+    // CR LF or a CR at the end of the file right behind the line is that end, and the line keeps
+    // a CR of its own; a LF alone ends it, and a CR of its own before that LF belongs to the end.
+    c = std::getc(file);
+    if (c == '\r') {
+        const int next = std::getc(file);
+        if (next != '\n' && next != EOF) {
+            std::ungetc(next, file);
             std::ungetc(c, file);
         }
+    } else if (c == '\n' || c == EOF) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    } else {
+        std::ungetc(c, file);
     }
-    if (!line.empty() && line.back() == '\r' && (c == '\n' || c == EOF)) line.pop_back();
     return any;
 }
 

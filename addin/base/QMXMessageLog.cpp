@@ -17,7 +17,7 @@ namespace {
 struct MessageLog {
     std::recursive_mutex mutex;
     std::int32_t counter = 0;
-    std::map<std::int64_t, std::unique_ptr<LogMessage>> records;
+    std::map<std::int64_t, LogMessageRef> records;
     std::string path;
     MessageNotificationCallback callback;
 };
@@ -116,8 +116,8 @@ void AddMessageToLog(std::unique_ptr<LogMessage> record) {
     std::lock_guard<std::recursive_mutex> lock(log.mutex);
     // Wraps like the 32-bit counter it is, without overflowing a signed integer.
     log.counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(log.counter) + 1u);
-    LogMessage* stored = record.get();
-    log.records[log.counter] = std::move(record);
+    const LogMessage* stored = record.get();
+    log.records[log.counter] = LogMessageRef(std::move(record));
     AppendToLogFile(stored);
     stored->NotifyUser();
 }
@@ -171,11 +171,10 @@ bool WriteLogMessage(std::FILE* file, const LogMessage* record) {
     out += "\n" + Label(19516) + record->GetLine();
     out += "\n" + Label(19517) + record->GetFile();
     out += "\n" + Label(19518) + GetVisibilityText(record->GetVisibility());
-    WriteText(file, out);
-    return true;
+    return WriteText(file, out) && std::fflush(file) == 0;
 }
 
-bool SelectLogMessages(std::vector<const LogMessage*>& result, std::int64_t from, std::int64_t to,
+bool SelectLogMessages(std::vector<LogMessageRef>& result, std::int64_t from, std::int64_t to,
                        std::int32_t severityMask, std::int32_t criticalityMask,
                        std::int32_t visibilityMask, const std::string& module) {
     MessageLog& log = Log();
@@ -188,7 +187,7 @@ bool SelectLogMessages(std::vector<const LogMessage*>& result, std::int64_t from
             continue;
         }
         if (!module.empty() && r.GetModule() != module) continue;
-        result.push_back(&r);
+        result.push_back(it->second);
     }
     return true;
 }
@@ -206,25 +205,29 @@ std::int32_t GetLastMessageNumber() {
     return log.counter;
 }
 
-const LogMessage* GetLastLogMessage() {
+LogMessageRef GetLastLogMessage() {
     MessageLog& log = Log();
     std::lock_guard<std::recursive_mutex> lock(log.mutex);
-    return log.records.empty() ? nullptr : log.records.rbegin()->second.get();
+    return log.records.empty() ? nullptr : log.records.rbegin()->second;
 }
 
 bool WriteLogMessageToFile(const std::string& path, const LogMessage* record) {
     if (record == nullptr) return false;
     std::FILE* f = qmxwin::file_open(NormalizePathSeparators(path), "a");
     if (f == nullptr) return false;
-    const bool ok = WriteLogMessage(f, record);
-    std::fclose(f);
-    return ok;
+    const bool written = WriteLogMessage(f, record);
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
 }
 
-bool WriteLogMessagesToFile(const std::string& path, const std::vector<const LogMessage*>& records) {
+bool WriteLogMessagesToFile(const std::string& path, const std::vector<LogMessageRef>& records) {
     std::FILE* f = qmxwin::file_open(NormalizePathSeparators(path), "w");
     if (f == nullptr) return false;
-    for (const LogMessage* r : records) WriteLogMessage(f, r);
-    std::fclose(f);
-    return true;
+    bool written = true;
+    for (const LogMessageRef& r : records) {
+        // A null entry writes nothing, as before; a failed write fails the whole.
+        if (r && !WriteLogMessage(f, r.get())) written = false;
+    }
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
 }

@@ -32,7 +32,9 @@ std::string GetSeverityText(std::int32_t severity);
 std::string GetCriticalityText(std::int32_t criticality);
 std::string GetVisibilityText(std::int32_t visibility);
 
-// One record. Owned by its creator until passed to AddMessageToLog, then by the log.
+// One record. Owned by its creator until passed to AddMessageToLog, then shared by the log and
+// whoever it handed the record to (SelectLogMessages, GetLastLogMessage): a record handed out
+// stays valid after ClearMessageLog, for as long as its holder keeps it.
 class LogMessage {
 public:
     LogMessage(std::string text, std::int32_t severity, std::int32_t criticality, std::string module,
@@ -95,16 +97,21 @@ std::string GetMessageLogFile();
 // Installs the callback, replacing any earlier one (an empty function removes it); true.
 bool SetMessageNotificationCallback(MessageNotificationCallback callback);
 
-// Appends the record to the log file; false when there is none or it cannot be opened.
+// Appends the record to the log file; false when there is none, it cannot be opened, or writing
+// to it fails.
 bool AppendToLogFile(const LogMessage* record);
 
-// Writes one record in the layout of "qmx.log"; false (nothing written) for a null file or record.
+// Writes one record in the layout of "qmx.log" and flushes it; false for a null file or record
+// (nothing written) or when the writing fails (a full disk).
 bool WriteLogMessage(std::FILE* file, const LogMessage* record);
+
+// A record as the log hands it out.
+using LogMessageRef = std::shared_ptr<const LogMessage>;
 
 // Appends to the caller's list, in ascending number, every stored record numbered from..to (no
 // upper end when to is negative) whose severity, criticality and visibility each share a bit with
 // the mask, and whose module is the given one unless that is empty. True.
-bool SelectLogMessages(std::vector<const LogMessage*>& result, std::int64_t from, std::int64_t to,
+bool SelectLogMessages(std::vector<LogMessageRef>& result, std::int64_t from, std::int64_t to,
                        std::int32_t severityMask, std::int32_t criticalityMask,
                        std::int32_t visibilityMask, const std::string& module);
 
@@ -114,9 +121,11 @@ void ClearMessageLog();
 // The number of the last record added (0 when none).
 std::int32_t GetLastMessageNumber();
 // The stored record with the highest number, or null.
-const LogMessage* GetLastLogMessage();
+LogMessageRef GetLastLogMessage();
 
-// Appends one record to the named file; false when it cannot be opened or the record is null.
+// Appends one record to the named file; false when it cannot be opened, the record is null, or
+// writing or closing the file fails.
 bool WriteLogMessageToFile(const std::string& path, const LogMessage* record);
-// Empties the named file and writes the records in list order; false when it cannot be opened.
-bool WriteLogMessagesToFile(const std::string& path, const std::vector<const LogMessage*>& records);
+// Empties the named file and writes the records in list order; false when it cannot be opened or
+// writing or closing it fails.
+bool WriteLogMessagesToFile(const std::string& path, const std::vector<LogMessageRef>& records);

@@ -2,6 +2,7 @@
 
 #include "VNPADTException.h"
 #include "VNPADTNonModifiableMEIsModifiedException.h"
+#include "VNPElementRoles.h"
 #include "VNPNames.h"
 #include "VNPPlaceholder.h"
 #include "VNPRhapComment.h"
@@ -23,80 +24,15 @@
 
 namespace VNPADT {
 
+using namespace roles;
+
 namespace {
 
 const char kFile[] = "VNPRhapModelElement.cpp";
 
-// Removes the element from the vector and deletes it by the deletion protocol; false when absent.
-template <class T>
-bool deleteOwned(std::vector<T*>& owned, T* element) {
-    auto found = std::find(owned.begin(), owned.end(), element);
-    if (found == owned.end())
-        return false;
-    owned.erase(found);
-    element->releaseOwnedElements();
-    delete element;
-    return true;
-}
-
-template <class T>
-void releaseAll(std::vector<T*>& owned) {
-    for (T* element : owned) {
-        element->releaseOwnedElements();
-        delete element;
-    }
-    owned.clear();
-    owned.shrink_to_fit();
-}
-
 template <class List, class T>
 void removeEvery(List& list, T* value) {
     list.remove(value);
-}
-
-bool byName(const VNPRhapModelElement* a, const VNPRhapModelElement* b) { return a->isNameLessIgnoringCase(b); }
-
-// Builds a role element with the full elements of its owned targets; null when a node fails.
-template <class T>
-bool appendOwned(xmlNodePtr parent, const char* roleName, const std::vector<T*>& targets, bool sortChildren) {
-    xmlNodePtr role = xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(roleName), nullptr);
-    if (role == nullptr)
-        return false;
-    for (T* target : targets) {
-        xmlNodePtr child = target->getXml(sortChildren);
-        if (child == nullptr || xmlAddChild(role, child) == nullptr)
-            return false;
-    }
-    return true;
-}
-
-// A role element with one "Ref" per target, with the extra attribute first when given.
-template <class T, class Extra>
-bool appendRefs(xmlNodePtr parent, const char* roleName, const std::vector<T*>& targets, Extra extra) {
-    xmlNodePtr role = xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(roleName), nullptr);
-    if (role == nullptr)
-        return false;
-    for (T* target : targets) {
-        xmlNodePtr ref = xmlNewChild(role, nullptr, reinterpret_cast<const xmlChar*>("Ref"), nullptr);
-        if (ref == nullptr || !extra(ref, target) ||
-            !setXmlAttributeCString(ref, "id", target->getXmlId()))
-            return false;
-    }
-    return true;
-}
-
-template <class T>
-bool appendRefs(xmlNodePtr parent, const char* roleName, const std::vector<T*>& targets) {
-    return appendRefs(parent, roleName, targets, [](xmlNodePtr, T*) { return true; });
-}
-
-// The collection as written: its stored order, or a copy sorted in mode 0.
-template <class Container, class Less>
-std::vector<typename Container::value_type> ordered(const Container& stored, bool sortChildren, Less less) {
-    std::vector<typename Container::value_type> copy(stored.begin(), stored.end());
-    if (sortChildren)
-        Sort_vector(copy.begin(), copy.end(), less);
-    return copy;
 }
 
 } // namespace

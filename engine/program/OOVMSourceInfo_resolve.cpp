@@ -2,6 +2,7 @@
 // tables, call resolution and return frame sizes.
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
@@ -76,6 +77,11 @@ void OOVMSourceInfo::ComputeVirtualFunctionTables() {
     }
     for (const auto& [name, cls] : classMap) {
         cls->vtableViews.clear();
+        // Slot (from 1) of each signature without its defining class; the first entry wins.
+        std::unordered_map<std::string, std::int32_t> slot_of;
+        for (std::size_t k = 0; k < cls->vtable.size(); ++k) {
+            slot_of.emplace(after_first_scope(cls->vtable[k]), static_cast<std::int32_t>(k) + 1);
+        }
         for (const std::string& view : cls->views) {
             OOVMIndexPairs& pairs = cls->vtableViews[view];
             const std::string vclass = class_of_view(view);
@@ -84,12 +90,11 @@ void OOVMSourceInfo::ComputeVirtualFunctionTables() {
             std::int32_t k = 1;
             for (const std::string& text : v.vtable) {
                 const std::string s = after_first_scope(text);
-                const auto it = std::find_if(cls->vtable.begin(), cls->vtable.end(),
-                                             [&s](const std::string& t) { return after_first_scope(t) == s; });
-                if (it == cls->vtable.end()) {
+                const auto it = slot_of.find(s);
+                if (it == slot_of.end()) {
                     errorcontainer_add("Error computing virtual function table for function <" + s + ">");
                 } else {
-                    pairs.emplace_back(k, static_cast<std::int32_t>(it - cls->vtable.begin()) + 1);
+                    pairs.emplace_back(k, it->second);
                 }
                 ++k;
             }

@@ -64,15 +64,23 @@ std::vector<std::int32_t> descriptor_of(const OOVMSourceType& array) {
     return d;
 }
 
-void descriptors(const OOVMSourceType& t, std::int64_t o, std::vector<std::int32_t>& image, int depth) {
+// An array's own descriptor and element marks are left out when it is the first element of an
+// outer array (whose descriptor covers it); what its elements hold is still described, so that
+// arrays inside the objects of a first element get their descriptors too.
+void descriptors(const OOVMSourceType& t, std::int64_t o, std::vector<std::int32_t>& image, int depth,
+                 bool own = true) {
     if (depth > kMaxNesting) return;
     if (t.isArray != 0) {
-        put(image, o, OOVMSourceInfo::DescriptorNumber(descriptor_of(t)));
+        if (own) put(image, o, OOVMSourceInfo::DescriptorNumber(descriptor_of(t)));
         const OOVMSourceType* e = t.baseType;
         if (e == nullptr || e->size <= 0) return;
         if (OOVMSourceInfo::TypeHoldsArray(e) != 0) {
+            // An object's first word is a view word, so the arrays of the first element's object
+            // never meet the descriptor of the whole array.
+            descriptors(*e, o, image, depth + 1, e->isArray == 0);
             for (std::int32_t i = 1; i < t.elementCount; ++i) descriptors(*e, o + std::int64_t{i} * e->size, image, depth + 1);
         }
+        if (!own) return;
         // The first word of every later element is marked, counted from the array's own offset.
         for (std::int32_t i = 1; i < t.elementCount; ++i) {
             if (get(image, o + std::int64_t{i} * e->size) == 0) put(image, o + std::int64_t{i} * e->size, 1);

@@ -116,6 +116,9 @@ void OOVMSourceInfo::ReplaceVarNamesWithIndices() {
         // The declared variables in frame order: parameters, then locals.
         std::vector<const OOVMSourceType*> vars(fn->paramTypes.begin(), fn->paramTypes.end());
         vars.insert(vars.end(), fn->localTypes.begin(), fn->localTypes.end());
+        // Word offset of each declared variable from the first one (object word not counted).
+        std::vector<std::int64_t> starts(vars.size() + 1, 0);
+        for (std::size_t k = 0; k < vars.size(); ++k) starts[k + 1] = starts[k] + vars[k]->size;
         for (const auto& instr : fn->body) {
             const std::int32_t op = instr->opcode;
             const bool member_access = (op >= OOGETI && op <= OOPUT) || op == OOGETADR;
@@ -173,8 +176,8 @@ void OOVMSourceInfo::ReplaceVarNamesWithIndices() {
                     errorcontainer_add("FUNCTION <" + sig + "> -- Unknown local variable <" + instr->text + ">");
                     continue;
                 }
-                std::int64_t offset = member_fn && n > 0 ? 1 : 0;
-                for (std::int64_t k = 0; k < declared; ++k) offset += vars[static_cast<std::size_t>(k)]->size;
+                const std::int64_t offset =
+                    (member_fn && n > 0 ? 1 : 0) + (declared > 0 ? starts[static_cast<std::size_t>(declared)] : 0);
                 const OOVMSourceType* type = declared >= 0 ? vars[static_cast<std::size_t>(declared)] : nullptr;
                 instr->i = static_cast<std::int32_t>(offset);
                 if (op == OOLOAD || op == OOSTORE) {

@@ -123,6 +123,9 @@ void OOVMSourceInfo::BuildClassGraph() {
     callgraph_clear(classGraph);
     for (const auto& [name, cls] : classMap) {
         const std::int32_t c = GetClassIndex(name);
+        // A class left unlaid (on or below a superclass cycle) has no class index and no node:
+        // otherwise all such classes would share node 0 and derive from one another.
+        if (c <= 0) continue;
         callgraph_add_node(classGraph, c);
         for (const auto* names : {&cls->superClasses, &cls->virtualSuperClasses}) {
             for (const std::string& s : *names) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "smi_expr_internal.h"
 #include "symlib.h"
@@ -479,105 +481,162 @@ inline int compare_texts(const char* a, const char* b) {
 
 }  // namespace
 
-int smi_expr_compare(const SmiExpr* a, const SmiExpr* b) {
-  for (;;) {
-    if (a == b) return 0;
-    if (!a) return -1;
-    if (!b) return 1;
-    int ta = smi_expr_type_get(a), tb = smi_expr_type_get(b);
-    if (ta != tb) return ta < tb ? -1 : 1;
-    switch (ta) {
-      case SMI_EXPR_SELECT:
-      case SMI_EXPR_IDENTIFIER:
-      case SMI_EXPR_PRIMED_IDENTIFIER:
-      case SMI_EXPR_ENUM_COMPONENT:
-      case SMI_EXPR_FUNCTION: {
-        bool ba = smi_expr_repr(a) == SMI_EXPR_REPR_OBJECT;
-        bool bb = smi_expr_repr(b) == SMI_EXPR_REPR_OBJECT;
-        if (ba != bb) return ba ? 1 : -1;
-        int c;
-        if (ba) {
-          c = a->value.o == b->value.o
-                  ? 0
-                  : compare_texts(symlib_object_name_get_NC(a->value.o),
-                                  symlib_object_name_get_NC(b->value.o));
-        } else {
-          c = compare_texts(smi_expr_repr(a) == SMI_EXPR_REPR_TEXT ? a->value.s : nullptr,
-                            smi_expr_repr(b) == SMI_EXPR_REPR_TEXT ? b->value.s : nullptr);
-        }
-        if (c) return c;
-        break;
+namespace {
+
+// The order of two nodes by their own parts (null, type, name or value), children not looked at.
+int compare_node(const SmiExpr* a, const SmiExpr* b) {
+if (a == b) return 0;
+  if (!a) return -1;
+  if (!b) return 1;
+  int ta = smi_expr_type_get(a), tb = smi_expr_type_get(b);
+  if (ta != tb) return ta < tb ? -1 : 1;
+  switch (ta) {
+    case SMI_EXPR_SELECT:
+    case SMI_EXPR_IDENTIFIER:
+    case SMI_EXPR_PRIMED_IDENTIFIER:
+    case SMI_EXPR_ENUM_COMPONENT:
+    case SMI_EXPR_FUNCTION: {
+      bool ba = smi_expr_repr(a) == SMI_EXPR_REPR_OBJECT;
+      bool bb = smi_expr_repr(b) == SMI_EXPR_REPR_OBJECT;
+      if (ba != bb) return ba ? 1 : -1;
+      int c;
+      if (ba) {
+        c = a->value.o == b->value.o
+                ? 0
+                : compare_texts(symlib_object_name_get_NC(a->value.o),
+                                symlib_object_name_get_NC(b->value.o));
+      } else {
+        c = compare_texts(smi_expr_repr(a) == SMI_EXPR_REPR_TEXT ? a->value.s : nullptr,
+                          smi_expr_repr(b) == SMI_EXPR_REPR_TEXT ? b->value.s : nullptr);
       }
-      case SMI_EXPR_RANGE: {
-        uint32_t da = a->header & SMI_EXPR_DIR_BIT, db = b->header & SMI_EXPR_DIR_BIT;
-        if (da != db) return da ? 1 : -1;
-        break;
-      }
-      case SMI_EXPR_INTEGER:
-        if (a->value.i != b->value.i) return a->value.i < b->value.i ? -1 : 1;
-        break;
-      case SMI_EXPR_STRING: {
-        int c = compare_texts(a->value.s, b->value.s);
-        if (c) return c;
-        break;
-      }
-      case SMI_EXPR_FLOAT:
-        if (a->value.d < b->value.d) return -1;
-        if (a->value.d > b->value.d) return 1;
-        break;
-      default:
-        break;
+      if (c) return c;
+      break;
     }
-    int c = smi_expr_compare(a->left, b->left);
-    if (c) return c;
-    c = smi_expr_compare(a->middle, b->middle);
-    if (c) return c;
-    a = a->right;
-    b = b->right;
+    case SMI_EXPR_RANGE: {
+      uint32_t da = a->header & SMI_EXPR_DIR_BIT, db = b->header & SMI_EXPR_DIR_BIT;
+      if (da != db) return da ? 1 : -1;
+      break;
+    }
+    case SMI_EXPR_INTEGER:
+      if (a->value.i != b->value.i) return a->value.i < b->value.i ? -1 : 1;
+      break;
+    case SMI_EXPR_STRING: {
+      int c = compare_texts(a->value.s, b->value.s);
+      if (c) return c;
+      break;
+    }
+    case SMI_EXPR_FLOAT:
+      if (a->value.d < b->value.d) return -1;
+      if (a->value.d > b->value.d) return 1;
+      break;
+    default:
+      break;
   }
+  return 0;
 }
 
-int smi_expr_is_equal(const SmiExpr* a, const SmiExpr* b) {
-  for (;;) {
-    if (!a && !b) return 1;
-    if (!a || !b) return 0;
-    int type = smi_expr_type_get(a);
-    if (type != smi_expr_type_get(b)) return 0;
-    switch (type) {
-      case SMI_EXPR_RANGE:
-        if ((a->header & (SMI_EXPR_REPR_MASK | SMI_EXPR_DIR_BIT)) !=
-            (b->header & (SMI_EXPR_REPR_MASK | SMI_EXPR_DIR_BIT)))
-          return 0;
-        break;
-      case SMI_EXPR_COMPOUND:
-        if ((a->header & SMI_EXPR_HEAD_BIT) != (b->header & SMI_EXPR_HEAD_BIT)) return 0;
-        break;
-      case SMI_EXPR_SELECT:
-      case SMI_EXPR_IDENTIFIER:
-      case SMI_EXPR_PRIMED_IDENTIFIER:
-      case SMI_EXPR_ENUM_COMPONENT:
-      case SMI_EXPR_FUNCTION: {
-        uint32_t repr = smi_expr_repr(a);
-        if (repr != smi_expr_repr(b)) return 0;
-        if (repr == SMI_EXPR_REPR_OBJECT && a->value.o != b->value.o) return 0;
-        if (repr == SMI_EXPR_REPR_TEXT && compare_texts(a->value.s, b->value.s) != 0) return 0;
-        break;
-      }
-      case SMI_EXPR_INTEGER:
-        if (a->value.i != b->value.i) return 0;
-        break;
-      case SMI_EXPR_STRING:
-        if (compare_texts(a->value.s, b->value.s) != 0) return 0;
-        break;
-      case SMI_EXPR_FLOAT:
-        if (!(a->value.d == b->value.d)) return 0;
-        break;
-      default:
-        break;
+inline bool is_leaf(const SmiExpr* e) { return !e || (!e->left && !e->middle && !e->right); }
+
+}  // namespace
+
+// Both walks visit the node, then its left, middle and right children, with an explicit stack:
+// a path condition can be a chain a million nodes deep. Pairs of leaves are decided when their
+// parent is visited, while it is in the cache; a difference found there is kept on the stack
+// and counts only once everything before it in the order compared equal.
+int smi_expr_compare(const SmiExpr* a, const SmiExpr* b) {
+  struct Item {
+    const SmiExpr* a;
+    const SmiExpr* b;
+    int decided;
+  };
+  SmiExprStack<Item> todo;
+  auto later = [&todo](const SmiExpr* x, const SmiExpr* y) {
+    if (x == y) return;
+    if (is_leaf(x) && is_leaf(y)) {
+      if (int c = compare_node(x, y)) todo.push({nullptr, nullptr, c});
+      return;
     }
-    if (!smi_expr_is_equal(a->left, b->left)) return 0;
-    if (!smi_expr_is_equal(a->middle, b->middle)) return 0;
-    a = a->right;
-    b = b->right;
+    todo.push({x, y, 0});
+  };
+  todo.push({a, b, 0});
+  while (!todo.empty()) {
+    Item it = todo.pop();
+    if (it.decided) return it.decided;
+    a = it.a;
+    b = it.b;
+    if (int c = compare_node(a, b)) return c;
+    if (a == b) continue;
+    later(a->right, b->right);
+    later(a->middle, b->middle);
+    if (a->left || b->left) todo.push({a->left, b->left, 0});
   }
+  return 0;
+}
+
+namespace {
+
+// Structural equality of two non-null nodes by their own parts, children not looked at.
+bool equal_node(const SmiExpr* a, const SmiExpr* b) {
+  int type = smi_expr_type_get(a);
+  if (type != smi_expr_type_get(b)) return false;
+  switch (type) {
+    case SMI_EXPR_RANGE:
+      if ((a->header & (SMI_EXPR_REPR_MASK | SMI_EXPR_DIR_BIT)) !=
+          (b->header & (SMI_EXPR_REPR_MASK | SMI_EXPR_DIR_BIT)))
+        return false;
+      break;
+    case SMI_EXPR_COMPOUND:
+      if ((a->header & SMI_EXPR_HEAD_BIT) != (b->header & SMI_EXPR_HEAD_BIT)) return false;
+      break;
+    case SMI_EXPR_SELECT:
+    case SMI_EXPR_IDENTIFIER:
+    case SMI_EXPR_PRIMED_IDENTIFIER:
+    case SMI_EXPR_ENUM_COMPONENT:
+    case SMI_EXPR_FUNCTION: {
+      uint32_t repr = smi_expr_repr(a);
+      if (repr != smi_expr_repr(b)) return false;
+      if (repr == SMI_EXPR_REPR_OBJECT && a->value.o != b->value.o) return false;
+      if (repr == SMI_EXPR_REPR_TEXT && compare_texts(a->value.s, b->value.s) != 0) return false;
+      break;
+    }
+    case SMI_EXPR_INTEGER:
+      if (a->value.i != b->value.i) return false;
+      break;
+    case SMI_EXPR_STRING:
+      if (compare_texts(a->value.s, b->value.s) != 0) return false;
+      break;
+    case SMI_EXPR_FLOAT:
+      if (!(a->value.d == b->value.d)) return false;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+int smi_expr_is_equal(const SmiExpr* a, const SmiExpr* b) {
+  using Pair = std::pair<const SmiExpr*, const SmiExpr*>;
+  SmiExprStack<Pair> todo;
+  todo.push({a, b});
+  while (!todo.empty()) {
+    Pair p = todo.pop();
+    a = p.first;
+    b = p.second;
+    if (!a && !b) continue;
+    if (!a || !b || !equal_node(a, b)) return 0;
+    // A pair of leaves is checked at once, while its parent is in the cache.
+    for (Pair child : {Pair{a->right, b->right}, Pair{a->middle, b->middle}}) {
+      if (!child.first && !child.second) continue;
+      if (!child.first || !child.second) return 0;
+      if (is_leaf(child.first) && is_leaf(child.second)) {
+        if (!equal_node(child.first, child.second)) return 0;
+      } else {
+        todo.push(child);
+      }
+    }
+    if (a->left || b->left) todo.push({a->left, b->left});
+  }
+  return 1;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "smi_expr.h"
 #include "smi_expr_internal.h"
@@ -69,50 +70,65 @@ bool is_commutative(int type) {
   }
 }
 
+// Walks down the left children in a loop (a long path condition or sum is a left chain); the
+// other children recurse. For a commutative node the crossed pairing is tried first: it fails at
+// once on a chain, whose left operand is the chain and whose right operand is a leaf.
 bool equivalent(const SmiExpr* a, const SmiExpr* b, int strict) {
-  a = skip_parentheses(a);
-  b = skip_parentheses(b);
-  if (!a || !b) return !a && !b;
-  int type = smi_expr_type_get(a);
-  if (type != smi_expr_type_get(b)) return false;
-  if (!valid_type(type))
-    smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_equivalent");
-  if (is_commutative(type)) {
-    if (equivalent(a->left, b->left, strict) && equivalent(a->right, b->right, strict))
-      return true;
-    return !strict && equivalent(a->left, b->right, strict) &&
-           equivalent(a->right, b->left, strict);
-  }
-  switch (type) {
-    case SMI_EXPR_SELECT:
-    case SMI_EXPR_IDENTIFIER:
-    case SMI_EXPR_PRIMED_IDENTIFIER:
-    case SMI_EXPR_ENUM_COMPONENT:
-    case SMI_EXPR_FUNCTION: {
-      if (!equivalent(a->left, b->left, strict)) return false;
-      uint32_t ra = smi_expr_repr(a), rb = smi_expr_repr(b);
-      if (ra == SMI_EXPR_REPR_OBJECT && rb == SMI_EXPR_REPR_OBJECT) return a->value.o == b->value.o;
-      if (ra == SMI_EXPR_REPR_TEXT && rb == SMI_EXPR_REPR_TEXT)
-        return a->value.s && b->value.s && strcmp(a->value.s, b->value.s) == 0;
-      return false;
+  for (;;) {
+    a = skip_parentheses(a);
+    b = skip_parentheses(b);
+    if (!a || !b) return !a && !b;
+    int type = smi_expr_type_get(a);
+    if (type != smi_expr_type_get(b)) return false;
+    if (!valid_type(type))
+      smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_equivalent");
+    if (is_commutative(type)) {
+      if (!strict && equivalent(a->left, b->right, strict) && equivalent(a->right, b->left, strict))
+        return true;
+      if (!equivalent(a->right, b->right, strict)) return false;
+    } else {
+      switch (type) {
+        case SMI_EXPR_SELECT:
+        case SMI_EXPR_IDENTIFIER:
+        case SMI_EXPR_PRIMED_IDENTIFIER:
+        case SMI_EXPR_ENUM_COMPONENT:
+        case SMI_EXPR_FUNCTION: {
+          uint32_t ra = smi_expr_repr(a), rb = smi_expr_repr(b);
+          if (ra == SMI_EXPR_REPR_OBJECT && rb == SMI_EXPR_REPR_OBJECT) {
+            if (a->value.o != b->value.o) return false;
+          } else if (ra == SMI_EXPR_REPR_TEXT && rb == SMI_EXPR_REPR_TEXT) {
+            if (!a->value.s || !b->value.s || strcmp(a->value.s, b->value.s) != 0) return false;
+          } else {
+            return false;
+          }
+          break;
+        }
+        case SMI_EXPR_INTEGER:
+          return a->value.i == b->value.i;
+        case SMI_EXPR_STRING:
+          return a->value.s && b->value.s ? strcmp(a->value.s, b->value.s) == 0
+                                          : a->value.s == b->value.s;
+        case SMI_EXPR_FLOAT:
+          return a->value.d == b->value.d;
+        case SMI_EXPR_RANGE:
+          if ((a->header & SMI_EXPR_DIR_BIT) != (b->header & SMI_EXPR_DIR_BIT) ||
+              !equivalent(a->right, b->right, strict))
+            return false;
+          break;
+        case SMI_EXPR_COMPOUND:
+          if ((a->header & SMI_EXPR_HEAD_BIT) != (b->header & SMI_EXPR_HEAD_BIT) ||
+              !equivalent(a->right, b->right, strict))
+            return false;
+          break;
+        default:
+          // Ordered binary types, the one-child types, ITE and MUX: child by child.
+          if (!equivalent(a->middle, b->middle, strict) || !equivalent(a->right, b->right, strict))
+            return false;
+          break;
+      }
     }
-    case SMI_EXPR_INTEGER:
-      return a->value.i == b->value.i;
-    case SMI_EXPR_STRING:
-      return a->value.s && b->value.s ? strcmp(a->value.s, b->value.s) == 0
-                                      : a->value.s == b->value.s;
-    case SMI_EXPR_FLOAT:
-      return a->value.d == b->value.d;
-    case SMI_EXPR_RANGE:
-      return (a->header & SMI_EXPR_DIR_BIT) == (b->header & SMI_EXPR_DIR_BIT) &&
-             equivalent(a->left, b->left, strict) && equivalent(a->right, b->right, strict);
-    case SMI_EXPR_COMPOUND:
-      return (a->header & SMI_EXPR_HEAD_BIT) == (b->header & SMI_EXPR_HEAD_BIT) &&
-             equivalent(a->left, b->left, strict) && equivalent(a->right, b->right, strict);
-    default:
-      // Ordered binary types, the one-child types, ITE and MUX: child by child.
-      return equivalent(a->left, b->left, strict) && equivalent(a->middle, b->middle, strict) &&
-             equivalent(a->right, b->right, strict);
+    a = a->left;
+    b = b->left;
   }
 }
 
@@ -358,6 +374,28 @@ bool fold_node(SmiExpr** place) {
   }
 }
 
+// The place of an enumeration element among its enumeration's elements, -1 when it has none.
+int enum_position(symlib_object* o) {
+  if (symlib_object_class_get(o) != SYMLIB_CLASS_ENUM_COMPONENT) return -1;
+  symlib_object* en = symlib_object_instantiating_object_get(o);
+  if (!en || en == o) return -1;
+  symlib_object** elements = symlib_object_components_get(en);
+  int pos = -1;
+  for (int k = 0; elements && elements[k]; ++k) {
+    if (elements[k] == o) {
+      pos = k;
+      break;
+    }
+  }
+  free(elements);
+  return pos;
+}
+
+// The places down the left children of the tree at `place`, the place itself first.
+void left_spine(SmiExpr** place, std::vector<SmiExpr**>& spine) {
+  for (SmiExpr** p = place; *p; p = &(*p)->left) spine.push_back(p);
+}
+
 // ---- Tests ----
 
 int is_boolean_rec(const SmiExpr* e) {
@@ -373,11 +411,16 @@ int is_boolean_rec(const SmiExpr* e) {
       return e->value.i == 0 || e->value.i == 1;
     case SMI_EXPR_UMINUS:
       return is_int_value(e->left, 0) ? 1 : 0;
-    case SMI_EXPR_A_NOT: case SMI_EXPR_UPLUS: case SMI_EXPR_PARENTHESES:
+    case SMI_EXPR_UPLUS: case SMI_EXPR_PARENTHESES:
       return is_boolean_rec(e->left);
-    case SMI_EXPR_A_AND: case SMI_EXPR_A_OR: case SMI_EXPR_A_IMP: case SMI_EXPR_A_NAND:
-    case SMI_EXPR_A_NOR: case SMI_EXPR_A_XOR: case SMI_EXPR_A_XNOR:
+    // The A_ operators are bitwise on 32-bit integers, as the simplifier folds them: over 0 and 1
+    // and, or and xor stay 0 or 1, while aNot 1 is -2 and aNot 0 is -1, and so are the operators
+    // that complement (aImpl, aNand, aNor, aXnor).
+    case SMI_EXPR_A_AND: case SMI_EXPR_A_OR: case SMI_EXPR_A_XOR:
       return is_boolean_rec(e->left) && is_boolean_rec(e->right);
+    case SMI_EXPR_A_NOT: case SMI_EXPR_A_IMP: case SMI_EXPR_A_NAND: case SMI_EXPR_A_NOR:
+    case SMI_EXPR_A_XNOR:
+      return 0;
     case SMI_EXPR_ITE:
       return is_boolean_rec(e->middle) && is_boolean_rec(e->right);
     case SMI_EXPR_IDENTIFIER:
@@ -404,30 +447,34 @@ int is_boolean_rec(const SmiExpr* e) {
 }
 
 int is_const_rec(const SmiExpr* e) {
-  if (!e) return 1;
-  int type = smi_expr_type_get(e);
-  if (!valid_type(type)) smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_const");
-  if (type == SMI_EXPR_IDENTIFIER || type == SMI_EXPR_PRIMED_IDENTIFIER) {
-    if (smi_expr_repr(e) != SMI_EXPR_REPR_OBJECT) return 0;
-    if (symlib_object_mode_get(symlib_object_deref(e->value.o)) != SYMLIB_MODE_CONSTANT) return 0;
+  for (; e; e = e->left) {
+    int type = smi_expr_type_get(e);
+    if (!valid_type(type)) smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_const");
+    if (type == SMI_EXPR_IDENTIFIER || type == SMI_EXPR_PRIMED_IDENTIFIER) {
+      if (smi_expr_repr(e) != SMI_EXPR_REPR_OBJECT) return 0;
+      if (symlib_object_mode_get(symlib_object_deref(e->value.o)) != SYMLIB_MODE_CONSTANT) return 0;
+    }
+    if (!is_const_rec(e->middle) || !is_const_rec(e->right)) return 0;
   }
-  return is_const_rec(e->left) && is_const_rec(e->middle) && is_const_rec(e->right);
+  return 1;
 }
 
 int is_extended_rec(const SmiExpr* e) {
-  if (!e) return 0;
-  int type = smi_expr_type_get(e);
-  switch (type) {
-    case SMI_EXPR_STRING: case SMI_EXPR_FLOAT: case SMI_EXPR_QUEUE_PUT:
-    case SMI_EXPR_QUEUE_URGENT_PUT: case SMI_EXPR_QUEUE_GET: case SMI_EXPR_QUEUE_REMOVE:
-    case SMI_EXPR_QUEUE_FLUSH: case SMI_EXPR_QUEUE_LENGTH: case SMI_EXPR_FUNCTION:
-    case SMI_EXPR_PARAMETER:
-      return 1;
-    default:
-      if (!valid_type(type))
-        smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_extended");
-      return is_extended_rec(e->left) || is_extended_rec(e->middle) || is_extended_rec(e->right);
+  for (; e; e = e->left) {
+    int type = smi_expr_type_get(e);
+    switch (type) {
+      case SMI_EXPR_STRING: case SMI_EXPR_FLOAT: case SMI_EXPR_QUEUE_PUT:
+      case SMI_EXPR_QUEUE_URGENT_PUT: case SMI_EXPR_QUEUE_GET: case SMI_EXPR_QUEUE_REMOVE:
+      case SMI_EXPR_QUEUE_FLUSH: case SMI_EXPR_QUEUE_LENGTH: case SMI_EXPR_FUNCTION:
+      case SMI_EXPR_PARAMETER:
+        return 1;
+      default:
+        if (!valid_type(type))
+          smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_is_extended");
+        if (is_extended_rec(e->middle) || is_extended_rec(e->right)) return 1;
+    }
   }
+  return 0;
 }
 
 int has_var_rec(const SmiExpr* e, list_t names) {
@@ -463,18 +510,26 @@ int smi_expr_match(const SmiExpr* pattern, const SmiExpr* tree, smi_expr_list* p
   return match_rec(pattern, tree, pairs);
 }
 
+// Folds the left chain bottom up in a loop; the middle and right children recurse.
 int smi_expr_compute(SmiExpr** place) {
-  SmiExpr* e = *place;
-  if (!e) return 0;
-  int type = smi_expr_type_get(e);
-  if (!valid_type(type)) smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_compute");
-  int count = 0;
-  if (e->left) count += smi_expr_compute(&e->left);
-  if (e->middle) count += smi_expr_compute(&e->middle);
-  if (type == SMI_EXPR_INDEX && e->right) count += smi_expr_var_deconst(&e->right);
-  if (e->right) count += smi_expr_compute(&e->right);
-  return fold_node(place) ? 1 : count;
+  if (!*place) return 0;
+  std::vector<SmiExpr**> spine;
+  left_spine(place, spine);
+  int below = 0;  // the count of the left child of the node being folded
+  for (size_t k = spine.size(); k-- > 0;) {
+    SmiExpr** p = spine[k];
+    SmiExpr* e = *p;
+    int type = smi_expr_type_get(e);
+    if (!valid_type(type)) smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_compute");
+    int count = below;
+    if (e->middle) count += smi_expr_compute(&e->middle);
+    if (type == SMI_EXPR_INDEX && e->right) count += smi_expr_var_deconst(&e->right);
+    if (e->right) count += smi_expr_compute(&e->right);
+    below = fold_node(p) ? 1 : count;
+  }
+  return below;
 }
+
 
 int smi_expr_compute_bool_cmp(SmiExpr** place, int type) {
   SmiExpr* e = *place;
@@ -511,11 +566,19 @@ int smi_expr_compute_bool_cmp(SmiExpr** place, int type) {
   } else if (lt == SMI_EXPR_ENUM_COMPONENT && rt == SMI_EXPR_ENUM_COMPONENT) {
     if (smi_expr_repr(l) != SMI_EXPR_REPR_OBJECT || smi_expr_repr(r) != SMI_EXPR_REPR_OBJECT)
       return 0;
-    if (type != SMI_EXPR_EQU && type != SMI_EXPR_NEQ)
-      smi_expr_error(-4, "%s: unknown expression type.\n", "smi_expr_compute_bool_cmp");
-    bool same = l->value.o == r->value.o;
-    set_int(place, (type == SMI_EXPR_EQU) == same ? 1 : 0);
-    return 1;
+    if (type == SMI_EXPR_EQU || type == SMI_EXPR_NEQ) {
+      bool same = l->value.o == r->value.o;
+      set_int(place, (type == SMI_EXPR_EQU) == same ? 1 : 0);
+      return 1;
+    }
+    // Elements of one enumeration are ordered by their place in it; elements of two different
+    // enumerations have no order and stay.
+    int pl = enum_position(l->value.o), pr = enum_position(r->value.o);
+    if (pl < 0 || pr < 0 ||
+        symlib_object_instantiating_object_get(l->value.o) !=
+            symlib_object_instantiating_object_get(r->value.o))
+      return 0;
+    order = pl < pr ? -1 : (pl > pr ? 1 : 0);
   } else {
     return 0;
   }
@@ -547,15 +610,21 @@ int smi_expr_node_count(const SmiExpr* e) {
   return n;
 }
 
+// The left chain in a loop, bottom up; the other children recurse.
 int smi_expr_parentheses_remove(SmiExpr** place) {
-  SmiExpr* e = *place;
-  if (!e) return 0;
-  int n = smi_expr_parentheses_remove(&e->left) + smi_expr_parentheses_remove(&e->middle) +
-          smi_expr_parentheses_remove(&e->right);
-  if (smi_expr_type_get(e) == SMI_EXPR_PARENTHESES) {
-    *place = e->left;
-    free_node_only(e);
-    ++n;
+  if (!*place) return 0;
+  std::vector<SmiExpr**> spine;
+  left_spine(place, spine);
+  int n = 0;
+  for (size_t k = spine.size(); k-- > 0;) {
+    SmiExpr** p = spine[k];
+    SmiExpr* e = *p;
+    n += smi_expr_parentheses_remove(&e->middle) + smi_expr_parentheses_remove(&e->right);
+    if (smi_expr_type_get(e) == SMI_EXPR_PARENTHESES) {
+      *p = e->left;
+      free_node_only(e);
+      ++n;
+    }
   }
   return n;
 }

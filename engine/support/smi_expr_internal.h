@@ -5,6 +5,7 @@
 #define SMI_EXPR_INTERNAL_H
 
 #include <cstddef>
+#include <vector>
 
 #include "smi_expr.h"
 
@@ -66,5 +67,30 @@ void* smi_expr_xmalloc(size_t size, const char* who);
 char* smi_expr_xstrdup(const char* text);
 // The type's name, or "<unknown>" for a number outside the table.
 const char* smi_expr_type_name_safe(int type);
+
+// The explicit stack of the tree walks that must not recurse along a long chain: the first
+// entries live in the object, so that the common small trees need no allocation.
+template <typename T, size_t N = 32>
+class SmiExprStack {
+ public:
+  void push(const T& v) {
+    if (n_ < N) buf_[n_] = v;
+    else spill_.push_back(v);
+    ++n_;
+  }
+  T pop() {
+    --n_;
+    if (n_ < N) return buf_[n_];
+    T v = spill_.back();
+    spill_.pop_back();
+    return v;
+  }
+  bool empty() const { return n_ == 0; }
+
+ private:
+  T buf_[N];
+  std::vector<T> spill_;
+  size_t n_ = 0;
+};
 
 #endif

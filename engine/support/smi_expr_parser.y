@@ -112,8 +112,16 @@ symlib_object* next_step_object(const SmiExpr* last) {
   return ref ? symlib_object_deref(ref) : nullptr;
 }
 
+// An enumeration element is a value, not a variable: an index, component or range after it
+// would be dropped by every operation, so the text is refused.
+void check_steps_allowed(const SmiExpr* var) {
+  if (smi_expr_type_get(var) == SMI_EXPR_ENUM_COMPONENT && !var->left)
+    report("enumeration element with an index, a component or a range");
+}
+
 // Appends an index or range step at the end of the access path.
 void append_step(SmiExpr* var, SmiExpr* step) {
+  check_steps_allowed(var);
   SmiExpr* last = last_step(var);
   last->left = step;
   if (symlib_object* obj = next_step_object(last)) smi_expr_obj_set(step, obj);
@@ -122,6 +130,7 @@ void append_step(SmiExpr* var, SmiExpr* step) {
 // Appends a select step. After a bound step it is bound to the record's component of that name;
 // otherwise the name is bound by the mode.
 void append_select(SmiExpr* var, char* name) {
+  check_steps_allowed(var);
   SmiExpr* last = last_step(var);
   SmiExpr* sel = smi_expr_new_node(SMI_EXPR_SELECT);
   last->left = sel;

@@ -81,12 +81,76 @@ void shell_free(SmiExpr* n) {
   }
 }
 
+// Frees a whole tree with an explicit stack: a path condition may be a chain of a million nodes.
 void tree_free(SmiExpr* e) {
   if (!e) return;
-  tree_free(e->left);
-  tree_free(e->middle);
-  tree_free(e->right);
-  shell_free(e);
+  std::vector<SmiExpr*> todo{e};
+  while (!todo.empty()) {
+    SmiExpr* n = todo.back();
+    todo.pop_back();
+    if (n->left) todo.push_back(n->left);
+    if (n->middle) todo.push_back(n->middle);
+    if (n->right) todo.push_back(n->right);
+    shell_free(n);
+  }
+}
+
+// Rewrites that copy operands (multiplying out sums, distributing and over or, xor, max, min,
+// abs, if-then-else over truth values) would grow a tree exponentially in the length of a chain
+// of such operators. Each of them is made only while the tree it builds stays within this many
+// nodes; past that the operator node is kept as it is. A product of two sums of variables is not
+// linear, so the solver gives up on it either way.
+constexpr long kExpandLimit = 500;
+// Distributing a small single term (a constant, a variable, a short product) over a sum of any
+// length only grows the sum's terms: it stays allowed whatever the size, so that 3 * (a long sum)
+// becomes the linear form the solver reads.
+constexpr long kSmallTerm = 8;
+
+// Node count of the tree, counted only up to kExpandLimit + 1.
+long size_upto(const SmiExpr* e) {
+  if (!e) return 0;
+  long n = 0;
+  std::vector<const SmiExpr*> todo{e};
+  while (!todo.empty() && n <= kExpandLimit) {
+    const SmiExpr* x = todo.back();
+    todo.pop_back();
+    ++n;
+    if (x->left) todo.push_back(x->left);
+    if (x->middle) todo.push_back(x->middle);
+    if (x->right) todo.push_back(x->right);
+  }
+  return n;
+}
+
+// Operands of the chain of `type` at the top of the tree (1 for any other node), counted only up
+// to kExpandLimit + 1.
+long terms_upto(const SmiExpr* e, int type) {
+  long n = 0;
+  std::vector<const SmiExpr*> todo{e};
+  while (!todo.empty() && n <= kExpandLimit) {
+    const SmiExpr* x = todo.back();
+    todo.pop_back();
+    if (smi_expr_type_get(x) == type && x->left && x->right) {
+      todo.push_back(x->left);
+      todo.push_back(x->right);
+    } else {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// True when multiplying out a and b over the chain operator `sum` stays within the limit.
+bool distribution_fits(const SmiExpr* a, const SmiExpr* b, int sum) {
+  long sa = size_upto(a), sb = size_upto(b);
+  long ta = terms_upto(a, sum), tb = terms_upto(b, sum);
+  if ((ta == 1 && sa <= kSmallTerm) || (tb == 1 && sb <= kSmallTerm)) return true;
+  return ta * sb + tb * sa <= kExpandLimit;
+}
+
+// True when a rewrite that copies each of the trees once more stays within the limit.
+bool copy_fits(const SmiExpr* a, const SmiExpr* b = nullptr, const SmiExpr* c = nullptr) {
+  return 2 * (size_upto(a) + size_upto(b) + size_upto(c)) <= kExpandLimit;
 }
 
 SmiExpr* mk1(int type, SmiExpr* l) {
@@ -158,9 +222,10 @@ View view(const SmiExpr* e) {
   } else if (v.type == SMI_EXPR_FLOAT) {
     v.d = e->value.d;
   } else if (names_constant(e)) {
+    // A constant whose access path does not lead into its value (N.x, N[y] with y a variable)
+    // stays as it is: it has no constant view.
     SmiExpr* c = copy(e);
-    smi_expr_var_deconst(&c);
-    v = view(c);
+    if (smi_expr_var_deconst(&c) > 0 && !names_constant(c)) v = view(c);
     smi_expr_free(c);
   }
   return v;
@@ -293,13 +358,19 @@ inline bool is_bool(const SmiExpr* e) { return smi_expr_is_boolean(e) != 0; }
 // ---------------------------------------------------------------------------------------------
 // Step J: flattening of AND, OR, A_AND and A_OR chains.
 
+// The operands of the chain of `type` at e, left before right; the chain's shells are freed.
 void collect_chain(SmiExpr* e, int type, std::vector<SmiExpr*>& out) {
-  if (T(e) == type) {
-    collect_chain(e->left, type, out);
-    collect_chain(e->right, type, out);
-    shell_free(e);
-  } else {
-    out.push_back(e);
+  std::vector<SmiExpr*> todo{e};
+  while (!todo.empty()) {
+    SmiExpr* x = todo.back();
+    todo.pop_back();
+    if (T(x) == type) {
+      todo.push_back(x->right);
+      todo.push_back(x->left);
+      shell_free(x);
+    } else {
+      out.push_back(x);
+    }
   }
 }
 
@@ -307,28 +378,41 @@ bool has_child_of_type(const SmiExpr* e, int type) {
   return (e->left && T(e->left) == type) || (e->right && T(e->right) == type);
 }
 
+// Sorts by smi_expr_compare of key(x) and frees every element equal to one before it.
+template <typename Key>
+void sort_unique(std::vector<SmiExpr*>& v, Key key) {
+  std::stable_sort(v.begin(), v.end(),
+                   [&](const SmiExpr* a, const SmiExpr* b) { return smi_expr_compare(key(a), key(b)) < 0; });
+  size_t kept = 0;
+  for (size_t k = 0; k < v.size(); ++k) {
+    if (kept > 0 && smi_expr_compare(key(v[kept - 1]), key(v[k])) == 0) {
+      tree_free(v[k]);
+    } else {
+      v[kept++] = v[k];
+    }
+  }
+  v.resize(kept);
+}
+
+// Sorting first keeps the work at n log n comparisons for a chain of n operands.
 SmiExpr* junction(SmiExpr* e, int type) {
   const int neg_type = (type == SMI_EXPR_AND || type == SMI_EXPR_OR) ? SMI_EXPR_NOT : SMI_EXPR_A_NOT;
   std::vector<SmiExpr*> operands;
   collect_chain(e, type, operands);
   std::vector<SmiExpr*> pos, neg;  // neg holds the NOT nodes; their operands are the elements
-  auto held = [](const std::vector<SmiExpr*>& set, const SmiExpr* x, bool by_child) {
-    for (SmiExpr* k : set)
-      if (smi_expr_compare(by_child ? k->left : k, x) == 0) return true;
-    return false;
-  };
   for (SmiExpr* o : operands) {
-    if (T(o) == neg_type && o->left) {
-      if (held(neg, o->left, true)) tree_free(o);
-      else neg.push_back(o);
-    } else {
-      if (held(pos, o, false)) tree_free(o);
-      else pos.push_back(o);
-    }
+    if (T(o) == neg_type && o->left) neg.push_back(o);
+    else pos.push_back(o);
   }
+  sort_unique(pos, [](const SmiExpr* x) { return x; });
+  sort_unique(neg, [](const SmiExpr* x) { return static_cast<const SmiExpr*>(x->left); });
   bool clash = false;
-  for (SmiExpr* n : neg)
-    if (held(pos, n->left, false)) clash = true;
+  for (size_t i = 0, j = 0; i < pos.size() && j < neg.size() && !clash;) {
+    int c = smi_expr_compare(pos[i], neg[j]->left);
+    if (c == 0) clash = true;
+    else if (c < 0) ++i;
+    else ++j;
+  }
   if (clash) {
     for (SmiExpr* p : pos) tree_free(p);
     for (SmiExpr* n : neg) tree_free(n);
@@ -339,10 +423,6 @@ SmiExpr* junction(SmiExpr* e, int type) {
       default: return int_node(-1);
     }
   }
-  auto less = [](const SmiExpr* a, const SmiExpr* b) { return smi_expr_compare(a, b) < 0; };
-  std::stable_sort(pos.begin(), pos.end(), less);
-  std::stable_sort(neg.begin(), neg.end(),
-                   [](const SmiExpr* a, const SmiExpr* b) { return smi_expr_compare(a->left, b->left) < 0; });
   SmiExpr* chain = nullptr;
   for (SmiExpr* p : pos) chain = chain ? mk2(type, p, chain) : p;
   for (SmiExpr* n : neg) chain = chain ? mk2(type, n, chain) : n;
@@ -586,9 +666,18 @@ SmiExpr* smi_expr_simplify_add(SmiExpr* a, SmiExpr* b) {
     }
   }
   if (T(b) == SMI_EXPR_ADD) {
-    SmiExpr *p, *q;
-    split(b, p, q);
-    return smi_expr_simplify_add(smi_expr_simplify_add(a, p), q);
+    // add(a, p + q) is add(add(a, p), q), unrolled along p's chain so that a constant moving
+    // into a long sum needs no recursion per operand.
+    std::vector<SmiExpr*> rights;
+    while (T(b) == SMI_EXPR_ADD) {
+      SmiExpr *p, *q;
+      split(b, p, q);
+      rights.push_back(q);
+      b = p;
+    }
+    SmiExpr* acc = smi_expr_simplify_add(a, b);
+    for (size_t k = rights.size(); k-- > 0;) acc = smi_expr_simplify_add(acc, rights[k]);
+    return acc;
   }
   if ((T(a) == SMI_EXPR_UMINUS && a->left && equiv(a->left, b)) ||
       (T(b) == SMI_EXPR_UMINUS && b->left && equiv(b->left, a))) {
@@ -637,15 +726,23 @@ SmiExpr* smi_expr_simplify_mul(SmiExpr* a, SmiExpr* b) {
   }
   SmiExpr *p, *q;
   if (T(b) == SMI_EXPR_MUL) {
-    split(b, p, q);
-    return smi_expr_simplify_mul(smi_expr_simplify_mul(a, p), q);
+    std::vector<SmiExpr*> rights;  // unrolled as for add
+    while (T(b) == SMI_EXPR_MUL) {
+      split(b, p, q);
+      rights.push_back(q);
+      b = p;
+    }
+    SmiExpr* acc = smi_expr_simplify_mul(a, b);
+    for (size_t k = rights.size(); k-- > 0;) acc = smi_expr_simplify_mul(acc, rights[k]);
+    return acc;
   }
-  if (T(a) == SMI_EXPR_ADD) {
+  bool spread = (T(a) == SMI_EXPR_ADD || T(b) == SMI_EXPR_ADD) && distribution_fits(a, b, SMI_EXPR_ADD);
+  if (spread && T(a) == SMI_EXPR_ADD) {
     split(a, p, q);
     SmiExpr* b2 = copy(b);
     return smi_expr_simplify_add(smi_expr_simplify_mul(p, b), smi_expr_simplify_mul(q, b2));
   }
-  if (T(b) == SMI_EXPR_ADD) {
+  if (spread && T(b) == SMI_EXPR_ADD) {
     split(b, p, q);
     SmiExpr* a2 = copy(a);
     return smi_expr_simplify_add(smi_expr_simplify_mul(a, p), smi_expr_simplify_mul(a2, q));
@@ -699,11 +796,8 @@ SmiExpr* smi_expr_simplify_div(SmiExpr* a, SmiExpr* b) {
     }
     return mk2(SMI_EXPR_DIV, a, b);  // a division by zero stays for the solver to see
   }
-  if (T(a) == SMI_EXPR_DIV && !is_num(vb)) {
-    SmiExpr *x, *y;
-    split(a, x, y);
-    return smi_expr_simplify_div(x, smi_expr_simplify_mul(y, b));
-  }
+  // (x / y) / b stays: as x / (y * b) the product of the divisors can leave 32 bits and wrap,
+  // even to 0, where the two quotients had a value; with b not a constant neither form is linear.
   if (smi_expr_is_one(b)) {
     tree_free(b);
     return a;
@@ -733,6 +827,7 @@ SmiExpr* smi_expr_simplify_abs(SmiExpr* a) {
   View v = view(a);
   if ((v.type == SMI_EXPR_INTEGER && v.i < 0) || (v.type == SMI_EXPR_FLOAT && v.d < 0.0))
     return smi_expr_simplify_neg(a);
+  if (!copy_fits(a, a)) return mk1(SMI_EXPR_ABS, a);
   SmiExpr* c = cmp_les(copy(a), int_node(0));
   return smi_expr_simplify_ite(c, smi_expr_simplify_neg(copy(a)), a);
 }
@@ -757,6 +852,7 @@ static SmiExpr* extremum(SmiExpr* a, SmiExpr* b, bool max) {
     tree_free(a);
     return const_of(b, vb);
   }
+  if (!copy_fits(a, b)) return mk2(max ? SMI_EXPR_MAX : SMI_EXPR_MIN, a, b);
   SmiExpr* c = cmp_les(copy(a), copy(b));
   return max ? smi_expr_simplify_ite(c, b, a) : smi_expr_simplify_ite(c, a, b);
 }
@@ -870,12 +966,12 @@ SmiExpr* smi_expr_simplify_and(SmiExpr* a, SmiExpr* b) {
     return a;
   }
   SmiExpr *p, *q;
-  if (g_junctions && T(a) == SMI_EXPR_OR) {
+  if (g_junctions && T(a) == SMI_EXPR_OR && distribution_fits(a, b, SMI_EXPR_OR)) {
     split(a, p, q);
     SmiExpr* b2 = copy(b);
     return smi_expr_simplify_or(smi_expr_simplify_and(p, b), smi_expr_simplify_and(q, b2));
   }
-  if (g_junctions && T(b) == SMI_EXPR_OR) {
+  if (g_junctions && T(b) == SMI_EXPR_OR && distribution_fits(a, b, SMI_EXPR_OR)) {
     split(b, p, q);
     SmiExpr* a2 = copy(a);
     return smi_expr_simplify_or(smi_expr_simplify_and(a, p), smi_expr_simplify_and(a2, q));
@@ -929,6 +1025,7 @@ SmiExpr* smi_expr_simplify_xor(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return a;
   }
+  if (!copy_fits(a, b)) return mk2(SMI_EXPR_XOR, a, b);
   SmiExpr* a2 = copy(a);
   SmiExpr* b2 = copy(b);
   return smi_expr_simplify_or(smi_expr_simplify_and(smi_expr_simplify_not(a), b),
@@ -970,10 +1067,13 @@ SmiExpr* smi_expr_simplify_equ(SmiExpr* a, SmiExpr* b) {
   for (int k = 0; k < 2; ++k) {
     SmiExpr* c = k ? b : a;
     SmiExpr* t = k ? a : b;
+    // A truth-valued operator is 0 or 1: equal to 1 it is itself, equal to 0 its negation, and
+    // never equal to any other integer.
     if (view(c).type == SMI_EXPR_INTEGER && is_truth_op(T(t))) {
-      bool nonzero = view(c).i != 0;
+      int k = view(c).i;
+      if (k != 0 && k != 1) return truth_result(false, c, t);
       tree_free(c);
-      return nonzero ? t : mk1(SMI_EXPR_NOT, t);
+      return k == 1 ? t : mk1(SMI_EXPR_NOT, t);
     }
   }
   if (equiv(a, b)) return truth_result(true, a, b);
@@ -1005,7 +1105,7 @@ SmiExpr* smi_expr_simplify_ite(SmiExpr* c, SmiExpr* t, SmiExpr* e) {
     tree_free(e);
     return nullptr;
   }
-  if (g_bool_ite && is_bool(t) && is_bool(e)) {
+  if (g_bool_ite && is_bool(t) && is_bool(e) && copy_fits(c, c, nullptr) && copy_fits(t, e)) {
     SmiExpr* c2 = copy(c);
     return smi_expr_simplify_or(smi_expr_simplify_and(c, t),
                                 smi_expr_simplify_and(smi_expr_simplify_not(c2), e));
@@ -1106,14 +1206,18 @@ SmiExpr* smi_expr_simplify_a_and(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return a;
   }
+  // A left A_AND chain keeps its place: swapping it to the right would re-associate it back to
+  // the left, and the two rules would rotate the chain forever.
   int tb = T(b);
-  if ((tb == SMI_EXPR_INTEGER || tb == SMI_EXPR_A_NOT || tb == SMI_EXPR_A_OR) && T(a) > tb) std::swap(a, b);
+  if ((tb == SMI_EXPR_INTEGER || tb == SMI_EXPR_A_NOT || tb == SMI_EXPR_A_OR) && T(a) > tb &&
+      T(a) != SMI_EXPR_A_AND)
+    std::swap(a, b);
   SmiExpr *p, *q;
   if (T(b) == SMI_EXPR_A_AND) {
     split(b, p, q);
     return smi_expr_simplify_a_and(smi_expr_simplify_a_and(a, p), q);
   }
-  if (g_junctions && T(a) == SMI_EXPR_A_OR) {
+  if (g_junctions && T(a) == SMI_EXPR_A_OR && distribution_fits(a, b, SMI_EXPR_A_OR)) {
     split(a, p, q);
     SmiExpr* b2 = copy(b);
     return smi_expr_simplify_a_or(smi_expr_simplify_a_and(p, b), smi_expr_simplify_a_and(q, b2));
@@ -1166,6 +1270,7 @@ SmiExpr* smi_expr_simplify_a_xor(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return nullptr;
   }
+  if (!copy_fits(a, b)) return mk2(SMI_EXPR_A_XOR, a, b);
   SmiExpr* a2 = copy(a);
   SmiExpr* b2 = copy(b);
   return smi_expr_simplify_a_or(smi_expr_simplify_a_and(smi_expr_simplify_a_not(a), b),
@@ -1276,10 +1381,11 @@ bool is_truth_value_node(const SmiExpr* e, bool value) {
 
 }  // namespace
 
-SmiExpr* smi_expr_simplify(SmiExpr* n) {
-  if (!n) return nullptr;
+namespace {
+
+// Steps 1 (middle and right children) to 3 for a node whose left child is simplified already.
+SmiExpr* simplify_node(SmiExpr* n) {
   const int t = T(n);
-  if (n->left) n->left = smi_expr_simplify(n->left);
   if (t == SMI_EXPR_ITE && g_context) {
     const SmiExpr* c = n->left;
     bool added = context_push(g_known_true, c);
@@ -1301,6 +1407,23 @@ SmiExpr* smi_expr_simplify(SmiExpr* n) {
     }
   }
   return r;
+}
+
+}  // namespace
+
+// The left children are walked in a loop, so that a left chain (a long sum, a long path
+// condition) needs no recursion per operand.
+SmiExpr* smi_expr_simplify(SmiExpr* n) {
+  if (!n) return nullptr;
+  std::vector<SmiExpr*> spine;
+  for (SmiExpr* x = n; x; x = x->left) spine.push_back(x);
+  SmiExpr* done = nullptr;
+  for (size_t k = spine.size(); k-- > 0;) {
+    SmiExpr* x = spine[k];
+    x->left = done;
+    done = simplify_node(x);
+  }
+  return done;
 }
 
 // =============================================================================================

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "smi_expr.h"
 #include "smi_expr_internal.h"
@@ -59,13 +60,69 @@ inline bool is_associative(int type) {
 // the tree holds without a PARENTHESES node (the simplifier builds such trees, e.g. x / (y * z))
 // is wrapped: otherwise the text would read back as another expression. A chain of one
 // associative operator prints flat.
-void print_binary(std::string& out, const SmiExpr* e, const Style& st, int prec, const char* op) {
-  child(out, e->left, st, prec);
-  out += op;
-  const SmiExpr* r = e->right;
-  bool same_level = r && prec != 0 && print_precedence(smi_expr_type_get(r)) == prec;
-  bool keep_flat = r && smi_expr_type_get(r) == smi_expr_type_get(e) && is_associative(smi_expr_type_get(e));
-  child(out, r, st, same_level && !keep_flat ? prec + 1 : prec);
+// The operator text of a binary operator node, null for every other type.
+const char* binary_operator(int type) {
+  switch (type) {
+    case SMI_EXPR_EQU: return " = ";
+    case SMI_EXPR_NEQ: return " /= ";
+    case SMI_EXPR_LES: return " < ";
+    case SMI_EXPR_LEQ: return " <= ";
+    case SMI_EXPR_GRE: return " > ";
+    case SMI_EXPR_GEQ: return " >= ";
+    case SMI_EXPR_ADD: return " + ";
+    case SMI_EXPR_SUB: return " - ";
+    case SMI_EXPR_MUL: return " * ";
+    case SMI_EXPR_DIV: return " / ";
+    case SMI_EXPR_MOD: return " mod ";
+    case SMI_EXPR_CONCAT: return " & ";
+    case SMI_EXPR_AND: return " and ";
+    case SMI_EXPR_OR: return " or ";
+    case SMI_EXPR_IMP: return " -> ";
+    case SMI_EXPR_NAND: return " nand ";
+    case SMI_EXPR_NOR: return " nor ";
+    case SMI_EXPR_XOR: return " xor ";
+    case SMI_EXPR_XNOR: return " xnor ";
+    case SMI_EXPR_A_AND: return " aAnd ";
+    case SMI_EXPR_A_OR: return " aOr ";
+    case SMI_EXPR_A_IMP: return " aImpl ";
+    case SMI_EXPR_A_NAND: return " aNand ";
+    case SMI_EXPR_A_NOR: return " aNor ";
+    case SMI_EXPR_A_XOR: return " aXor ";
+    case SMI_EXPR_A_XNOR: return " aXnor ";
+    default: return nullptr;
+  }
+}
+
+// Prints a binary operator node. The chain of binary operators down the left children is walked
+// in a loop (a sum of a million terms is a left chain that deep); right operands recurse.
+void print_binary(std::string& out, const SmiExpr* e, const Style& st, int parent_prec) {
+  struct Level {
+    const SmiExpr* node;
+    int prec;
+    bool wrap;
+  };
+  std::vector<Level> levels;
+  const SmiExpr* x = e;
+  int outer = parent_prec;
+  while (x && binary_operator(smi_expr_type_get(x))) {
+    int prec = print_precedence(smi_expr_type_get(x));
+    bool wrap = outer != 0 && prec != 0 && outer > prec;
+    if (wrap) out += '(';
+    levels.push_back({x, prec, wrap});
+    outer = prec;
+    x = x->left;
+  }
+  if (x) print_rec(out, x, st, outer);
+  for (size_t k = levels.size(); k-- > 0;) {
+    const Level& lv = levels[k];
+    int type = smi_expr_type_get(lv.node);
+    out += binary_operator(type);
+    const SmiExpr* r = lv.node->right;
+    bool same_level = r && lv.prec != 0 && print_precedence(smi_expr_type_get(r)) == lv.prec;
+    bool keep_flat = r && smi_expr_type_get(r) == type && is_associative(type);
+    child(out, r, st, same_level && !keep_flat ? lv.prec + 1 : lv.prec);
+    if (lv.wrap) out += ')';
+  }
 }
 
 void print_call1(std::string& out, const SmiExpr* e, const Style& st, int prec, const char* name) {
@@ -101,6 +158,10 @@ void print_double(std::string& out, double v) {
 
 void print_rec(std::string& out, const SmiExpr* e, const Style& st, int parent_prec) {
   int type = smi_expr_type_get(e);
+  if (binary_operator(type)) {
+    print_binary(out, e, st, parent_prec);
+    return;
+  }
   int prec = print_precedence(type);
   bool wrap = parent_prec != 0 && prec != 0 && parent_prec > prec;
   if (wrap) out += '(';
@@ -209,32 +270,6 @@ void print_rec(std::string& out, const SmiExpr* e, const Style& st, int parent_p
       child(out, e->left, st, prec);
       out += ')';
       break;
-    case SMI_EXPR_EQU: print_binary(out, e, st, prec, " = "); break;
-    case SMI_EXPR_NEQ: print_binary(out, e, st, prec, " /= "); break;
-    case SMI_EXPR_LES: print_binary(out, e, st, prec, " < "); break;
-    case SMI_EXPR_LEQ: print_binary(out, e, st, prec, " <= "); break;
-    case SMI_EXPR_GRE: print_binary(out, e, st, prec, " > "); break;
-    case SMI_EXPR_GEQ: print_binary(out, e, st, prec, " >= "); break;
-    case SMI_EXPR_ADD: print_binary(out, e, st, prec, " + "); break;
-    case SMI_EXPR_SUB: print_binary(out, e, st, prec, " - "); break;
-    case SMI_EXPR_MUL: print_binary(out, e, st, prec, " * "); break;
-    case SMI_EXPR_DIV: print_binary(out, e, st, prec, " / "); break;
-    case SMI_EXPR_MOD: print_binary(out, e, st, prec, " mod "); break;
-    case SMI_EXPR_CONCAT: print_binary(out, e, st, prec, " & "); break;
-    case SMI_EXPR_AND: print_binary(out, e, st, prec, " and "); break;
-    case SMI_EXPR_OR: print_binary(out, e, st, prec, " or "); break;
-    case SMI_EXPR_IMP: print_binary(out, e, st, prec, " -> "); break;
-    case SMI_EXPR_NAND: print_binary(out, e, st, prec, " nand "); break;
-    case SMI_EXPR_NOR: print_binary(out, e, st, prec, " nor "); break;
-    case SMI_EXPR_XOR: print_binary(out, e, st, prec, " xor "); break;
-    case SMI_EXPR_XNOR: print_binary(out, e, st, prec, " xnor "); break;
-    case SMI_EXPR_A_AND: print_binary(out, e, st, prec, " aAnd "); break;
-    case SMI_EXPR_A_OR: print_binary(out, e, st, prec, " aOr "); break;
-    case SMI_EXPR_A_IMP: print_binary(out, e, st, prec, " aImpl "); break;
-    case SMI_EXPR_A_NAND: print_binary(out, e, st, prec, " aNand "); break;
-    case SMI_EXPR_A_NOR: print_binary(out, e, st, prec, " aNor "); break;
-    case SMI_EXPR_A_XOR: print_binary(out, e, st, prec, " aXor "); break;
-    case SMI_EXPR_A_XNOR: print_binary(out, e, st, prec, " aXnor "); break;
     case SMI_EXPR_ITE:
       out += "if ";
       child(out, e->left, st, prec);

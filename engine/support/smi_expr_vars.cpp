@@ -78,6 +78,66 @@ int walk(SmiExpr* e, const char* who, const F& f) {
   return walk(e->left, who, f) + walk(e->middle, who, f) + walk(e->right, who, f) + f(e);
 }
 
+constexpr int kDeconstDepth = 64;
+int g_deconst_depth = 0;
+
+// True when smi_expr_var_initexpr_get finds the value of the access path in `init` without an
+// error: the same walk, answering instead of ending the process.
+bool initexpr_resolvable(const SmiExpr* access_path, const SmiExpr* init) {
+  const SmiExpr* value = init;
+  for (const SmiExpr* step = access_path; step; step = step->left) {
+    if (!value) return false;
+    switch (smi_expr_type_get(step)) {
+      case SMI_EXPR_IDENTIFIER:
+      case SMI_EXPR_PRIMED_IDENTIFIER:
+        if (!bound(step)) return false;
+        if (smi_expr_type_get(value) == SMI_EXPR_IDENTIFIER && bound(value) &&
+            value->value.o == step->value.o)
+          return true;
+        break;
+      case SMI_EXPR_INDEX: {
+        const SmiExpr* index = step->right;
+        if (!index || smi_expr_type_get(index) != SMI_EXPR_INTEGER) return false;
+        if (smi_expr_type_get(value) != SMI_EXPR_COMPOUND) return true;
+        if (!bound(step)) return false;
+        symlib_object* array = symlib_object_deref(step->value.o);
+        int64_t l = symlib_object_array_left_bound_get(array);
+        int64_t r = symlib_object_array_right_bound_get(array);
+        int64_t pos = l > r ? l - index->value.i : index->value.i - l;
+        if (pos < 0) return false;
+        const SmiExpr* node = value;
+        for (int64_t k = 0; k < pos && node; ++k) node = node->left;
+        if (!node) return false;
+        value = node->right;
+        break;
+      }
+      case SMI_EXPR_SELECT: {
+        if (smi_expr_type_get(value) != SMI_EXPR_COMPOUND || !bound(step)) return false;
+        symlib_object* record = symlib_object_instantiating_object_get(step->value.o);
+        if (!record) return false;
+        symlib_object** components = symlib_object_components_get(record);
+        int64_t pos = -1;
+        for (int64_t k = 0; components && components[k]; ++k) {
+          if (components[k] == step->value.o) {
+            pos = k;
+            break;
+          }
+        }
+        free(components);
+        if (pos < 0) return false;
+        const SmiExpr* node = value;
+        for (int64_t k = 0; k < pos && node; ++k) node = node->left;
+        if (!node) return false;
+        value = node->right;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return value != nullptr;
+}
+
 int deconst_rec(SmiExpr** place, list_t except, const char* who) {
   SmiExpr* e = *place;
   if (!e) return 0;
@@ -95,12 +155,25 @@ int deconst_rec(SmiExpr** place, list_t except, const char* who) {
   if (!text)
     smi_expr_error(-4, "%s: constant \"%s\" not initialised in symbol table.\n", who,
                    symlib_object_name_get_NC(d));
+  // A constant whose value names constants again is replaced again; a value that leads back to
+  // the constant itself would never end, so the depth of such replacements is bounded.
+  if (g_deconst_depth >= kDeconstDepth) return n;
   SmiExpr* value = smi_expr_parse(text, 3, symlib_object_symtab_get(d));
+  // An access path that does not lead into the value (an index that is not an integer yet, an
+  // index beyond the elements, a component of a value that is no compound) leaves the node as it
+  // is: the expression is valid, only its value is not known here.
+  if (!initexpr_resolvable(e, value)) {
+    smi_expr_free(value);
+    return n;
+  }
   SmiExpr* repl = smi_expr_var_initexpr_get(e, value);
   smi_expr_free(value);
   smi_expr_free(e);
   *place = repl;
-  return n + 1 + deconst_rec(place, except, who);
+  ++g_deconst_depth;
+  int more = deconst_rec(place, except, who);
+  --g_deconst_depth;
+  return n + 1 + more;
 }
 
 const char* const kInitWho = "smi_expr_var_initexpr_get";

@@ -374,6 +374,12 @@ int symlib_mode_is_valid(int mode) {
   return (mode > 0 && mode <= SYMLIB_MODE_CONSTANT && (mode & (mode - 1)) == 0) ? 1 : 0;
 }
 
+void symlib_name_check(char* name) {
+  // Checked after the blanks are compacted away: a name of blanks only is empty too.
+  if (!symlib_identifier_check(name) || !*name)
+    symlib_error(SYMLIB_ERR_CONSISTENCY, "(symlib_symtab_read):\nillegal SMI-identifier \"%s\"", name);
+}
+
 char* symlib_identifier_check(char* text) {
   if (!text) symlib_error_arguments("(symlib_identifier_check)");
   // A rejected text is left as it was, so that messages can show it.

@@ -164,6 +164,8 @@ class Scanner {
   int number() const { return number_; }
   // The value of the last STRING, handed over to the caller.
   char* take_string() { return xstrdup(string_.c_str()); }
+  // A short name; an empty one is none, as the binary form reads it.
+  char* take_short_name() { return string_.c_str()[0] ? xstrdup(string_.c_str()) : nullptr; }
   const std::string& string_value() const { return string_; }
 
  private:
@@ -211,6 +213,12 @@ struct Building {
 class Parser {
  public:
   explicit Parser(Scanner& s) : s_(s) {}
+  // A read abandoned by an unwinding stack releases the table read so far.
+  ~Parser() {
+    if (b_.table) symlib_symtab_free(b_.table);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   symlib_symtab* parse_file() {
     s_.next();
@@ -227,6 +235,7 @@ class Parser {
     expect(T_END);
     if (s_.next() != T_EOF) symlib_parse_error();
     symlib_symtab* t = b_.table;
+    b_.table = nullptr;
     return t;
   }
 
@@ -259,18 +268,15 @@ class Parser {
     advance_expect(T_COMMA);
     char* shortname = nullptr;
     if (s_.next() == T_STRING) {
-      shortname = s_.take_string();
+      shortname = s_.take_short_name();
       s_.next();
     }
     expect(T_COMMA);
     symlib_object* o = symlib_object_new();
     o->shortname = shortname;
     append(o);
-    if (!symlib_identifier_check(name)) {
-      o->name = name;
-      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal SMI-identifier \"%s\"", kRead, name);
-    }
     o->name = name;
+    symlib_name_check(name);
     s_.next();
     parse_definition(o);
     expect(T_RPAREN);
@@ -372,17 +378,26 @@ class Parser {
       advance_expect(T_COMMA);
       char* shortname = nullptr;
       if (s_.next() == T_STRING) {
-        shortname = s_.take_string();
+        shortname = s_.take_short_name();
         s_.next();
       }
       expect(T_RPAREN);
       symlib_object* el = symlib_object_new();
       el->name = name;
+      symlib_name_check(name);
       el->shortname = shortname;
       el->obj_class = SYMLIB_CLASS_ENUM_COMPONENT;
       el->instantiating_object = o;
       el->type_reference = o;
       append(el);
+      // Elements follow the rules of the binary reader: a new name, unique in its enumeration.
+      for (int k = 0; k < o->components_count; ++k)
+        if (strcmp(o->components[k]->name, name) == 0)
+          symlib_error(SYMLIB_ERR_CONSISTENCY, "%senum-element \"%s\" defined twice in\nenum-type \"%s\"",
+                       kRead, name, o->name);
+      if (lookup(name))
+        symlib_error(SYMLIB_ERR_LOOKUP, "%senumeration element \"%s\" already defined in symtab", kRead,
+                     name);
       int bucket = symlib_object_hash(name);
       int position = symlib_hash_table_insert_item_by_hash_value(b_.index, el, bucket);
       if (position >= 0) {
@@ -394,6 +409,9 @@ class Parser {
       s_.next();
     }
     expect(T_RPAREN);
+    if (o->components_count < 2)
+      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal number of enum-elements (%d) for enum-type \"%s\"",
+                   kRead, o->components_count, o->name);
   }
 
   int mode_of(Tok t) {
@@ -447,6 +465,9 @@ class Parser {
     if (!type)
       symlib_error(SYMLIB_ERR_LOOKUP, "%sType\"%s\" not found for Object \"%s\". Lookup failed",
                    kRead, type_name.c_str(), o->name);
+    if (!is_type(type))
+      symlib_error(SYMLIB_ERR_CONSISTENCY, "%sillegal type-definition \"%s\" for\nvariable \"%s\"", kRead,
+                   type_name.c_str(), o->name);
     o->type_reference = type;
   }
 
@@ -623,16 +644,22 @@ std::string slurp(FILE* f) {
 symlib_symtab* read_stream(FILE* f, const char* path_for_messages) {
   if (g_reader.active)
     symlib_error(SYMLIB_ERR_USAGE, "symlib_init:\n%s", "symlib already initialized");
-  g_reader.active = true;
-  g_reader.path = path_for_messages;
-  g_reader.line = 1;
+  // The reading state ends with the read, also when an unwinding stack ends it.
+  struct Active {
+    Active(const char* path) {
+      g_reader.active = true;
+      g_reader.path = path;
+      g_reader.line = 1;
+    }
+    ~Active() {
+      g_reader.active = false;
+      g_reader.path.clear();
+      g_reader.line = 1;
+    }
+  } active(path_for_messages);
   Scanner scanner(slurp(f));
   Parser parser(scanner);
-  symlib_symtab* t = parser.parse_file();
-  g_reader.active = false;
-  g_reader.path.clear();
-  g_reader.line = 1;
-  return t;
+  return parser.parse_file();
 }
 
 }  // namespace
@@ -651,8 +678,11 @@ symlib_symtab* symlib_symtab_read_ascii_file(const char* path) {
     fprintf(stderr, "unable to open file \"%s\"\n", path);
     symlib_error(SYMLIB_ERR_FILE_OPEN, "unable to open input file \"%s\"", path);
   }
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
   symlib_symtab* t = read_stream(f, path);
-  fclose(f);
   *t->file_format = SYMLIB_FORMAT_ASCII;
   return t;
 }

@@ -387,13 +387,24 @@ char** read_names(int count, int per_entry) {
   return names;
 }
 
+// A text that the text form writes between quotes cannot hold a quote or a line feed: a table
+// with one could not be read back from its text form.
+char* quotable(char* text) {
+  if (text && strpbrk(text, "'\n"))
+    symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: text with a quote or a line break before offset %ld",
+                 kReadOp, g_r.path.c_str(), g_r.pos);
+  return text;
+}
+
 void read_record(symlib_object_extract* e) {
   e->name = read_string_from_array();
   // A record without a name cannot be indexed: it is damage, not an object.
   if (!e->name)
     symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: object record without a name at offset %ld",
                  kReadOp, g_r.path.c_str(), g_r.pos);
-  e->shortname = read_string_from_array();
+  // Names follow the rules of the text reader.
+  symlib_name_check(e->name);
+  e->shortname = quotable(read_string_from_array());
   int cls = read_byte_from_array();
   if (cls > 4) {
     std::string text = std::to_string(cls);
@@ -412,10 +423,16 @@ void read_record(symlib_object_extract* e) {
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown mode %d for class %s\n", kReadOp, mode,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->mode = 1 << mode;
-      e->referenced = read_string_from_array();
-      e->initexpr = read_string_from_array();
+      e->referenced = quotable(read_string_from_array());
+      e->initexpr = quotable(read_string_from_array());
+      // As in the text form, an empty initial text is none.
+      if (e->initexpr && !*e->initexpr) {
+        free(e->initexpr);
+        e->initexpr = nullptr;
+      }
       int speed = read_byte_from_array();
-      if (speed > 2)
+      // A variable is fast or slow; the text form has no word for any other speed.
+      if (speed < 1 || speed > 2)
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown event %d for class %s\n", kReadOp, speed,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->event_speed = speed;
@@ -469,7 +486,10 @@ void read_record(symlib_object_extract* e) {
       e->enum_shortnames = read_names(e->count, 0);
       for (int i = 0; i < e->count; ++i) {
         e->components[i] = read_string_from_array();
-        e->enum_shortnames[i] = read_string_from_array();
+        if (!e->components[i])
+          symlib_error(SYMLIB_ERR_CONSISTENCY, "(symlib_symtab_read):\nillegal SMI-identifier \"%s\"", "");
+        symlib_name_check(e->components[i]);
+        e->enum_shortnames[i] = quotable(read_string_from_array());
       }
       break;
     default: break;
@@ -487,6 +507,10 @@ symlib_symtab* symlib_symtab_read_binary(const char* path) {
   if (!f)
     symlib_error(SYMLIB_ERR_FILE_OPEN, "(symlib_symtab_read_binary):\nunable to open file \"%s\"",
                  path);
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
   release_read_buffer();
   g_r.path = path;
   read_array_from_disk(f);
@@ -499,14 +523,24 @@ symlib_symtab* symlib_symtab_read_binary(const char* path) {
   }
   g_r.order = order;
   g_r.pos = kHeaderSize;
-  symlib_symtab* t = symlib_symtab_new();
+  // A read abandoned by an unwinding stack releases the table and the record read so far.
+  struct Partial {
+    symlib_symtab* t = symlib_symtab_new();
+    symlib_object_extract* e = nullptr;
+    ~Partial() {
+      if (e) symlib_object_extract_free(e);
+      if (t) symlib_symtab_free(t);
+    }
+  } partial;
   while (g_r.pos < g_r.size) {
-    symlib_object_extract* e = symlib_object_extract_new();
-    read_record(e);
-    symlib_object_extract_insert(t, e);
-    symlib_object_extract_free(e);
+    partial.e = symlib_object_extract_new();
+    read_record(partial.e);
+    symlib_object_extract_insert(partial.t, partial.e);
+    symlib_object_extract_free(partial.e);
+    partial.e = nullptr;
   }
   release_read_buffer();
-  fclose(f);
+  symlib_symtab* t = partial.t;
+  partial.t = nullptr;
   return t;
 }

@@ -140,4 +140,9 @@ struct symlib_hash_table {
   symlib_detail::Bucket* buckets[SYMLIB_HASH_TABLE_SIZE];
 };
 
+// The rule of both table readers for the name of an object or an enumeration element: a
+// non-empty SMI identifier (blanks are compacted away in place, as symlib_identifier_check does);
+// any other name ends the process with code -15 and "illegal SMI-identifier".
+void symlib_name_check(char* name);
+
 #endif

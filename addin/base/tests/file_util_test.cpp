@@ -347,4 +347,33 @@ TEST_F(FileUtil, LineReadersLimitTheLength) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", exact, longer, "last"}));
 }
 
+// Line ends right at the length limit: the end belongs to the line, a CR of the content stays.
+TEST_F(FileUtil, LineEndsAtTheLengthLimit) {
+    const std::string l299(299, 'e');
+    const std::string l298(298, 'd');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {l299 + "\r", {l299}},
+        {l299 + "\r\n" + "x", {l299, "x"}},
+        {l299 + "\n\r", {l299, ""}},  // a CR at the end of the file ends an empty line
+        {l298 + "\r\r\n" + "x", {l298 + "\r", "x"}},
+        {l298 + "\r\n" + "x", {l298, "x"}},
+        {l298 + "\r", {l298}},
+        {l299 + "\rx", {l299, "\rx"}},
+        {"a\r\r\nb\r", {"a\r", "b"}},
+    };
+    for (const Case& c : cases) {
+        WriteAll(at("ends.txt"), c.text);
+        std::FILE* f = std::fopen(at("ends.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::vector<std::string> lines;
+        std::string line;
+        while (ReadFileLine(f, line)) lines.push_back(line);
+        std::fclose(f);
+        EXPECT_EQ(lines, c.lines) << c.text.size();
+    }
+}
+
 }  // namespace

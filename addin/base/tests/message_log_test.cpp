@@ -154,7 +154,7 @@ TEST_F(MessageLogTest, WithoutAFileRecordsAreStillNumberedAndNotified) {
     EXPECT_EQ(GetLastMessageNumber(), 1);
     EXPECT_EQ(notices_.size(), 1u);
     EXPECT_TRUE(fs::is_empty(dir_));
-    EXPECT_FALSE(AppendToLogFile(GetLastLogMessage()));
+    EXPECT_FALSE(AppendToLogFile(GetLastLogMessage().get()));
 }
 
 TEST_F(MessageLogTest, LogFileThatCannotBeCreatedKeepsTheEarlierOne) {
@@ -215,12 +215,12 @@ TEST_F(MessageLogTest, Selection) {
         AddMessageToLog(Record(std::to_string(i), i % 2 ? S::WARNING : S::ERROR, MessageCriticality::LOW,
                                MessageVisibility::INTERNAL, i == 6 ? "VNPADT" : "QMXMain"));
     }
-    auto texts = [](const std::vector<const LogMessage*>& list) {
+    auto texts = [](const std::vector<LogMessageRef>& list) {
         std::string out;
-        for (const LogMessage* r : list) out += r->GetText();
+        for (const LogMessageRef& r : list) out += r->GetText();
         return out;
     };
-    std::vector<const LogMessage*> list;
+    std::vector<LogMessageRef> list;
     EXPECT_TRUE(SelectLogMessages(list, 3, -1, 7, 7, 3, ""));
     EXPECT_EQ(texts(list), "3456");
     list.clear();
@@ -240,15 +240,15 @@ TEST_F(MessageLogTest, Selection) {
 
 TEST_F(MessageLogTest, WritingRecordsToOtherFiles) {
     AddMessageToLog(Record("one", 1, 1, 2));
-    const LogMessage* first = GetLastLogMessage();
+    const LogMessageRef first = GetLastLogMessage();
     AddMessageToLog(Record("two", 1, 1, 2));
-    const LogMessage* second = GetLastLogMessage();
+    const LogMessageRef second = GetLastLogMessage();
 
-    EXPECT_TRUE(WriteLogMessageToFile(at("a.log"), first));
-    EXPECT_TRUE(WriteLogMessageToFile(at("a.log"), second));
+    EXPECT_TRUE(WriteLogMessageToFile(at("a.log"), first.get()));
+    EXPECT_TRUE(WriteLogMessageToFile(at("a.log"), second.get()));
     EXPECT_FALSE(WriteLogMessageToFile(at("a.log"), nullptr));
-    EXPECT_FALSE(WriteLogMessageToFile(at("none/a.log"), first));
-    EXPECT_FALSE(WriteLogMessage(nullptr, first));
+    EXPECT_FALSE(WriteLogMessageToFile(at("none/a.log"), first.get()));
+    EXPECT_FALSE(WriteLogMessage(nullptr, first.get()));
 
     std::ofstream(at("b.log")) << "old";
     EXPECT_TRUE(WriteLogMessagesToFile(at("b.log"), {second, first}));
@@ -257,6 +257,48 @@ TEST_F(MessageLogTest, WritingRecordsToOtherFiles) {
     EXPECT_LT(b.find("MSG: two"), b.find("MSG: one"));
     EXPECT_EQ(ReadAll(at("a.log")).find("\n\nID: 0"), 0u);
     EXPECT_FALSE(WriteLogMessagesToFile(at("none/b.log"), {}));
+}
+
+// A full disk: every way of writing records reports the failure.
+TEST_F(MessageLogTest, WritingToAFullDiskFails) {
+    AddMessageToLog(Record("one", 1, 1, 2));
+    const LogMessageRef one = GetLastLogMessage();
+    EXPECT_FALSE(WriteLogMessageToFile("/dev/full", one.get()));
+    EXPECT_FALSE(WriteLogMessagesToFile("/dev/full", {one, one}));
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(WriteLogMessage(full, one.get()));
+    std::fclose(full);
+    ASSERT_TRUE(SetMessageLogFile("/dev/full"));
+    EXPECT_FALSE(AppendToLogFile(one.get()));
+    SetMessageLogFile("");
+}
+
+// Records handed out stay valid while another thread clears the log.
+TEST_F(MessageLogTest, HandedOutRecordsOutliveAClear) {
+    AddMessageToLog(Record("kept", 1, 1, 2));
+    std::vector<LogMessageRef> held;
+    SelectLogMessages(held, 0, -1, 7, 7, 3, "");
+    const LogMessageRef last = GetLastLogMessage();
+    std::thread clearer([] {
+        for (int i = 0; i < 200; ++i) {
+            AddMessageToLog(Record("new", 1, 1, 2));
+            ClearMessageLog();
+        }
+    });
+    std::size_t read = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<LogMessageRef> some;
+        SelectLogMessages(some, 0, -1, 7, 7, 3, "");
+        for (const LogMessageRef& r : some) read += r->GetText().size();
+        if (const LogMessageRef l = GetLastLogMessage()) read += l->GetText().size();
+    }
+    clearer.join();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->GetText(), "kept");
+    EXPECT_EQ(last->GetText(), "kept");
+    EXPECT_EQ(GetLastLogMessage(), nullptr);
+    (void)read;
 }
 
 TEST_F(MessageLogTest, CallbackThatReportsDoesNotBlock) {
@@ -284,7 +326,7 @@ TEST_F(MessageLogTest, TwoThreadsAddAtOnce) {
     worker.join();
 
     EXPECT_EQ(GetLastMessageNumber(), 2 * kEach);
-    std::vector<const LogMessage*> all;
+    std::vector<LogMessageRef> all;
     SelectLogMessages(all, 0, -1, 7, 7, 3, "");
     EXPECT_EQ(all.size(), 2u * kEach);
     EXPECT_EQ(notices_.size(), 2u * kEach);

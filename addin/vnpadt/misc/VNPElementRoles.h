@@ -67,18 +67,24 @@ bool appendOwned(xmlNodePtr parent, const char* roleName, const Container& targe
     return true;
 }
 
-// Adds a role element holding one "Ref" with the XML id of every target; false when a node fails.
-template <class Container>
-bool appendRefs(xmlNodePtr parent, const char* roleName, const Container& targets) {
+// Adds a role element holding one "Ref" per target: extra(ref, target) sets the attributes that
+// come before "id", then the target's XML id; false when a node or an attribute fails.
+template <class Container, class Extra>
+bool appendRefs(xmlNodePtr parent, const char* roleName, const Container& targets, Extra extra) {
     xmlNodePtr role = xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(roleName), nullptr);
     if (role == nullptr)
         return false;
     for (auto* target : targets) {
         xmlNodePtr ref = xmlNewChild(role, nullptr, reinterpret_cast<const xmlChar*>("Ref"), nullptr);
-        if (ref == nullptr || !setXmlAttributeCString(ref, "id", target->getXmlId()))
+        if (ref == nullptr || !extra(ref, target) || !setXmlAttributeCString(ref, "id", target->getXmlId()))
             return false;
     }
     return true;
+}
+
+template <class Container>
+bool appendRefs(xmlNodePtr parent, const char* roleName, const Container& targets) {
+    return appendRefs(parent, roleName, targets, [](xmlNodePtr, auto*) { return true; });
 }
 
 // A role element with one "Ref" to the target when there is one, empty otherwise.

@@ -102,7 +102,7 @@ TEST(Reports, EveryReporterLogsItsTextAndClassification) {
         EXPECT_EQ(reports[0].module, c.module);
         EXPECT_EQ(reports[0].function, "Fn");
         EXPECT_EQ(reports[0].id, 0);
-        const LogMessage* last = GetLastLogMessage();
+        const LogMessageRef last = GetLastLogMessage();
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->GetLine(), "4000000000");
         EXPECT_EQ(last->GetFile(), "F.cpp");

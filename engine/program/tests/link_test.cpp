@@ -178,6 +178,12 @@ TEST_F(LinkTest, Arrays) {
     EXPECT_EQ(Ints(rows.begin() + 1, rows.begin() + 6), (Ints{0, 0, 0, 0, 0}));
     EXPECT_EQ(Ints(rows.begin() + 7, rows.end()), (Ints{0, 1, 0, 1, 0, 0}));
     EXPECT_EQ(OOVMSourceInfo::TypeClassIndex[10], 0);  // an array of objects
+    // Two P objects: the member array of the first object has its own descriptor and marks too.
+    const auto& points = OOVMSourceInfo::TypeArrayDescriptors[10];
+    ASSERT_EQ(points.size(), 7u);
+    EXPECT_EQ(OOVMSourceInfo::ArrayDescriptors.at(static_cast<std::size_t>(points[0])), (Ints{1, 8, 2}));
+    EXPECT_EQ(OOVMSourceInfo::ArrayDescriptors.at(static_cast<std::size_t>(points[1])), (Ints{1, 1, 2}));
+    EXPECT_EQ(Ints(points.begin() + 1, points.end()), (Ints{points[1], 1, 1, points[1], 1, 0}));
     const OOVMSourceFunction& make = *OOVMSourceInfo::FindFunction("OOARRAY|2|OOINT||make||OOARRAY|3|P");
     EXPECT_EQ(make.paramTypes[0]->name, "OOARRAY|3|P");
     EXPECT_EQ(make.localTypes[0]->size, 12);
@@ -212,6 +218,10 @@ TEST_F(LinkTest, CyclesAndUnknownSuperclassesAreReportedAndNeverLoop) {
     EXPECT_EQ(OOVMSourceInfo::FindClass("Missing"), nullptr);
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("X", "Z::x"), "");
     EXPECT_EQ(OOVMSourceInfo::QualifyMemberReference("Z", "X::x"), "Z::X::x");
+    // Unlaid classes have no node in the class graph and derive from nothing.
+    EXPECT_EQ(OOVMSourceInfo::classGraph.successors.count(0), 0u);
+    EXPECT_EQ(OOVMSourceInfo::ClassSetContains(cls("Z"), cls("U")), 0);
+    EXPECT_EQ(OOVMSourceInfo::ClassSetContains(cls("X"), cls("Z")), 0);
 }
 
 TEST_F(LinkTest, DumpsWithTheDeveloperSwitch) {

@@ -92,7 +92,11 @@ TEST_F(ResolveTest, UserLibraries) {
     EXPECT_EQ(user_library_load(USER_LIB_PLAIN), 1);
     EXPECT_EQ(user_library_load(USER_LIB_MAPPED), 1);
     EXPECT_EQ(user_library_load(USER_LIB_MAPPED), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(user_library_load(dir_ + "/missing.so"), 1);
+    const std::string logged = testing::internal::GetCapturedStderr();  // the file and the reason
+    EXPECT_NE(logged.find(dir_ + "/missing.so: "), std::string::npos) << logged;
+    EXPECT_GT(logged.size(), (dir_ + "/missing.so: \n").size()) << logged;
     struct Case { const char* sig; int code; bool found; };
     const Case cases[] = {
         {"OOVOID||tick", 1, true},          {"OOINT||add||OOINT||OOINT", 333, true},
@@ -241,6 +245,31 @@ TEST_F(ResolveTest, TypeCastTablesOfADiamond) {
     EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("W"))->name, "V2");
     EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("V1"))->name, "V1");
     EXPECT_EQ(OOVMSourceInfo::GetVirtualBaseHolding(a, *OOVMSourceInfo::FindClass("D"))->name, "A");
+}
+
+// Fills the process-wide external-function table: keep this test last in the file.
+TEST_F(ResolveTest, TheExternalFunctionTableHoldsSlotsUpTo9999) {
+    user_library_load(USER_LIB_MAPPED);
+    std::int32_t slot = 0;
+    std::int32_t last = 0;
+    int k = 0;
+    for (; k < 20000; ++k) {
+        const ExternalBinding b = bind_external_function("OOVOID||n_" + std::to_string(k), slot);
+        if (b != ExternalBinding::Bound) {
+            EXPECT_EQ(b, ExternalBinding::TableFull);
+            break;
+        }
+        last = slot;
+    }
+    EXPECT_EQ(last, kExternalFunctionSlots - 1);
+    EXPECT_NE(external_function_address(last), nullptr);
+    EXPECT_EQ(external_function_address(kExternalFunctionSlots), nullptr);
+    // A signature already bound keeps its slot; a new one is reported by the link.
+    EXPECT_EQ(bind_external_function("OOVOID||n_0", slot), ExternalBinding::Bound);
+    link("//\nFCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOOCALLSTATIC|OOVOID||n_" + std::to_string(k + 1) +
+         "\nFCTEND\nEND\n");
+    EXPECT_EQ(errors(), Texts{"FUNCTION <OOVOID||main||OOVOID> -- Too many external functions (at most 9999) at call "
+                              "<OOVOID||n_" + std::to_string(k + 1) + ">"});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"x * 0.0", "0.000000"}, Case{"1 * x", "x"}, Case{"-1 * x", "-x"},
                     Case{"2 * -x", "-2 * x"}, Case{"-2 * -3", "6"}, Case{"6 / -3", "-2"},
                     Case{"x / -2", "-x / 2"}, Case{"-7 / 2", "-3"}, Case{"7.0 / 2", "3.500000"},
-                    Case{"x / 1", "x"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
+                    Case{"x / 1", "x"}, Case{"x / y / z", "x / y / z"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
                     Case{"--x", "x"}, Case{"+x", "x"}, Case{"(x)", "x"}, Case{"7 mod 3", "1"},
                     Case{"-7 mod 2", "-1"}, Case{"x mod 2", "x mod 2"}, Case{"2147483647 + 1", "-2147483648"},
                     Case{"abs(-4)", "4"}, Case{"abs(x)", "if x < 0 then -x else x fi"},
@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"a or 0", "a"}, Case{"not (a and b)", "not a or not b"}, Case{"a -> b", "not a or b"},
                     Case{"a xor b", "not a and b or a and not b"}, Case{"a xor 1", "not a"}, Case{"a nand 0", "1"},
                     Case{"1 = 1.0", "1"}, Case{"x = x", "1"}, Case{"\"ab\" = \"ac\"", "0"},
-                    Case{"(x < 1) = 0", "not (x < 1)"}, Case{"(x < 1) = 2", "x < 1"}, Case{"x <= x", "1"},
+                    Case{"(x < 1) = 0", "not (x < 1)"}, Case{"(x < 1) = 2", "0"}, Case{"2 = if x < y then 1 else 0 fi", "0"},
+                    Case{"(x < 1) = 1", "x < 1"}, Case{"x <= x", "1"},
                     Case{"x < x", "0"}, Case{"3 < 2.5", "0"}, Case{"2.5 < 3", "1"},
                     Case{"if c then 1 else 0 fi", "c"}, Case{"if c then x else x fi", "x"},
                     Case{"if 1 then x else y fi", "x"}, Case{"mux(y, x, 0)", "y"},
@@ -214,6 +215,79 @@ TEST(SimplifyLiftTest, LiftsIfThenElse) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(lift(smi_expr_ite_lift, "x < 3", &changed), "x < 3");
   EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Chains of n operands joined by `op`, with operand(k) as the k-th operand.
+std::string chain(int n, const char* op, std::string (*operand)(int)) {
+  std::string s = operand(1);
+  for (int k = 2; k <= n; ++k) s += op + operand(k);
+  return s;
+}
+
+int simplified_size(const std::string& text) {
+  SmiExpr* e = smi_expr_parse(text.c_str(), 2, nullptr);
+  EXPECT_NE(e, nullptr) << text;
+  SmiExpr* r = smi_expr_simplify(e);
+  int n = smi_expr_node_count(r);
+  smi_expr_free(r);
+  return n;
+}
+
+TEST(SimplifyBoundsTest, BitwiseNegationsOfChainsEnd) {
+  EXPECT_EQ(simp("aNot (a aOr b aOr c)"), "aNot a aAnd aNot b aAnd aNot c");
+  EXPECT_EQ(simp("aNot a aAnd aNot b aAnd aNot c"), "aNot a aAnd aNot b aAnd aNot c");
+  EXPECT_EQ(simp("aNot (a aAnd b aAnd c aAnd d)"), "aNot a aOr aNot b aOr aNot c aOr aNot d");
+}
+
+// Rewrites that copy operands stop at a size limit instead of growing exponentially with the
+// length of a chain: products of sums, xor chains (also with junction flattening), nested max and
+// abs, if-then-else over truth values nested in conditions.
+TEST(SimplifyBoundsTest, CopyingRewritesStayBounded) {
+  auto sum = [](int k) { return "(a" + std::to_string(k) + " + b" + std::to_string(k) + ")"; };
+  auto var = [](int k) { return "v" + std::to_string(k); };
+  auto cmp = [](int k) { return "v" + std::to_string(k) + " < 3"; };
+  EXPECT_EQ(simp("(a + b) * (c + d)"), "a * c + a * d + b * c + b * d");
+  // A constant or a variable still multiplies out over a sum of any length: the linear form.
+  std::string long_sum = "3 * (" + chain(1000, " + ", var) + ")";
+  std::string expected = chain(1000, " + ", [](int k) { return "3 * v" + std::to_string(k); });
+  EXPECT_EQ(simp(long_sum.c_str()), expected);
+  EXPECT_LT(simplified_size(chain(18, " * ", sum)), 20000);
+  EXPECT_LT(simplified_size(chain(40, " xor ", cmp)), 20000);
+  EXPECT_LT(simplified_size(chain(40, " aXor ", var)), 20000);
+  std::string nested_max = "x";
+  std::string nested_abs = "x";
+  std::string nested_ite = "c";
+  for (int k = 0; k < 40; ++k) {
+    nested_max = "max(" + nested_max + ", " + var(k) + ")";
+    nested_abs = "abs(" + nested_abs + " + 1)";
+    nested_ite = "if " + nested_ite + " then " + cmp(k) + " else " + cmp(k + 1) + " fi";
+  }
+  EXPECT_LT(simplified_size(nested_max), 20000);
+  EXPECT_LT(simplified_size(nested_abs), 20000);
+  EXPECT_LT(simplified_size(nested_ite), 20000);
+  smi_expr_simplify_junctions_on();
+  Setting s{smi_expr_simplify_junctions_off};
+  EXPECT_LT(simplified_size(chain(40, " xor ", cmp)), 20000);
+  EXPECT_LT(simplified_size("(" + chain(12, " or ", cmp) + ") and (" + chain(12, " or ", var) + ") and (" +
+                            chain(12, " or ", cmp) + ")"),
+            20000);
+}
+
+// Named constants with an access path that does not lead into their value have no constant view.
+TEST(SimplifyConstTest, ConstantsWithoutAValueAtTheirPathStay) {
+  symlib_symtab* t = symlib_symtab_new();
+  symlib_object* it = symlib_symtab_insert_type_integer(t, "int_t", nullptr, -100, 100);
+  symlib_symtab_insert_variable(t, "N", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_CONSTANT, it, "4", SYMLIB_EVENT_FAST);
+  symlib_symtab_insert_variable(t, "x", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, it, nullptr, SYMLIB_EVENT_FAST);
+  symlib_symtab_insert_variable(t, "y", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, it, nullptr, SYMLIB_EVENT_FAST);
+  EXPECT_EQ(simp("N.x + 1", t), "1 + N.x");
+  EXPECT_EQ(simp("N[y] + 1", t), "1 + N[y]");
+  EXPECT_EQ(simp("N[1] + 1", t), "5");  // a scalar value stands for every element
+  symlib_symtab_free(t);
 }
 
 }  // namespace

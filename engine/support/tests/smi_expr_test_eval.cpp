@@ -124,12 +124,24 @@ TEST(SmiExprCompute, EnumerationComponents) {
   smi_expr_free(e);
 }
 
-TEST(SmiExprComputeDeathTest, OrderedComparisonOfEnumerationComponents) {
+// The parser accepts ordered comparisons of enumeration elements: they fold by the elements'
+// places in their enumeration.
+TEST(SmiExprCompute, OrderedComparisonOfEnumerationComponents) {
   Table tab;
-  SmiExpr* e = tab.parse("RED < GREEN");
-  EXPECT_EXIT(smi_expr_compute(&e), ::testing::ExitedWithCode(kExitGeneral),
-              "smi_expr_compute_bool_cmp: unknown expression type.");
-  smi_expr_free(e);
+  struct Case {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"RED < GREEN", "1"}, {"GREEN < RED", "0"}, {"BLUE >= GREEN", "1"},
+      {"RED > RED", "0"},   {"RED <= RED", "1"},  {"GREEN < RED + 1", "GREEN < RED + 1"},
+  };
+  for (const auto& c : cases) {
+    SmiExpr* e = tab.parse(c.text);
+    ASSERT_NE(e, nullptr) << c.text;
+    smi_expr_compute(&e);
+    EXPECT_EQ(str(e), c.folded) << c.text;
+    smi_expr_free(e);
+  }
 }
 
 TEST(SmiExprComputeDeathTest, UnknownNodeType) {
@@ -279,7 +291,7 @@ TEST(SmiExprTests, IsBoolean) {
   } cases[] = {
       {"a < b", 1}, {"not a", 1}, {"a and b", 1}, {"a -> b", 1}, {"a xnor b", 1},
       {"0", 1}, {"1", 1}, {"2", 0}, {"-0", 1}, {"-1", 0}, {"(a = b)", 1},
-      {"aNot (a = b)", 1}, {"+1", 1}, {"(a < b) aAnd (c = d)", 1}, {"(a < b) aAnd 3", 0},
+      {"aNot (a = b)", 0}, {"(a < b) aNand (c = d)", 0}, {"(a < b) aXor (c = d)", 1}, {"+1", 1}, {"(a < b) aAnd (c = d)", 1}, {"(a < b) aAnd 3", 0},
       {"if a then 1 else 0 fi", 1}, {"if a then 1 else 2 fi", 0}, {"a + b", 0},
       {"1.0", 0}, {"\"s\"", 0},
   };

@@ -233,6 +233,15 @@ TEST(SmiExprParse, EnumerationComponents) {
             std::string::npos);
   EXPECT_EQ(smi_expr_type_get(green), SMI_EXPR_ENUM_COMPONENT);
   EXPECT_EQ(str(green), "GREEN");
+  // An element is a value: an access path after it is refused, in every binding mode that binds.
+  for (const char* text : {"RED[1]", "RED.x + 1", "RED[1 to 2]", "c = RED[c].f1"}) {
+    for (int mode : {1, 3}) {
+      err = errors_of(text, mode, tab.t, &ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(err.find("Error while parsing SMI expressions: enumeration element with an index"),
+                std::string::npos) << err;
+    }
+  }
 }
 
 TEST(SmiExprParseDeathTest, UnknownBindingMode) {

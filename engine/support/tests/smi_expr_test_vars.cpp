@@ -143,7 +143,13 @@ TEST(SmiExprVars, NamedConstantsTakeTheirInitialValues) {
       {"D[2]", "1", 1},
       {"E[2] + E[0]", "5 + 5", 2},  // not a compound: one value for every element
       {"R.f2", "5", 1},
-      {"C[N - 9]", "C[10 - 9]", 1},  // an index that is not an integer yet
+      // An access path that does not lead into the value leaves the constant as it is: an index
+      // that is not an integer yet, one beyond the elements, a component of a scalar.
+      {"C[N - 9]", "C[10 - 9]", 1},
+      {"C[x]", "C[x]", 0},
+      {"C[5]", "C[5]", 0},
+      {"D[3]", "D[3]", 0},
+      {"N[1]", "10", 1},  // a scalar value stands for every element, as for E
       {"M * 2", "(10 + 1) * 2", 2},  // constants inside inserted values count too
       {"C", "{1,2,3}", 1},
       {"x + y", "x + y", 0},
@@ -151,12 +157,6 @@ TEST(SmiExprVars, NamedConstantsTakeTheirInitialValues) {
   for (const auto& c : cases) {
     SmiExpr* e = smi_expr_parse(c.text, 1, tab.t);
     ASSERT_NE(e, nullptr) << c.text;
-    if (std::string(c.text) == "C[N - 9]") {
-      EXPECT_EXIT(smi_expr_var_deconst(&e), ::testing::ExitedWithCode(kExitGeneral),
-                  "smi_expr_var_initexpr_get: index is not an integer near C\\[10 - 9\\]");
-      smi_expr_free(e);
-      continue;
-    }
     EXPECT_EQ(smi_expr_var_deconst(&e), c.count) << c.text;
     EXPECT_EQ(str(e), c.result) << c.text;
     smi_expr_free(e);
@@ -198,14 +198,9 @@ TEST(SmiExprVars, DeconstButListAndPrimedWarning) {
 
 TEST(SmiExprVarsDeathTest, ConstantErrors) {
   Table tab;
-  SmiExpr* beyond = tab.parse("C[5]");
-  EXPECT_EXIT(smi_expr_var_deconst(&beyond), ::testing::ExitedWithCode(kExitGeneral),
+  Tree beyond_path(tab.parse("C[5]")), beyond_init(parse2("{1,2,3}"));
+  EXPECT_EXIT(smi_expr_var_initexpr_get(beyond_path, beyond_init), ::testing::ExitedWithCode(kExitGeneral),
               "smi_expr_var_initexpr_get: index beyond components.\n  var     : C\\[5\\].");
-  smi_expr_free(beyond);
-  SmiExpr* below = tab.parse("D[3]");
-  EXPECT_EXIT(smi_expr_var_deconst(&below), ::testing::ExitedWithCode(kExitGeneral),
-              "index beyond components");
-  smi_expr_free(below);
   tab.var("U", SYMLIB_MODE_CONSTANT, tab.int10);  // a constant without an initial value
   SmiExpr* uninit = tab.parse("U + 1");
   EXPECT_EXIT(smi_expr_var_deconst(&uninit), ::testing::ExitedWithCode(kExitGeneral),

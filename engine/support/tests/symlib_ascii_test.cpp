@@ -276,25 +276,25 @@ TEST(SymlibAsciiDeathTest, DefinitionChecks) {
        std::string(r) + "object \"t\" declared more than once\nin symtab-file \"<stream>\""},
       {"symbol_table\n('t','',real),\n('k','',data_item(constant,'t','')) end", -14,
        std::string(r) + "no init-expression given for constant \"k\" (input-line 2)"},
+      // The rules that the binary reader applies too: names, enumeration elements and the types
+      // of variables.
+      {"symbol_table ('','',real) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
+      {"symbol_table ('  ','',real) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
+      {"symbol_table ('e','',enum(('a',))) end", -15,
+       std::string(r) + "illegal number of enum-elements (1) for enum-type \"e\""},
+      {"symbol_table ('e','',enum(('',),('b',))) end", -15, std::string(r) + "illegal SMI-identifier \"\""},
+      {"symbol_table ('e','',enum(('a',),('a',))) end", -15,
+       std::string(r) + "enum-element \"a\" defined twice in\nenum-type \"e\""},
+      {"symbol_table ('e1','',enum(('on',),('off',))),('e2','',enum(('on',),('x',))) end", -16,
+       std::string(r) + "enumeration element \"on\" already defined in symtab"},
+      {"symbol_table ('i','',integer(0,3)),('v','',data_item(input,'i','',fast)),"
+       "('w','',data_item(input,'v','',fast)) end",
+       -15, std::string(r) + "illegal type-definition \"v\" for\nvariable \"w\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EXIT(scan_text(c.text), exits_with(c.code), says(c.code, c.message));
   }
-}
-
-TEST(SymlibAscii, EnumElementWithATakenNameStaysOutOfTheIndex) {
-  symlib_symtab* t = scan_text(
-      "symbol_table ('e1','',enum(('on',),('off',))),('e2','',enum(('on',),('x',))) end");
-  EXPECT_EQ(t->count, 6);
-  symlib_object* on2 = t->objects[4];
-  EXPECT_STREQ(on2->name, "on");
-  EXPECT_EQ(on2->hash_value, -1);
-  EXPECT_EQ(symlib_symtab_find(t, "on"), t->objects[1]);
-  // Deleting the enumeration does not touch the index entry of the other element.
-  EXPECT_EQ(symlib_symtab_delete(t, symlib_symtab_find(t, "e2")), 1);
-  EXPECT_EQ(symlib_symtab_find(t, "on"), t->objects[1]);
-  symlib_symtab_free(t);
 }
 
 TEST(SymlibAsciiDeathTest, FilesThatCannotBeOpened) {

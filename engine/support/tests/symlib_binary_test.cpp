@@ -222,12 +222,38 @@ TEST(SymlibBinaryDeathTest, RecordErrors) {
   cases.push_back({"nameless record", Body().str("").str("").byte(2).byte(2), -14,
                    std::string(rb) + "file \"" + dir.file("f.bin") +
                        "\" is damaged: object record without a name at offset 24"});
+  // The rules of the text reader: names, texts the text form can carry, speeds it has words for.
+  const char* rd = "(symlib_symtab_read):\n";
+  cases.push_back({"quote in a name", Body().str("a'b").str("").byte(2).byte(2), -15,
+                   std::string(rd) + "illegal SMI-identifier \"a'b\""});
+  cases.push_back({"element without a name", Body().str("e").str("").byte(2).byte(15).i32(2).str("").str("").str("b").str(""),
+                   -15, std::string(rd) + "illegal SMI-identifier \"\""});
+  cases.push_back({"quote in a short name", Body().str("a").str("x'").byte(2).byte(2), -14,
+                   std::string(rb) + "file \"" + dir.file("f.bin") + "\" is damaged: text with a quote or a line break before offset 31"});
+  cases.push_back({"speed 0",
+                   Body().str("i").str("").byte(2).byte(2).str("a").str("").byte(0).byte(0).byte(0)
+                       .str("i").str("").byte(0),
+                   -14, std::string(rb) + "unknown event 0 for class SYMLIB_CLASS_VAR_DEFINITION\n"});
+  cases.push_back({"constant with an empty initial text",
+                   Body().str("i").str("").byte(2).byte(2).str("k").str("").byte(0).byte(0).byte(10)
+                       .str("i").str("").byte(1),
+                   -15, "(symlib_object_extract_var_check):\nconstant-declaration \"k\" does not have an init-expression"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir.file("f.bin");
     write_file(path, file_image(c.body));
     EXPECT_EXIT(symlib_symtab_read(path.c_str()), exits_with(c.code), says(c.code, c.message));
   }
+}
+
+// A blank in a name is compacted away, as the text reader does.
+TEST(SymlibBinary, BlanksInNamesAreCompacted) {
+  TempDir dir;
+  std::string path = dir.file("f.bin");
+  write_file(path, file_image(Body().str("a b").str("").byte(2).byte(2)));
+  symlib_symtab* t = symlib_symtab_read(path.c_str());
+  EXPECT_NE(symlib_symtab_find(t, "ab"), nullptr);
+  symlib_symtab_free(t);
 }
 
 TEST(SymlibBinaryDeathTest, HeaderErrorsAndUnknownByteOrder) {

@@ -7,10 +7,10 @@ namespace VNPADT::testing {
 LogSink::LogSink() : start_(GetLastMessageNumber()) {}
 
 std::vector<LoggedReport> LogSink::reports() const {
-    std::vector<const LogMessage*> records;
+    std::vector<LogMessageRef> records;
     SelectLogMessages(records, start_ + 1, -1, 7, 7, 3, "");
     std::vector<LoggedReport> result;
-    for (const LogMessage* r : records)
+    for (const LogMessageRef& r : records)
         result.push_back({r->GetId(), r->GetText(), r->GetSeverity(), r->GetCriticality(), r->GetModule(),
                           r->GetFunction(), r->GetVisibility()});
     return result;
