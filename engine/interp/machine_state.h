@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,7 @@
 #include "interp_containers.h"
 #include "machine_layout.h"
 #include "smi_expr.h"
+#include "symlib.h"
 
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMInstruction;
@@ -113,6 +115,37 @@ private:
     std::atomic<std::int32_t> count_{0};
 };
 
+// The goals solved in the current run, in the order solved. The interpreter appends while the
+// driver's timer thread copies them out; one lock guards both (goals are few and come rarely).
+class SolvedGoalList {
+public:
+    void Add(std::string goal) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        goals_.push_back(std::move(goal));
+    }
+    std::int32_t Count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<std::int32_t>(goals_.size());
+    }
+    // Goals from .. to - 1 (clamped to the goals there are).
+    std::vector<std::string> Range(std::int32_t from, std::int32_t to) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        for (std::int32_t k = from < 0 ? 0 : from; k < to && k < static_cast<std::int32_t>(goals_.size()); ++k) {
+            out.push_back(goals_[k]);
+        }
+        return out;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        goals_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> goals_;
+};
+
 inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
 inline constexpr std::int32_t kExpressionTableCapacity = 100000;
 // Words of a per-class instance list or free list and of a per-type array list (count in word 0).
@@ -163,6 +196,12 @@ public:
     // One mark per instruction; the pcs covered for the first time since the last start, in order.
     static inline std::vector<std::int32_t> coverageMarks;
     static inline PublishedIntList newlyCoveredPcs;
+    // Counts the starts that emptied newlyCoveredPcs (the list is emptied first, then this grows),
+    // so that the coverage writer tells a new run from the old one.
+    static inline std::atomic<std::int32_t> coverageRun{0};
+    static inline SolvedGoalList solvedGoals;
+    // The symbol table of the interpreter's symbolic variables, read from the install folder.
+    static inline symlib_symtab* symtab = nullptr;
 
     /* ---- Other state ---- */
     // Thread numbers that may run next, ascending; enabledThreadCount of them are valid.

@@ -65,6 +65,15 @@ void OOVMSourceInfo::Reset() {
     StaticAtAddress.clear();
     PragmaCounter = 0;
     PragmaTexts.clear();
+    FlatProgram.clear();
+    ProgramLength = 0;
+    SourceLineOfPc.clear();
+    ErrorFlagOfPc.clear();
+    for (auto* table : {&StartPcTable, &FunctionKindTable, &ParamWordsTable, &LocalWordsTable, &ReturnWordsTable,
+                        &ClassIndexTable}) {
+        table->clear();
+    }
+    GlobalsSize = 0;
     GuardedCommandTable.clear();
 }
 

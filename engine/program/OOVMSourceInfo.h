@@ -250,6 +250,23 @@ public:
     static std::string StripClassFromSignature(const std::string& signature);
     static std::int32_t CountNameParts(std::string name);
 
+    /* ---- Set-up ---- */
+
+    // Flattens the linked program into FlatProgram and its tables, places the statics in machine
+    // memory and writes dumprog.txt. Errors go to the error container (and anaerrors.txt when the
+    // load cannot go on). Defined by the interpreter's set-up module (engine/interp), because it
+    // writes the machine's arrays.
+    static void SetupOOVM();
+    // Writes the header words and array descriptors of the static variables into machine memory
+    // (engine/interp as well).
+    static void InitStatics();
+    // Walks every body with the operand-stack effect of each instruction; a depth below 0 adds a
+    // message to the error container. Needs the flat program's tables.
+    static void CheckConsistency();
+    // 1 for a constructor, 2 for a destructor, 0 otherwise. The member part of the name ends at
+    // the first "#" or "||", so that undecorated signatures are classified too.
+    static std::int32_t FunctionKind(const std::string& signature);
+
     // Set-up's conversion of one source instruction; numbers a pragma without "|".
     static void ToRuntimeInstruction(const OOVMSourceInstruction& src, OOVMInstruction& out);
     static void ForgetClasses();
@@ -342,6 +359,26 @@ public:
     static inline std::map<std::int32_t, OOVMSourceType*> StaticAtAddress;
     static inline std::int32_t PragmaCounter = 0;
     static inline std::map<std::int32_t, std::string> PragmaTexts;
+
+    // The flat program that the interpreter runs: ProgramLength + 1 records, pc 0 the jump to the
+    // set-up function, pcs 1 .. ProgramLength - 1 the bodies in signature order, the last record
+    // all zero. Per pc: the source-line text (owned by sourceTexts, null where none) and the
+    // error flag that the interpreter sets once it has recorded an error state there.
+    static inline std::vector<OOVMInstruction> FlatProgram;
+    static inline std::int32_t ProgramLength = 0;
+    static inline std::vector<const std::string*> SourceLineOfPc;
+    static inline std::vector<std::int32_t> ErrorFlagOfPc;
+    // Per function index (entries 0 and N + 1 stay 0): start pc, kind (1 constructor, 2
+    // destructor), argument words (object reference included), local words, return words and the
+    // class index of a member function (-1 for any other function).
+    static inline std::vector<std::int32_t> StartPcTable;
+    static inline std::vector<std::int32_t> FunctionKindTable;
+    static inline std::vector<std::int32_t> ParamWordsTable;
+    static inline std::vector<std::int32_t> LocalWordsTable;
+    static inline std::vector<std::int32_t> ReturnWordsTable;
+    static inline std::vector<std::int32_t> ClassIndexTable;
+    // Words taken by all static variables.
+    static inline std::int32_t GlobalsSize = 0;
 
     // The guarded-command translation's integer table.
     static inline std::vector<std::int32_t> GuardedCommandTable;

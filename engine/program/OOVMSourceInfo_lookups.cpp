@@ -1,6 +1,9 @@
 // Lookups on the program model: classes, functions, statics, types, pragmas, program counters,
 // views, and the questions that answer 0 or 1. None reports to the error container.
 #include "OOVMSourceInfo.h"
+
+#include <algorithm>
+
 #include "classmap_reports.h"
 #include "marker_codes.h"
 #include "record_tokens.h"
@@ -196,12 +199,30 @@ std::int32_t OOVMSourceInfo::IsMemberFunction(const OOVMSourceFunction& fn) {
     return 0;
 }
 
-std::int32_t OOVMSourceInfo::IsConstructorSignature(const std::string& signature) {
+namespace {
+
+// The text before the first of "#" and "||" (the whole text when neither occurs).
+std::string member_part(const std::string& text) {
+    return text.substr(0, std::min(text.find('#'), text.find("||")));
+}
+
+}  // namespace
+
+std::int32_t OOVMSourceInfo::FunctionKind(const std::string& signature) {
     std::string rest = signature;
     cut_token(rest, "||");
-    if (rest.find("::") == std::string::npos) return 0;
-    const std::string class_part = cut_token(rest, "::");
-    return cut_token(rest, "#") == class_part ? 1 : 0;
+    const std::string name = member_part(rest);
+    const std::size_t colons = name.find("::");
+    if (colons == std::string::npos) return 0;
+    const std::string cls = name.substr(0, colons);
+    const std::string member = name.substr(colons + 2);
+    if (member == cls) return 1;
+    if (member.find('~') != std::string::npos) return 2;
+    return 0;
+}
+
+std::int32_t OOVMSourceInfo::IsConstructorSignature(const std::string& signature) {
+    return FunctionKind(signature) == 1 ? 1 : 0;
 }
 
 std::int32_t OOVMSourceInfo::IsDirectBase(const OOVMSourceClass& cls, const std::string& name) {

@@ -42,7 +42,8 @@ TEST(SignatureText, ClassPartStrippedSignatureAndNameParts) {
     for (const auto& [name, n] : parts) EXPECT_EQ(OOVMSourceInfo::CountNameParts(name), n) << name;
     EXPECT_EQ(OOVMSourceInfo::IsConstructorSignature("OOREF|A||A::A#x#||OOVOID"), 1);
     EXPECT_EQ(OOVMSourceInfo::IsConstructorSignature("OOVOID||A::f#x#||OOVOID"), 0);
-    EXPECT_EQ(OOVMSourceInfo::IsConstructorSignature("OOREF|A||A::A||OOVOID"), 0);
+    // An undecorated constructor: the member part ends at the first "||".
+    EXPECT_EQ(OOVMSourceInfo::IsConstructorSignature("OOREF|A||A::A||OOVOID"), 1);
     EXPECT_EQ(OOVMSourceInfo::IsConstructorSignature("OOVOID||main||OOVOID"), 0);
     EXPECT_EQ(int_to_text(-2147483648LL), "-2147483648");
     EXPECT_EQ(first_field("OOREF|A"), "OOREF");

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,6 +316,10 @@ TEST(SymlibBinary, TruncatedFilesNeverOverRead) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       if (!freopen(err.c_str(), "w", stderr)) _exit(99);
+      // The reader ends the process on damage; end it at once with its code, without the
+      // sanitizers' exit-time leak scan, which would make each of these children several times
+      // slower.
+      on_exit([](int code, void*) { _exit(code); }, nullptr);
       symlib_symtab_free(symlib_symtab_read(cut.c_str()));
       _exit(0);
     }

@@ -1,0 +1,53 @@
+/* The machine's set-up and the last step of every program load.
+ *
+ * machine_init (engine initialisation): reads and checks conf.ovm, then init_oovm_machine makes
+ * the memory and its parallel arrays, reads symtab, sets the path condition "true", initialises
+ * every thread slot and fills the marker codes. A layout fault is kept and fails every later load.
+ *
+ * load_program: reset_program, the layout error if any, the program texts, Link, anaerrors.txt,
+ * SetupOOVM (flat program, statics in memory, dumprog.txt) and, with the program checks on, the
+ * consistency check's messages in anaerrors.txt. The load fails when anaerrors.txt is not empty.
+ *
+ * The solved-goals writer (write_solved_goals) runs on the driver's timer thread while a search
+ * appends goals and covered pcs on the worker thread: the solved goals are copied out under their
+ * lock, the covered pcs are a published list, and the writer's own counters are atomic, so the
+ * interpreter's reset may wait on goals_written() from the other thread.
+ */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Switches of the exported options that set-up reads.
+struct SetupOptions {
+    bool checkCode = false;     // consistency check (and the call graph, not built yet)
+    bool genAbs = false;        // guarded-command generation for model checking (not built yet)
+    bool mcAbs = false;         // model checking (not built yet)
+    std::int32_t mcDepthLimit = 100000000;
+    std::string goalsResultFile;  // solved-goals file; coverage goes to the same name + ".cov"
+};
+extern SetupOptions setup_options;
+
+// Makes the machine arrays, reads symtab, sets the path condition, the thread slots and the
+// marker codes. Returns false (after a message in the error container) when the arrays cannot be
+// had.
+bool init_oovm_machine();
+
+// Engine initialisation: machine_layout_init(conf_ovm_path) and, when the layout is sound,
+// init_oovm_machine. Returns true when the machine is ready.
+bool machine_init(const std::string& confPath = {});
+
+// Loads, links and sets up the program texts. Returns true when anaerrors.txt stayed empty.
+bool load_program(const std::vector<std::string>& programFiles);
+
+// Program model, interpreter (through the hook) and error container are emptied.
+using ResetAllFn = void (*)();
+void reset_program_hook_set(ResetAllFn resetAll);
+void reset_program();
+
+// Brings the solved-goals file and its coverage file up to date.
+void write_solved_goals();
+// Solved goals written so far (only grows while the engine lives).
+std::int32_t goals_written();
