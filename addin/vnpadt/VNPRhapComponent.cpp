@@ -1,10 +1,34 @@
 #include "VNPRhapComponent.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPADTException.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
+#include "VNPRhapConfiguration.h"
 #include "VNPRhapPackage.h"
+#include "VNPReports.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPRhapComponent.cpp";
+
+template <class Op>
+bool guarded(const char* operation, Op op) {
+    try {
+        return op();
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, operation);
+        return false;
+    }
+}
+
+} // namespace
 
 VNPRhapComponent::VNPRhapComponent(VNPRhapComponent* parent)
     : VNPRhapUnit(false, parent != nullptr && parent->getIsModifiable()), itsParentVNPRhapComponent(parent) {}
@@ -14,27 +38,136 @@ VNPRhapComponent::VNPRhapComponent(VNPRhapPackage* package)
 
 VNPRhapComponent::~VNPRhapComponent() = default;
 
-bool VNPRhapComponent::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapComponent::deleteFromOwner"); }
-xmlNodePtr VNPRhapComponent::getXml(bool) { notYetBuilt("VNPADT::VNPRhapComponent::getXml"); }
+bool VNPRhapComponent::deleteFromOwner() {
+    if (itsParentVNPRhapComponent != nullptr)
+        return itsParentVNPRhapComponent->deleteItsVNPRhapComponent(this);
+    return itsVNPRhapPackage != nullptr && itsVNPRhapPackage->deleteItsVNPRhapComponent(this);
+}
+
+xmlNodePtr VNPRhapComponent::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapComponent");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId())) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr unit = VNPRhapUnit::getXml(sortChildren);
+    bool ok = unit != nullptr && xmlAddChild(node, unit) != nullptr;
+    if (!ok)
+        xmlFreeNode(unit);
+    // Nested components and configurations keep their creation order also when sorting.
+    ok = ok && appendOwned(node, "VNPRhapComponent_itsVNPRhapComponent", itsVNPRhapComponent, sortChildren) &&
+         appendOwned(node, "VNPRhapComponent_itsVNPRhapConfiguration", itsVNPRhapConfiguration, sortChildren);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
 const char* VNPRhapComponent::getXmlId() { return VNPADT::getXmlId(this); }
-VNPTestModel* VNPRhapComponent::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPTestModel"); }
-VNPRhapProject* VNPRhapComponent::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPRhapProject"); }
-VNPRhapPackage* VNPRhapComponent::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPRhapComponent::getOwningVNPRhapPackage"); }
+
+VNPTestModel* VNPRhapComponent::getOwningVNPTestModel() {
+    VNPRhapPackage* package = getOwningVNPRhapPackage();
+    return package != nullptr ? package->getOwningVNPTestModel() : nullptr;
+}
+
+VNPRhapProject* VNPRhapComponent::getOwningVNPRhapProject() {
+    VNPRhapPackage* package = getOwningVNPRhapPackage();
+    return package != nullptr ? package->getOwningVNPRhapProject() : nullptr;
+}
+
+// The package of the outermost component.
+VNPRhapPackage* VNPRhapComponent::getOwningVNPRhapPackage() {
+    VNPRhapComponent* outermost = this;
+    while (outermost->itsParentVNPRhapComponent != nullptr)
+        outermost = outermost->itsParentVNPRhapComponent;
+    return outermost->itsVNPRhapPackage;
+}
+
 std::int32_t VNPRhapComponent::getKind() const { return 37; }
 bool VNPRhapComponent::isKindOf(std::int32_t kind) const { return kind == 37 || VNPRhapUnit::isKindOf(kind); }
-bool VNPRhapComponent::containsElementNamed(const std::string&) { notYetBuilt("VNPADT::VNPRhapComponent::containsElementNamed"); }
+
+bool VNPRhapComponent::containsElementNamed(const std::string& name) {
+    auto named = [&name](const VNPRhapModelElement* element) { return element->getName() == name; };
+    return std::any_of(itsVNPRhapComponent.begin(), itsVNPRhapComponent.end(), named) ||
+           std::any_of(itsVNPRhapConfiguration.begin(), itsVNPRhapConfiguration.end(), named) ||
+           VNPRhapUnit::containsElementNamed(name);
+}
+
 VNPRhapUnit* VNPRhapComponent::getOwningVNPRhapUnit() {
     if (itsParentVNPRhapComponent != nullptr)
         return itsParentVNPRhapComponent;
     return itsVNPRhapPackage;
 }
+
 VNPRhapModelElement* VNPRhapComponent::getOwner() {
     if (itsParentVNPRhapComponent != nullptr)
         return itsParentVNPRhapComponent;
     return itsVNPRhapPackage;
 }
-void VNPRhapComponent::releaseOwnedElements() { notYetBuilt("VNPADT::VNPRhapComponent::releaseOwnedElements"); }
 
-bool ConsistencyCheck(const VNPRhapComponent*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapComponent*)"); }
+void VNPRhapComponent::releaseOwnedElements() {
+    roles::releaseAll(itsVNPRhapComponent);
+    roles::releaseAll(itsVNPRhapConfiguration);
+    VNPRhapUnit::releaseOwnedElements();
+}
+
+bool VNPRhapComponent::deleteItsVNPRhapComponent(VNPRhapComponent* component) {
+    return guarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapComponent",
+                   [&] { return roles::deleteOwned(itsVNPRhapComponent, component); });
+}
+
+bool VNPRhapComponent::deleteItsVNPRhapConfiguration(VNPRhapConfiguration* configuration) {
+    return guarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapConfiguration",
+                   [&] { return roles::deleteOwned(itsVNPRhapConfiguration, configuration); });
+}
+
+VNPRhapComponent* CreateVNPRhapComponent(VNPRhapComponent* parent) {
+    if (parent == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapComponent>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
+        [parent] { requireModifiableOwner(parent, kFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
+        [parent] { return new VNPRhapComponent(parent); },
+        [parent](VNPRhapComponent* component) { parent->getItsVNPRhapComponent().push_back(component); });
+}
+
+VNPRhapComponent* CreateVNPRhapComponent(VNPRhapPackage* package) {
+    if (package == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapComponent>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
+        [package] { requireModifiableOwner(package, kFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
+        [package] { return new VNPRhapComponent(package); },
+        [package](VNPRhapComponent* component) { package->getItsVNPRhapComponent().push_back(component); });
+}
+
+bool ConsistencyCheck(const VNPRhapComponent* component) {
+    try {
+        if (component == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapComponent");
+            return false;
+        }
+        auto* self = const_cast<VNPRhapComponent*>(component);
+        // Every check runs, so that every fault is reported.
+        bool result = ConsistencyCheck(vnp_cast<VNPRhapUnit>(static_cast<VNPRhapModelElement*>(self)));
+        for (VNPRhapComponent* nested : self->getItsVNPRhapComponent())
+            result = ConsistencyCheck(static_cast<const VNPRhapComponent*>(nested)) && result;
+        for (VNPRhapConfiguration* configuration : self->getItsVNPRhapConfiguration())
+            result = ConsistencyCheck(static_cast<const VNPRhapConfiguration*>(configuration)) && result;
+        return result;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
+}
 
 } // namespace VNPADT

@@ -1,26 +1,123 @@
 #include "VNPRhapConfiguration.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPADTException.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
 #include "VNPRhapComponent.h"
+#include "VNPRhapProject.h"
+#include "VNPReports.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPRhapConfiguration.cpp";
+
+template <class Op>
+bool guarded(const char* operation, Op op) {
+    try {
+        return op();
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, operation);
+        return false;
+    }
+}
+
+} // namespace
 
 VNPRhapConfiguration::VNPRhapConfiguration(VNPRhapComponent* owner)
     : VNPRhapModelElement(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapComponent(owner) {}
 
-VNPRhapConfiguration::~VNPRhapConfiguration() = default;
+// A project whose active configuration this was is left without one.
+VNPRhapConfiguration::~VNPRhapConfiguration() {
+    std::list<VNPRhapProject*> projects;
+    projects.swap(itsActiveConfiguration_back);
+    for (VNPRhapProject* project : projects)
+        project->setItsActiveConfiguration(nullptr);
+}
 
-bool VNPRhapConfiguration::deleteFromOwner() { notYetBuilt("VNPADT::VNPRhapConfiguration::deleteFromOwner"); }
-xmlNodePtr VNPRhapConfiguration::getXml(bool) { notYetBuilt("VNPADT::VNPRhapConfiguration::getXml"); }
+bool VNPRhapConfiguration::deleteFromOwner() { return itsVNPRhapComponent->deleteItsVNPRhapConfiguration(this); }
+
+xmlNodePtr VNPRhapConfiguration::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapConfiguration");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "directory", &directory) ||
+        !setXmlAttributeString(node, "includePath", &includePath) ||
+        !setXmlAttributeString(node, "library", &library)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
+    bool ok = root != nullptr && xmlAddChild(node, root) != nullptr;
+    if (!ok)
+        xmlFreeNode(root);
+    ok = ok && appendRefs(node, "VNPRhapConfiguration_itsActiveConfiguration_back", itsActiveConfiguration_back);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
 const char* VNPRhapConfiguration::getXmlId() { return VNPADT::getXmlId(this); }
-VNPTestModel* VNPRhapConfiguration::getOwningVNPTestModel() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPTestModel"); }
-VNPRhapProject* VNPRhapConfiguration::getOwningVNPRhapProject() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPRhapProject"); }
-VNPRhapPackage* VNPRhapConfiguration::getOwningVNPRhapPackage() { notYetBuilt("VNPADT::VNPRhapConfiguration::getOwningVNPRhapPackage"); }
+VNPTestModel* VNPRhapConfiguration::getOwningVNPTestModel() { return itsVNPRhapComponent->getOwningVNPTestModel(); }
+VNPRhapProject* VNPRhapConfiguration::getOwningVNPRhapProject() {
+    return itsVNPRhapComponent->getOwningVNPRhapProject();
+}
+VNPRhapPackage* VNPRhapConfiguration::getOwningVNPRhapPackage() {
+    return itsVNPRhapComponent->getOwningVNPRhapPackage();
+}
 std::int32_t VNPRhapConfiguration::getKind() const { return 38; }
 bool VNPRhapConfiguration::isKindOf(std::int32_t kind) const { return kind == 38 || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPRhapConfiguration::getOwningVNPRhapUnit() { return itsVNPRhapComponent; }
 VNPRhapModelElement* VNPRhapConfiguration::getOwner() { return itsVNPRhapComponent; }
 void VNPRhapConfiguration::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
+
+#define VNP_CONFIGURATION_SETTER(Setter, field)                                                         \
+    bool VNPRhapConfiguration::Setter(const std::string& text) {                                       \
+        return guarded("VNPADT::VNPRhapConfiguration::" #Setter, [&] {                                  \
+            setIsModifiedLocally();                                                                    \
+            field = text;                                                                              \
+            return true;                                                                               \
+        });                                                                                            \
+    }
+VNP_CONFIGURATION_SETTER(setDirectory, directory)
+VNP_CONFIGURATION_SETTER(setIncludePath, includePath)
+VNP_CONFIGURATION_SETTER(setLibrary, library)
+#undef VNP_CONFIGURATION_SETTER
+
+VNPRhapConfiguration* CreateVNPRhapConfiguration(VNPRhapComponent* component) {
+    if (component == nullptr)
+        return nullptr;
+    return runFactory<VNPRhapConfiguration>(
+        kFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration",
+        [component] { requireModifiableOwner(component, kFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration"); },
+        [component] { return new VNPRhapConfiguration(component); },
+        [component](VNPRhapConfiguration* configuration) {
+            component->getItsVNPRhapConfiguration().push_back(configuration);
+        });
+}
+
+bool ConsistencyCheck(const VNPRhapConfiguration* configuration) {
+    try {
+        if (configuration == nullptr)
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapConfiguration");
+        auto* element = static_cast<VNPRhapModelElement*>(const_cast<VNPRhapConfiguration*>(configuration));
+        return ConsistencyCheck(vnp_cast<VNPRhapModelElement>(element)) && configuration != nullptr;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
+}
 
 } // namespace VNPADT

@@ -82,6 +82,9 @@ public:
     bool overrides(const VNPOperation* other);
     bool belongsToStereotypedTestComponentClass();
 
+    // A classifier clears this element's link to it when the classifier is destroyed.
+    friend class VNPRhapClassifier;
+
 protected:
     VNPClass* itsVNPClass = nullptr;
     std::list<VNPDefaultOperation*> itsVNPDefaultOperation;

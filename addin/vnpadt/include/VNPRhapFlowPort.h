@@ -44,6 +44,9 @@ public:
     bool isLinkedWith(VNPRhapFlowPort* other);
     bool isLinkedWithPartFlowPort(VNPRhapInstance* part, VNPRhapFlowPort* partFlowPort);
 
+    // A classifier clears this element's link to it when the classifier is destroyed.
+    friend class VNPRhapClassifier;
+
 protected:
     VNPRhapClassifier* itsVNPRhapClassifier = nullptr;
     VNPClass* itsOwnedVNPClass = nullptr;

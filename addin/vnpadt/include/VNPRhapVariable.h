@@ -40,6 +40,9 @@ public:
     // Removes, releases and deletes an owned type; false when the variable does not own it.
     bool deleteItsVNPRhapType(VNPRhapType* type);
 
+    // A classifier clears this element's link to it when the classifier is destroyed.
+    friend class VNPRhapClassifier;
+
 protected:
     std::vector<VNPRhapType*> itsVNPRhapType;
     VNPRhapClassifier* itsVNPRhapClassifier = nullptr;

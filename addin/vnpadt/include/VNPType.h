@@ -87,6 +87,9 @@ public:
     static std::string getScopedMangledName(VNPRhapClassifier* classifier, const std::string& typeName,
                                             VNPTemplateUsage* templateUsage);
 
+    // A classifier clears this element's link to it when the classifier is destroyed.
+    friend class VNPRhapClassifier;
+
 protected:
     VNPRhapProject* itsVNPRhapProject = nullptr;
     VNPClassType* itsNestedType_back = nullptr;
