@@ -687,11 +687,12 @@ int replace_fixed(SmiExpr** place, const FixedEntries& fixed) {
   return 1;
 }
 
-// The formula with its index and range conditions expanded (the expansion leaves its argument
-// alone and returns a new tree, or null when there was nothing to expand).
+// A copy of the formula with its index and range conditions expanded (in the copy itself, so
+// that a formula with nothing to expand is copied once).
 SmiExpr* expanded_copy(const SmiExpr* formula, symlib_symtab* symtab) {
-  SmiExpr* expanded = smi_expr_expand_conditions(formula, symtab);
-  return expanded != nullptr ? expanded : smi_expr_copy(formula);
+  SmiExpr* work = smi_expr_copy(formula);
+  smi_expr_expand_conditions_in_place(&work, symtab);
+  return work;
 }
 
 // `whole_table`: the caller reads the table also when the formula is not satisfiable (else the

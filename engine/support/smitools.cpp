@@ -558,10 +558,10 @@ int smi_expr_expand_range_conds(SmiExpr** place, symlib_symtab* symtab) {
   return changed;
 }
 
-SmiExpr* smi_expr_expand_conditions(const SmiExpr* e, symlib_symtab* symtab) {
-  if (!e) return nullptr;
-  SmiExpr* work = smi_expr_copy(e);
-  bool changed = false;
+int smi_expr_expand_conditions_in_place(SmiExpr** place, symlib_symtab* symtab) {
+  if (!place || !*place) return 0;
+  SmiExpr*& work = *place;
+  int changed = 0;
   for (;;) {
     bool pass = false;
     if (SmiExpr* r = smi_expr_expand_index_condition(work, symtab)) {
@@ -579,9 +579,15 @@ SmiExpr* smi_expr_expand_conditions(const SmiExpr* e, symlib_symtab* symtab) {
       pass = true;
     }
     if (!pass) break;
-    changed = true;
+    changed = 1;
   }
-  if (changed) return work;
+  return changed;
+}
+
+SmiExpr* smi_expr_expand_conditions(const SmiExpr* e, symlib_symtab* symtab) {
+  if (!e) return nullptr;
+  SmiExpr* work = smi_expr_copy(e);
+  if (smi_expr_expand_conditions_in_place(&work, symtab)) return work;
   smi_expr_free(work);
   return nullptr;
 }

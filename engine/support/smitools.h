@@ -57,6 +57,8 @@ SmiExpr* smitools_binary_join(SmiExpr* left, int type, SmiExpr* right);
 /* A new tree in which every symbolic index and every array comparison is expanded, or null when
  * there was nothing to expand. The argument is not changed. */
 SmiExpr* smi_expr_expand_conditions(const SmiExpr* e, symlib_symtab* symtab);
+/* The same on a tree the caller owns, in place; returns 1 when anything was expanded. */
+int smi_expr_expand_conditions_in_place(SmiExpr** place, symlib_symtab* symtab);
 /* A new tree for the first symbolic index of the formula, or null when there is none. */
 SmiExpr* smi_expr_expand_index_condition(const SmiExpr* f, symlib_symtab* symtab);
 /* Finds the first INDEX with a non-constant index (node first, then left, middle, right child).

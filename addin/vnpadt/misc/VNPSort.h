@@ -4,7 +4,8 @@
 // part; it is not stable. It recurses into the smaller part and loops over the larger one, so its
 // depth stays logarithmic also on sorted input; the partitions, and so the order of equal
 // elements, are those of the plain quicksort. Any other range (a list) is sorted by selection: each
-// position takes the first of the smallest remaining elements.
+// position takes the first of the smallest remaining elements. A range whose elements already sort
+// strictly ascending is left as it is after one linear pass, without either sort.
 //
 // When the comparator throws, the sort logs text 11504 naming "VNPADT::Sort_vector" once and stops;
 // the range keeps the order reached so far and nothing reaches the caller.
@@ -67,11 +68,27 @@ void selectionSort(It first, It end, Less& less) {
     }
 }
 
+// True when every element sorts strictly before the next: such a range is already in the only order
+// that either sort can give it.
+template <class It, class Less>
+bool isStrictlyAscending(It first, It end, Less& less) {
+    if (first == end)
+        return true;
+    for (It next = std::next(first); next != end; first = next, ++next)
+        if (!less(*first, *next))
+            return false;
+    return true;
+}
+
 } // namespace sortdetail
 
 template <class It, class Less>
 void Sort_vector(It first, It end, Less less) {
     try {
+        // Sorted input is common (names like "qmx_tc_001", ...) and is the quicksort's worst case;
+        // one linear pass leaves it as it is.
+        if (sortdetail::isStrictlyAscending(first, end, less))
+            return;
         if constexpr (std::is_base_of_v<std::random_access_iterator_tag,
                                         typename std::iterator_traits<It>::iterator_category>) {
             std::ptrdiff_t n = end - first;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <list>
+#include <numeric>
 #include <pthread.h>
 #include <random>
 #include <stdexcept>
@@ -115,15 +116,17 @@ TEST(SortVector, EqualKeysEndInTheOrderOfThePlainQuicksort) {
     }
 }
 
-// Sorted input is the worst case of the last-element pivot: the parts shrink by one. The sort must
-// still run on a small stack, so its recursion may not follow the parts' length.
-TEST(SortVector, SortedInputSortsOnASmallStack) {
+// Sorted input with its smallest element last is a worst case of the last-element pivot: the parts
+// shrink by one. The sort must still run on a small stack, so its recursion may not follow the
+// parts' length.
+TEST(SortVector, NearlySortedInputSortsOnASmallStack) {
     struct Job {
         std::vector<int> v;
     } job;
     job.v.resize(20000);
     for (std::size_t i = 0; i < job.v.size(); ++i)
         job.v[i] = static_cast<int>(i);
+    job.v.back() = -1;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, 256 * 1024);
@@ -140,6 +143,26 @@ TEST(SortVector, SortedInputSortsOnASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
     EXPECT_TRUE(std::is_sorted(job.v.begin(), job.v.end()));
+}
+
+// Already sorted names are common; they must not cost the quadratic worst case of either sort.
+TEST(SortVector, StrictlyAscendingInputIsLeftAfterOneLinearPass) {
+    constexpr int kCount = 20000;
+    long comparisons = 0;
+    auto less = [&comparisons](int a, int b) {
+        ++comparisons;
+        return a < b;
+    };
+    std::vector<int> v(kCount);
+    std::iota(v.begin(), v.end(), 0);
+    std::list<int> l(v.begin(), v.end());
+    Sort_vector(v.begin(), v.end(), less);
+    EXPECT_LT(comparisons, kCount);
+    comparisons = 0;
+    Sort_vector(l.begin(), l.end(), less);
+    EXPECT_LT(comparisons, kCount);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    EXPECT_TRUE(std::is_sorted(l.begin(), l.end()));
 }
 
 TEST(SortVector, ListsKeepTheFirstOfEqualElements) {
