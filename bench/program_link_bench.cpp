@@ -9,37 +9,13 @@
 #include <string>
 
 #include "OOVMSourceInfo.h"
+#include "generated_hierarchy.h"
 #include "engine_errors.h"
 #include "marker_codes.h"
 
 namespace {
 
-constexpr int kDepth = 20;
-
-std::string class_text(const std::string& name, const std::string& bases) {
-    return "CLASSBEGIN|" + name + "\n" + bases + "VAR|NORM|MEMBER|a|OOINT\nVAR|NORM|MEMBER|next|OOREF|" + name +
-           "\nVAR|NORM|STATIC|n|OOARRAY|4|OOINT\nFCT|NORM|VIRT|OOINT||f||OOINT\nCLASSEND\n"
-           "FCTBEGIN|NORM|VIRT|OOINT||" + name + "::f||OOINT\nOOLOCAL|OOARRAY|2|" + name + "\nOOGETI|" + name +
-           "|a\nOOLOADI|p_1\nOORETI\nFCTEND\n";
-}
-
-std::string generate(int classes) {
-    std::string text = "// generated hierarchy\n";
-    for (int k = 0; k < classes; ++k) {
-        const std::string name = "C" + std::to_string(k);
-        std::string bases;
-        if (k % kDepth != 0) bases += "SCLASS|C" + std::to_string(k - 1) + "\n";
-        if (k % 4 == 3) {
-            const std::string d = "D" + std::to_string(k);
-            text += class_text(d + "Base", "");
-            text += class_text(d + "L", "VSCLASS|" + d + "Base\n");
-            text += class_text(d + "R", "VSCLASS|" + d + "Base\n");
-            bases += "SCLASS|" + d + "L\nSCLASS|" + d + "R\n";
-        }
-        text += class_text(name, bases);
-    }
-    return text + "END\n";
-}
+using bench_program::generate_hierarchy;
 
 void BM_Link(benchmark::State& state) {
     init_marker_codes();
@@ -49,7 +25,7 @@ void BM_Link(benchmark::State& state) {
     engine_working_dir_set(dir);
     const std::string path = dir + "/program.ovs";
     {
-        const std::string text = generate(classes);
+        const std::string text = generate_hierarchy(classes);
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
