@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "smi_expr_internal.h"
 #include "symlib.h"
 
 namespace {
@@ -85,13 +86,13 @@ void shell_free(SmiExpr* n) {
 // Frees a whole tree with an explicit stack: a path condition may be a chain of a million nodes.
 void tree_free(SmiExpr* e) {
   if (!e) return;
-  std::vector<SmiExpr*> todo{e};
+  SmiExprStack<SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty()) {
-    SmiExpr* n = todo.back();
-    todo.pop_back();
-    if (n->left) todo.push_back(n->left);
-    if (n->middle) todo.push_back(n->middle);
-    if (n->right) todo.push_back(n->right);
+    SmiExpr* n = todo.pop();
+    if (n->left) todo.push(n->left);
+    if (n->middle) todo.push(n->middle);
+    if (n->right) todo.push(n->right);
     shell_free(n);
   }
 }
@@ -111,14 +112,14 @@ constexpr long kSmallTerm = 8;
 long size_upto(const SmiExpr* e) {
   if (!e) return 0;
   long n = 0;
-  std::vector<const SmiExpr*> todo{e};
+  SmiExprStack<const SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty() && n <= kExpandLimit) {
-    const SmiExpr* x = todo.back();
-    todo.pop_back();
+    const SmiExpr* x = todo.pop();
     ++n;
-    if (x->left) todo.push_back(x->left);
-    if (x->middle) todo.push_back(x->middle);
-    if (x->right) todo.push_back(x->right);
+    if (x->left) todo.push(x->left);
+    if (x->middle) todo.push(x->middle);
+    if (x->right) todo.push(x->right);
   }
   return n;
 }
@@ -127,13 +128,13 @@ long size_upto(const SmiExpr* e) {
 // to kExpandLimit + 1.
 long terms_upto(const SmiExpr* e, int type) {
   long n = 0;
-  std::vector<const SmiExpr*> todo{e};
+  SmiExprStack<const SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty() && n <= kExpandLimit) {
-    const SmiExpr* x = todo.back();
-    todo.pop_back();
+    const SmiExpr* x = todo.pop();
     if (smi_expr_type_get(x) == type && x->left && x->right) {
-      todo.push_back(x->left);
-      todo.push_back(x->right);
+      todo.push(x->left);
+      todo.push(x->right);
     } else {
       ++n;
     }
@@ -163,15 +164,14 @@ Growth g_growth;
 // Node count of the tree (an explicit stack: flattened chains are right chains).
 long size_of(const SmiExpr* e) {
   long n = 0;
-  std::vector<const SmiExpr*> todo;
-  if (e) todo.push_back(e);
+  SmiExprStack<const SmiExpr*> todo;
+  if (e) todo.push(e);
   while (!todo.empty()) {
-    const SmiExpr* x = todo.back();
-    todo.pop_back();
+    const SmiExpr* x = todo.pop();
     ++n;
-    if (x->left) todo.push_back(x->left);
-    if (x->middle) todo.push_back(x->middle);
-    if (x->right) todo.push_back(x->right);
+    if (x->left) todo.push(x->left);
+    if (x->middle) todo.push(x->middle);
+    if (x->right) todo.push(x->right);
   }
   return n;
 }

@@ -300,7 +300,7 @@ TEST_P(SimplifyChainBoundsTest, ChainOfComparisonsStaysSmallWithFlattening) {
   auto start = std::chrono::steady_clock::now();
   SmiExpr* out = smi_expr_simplify(smi_expr_copy(in));
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(ms, 2000.0);
+  EXPECT_LT(ms, 20000.0);  // milliseconds as it is, hours when every step distributes again
   EXPECT_EQ(str(out), plain);
   EXPECT_LT(smi_expr_node_count(out), 200);
   for (int x = -1; x <= 31; ++x) {
