@@ -492,6 +492,25 @@ TEST_F(TypeFamilyTest, NamedTypeReferencesGoByTheirClassifiersLanguage) {
     EXPECT_EQ(publicTypedef->getPrefixOfTypeDeclaration(lk_c, nullptr, true), "Tick_of_P");
 }
 
+// A model type without any owner link, as a project from outside may hold one.
+struct OwnerlessModelType : VNPRhapType {
+    explicit OwnerlessModelType(VNPRhapPackage* package) : VNPRhapType(package) { itsVNPRhapPackage = nullptr; }
+};
+
+TEST_F(TypeFamilyTest, ThePublicNameOfAClassifierWithoutOwnerHasAnEmptyOwnerName) {
+    OwnerlessModelType classifier(package);
+    classifier.setName("Gear");
+    classifier.setLanguageKind(lk_c);
+    ASSERT_EQ(classifier.getOwner(), nullptr);
+    classifier.setProperty("C_CG.Type.PublicName", "$objectName::$typeName");
+    VNPEnumType* e = enumType("E", &classifier);
+    EXPECT_EQ(e->getPrefixOfTypeDeclaration(lk_c, nullptr, false), "enum ::E");
+    VNPTyperefType* r = ref(integer(), "R");
+    r->setItsVNPRhapClassifier(&classifier);
+    EXPECT_EQ(r->getPrefixOfTypeDeclaration(lk_c, nullptr, true), "::R");
+    classifier.releaseOwnedElements();
+}
+
 TEST_F(TypeFamilyTest, TemplateClassifiersAreRecordedInTheUsageRecord) {
     VNPRhapType* generic = modelType("List", lk_cpp, "util");
     project->setModificationAllowed();
