@@ -210,5 +210,75 @@ TEST_F(ModelTypeTest, CodeNamesStripOnlyTheStructAndUnionKeywords) {
     EXPECT_EQ(classifier->getCodeName(nullptr), "S");
 }
 
+// Stereotypes 32, 33 and 34 of the project's table mark CORBA classifiers and modules.
+TEST_F(ModelTypeTest, CorbaStereotypesDecideTheCodeOfUninterpretedTypes) {
+    VNPRhapPackage* profile = builder.addPackage(project, "Profile");
+    for (std::int32_t number : {32, 33, 34}) {
+        VNPRhapStereotype* stereotype = CreateVNPRhapStereotype(profile);
+        stereotype->setName("S" + std::to_string(number));
+        ASSERT_TRUE(project->setPredefinedStereotypeEntry(number, stereotype));
+    }
+    VNPRhapPackage* module = builder.addPackage(project, "Module");
+    module->addItsVNPRhapStereotype(project->getPredefinedStereotype(34));
+    VNPRhapPackage* cppModule = builder.addPackage(project, "CppModule");
+    cppModule->addItsVNPRhapStereotype(project->getPredefinedStereotype(33));
+    package->setNamespaceName("drive");
+    package->setLanguageKind(lk_cpp);
+
+    auto declared = [&](VNPRhapPackage* owner, const std::string& name, languageKind language) {
+        VNPRhapType* type = modelType(owner, name);
+        type->setLanguageKind(language);
+        return type;
+    };
+    VNPRhapType* plain = declared(package, "Counter", lk_cpp);
+    VNPRhapType* inModule = declared(module, "Long", lk_cpp);
+    VNPRhapType* inCppModule = declared(cppModule, "Short", lk_cpp);
+    VNPRhapType* corbaInterface = declared(package, "Iface", lk_cpp);
+    corbaInterface->addItsVNPRhapStereotype(project->getPredefinedStereotype(32));
+    VNPRhapType* implicit = declared(package, "Implicit", lk_cpp);
+    implicit->setIsImplicit(true);
+    VNPRhapType* cType = declared(package, "Tick", lk_c);
+    cType->setProperty("C_CG.Type.ImplementationName", "tick_t");
+    VNPRhapUseCase* useCase = CreateVNPRhapUseCase(module);
+
+    EXPECT_FALSE(plain->hasStereotypedOwningPackage());
+    EXPECT_TRUE(inModule->hasStereotypedOwningPackage());
+    EXPECT_TRUE(inCppModule->hasStereotypedOwningPackage());
+    EXPECT_FALSE(isCORBAClassifier(plain));
+    EXPECT_TRUE(isCORBAClassifier(inModule));
+    EXPECT_TRUE(isCORBAClassifier(inCppModule));
+    EXPECT_TRUE(isCORBAClassifier(corbaInterface));
+    EXPECT_FALSE(isCORBAClassifier(useCase));
+
+    struct Case {
+        const char* what;
+        VNPRhapClassifier* classifier;
+        languageKind language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no classifier", nullptr, lk_cpp, "user int"},
+        {"C++", plain, lk_cpp, "drive::Counter"},
+        {"Java", plain, lk_java, "user int"},
+        {"C with a C++ classifier", plain, lk_c, "drive::Counter"},
+        {"C with a C classifier in a package", cType, lk_c, "tick_t"},
+        {"C++ with a C classifier", cType, lk_cpp, "drive::Tick"},
+        {"CORBA module", inModule, lk_cpp, "user int"},
+        {"CORBA module for C++", inCppModule, lk_c, "user int"},
+        {"CORBA interface", corbaInterface, lk_cpp, "user int"},
+        {"implicit", implicit, lk_cpp, "user int"},
+        {"not a model type", useCase, lk_cpp, "user int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VNPUninterpretedType* type = CreateVNPUninterpretedType_unnamed(project);
+        type->setUserCode("user int");
+        type->setItsVNPRhapClassifier(c.classifier);
+        EXPECT_EQ(type->getPrefixOfTypeDeclaration(c.language, nullptr, false), c.expected);
+    }
+    for (std::int32_t number : {32, 33, 34})
+        project->setPredefinedStereotypeEntry(number, nullptr);
+}
+
 } // namespace
 } // namespace VNPADT::testing
