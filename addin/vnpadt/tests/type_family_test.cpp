@@ -653,41 +653,46 @@ TEST_F(TypeFamilyTest, FactoriesAppendToTheListTheirSuffixNames) {
     struct Case {
         const char* what;
         std::function<VNPType*(VNPRhapProject*)> create;
-        std::vector<VNPType*>& (VNPRhapProject::*list)();
+        const char* list;
         std::int32_t kind;
     };
     using P = VNPRhapProject;
     const std::vector<Case> cases = {
-        {"void predefined", [](P* p) { return CreateVNPVoidType_predefined(p); }, &P::getItsPredefinedType, 104},
-        {"integer predefined", [](P* p) { return CreateVNPIntegerType_predefined(p); }, &P::getItsPredefinedType, 21},
-        {"enum named", [](P* p) { return CreateVNPEnumType_named(p); }, &P::getItsNamedType, 14},
-        {"enum unnamed", [](P* p) { return CreateVNPEnumType_unnamed(p); }, &P::getItsUnnamedType, 14},
-        {"class named", [](P* p) { return CreateVNPClassType_named(p); }, &P::getItsNamedType, 8},
-        {"typeref named", [](P* p) { return CreateVNPTyperefType_named(p); }, &P::getItsNamedType, 98},
-        {"typeref unnamed", [](P* p) { return CreateVNPTyperefType_unnamed(p); }, &P::getItsUnnamedType, 98},
-        {"typeref predefined", [](P* p) { return CreateVNPTyperefType_predefined(p); }, &P::getItsPredefinedType, 98},
-        {"uninterpreted named", [](P* p) { return CreateVNPUninterpretedType_named(p); }, &P::getItsNamedType, 100},
-        {"uninterpreted unnamed", [](P* p) { return CreateVNPUninterpretedType_unnamed(p); }, &P::getItsUnnamedType,
+        {"void predefined", [](P* p) { return CreateVNPVoidType_predefined(p); }, "predefined", 104},
+        {"integer predefined", [](P* p) { return CreateVNPIntegerType_predefined(p); }, "predefined", 21},
+        {"enum named", [](P* p) { return CreateVNPEnumType_named(p); }, "named", 14},
+        {"enum unnamed", [](P* p) { return CreateVNPEnumType_unnamed(p); }, "unnamed", 14},
+        {"class named", [](P* p) { return CreateVNPClassType_named(p); }, "named", 8},
+        {"typeref named", [](P* p) { return CreateVNPTyperefType_named(p); }, "named", 98},
+        {"typeref unnamed", [](P* p) { return CreateVNPTyperefType_unnamed(p); }, "unnamed", 98},
+        {"typeref predefined", [](P* p) { return CreateVNPTyperefType_predefined(p); }, "predefined", 98},
+        {"uninterpreted named", [](P* p) { return CreateVNPUninterpretedType_named(p); }, "named", 100},
+        {"uninterpreted unnamed", [](P* p) { return CreateVNPUninterpretedType_unnamed(p); }, "unnamed",
          100},
         {"uninterpreted predefined", [](P* p) { return CreateVNPUninterpretedType_predefined(p); },
-         &P::getItsPredefinedType, 100},
-        {"routine unnamed", [](P* p) { return CreateVNPRoutineType_unnamed(p); }, &P::getItsUnnamedType, 58},
-        {"pointer unnamed", [](P* p) { return CreateVNPPointerType_unnamed(p); }, &P::getItsUnnamedType, 28},
-        {"pointer predefined", [](P* p) { return CreateVNPPointerType_predefined(p); }, &P::getItsPredefinedType, 28},
-        {"array unnamed", [](P* p) { return CreateVNPArrayType_unnamed(p); }, &P::getItsUnnamedType, 4},
+         "predefined", 100},
+        {"routine unnamed", [](P* p) { return CreateVNPRoutineType_unnamed(p); }, "unnamed", 58},
+        {"pointer unnamed", [](P* p) { return CreateVNPPointerType_unnamed(p); }, "unnamed", 28},
+        {"pointer predefined", [](P* p) { return CreateVNPPointerType_predefined(p); }, "predefined", 28},
+        {"array unnamed", [](P* p) { return CreateVNPArrayType_unnamed(p); }, "unnamed", 4},
+    };
+    auto listOf = [this](const std::string& list) -> std::vector<VNPType*>& {
+        return list == "named" ? project->getItsNamedType()
+               : list == "unnamed" ? project->getItsUnnamedType()
+                                   : project->getItsPredefinedType();
     };
     project->clearModificationAllowed();
     LogSink sink;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.create(nullptr), nullptr);
-        std::size_t before = (project->*c.list)().size();
+        std::size_t before = listOf(c.list).size();
         VNPType* type = c.create(project);
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->getKind(), c.kind);
         EXPECT_TRUE(type->isKindOf(97));
-        EXPECT_EQ((project->*c.list)().size(), before + 1);
-        EXPECT_EQ((project->*c.list)().back(), type);
+        EXPECT_EQ(listOf(c.list).size(), before + 1);
+        EXPECT_EQ(listOf(c.list).back(), type);
         EXPECT_EQ(type->getOwnerVNPRhapProject(), project);
     }
     using N = VNPClassType;
