@@ -47,9 +47,9 @@
 #include "machine_layout.h"
 #include "smi_expr.h"
 #include "symlib.h"
+#include "oovm_opcodes.h"
 
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
-struct OOVMInstruction;
 struct OOVMSourceFunction;
 struct OOVMSourceType;
 
@@ -216,6 +216,22 @@ public:
     // Instructions executed by the run-to-next-choice runs since the last start. The loops count
     // in a local and store the total when they stop, so the driver's timer reads a whole value.
     static inline std::atomic<std::int64_t> microSteps{0};
+    // Milliseconds spent in RunToNextChoice since the last reset (the "run until nondet" total).
+    static inline std::int64_t runToNextChoiceTicks = 0;
+    // Branch decision of the last symbolic-constraint check: 2 both outcomes feasible, 1 only the
+    // true one, 0 only the false one, -1 the condition was not symbolic.
+    static inline std::int32_t branchDecision = -1;
+    // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
+    static inline std::int32_t coverageTraceMark = 1;
+    // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
+    static inline std::int32_t debugFinished = 0;
+    static inline std::int32_t debugDeadlock = 0;
+    // Instructions that Start runs at most before it gives up on set-up code that never reaches
+    // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
+    static inline std::int64_t startStepLimit = 100000000;
+    // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
+    // OOVMDISABLELLE is set).
+    static constexpr std::int64_t kLivelockLimit = 1000000;
 
     /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
     // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
@@ -300,4 +316,29 @@ public:
     static std::int32_t AllocObject(std::int32_t type);
     static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
     static std::int32_t AllocBlock(std::int32_t words);
+
+    /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
+
+    // Prepares the run's tables, loads thread 0 and runs it until OOVMSTARTED has executed (pc
+    // stays on it), an error code is set, or the set-up cannot go on: an instruction that makes
+    // no progress (no handler, a symbolic array index) or more than startStepLimit instructions
+    // end the start with the livelock code.
+    static void Start();
+    // Runs the current state to its next choice: a nondeterministic choice, a conditional branch
+    // with two feasible outcomes, several enabled threads, a symbolic array index, a run-time
+    // error, a deadlock or a livelock. pc is left on the instruction not yet executed.
+    static void RunToNextChoice();
+    // Refills enabledThreads: the atomic-section owner alone, else every started, notified,
+    // runnable or running thread below the thread count, ascending.
+    static void ComputeEnabledThreads();
+    // Makes thread t current (registers from its slots) without saving the thread that ran.
+    static void SwitchToThread(std::int32_t t);
+    // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
+    // first frame when it is STARTED.
+    static void SaveThreadRegisters(std::int32_t t);
+    // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
+    // feasible, else 0; sets branchDecision.
+    static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
+    // Empties the symbolic-variable bookkeeping (the condition sets).
+    static void ResetSymbolicVariables();
 };
