@@ -606,6 +606,80 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     EXPECT_EQ(I::pc, again);
 }
 
+TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
+    // A member call on a zeroed block constructs a Derived there; a store into a freed block and
+    // a cast of a Base object to Derived fail.
+    const std::int32_t get = Function(1, 0, 1, 2);
+    m_.Add(OOLOADI, 0);
+    m_.Add(OOGETI, 1);
+    m_.Add(OORETI, 1);
+    const std::int32_t main = m_.NextPc();
+    m_.Add(OOCONSTI, 4);
+    m_.Add(OOMALLOC);
+    m_.Add(OOCALLNONVIRTUAL, get);
+    m_.Add(OOCONSTI, 6);
+    m_.Add(OOMALLOC);
+    m_.Add(OOFREE);
+    m_.Add(OOCONSTI, 1);
+    m_.Add(OOCONSTI, 0);  // patched: the freed block
+    const std::int32_t store = m_.Add(OOPUTI, 0, 2);
+    const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
+    m_.At(store - 1).i = q;
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_EQ(I::memory[p], 2) << "the class words of the callee's class";
+    EXPECT_EQ(I::memory[p + 1], 3);
+    EXPECT_EQ(I::memory[s0 + 1], 0) << "the call returned y of the fresh object";
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, store);
+    EXPECT_EQ(I::memory[q], 0) << "nothing is written into a freed block";
+
+    TestMachine::ResetGlobals();
+    I::memory[TestMachine::kErrorPos] = 0;
+    const std::int32_t base = TestMachine::kHeapStart + 600;
+    I::memory[base] = 1;  // a Base object
+    const std::int32_t cast = m_.NextPc();
+    m_.Add(OOCONSTI, base);
+    m_.Add(OOCASTREF, 3);
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = cast;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), kCast);
+    EXPECT_EQ(TestMachine::Top(), base) << "the reference stays";
+}
+
+TEST_F(ObjectProgramTest, SeveralResultWordsOverTheirOwnFrame) {
+    // g() of no argument and local words returns three words; they land on the frame's own words.
+    SmiExpr* e = smi_expr_new_node(SMI_EXPR_INTEGER);
+    const std::int32_t call = m_.Add(OOCALLSTATIC, 0);
+    m_.Add(OONONDETI);
+    const std::int32_t g = Function(0, 0, 3);
+    m_.At(call).i = g;
+    m_.Add(OOCONSTI, 10);
+    m_.Add(OOCONSTI, 20);
+    m_.Add(OOCONSTI, 30);
+    const std::int32_t stop = m_.Add(OONONDETI);
+    m_.Add(OORETN, 1, 3);
+    m_.Run();
+    ASSERT_EQ(I::pc, stop);
+    // The return, with the middle word symbolic.
+    I::flags[I::sp - 1] = e;
+    m_.At(stop).opcode = OONOP;
+    m_.Run();
+    EXPECT_EQ(I::pc, call + 1);
+    EXPECT_EQ(I::sp, s0 + 3);
+    EXPECT_EQ(I::memory[s0 + 1], 10);
+    EXPECT_EQ(I::memory[s0 + 2], 20);
+    EXPECT_EQ(I::memory[s0 + 3], 30);
+    EXPECT_EQ(I::flags[s0 + 2], e) << "the expression moved with its word";
+    EXPECT_EQ(I::flags[s0 + 5], nullptr);
+    for (std::int32_t a = s0 + 4; a <= s0 + 6; ++a) EXPECT_EQ(I::memory[a], 0) << a;
+    I::flags[s0 + 2] = nullptr;
+    smi_expr_free(e);
+}
+
 TEST_F(ObjectProgramTest, StaticStoresCheckTheGoalOfTheStoredValue) {
     static std::vector<std::int32_t> checked;
     checked.clear();
