@@ -127,14 +127,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return static_cast<std::int32_t>(goals_.size());
     }
-    // Goals from .. to - 1 (clamped to the goals there are).
-    std::vector<std::string> Range(std::int32_t from, std::int32_t to) const {
+    // The goals from position from on, read under one lock: empty when there are no more than from.
+    std::vector<std::string> From(std::int32_t from) const {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        for (std::int32_t k = from < 0 ? 0 : from; k < to && k < static_cast<std::int32_t>(goals_.size()); ++k) {
-            out.push_back(goals_[k]);
-        }
-        return out;
+        const std::size_t first = from < 0 ? 0 : static_cast<std::size_t>(from);
+        if (first >= goals_.size()) return {};
+        return {goals_.begin() + static_cast<std::ptrdiff_t>(first), goals_.end()};
     }
     void Clear() {
         std::lock_guard<std::mutex> lock(mutex_);
