@@ -293,8 +293,11 @@ public:
     static void AddAllocationRecord(const std::string& name, const OOVMSourceType* type, std::int32_t address,
                                     std::int32_t size);
 
-    // Dimension records of arrays: a new record gets an id (from 2; 0 and 1 are "none" and the
-    // element marker) that arrayDescriptors holds; records live until the process ends.
+    // Dimension records of arrays (levels, then per level element type index and length). The
+    // numbers are the program model's (OOVMSourceInfo::DescriptorNumber): statics and arrays made at
+    // run time share one numbering, from 2 (0 and 1 are "none" and the element marker), and an equal
+    // record gets the number it already has, so runs that create arrays do not grow the table.
+    // The records live until the next program is linked; an unknown number reads as no record.
     static std::int32_t AddArrayDescriptor(std::vector<std::int32_t> record);
     static const std::vector<std::int32_t>& ArrayDescriptor(std::int32_t id);
 
