@@ -99,7 +99,7 @@ TEST_F(Solve, KnownAnswersSolveNoProgram) {
       {"x > 3 and (y = 1 or y = 2)", 1},          // y = 1 leaves the rows of x > 3
       {"x > 3 and (x > 2 or y = 5)", 1},          // x > 2 holds for the solution of x > 3
       {"x > 3 and (y > 0 or y < 0)", 2},          // y = 0 satisfies neither
-      {"x > 3 and (x < 0 or y = 5) and z < 9", 3},  // x < 0 is infeasible, then two more cases
+      {"x > 3 and (x < 0 or y = 5) and z < 9", 2},  // x < 0 contradicts the bound x >= 4
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
