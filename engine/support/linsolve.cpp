@@ -819,8 +819,7 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
       smi_expr_free(id);
     }
   }
-  linsolve_vars_collect(&work, tab, 0);
-  linsolve_vars_collect(&work, tab, 1);
+  linsolve_vars_collect(&work, tab, 2);
   aux_bounds_apply(tab);
   linsolve_preprocess(&work, tab);
 
