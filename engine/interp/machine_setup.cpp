@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
@@ -47,11 +49,24 @@ void write_static(const OOVMSourceType& type, std::int32_t address, std::int32_t
 }  // namespace
 
 bool init_oovm_machine() {
-    OOVMSourceInfo::FlatProgram.clear();
-    OOVMInterpreter::program = nullptr;
-    OOVMInterpreter::programLength = 0;
+    {
+        // The flat program and its per-pc tables go with the memory its statics were placed in.
+        using S = OOVMSourceInfo;
+        const std::unique_lock<std::shared_mutex> lock(S::tablesMutex);
+        S::FlatProgram.clear();
+        S::ProgramLength = 0;
+        S::FunctionOfPc.clear();
+        S::SourceLineOfPc.clear();
+        S::ErrorFlagOfPc.clear();
+        S::SourceInstructionsByPc.clear();
+        OOVMInterpreter::program = nullptr;
+        OOVMInterpreter::programLength = 0;
+    }
     if (!OOVMInterpreter::CreateMachineArrays()) {
-        errorcontainer_add("The machine memory of " + int_to_text(OOVMMEMORYSIZE) + " words cannot be made");
+        // Kept like a layout error: no later load may run without a memory.
+        const std::string error = "The machine memory of " + int_to_text(OOVMMEMORYSIZE) + " words cannot be made";
+        errorcontainer_add(error);
+        machine_layout_error_set(error);
         return false;
     }
     OOVMInterpreter::backupCount = 0;
@@ -74,6 +89,7 @@ bool machine_init(const std::string& confPath) {
 }
 
 void OOVMSourceInfo::SetupOOVM() {
+    const std::unique_lock<std::shared_mutex> lock(tablesMutex);
     SourceInstructionsByPc.clear();
     PcsOfSourceInstructions.clear();
     StaticAtAddress.clear();
@@ -177,11 +193,17 @@ void OOVMSourceInfo::SetupOOVM() {
     GlobalsSize = offset;
     OOVMInterpreter::heapTop = OOVMHEAPSTART + 1 + GlobalsSize;
 
-    // pc 0 jumps to the set-up function; without one the program cannot run.
+    // pc 0 jumps to the set-up function; without one, or with one without instructions (whose
+    // start pc is the next function's), the program cannot run.
     const std::int32_t setup = GetFunctionIndex(kSetupFunction);
     const auto start = FunctionStartPc.find(setup);
     if (setup <= 0 || start == FunctionStartPc.end()) {
         fail_load(std::string("The program has no set-up function ") + kSetupFunction);
+        return;
+    }
+    const auto code = FunctionAtStartPc.find(start->second);
+    if (code == FunctionAtStartPc.end() || code->second != setup) {
+        fail_load(std::string("The set-up function ") + kSetupFunction + " has no instructions");
         return;
     }
     FlatProgram[0].opcode = OOGOTO;
@@ -270,6 +292,9 @@ bool load_program(const std::vector<std::string>& programFiles) {
 /* ---- Solved goals and coverage ---- */
 
 namespace {
+// One writer at a time (the driver's timer and a direct call of the export); it guards the
+// counters below except goals_written_count, which the interpreter's reset reads unlocked.
+std::mutex writer_mutex;
 std::atomic<std::int32_t> goals_written_count{0};
 std::int32_t covered_written = 0;
 std::int32_t coverage_run_written = 0;
@@ -282,19 +307,25 @@ bool have_last_line = false;
 std::int32_t goals_written() { return goals_written_count.load(std::memory_order_acquire); }
 
 void write_solved_goals() {
-    const std::int32_t w = goals_written_count.load(std::memory_order_acquire);
-    const std::int32_t solved = OOVMInterpreter::solvedGoals.Count();
+    const std::lock_guard<std::mutex> writer(writer_mutex);
     if (setup_options.goalsResultFile.empty()) return;
-    if (solved > w) {
+    // The goals past those written, read once: a reset that empties the list meanwhile cannot
+    // make the counter pass what was written.
+    const std::int32_t w = goals_written_count.load(std::memory_order_acquire);
+    const std::vector<std::string> fresh = OOVMInterpreter::solvedGoals.From(w);
+    if (!fresh.empty()) {
         if (std::FILE* out = std::fopen(setup_options.goalsResultFile.c_str(), w == 0 ? "wb" : "ab")) {
-            for (const std::string& goal : OOVMInterpreter::solvedGoals.Range(w, solved)) {
-                std::fprintf(out, "%s\n", goal.c_str());
-            }
+            for (const std::string& goal : fresh) std::fprintf(out, "%s\n", goal.c_str());
             std::fclose(out);
-            goals_written_count.store(solved, std::memory_order_release);
+            goals_written_count.store(w + static_cast<std::int32_t>(fresh.size()), std::memory_order_release);
         }
     }
     if (OOVMInterpreter::coverageOn == 0) return;
+    // The source lines belong to the loaded program: a load may not free them while they are
+    // read. Without a program (between a reset and the next set-up) the lines of the covered pcs
+    // are gone; the coverage waits for the next start, which begins the file anew.
+    const std::shared_lock<std::shared_mutex> tables(OOVMSourceInfo::tablesMutex);
+    if (OOVMSourceInfo::ProgramLength == 0) return;
     // A new run starts its coverage file anew, whenever the writer comes to see it.
     const std::int32_t run = OOVMInterpreter::coverageRun.load(std::memory_order_acquire);
     const std::int32_t m = OOVMInterpreter::newlyCoveredPcs.Count();

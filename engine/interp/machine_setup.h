@@ -2,7 +2,8 @@
  *
  * machine_init (engine initialisation): reads and checks conf.ovm, then init_oovm_machine makes
  * the memory and its parallel arrays, reads symtab, sets the path condition "true", initialises
- * every thread slot and fills the marker codes. A layout fault is kept and fails every later load.
+ * every thread slot and fills the marker codes. A layout fault, or a memory that cannot be had, is
+ * kept and fails every later load.
  *
  * load_program: reset_program, the layout error if any, the program texts, Link, anaerrors.txt,
  * SetupOOVM (flat program, statics in memory, dumprog.txt) and, with the program checks on, the
@@ -10,8 +11,10 @@
  *
  * The solved-goals writer (write_solved_goals) runs on the driver's timer thread while a search
  * appends goals and covered pcs on the worker thread: the solved goals are copied out under their
- * lock, the covered pcs are a published list, and the writer's own counters are atomic, so the
- * interpreter's reset may wait on goals_written() from the other thread.
+ * lock, the covered pcs are a published list, and the source lines are read under the program
+ * tables' shared lock (OOVMSourceInfo::tablesMutex), so that a reset cannot free them meanwhile.
+ * One writer runs at a time. The goals-written counter is atomic, so the interpreter's reset may
+ * wait on goals_written() from the other thread.
  */
 #pragma once
 
@@ -30,9 +33,9 @@ struct SetupOptions {
 };
 extern SetupOptions setup_options;
 
-// Makes the machine arrays, reads symtab, sets the path condition, the thread slots and the
-// marker codes. Returns false (after a message in the error container) when the arrays cannot be
-// had.
+// Drops the flat program and its per-pc tables, makes the machine arrays, reads symtab, sets the
+// path condition, the thread slots and the marker codes. Returns false when the arrays cannot be
+// had, after a message in the error container that every later load fails with.
 bool init_oovm_machine();
 
 // Engine initialisation: machine_layout_init(conf_ovm_path) and, when the layout is sound,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "OOVMSourceInfo.h"
 #include "runtime_log.h"
 
 /* ---- PublishedIntList ---- */
@@ -37,11 +38,6 @@ T* zeroed_words(std::int32_t n) {
 void current_registers(std::int32_t* pc, std::int32_t* sp) {
     *pc = OOVMInterpreter::pc;
     *sp = OOVMInterpreter::sp;
-}
-
-std::vector<std::vector<std::int32_t>>& descriptor_records() {
-    static std::vector<std::vector<std::int32_t>> records;
-    return records;
 }
 
 }  // namespace
@@ -141,13 +137,13 @@ void OOVMInterpreter::AddAllocationRecord(const std::string& name, const OOVMSou
 }
 
 std::int32_t OOVMInterpreter::AddArrayDescriptor(std::vector<std::int32_t> record) {
-    std::vector<std::vector<std::int32_t>>& records = descriptor_records();
-    records.push_back(std::move(record));
-    return static_cast<std::int32_t>(records.size()) + 1;
+    return OOVMSourceInfo::DescriptorNumber(record);
 }
 
 const std::vector<std::int32_t>& OOVMInterpreter::ArrayDescriptor(std::int32_t id) {
-    return descriptor_records().at(static_cast<std::size_t>(id - 2));
+    static const std::vector<std::int32_t> none;
+    const auto& records = OOVMSourceInfo::ArrayDescriptors;
+    return id >= 2 && static_cast<std::size_t>(id) < records.size() ? records[static_cast<std::size_t>(id)] : none;
 }
 
 std::set<SmiExpr*>& OOVMInterpreter::PathConditionSet() {

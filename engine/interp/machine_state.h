@@ -47,9 +47,9 @@
 #include "machine_layout.h"
 #include "smi_expr.h"
 #include "symlib.h"
+#include "oovm_opcodes.h"
 
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
-struct OOVMInstruction;
 struct OOVMSourceFunction;
 struct OOVMSourceType;
 
@@ -127,14 +127,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return static_cast<std::int32_t>(goals_.size());
     }
-    // Goals from .. to - 1 (clamped to the goals there are).
-    std::vector<std::string> Range(std::int32_t from, std::int32_t to) const {
+    // The goals from position from on, read under one lock: empty when there are no more than from.
+    std::vector<std::string> From(std::int32_t from) const {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        for (std::int32_t k = from < 0 ? 0 : from; k < to && k < static_cast<std::int32_t>(goals_.size()); ++k) {
-            out.push_back(goals_[k]);
-        }
-        return out;
+        const std::size_t first = from < 0 ? 0 : static_cast<std::size_t>(from);
+        if (first >= goals_.size()) return {};
+        return {goals_.begin() + static_cast<std::ptrdiff_t>(first), goals_.end()};
     }
     void Clear() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -216,6 +214,22 @@ public:
     // Instructions executed by the run-to-next-choice runs since the last start. The loops count
     // in a local and store the total when they stop, so the driver's timer reads a whole value.
     static inline std::atomic<std::int64_t> microSteps{0};
+    // Milliseconds spent in RunToNextChoice since the last reset (the "run until nondet" total).
+    static inline std::int64_t runToNextChoiceTicks = 0;
+    // Branch decision of the last symbolic-constraint check: 2 both outcomes feasible, 1 only the
+    // true one, 0 only the false one, -1 the condition was not symbolic.
+    static inline std::int32_t branchDecision = -1;
+    // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
+    static inline std::int32_t coverageTraceMark = 1;
+    // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
+    static inline std::int32_t debugFinished = 0;
+    static inline std::int32_t debugDeadlock = 0;
+    // Instructions that Start runs at most before it gives up on set-up code that never reaches
+    // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
+    static inline std::int64_t startStepLimit = 100000000;
+    // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
+    // OOVMDISABLELLE is set).
+    static constexpr std::int64_t kLivelockLimit = 1000000;
 
     /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
     // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
@@ -279,8 +293,11 @@ public:
     static void AddAllocationRecord(const std::string& name, const OOVMSourceType* type, std::int32_t address,
                                     std::int32_t size);
 
-    // Dimension records of arrays: a new record gets an id (from 2; 0 and 1 are "none" and the
-    // element marker) that arrayDescriptors holds; records live until the process ends.
+    // Dimension records of arrays (levels, then per level element type index and length). The
+    // numbers are the program model's (OOVMSourceInfo::DescriptorNumber): statics and arrays made at
+    // run time share one numbering, from 2 (0 and 1 are "none" and the element marker), and an equal
+    // record gets the number it already has, so runs that create arrays do not grow the table.
+    // The records live until the next program is linked; an unknown number reads as no record.
     static std::int32_t AddArrayDescriptor(std::vector<std::int32_t> record);
     static const std::vector<std::int32_t>& ArrayDescriptor(std::int32_t id);
 
@@ -292,4 +309,29 @@ public:
 
     // Writes the whole memory: "\n%6d :" before every sixteenth word, each word as " %8x ".
     static void DumpMemory(std::string fileName);
+
+    /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
+
+    // Prepares the run's tables, loads thread 0 and runs it until OOVMSTARTED has executed (pc
+    // stays on it), an error code is set, or the set-up cannot go on: an instruction that makes
+    // no progress (no handler, a symbolic array index) or more than startStepLimit instructions
+    // end the start with the livelock code.
+    static void Start();
+    // Runs the current state to its next choice: a nondeterministic choice, a conditional branch
+    // with two feasible outcomes, several enabled threads, a symbolic array index, a run-time
+    // error, a deadlock or a livelock. pc is left on the instruction not yet executed.
+    static void RunToNextChoice();
+    // Refills enabledThreads: the atomic-section owner alone, else every started, notified,
+    // runnable or running thread below the thread count, ascending.
+    static void ComputeEnabledThreads();
+    // Makes thread t current (registers from its slots) without saving the thread that ran.
+    static void SwitchToThread(std::int32_t t);
+    // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
+    // first frame when it is STARTED.
+    static void SaveThreadRegisters(std::int32_t t);
+    // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
+    // feasible, else 0; sets branchDecision.
+    static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
+    // Empties the symbolic-variable bookkeeping (the condition sets).
+    static void ResetSymbolicVariables();
 };

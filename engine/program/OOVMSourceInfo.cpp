@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <climits>
+#include <mutex>
 
 void OOVMSourceInfo::Reset() {
+    const std::unique_lock<std::shared_mutex> lock(tablesMutex);
     // Records that others refer to go last: functions and classes refer to types and to each other,
     // but no destructor follows a reference, so the order only matters for clarity.
     openFunction.reset();

@@ -3,8 +3,9 @@
  * OOVMSourceInfo holds every class, enumeration, function and type of the program texts read since
  * the last Reset, the name and index maps that the link passes build over them, and the tables that
  * set-up builds for the interpreter. There is one model per process: every member is static, and
- * the Parts of the engine read and write the members directly. Nothing is locked: loading, linking
- * and set-up run on the engine's calling thread before any interpreter run.
+ * the Parts of the engine read and write the members directly. Loading, linking and set-up run on
+ * the engine's calling thread before any interpreter run; only readers on other threads (the
+ * solved-goals writer on the driver's timer, the exit report) take tablesMutex.
  *
  * Phases: Empty (at start and after Reset) -> Read (SOURCEFILEREADER, once per program text) ->
  * Linked -> Set up. Errors of reading and linking go to the error container; they never stop the
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +50,13 @@ public:
 
     // Empties the whole model before a load. Never fails; twice in a row leaves the same store.
     static void Reset();
+
+    // Guards what a load frees and replaces (the model's records and texts, the flat program and
+    // its per-pc tables) against readers on other threads. Reset, SetupOOVM and the machine set-up
+    // hold it exclusively while they change them; a reader on another thread holds it shared for
+    // as long as it uses what it read, texts from source_line_of_pc included. The interpreter's
+    // loops never take it: they run on the loading thread, never during a load.
+    static inline std::shared_mutex tablesMutex;
 
     /* ---- Reading ---- */
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine_errors.h"
@@ -269,6 +270,8 @@ std::string machine_layout_init(const std::string& path) {
 }
 
 const std::string& machine_layout_error() { return stored_error(); }
+
+void machine_layout_error_set(std::string error) { stored_error() = std::move(error); }
 
 bool machine_layout_report_error() {
     if (stored_error().empty()) return true;

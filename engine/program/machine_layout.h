@@ -96,6 +96,11 @@ std::string machine_layout_init(const std::string& path = {});
 // The error that the last machine_layout_init found, empty when none (or before the first one).
 const std::string& machine_layout_error();
 
+// Keeps error as the machine's error, as machine_layout_init keeps a layout error: set-up uses it
+// when the machine arrays cannot be made. Every later load fails with it, until the next
+// machine_layout_init.
+void machine_layout_error_set(std::string error);
+
 // For every program load, after the error container was emptied: adds the layout error to the
 // container when there is one, so that the load fails. Returns true when the layout is sound.
 bool machine_layout_report_error();

@@ -7,8 +7,9 @@
  * library function (libraryFlag) and when no such line exists. The text lives as long as the
  * loaded program.
  *
- * Both only read tables that a load writes, so the driver's timer thread may call them while a
- * search runs.
+ * source_line_of_pc reads the tables that a load frees and replaces: a caller on another thread
+ * than the loading one holds OOVMSourceInfo::tablesMutex shared while it calls it and uses the
+ * text.
  */
 #pragma once
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(SarnolExports, LoadDllIsExportedUnderItsPlainName) {
+TEST(SarnolExports, ExportsHaveTheirPlainNames) {
     void* engine = dlopen(SARNOL_LIB, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(engine, nullptr) << dlerror();
     using LoadDll = std::int32_t (*)(const char*);
@@ -17,6 +17,12 @@ TEST(SarnolExports, LoadDllIsExportedUnderItsPlainName) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadDll("/nonexistent/libnothing.so"), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/libnothing.so"), std::string::npos);
+    // The interpreter's set-up; without an install folder every later load fails, but the export
+    // still answers 1.
+    using InitDll = std::int32_t (*)();
+    const auto initDll = reinterpret_cast<InitDll>(dlsym(engine, "initDll"));
+    ASSERT_NE(initDll, nullptr);
+    EXPECT_EQ(initDll(), 1);
     // Internal functions stay inside the library.
     EXPECT_EQ(dlsym(engine, "parse_external_signature"), nullptr);
     EXPECT_EQ(dlsym(engine, "_Z24parse_external_signatureRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERi"), nullptr);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -171,10 +173,56 @@ TEST_F(MachineSetupTest, StaticsArePlacedAndFailWhenMemoryIsShort) {
     ASSERT_TRUE(init_oovm_machine());
 }
 
-TEST_F(MachineSetupTest, ProgramWithoutSetUpFunctionFails) {
-    EXPECT_FALSE(Load("FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\n"));
-    EXPECT_NE(Read("anaerrors.txt").find("The program has no set-up function"), std::string::npos);
-    EXPECT_EQ(OOVMSourceInfo::FlatProgram[0].opcode, 0);
+TEST_F(MachineSetupTest, ProgramWithoutRunnableSetUpFunctionFails) {
+    const std::string main = "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\n";
+    // An empty set-up body starts where main does: pc 0 must not jump into main.
+    const std::string emptySetup = std::string(kSetup).replace(std::string(kSetup).find("OORET\n"), 6, "");
+    const std::pair<std::string, const char*> cases[] = {
+        {main, "The program has no set-up function"},
+        {emptySetup + main, "has no instructions"},
+    };
+    for (const auto& [program, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_FALSE(Load(program));
+        EXPECT_NE(Read("anaerrors.txt").find(message), std::string::npos) << Read("anaerrors.txt");
+        EXPECT_EQ(OOVMSourceInfo::FlatProgram[0].opcode, 0);
+    }
+}
+
+TEST_F(MachineSetupTest, LibraryFunctionsHaveNoSourceLine) {
+    ASSERT_TRUE(Load(std::string(kSetup) +
+                     "FCTBEGIN|NORM|STATIC|OOVOID||oovm@copy||OOVOID\nOOSOURCELINE|inside\nOONOP\nOORET\nFCTEND\n"));
+    // SETUPOOVM sorts first (pc 1); the library function holds pcs 2 and 3.
+    ASSERT_NE(OOVMSourceInfo::SourceLineOfPc[2], nullptr);
+    EXPECT_STREQ(source_line_of_pc(2), "UNKNOWN");
+    EXPECT_STREQ(source_line_of_pc(3), "UNKNOWN");
+    // A new machine drops the flat program with the memory its statics were placed in.
+    ASSERT_TRUE(init_oovm_machine());
+    EXPECT_EQ(OOVMSourceInfo::ProgramLength, 0);
+    EXPECT_TRUE(OOVMSourceInfo::FunctionOfPc.empty());
+    EXPECT_TRUE(OOVMSourceInfo::SourceLineOfPc.empty());
+    EXPECT_EQ(OOVMInterpreter::program, nullptr);
+}
+
+TEST_F(MachineSetupTest, InitStaticsCopiesArrayDescriptors) {
+    ASSERT_TRUE(Load(std::string(kSetup) + "VAR|NORM|STATIC|grid|OOARRAY|2|OOARRAY|3|OOINT\nVAR|NORM|STATIC|n|OOINT\n"))
+        << Read("anaerrors.txt");
+    using S = OOVMSourceInfo;
+    const std::int32_t k = S::GetTypeIndex("OOARRAY|2|OOARRAY|3|OOINT");
+    const auto& descriptors = S::TypeArrayDescriptors[k];
+    const std::int32_t size = S::TypeSize[k];
+    ASSERT_GT(size, 0);
+    ASSERT_GE(static_cast<std::int32_t>(descriptors.size()), size);
+    const std::int32_t grid = S::StaticAddressByName["grid"];
+    const std::int32_t n = S::StaticAddressByName["n"];
+    ASSERT_EQ(std::abs(grid - n), grid < n ? size : 1);
+    std::int32_t* words = OOVMInterpreter::arrayDescriptors;
+    std::fill_n(words + OOVMHEAPSTART, size + 2, 77);
+    S::InitStatics();
+    EXPECT_EQ(std::vector<std::int32_t>(words + grid, words + grid + size),
+              std::vector<std::int32_t>(descriptors.begin(), descriptors.begin() + size));
+    EXPECT_EQ(words[n], 77) << "the integer static has no descriptor";
+    EXPECT_EQ(words[OOVMHEAPSTART + size + 1], 77) << "nothing after the statics";
 }
 
 TEST_F(MachineSetupTest, ModelCheckingFlagsFailTheLoad) {
@@ -211,15 +259,50 @@ TEST_F(MachineSetupTest, ErrorKindNames) {
     OOVMLIVELOCKERROR = saved;
 }
 
-TEST_F(MachineSetupTest, LayoutFaultFailsEveryLoad) {
-    const std::string conf = Write("bad.ovm", "layout\nOOVMMAXTHREADSTACKSIZE|0\n");
-    EXPECT_FALSE(machine_init(conf));
-    EXPECT_FALSE(Load(kSetup));
-    EXPECT_FALSE(Read("anaerrors.txt").empty());
-    EXPECT_TRUE(machine_init(std::string(QMX_INSTALL_DATA) + "/conf.ovm"));
-    EXPECT_FALSE(machine_init(dir_ + "/missing.ovm"));
-    EXPECT_FALSE(Load(kSetup));
-    ASSERT_TRUE(machine_init(std::string(QMX_INSTALL_DATA) + "/conf.ovm"));
+// Each fault of the layout, and a memory that cannot be had, fails the initialisation and then
+// every load with the same message, until a sound layout is read.
+TEST_F(MachineSetupTest, MachineFaultFailsEveryLoad) {
+    const std::string installed = std::string(QMX_INSTALL_DATA) + "/conf.ovm";
+    std::ifstream in(installed, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(text.rfind("END"));
+    struct Case {
+        const char* lines;  // after the installed layout; null: no file at all
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "cannot open"},
+        {"OOVMMAXTHREADSTACKSIZE|0\n", "OOVMMAXTHREADSTACKSIZE <0> is not a positive size"},
+        {"OOVMMEMORYSIZE|-1\n", "OOVMMEMORYSIZE <-1> is not a positive size"},
+        {"OOVMMEMORYSIZE|300000\n", "the thread stacks (words 5000 to 404999) lie outside the memory"},
+        {"OOVMTHREADINFOSTARTPOS|1999000\n", "the thread blocks (words 1999000 to"},
+        {"OOVMATOMICBITPOS|2000000\n", "OOVMATOMICBITPOS <2000000> lies outside the memory"},
+        {"OOVMTMPHEAPSTART|255000\n", "room for 10 thread stacks, at least 11 are needed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string conf = c.lines != nullptr ? Write("bad.ovm", text + c.lines) : dir_ + "/missing.ovm";
+        EXPECT_FALSE(machine_init(conf));
+        const std::string error = machine_layout_error();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        for (int load = 0; load < 2; ++load) {
+            EXPECT_FALSE(Load(kSetup));
+            EXPECT_EQ(Read("anaerrors.txt"), error + "\n\n");
+        }
+        ASSERT_TRUE(machine_init(installed));
+        EXPECT_TRUE(Load(kSetup)) << Read("anaerrors.txt");
+    }
+    // The memory cannot be had: kept like a layout fault.
+    const std::int32_t size = OOVMMEMORYSIZE;
+    OOVMMEMORYSIZE = 0;
+    EXPECT_FALSE(init_oovm_machine());
+    OOVMMEMORYSIZE = size;
+    EXPECT_EQ(OOVMInterpreter::memory, nullptr);
+    for (int load = 0; load < 2; ++load) {
+        EXPECT_FALSE(Load(kSetup));
+        EXPECT_EQ(Read("anaerrors.txt"), "The machine memory of 0 words cannot be made\n\n");
+    }
+    ASSERT_TRUE(machine_init(installed));
     EXPECT_TRUE(Load(kSetup));
 }
 
@@ -295,6 +378,57 @@ TEST_F(MachineSetupTest, SolvedGoalsAndCoverage) {
     EXPECT_EQ(goals_written(), goals.Count());
     goals.Clear();
     covered.Clear();
+    OOVMInterpreter::coverageOn = 0;
+}
+
+// The driver's timer writes while the engine's thread resets, loads and refills the solved goals:
+// the writer never reads the tables of a program being freed (AddressSanitizer and
+// ThreadSanitizer see it), and the goals-written counter never passes the lines written.
+TEST_F(MachineSetupTest, WriterAcrossResetsAndLoads) {
+    const std::string program = Write("w.ovs", std::string("//\n") + kSetup +
+                                                   "FCTBEGIN|NORM|STATIC|OOVOID||f||OOVOID\nOOSOURCELINE|one\nOONOP\n"
+                                                   "OONOP\nOOSOURCELINE|two\nOONOP\nOORET\nFCTEND\nEND\n");
+    ASSERT_TRUE(load_program({program}));
+    const std::int32_t writtenBefore = goals_written();  // the counter lives as long as the process
+    auto& goals = OOVMInterpreter::solvedGoals;
+    auto& covered = OOVMInterpreter::newlyCoveredPcs;
+    goals.Clear();
+    covered.Clear();
+    setup_options.goalsResultFile = dir_ + "/solved.txt";
+    OOVMInterpreter::coverageOn = 1;
+    // f holds pcs 2 .. 5: "one" at 2 and 3, "two" at 4 and 5.
+    std::string expected;
+    for (int k = 0; k < 64; ++k) {
+        covered.Append(2 + k % 4);
+        if (k % 2 == 0) expected += k % 4 == 0 ? "one\n" : "two\n";
+    }
+    std::atomic<bool> done{false};
+    std::thread timer([&] {
+        while (!done.load()) {
+            OOVMInterpreter::coverageRun.fetch_add(1);  // every call reads every covered pc's line
+            write_solved_goals();
+        }
+    });
+    bool loaded = true;
+    for (int k = 0; k < 150 && loaded; ++k) {
+        reset_program();
+        loaded = load_program({program});
+        goals.Clear();
+        const std::int32_t target = goals_written() + 3;
+        for (std::int32_t g = 0; g < target; ++g) goals.Add("goal " + std::to_string(g));
+    }
+    done = true;
+    timer.join();
+    ASSERT_TRUE(loaded) << Read("anaerrors.txt");
+    OOVMInterpreter::coverageRun.fetch_add(1);
+    write_solved_goals();
+    EXPECT_EQ(Read("solved.txt.cov"), expected);
+    const std::string written = Read("solved.txt");
+    EXPECT_GT(goals_written(), writtenBefore);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), goals_written() - writtenBefore);
+    goals.Clear();
+    covered.Clear();
+    OOVMInterpreter::coverageRun.fetch_add(1);
     OOVMInterpreter::coverageOn = 0;
 }
 

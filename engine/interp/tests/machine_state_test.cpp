@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
 #include "engine_errors.h"
 #include "runtime_log.h"
@@ -123,6 +124,12 @@ TEST_F(MachineStateTest, StartUpTablesAndRecords) {
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(OOVMInterpreter::ArrayDescriptor(a), (std::vector<std::int32_t>{1, 7, 4}));
     EXPECT_EQ(OOVMInterpreter::ArrayDescriptor(b).size(), 5u);
+    // One numbering with the program model's statics; an equal record keeps its number.
+    EXPECT_EQ(OOVMSourceInfo::DescriptorNumber({1, 7, 4}), a);
+    EXPECT_EQ(OOVMInterpreter::AddArrayDescriptor({1, 7, 4}), a);
+    EXPECT_EQ(OOVMInterpreter::AddArrayDescriptor({2, 7, 3, 7, 5}), b);
+    EXPECT_TRUE(OOVMInterpreter::ArrayDescriptor(0).empty());
+    EXPECT_TRUE(OOVMInterpreter::ArrayDescriptor(b + 1000).empty());
 }
 
 TEST_F(MachineStateTest, RuntimeErrorCarriesTheRegisters) {

@@ -1,0 +1,73 @@
+// The engine's initialisation: initDll from the install folder, and exit.txt's source line.
+#include "engine_init.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine_errors.h"
+#include "machine_layout.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+#include "random_streams.h"
+#include "status_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EngineInitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmx_init_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        engine_working_dir_set(dir_);
+    }
+    void TearDown() override {
+        reset_program();
+        engine_working_dir_set("");
+        engine_install_dir_set("");
+        fs::remove_all(dir_);
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir_ + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir_;
+};
+
+TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
+    engine_install_dir_set(QMX_INSTALL_DATA);
+    EXPECT_EQ(initDll(), 1);
+    EXPECT_EQ(machine_layout_error(), "");
+    EXPECT_EQ(OOVMInterpreter::memorySize, OOVMMEMORYSIZE);
+    const std::int32_t first = rng1_next();
+    rng1_seed(23);
+    EXPECT_EQ(first, rng1_next()) << "stream 1 is seeded with 23";
+
+    // exit.txt names the source line of the current pc.
+    const std::string program = dir_ + "/p.ovs";
+    std::ofstream(program, std::ios::binary)
+        << "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n"
+           "OOSOURCELINE|x = 1;\nOONOP\nOORET\nFCTEND\nEND\n";
+    ASSERT_TRUE(load_program({program}));
+    OOVMInterpreter::pc = 2;
+    write_exit_file();
+    EXPECT_NE(Read("exit.txt").find("Exit in sourceline: x = 1;\n"), std::string::npos) << Read("exit.txt");
+    OOVMInterpreter::pc = 0;
+}
+
+TEST_F(EngineInitTest, InitDllWithoutInstallDataFailsEveryLoad) {
+    engine_install_dir_set(dir_);
+    EXPECT_EQ(initDll(), 1);
+    EXPECT_NE(machine_layout_error().find("cannot open"), std::string::npos);
+    EXPECT_FALSE(load_program({}));
+    EXPECT_NE(Read("anaerrors.txt").find("cannot open"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The two execution loops (Start, RunToNextChoice) and thread scheduling.
+//
+// Both loops fetch a copy of the instruction at pc and run its handler from the dispatch table;
+// they differ only in their stop conditions and bookkeeping. No loop runs forever: an instruction
+// that makes no progress (the default handler, a symbolic array index in Start, OOVMSTARTED after
+// the start) can never make any, so the run ends at once with the livelock code; Start also ends
+// with it after startStepLimit instructions of set-up code that never reaches OOVMSTARTED.
+#include <algorithm>
+#include <chrono>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "interp_handlers.h"
+#include "linsolve.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A fetch outside the program runs as an unknown opcode: nothing happens and pc stays.
+inline OOVMInstruction fetch(std::int32_t pc) {
+    if (static_cast<std::uint32_t>(pc) < static_cast<std::uint32_t>(I::programLength) + 1u && I::program != nullptr) {
+        return I::program[pc];
+    }
+    OOVMInstruction none;
+    none.opcode = -1;
+    return none;
+}
+
+void raise_livelock() { interp::raise_runtime_error(OOVMLIVELOCKERROR, "livelock"); }
+
+// The status word of thread t.
+std::int32_t& status_of(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
+
+void set_status(std::int32_t t, std::int32_t status) {
+    status_of(t) = status;
+    interp::announce_if(I::trackThreadRegisters, I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET));
+}
+
+// After the enabled threads were computed: a current thread that is not running gives way to the
+// only enabled thread, which runs unless it was notified.
+void apply_switch_rule() {
+    if (I::enabledThreadCount != 1 || status_of(I::currentThread) == ThreadStatus::RUNNING) return;
+    const std::int32_t t = I::enabledThreads[0];
+    I::SwitchToThread(t);
+    if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
+}
+
+// A negative size of a start table: the message goes to the error container and anaerrors.txt.
+bool sizes_usable() {
+    if (OOVMSourceInfo::TypeCount >= 0 && OOVMMEMORYSIZE >= 0 && I::programLength >= 0) return true;
+    errorcontainer_add("Integer overflow in OOVMInterpreter::Start.");
+    errorcontainer_dump(anaerrors_path());
+    return false;
+}
+
+void prepare_coverage() {
+    if (I::coverageOn == 0) return;
+    const std::size_t n = static_cast<std::size_t>(I::programLength) + 1;
+    if (I::coverageMarks.size() != n) {
+        // First start of this program: all marks and the list of newly covered pcs empty.
+        I::coverageMarks.assign(n, 0);
+        I::newlyCoveredPcs.Clear();
+        I::coverageRun.fetch_add(1, std::memory_order_acq_rel);
+    } else {
+        for (std::int32_t& mark : I::coverageMarks) {
+            if (mark == 1) mark = 0;
+        }
+    }
+}
+
+inline void mark_covered(std::int32_t pc) {
+    if (static_cast<std::size_t>(pc) >= I::coverageMarks.size()) return;
+    std::int32_t& mark = I::coverageMarks[pc];
+    if (mark != 0) return;
+    if (I::traceRun != 0) {
+        mark = I::coverageTraceMark;
+    } else {
+        mark = 1;
+        I::newlyCoveredPcs.Append(pc);
+    }
+}
+
+}  // namespace
+
+void OOVMInterpreter::ResetSymbolicVariables() {
+    positiveConditions.Clear();
+    negativeConditions.Clear();
+    stepPositiveConditions.Clear();
+    stepNegativeConditions.Clear();
+    conditionIdentifiers.Clear();
+}
+
+void OOVMInterpreter::ComputeEnabledThreads() {
+    enabledThreadCount = 0;
+    if (memory == nullptr) return;
+    const std::int32_t slots = static_cast<std::int32_t>(enabledThreads.size());
+    const std::int32_t owner = memory[OOVMATOMICBITPOS];
+    if (owner != 0) {
+        if (slots > 0) enabledThreads[enabledThreadCount++] = owner - 1;
+        return;
+    }
+    const std::int32_t count = std::min(memory[OOVMTHREADCOUNTPOS], slots);
+    for (std::int32_t t = 0; t < count; ++t) {
+        const std::int32_t s = status_of(t);
+        if (s == ThreadStatus::STARTED || s == ThreadStatus::NOTIFIED || s == ThreadStatus::RUNNABLE ||
+            s == ThreadStatus::RUNNING) {
+            enabledThreads[enabledThreadCount++] = t;
+        }
+    }
+}
+
+void OOVMInterpreter::SwitchToThread(std::int32_t t) {
+    currentThread = t;
+    pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
+    sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
+    fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
+    memory[OOVMATOMICBITPOS] = ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0;
+}
+
+void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
+    const std::int32_t running = currentThread;
+    if (status_of(running) == ThreadStatus::RUNNING) set_status(running, ThreadStatus::RUNNABLE);
+    ThreadWord(running, OOVMFRAMEPOINTEROFFSET) = fp;
+    ThreadWord(running, OOVMPROGRAMCOUNTEROFFSET) = pc;
+    ThreadWord(running, OOVMSTACKPOINTEROFFSET) = sp;
+    if (status_of(t) == ThreadStatus::STARTED) {
+        // The first frame of the thread's body: the thread object, three zero words, the locals.
+        const std::int32_t f = ThreadWord(t, OOVMTHREADFUNCINDEXOFFSET);
+        const auto& locals = OOVMSourceInfo::LocalWordsTable;
+        const auto& starts = OOVMSourceInfo::StartPcTable;
+        const bool known = f >= 0 && static_cast<std::size_t>(f) < locals.size() && static_cast<std::size_t>(f) < starts.size();
+        const std::int32_t at = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
+        memory[at] = ThreadWord(t, OOVMTHREADOBJECTOFFSET);
+        for (std::int32_t k = 1; k <= 3; ++k) memory[at + k] = 0;
+        const std::int32_t newSp = at + (known ? locals[f] : 0) + 3;
+        const std::int32_t newPc = known ? starts[f] : 0;
+        const std::int32_t newFp = ThreadWord(t, OOVMSTACKSTARTOFFSET);
+        const std::int32_t slots[3] = {OOVMSTACKPOINTEROFFSET, OOVMPROGRAMCOUNTEROFFSET, OOVMFRAMEPOINTEROFFSET};
+        const std::int32_t values[3] = {newSp, newPc, newFp};
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const std::int32_t a = ThreadInfoAddress(t, slots[k]);
+            memory[a] = values[k];
+            if (memoryBackup != nullptr) memoryBackup[a] = values[k];
+        }
+    }
+    if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
+    pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
+    fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
+    sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
+    currentThread = t;
+    if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) memory[OOVMATOMICBITPOS] = t + 1;
+}
+
+void OOVMInterpreter::Start() {
+    if (memory == nullptr) return;
+    // Preparation.
+    microSteps.store(0, std::memory_order_relaxed);
+    ResetSymbolicVariables();
+    SMICache.Clear();
+    if (!sizes_usable()) return;
+    std::vector<bool> classHasName(static_cast<std::size_t>(std::max(0, OOVMSourceInfo::ClassCount)) + 1, false);
+    for (const auto& [index, name] : OOVMSourceInfo::classNameMap) {
+        if (index >= 0 && static_cast<std::size_t>(index) < classHasName.size()) classHasName[index] = !name.empty();
+    }
+    CreateRunTables(classHasName, OOVMSourceInfo::TypeCount);
+    linsolve_set_subst_off();
+    prepare_coverage();
+    currentThread = 0;
+    pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
+    sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
+    fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
+
+    // The set-up code, on thread 0 alone.
+    const HandlerTable& table = handler_table();
+    const std::int32_t* const errorWord = memory + OOVMERRORPOS;
+    for (std::int64_t steps = 0;; ++steps) {
+        const OOVMInstruction instruction = fetch(pc);
+        if (vmStarted != 0 || *errorWord != 0) return;
+        if (steps >= startStepLimit) {
+            raise_livelock();
+            return;
+        }
+        const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
+        if (end == StepEnd::NotExecuted || stopAfterInstruction != 0) {
+            // Nothing moved, and nothing will on the next fetch of the same instruction.
+            stopAfterInstruction = 0;
+            raise_livelock();
+            return;
+        }
+    }
+}
+
+void OOVMInterpreter::RunToNextChoice() {
+    if (memory == nullptr) return;
+    const std::int64_t started = now_ms();
+    std::int64_t steps = 0;
+    stopAfterInstruction = 0;
+    ComputeEnabledThreads();
+    apply_switch_rule();
+
+    const HandlerTable& table = handler_table();
+    const std::int32_t* const errorWord = memory + OOVMERRORPOS;
+    const bool livelockOn = OOVMDISABLELLE == 0;
+    const auto& lines = OOVMSourceInfo::SourceLineOfPc;
+    bool noProgress = false;
+    for (;;) {
+        const OOVMInstruction instruction = fetch(pc);
+        const std::int32_t op = instruction.opcode;
+        if (op == OONONDETBOOL || op == OONONDETI) break;
+        if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI)) {
+            // Concrete conditions need no check; the handler then reads decision -1.
+            const bool symbolic = flags[sp] != nullptr || (sp > 0 && flags[sp - 1] != nullptr);
+            if (!symbolic) {
+                branchDecision = -1;
+            } else if (CheckSymConstraint(instruction) != 0) {
+                break;
+            }
+        }
+        if (*errorWord != 0 || enabledThreadCount != 1 || stopAfterInstruction != 0) break;
+        if (coverageOn != 0) mark_covered(pc);
+        currentSourceLine = static_cast<std::size_t>(pc) < lines.size() ? lines[pc] : nullptr;
+
+        const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
+        ++steps;
+        if (end == StepEnd::VmStarted || (end == StepEnd::NotExecuted && stopAfterInstruction == 0)) {
+            // The thread stands still: the same fetch would follow forever.
+            noProgress = true;
+            break;
+        }
+        if (livelockOn && steps > kLivelockLimit) break;
+        if (rescheduleRequested != 0) {
+            ComputeEnabledThreads();
+            apply_switch_rule();
+            rescheduleRequested = 0;
+            debugFinished = 0;
+            debugDeadlock = 0;
+        }
+    }
+
+    if (enabledThreadCount == 0) interp::raise_runtime_error(OOVMDEADLOCKERROR, "deadlock");
+    stopAfterInstruction = 0;
+    if (noProgress || (livelockOn && steps > kLivelockLimit)) raise_livelock();
+    microSteps.fetch_add(steps, std::memory_order_relaxed);
+    runToNextChoiceTicks += now_ms() - started;
+}

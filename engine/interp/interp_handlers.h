@@ -1,0 +1,183 @@
+/* Instruction handlers: the one meaning of every opcode, shared by all execution loops.
+ *
+ * A handler executes one instruction on the interpreter's process-wide machine state
+ * (OOVMInterpreter). It takes the instruction record by value (the loop may have rewritten the
+ * opcode of its copy: OOFREE runs as OODEL or OODELARRAY) and the variant of the loop that runs
+ * it, and it ends in exactly one of four ways (StepEnd):
+ *   Completed     pc advanced (pc + 1 or a jump/call/return target) and the running thread's PC
+ *                 slot (and SP/FP slots when they changed) committed: CompleteInstruction & co.
+ *   RuntimeError  an error code written with RaiseRuntimeError; pc stays on the instruction.
+ *   NotExecuted   nothing changed and pc stays (the default handler; an array access whose index
+ *                 is symbolic, which also sets stopAfterInstruction).
+ *   VmStarted     OOVMSTARTED: vmStarted set, pc stays.
+ * Rescheduling (rescheduleRequested) and a symbolic array index (stopAfterInstruction) are
+ * reported through the run flags, not through the result. Stop conditions, the branch check before
+ * a conditional, thread switching, coverage and step counting belong to the loops.
+ *
+ * Dispatch: one table of kOOVMOpcodeCount handlers, built once. Opcodes without a handler of their
+ * own (the 23 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
+ * handler file registers its opcode groups in a RegisterXxxHandlers function, called once from
+ * BuildHandlerTable (dispatch_table.cpp).
+ *
+ * Registration of written words: every handler announces each memory word it writes to the change
+ * set (AddressMap) and each changed flags entry to FlagChangeSet; the writes that a tracking switch
+ * guards are announced only while the switch is 1 (the helpers below take the switch to test).
+ */
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+#include "interp_containers.h"
+#include "machine_layout.h"
+#include "machine_state.h"
+#include "oovm_opcodes.h"
+#include "runtime_log.h"
+
+// The loop or step variant that runs a handler. Loop: Start and RunToNextChoice; the other four
+// are the step variants (successor generation, single-thread stepping, debugger, by value).
+enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue };
+
+// How a handler ended (see above).
+enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
+
+using InstructionHandler = StepEnd (*)(OOVMInstruction instruction, StepVariant variant);
+using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;
+
+// The dispatch table (built on first use; take it once per run, not per instruction).
+const HandlerTable& handler_table();
+
+// The handler of an opcode: the table entry, or HandleDefault outside 0 .. 184.
+inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opcode) {
+    extern StepEnd HandleDefault(OOVMInstruction, StepVariant);
+    return static_cast<std::uint32_t>(opcode) < static_cast<std::uint32_t>(kOOVMOpcodeCount) ? table[opcode]
+                                                                                           : &HandleDefault;
+}
+
+// Changes nothing at all: the 23 opcodes of the default group and unknown opcodes.
+StepEnd HandleDefault(OOVMInstruction instruction, StepVariant variant);
+
+// Sets table[op] = handler for every listed opcode.
+void set_handler(HandlerTable& table, std::initializer_list<std::int32_t> opcodes, InstructionHandler handler);
+
+// The opcodes of the default group (no handler of their own, whatever a file registers).
+inline constexpr std::int32_t kDefaultGroupOpcodes[] = {
+    OORETD,  OOJMPREL,  OOGETD,   OOPUTD,         OOPUTDEXP,       OOGETSTATICD,    OOPUTSTATICD, OOPUTSTATICDEXP,
+    OOLOADD, OOSTORED,  OOSTOREDEXP, OOGETARRAYD, OOPUTARRAYD,     OOGETFROMADREXP, OONOTIFYALL,  OOADDD,
+    OOSUBD,  OOMULD,    OODIVD,   OOCASTD,        OOCASTC,         OOSYMBOLICIDOWNLIMIT, OOBREAK};
+
+// Registration functions of the handler files, called by BuildHandlerTable in this order.
+void RegisterPseudoHandlers(HandlerTable& table);  // handlers_pseudo.cpp: 168 .. 173, 182, 184
+void RegisterStackHandlers(HandlerTable& table);   // handlers_stack.cpp: pops, copies, OOASSERT
+
+// Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
+// word at the pointer is a class index up to ClassCount); any other opcode is returned unchanged.
+std::int32_t resolve_free_opcode(std::int32_t opcode);
+
+// Executes one record with the handler of its (OOFREE-resolved) opcode.
+inline StepEnd execute_step(const HandlerTable& table, OOVMInstruction instruction, StepVariant variant) {
+    if (instruction.opcode == OOFREE) instruction.opcode = resolve_free_opcode(instruction.opcode);
+    return handler_of(table, instruction.opcode)(instruction, variant);
+}
+
+/* ---- Helpers for handlers (the fast path, inline) ---- */
+
+namespace interp {
+
+using I = OOVMInterpreter;
+
+// Word k of the running thread's block.
+inline std::int32_t thread_slot_address(std::int32_t offset) { return I::ThreadInfoAddress(I::currentThread, offset); }
+
+// Announces memory word a to the change set (unconditionally / while the switch is 1).
+inline void announce(std::int32_t a) { AddressMap::Insert(a); }
+inline void announce_if(std::int32_t trackSwitch, std::int32_t a) {
+    if (trackSwitch != 0) AddressMap::Insert(a);
+}
+
+// Sets / clears the flags entry of word a and enters a in FlagChangeSet when it changed.
+inline void set_flag(std::int32_t a, SmiExpr* e) {
+    if (I::flags[a] != e) {
+        I::flags[a] = e;
+        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
+    }
+}
+inline void clear_flag(std::int32_t a) {
+    if (I::flags[a] != nullptr) {
+        I::flags[a] = nullptr;
+        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
+    }
+}
+
+// pc := newPc, mirrored into the PC slot (announced while trackThreadRegisters is 1). For
+// instructions that leave sp as it is.
+inline StepEnd complete_pc(std::int32_t newPc) {
+    I::pc = newPc;
+    const std::int32_t slot = thread_slot_address(OOVMPROGRAMCOUNTEROFFSET);
+    I::memory[slot] = newPc;
+    announce_if(I::trackThreadRegisters, slot);
+    return StepEnd::Completed;
+}
+
+// pc := newPc; pc and sp mirrored into the PC and SP slots (both announced while
+// trackThreadRegisters is 1). The usual completion.
+inline StepEnd complete_pc_sp(std::int32_t newPc) {
+    I::pc = newPc;
+    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
+    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = newPc;
+    I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
+    if (I::trackThreadRegisters != 0) {
+        AddressMap::Insert(base + OOVMPROGRAMCOUNTEROFFSET);
+        AddressMap::Insert(base + OOVMSTACKPOINTEROFFSET);
+    }
+    return StepEnd::Completed;
+}
+inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
+
+// Also mirrors fp into the FP slot (calls and returns); all three slots are announced always.
+inline StepEnd complete_pc_sp_fp(std::int32_t newPc) {
+    I::pc = newPc;
+    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
+    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = newPc;
+    I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
+    I::memory[base + OOVMFRAMEPOINTEROFFSET] = I::fp;
+    AddressMap::Insert(base + OOVMPROGRAMCOUNTEROFFSET);
+    AddressMap::Insert(base + OOVMSTACKPOINTEROFFSET);
+    AddressMap::Insert(base + OOVMFRAMEPOINTEROFFSET);
+    return StepEnd::Completed;
+}
+
+// Raises a run-time error: the code into memory[OOVMERRORPOS], the site name (null: none) to the
+// check-site hook, OOVMERRORPOS announced. The instruction is abandoned: pc stays.
+inline StepEnd raise_runtime_error(std::int32_t code, const char* site) {
+    I::memory[OOVMERRORPOS] = code;
+    if (site != nullptr && CheckSiteTracing != 0) trace_check_site(site);
+    AddressMap::Insert(OOVMERRORPOS);
+    return StepEnd::RuntimeError;
+}
+
+// Pops the top word: set to 0, announced while trackSwitch is 1 (pass 1 for an unconditional
+// announcement), sp - 1. With clearFlag the word's flags entry is cleared too (FlagChangeSet).
+inline void pop_word(bool clearFlag, std::int32_t trackSwitch) {
+    const std::int32_t a = I::sp;
+    I::memory[a] = 0;
+    announce_if(trackSwitch, a);
+    if (clearFlag) clear_flag(a);
+    I::sp = a - 1;
+}
+
+// Pushes v: sp + 1, memory[sp] := v, announced (the flags entry is left as it is).
+inline void push_word(std::int32_t v) {
+    const std::int32_t a = I::sp + 1;
+    I::sp = a;
+    I::memory[a] = v;
+    AddressMap::Insert(a);
+}
+
+// Whether n words from address a lie inside memory words 1 .. memorySize - 1.
+inline bool words_in_memory(std::int64_t a, std::int64_t n) {
+    return n >= 0 && a >= 1 && a + n <= static_cast<std::int64_t>(I::memorySize);
+}
+
+}  // namespace interp

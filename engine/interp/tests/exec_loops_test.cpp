@@ -1,0 +1,203 @@
+// The execution loops: stop conditions, error codes, the guards against runs without end,
+// scheduling and the bookkeeping of RunToNextChoice.
+#include <gtest/gtest.h>
+
+#include "interp_handlers.h"
+#include "interp_test_support.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+TEST(ExecLoops, RunStopsBeforeANondeterministicChoice) {
+    for (std::int32_t choice : {OONONDETI, OONONDETBOOL}) {
+        TestMachine m;
+        m.Add(OONOP);
+        m.Add(OONOP);
+        m.Add(choice);
+        m.Run();
+        EXPECT_EQ(I::pc, 2);
+        EXPECT_EQ(TestMachine::PcSlot(), 2) << "every completed instruction mirrors pc";
+        EXPECT_EQ(I::microSteps.load(), 2);
+        EXPECT_EQ(TestMachine::Error(), 0);
+        m.Run();  // standing on the choice: nothing runs, no step counted
+        EXPECT_EQ(I::pc, 2);
+        EXPECT_EQ(I::microSteps.load(), 2);
+    }
+}
+
+TEST(ExecLoops, RunOnAnErrorStateReturnsAtOnce) {
+    TestMachine m;
+    m.Add(OONOP);
+    I::memory[TestMachine::kErrorPos] = OOVMNULLPOINTERERROR;
+    m.Run();
+    EXPECT_EQ(I::pc, 0);
+    EXPECT_EQ(I::microSteps.load(), 0);
+    m.Start();
+    EXPECT_EQ(I::pc, 0);
+}
+
+TEST(ExecLoops, StartRunsSetUpCodeToTheStartMarker) {
+    TestMachine m;
+    m.Add(OOGOTO, 2);
+    m.Add(OOTHROW);  // skipped
+    m.Add(OONOP);
+    m.Add(OOVMSTARTED);
+    m.Add(OONONDETI);
+    m.Start();
+    EXPECT_EQ(I::vmStarted, 1);
+    EXPECT_EQ(I::pc, 3) << "pc stays on OOVMSTARTED";
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::microSteps.load(), 0) << "Start counts no steps";
+    // A later start prepares its tables and executes nothing.
+    I::pc = 0;
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = 0;
+    m.Start();
+    EXPECT_EQ(I::pc, 0);
+    EXPECT_TRUE(I::runTablesExist);
+}
+
+// Set-up code that can never reach OOVMSTARTED ends the start with the livelock code.
+TEST(ExecLoops, StartGivesUpOnSetUpCodeWithoutProgress) {
+    struct Case {
+        const char* what;
+        std::int32_t opcode;
+    };
+    for (const Case& c : {Case{"default group", OOBREAK}, Case{"double load", OOLOADD}, Case{"unknown", 200}}) {
+        TestMachine m;
+        m.Add(OONOP);
+        m.Add(c.opcode);
+        m.Start();
+        EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR) << c.what;
+        EXPECT_EQ(I::pc, 1) << c.what;
+        EXPECT_EQ(I::vmStarted, 0) << c.what;
+    }
+    TestMachine m;
+    m.Add(OONOP);
+    m.Add(OOGOTO, 0);  // endless loop
+    I::startStepLimit = 1000;
+    m.Start();
+    EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR);
+}
+
+TEST(ExecLoops, LivelockAfterAMillionStepsUnlessDisabled) {
+    TestMachine m;
+    m.Add(OOGOTO, 0);
+    m.Run();
+    EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR);
+    EXPECT_EQ(I::microSteps.load(), I::kLivelockLimit + 1);
+}
+
+TEST(ExecLoops, AThreadStandingStillEndsTheRunWithTheLivelockCode) {
+    for (std::int32_t disabled : {0, 1}) {
+        for (std::int32_t op : {std::int32_t{OOBREAK}, std::int32_t{OOVMSTARTED}, std::int32_t{-1}}) {
+            TestMachine m;
+            OOVMDISABLELLE = disabled;
+            m.Add(OONOP);
+            m.Add(op);
+            m.Run();
+            EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR) << op;
+            EXPECT_EQ(I::pc, 1) << op;
+        }
+    }
+}
+
+TEST(ExecLoops, DeadlockWhenNoThreadCanRun) {
+    TestMachine m;
+    m.Add(OONOP);
+    I::ThreadWord(0, OOVMTHREADSTATUSOFFSET) = ThreadStatus::DEAD;
+    m.Run();
+    EXPECT_EQ(TestMachine::Error(), OOVMDEADLOCKERROR);
+    EXPECT_EQ(I::pc, 0);
+}
+
+TEST(ExecLoops, TwoEnabledThreadsStopTheRunAtOnce) {
+    TestMachine m;
+    m.Add(OONOP);
+    m.StartThread(1, 0, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0);
+    m.Run();
+    EXPECT_EQ(I::pc, 0);
+    EXPECT_EQ(I::enabledThreadCount, 2);
+    EXPECT_EQ(TestMachine::Error(), 0);
+}
+
+TEST(ExecLoops, AnAtomicSectionEnablesItsOwnerAlone) {
+    TestMachine m;
+    m.StartThread(1, 0, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0);
+    I::memory[TestMachine::kAtomicPos] = 2;
+    I::ComputeEnabledThreads();
+    ASSERT_EQ(I::enabledThreadCount, 1);
+    EXPECT_EQ(I::enabledThreads[0], 1);
+}
+
+TEST(ExecLoops, TheOnlyEnabledThreadTakesOverFromAStoppedOne) {
+    TestMachine m;
+    m.Add(OONONDETI);
+    m.Add(OONOP);
+    m.Add(OONOP);
+    m.Add(OONONDETI);
+    m.StartThread(1, 1, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0, ThreadStatus::STOPPED);
+    m.Run();
+    EXPECT_EQ(I::currentThread, 1);
+    EXPECT_EQ(I::ThreadWord(1, OOVMTHREADSTATUSOFFSET), ThreadStatus::RUNNING);
+    EXPECT_EQ(I::pc, 3);
+}
+
+TEST(ExecLoops, CoverageMarksNewPcsOnce) {
+    TestMachine m;
+    m.Add(OOVMSTARTED);
+    m.Add(OONOP);
+    m.Add(OONOP);
+    m.Add(OONONDETI);
+    I::coverageOn = 1;
+    m.Start();
+    ASSERT_EQ(I::coverageMarks.size(), 5u);
+    for (int run = 0; run < 2; ++run) {
+        m.StartThread(0, 1);
+        m.Run();
+        EXPECT_EQ(I::pc, 3);
+        ASSERT_EQ(I::newlyCoveredPcs.Count(), 2) << "a pc is new once";
+        EXPECT_EQ(I::newlyCoveredPcs.At(0), 1);
+        EXPECT_EQ(I::newlyCoveredPcs.At(1), 2);
+    }
+    // A later start forgets the marks of 1; a trace run marks with the trace's number.
+    m.StartThread(0, 0);
+    m.Start();
+    EXPECT_EQ(I::coverageMarks[1], 0);
+    I::traceRun = 1;
+    I::coverageTraceMark = 7;
+    m.StartThread(0, 1);
+    m.Run();
+    EXPECT_EQ(I::coverageMarks[1], 7);
+    EXPECT_EQ(I::newlyCoveredPcs.Count(), 2);
+}
+
+TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
+    TestMachine m;
+    OOVMSourceInfo::LocalWordsTable = {0, 0, 4};
+    OOVMSourceInfo::StartPcTable = {0, 0, 17};
+    const std::int32_t stack1 = TestMachine::kStackStart + TestMachine::kStackSize;
+    m.StartThread(1, 0, ThreadStatus::STARTED);
+    I::ThreadWord(1, OOVMTHREADFUNCINDEXOFFSET) = 2;
+    I::ThreadWord(1, OOVMTHREADOBJECTOFFSET) = 4321;
+    I::ThreadWord(1, OOVMSTACKSTARTOFFSET) = stack1;
+    m.StartThread(0, 9);
+    m.Push(5);
+    I::pc = 11;
+    I::SaveThreadRegisters(1);
+    EXPECT_EQ(I::ThreadWord(0, OOVMTHREADSTATUSOFFSET), ThreadStatus::RUNNABLE);
+    EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 11);
+    EXPECT_EQ(I::ThreadWord(0, OOVMSTACKPOINTEROFFSET), TestMachine::kStackStart + 1);
+    EXPECT_EQ(I::currentThread, 1);
+    EXPECT_EQ(I::ThreadWord(1, OOVMTHREADSTATUSOFFSET), ThreadStatus::RUNNING);
+    EXPECT_EQ(I::memory[stack1], 4321);
+    EXPECT_EQ(I::pc, 17);
+    EXPECT_EQ(I::fp, stack1);
+    EXPECT_EQ(I::sp, stack1 + 4 + 3);
+    EXPECT_EQ(I::memoryBackup[I::ThreadInfoAddress(1, OOVMSTACKPOINTEROFFSET)], stack1 + 7);
+}
+
+}  // namespace
