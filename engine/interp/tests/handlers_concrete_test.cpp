@@ -543,6 +543,47 @@ TEST_F(ObjectProgramTest, CallAndAccessErrorsLeaveTheStackAsItWas) {
     }
 }
 
+TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjusted) {
+    // Derived::get called on a Base object, non-virtually and through a slot of Base's table.
+    const std::int32_t derivedGet = Function(1, 0, 1, 2);
+    m_.Add(OORETI, 1);
+    S::VirtualFunctionTables = {{}, {derivedGet}, {}, {}};
+    const std::int32_t base = TestMachine::kHeapStart + 600;
+    I::memory[base] = 1;
+    for (const std::int32_t op : {OOCALLNONVIRTUAL, OOCALLVIRTUAL}) {
+        TestMachine::ResetGlobals();
+        I::memory[TestMachine::kErrorPos] = 0;
+        const std::int32_t start = m_.NextPc();
+        m_.Add(OOCONSTI, base);
+        m_.Add(op, op == OOCALLVIRTUAL ? 0 : derivedGet, derivedGet);
+        I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
+        I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+        I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
+        I::SwitchToThread(0);
+        m_.Run();
+        EXPECT_EQ(TestMachine::Error(), kCast) << OOVM_OPCODE_NAMES[op];
+        EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(derivedGet)]) << "the call completed";
+        EXPECT_EQ(I::fp, s0 + 1);
+        EXPECT_EQ(I::memory[I::fp], base) << "the object word is left as it was";
+        EXPECT_EQ(TestMachine::PcSlot(), I::pc);
+    }
+    // A non-virtual call on a reference outside memory fails after the frame is built.
+    TestMachine::ResetGlobals();
+    I::memory[TestMachine::kErrorPos] = 0;
+    const std::int32_t start = m_.NextPc();
+    m_.Add(OOCONSTI, -5);
+    const std::int32_t call = m_.Add(OOCALLNONVIRTUAL, derivedGet);
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+    I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, call);
+    EXPECT_EQ(I::fp, s0 + 1) << "the frame stays";
+    EXPECT_EQ(I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET), I::fp);
+}
+
 TEST_F(ObjectProgramTest, EndlessRecursionStopsAtTheEndOfTheThreadStack) {
     const std::int32_t call = m_.Add(OOCALLSTATIC, 0);
     const std::int32_t f = Function(0, 2, 0);
@@ -703,6 +744,47 @@ TEST_F(ObjectProgramTest, StaticStoresCheckTheGoalOfTheStoredValue) {
     EXPECT_EQ(I::sp, s0 + 1);
     EXPECT_EQ(TestMachine::Top(), 6) << "the EXP form leaves the value";
     smi_expr_free(e);
+}
+
+TEST_F(ObjectProgramTest, MemberStoresStartTheGoalChecksOfTheirClass) {
+    static std::vector<std::int32_t> values, classes;
+    values.clear();
+    classes.clear();
+    store_goal_checks.classTableExists = [] { return true; };
+    store_goal_checks.classHasGoals = [](std::int32_t c) { return c == 2; };
+    store_goal_checks.memberMarked = [](std::int32_t c, std::int32_t member) { return c == 2 && member == 1; };
+    store_goal_checks.checkGoalOfValue = [](std::int32_t v) { values.push_back(v); };
+    store_goal_checks.checkGoalsAt = [](std::int32_t c) { classes.push_back(c); };
+    const std::int32_t o = TestMachine::kHeapStart + 500;
+    I::memory[o] = 2;
+    I::memory[o + 1] = 3;
+    const std::int32_t fast = m_.Add(OOCONSTI, 7);
+    m_.Add(OOCONSTI, o);
+    m_.Add(OOPUTI, 1, 2);      // marked member y: the goal of 7
+    m_.Add(OOCONSTI, 8);
+    m_.Add(OOCONSTI, o);
+    m_.Add(OOPUTI, 0, 2);      // x is not marked: nothing
+    m_.Add(OOCONSTI, 9);
+    m_.Add(OOCONSTI, o + 1);
+    m_.Add(OOPUTIEXP, 0);      // through the base part: the complete object's class
+    m_.Add(OONONDETI);
+    store_goal_checks.fastGoalCheck = 1;
+    I::searching = 1;
+    m_.Run();
+    EXPECT_EQ(values, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(classes, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(I::memory[o + 2], 9);
+    EXPECT_EQ(I::memory[o + 3], 7);
+    // Without the fast check (or while not searching) the marked store checks the class's goals.
+    values.clear();
+    classes.clear();
+    I::searching = 0;
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = fast;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(classes, (std::vector<std::int32_t>{2, 2}));
 }
 
 TEST_F(ObjectProgramTest, StructMembersAndLocals) {
