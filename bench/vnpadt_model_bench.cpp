@@ -1,5 +1,6 @@
 // The test-model library's paths that grow with the whole model: getXml plus WriteXml of a model,
-// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes.
+// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes, or share one
+// stereotype and one tag.
 #include "VNPADT.h"
 #include "VNPXml.h"
 
@@ -92,5 +93,31 @@ void BM_DeleteVNPTestProject(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DeleteVNPTestProject)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Every package carries one stereotype and refers to one tag, both defined in a package that is
+// deleted last: each package's destructor takes itself out of the two shared back lists.
+void BM_DeleteCarriersOfSharedStereotypeAndTag(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        VNPTestModel* model = buildModel(state.range(0));
+        VNPRhapProject* project = model->getItsActiveProject();
+        VNPRhapPackage* profile = CreateVNPRhapPackage(project);
+        VNPRhapStereotype* stereotype = CreateVNPRhapStereotype(profile);
+        VNPTag* tag = CreateVNPTag(profile);
+        for (VNPRhapPackage* group : project->getItsVNPRhapPackage())
+            for (VNPRhapPackage* package : group->getItsVNPRhapPackage()) {
+                package->addItsVNPRhapStereotype(stereotype);
+                package->addItsVNPTag(tag);
+            }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(VNPTestModel::DeleteVNPTestProject(model));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteCarriersOfSharedStereotypeAndTag)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

@@ -137,6 +137,18 @@ bool VNPRhapDependency::setReferencedGUID(const std::string& text) {
     }
 }
 
+// "Usage" is the predefined stereotype 175.
+bool VNPRhapDependency::getIsUsage() { return hasPredefinedStereotype(175); }
+
+bool VNPRhapDependency::setIsUsage(bool value) {
+    if (value) {
+        setPredefinedStereotype(175);
+        return true;
+    }
+    VNPRhapStereotype* usage = getPredefinedStereotype(175);
+    return usage == nullptr || removeItsVNPRhapStereotype(usage);
+}
+
 VNPRhapDependency* CreateVNPRhapDependency(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;

@@ -1,10 +1,12 @@
 #include "VNPRhapModelElement.h"
 
 #include "VNPADTException.h"
+#include "VNPAssociationEnd.h"
+#include "VNPInstance.h"
+#include "VNPTestComponentClass.h"
 #include "VNPADTNonModifiableMEIsModifiedException.h"
 #include "VNPElementRoles.h"
 #include "VNPNames.h"
-#include "VNPPlaceholder.h"
 #include "VNPRhapComment.h"
 #include "VNPRhapControlledFile.h"
 #include "VNPRhapDependency.h"
@@ -21,6 +23,8 @@
 #include "VNPXml.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -32,11 +36,6 @@ namespace {
 
 const char kFile[] = "VNPRhapModelElement.cpp";
 
-template <class List, class T>
-void removeEvery(List& list, T* value) {
-    list.remove(value);
-}
-
 } // namespace
 
 VNPRhapModelElement::VNPRhapModelElement(bool suppressModificationTracking, bool isModifiable)
@@ -46,15 +45,16 @@ VNPRhapModelElement::~VNPRhapModelElement() {
     for (VNPRhapDependency* dependency : itsReferencedElement_back)
         dependency->clearItsReferencedElementLink();
     itsReferencedElement_back.clear();
+    // Each back list finds this element's entry by its index: no walk per stereotype or tag.
     for (VNPRhapStereotype* stereotype : itsVNPRhapStereotype)
-        removeEvery(stereotype->getItsVNPRhapStereotype_back(), this);
+        stereotype->itsVNPRhapStereotype_back.remove(this);
     itsVNPRhapStereotype.clear();
     for (VNPRhapDependency* dependency : itsDependentElement_back)
         dependency->clearItsDependentElementLink();
     itsDependentElement_back.clear();
     delete invalidityError;
     for (VNPTag* tag : itsVNPTag)
-        removeEvery(tag->getItsVNPTag_back(), this);
+        tag->itsVNPTag_back.remove(this);
     itsVNPTag.clear();
 }
 
@@ -379,7 +379,7 @@ bool VNPRhapModelElement::addItsVNPRhapStereotype(VNPRhapStereotype* stereotype)
         return false;
     setIsModifiedLocally();
     itsVNPRhapStereotype.push_back(stereotype);
-    stereotype->getItsVNPRhapStereotype_back().push_back(this);
+    stereotype->itsVNPRhapStereotype_back.push_back(this);
     return true;
 }
 
@@ -389,7 +389,7 @@ bool VNPRhapModelElement::removeItsVNPRhapStereotype(VNPRhapStereotype* stereoty
         return false;
     setIsModifiedLocally();
     itsVNPRhapStereotype.remove(stereotype);
-    stereotype->getItsVNPRhapStereotype_back().remove(this);
+    stereotype->itsVNPRhapStereotype_back.remove(this);
     return true;
 }
 
@@ -485,7 +485,7 @@ bool VNPRhapModelElement::addItsVNPTag(VNPTag* tag) {
         if (tag == nullptr || std::find(itsVNPTag.begin(), itsVNPTag.end(), tag) != itsVNPTag.end())
             return false;
         itsVNPTag.push_back(tag);
-        tag->getItsVNPTag_back().push_back(this);
+        tag->itsVNPTag_back.push_back(this);
         return true;
     } catch (const VNPADTException&) {
         throw;
@@ -501,7 +501,7 @@ bool VNPRhapModelElement::removeItsVNPTag(VNPTag* tag) {
         if (tag == nullptr || found == itsVNPTag.end())
             return false;
         itsVNPTag.erase(found);
-        tag->getItsVNPTag_back().remove(this);
+        tag->itsVNPTag_back.remove(this);
         return true;
     } catch (const VNPADTException&) {
         throw;
@@ -781,8 +781,242 @@ VNPRhapDependency* VNPRhapModelElement::createVNPRhapDependency(VNPRhapModelElem
     return createVNPRhapDependency(referenced, dependencyName, stereotype);
 }
 
-bool VNPRhapModelElement::hasPredefinedStereotype(std::int32_t) {
-    notYetBuilt("VNPADT::VNPRhapModelElement::hasPredefinedStereotype");
+bool VNPRhapModelElement::hasStereotype(VNPRhapStereotype* stereotype) {
+    return caught("VNPADT::VNPRhapModelElement::hasStereotype", false, [&] {
+        if (stereotype == nullptr)
+            return false;
+        for (VNPRhapStereotype* applied : itsVNPRhapStereotype)
+            if (applied == stereotype || applied->inheritsFrom(stereotype))
+                return true;
+        return false;
+    });
+}
+
+bool VNPRhapModelElement::hasPredefinedStereotype(std::int32_t predefinedIndex) {
+    VNPRhapStereotype* stereotype = getPredefinedStereotype(predefinedIndex);
+    return stereotype != nullptr && hasStereotype(stereotype);
+}
+
+namespace {
+
+// The instance whose owned class this element is, when the element is a test component class.
+VNPInstance* owningInstanceOfTestComponentClass(VNPRhapModelElement* element) {
+    if (!element->isKindOf(89))
+        return nullptr;
+    return static_cast<VNPTestComponentClass*>(element)->getItsOwnedVNPClass_back();
+}
+
+} // namespace
+
+bool VNPRhapModelElement::isTestComponentClassOwnedByTestComponentObject() {
+    return caught("VNPADT::VNPRhapModelElement::isTestComponentClassOwnedByTestComponentObject", false, [&] {
+        VNPInstance* instance = owningInstanceOfTestComponentClass(this);
+        return instance != nullptr && instance->hasPredefinedStereotype(158);
+    });
+}
+
+bool VNPRhapModelElement::isTestComponentClassOwnedByStereotypedClass() {
+    return caught("VNPADT::VNPRhapModelElement::isTestComponentClassOwnedByStereotypedClass", false, [&] {
+        VNPInstance* instance = owningInstanceOfTestComponentClass(this);
+        return instance != nullptr && (instance->hasPredefinedStereotype(155) || instance->hasPredefinedStereotype(74));
+    });
+}
+
+bool VNPRhapModelElement::isTestComponentClassOwnedByTestSUTObject() {
+    return caught("VNPADT::VNPRhapModelElement::isTestComponentClassOwnedByTestSUTObject", false, [&] {
+        VNPInstance* instance = owningInstanceOfTestComponentClass(this);
+        return instance != nullptr && instance->hasPredefinedStereotype(73);
+    });
+}
+
+namespace {
+
+// A new list of the dependencies of which the element is the dependent element and that satisfy
+// the test, in list order; after a failure, what was collected so far.
+template <class Carries>
+std::list<VNPRhapDependency*>* collectDependencies(const std::list<VNPRhapDependency*>& dependencies,
+                                                   const char* function, Carries carries) {
+    auto* result = new std::list<VNPRhapDependency*>();
+    try {
+        for (VNPRhapDependency* dependency : dependencies)
+            if (carries(dependency))
+                result->push_back(dependency);
+    } catch (const VNPADTException&) {
+        delete result;
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, function);
+    }
+    return result;
+}
+
+} // namespace
+
+std::list<VNPRhapDependency*>* VNPRhapModelElement::getDependenciesWithStereotype(VNPRhapStereotype* stereotype) {
+    return collectDependencies(itsDependentElement_back, "VNPADT::VNPRhapModelElement::getDependenciesWithStereotype",
+                               [stereotype](VNPRhapDependency* d) { return d->hasStereotype(stereotype); });
+}
+
+std::list<VNPRhapDependency*>* VNPRhapModelElement::getDependenciesWithPredefinedStereotype(
+    std::int32_t predefinedIndex) {
+    // Each dependency looks the index up in its own project.
+    return collectDependencies(itsDependentElement_back,
+                               "VNPADT::VNPRhapModelElement::getDependenciesWithPredefinedStereotype",
+                               [predefinedIndex](VNPRhapDependency* d) { return d->hasPredefinedStereotype(predefinedIndex); });
+}
+
+std::list<VNPRhapDependency*>* VNPRhapModelElement::getDependenciesWithAppliedInvariantCheck() {
+    return getDependenciesWithPredefinedStereotype(5);
+}
+
+VNPRhapModelElement* VNPRhapModelElement::getVariantReferencedElement() {
+    return caught("VNPADT::VNPRhapModelElement::getVariantReferencedElement", static_cast<VNPRhapModelElement*>(nullptr),
+                  [&]() -> VNPRhapModelElement* {
+                      for (VNPRhapDependency* dependency : itsDependentElement_back)
+                          if (dependency->hasPredefinedStereotype(187))
+                              return dependency->getItsReferencedElement();
+                      return nullptr;
+                  });
+}
+
+// ---- Property templates ----
+
+namespace {
+
+struct KeywordTexts {
+    const char* name;
+    const char* target;
+    const char* multiplicity;
+    const char* event;
+    const char* eventType;
+    const char* me;
+};
+
+bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The value of a keyword of an instance, an association end or (without element) of the given
+// texts; false when the keyword has no value here.
+bool instanceKeyword(VNPRhapModelElement* element, std::int32_t kind, const char* keyword, const KeywordTexts& texts,
+                     std::string& value) {
+    if (std::strcmp(keyword, "cname") == 0) {
+        if (element != nullptr) {
+            value = element->getName();
+            return true;
+        }
+        if (texts.name == nullptr)
+            return false;
+        value = texts.name;
+        return true;
+    }
+    if (std::strcmp(keyword, "target") == 0) {
+        if (element == nullptr) {
+            if (texts.target == nullptr)
+                return false;
+            value = texts.target;
+            return true;
+        }
+        VNPClass* target = kind == 5 ? static_cast<VNPAssociationEnd*>(element)->getItsRelatedClass()
+                                     : vnp_cast<VNPRhapInstance>(element)->getItsVNPClass();
+        if (target == nullptr)
+            return false;
+        value = target->getName();
+        return true;
+    }
+    // "multiplicity"
+    if (element == nullptr) {
+        if (texts.multiplicity == nullptr)
+            return false;
+        value = texts.multiplicity;
+        return true;
+    }
+    value = kind == 5 ? static_cast<VNPAssociationEnd*>(element)->getMultiplicity()
+                      : vnp_cast<VNPRhapInstance>(element)->getMultiplicity();
+    return true;
+}
+
+// Expands the keyword at text[position] when there is one: appends its value to the result,
+// moves the position behind it and gives true. Otherwise leaves both and gives false.
+bool expandPropertyKeyword(std::string& result, const char* text, std::size_t& position,
+                           VNPRhapModelElement* element, std::int32_t kind, const KeywordTexts& texts) {
+    if (text[position] != '$')
+        return false;
+    bool instanceLike = kind == 20 || kind == 5;
+    bool attribute = element != nullptr && element->isKindOf(34);
+    std::size_t at = position + 1;
+    // Attributes have no parenthesised form.
+    bool parenthesised = !attribute && text[at] == '(';
+    if (parenthesised)
+        ++at;
+
+    // The candidates in the order they are tried, each with its value when it has one here.
+    std::string value;
+    std::size_t length = 0;
+    if (instanceLike) {
+        for (const char* keyword : {"cname", "target", "multiplicity"})
+            if (startsWith(text + at, keyword)) {
+                if (!instanceKeyword(element, kind, keyword, texts, value))
+                    return false;
+                length = std::strlen(keyword);
+                break;
+            }
+    } else if (attribute) {
+        if (startsWith(text + at, "attribute")) {
+            value = element->getName();
+            length = std::strlen("attribute");
+        }
+    } else {
+        const std::pair<const char*, const char*> keywords[] = {
+            {"me", texts.me}, {"Event", texts.event}, {"eventType", texts.eventType}};
+        for (const auto& [keyword, keywordValue] : keywords)
+            if (keywordValue != nullptr && startsWith(text + at, keyword)) {
+                value = keywordValue;
+                length = std::strlen(keyword);
+                break;
+            }
+    }
+    if (length == 0)
+        return false;
+    at += length;
+
+    bool capitalise = startsWith(text + at, ":c");
+    if (capitalise)
+        at += 2;
+    if (parenthesised) {
+        if (text[at] != ')')
+            return false;
+        ++at;
+        // A ":c" behind the parenthesis counts only when none stood inside it.
+        if (!capitalise && startsWith(text + at, ":c")) {
+            capitalise = true;
+            at += 2;
+        }
+    }
+    if (capitalise && !value.empty())
+        value[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    result += value;
+    position = at;
+    return true;
+}
+
+} // namespace
+
+void expandPropertyKeywords(std::string& result, VNPRhapModelElement* element, const char* templateText,
+                            const char* nameText, const char* targetText, const char* multiplicityText,
+                            const char* eventText, const char* eventTypeText, const char* meText) {
+    try {
+        result.clear();
+        if (templateText == nullptr)
+            return;
+        std::int32_t kind = element != nullptr ? element->getKind() : 20;
+        KeywordTexts texts{nameText, targetText, multiplicityText, eventText, eventTypeText, meText};
+        for (std::size_t position = 0; templateText[position] != '\0';)
+            if (!expandPropertyKeyword(result, templateText, position, element, kind, texts))
+                result += templateText[position++];
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::expandPropertyKeywords");
+    }
 }
 
 } // namespace VNPADT

@@ -3,6 +3,8 @@
 #include "VNPADTException.h"
 #include "VNPPlaceholder.h"
 #include "VNPRhapClassifier.h"
+#include "VNPRhapControlledFile.h"
+#include "VNPRhapHyperlink.h"
 #include "VNPRhapPackage.h"
 #include "VNPTemplateUsage.h"
 #include "VNPType.h"
@@ -152,6 +154,56 @@ bool ConsistencyCheck(VNPRhapUnit* unit) {
         reportUnknownException("VNPRhapUnit.cpp", __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
+}
+
+// ---- Result attachment ----
+
+namespace {
+
+// Links a result to the unit that it belongs to: unless the unit owns the result itself or is
+// read-only, a hyperlink of the unit refers to the result and carries the given predefined
+// stereotype; the result gets the "itsTestElement" dependency on the unit, stereotyped
+// "ExecutedElement" when the project has that stereotype.
+void linkResult(VNPRhapUnit* unit, VNPRhapModelElement* resultOwner, VNPRhapModelElement* result,
+                std::int32_t backReferenceStereotype) {
+    if (unit != resultOwner && !unit->getIsReadOnly()) {
+        VNPRhapDependency* backReference = CreateVNPRhapHyperlink(unit);
+        if (backReference != nullptr) {
+            backReference->setItsReferencedElement(result);
+            backReference->setPredefinedStereotype(backReferenceStereotype);
+        }
+    }
+    result->createVNPRhapDependency(unit, "itsTestElement", 60);
+}
+
+} // namespace
+
+VNPRhapHyperlink* VNPRhapUnit::createCodeCoverageResult(VNPRhapModelElement* resultOwner) {
+    auto* result = static_cast<VNPRhapHyperlink*>(CreateVNPRhapHyperlink(resultOwner));
+    if (result == nullptr)
+        return nullptr;
+    linkResult(this, resultOwner, result, 24);
+    return result;
+}
+
+VNPRhapControlledFile* VNPRhapUnit::createResultFile(VNPRhapModelElement* resultOwner, std::int32_t predefinedIndex) {
+    VNPRhapControlledFile* result = CreateVNPRhapControlledFile(resultOwner);
+    if (result == nullptr)
+        return nullptr;
+    linkResult(this, resultOwner, result, predefinedIndex);
+    return result;
+}
+
+VNPRhapControlledFile* VNPRhapUnit::createModelCoverageResult(VNPRhapModelElement* resultOwner) {
+    return createResultFile(resultOwner, 97);
+}
+
+VNPRhapControlledFile* VNPRhapUnit::createRequirementCoverageResult(VNPRhapModelElement* resultOwner) {
+    return createResultFile(resultOwner, 110);
+}
+
+VNPRhapControlledFile* VNPRhapUnit::createTestResult(VNPRhapModelElement* resultOwner) {
+    return createResultFile(resultOwner, 166);
 }
 
 } // namespace VNPADT

@@ -1,6 +1,10 @@
 #include "VNPTestCase.h"
 
+#include "VNPADTException.h"
+#include "VNPElementRoles.h"
 #include "VNPPlaceholder.h"
+#include "VNPReports.h"
+#include "VNPTestObjective.h"
 #include "VNPXml.h"
 #include "VNPTestContext.h"
 
@@ -41,5 +45,16 @@ bool VNPTestCase::containsElementNamed(const std::string&) { notYetBuilt("VNPADT
 VNPRhapModelElement* VNPTestCase::getOwner() { return itsVNPTestContext; }
 void VNPTestCase::releaseOwnedElements() { notYetBuilt("VNPADT::VNPTestCase::releaseOwnedElements"); }
 VNPClass* VNPTestCase::getOwningClass() { return itsVNPTestContext; }
+
+bool VNPTestCase::deleteItsVNPTestObjective(VNPTestObjective* objective) {
+    try {
+        return roles::deleteOwned(itsVNPTestObjective, objective);
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPTestCase.cpp", __LINE__, "VNPTestCase::deleteItsVNPTestObjective");
+        return false;
+    }
+}
 
 } // namespace VNPADT

@@ -2,7 +2,6 @@
 
 #include "VNPADTException.h"
 #include "VNPFactory.h"
-#include "VNPPlaceholder.h"
 #include "VNPReports.h"
 #include "VNPTestCase.h"
 #include "VNPXml.h"
@@ -19,8 +18,7 @@ VNPTestObjective::~VNPTestObjective() = default;
 
 VNPTestCase* VNPTestObjective::getItsVNPTestCase() { return vnp_cast<VNPTestCase>(itsVNPRhapModelElement); }
 
-// The test case's deletion of its objectives comes with the test cases.
-bool VNPTestObjective::deleteFromOwner() { notYetBuilt("VNPADT::VNPTestObjective::deleteFromOwner"); }
+bool VNPTestObjective::deleteFromOwner() { return getItsVNPTestCase()->deleteItsVNPTestObjective(this); }
 
 xmlNodePtr VNPTestObjective::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPTestObjective"));

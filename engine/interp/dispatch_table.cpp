@@ -31,10 +31,12 @@ HandlerTable BuildHandlerTable() {
 
 }  // namespace
 
-const HandlerTable& handler_table() {
-    static const HandlerTable table = BuildHandlerTable();
+HandlerTable& handler_table_for_tests() {
+    static HandlerTable table = BuildHandlerTable();
     return table;
 }
+
+const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
 std::int32_t resolve_free_opcode(std::int32_t opcode) {
     using I = OOVMInterpreter;

@@ -47,6 +47,9 @@ using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;
 
 // The dispatch table (built on first use; take it once per run, not per instruction).
 const HandlerTable& handler_table();
+// The same table, writable: tests put a handler of their own in place of one entry (and put the
+// old one back).
+HandlerTable& handler_table_for_tests();
 
 // The handler of an opcode: the table entry, or HandleDefault outside 0 .. 184.
 inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opcode) {

@@ -2,6 +2,7 @@
 // its back list; stereotypes it specialises form an acyclic graph.
 #pragma once
 
+#include "VNPBackList.h"
 #include "VNPRhapClassifier.h"
 
 namespace VNPADT {
@@ -28,15 +29,20 @@ public:
     VNPRhapPackage* getItsVNPRhapPackage() const { return itsVNPRhapPackage; }
     std::list<VNPRhapStereotype*>& getItsSuperclass() { return itsSuperclass; }
     std::list<VNPRhapStereotype*>& getItsSuperclass_back() { return itsSuperclass_back; }
-    std::list<VNPRhapModelElement*>& getItsVNPRhapStereotype_back() { return itsVNPRhapStereotype_back; }
+    // The elements that apply this stereotype, in the order they applied it.
+    const std::list<VNPRhapModelElement*>& getItsVNPRhapStereotype_back() const {
+        return itsVNPRhapStereotype_back.list();
+    }
     bool addItsSuperclass(VNPRhapStereotype* stereotype);
     bool removeItsSuperclass(VNPRhapStereotype* stereotype);
     // Whether this stereotype specialises the other, directly or through its superclasses.
     bool inheritsFrom(VNPRhapStereotype* stereotype);
 
 protected:
+    // An element applies and removes the stereotype through its own operations, which keep this list.
+    friend class VNPRhapModelElement;
     VNPRhapPackage* itsVNPRhapPackage;
-    std::list<VNPRhapModelElement*> itsVNPRhapStereotype_back;
+    VNPBackList<VNPRhapModelElement> itsVNPRhapStereotype_back;
     std::list<VNPRhapStereotype*> itsSuperclass;
     std::list<VNPRhapStereotype*> itsSuperclass_back;
 };

@@ -2,6 +2,7 @@
 // belongs either to a base tag or to a predefined stereotype of the project, never both.
 #pragma once
 
+#include "VNPBackList.h"
 #include "VNPRhapModelElement.h"
 
 namespace VNPADT {
@@ -32,14 +33,16 @@ public:
     bool setItsBaseTag(VNPTag* baseTag);
     std::list<VNPTag*>& getItsBaseTag_back() { return itsBaseTag_back; }
     bool removeItsBaseTag_back(VNPTag* tag);
-    std::list<VNPRhapModelElement*>& getItsVNPTag_back() { return itsVNPTag_back; }
+    // The elements that refer to this tag, in the order they linked it.
+    const std::list<VNPRhapModelElement*>& getItsVNPTag_back() const { return itsVNPTag_back.list(); }
     static bool lessForSort(const VNPTag* a, const VNPTag* b);
 
 protected:
-    // The root's setTag with a predefined index stores the index without the setter's rules.
+    // The root's setTag with a predefined index stores the index without the setter's rules, and
+    // the root's tag links keep itsVNPTag_back.
     friend class VNPRhapModelElement;
     VNPRhapModelElement* itsVNPRhapModelElement;
-    std::list<VNPRhapModelElement*> itsVNPTag_back;
+    VNPBackList<VNPRhapModelElement> itsVNPTag_back;
     VNPTag* itsBaseTag = nullptr;
     std::list<VNPTag*> itsBaseTag_back;
     std::string value;

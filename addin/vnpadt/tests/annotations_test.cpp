@@ -296,11 +296,24 @@ TEST_F(AnnotationsTest, AnnotatedPackageIsWrittenAsTheGoldenXml) {
         c->setName("Comment");
         c->setDescription(text);
     }
+    VNPRhapControlledFile* file = nullptr;
     for (const char* path : {"src/b.cpp", "src/A.cpp"}) {
-        VNPRhapControlledFile* f = CreateVNPRhapControlledFile(package);
-        f->setName(path);
-        f->setRelativePath(path);
-        f->setWrittenPath(std::string("/out/") + path);
+        file = CreateVNPRhapControlledFile(package);
+        file->setName(path);
+        file->setRelativePath(path);
+        file->setWrittenPath(std::string("/out/") + path);
+    }
+    auto* link = static_cast<VNPRhapHyperlink*>(CreateVNPRhapHyperlink(package));
+    link->setName("Result");
+    link->setURL("src/A.cpp");
+    link->setItsReferencedElement(file);
+    // Applied stereotypes defined elsewhere: written as references, sorted by name when sorting.
+    VNPRhapPackage* profile = builder.addPackage(project, "Profile");
+    for (const char* name : {"Zeta", "Alpha"}) {
+        VNPRhapStereotype* s = CreateVNPRhapStereotype(profile);
+        s->setName(name);
+        s->setQualifiedRhapsodyName(std::string("Profile::") + name);
+        package->addItsVNPRhapStereotype(s);
     }
     VNPRhapRequirement* r = CreateVNPRhapRequirement(package);
     r->setName("REQ-1");

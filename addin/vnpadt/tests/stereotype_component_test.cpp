@@ -184,6 +184,21 @@ TEST_F(StereotypeComponentTest, StereotypeFactoryAndCheck) {
 
 // ---- Classifier base ----
 
+TEST_F(StereotypeComponentTest, AClassifierIsCORBAWhenItCarriesTheCORBAInterfaceStereotype) {
+    VNPRhapUseCase* u = CreateVNPRhapUseCase(package);
+    VNPRhapStereotype* corba = stereotype("CORBAInterface");
+    VNPRhapStereotype* special = stereotype("SpecialCORBAInterface");
+    special->addItsSuperclass(corba);
+    EXPECT_FALSE(isCORBAClassifier(nullptr));
+    u->addItsVNPRhapStereotype(special);
+    EXPECT_FALSE(isCORBAClassifier(u));  // the project has no such stereotype yet
+    builder.project()->setPredefinedStereotypeEntry(32, corba);
+    EXPECT_TRUE(isCORBAClassifier(u));
+    u->removeItsVNPRhapStereotype(special);
+    EXPECT_FALSE(isCORBAClassifier(u));
+}
+
+
 TEST_F(StereotypeComponentTest, ClassifierXmlWritesItsTextsAndRolesInOrder) {
     VNPRhapUseCase* u = CreateVNPRhapUseCase(package);
     u->setName("U");
@@ -338,6 +353,22 @@ TEST_F(StereotypeComponentTest, ComponentXmlKeepsCreationOrderWhenSorting) {
     EXPECT_LT(text.find("Zeta"), text.find("Alpha"));
     EXPECT_LT(text.find("Release"), text.find("Debug"));
     xmlFreeNode(node);
+}
+
+TEST_F(StereotypeComponentTest, AComponentsCheckGoesOnAfterAFailedConfiguration) {
+    VNPRhapComponent* c = component("C");
+    VNPRhapPackage* gone = builder.addPackage(builder.project(), "Gone");
+    // A dependency whose dependent element was deleted fails its configuration's check.
+    for (const char* name : {"Debug", "Release"})
+        CreateVNPRhapDependency(configuration(c, name))->setItsDependentElement(gone);
+    ASSERT_TRUE(builder.project()->deleteItsVNPRhapPackage(gone));
+
+    LogSink log;
+    EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPRhapComponent*>(c)));
+    std::vector<LoggedReport> reports = log.reports();
+    ASSERT_EQ(reports.size(), 2u);
+    for (const LoggedReport& report : reports)
+        EXPECT_NE(report.text.find("VNPADT::VNPRhapDependency::itsDependentElement"), std::string::npos);
 }
 
 TEST_F(StereotypeComponentTest, ChecksOfComponentsAndUseCases) {
