@@ -24,6 +24,11 @@ HandlerTable BuildHandlerTable() {
     // One line per handler file.
     RegisterPseudoHandlers(table);
     RegisterStackHandlers(table);
+    RegisterCallHandlers(table);
+    RegisterJumpHandlers(table);
+    RegisterAccessHandlers(table);
+    RegisterArithHandlers(table);
+    RegisterObjectHandlers(table);
     // The default group keeps the default handler whatever a file registered.
     for (std::int32_t op : kDefaultGroupOpcodes) table[op] = &HandleDefault;
     return table;
