@@ -443,6 +443,31 @@ TEST_F(ObjectProgramTest, ObjectsFieldsVirtualCallsAndDeletion) {
     EXPECT_EQ(I::heapObjectRecords.size(), 2u);
 }
 
+TEST_F(ObjectProgramTest, DeletingAValueWithoutClassWords) {
+    // An int made by OONEW holds 0, so its first word names no class: OODEL clears the value and
+    // its header from that word on. Deleting it again, and OOFREE of it (run as OODEL), find the
+    // header 0 and clear nothing past it.
+    m_.Add(OONEW, 1);
+    m_.Add(OOSTOREI, 0);
+    for (const std::int32_t op : {OODEL, OODEL, OOFREE}) {
+        m_.Add(OOLOADI, 0);
+        m_.Add(op);
+    }
+    const std::int32_t end = m_.Add(OONONDETI);
+    m_.Push(0);
+    I::fp = s0 + 1;
+    I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = I::fp;
+    const std::int32_t p = TestMachine::kHeapStart + 101;
+    I::memory[p + 1] = 55;
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::pc, end);
+    EXPECT_EQ(I::memory[s0 + 1], p);
+    EXPECT_EQ(I::memory[p - 1], 0) << "the header is cleared";
+    EXPECT_EQ(I::memory[p + 1], 55) << "nothing past the value";
+    EXPECT_EQ(I::sp, s0 + 1);
+}
+
 TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     const std::int32_t ctor = Function(1, 0, 0, 2, 1);
     m_.Add(OORET, 1);
