@@ -675,6 +675,39 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
     EXPECT_EQ(TestMachine::Top(), base) << "the reference stays";
 }
 
+TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
+    // A cast of a zeroed block to Derived, and a member store into another one, write Derived's
+    // class words first; a cast of the second block once it is freed fails.
+    const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
+    m_.Add(OOCONSTI, 4);
+    m_.Add(OOMALLOC);
+    m_.Add(OOCASTREF, 3);
+    m_.Add(OOCONSTI, 4);
+    m_.Add(OOMALLOC);
+    m_.Add(OOCONSTI, 9);
+    m_.Add(OOCONSTI, q);
+    m_.Add(OOPUTI, 1, 2);  // y = 9
+    const std::int32_t stop = m_.Add(OONONDETI);
+    m_.Add(OOFREE);
+    m_.Add(OOCONSTI, q);
+    const std::int32_t cast = m_.Add(OOCASTREF, 3);
+    m_.Run();
+    ASSERT_EQ(TestMachine::Error(), 0);
+    ASSERT_EQ(I::pc, stop);
+    EXPECT_EQ(I::memory[s0 + 1], p) << "the cast to the object's own class keeps the address";
+    EXPECT_EQ(I::memory[p], 2);
+    EXPECT_EQ(I::memory[p + 1], 3);
+    EXPECT_EQ(I::memory[q], 2);
+    EXPECT_EQ(I::memory[q + 1], 3);
+    EXPECT_EQ(I::memory[q + 3], 9);
+    m_.At(stop).opcode = OONOP;
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, cast);
+    EXPECT_EQ(TestMachine::Top(), q);
+    EXPECT_EQ(I::memory[q], 0) << "the freed block got no class words";
+}
+
 TEST_F(ObjectProgramTest, SeveralResultWordsOverTheirOwnFrame) {
     // g() of no argument and local words returns three words; they land on the frame's own words.
     SmiExpr* e = smi_expr_new_node(SMI_EXPR_INTEGER);
