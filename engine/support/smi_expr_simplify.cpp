@@ -1535,11 +1535,15 @@ SmiExpr* smi_expr_simplify(SmiExpr* n) {
   if (!n) return nullptr;
   if (outermost()) return bounded(smi_expr_simplify, n);
   if (g_growth.exceeded) return dropped(n);
-  std::vector<SmiExpr*> spine;
+  // The spines of nested calls share one stack (no allocation per call): each call works above
+  // its callers' part and leaves the stack as it found it.
+  static thread_local std::vector<SmiExpr*> spine;
+  const size_t base = spine.size();
   for (SmiExpr* x = n; x; x = x->left) spine.push_back(x);
   SmiExpr* done = nullptr;
-  for (size_t k = spine.size(); k-- > 0;) {
-    SmiExpr* x = spine[k];
+  while (spine.size() > base) {
+    SmiExpr* x = spine.back();
+    spine.pop_back();
     x->left = done;
     done = simplify_node(x);
   }
