@@ -1,6 +1,6 @@
 // The test-model library's paths that grow with the whole model: getXml plus WriteXml of a model,
-// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes, or share one
-// stereotype and one tag.
+// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes, share one
+// stereotype, one tag or one tag definition, or whose dependencies all hang on one element.
 #include "VNPADT.h"
 #include "VNPXml.h"
 
@@ -119,5 +119,43 @@ BENCHMARK(BM_DeleteCarriersOfSharedStereotypeAndTag)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// Every package owns a value of one tag definition that a package deleted last holds: each value's
+// destructor takes itself out of the definition's list of values.
+void BM_DeleteValuesOfSharedTagDefinition(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        VNPTestModel* model = buildModel(state.range(0));
+        VNPRhapProject* project = model->getItsActiveProject();
+        VNPRhapPackage* profile = CreateVNPRhapPackage(project);
+        VNPTag* definition = CreateVNPTag(profile);
+        for (VNPRhapPackage* group : project->getItsVNPRhapPackage())
+            for (VNPRhapPackage* package : group->getItsVNPRhapPackage())
+                CreateVNPTag(package)->setItsBaseTag(definition);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(VNPTestModel::DeleteVNPTestProject(model));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteValuesOfSharedTagDefinition)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One package owns a dependency per package of the model, each referring to the same package, and
+// both are deleted with the model: every dependency leaves the owner's list of its dependent
+// dependencies and the target's list of referring dependencies.
+void BM_DeleteDependenciesOfOneElement(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        VNPTestModel* model = buildModel(state.range(0));
+        VNPRhapProject* project = model->getItsActiveProject();
+        VNPRhapPackage* owner = CreateVNPRhapPackage(project);
+        VNPRhapPackage* target = CreateVNPRhapPackage(project);
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            CreateVNPRhapDependency(owner)->setItsReferencedElement(target);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(VNPTestModel::DeleteVNPTestProject(model));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteDependenciesOfOneElement)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
