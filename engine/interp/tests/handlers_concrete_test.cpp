@@ -705,6 +705,47 @@ TEST_F(ObjectProgramTest, StaticStoresCheckTheGoalOfTheStoredValue) {
     smi_expr_free(e);
 }
 
+TEST_F(ObjectProgramTest, MemberStoresStartTheGoalChecksOfTheirClass) {
+    static std::vector<std::int32_t> values, classes;
+    values.clear();
+    classes.clear();
+    store_goal_checks.classTableExists = [] { return true; };
+    store_goal_checks.classHasGoals = [](std::int32_t c) { return c == 2; };
+    store_goal_checks.memberMarked = [](std::int32_t c, std::int32_t member) { return c == 2 && member == 1; };
+    store_goal_checks.checkGoalOfValue = [](std::int32_t v) { values.push_back(v); };
+    store_goal_checks.checkGoalsAt = [](std::int32_t c) { classes.push_back(c); };
+    const std::int32_t o = TestMachine::kHeapStart + 500;
+    I::memory[o] = 2;
+    I::memory[o + 1] = 3;
+    const std::int32_t fast = m_.Add(OOCONSTI, 7);
+    m_.Add(OOCONSTI, o);
+    m_.Add(OOPUTI, 1, 2);      // marked member y: the goal of 7
+    m_.Add(OOCONSTI, 8);
+    m_.Add(OOCONSTI, o);
+    m_.Add(OOPUTI, 0, 2);      // x is not marked: nothing
+    m_.Add(OOCONSTI, 9);
+    m_.Add(OOCONSTI, o + 1);
+    m_.Add(OOPUTIEXP, 0);      // through the base part: the complete object's class
+    m_.Add(OONONDETI);
+    store_goal_checks.fastGoalCheck = 1;
+    I::searching = 1;
+    m_.Run();
+    EXPECT_EQ(values, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(classes, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(I::memory[o + 2], 9);
+    EXPECT_EQ(I::memory[o + 3], 7);
+    // Without the fast check (or while not searching) the marked store checks the class's goals.
+    values.clear();
+    classes.clear();
+    I::searching = 0;
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = fast;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(classes, (std::vector<std::int32_t>{2, 2}));
+}
+
 TEST_F(ObjectProgramTest, StructMembersAndLocals) {
     // A Derived object's y read as a one-word struct is not possible; use locals and statics.
     m_.Add(OOCONSTI, 1);

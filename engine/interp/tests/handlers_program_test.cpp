@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "OOVMSourceInfo.h"
+#include "handler_hooks.h"
 #include "engine_errors.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
@@ -32,6 +33,7 @@ const char kProgram[] =
     "OOLOADI|b_0\nOOCASTREF|A\nOOCALLVIRTUAL|A|OOINT||f||OOVOID\nOOPUTSTATICI|result\n"
     "OOLOADI|b_0\nOONUMOBJS\nOOPUTSTATICI|count\n"
     "OOCONSTI|40\nOOCONSTI|2\nOOCALLSTATIC|OOINT||add||OOINT||OOINT\nOOPUTSTATICI|sum\n"
+    "OONEWSYMBOLIC|B\nOOSTOREI|b_0\n"
     "OOVMSTARTED\nOORET\nFCTEND\n"
     "END\n";
 
@@ -50,6 +52,8 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
         errors.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_TRUE(loaded) << errors;
+    static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
+    symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t kind) { return kind == 1 ? variable : nullptr; };
     OOVMInterpreter::Start();
     using I = OOVMInterpreter;
     using S = OOVMSourceInfo;
@@ -58,6 +62,18 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
     EXPECT_EQ(I::memory[S::GetStaticAddress("result")], 7) << "B::f through the A reference";
     EXPECT_EQ(I::memory[S::GetStaticAddress("count")], 1) << "the constructor registered the object";
     EXPECT_EQ(I::memory[S::GetStaticAddress("sum")], 42);
+    // The symbolic object: its size in the header, its class words, and variables for its two
+    // integer members (made by the symbolic half, which this test stands in for).
+    const std::int32_t b = I::memory[I::fp];
+    const std::int32_t size = S::TypeSize[static_cast<std::size_t>(S::GetTypeIndex("B"))];
+    EXPECT_EQ(I::memory[b - 1], size);
+    EXPECT_NE(I::memory[b], 0);
+    std::int32_t symbolic = 0;
+    for (std::int32_t j = 0; j < size; ++j) symbolic += I::flags[b + j] != nullptr ? 1 : 0;
+    EXPECT_EQ(symbolic, 2);
+    for (std::int32_t j = 0; j < size; ++j) I::flags[b + j] = nullptr;
+    symbolic_halves = SymbolicHalves{};
+    smi_expr_free(variable);
     reset_program();
     engine_working_dir_set("");
     std::filesystem::remove_all(dir);
