@@ -543,6 +543,47 @@ TEST_F(ObjectProgramTest, CallAndAccessErrorsLeaveTheStackAsItWas) {
     }
 }
 
+TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjusted) {
+    // Derived::get called on a Base object, non-virtually and through a slot of Base's table.
+    const std::int32_t derivedGet = Function(1, 0, 1, 2);
+    m_.Add(OORETI, 1);
+    S::VirtualFunctionTables = {{}, {derivedGet}, {}, {}};
+    const std::int32_t base = TestMachine::kHeapStart + 600;
+    I::memory[base] = 1;
+    for (const std::int32_t op : {OOCALLNONVIRTUAL, OOCALLVIRTUAL}) {
+        TestMachine::ResetGlobals();
+        I::memory[TestMachine::kErrorPos] = 0;
+        const std::int32_t start = m_.NextPc();
+        m_.Add(OOCONSTI, base);
+        m_.Add(op, op == OOCALLVIRTUAL ? 0 : derivedGet, derivedGet);
+        I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
+        I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+        I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
+        I::SwitchToThread(0);
+        m_.Run();
+        EXPECT_EQ(TestMachine::Error(), kCast) << OOVM_OPCODE_NAMES[op];
+        EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(derivedGet)]) << "the call completed";
+        EXPECT_EQ(I::fp, s0 + 1);
+        EXPECT_EQ(I::memory[I::fp], base) << "the object word is left as it was";
+        EXPECT_EQ(TestMachine::PcSlot(), I::pc);
+    }
+    // A non-virtual call on a reference outside memory fails after the frame is built.
+    TestMachine::ResetGlobals();
+    I::memory[TestMachine::kErrorPos] = 0;
+    const std::int32_t start = m_.NextPc();
+    m_.Add(OOCONSTI, -5);
+    const std::int32_t call = m_.Add(OOCALLNONVIRTUAL, derivedGet);
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
+    I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
+    I::SwitchToThread(0);
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, call);
+    EXPECT_EQ(I::fp, s0 + 1) << "the frame stays";
+    EXPECT_EQ(I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET), I::fp);
+}
+
 TEST_F(ObjectProgramTest, EndlessRecursionStopsAtTheEndOfTheThreadStack) {
     const std::int32_t call = m_.Add(OOCALLSTATIC, 0);
     const std::int32_t f = Function(0, 2, 0);
