@@ -8,7 +8,7 @@
 // The counter "programs" is the number of linear programs (cases) solved per decision.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -182,8 +182,16 @@ void record_floor_programs() {
   }
 }
 
+// The processor time of the calling thread in seconds: on a loaded machine the ratio below is
+// steadier in processor time than in wall-clock time.
+double thread_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One decision and, interleaved with it, lp_solve's solve() alone on the recorded programs of
-// that decision: the time of a decision over the time of its programs ("ratio").
+// that decision: the processor time of a decision over that of its programs ("ratio").
 void BM_LinsolveVersusFloor(benchmark::State& state) {
   static const std::map<std::string, std::vector<std::string>> programs = read_floor_programs();
   int size = static_cast<int>(state.range(0));
@@ -195,27 +203,26 @@ void BM_LinsolveVersusFloor(benchmark::State& state) {
   }
   PathCondition p = make_path(size, 1234u + static_cast<unsigned>(size));
   SmiExpr* f = smi_expr_parse(p.text(negated).c_str(), 1, bench_symtab());
-  using clock = std::chrono::steady_clock;
   double decision_time = 0.0, floor_time = 0.0;
   long solves = 0;
   std::vector<korvex::lprec*> lps;
   for (auto _ : state) {
     int code = 0;
     long before = korvex::solve_count();
-    auto t0 = clock::now();
+    double t0 = thread_seconds();
     list_t l = linsolve_solve(&code, f, bench_symtab());
-    auto t1 = clock::now();
+    double t1 = thread_seconds();
     solves += korvex::solve_count() - before;
     list_free(l);
     lps.clear();
     for (const std::string& text : it->second) lps.push_back(korvex::program_from_text(text));
-    auto t2 = clock::now();
+    double t2 = thread_seconds();
     for (korvex::lprec* lp : lps) benchmark::DoNotOptimize(korvex::solve(lp));
-    auto t3 = clock::now();
+    double t3 = thread_seconds();
     for (korvex::lprec* lp : lps) korvex::delete_lp(lp);
-    double d = std::chrono::duration<double>(t1 - t0).count();
+    double d = t1 - t0;
     decision_time += d;
-    floor_time += std::chrono::duration<double>(t3 - t2).count();
+    floor_time += t3 - t2;
     state.SetIterationTime(d);
   }
   double n = static_cast<double>(state.iterations());

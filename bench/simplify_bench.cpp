@@ -80,6 +80,15 @@ void BM_SimplifyPathCondition(benchmark::State& state) {
 }
 BENCHMARK(BM_SimplifyPathCondition)->Arg(10)->Arg(30)->Arg(60);
 
+// The same with junction flattening on: chains sorted and deduplicated, and the whole
+// simplification bounded by its growth budget (which keeps a copy of the input).
+void BM_SimplifyPathConditionFlattened(benchmark::State& state) {
+  smi_expr_simplify_junctions_on();
+  BM_SimplifyPathCondition(state);
+  smi_expr_simplify_junctions_off();
+}
+BENCHMARK(BM_SimplifyPathConditionFlattened)->Arg(30);
+
 // The baseline of the benchmark above: copy and free only.
 void BM_CopyPathCondition(benchmark::State& state) {
   SmiExpr* pc = parse(path_condition(static_cast<int>(state.range(0)), 7));

@@ -1,8 +1,18 @@
 #include "VNPClassType.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPElementRoles.h"
+#include "VNPRhapClassifier.h"
+#include "VNPRhapProject.h"
+#include "VNPRhapProperty.h"
+#include "VNPTypeFamily.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPClassType.cpp";
+} // namespace
+
+using typefamily::guarded;
 
 const char* VNPClassType::getClassKindText(std::int32_t value) {
     static const char* const texts[] = {"class", "struct", "union"};
@@ -12,31 +22,121 @@ const char* VNPClassType::getClassKindText(std::int32_t value) {
 VNPClassType::VNPClassType(VNPClassType* owner) : VNPType(owner) {}
 VNPClassType::VNPClassType(VNPRhapProject* project, TypeListKind typeListKind) : VNPType(project, typeListKind) {}
 
-VNPClassType::~VNPClassType() {}
+// No class of this library holds a base-type link, so the list only goes; the nested types were
+// released and deleted before.
+VNPClassType::~VNPClassType() { itsBaseType_back.clear(); }
 
 std::int32_t VNPClassType::getKind() const { return 8; }
 bool VNPClassType::isKindOf(std::int32_t kind) const { return kind == 8 || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPClassType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 bool VNPClassType::isValid() const { return VNPType::isValid(); }
-std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUsage*, bool) {
-    notYetBuilt("VNPADT::VNPClassType::getPrefixOfTypeDeclaration");
+
+void VNPClassType::releaseOwnedElements() {
+    roles::releaseAll(itsNestedType);
+    VNPType::releaseOwnedElements();
 }
 
-xmlNodePtr VNPClassType::getXml(bool) { notYetBuilt("VNPADT::VNPClassType::getXml"); }
-bool VNPClassType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPClassType::operator=="); }
-std::string VNPClassType::getMangledName(VNPTemplateUsage*) {
-    notYetBuilt("VNPADT::VNPClassType::getMangledName");
+bool VNPClassType::deleteItsNestedType(VNPType* type) {
+    return guarded(kFile, __LINE__, "VNPADT::VNPClassType::deleteItsNestedType", false,
+                   [&] { return roles::deleteOwned(itsNestedType, type); });
 }
-void VNPClassType::releaseOwnedElements() { notYetBuilt("VNPADT::VNPClassType::releaseOwnedElements"); }
-bool VNPClassType::deleteItsNestedType(VNPType*) {
-    notYetBuilt("VNPADT::VNPClassType::deleteItsNestedType");
+
+xmlNodePtr VNPClassType::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPClassType::getXml";
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPClassType", true, kFile, __LINE__, function);
+    if (node == nullptr)
+        return nullptr;
+    const char* kindText = getClassKindText(kind);
+    if (kindText == nullptr || !setXmlAttributeEnum(node, "kind", kindText)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    bool ok = typefamily::addChild(node, VNPType::getXml(sortChildren)) &&
+              roles::appendOwned(node, "VNPClassType_itsNestedType", itsNestedType, sortChildren) &&
+              roles::appendRefs(node, "VNPClassType_itsBaseType_back", itsBaseType_back);
+    if (!ok)
+        return typefamily::failXml(node, kFile, __LINE__, function);
+    return node;
 }
-bool ConsistencyCheck(const VNPClassType*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPClassType*)");
+
+bool VNPClassType::operator==(VNPType* other) {
+    return guarded(kFile, __LINE__, "VNPADT::VNPClassType::operator==", false, [&] {
+        typefamily::EqualityGuard guard(this, other);
+        if (other == nullptr || !guard.entered())
+            return false;
+        return other == this || typefamily::equalsNamedTyperefTarget(this, other);
+    });
 }
-VNPClassType* CreateVNPClassType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPClassType"); }
-VNPClassType* CreateVNPClassType_named(VNPRhapProject*) {
-    notYetBuilt("VNPADT::CreateVNPClassType_named");
+
+std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
+                                                     bool usePlaceholder) {
+    return guarded(kFile, __LINE__, "VNPClassType::getPrefixOfTypeDeclaration", std::string(), [&] {
+        VNPRhapClassifier* classifier = itsVNPRhapClassifier;
+        typefamily::noteTemplate(templateUsage, classifier);
+        const std::string placeholderOrName = usePlaceholder ? std::string("$type") : name;
+        switch (language) {
+        case lk_cpp:
+        case lk_java:
+            if (usePlaceholder || classifier == nullptr)
+                return placeholderOrName;
+            return classifier->getQualifiedName(templateUsage);
+        case lk_c: {
+            if (usePlaceholder || classifier == nullptr || classifier->getKind() != 53)
+                return placeholderOrName;
+            bool isUnion = kind == ck_union;
+            VNPRhapProperty* asTypedef =
+                classifier->getProperty(isUnion ? "C_CG.Type.UnionAsTypedef" : "C_CG.Type.StructAsTypedef");
+            bool withKeyword = !(asTypedef != nullptr && asTypedef->getValue() == "True") && name != "RiCString";
+            std::string text = withKeyword ? (isUnion ? "union " : "struct ") : "";
+            if (typefamily::cDeclarationOf(classifier) != typefamily::CDeclaration::elsewhere)
+                return text + getImplementationName();
+            return text + typefamily::cPublicOrQualifiedName(this, classifier, templateUsage);
+        }
+        case lk_ada:
+            if (name == "RhpAddress" || name == "RhpString")
+                return "Oxf.Language_Independent_Types." + name;
+            if (classifier == nullptr || name == "String")
+                return placeholderOrName;
+            return classifier->getQualifiedName(templateUsage) + "." + name + "_t";
+        default:
+            return placeholderOrName;
+        }
+    });
+}
+
+std::string VNPClassType::getMangledName(VNPTemplateUsage* templateUsage) {
+    return guarded(kFile, __LINE__, "VNPClassType::getMangledName", std::string(),
+                   [&] { return getScopedMangledName(itsVNPRhapClassifier, name, templateUsage); });
+}
+
+bool ConsistencyCheck(const VNPClassType* type) {
+    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (type == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClassType");
+            return false;
+        }
+        bool result = true;
+        for (const VNPType* nested : type->getItsNestedType())
+            result = ConsistencyCheck(nested) && result;
+        return ConsistencyCheck(static_cast<const VNPType*>(type)) && result;
+    });
+}
+
+VNPClassType* CreateVNPClassType(VNPClassType* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPClassType>(
+        kFile, __LINE__, "VNPADT::CreateVNPClassType", [owner] { return new VNPClassType(owner); },
+        [owner](VNPClassType* type) { owner->getItsNestedType().push_back(type); });
+}
+
+VNPClassType* CreateVNPClassType_named(VNPRhapProject* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPClassType>(
+        kFile, __LINE__, "VNPADT::CreateVNPClassType_named",
+        [owner] { return new VNPClassType(owner, VNPType::named); },
+        [owner](VNPClassType* type) { owner->getItsNamedType().push_back(type); });
 }
 
 } // namespace VNPADT

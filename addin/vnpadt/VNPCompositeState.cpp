@@ -1,16 +1,23 @@
 #include "VNPCompositeState.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPChartSupport.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
 #include "VNPStatechart.h"
 #include "VNPTransition.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPCompositeState.cpp";
+} // namespace
 
 VNPCompositeState::VNPCompositeState(VNPCompositeState* owner) : VNPState(owner) {}
 VNPCompositeState::VNPCompositeState(VNPStatechart* owner)
     : VNPState(false, owner->getIsModifiable()), itsVNPStatechart(owner) {}
 
+// The sub-states, transitions and sub-statechart were released and deleted before.
 VNPCompositeState::~VNPCompositeState() {}
 
 const char* VNPCompositeState::getXmlId() { return VNPADT::getXmlId(this); }
@@ -18,46 +25,139 @@ std::int32_t VNPCompositeState::getKind() const { return 9; }
 bool VNPCompositeState::isKindOf(std::int32_t kind) const { return kind == 9 || VNPState::isKindOf(kind); }
 bool VNPCompositeState::isValid() const { return VNPState::isValid(); }
 
-bool VNPCompositeState::deleteFromOwner() { notYetBuilt("VNPADT::VNPCompositeState::deleteFromOwner"); }
-xmlNodePtr VNPCompositeState::getXml(bool) { notYetBuilt("VNPADT::VNPCompositeState::getXml"); }
-VNPTestModel* VNPCompositeState::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPCompositeState::getOwningVNPTestModel");
+bool VNPCompositeState::deleteFromOwner() {
+    if (itsVNPCompositeState != nullptr)
+        return itsVNPCompositeState->deleteItsVNPState(this);
+    if (itsVNPStatechart != nullptr && itsVNPStatechart->getItsVNPCompositeState() == this)
+        return itsVNPStatechart->deleteItsVNPCompositeState();
+    return false;
 }
-VNPRhapProject* VNPCompositeState::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPCompositeState::getOwningVNPRhapProject");
-}
-VNPRhapPackage* VNPCompositeState::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPCompositeState::getOwningVNPRhapPackage");
-}
-VNPRhapUnit* VNPCompositeState::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPCompositeState::getOwningVNPRhapUnit");
-}
+
+// The owning composite state, or for a root state its statechart.
 VNPRhapModelElement* VNPCompositeState::getOwner() {
-    notYetBuilt("VNPADT::VNPCompositeState::getOwner");
+    if (itsVNPCompositeState != nullptr)
+        return itsVNPCompositeState;
+    return itsVNPStatechart;
 }
+
+VNPRhapUnit* VNPCompositeState::getOwningVNPRhapUnit() { return VNPState::getOwningVNPRhapUnit(); }
+VNPTestModel* VNPCompositeState::getOwningVNPTestModel() { return VNPState::getOwningVNPTestModel(); }
+VNPRhapProject* VNPCompositeState::getOwningVNPRhapProject() { return VNPState::getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPCompositeState::getOwningVNPRhapPackage() { return VNPState::getOwningVNPRhapPackage(); }
+
+// Sub-states go before transitions: a vertex clears the ends of the transitions that name it, so
+// no transition destroyed afterwards names a destroyed vertex.
 void VNPCompositeState::releaseOwnedElements() {
-    notYetBuilt("VNPADT::VNPCompositeState::releaseOwnedElements");
+    roles::releaseAll(itsVNPState);
+    roles::releaseAll(itsVNPTransition);
+    if (itsSubStatechart != nullptr) {
+        VNPStatechart* sub = itsSubStatechart;
+        itsSubStatechart = nullptr;
+        sub->releaseOwnedElements();
+        delete sub;
+    }
+    VNPState::releaseOwnedElements();
 }
-bool VNPCompositeState::setIsRootState(bool) {
-    notYetBuilt("VNPADT::VNPCompositeState::setIsRootState");
+
+bool VNPCompositeState::setIsRootState(bool value) {
+    setIsModifiedLocally();
+    isRootState = value;
+    return true;
 }
-bool VNPCompositeState::deleteItsVNPState(VNPState*) {
-    notYetBuilt("VNPADT::VNPCompositeState::deleteItsVNPState");
+
+bool VNPCompositeState::deleteItsVNPState(VNPState* state) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPState",
+                          [&] { return roles::deleteOwned(itsVNPState, state); });
 }
-bool VNPCompositeState::deleteItsVNPTransition(VNPTransition*) {
-    notYetBuilt("VNPADT::VNPCompositeState::deleteItsVNPTransition");
+
+bool VNPCompositeState::deleteItsVNPTransition(VNPTransition* transition) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPTransition",
+                          [&] { return roles::deleteOwned(itsVNPTransition, transition); });
 }
+
 bool VNPCompositeState::deleteItsSubStatechart() {
-    notYetBuilt("VNPADT::VNPCompositeState::deleteItsSubStatechart");
+    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsSubStatechart", [&] {
+        if (itsSubStatechart == nullptr)
+            return false;
+        itsSubStatechart->releaseOwnedElements();
+        delete itsSubStatechart;
+        itsSubStatechart = nullptr;
+        return true;
+    });
 }
-bool ConsistencyCheck(const VNPCompositeState*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPCompositeState*)");
+
+xmlNodePtr VNPCompositeState::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPCompositeState::getXml";
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPCompositeState");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeBool(node, "isRootState", isRootState)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr state = VNPState::getXml(sortChildren);
+    bool ok = state != nullptr && xmlAddChild(node, state) != nullptr;
+    if (!ok)
+        xmlFreeNode(state);
+    std::vector<VNPStatechart*> sub;
+    if (itsSubStatechart != nullptr)
+        sub.push_back(itsSubStatechart);
+    ok = ok && roles::appendOwned(node, "VNPCompositeState_itsVNPState", itsVNPState, sortChildren) &&
+         roles::appendOwned(node, "VNPCompositeState_itsVNPTransition", itsVNPTransition, sortChildren) &&
+         roles::appendOwned(node, "VNPCompositeState_itsSubStatechart", sub, sortChildren);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPCompositeState* CreateVNPCompositeState(VNPStatechart*) {
-    notYetBuilt("VNPADT::CreateVNPCompositeState");
+
+bool ConsistencyCheck(const VNPCompositeState* state) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+        if (state == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPCompositeState");
+            return false;
+        }
+        // Sub-states get the plain state check: what they own below is not visited here.
+        bool result = true;
+        for (const VNPState* sub : state->getItsVNPState())
+            result = ConsistencyCheck(sub) && result;
+        for (const VNPTransition* transition : state->getItsVNPTransition())
+            result = ConsistencyCheck(transition) && result;
+        return ConsistencyCheck(static_cast<const VNPState*>(state)) && result;
+    });
 }
-VNPCompositeState* CreateVNPCompositeState(VNPCompositeState*) {
-    notYetBuilt("VNPADT::CreateVNPCompositeState");
+
+VNPCompositeState* CreateVNPCompositeState(VNPStatechart* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPCompositeState>(
+        kFile, __LINE__, "VNPADT::CreateVNPCompositeState",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
+        [owner] { return new VNPCompositeState(owner); },
+        [owner](VNPCompositeState* state) {
+            // A former root is released and deleted, so that it neither leaks nor stays in the
+            // GUID index and the change lists naming this statechart.
+            if (VNPCompositeState* former = owner->itsVNPCompositeState) {
+                owner->itsVNPCompositeState = nullptr;
+                former->releaseOwnedElements();
+                delete former;
+            }
+            owner->itsVNPCompositeState = state;
+        });
+}
+
+VNPCompositeState* CreateVNPCompositeState(VNPCompositeState* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPCompositeState>(
+        kFile, __LINE__, "VNPADT::CreateVNPCompositeState",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
+        [owner] { return new VNPCompositeState(owner); },
+        [owner](VNPCompositeState* state) { owner->getItsVNPState().push_back(state); });
 }
 
 } // namespace VNPADT

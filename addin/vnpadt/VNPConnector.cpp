@@ -1,10 +1,16 @@
 #include "VNPConnector.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPChartSupport.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
 #include "VNPState.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPConnector.cpp";
+} // namespace
 
 const char* VNPConnector::getConnectorKindText(std::int32_t value) {
     static const char* const texts[] = {"unknown", "condition", "diagram",     "fork",
@@ -15,7 +21,13 @@ const char* VNPConnector::getConnectorKindText(std::int32_t value) {
 
 VNPConnector::VNPConnector(VNPState* owner) : VNPVertex(false, owner->getIsModifiable()), itsVNPState(owner) {}
 
-VNPConnector::~VNPConnector() {}
+// A partner that still names this connector loses that link, whichever way the connector goes
+// (also together with its state), so that no link is left to freed memory.
+VNPConnector::~VNPConnector() {
+    if (itsMatchingConnector != nullptr && itsMatchingConnector != this &&
+        itsMatchingConnector->itsMatchingConnector == this)
+        itsMatchingConnector->itsMatchingConnector = nullptr;
+}
 
 const char* VNPConnector::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPConnector::getKind() const { return 10; }
@@ -24,24 +36,78 @@ void VNPConnector::releaseOwnedElements() { VNPVertex::releaseOwnedElements(); }
 VNPState* VNPConnector::getOwningState() { return itsVNPState; }
 bool VNPConnector::isValid() const { return VNPVertex::isValid(); }
 
-bool VNPConnector::deleteFromOwner() { notYetBuilt("VNPADT::VNPConnector::deleteFromOwner"); }
-xmlNodePtr VNPConnector::getXml(bool) { notYetBuilt("VNPADT::VNPConnector::getXml"); }
-VNPTestModel* VNPConnector::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPConnector::getOwningVNPTestModel");
+bool VNPConnector::deleteFromOwner() {
+    VNPConnector* matching = itsMatchingConnector == this ? nullptr : itsMatchingConnector;
+    bool deleted = itsVNPState->deleteItsVNPConnector(this);
+    if (deleted && matching != nullptr && matching->itsMatchingConnector == this)
+        matching->itsMatchingConnector = nullptr;
+    return deleted;
 }
-VNPRhapProject* VNPConnector::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPConnector::getOwningVNPRhapProject");
+
+VNPRhapModelElement* VNPConnector::getOwner() { return itsVNPState; }
+VNPRhapUnit* VNPConnector::getOwningVNPRhapUnit() { return itsVNPState->getOwningVNPRhapUnit(); }
+VNPTestModel* VNPConnector::getOwningVNPTestModel() { return itsVNPState->getOwningVNPTestModel(); }
+VNPRhapProject* VNPConnector::getOwningVNPRhapProject() { return itsVNPState->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPConnector::getOwningVNPRhapPackage() { return itsVNPState->getOwningVNPRhapPackage(); }
+
+bool VNPConnector::setConnectorKind(std::int32_t value) {
+    setIsModifiedLocally();
+    connectorKind = value;
+    return true;
 }
-VNPRhapPackage* VNPConnector::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPConnector::getOwningVNPRhapPackage");
+
+bool VNPConnector::setItsMatchingConnector(VNPConnector* connector) {
+    setIsModifiedLocally();
+    itsMatchingConnector = connector;
+    return true;
 }
-VNPRhapUnit* VNPConnector::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPConnector::getOwningVNPRhapUnit");
+
+xmlNodePtr VNPConnector::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPConnector::getXml";
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPConnector");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        return nullptr;
+    }
+    // A kind outside the table (also a negative one) has no text: the node cannot be written.
+    const char* kindText = getConnectorKindText(connectorKind);
+    if ((getKind() == 10 && !setXmlAttributeCString(node, "id", getXmlId())) || kindText == nullptr ||
+        !setXmlAttributeEnum(node, "connectorKind", kindText)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr vertex = VNPVertex::getXml(sortChildren);
+    bool ok = vertex != nullptr && xmlAddChild(node, vertex) != nullptr;
+    if (!ok)
+        xmlFreeNode(vertex);
+    ok = ok && roles::appendRef(node, "VNPConnector_itsVNPState", itsVNPState) &&
+         roles::appendRef(node, "VNPConnector_itsMatchingConnector", itsMatchingConnector);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPRhapModelElement* VNPConnector::getOwner() { notYetBuilt("VNPADT::VNPConnector::getOwner"); }
-bool ConsistencyCheck(const VNPConnector*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPConnector*)");
+
+bool ConsistencyCheck(const VNPConnector* connector) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+        if (connector == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConnector");
+            return false;
+        }
+        return ConsistencyCheck(static_cast<const VNPVertex*>(connector));
+    });
 }
-VNPConnector* CreateVNPConnector(VNPState*) { notYetBuilt("VNPADT::CreateVNPConnector"); }
+
+VNPConnector* CreateVNPConnector(VNPState* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPConnector>(
+        kFile, __LINE__, "VNPADT::CreateVNPConnector",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPConnector"); },
+        [owner] { return new VNPConnector(owner); },
+        [owner](VNPConnector* connector) { owner->getItsVNPConnector().push_back(connector); });
+}
 
 } // namespace VNPADT

@@ -1,10 +1,15 @@
 #include "VNPIntegerType.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPClassType.h"
+#include "VNPRhapClassifier.h"
+#include "VNPRhapProject.h"
+#include "VNPTypeFamily.h"
 
 namespace VNPADT {
 
 namespace {
+
+const char kFile[] = "VNPIntegerType.cpp";
 
 struct IntegerKindRow {
     const char* xmlText;
@@ -32,6 +37,8 @@ bool isIntegerKind(std::int32_t kind) { return kind >= 0 && kind <= 12; }
 
 } // namespace
 
+using typefamily::guarded;
+
 const char* VNPIntegerType::getIntegerKindText(std::int32_t kind) {
     return isIntegerKind(kind) ? kIntegerKinds[kind].xmlText : nullptr;
 }
@@ -53,20 +60,80 @@ bool VNPIntegerType::isKindOf(std::int32_t kind) const { return kind == 21 || VN
 VNPRhapProject* VNPIntegerType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPIntegerType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
-xmlNodePtr VNPIntegerType::getXml(bool) { notYetBuilt("VNPADT::VNPIntegerType::getXml"); }
-bool VNPIntegerType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPIntegerType::operator=="); }
+xmlNodePtr VNPIntegerType::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPIntegerType::getXml";
+    // The integer part of an enumeration carries no id of its own.
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPIntegerType", getKind() != 14, kFile, __LINE__, function);
+    if (node == nullptr)
+        return nullptr;
+    const char* kindText = getIntegerKindText(kind);
+    if (kindText == nullptr || !setXmlAttributeEnum(node, "kind", kindText)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    if (!typefamily::addChild(node, VNPType::getXml(sortChildren)))
+        return typefamily::failXml(node, kFile, __LINE__, function);
+    return node;
+}
+
+bool VNPIntegerType::operator==(VNPType* other) {
+    return guarded(kFile, __LINE__, "VNPADT::VNPIntegerType::operator==", false, [&] {
+        typefamily::EqualityGuard guard(this, other);
+        if (other == nullptr || !guard.entered())
+            return false;
+        if (typefamily::equalsNamedTyperefTarget(this, other))
+            return true;
+        // An enumeration (kind 14) is never equal to a plain integer type.
+        if (other->getKind() != 21)
+            return false;
+        std::int32_t otherKind = static_cast<VNPIntegerType*>(other)->kind;
+        auto isPlainChar = [](std::int32_t k) { return k == ik_char || k == ik_signed_char; };
+        return kind == otherKind || (isPlainChar(kind) && isPlainChar(otherKind));
+    });
+}
+
+std::string VNPIntegerType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage*, bool) {
+    return guarded(kFile, __LINE__, "VNPIntegerType::getPrefixOfTypeDeclaration", std::string(), [&] {
+        if (language == lk_ada && itsVNPRhapClassifier != nullptr && !itsVNPRhapClassifier->getName().empty())
+            return itsVNPRhapClassifier->getName();
+        // Languages without a column (C#, unknown) and kinds outside the table write nothing.
+        const char* text = getIntegerKindCodeText(kind, language);
+        return std::string(text != nullptr ? text : "");
+    });
+}
+
 std::string VNPIntegerType::getMangledName(VNPTemplateUsage*) {
-    notYetBuilt("VNPADT::VNPIntegerType::getMangledName");
+    return guarded(kFile, __LINE__, "VNPIntegerType::getMangledName", std::string(), [&] {
+        const char* code = getIntegerKindMangledCode(kind);
+        return std::string(code != nullptr ? code : "");
+    });
 }
-bool ConsistencyCheck(const VNPIntegerType*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPIntegerType*)");
+
+bool ConsistencyCheck(const VNPIntegerType* type) {
+    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (type == nullptr)
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPIntegerType");
+        // A null type also fails the checked cast and the root's check, each with its report.
+        return ConsistencyCheck(
+            static_cast<const VNPType*>(vnp_cast<VNPType>(const_cast<VNPIntegerType*>(type))));
+    });
 }
-VNPIntegerType* CreateVNPIntegerType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPIntegerType"); }
-VNPIntegerType* CreateVNPIntegerType_predefined(VNPRhapProject*) {
-    notYetBuilt("VNPADT::CreateVNPIntegerType_predefined");
+
+VNPIntegerType* CreateVNPIntegerType(VNPClassType* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPIntegerType>(
+        kFile, __LINE__, "VNPADT::CreateVNPIntegerType", [owner] { return new VNPIntegerType(owner); },
+        [owner](VNPIntegerType* type) { typefamily::nestedTypeList(owner).push_back(type); });
 }
-std::string VNPIntegerType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUsage*, bool) {
-    notYetBuilt("VNPADT::VNPIntegerType::getPrefixOfTypeDeclaration");
+
+VNPIntegerType* CreateVNPIntegerType_predefined(VNPRhapProject* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPIntegerType>(
+        kFile, __LINE__, "VNPADT::CreateVNPIntegerType_predefined",
+        [owner] { return new VNPIntegerType(owner, VNPType::predefined); },
+        [owner](VNPIntegerType* type) { owner->getItsPredefinedType().push_back(type); });
 }
 
 } // namespace VNPADT

@@ -1,6 +1,9 @@
 #include "VNPOperation.h"
 
 #include "VNPClass.h"
+#include "VNPADTException.h"
+#include "VNPElementRoles.h"
+#include "VNPRhapType.h"
 #include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
@@ -33,5 +36,16 @@ void VNPOperation::releaseOwnedElements() { notYetBuilt("VNPADT::VNPOperation::r
 std::string VNPOperation::getCodeName(VNPTemplateUsage*) { notYetBuilt("VNPADT::VNPOperation::getCodeName"); }
 std::string VNPOperation::getMangledName(bool, VNPTemplateUsage*) { notYetBuilt("VNPADT::VNPOperation::getMangledName"); }
 VNPClass* VNPOperation::getOwningClass() { return itsVNPClass; }
+
+bool VNPOperation::deleteItsVNPRhapType(VNPRhapType* type) {
+    try {
+        return roles::deleteOwned(itsVNPRhapType, type);
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPOperation.cpp", __LINE__, "VNPADT::VNPOperation::deleteItsVNPRhapType");
+        return false;
+    }
+}
 
 } // namespace VNPADT

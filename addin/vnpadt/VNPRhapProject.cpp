@@ -28,7 +28,13 @@ const char* literalOf(Enum value, const char* const (&literals)[N]) {
     return value >= 0 && static_cast<std::size_t>(value) < N ? literals[value] : nullptr;
 }
 
-bool typeLess(VNPType* a, VNPType* b) { return a->lessForSort(b, 0); }
+// The types as written: stored order, or sorted in mode 0 with each mangled name computed once.
+std::vector<VNPType*> orderedTypes(const std::vector<VNPType*>& types, bool sortChildren) {
+    std::vector<VNPType*> copy(types);
+    if (sortChildren)
+        VNPType::sortTypes(copy, 0);
+    return copy;
+}
 
 template <class Delete>
 bool guardedDelete(const char* operation, Delete remove) {
@@ -104,9 +110,9 @@ xmlNodePtr VNPRhapProject::getXml(bool sortChildren) {
     if (!ok)
         xmlFreeNode(package);
     ok = ok && appendRefs(node, "VNPRhapProject_itsActiveProject_back", itsActiveProject_back) &&
-         appendOwned(node, "VNPRhapProject_itsNamedType", ordered(itsNamedType, sortChildren, typeLess),
+         appendOwned(node, "VNPRhapProject_itsNamedType", orderedTypes(itsNamedType, sortChildren),
                      sortChildren) &&
-         appendOwned(node, "VNPRhapProject_itsUnnamedType", ordered(itsUnnamedType, sortChildren, typeLess),
+         appendOwned(node, "VNPRhapProject_itsUnnamedType", orderedTypes(itsUnnamedType, sortChildren),
                      sortChildren) &&
          appendOwned(node, "VNPRhapProject_itsPredefinedType", itsPredefinedType, sortChildren) &&
          appendRef(node, "VNPRhapProject_itsActiveConfiguration", itsActiveConfiguration);

@@ -1,5 +1,8 @@
 #include "VNPRhapVariable.h"
 
+#include "VNPADTException.h"
+#include "VNPElementRoles.h"
+#include "VNPRhapType.h"
 #include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
@@ -28,8 +31,15 @@ void VNPRhapVariable::releaseOwnedElements() {
 bool VNPRhapVariable::setItsVNPRhapClassifier(VNPRhapClassifier*) {
     notYetBuilt("VNPADT::VNPRhapVariable::setItsVNPRhapClassifier");
 }
-bool VNPRhapVariable::deleteItsVNPRhapType(VNPRhapType*) {
-    notYetBuilt("VNPADT::VNPRhapVariable::deleteItsVNPRhapType");
+bool VNPRhapVariable::deleteItsVNPRhapType(VNPRhapType* type) {
+    try {
+        return roles::deleteOwned(itsVNPRhapType, type);
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPRhapVariable.cpp", __LINE__, "VNPADT::VNPRhapVariable::deleteItsVNPRhapType");
+        return false;
+    }
 }
 bool ConsistencyCheck(const VNPRhapVariable*) {
     notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapVariable*)");

@@ -1,11 +1,20 @@
 #include "VNPRoutineArgument.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPADTException.h"
 #include "VNPReports.h"
 #include "VNPRoutineType.h"
+#include "VNPTypeFamily.h"
+#include "VNPXml.h"
+
+#include <new>
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPRoutineArgument.cpp";
+} // namespace
+
+using typefamily::guarded;
 
 const char* VNPRoutineArgument::getDirectionText(std::int32_t value) {
     static const char* const texts[] = {"in", "out", "inout", "unknown"};
@@ -14,7 +23,10 @@ const char* VNPRoutineArgument::getDirectionText(std::int32_t value) {
 
 VNPRoutineArgument::VNPRoutineArgument(VNPRoutineType* owner) : itsVNPRoutineType(owner) {}
 
-VNPRoutineArgument::~VNPRoutineArgument() {}
+VNPRoutineArgument::~VNPRoutineArgument() {
+    if (itsVNPType != nullptr)
+        std::erase(itsVNPType->getItsVNPRoutineArgument(), this);
+}
 
 VNPRoutineType* VNPRoutineArgument::getItsVNPRoutineType() { return itsVNPRoutineType; }
 const char* VNPRoutineArgument::getXmlId() { return VNPADT::getXmlId(this); }
@@ -24,26 +36,81 @@ bool VNPRoutineArgument::getReservedFlag() const { return false; }
 void VNPRoutineArgument::releaseOwnedElements() {}
 
 bool VNPRoutineArgument::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPRoutineArgument::deleteFromOwner");
+    return itsVNPRoutineType != nullptr && itsVNPRoutineType->deleteItsVNPRoutineArgument(this);
 }
 VNPTestModel* VNPRoutineArgument::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPRoutineArgument::getOwningVNPTestModel");
+    return itsVNPRoutineType != nullptr ? itsVNPRoutineType->getOwningVNPTestModel() : nullptr;
 }
 VNPRhapProject* VNPRoutineArgument::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPRoutineArgument::getOwningVNPRhapProject");
+    return itsVNPRoutineType != nullptr ? itsVNPRoutineType->getOwningVNPRhapProject() : nullptr;
 }
 VNPRhapPackage* VNPRoutineArgument::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPRoutineArgument::getOwningVNPRhapPackage");
+    return itsVNPRoutineType != nullptr ? itsVNPRoutineType->getOwningVNPRhapPackage() : nullptr;
 }
-xmlNodePtr VNPRoutineArgument::getXml(bool) { notYetBuilt("VNPADT::VNPRoutineArgument::getXml"); }
-bool VNPRoutineArgument::setItsVNPType(VNPType*) {
-    notYetBuilt("VNPADT::VNPRoutineArgument::setItsVNPType");
+
+bool VNPRoutineArgument::setItsVNPType(VNPType* type) {
+    if (itsVNPType != nullptr)
+        std::erase(itsVNPType->getItsVNPRoutineArgument(), this);
+    itsVNPType = type;
+    if (type == nullptr)
+        return false;
+    type->getItsVNPRoutineArgument().push_back(this);
+    return true;
 }
-bool ConsistencyCheck(const VNPRoutineArgument*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPRoutineArgument*)");
+
+xmlNodePtr VNPRoutineArgument::getXml(bool) {
+    const char* function = "VNPADT::VNPRoutineArgument::getXml";
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRoutineArgument");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        return nullptr;
+    }
+    const char* directionText = getDirectionText(direction);
+    if (!setXmlAttributeCString(node, "id", getXmlId()) || directionText == nullptr ||
+        !setXmlAttributeEnum(node, "direction", directionText)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    if (!typefamily::addRef(node, "VNPRoutineArgument_itsVNPType", itsVNPType))
+        return typefamily::failXml(node, kFile, __LINE__, function);
+    return node;
 }
-VNPRoutineArgument* CreateVNPRoutineArgument(VNPRoutineType*) {
-    notYetBuilt("VNPADT::CreateVNPRoutineArgument");
+
+bool ConsistencyCheck(const VNPRoutineArgument* argument) {
+    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (argument == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRoutineArgument");
+            return false;
+        }
+        if (argument->getItsVNPType() == nullptr) {
+            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+                                      "VNPADT::VNPRoutineArgument::itsVNPType");
+            return false;
+        }
+        return true;
+    });
+}
+
+VNPRoutineArgument* CreateVNPRoutineArgument(VNPRoutineType* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    VNPRoutineArgument* argument = nullptr;
+    try {
+        argument = new VNPRoutineArgument(owner);
+        owner->getItsVNPRoutineArgument().push_back(argument);
+        return argument;
+    } catch (const std::bad_alloc&) {
+        delete argument;
+        reportOutOfMemory(kFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
+        return nullptr;
+    } catch (const VNPADTException&) {
+        delete argument;
+        throw;
+    } catch (...) {
+        delete argument;
+        reportUnknownException(kFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
+        return nullptr;
+    }
 }
 
 } // namespace VNPADT

@@ -1,46 +1,123 @@
 #include "VNPState.h"
 
+#include "VNPChartSupport.h"
 #include "VNPCompositeState.h"
 #include "VNPConnector.h"
-#include "VNPPlaceholder.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
 #include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPState.cpp";
+} // namespace
 
 VNPState::VNPState(VNPCompositeState* owner)
     : VNPVertex(false, owner->getIsModifiable()), itsVNPCompositeState(owner) {}
 VNPState::VNPState(bool suppressModificationTracking, bool isModifiable)
     : VNPVertex(suppressModificationTracking, isModifiable) {}
 
+// The connectors were released and deleted before (releaseOwnedElements).
 VNPState::~VNPState() {}
 
 const char* VNPState::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPState::getKind() const { return 81; }
 bool VNPState::isKindOf(std::int32_t kind) const { return kind == 81 || VNPVertex::isKindOf(kind); }
 bool VNPState::isValid() const { return VNPVertex::isValid(); }
+VNPState* VNPState::getOwningState() { return itsVNPCompositeState; }
 
-bool VNPState::deleteFromOwner() { notYetBuilt("VNPADT::VNPState::deleteFromOwner"); }
-xmlNodePtr VNPState::getXml(bool) { notYetBuilt("VNPADT::VNPState::getXml"); }
+bool VNPState::deleteFromOwner() {
+    return itsVNPCompositeState != nullptr && itsVNPCompositeState->deleteItsVNPState(this);
+}
+
+VNPRhapModelElement* VNPState::getOwner() { return itsVNPCompositeState; }
+
+// Every state of a chart, however deep, answers the classifier or package of the outermost chart.
+VNPRhapUnit* VNPState::getOwningVNPRhapUnit() {
+    VNPRhapModelElement* owner = getOwner();
+    return owner != nullptr ? owner->getOwningVNPRhapUnit() : nullptr;
+}
+
 VNPTestModel* VNPState::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPState::getOwningVNPTestModel");
+    VNPRhapModelElement* owner = getOwner();
+    return owner != nullptr ? owner->getOwningVNPTestModel() : nullptr;
 }
+
 VNPRhapProject* VNPState::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPState::getOwningVNPRhapProject");
+    VNPRhapModelElement* owner = getOwner();
+    return owner != nullptr ? owner->getOwningVNPRhapProject() : nullptr;
 }
+
 VNPRhapPackage* VNPState::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPState::getOwningVNPRhapPackage");
+    VNPRhapModelElement* owner = getOwner();
+    return owner != nullptr ? owner->getOwningVNPRhapPackage() : nullptr;
 }
-VNPRhapUnit* VNPState::getOwningVNPRhapUnit() { notYetBuilt("VNPADT::VNPState::getOwningVNPRhapUnit"); }
-VNPRhapModelElement* VNPState::getOwner() { notYetBuilt("VNPADT::VNPState::getOwner"); }
-void VNPState::releaseOwnedElements() { notYetBuilt("VNPADT::VNPState::releaseOwnedElements"); }
-VNPState* VNPState::getOwningState() { notYetBuilt("VNPADT::VNPState::getOwningState"); }
+
 VNPStatechart* VNPState::getOwningVNPStatechart() {
-    notYetBuilt("VNPADT::VNPState::getOwningVNPStatechart");
+    if (itsVNPCompositeState != nullptr)
+        return itsVNPCompositeState->getOwningVNPStatechart();
+    VNPCompositeState* root = vnp_cast<VNPCompositeState>(static_cast<VNPRhapModelElement*>(this));
+    return root != nullptr ? root->getItsVNPStatechart() : nullptr;
 }
-bool VNPState::deleteItsVNPConnector(VNPConnector*) {
-    notYetBuilt("VNPADT::VNPState::deleteItsVNPConnector");
+
+void VNPState::releaseOwnedElements() {
+    roles::releaseAll(itsVNPConnector);
+    VNPVertex::releaseOwnedElements();
 }
-bool ConsistencyCheck(const VNPState*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPState*)"); }
-VNPState* CreateVNPState(VNPCompositeState*) { notYetBuilt("VNPADT::CreateVNPState"); }
+
+bool VNPState::deleteItsVNPConnector(VNPConnector* connector) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::VNPState::deleteItsVNPConnector",
+                          [&] { return roles::deleteOwned(itsVNPConnector, connector); });
+}
+
+xmlNodePtr VNPState::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPState::getXml";
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPState");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        return nullptr;
+    }
+    // The state part of a composite state carries no id of its own.
+    if (getKind() == 81 && !setXmlAttributeCString(node, "id", getXmlId())) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr vertex = VNPVertex::getXml(sortChildren);
+    bool ok = vertex != nullptr && xmlAddChild(node, vertex) != nullptr;
+    if (!ok)
+        xmlFreeNode(vertex);
+    ok = ok && roles::appendRef(node, "VNPState_itsVNPCompositeState", itsVNPCompositeState) &&
+         roles::appendOwned(node, "VNPState_itsVNPConnector", itsVNPConnector, sortChildren);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(const VNPState* state) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+        if (state == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPState");
+            return false;
+        }
+        bool result = true;
+        for (const VNPConnector* connector : state->getItsVNPConnector())
+            result = ConsistencyCheck(connector) && result;
+        return ConsistencyCheck(static_cast<const VNPVertex*>(state)) && result;
+    });
+}
+
+VNPState* CreateVNPState(VNPCompositeState* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPState>(
+        kFile, __LINE__, "VNPADT::CreateVNPState",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPState"); },
+        [owner] { return new VNPState(owner); },
+        [owner](VNPState* state) { owner->getItsVNPState().push_back(state); });
+}
 
 } // namespace VNPADT

@@ -1,16 +1,50 @@
 #include "VNPTransition.h"
 
+#include "VNPChartSupport.h"
 #include "VNPCompositeState.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
+#include "VNPNames.h"
 #include "VNPVertex.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPTransition.cpp";
+
+bool compareTexts(const std::string& a, const std::string& b, std::int32_t mode) {
+    if (mode == 1 || mode == 2)
+        return compareNaturalWithMode(a, b, mode);
+    if (mode == 3)
+        return compareNatural(a, b);
+    return isLessIgnoringCase(a.c_str(), b.c_str());
+}
+
+// Moves a transition end: leaves every entry of the old vertex's list, joins the new one's.
+bool moveEnd(VNPTransition* transition, VNPVertex*& end, VNPVertex* vertex,
+             std::list<VNPTransition*>& (VNPVertex::*list)()) {
+    if (end != nullptr)
+        std::erase((end->*list)(), transition);
+    end = vertex;
+    if (vertex == nullptr)
+        return false;
+    (vertex->*list)().push_back(transition);
+    return true;
+}
+
+} // namespace
 
 VNPTransition::VNPTransition(VNPCompositeState* owner)
     : VNPRhapModelElement(false, owner->getIsModifiable()), itsVNPCompositeState(owner) {}
 
-VNPTransition::~VNPTransition() {}
+VNPTransition::~VNPTransition() {
+    if (itsFromVertex != nullptr)
+        std::erase(itsFromVertex->getItsFromVertex_back(), this);
+    if (itsToVertex != nullptr)
+        std::erase(itsToVertex->getItsToVertex_back(), this);
+}
 
 const char* VNPTransition::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTransition::getKind() const { return 96; }
@@ -18,41 +52,101 @@ bool VNPTransition::isKindOf(std::int32_t kind) const { return kind == 96 || VNP
 void VNPTransition::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPTransition::isValid() const { return VNPRhapModelElement::isValid(); }
 
-bool VNPTransition::deleteFromOwner() { notYetBuilt("VNPADT::VNPTransition::deleteFromOwner"); }
-xmlNodePtr VNPTransition::getXml(bool) { notYetBuilt("VNPADT::VNPTransition::getXml"); }
-VNPTestModel* VNPTransition::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPTransition::getOwningVNPTestModel");
+bool VNPTransition::deleteFromOwner() { return itsVNPCompositeState->deleteItsVNPTransition(this); }
+VNPRhapModelElement* VNPTransition::getOwner() { return itsVNPCompositeState; }
+VNPRhapUnit* VNPTransition::getOwningVNPRhapUnit() { return itsVNPCompositeState->getOwningVNPRhapUnit(); }
+VNPTestModel* VNPTransition::getOwningVNPTestModel() { return itsVNPCompositeState->getOwningVNPTestModel(); }
+VNPRhapProject* VNPTransition::getOwningVNPRhapProject() { return itsVNPCompositeState->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPTransition::getOwningVNPRhapPackage() { return itsVNPCompositeState->getOwningVNPRhapPackage(); }
+
+bool VNPTransition::setItsToVertex(VNPVertex* vertex) {
+    return moveEnd(this, itsToVertex, vertex, &VNPVertex::getItsToVertex_back);
 }
-VNPRhapProject* VNPTransition::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPTransition::getOwningVNPRhapProject");
+
+bool VNPTransition::setItsFromVertex(VNPVertex* vertex) {
+    return moveEnd(this, itsFromVertex, vertex, &VNPVertex::getItsFromVertex_back);
 }
-VNPRhapPackage* VNPTransition::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPTransition::getOwningVNPRhapPackage");
+
+bool VNPTransition::setHierarchicalName(const std::string& text) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::VNPTransition::setHierarchicalName", [&] {
+        setIsModifiedLocally();
+        if (&text != &hierarchicalName)
+            hierarchicalName = text;
+        return true;
+    });
 }
-VNPRhapUnit* VNPTransition::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPTransition::getOwningVNPRhapUnit");
+
+bool VNPTransition::setIsDefaultTransition(bool value) {
+    setIsModifiedLocally();
+    isDefaultTransition = value;
+    return true;
 }
-VNPRhapModelElement* VNPTransition::getOwner() { notYetBuilt("VNPADT::VNPTransition::getOwner"); }
-bool VNPTransition::setItsToVertex(VNPVertex*) { notYetBuilt("VNPADT::VNPTransition::setItsToVertex"); }
-bool VNPTransition::setItsFromVertex(VNPVertex*) {
-    notYetBuilt("VNPADT::VNPTransition::setItsFromVertex");
+
+bool VNPTransition::setIsInternal(bool value) {
+    setIsModifiedLocally();
+    isInternal = value;
+    return true;
 }
-bool VNPTransition::setHierarchicalName(const std::string&) {
-    notYetBuilt("VNPADT::VNPTransition::setHierarchicalName");
+
+bool VNPTransition::isHierarchicalNameLessIgnoringCase(const VNPTransition* a, const VNPTransition* b) {
+    return compareTexts(a->hierarchicalName, b->hierarchicalName, 0);
 }
-bool VNPTransition::setIsDefaultTransition(bool) {
-    notYetBuilt("VNPADT::VNPTransition::setIsDefaultTransition");
+
+bool VNPTransition::compareHierarchicalNames(const VNPTransition* a, const VNPTransition* b, std::int32_t mode) {
+    return compareTexts(a->hierarchicalName, b->hierarchicalName, mode);
 }
-bool VNPTransition::setIsInternal(bool) { notYetBuilt("VNPADT::VNPTransition::setIsInternal"); }
-bool VNPTransition::isHierarchicalNameLessIgnoringCase(const VNPTransition*, const VNPTransition*) {
-    notYetBuilt("VNPADT::VNPTransition::isHierarchicalNameLessIgnoringCase");
+
+xmlNodePtr VNPTransition::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPTransition::getXml";
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTransition");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId()) ||
+        !setXmlAttributeString(node, "hierarchicalName", &hierarchicalName) ||
+        !setXmlAttributeBool(node, "isDefaultTransition", isDefaultTransition) ||
+        !setXmlAttributeBool(node, "isInternal", isInternal)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
+    bool ok = root != nullptr && xmlAddChild(node, root) != nullptr;
+    if (!ok)
+        xmlFreeNode(root);
+    ok = ok && roles::appendRef(node, "VNPTransition_itsVNPCompositeState", itsVNPCompositeState) &&
+         roles::appendRef(node, "VNPTransition_itsToVertex", itsToVertex) &&
+         roles::appendRef(node, "VNPTransition_itsFromVertex", itsFromVertex);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, function);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-bool VNPTransition::compareHierarchicalNames(const VNPTransition*, const VNPTransition*, std::int32_t) {
-    notYetBuilt("VNPADT::VNPTransition::compareHierarchicalNames");
+
+bool ConsistencyCheck(const VNPTransition* transition) {
+    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+        if (transition == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition");
+            return false;
+        }
+        // A missing source is no fault: a default transition has none.
+        bool hasTarget = transition->getItsToVertex() != nullptr;
+        if (!hasTarget)
+            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition::itsToVertex");
+        return chart::rootCheck(transition) && hasTarget;
+    });
 }
-bool ConsistencyCheck(const VNPTransition*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPTransition*)");
+
+VNPTransition* CreateVNPTransition(VNPCompositeState* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPTransition>(
+        kFile, __LINE__, "VNPADT::CreateVNPTransition",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPTransition"); },
+        [owner] { return new VNPTransition(owner); },
+        [owner](VNPTransition* transition) { owner->getItsVNPTransition().push_back(transition); });
 }
-VNPTransition* CreateVNPTransition(VNPCompositeState*) { notYetBuilt("VNPADT::CreateVNPTransition"); }
 
 } // namespace VNPADT

@@ -1,8 +1,16 @@
 #include "VNPVoidType.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPClassType.h"
+#include "VNPRhapProject.h"
+#include "VNPTypeFamily.h"
 
 namespace VNPADT {
+
+namespace {
+const char kFile[] = "VNPVoidType.cpp";
+} // namespace
+
+using typefamily::guarded;
 
 VNPVoidType::VNPVoidType(VNPClassType* owner) : VNPType(owner) {}
 VNPVoidType::VNPVoidType(VNPRhapProject* project, TypeListKind typeListKind) : VNPType(project, typeListKind) {}
@@ -14,20 +22,58 @@ bool VNPVoidType::isKindOf(std::int32_t kind) const { return kind == 104 || VNPT
 VNPRhapProject* VNPVoidType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPVoidType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
-xmlNodePtr VNPVoidType::getXml(bool) { notYetBuilt("VNPADT::VNPVoidType::getXml"); }
-bool VNPVoidType::operator==(VNPType*) { notYetBuilt("VNPADT::VNPVoidType::operator=="); }
-std::string VNPVoidType::getMangledName(VNPTemplateUsage*) {
-    notYetBuilt("VNPADT::VNPVoidType::getMangledName");
+xmlNodePtr VNPVoidType::getXml(bool sortChildren) {
+    const char* function = "VNPADT::VNPVoidType::getXml";
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPVoidType", true, kFile, __LINE__, function);
+    if (node == nullptr)
+        return nullptr;
+    if (!typefamily::addChild(node, VNPType::getXml(sortChildren)))
+        return typefamily::failXml(node, kFile, __LINE__, function);
+    return node;
 }
-bool ConsistencyCheck(const VNPVoidType*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPVoidType*)");
+
+bool VNPVoidType::operator==(VNPType* other) {
+    return guarded(kFile, __LINE__, "VNPADT::VNPVoidType::operator==", false, [&] {
+        typefamily::EqualityGuard guard(this, other);
+        if (other == nullptr || !guard.entered())
+            return false;
+        return other->getKind() == 104 || typefamily::equalsNamedTyperefTarget(this, other);
+    });
 }
-VNPVoidType* CreateVNPVoidType(VNPClassType*) { notYetBuilt("VNPADT::CreateVNPVoidType"); }
-VNPVoidType* CreateVNPVoidType_predefined(VNPRhapProject*) {
-    notYetBuilt("VNPADT::CreateVNPVoidType_predefined");
-}
+
 std::string VNPVoidType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUsage*, bool) {
-    notYetBuilt("VNPADT::VNPVoidType::getPrefixOfTypeDeclaration");
+    return guarded(kFile, __LINE__, "VNPVoidType::getPrefixOfTypeDeclaration", std::string(),
+                   [] { return std::string("void"); });
+}
+
+std::string VNPVoidType::getMangledName(VNPTemplateUsage*) {
+    return guarded(kFile, __LINE__, "VNPVoidType::getMangledName", std::string(), [] { return std::string("v"); });
+}
+
+bool ConsistencyCheck(const VNPVoidType* type) {
+    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (type == nullptr)
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPVoidType");
+        // A null type also fails the checked cast and the root's check, each with its report.
+        return ConsistencyCheck(static_cast<const VNPType*>(vnp_cast<VNPType>(const_cast<VNPVoidType*>(type))));
+    });
+}
+
+VNPVoidType* CreateVNPVoidType(VNPClassType* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPVoidType>(
+        kFile, __LINE__, "VNPADT::CreateVNPVoidType", [owner] { return new VNPVoidType(owner); },
+        [owner](VNPVoidType* type) { typefamily::nestedTypeList(owner).push_back(type); });
+}
+
+VNPVoidType* CreateVNPVoidType_predefined(VNPRhapProject* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return typefamily::runTypeFactory<VNPVoidType>(
+        kFile, __LINE__, "VNPADT::CreateVNPVoidType_predefined",
+        [owner] { return new VNPVoidType(owner, VNPType::predefined); },
+        [owner](VNPVoidType* type) { owner->getItsPredefinedType().push_back(type); });
 }
 
 } // namespace VNPADT

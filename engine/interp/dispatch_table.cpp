@@ -24,6 +24,11 @@ HandlerTable BuildHandlerTable() {
     // One line per handler file.
     RegisterPseudoHandlers(table);
     RegisterStackHandlers(table);
+    RegisterCallHandlers(table);
+    RegisterJumpHandlers(table);
+    RegisterAccessHandlers(table);
+    RegisterArithHandlers(table);
+    RegisterObjectHandlers(table);
     // The default group keeps the default handler whatever a file registered.
     for (std::int32_t op : kDefaultGroupOpcodes) table[op] = &HandleDefault;
     return table;
@@ -31,10 +36,12 @@ HandlerTable BuildHandlerTable() {
 
 }  // namespace
 
-const HandlerTable& handler_table() {
-    static const HandlerTable table = BuildHandlerTable();
+HandlerTable& handler_table_for_tests() {
+    static HandlerTable table = BuildHandlerTable();
     return table;
 }
+
+const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
 std::int32_t resolve_free_opcode(std::int32_t opcode) {
     using I = OOVMInterpreter;

@@ -47,6 +47,9 @@ using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;
 
 // The dispatch table (built on first use; take it once per run, not per instruction).
 const HandlerTable& handler_table();
+// The same table, writable: tests put a handler of their own in place of one entry (and put the
+// old one back).
+HandlerTable& handler_table_for_tests();
 
 // The handler of an opcode: the table entry, or HandleDefault outside 0 .. 184.
 inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opcode) {
@@ -70,6 +73,11 @@ inline constexpr std::int32_t kDefaultGroupOpcodes[] = {
 // Registration functions of the handler files, called by BuildHandlerTable in this order.
 void RegisterPseudoHandlers(HandlerTable& table);  // handlers_pseudo.cpp: 168 .. 173, 182, 184
 void RegisterStackHandlers(HandlerTable& table);   // handlers_stack.cpp: pops, copies, OOASSERT
+void RegisterCallHandlers(HandlerTable& table);    // handlers_calls.cpp: 0 .. 11
+void RegisterJumpHandlers(HandlerTable& table);    // handlers_jumps.cpp: 12 .. 33
+void RegisterAccessHandlers(HandlerTable& table);  // handlers_access.cpp: 34 .. 76
+void RegisterArithHandlers(HandlerTable& table);   // handlers_arith.cpp: 107 .. 143
+void RegisterObjectHandlers(HandlerTable& table);  // handlers_objects.cpp: 144 .. 151
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index up to ClassCount); any other opcode is returned unchanged.

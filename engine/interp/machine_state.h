@@ -310,6 +310,14 @@ public:
     // Writes the whole memory: "\n%6d :" before every sixteenth word, each word as " %8x ".
     static void DumpMemory(std::string fileName);
 
+    /* ---- Heap allocation (heap_alloc.cpp) ---- */
+    // Addresses of new or reused heap values, 0 when none can be given. The caller writes the
+    // header word (at the address - 1) and the value; nothing is announced to the change set.
+    // An object of the type; an array of count elements of the (element) type; a raw block.
+    static std::int32_t AllocObject(std::int32_t type);
+    static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
+    static std::int32_t AllocBlock(std::int32_t words);
+
     /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
 
     // Prepares the run's tables, loads thread 0 and runs it until OOVMSTARTED has executed (pc

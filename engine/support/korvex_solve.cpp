@@ -100,11 +100,11 @@ void append_sparse(std::vector<Term>& out, const double* row, int columns) {
   }
 }
 
-// The effective depth limit of lp_solve's branch-and-bound: a negative setting counts per
-// integer column; 0 means none.
+// The effective depth limit of lp_solve's branch-and-bound: lp_solve 5.5 cuts at twice the size
+// of a negative setting, whatever the number of integer columns (-50: level 100); 0 means none.
 long effective_depth_limit(const lprec* p) {
   if (p->depth_limit > 0) return p->depth_limit;
-  if (p->depth_limit < 0) return -static_cast<long>(p->depth_limit) * (p->int_columns > 0 ? p->int_columns : 1);
+  if (p->depth_limit < 0) return -2L * static_cast<long>(p->depth_limit);
   return 0;
 }
 

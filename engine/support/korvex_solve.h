@@ -98,7 +98,7 @@ int get_Ncolumns(const lprec* lp);
 int get_Nrows(const lprec* lp);
 
 // Maximum branch-and-bound depth of the programs made from now on, in lp_solve's terms (a
-// negative value is relative to the number of integer columns; 0 is unlimited). Initially -50,
+// negative value -k cuts at level 2k; 0 is unlimited). Initially -50,
 // lp_solve's own default. A relative limit is raised for a small program, one whose integer
 // columns span at most 16384 units together, to that span: such a program is searched to the
 // end and its "infeasible" is always proven. Returns the previous value.

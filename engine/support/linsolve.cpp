@@ -152,12 +152,16 @@ struct CaseProgram {
     std::size_t first, count;  // terms
   };
   std::vector<int> used;  // entries of the columns, in table order
+  std::vector<double> lower, upper;  // bounds of the columns, by position in `used`
   std::vector<Row> rows;
   std::vector<std::pair<int, double>> terms;  // (entry, coefficient), "_linsolve_eps" included
   bool strict = false;
+  bool fractional_strict = false;  // a strict row with a real column or a fractional number
 
   bool same_as(const CaseProgram& o) const {
-    if (used != o.used || terms != o.terms || rows.size() != o.rows.size()) return false;
+    if (used != o.used || lower != o.lower || upper != o.upper || terms != o.terms || rows.size() != o.rows.size()) {
+      return false;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].type != o.rows[i].type || rows[i].rhs != o.rows[i].rhs || rows[i].count != o.rows[i].count) return false;
     }
@@ -173,6 +177,9 @@ struct LastProgram {
   std::vector<double> values;  // by entry, for the used entries
 };
 
+// Below this size integers and their sums are exact in double precision.
+constexpr double kExactInteger = 9007199254740992.0 / 16;
+
 bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
   int t = smi_expr_type_get(e);
   if (t == SMI_EXPR_PARENTHESES) return read_rows(smi_expr_left_get(e), table, p);
@@ -183,25 +190,102 @@ bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
   int type = linsolve_relation_read(e, table, 0, &rhs, &is_strict);
   if (type == LINSOLVE_ROW_NONE) return false;
   std::size_t first = p.terms.size();
+  int eps = linsolve_vartab_count(table) - 2;
+  bool integral = rhs == std::trunc(rhs) && std::fabs(rhs) < kExactInteger;
   for (int i : p.used) {
-    double c = table->entries[i]->coefficient;
-    if (c != 0.0) p.terms.emplace_back(i, c);
+    const linsolve_var& v = *table->entries[i];
+    double c = v.coefficient;
+    if (c == 0.0) continue;
+    if (i != eps && (v.kind > LINSOLVE_KIND_ENUM || c != std::trunc(c) || std::fabs(c) >= kExactInteger)) integral = false;
+    p.terms.emplace_back(i, c);
   }
   int kind = type == LINSOLVE_ROW_EQ ? korvex::KORVEX_EQ : type == LINSOLVE_ROW_LE ? korvex::KORVEX_LE : korvex::KORVEX_GE;
+  if (is_strict && !integral) p.fractional_strict = true;
   p.rows.push_back({kind, rhs, is_strict != 0, first, p.terms.size() - first});
   if (is_strict) p.strict = true;
   return true;
+}
+
+// When every strict row is a relation between integers with integral numbers, each holds with a
+// margin of at least 1: a < b is a <= b - 1. The rows then need no margin column, and the program
+// is smaller (lp_solve's presolve can take a row of one column as a bound). A mix of such rows
+// and strict rows over real columns keeps the margin column in all of them: a margin below the
+// solver's tolerances would then pass for a positive one.
+void integral_strict_rows(CaseProgram& p, int eps) {
+  std::vector<std::pair<int, double>> terms;
+  terms.reserve(p.terms.size());
+  for (CaseProgram::Row& row : p.rows) {
+    std::size_t first = terms.size();
+    for (std::size_t k = row.first; k < row.first + row.count; ++k) {
+      if (!row.strict || p.terms[k].first != eps) terms.push_back(p.terms[k]);
+    }
+    if (row.strict) {
+      row.rhs += row.type == korvex::KORVEX_LE ? -1.0 : 1.0;
+      row.strict = false;
+    }
+    row.first = first;
+    row.count = terms.size() - first;
+  }
+  p.terms = std::move(terms);
+  p.strict = false;
+}
+
+// The columns' bounds, narrowed by the rows of one integer column with integral numbers
+// (k * x <= c and the like), which leave the program: lp_solve then has fewer rows to carry.
+// False when the narrowed bounds of a column are empty.
+bool bounds_from_rows(CaseProgram& p, const linsolve_vartab* table, int eps) {
+  std::size_t n = p.used.size();
+  p.lower.resize(n);
+  p.upper.resize(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const linsolve_var& v = *table->entries[p.used[j]];
+    p.lower[j] = v.lower;
+    p.upper[j] = v.upper;
+  }
+  auto integer_column = [&](int i) {
+    return i != eps && table->entries[i]->kind <= LINSOLVE_KIND_ENUM;
+  };
+  auto integral = [](double x) { return x == std::trunc(x) && std::fabs(x) < kExactInteger; };
+  std::vector<std::pair<int, double>> terms;
+  terms.reserve(p.terms.size());
+  std::size_t kept = 0;
+  bool empty = false;
+  for (std::size_t r = 0; r < p.rows.size(); ++r) {
+    CaseProgram::Row row = p.rows[r];
+    if (row.count == 1 && !row.strict && integer_column(p.terms[row.first].first) &&
+        integral(p.terms[row.first].second) && integral(row.rhs)) {
+      auto [i, c] = p.terms[row.first];
+      std::size_t j = static_cast<std::size_t>(std::lower_bound(p.used.begin(), p.used.end(), i) - p.used.begin());
+      double q = row.rhs / c;
+      // c * x <= k is x <= k / c for a positive c, x >= k / c for a negative one.
+      bool upper = row.type == korvex::KORVEX_EQ || ((row.type == korvex::KORVEX_LE) == (c > 0.0));
+      bool lower = row.type == korvex::KORVEX_EQ || !upper;
+      if (upper) p.upper[j] = std::fmin(p.upper[j], std::floor(q));
+      if (lower) p.lower[j] = std::fmax(p.lower[j], std::ceil(q));
+      if (p.lower[j] > p.upper[j]) empty = true;
+      continue;
+    }
+    std::size_t first = terms.size();
+    terms.insert(terms.end(), p.terms.begin() + static_cast<std::ptrdiff_t>(row.first),
+                 p.terms.begin() + static_cast<std::ptrdiff_t>(row.first + row.count));
+    row.first = first;
+    p.rows[kept++] = row;
+  }
+  p.rows.resize(kept);
+  p.terms = std::move(terms);
+  return !empty;
 }
 
 // Whether the values (by entry) satisfy the program's bounds, integrality and rows, the strict
 // ones with a positive margin; *margin receives the smallest margin of the strict rows.
 bool satisfies(const CaseProgram& p, const linsolve_vartab* table, const std::vector<double>& values, int eps,
                double* margin) {
-  for (int i : p.used) {
+  for (std::size_t j = 0; j < p.used.size(); ++j) {
+    int i = p.used[j];
     if (i == eps) continue;
     const linsolve_var& v = *table->entries[i];
     double x = values[i];
-    if (x < v.lower || x > v.upper) return false;
+    if (x < p.lower[j] || x > p.upper[j]) return false;
     if (v.kind <= LINSOLVE_KIND_ENUM && x != std::trunc(x)) return false;
   }
   double smallest = HUGE_VAL;
@@ -254,6 +338,15 @@ int solve_case_program(const std::vector<const SmiExpr*>& relations, linsolve_va
   for (const SmiExpr* r : relations) {
     if (!read_rows(r, table, p)) return LINSOLVE_GAVE_UP;
   }
+  if (p.strict && !p.fractional_strict) integral_strict_rows(p, eps);
+  if (!bounds_from_rows(p, table, eps)) {
+    // Two rows of one column contradict each other or its bounds: no program needed.
+    last.valid = true;
+    last.program = std::move(p);
+    last.code = LINSOLVE_UNSAT;
+    last.values.clear();
+    return LINSOLVE_UNSAT;
+  }
 
   if (last.valid && p.same_as(last.program)) {
     if (last.code == LINSOLVE_SAT) take_values(p, table, last.values);
@@ -278,11 +371,11 @@ int solve_case_program(const std::vector<const SmiExpr*>& relations, linsolve_va
   for (int j = 0; j < n; ++j) column_of[p.used[j]] = j + 1;
   korvex::lprec* lp = korvex::make_lp(0, n);
   if (lp == nullptr) return LINSOLVE_GAVE_UP;
-  for (int i : p.used) {
-    const linsolve_var& v = *table->entries[i];
-    if (v.kind <= LINSOLVE_KIND_ENUM) korvex::set_int(lp, column_of[i], true);
-    korvex::set_lowbo(lp, column_of[i], v.lower);
-    korvex::set_upbo(lp, column_of[i], v.upper);
+  for (int j = 0; j < n; ++j) {
+    const linsolve_var& v = *table->entries[p.used[j]];
+    if (v.kind <= LINSOLVE_KIND_ENUM) korvex::set_int(lp, j + 1, true);
+    korvex::set_lowbo(lp, j + 1, p.lower[j]);
+    korvex::set_upbo(lp, j + 1, p.upper[j]);
   }
   std::vector<double> row;
   try {
@@ -726,8 +819,7 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
       smi_expr_free(id);
     }
   }
-  linsolve_vars_collect(&work, tab, 0);
-  linsolve_vars_collect(&work, tab, 1);
+  linsolve_vars_collect(&work, tab, 2);
   aux_bounds_apply(tab);
   linsolve_preprocess(&work, tab);
 

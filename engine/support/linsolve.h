@@ -130,7 +130,7 @@ void linsolve_preprocess_1st_phase(SmiExpr** place);
  * c1 * x1 + c2 * x2 + ... REL k over the table's variables, and the result simplified. */
 void linsolve_preprocess(SmiExpr** place, linsolve_vartab* table);
 /* Enters every identifier of the tree into the table; pass 0 clears the node links, pass 1 sets
- * them. */
+ * them, pass 2 does both in one walk (the links then hold the numbers of the complete table). */
 void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass);
 /* 1 when the expression has integer values. */
 int is_int_expr(const SmiExpr* e);

@@ -23,6 +23,12 @@ namespace {
 int g_int_counter = 0;
 int g_real_counter = 0;
 
+// What the first phase met: the operators of the formula (one bit per kind below) and the
+// number of nodes the rewriting steps replaced, so that a step with nothing to do is skipped.
+enum : unsigned { kHasMod = 1, kHasShift = 2, kHasAbsMaxMin = 4 };
+unsigned g_operators = 0;
+int g_rewrites = 0;
+
 // The bounds that the definitions of the auxiliary variables imply, by number (entry 0 unused);
 // without a recorded interval an auxiliary variable keeps the bounds of its kind.
 struct Interval {
@@ -221,12 +227,29 @@ bool is_one(const SmiExpr* e) {
   return is_true(e);
 }
 
+// Also records the operators that the later steps rewrite (g_operators).
 void truth_constant_equalities(SmiExpr** place) {
   SmiExpr* e = *place;
   if (e == nullptr) return;
   truth_constant_equalities(&e->left);
   truth_constant_equalities(&e->middle);
   truth_constant_equalities(&e->right);
+  switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_MOD:
+      g_operators |= kHasMod;
+      return;
+    case SMI_EXPR_ASL:
+    case SMI_EXPR_ASR:
+      g_operators |= kHasShift;
+      return;
+    case SMI_EXPR_ABS:
+    case SMI_EXPR_MAX:
+    case SMI_EXPR_MIN:
+      g_operators |= kHasAbsMaxMin;
+      return;
+    default:
+      break;
+  }
   if (smi_expr_type_get(e) != SMI_EXPR_EQU || e->left == nullptr || e->right == nullptr) return;
   for (int side = 0; side < 2; ++side) {
     SmiExpr* constant = side == 0 ? e->left : e->right;
@@ -327,6 +350,7 @@ void rewrite_mod(SmiExpr** place, SmiExpr** side) {
   }
   smi_expr_free(q);
   replace_by(place, r);
+  ++g_rewrites;
 }
 
 // asl e -> 2 * e; asr e -> r with (2 * r <= e) and (2 * r + 1 >= e).
@@ -334,6 +358,7 @@ void rewrite_shift(SmiExpr** place, SmiExpr** side) {
   SmiExpr* e = *place;
   int t = smi_expr_type_get(e);
   if ((t != SMI_EXPR_ASL && t != SMI_EXPR_ASR) || e->left == nullptr) return;
+  ++g_rewrites;
   if (t == SMI_EXPR_ASL) {
     replace_by(place, new_binary(SMI_EXPR_MUL, integer(2), take_left(e)));
     return;
@@ -381,6 +406,7 @@ void rewrite_div(SmiExpr** place, SmiExpr** side) {
   }
   add_side(side, condition);
   replace_by(place, result);
+  ++g_rewrites;
 }
 
 // Inside one relation, children first.
@@ -563,13 +589,19 @@ void linsolve_preprocess_1st_phase(SmiExpr** place) {
   g_real_counter = 0;
   g_int_bounds.assign(1, Interval{});
   g_real_bounds.assign(1, Interval{});
+  g_operators = 0;
+  g_rewrites = 0;
   truth_constant_equalities(place);
-  rewrite_relations(place, rewrite_mod);
-  rewrite_relations(place, rewrite_shift);
-  rewrite_abs_max_min(place);
+  if (g_operators & kHasMod) rewrite_relations(place, rewrite_mod);
+  if (g_operators & kHasShift) rewrite_relations(place, rewrite_shift);
+  // The side conditions of remainders hold abs(divisor).
+  if ((g_operators & kHasAbsMaxMin) != 0 || g_rewrites != 0) rewrite_abs_max_min(place);
   *place = smi_expr_simplify(*place);
   smi_expr_ite_lift_bool(place);
   rewrite_relations(place, rewrite_div);
+  // Simplified again even when the lifting and the quotients changed nothing: one pass of the
+  // simplifier does not always reach its fixed point, and the second one completes the normal
+  // form of some relations (b <= b - 2 * e becomes 2 * e >= 0).
   *place = smi_expr_simplify(*place);
   if (truth_comparisons(place)) *place = smi_expr_simplify(*place);
   truth_variables(place);

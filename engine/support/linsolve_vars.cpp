@@ -374,49 +374,56 @@ bool is_bitwise(int type) {
   return type == SMI_EXPR_A_NOT || (type >= SMI_EXPR_A_AND && type <= SMI_EXPR_A_XNOR);
 }
 
-bool has_bitwise(const SmiExpr* e) {
-  if (e == nullptr) return false;
-  if (is_bitwise(smi_expr_type_get(e))) return true;
-  return has_bitwise(smi_expr_left_get(e)) || has_bitwise(smi_expr_middle_get(e)) ||
-         has_bitwise(smi_expr_right_get(e));
-}
+// One walk for both checks: whether the tree holds a bitwise operator, and its first identifier
+// (children first) of a type linsolve cannot handle. Plain identifiers are looked at once per
+// variable (`checked`).
+struct Unsupported {
+  bool bitwise = false;
+  const SmiExpr* identifier = nullptr;
+  int type = -1;
+  std::unordered_set<const symlib_object*> checked;
+};
 
-// The first identifier of a type linsolve cannot handle: reports it and returns true. Plain
-// identifiers are looked at once per variable (`checked`).
-bool has_unsupported_identifier(const SmiExpr* e, std::unordered_set<const symlib_object*>& checked) {
-  if (e == nullptr) return false;
-  if (has_unsupported_identifier(smi_expr_left_get(e), checked) ||
-      has_unsupported_identifier(smi_expr_middle_get(e), checked) ||
-      has_unsupported_identifier(smi_expr_right_get(e), checked)) {
-    return true;
+void find_unsupported(const SmiExpr* e, Unsupported& u) {
+  if (e == nullptr || u.bitwise) return;
+  find_unsupported(smi_expr_left_get(e), u);
+  find_unsupported(smi_expr_middle_get(e), u);
+  find_unsupported(smi_expr_right_get(e), u);
+  if (is_bitwise(smi_expr_type_get(e))) {
+    u.bitwise = true;
+    return;
   }
-  if (!is_identifier(e)) return false;
-  if (smi_expr_obj_get(e) != nullptr && smi_expr_left_get(e) == nullptr && !checked.insert(smi_expr_obj_get(e)).second) {
-    return false;
+  if (u.identifier != nullptr || !is_identifier(e)) return;
+  if (smi_expr_obj_get(e) != nullptr && smi_expr_left_get(e) == nullptr && !u.checked.insert(smi_expr_obj_get(e)).second) {
+    return;
   }
   int unsupported;
   std::unique_ptr<linsolve_var> v = entry_from_node(e, &unsupported);
-  if (unsupported < 0) return false;
-  char* type_name = symlib_type_name(unsupported);
-  char* text = smi_expr_to_string(e);
+  if (unsupported < 0) return;
+  u.identifier = e;
+  u.type = unsupported;
+}
+
+}  // namespace
+
+// A bitwise operator anywhere is reported before an identifier of an unsupported type.
+int linsolve_unsupported_check(const SmiExpr* formula) {
+  Unsupported u;
+  find_unsupported(formula, u);
+  if (u.bitwise) {
+    runtime_error("bitwise logic operators are not supported");
+    return 1;
+  }
+  if (u.identifier == nullptr) return 0;
+  char* type_name = symlib_type_name(u.type);
+  char* text = smi_expr_to_string(u.identifier);
   // One piece, with its own period and no line end.
   std::fprintf(stderr, "linsolve run-time error: type %s\xa0of identifier '%s' not supported.", type_name,
                text != nullptr ? text : "");
   std::fflush(stderr);
   std::free(type_name);
   std::free(text);
-  return true;
-}
-
-}  // namespace
-
-int linsolve_unsupported_check(const SmiExpr* formula) {
-  if (has_bitwise(formula)) {
-    runtime_error("bitwise logic operators are not supported");
-    return 1;
-  }
-  std::unordered_set<const symlib_object*> checked;
-  return has_unsupported_identifier(formula, checked) ? 1 : 0;
+  return 1;
 }
 
 /* ---- Collecting variables ---- */
@@ -456,10 +463,50 @@ void collect(SmiExpr* e, linsolve_vartab* table, int pass, Seen& seen) {
   if (number != 0 && pass == 1 && link_get(e) == 0) link_set(e, number);
 }
 
+// Passes 0 and 1 in one walk: enters the identifiers as pass 0 does and remembers the entry of
+// each node; the numbers are known once the table is complete.
+struct Linked {
+  std::unordered_map<const symlib_object*, linsolve_var*> plain[2];  // by primed flag
+  std::vector<std::pair<SmiExpr*, linsolve_var*>> nodes;
+};
+
+void collect_linked(SmiExpr* e, linsolve_vartab* table, Linked& linked) {
+  if (e == nullptr) return;
+  collect_linked(smi_expr_left_get(e), table, linked);
+  collect_linked(smi_expr_middle_get(e), table, linked);
+  collect_linked(smi_expr_right_get(e), table, linked);
+  if (!is_identifier(e)) return;
+  link_set(e, 0);
+  const symlib_object* object = smi_expr_obj_get(e);
+  std::unordered_map<const symlib_object*, linsolve_var*>* known = nullptr;
+  if (object != nullptr && smi_expr_left_get(e) == nullptr) {
+    known = &linked.plain[smi_expr_type_get(e) == SMI_EXPR_PRIMED_IDENTIFIER ? 1 : 0];
+    auto it = known->find(object);
+    if (it != known->end()) {
+      if (it->second != nullptr) linked.nodes.emplace_back(e, it->second);
+      return;
+    }
+  }
+  int unsupported;
+  std::unique_ptr<linsolve_var> v = entry_from_node(e, &unsupported);
+  linsolve_var* entry = v != nullptr ? linsolve_vartab_entry(table, linsolve_vartab_insert(table, std::move(v))) : nullptr;
+  if (known != nullptr) known->emplace(object, entry);
+  if (entry != nullptr) linked.nodes.emplace_back(e, entry);
+}
+
 }  // namespace
 
 void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass) {
   if (place == nullptr || table == nullptr) return;
+  if (pass == 2) {
+    Linked linked;
+    collect_linked(*place, table, linked);
+    std::unordered_map<const linsolve_var*, int> numbers;
+    numbers.reserve(table->entries.size());
+    for (std::size_t n = 0; n < table->entries.size(); ++n) numbers.emplace(table->entries[n].get(), static_cast<int>(n) + 1);
+    for (auto [node, entry] : linked.nodes) link_set(node, numbers[entry]);
+    return;
+  }
   Seen seen;
   collect(*place, table, pass, seen);
 }

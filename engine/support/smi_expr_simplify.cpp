@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "smi_expr_internal.h"
 #include "symlib.h"
 
 namespace {
@@ -84,13 +86,13 @@ void shell_free(SmiExpr* n) {
 // Frees a whole tree with an explicit stack: a path condition may be a chain of a million nodes.
 void tree_free(SmiExpr* e) {
   if (!e) return;
-  std::vector<SmiExpr*> todo{e};
+  SmiExprStack<SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty()) {
-    SmiExpr* n = todo.back();
-    todo.pop_back();
-    if (n->left) todo.push_back(n->left);
-    if (n->middle) todo.push_back(n->middle);
-    if (n->right) todo.push_back(n->right);
+    SmiExpr* n = todo.pop();
+    if (n->left) todo.push(n->left);
+    if (n->middle) todo.push(n->middle);
+    if (n->right) todo.push(n->right);
     shell_free(n);
   }
 }
@@ -110,14 +112,14 @@ constexpr long kSmallTerm = 8;
 long size_upto(const SmiExpr* e) {
   if (!e) return 0;
   long n = 0;
-  std::vector<const SmiExpr*> todo{e};
+  SmiExprStack<const SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty() && n <= kExpandLimit) {
-    const SmiExpr* x = todo.back();
-    todo.pop_back();
+    const SmiExpr* x = todo.pop();
     ++n;
-    if (x->left) todo.push_back(x->left);
-    if (x->middle) todo.push_back(x->middle);
-    if (x->right) todo.push_back(x->right);
+    if (x->left) todo.push(x->left);
+    if (x->middle) todo.push(x->middle);
+    if (x->right) todo.push(x->right);
   }
   return n;
 }
@@ -126,18 +128,98 @@ long size_upto(const SmiExpr* e) {
 // to kExpandLimit + 1.
 long terms_upto(const SmiExpr* e, int type) {
   long n = 0;
-  std::vector<const SmiExpr*> todo{e};
+  SmiExprStack<const SmiExpr*> todo;
+  todo.push(e);
   while (!todo.empty() && n <= kExpandLimit) {
-    const SmiExpr* x = todo.back();
-    todo.pop_back();
+    const SmiExpr* x = todo.pop();
     if (smi_expr_type_get(x) == type && x->left && x->right) {
-      todo.push_back(x->left);
-      todo.push_back(x->right);
+      todo.push(x->left);
+      todo.push(x->right);
     } else {
       ++n;
     }
   }
   return n;
+}
+
+// Junction flattening distributes and over or (and aAnd over aOr). The limit above bounds each
+// step, but negations pushed inward turn the or-chains of one step into the and-chains of the
+// next, so a chain of nand, nor or -> would still grow exponentially step after step. With
+// flattening on, an outermost call therefore runs as one bounded simplification: the nodes copied
+// by these distributions are counted against a budget of kGrowthBase nodes plus kGrowthPerNode per
+// node of its input. Once the budget runs out, the run stops rewriting, its result is thrown away
+// and the call is done again on a copy of its input with flattening off: a formula either gets its
+// flattened form, the same as without a budget, or the form it has without flattening.
+constexpr long kGrowthBase = 20000;
+constexpr long kGrowthPerNode = 4;
+
+struct Growth {
+  bool active = false;    // inside an outermost call with flattening on
+  bool exceeded = false;  // the budget ran out: the call is redone without flattening
+  long left = 0;          // nodes that distributions may still copy
+};
+
+Growth g_growth;
+
+// Node count of the tree (an explicit stack: flattened chains are right chains).
+long size_of(const SmiExpr* e) {
+  long n = 0;
+  SmiExprStack<const SmiExpr*> todo;
+  if (e) todo.push(e);
+  while (!todo.empty()) {
+    const SmiExpr* x = todo.pop();
+    ++n;
+    if (x->left) todo.push(x->left);
+    if (x->middle) todo.push(x->middle);
+    if (x->right) todo.push(x->right);
+  }
+  return n;
+}
+
+// A copy made by a distribution of flattening, charged to the budget.
+SmiExpr* junction_copy(const SmiExpr* e) {
+  SmiExpr* c = smi_expr_copy(e);
+  if (g_growth.active) {
+    g_growth.left -= size_of(c);
+    if (g_growth.left < 0) g_growth.exceeded = true;
+  }
+  return c;
+}
+
+// True when the call must start a bounded simplification (see Growth).
+inline bool outermost() { return g_junctions && !g_growth.active; }
+
+// Inside a run whose budget ran out: the operands are freed and a placeholder returned, so that
+// the run, whose result is thrown away, ends in time linear in what is left of it.
+template <typename... Args>
+SmiExpr* dropped(Args... args) {
+  (tree_free(args), ...);
+  return node(SMI_EXPR_INTEGER);
+}
+
+template <typename... Args, size_t... K>
+SmiExpr* redo(SmiExpr* (*op)(Args...), SmiExpr* const* saved, std::index_sequence<K...>) {
+  return op(saved[K]...);
+}
+
+// Runs op(args...) as one bounded simplification; the arguments are taken over as by op.
+template <typename... Args>
+SmiExpr* bounded(SmiExpr* (*op)(Args...), Args... args) {
+  long input = (size_of(args) + ...);
+  SmiExpr* saved[] = {smi_expr_copy(args)...};
+  g_growth = Growth{true, false, kGrowthBase + kGrowthPerNode * input};
+  SmiExpr* r = op(args...);
+  bool exceeded = g_growth.exceeded;
+  g_growth = Growth{};
+  if (!exceeded) {
+    for (SmiExpr* s : saved) tree_free(s);
+    return r;
+  }
+  tree_free(r);
+  g_junctions = false;
+  r = redo(op, saved, std::index_sequence_for<Args...>{});
+  g_junctions = true;
+  return r;
 }
 
 // True when multiplying out a and b over the chain operator `sum` stays within the limit.
@@ -823,6 +905,8 @@ SmiExpr* smi_expr_simplify_mod(SmiExpr* a, SmiExpr* b) {
 static SmiExpr* cmp_les(SmiExpr* a, SmiExpr* b) { return smi_expr_simplify(mk2(SMI_EXPR_LES, a, b)); }
 
 SmiExpr* smi_expr_simplify_abs(SmiExpr* a) {
+  if (outermost()) return bounded(smi_expr_simplify_abs, a);
+  if (g_growth.exceeded) return dropped(a);
   if (!a) return nullptr;
   View v = view(a);
   if ((v.type == SMI_EXPR_INTEGER && v.i < 0) || (v.type == SMI_EXPR_FLOAT && v.d < 0.0))
@@ -857,8 +941,16 @@ static SmiExpr* extremum(SmiExpr* a, SmiExpr* b, bool max) {
   return max ? smi_expr_simplify_ite(c, b, a) : smi_expr_simplify_ite(c, a, b);
 }
 
-SmiExpr* smi_expr_simplify_max(SmiExpr* a, SmiExpr* b) { return extremum(a, b, true); }
-SmiExpr* smi_expr_simplify_min(SmiExpr* a, SmiExpr* b) { return extremum(a, b, false); }
+SmiExpr* smi_expr_simplify_max(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_max, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
+  return extremum(a, b, true);
+}
+SmiExpr* smi_expr_simplify_min(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_min, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
+  return extremum(a, b, false);
+}
 
 static SmiExpr* shift(SmiExpr* a, bool left) {
   if (!a) return nullptr;
@@ -892,6 +984,8 @@ SmiExpr* smi_expr_simplify_asr(SmiExpr* a) { return shift(a, false); }
 // Truth-valued operations
 
 SmiExpr* smi_expr_simplify_not(SmiExpr* a) {
+  if (outermost()) return bounded(smi_expr_simplify_not, a);
+  if (g_growth.exceeded) return dropped(a);
   if (!a) return nullptr;
   if (is_t(a)) return truth_result(false, a);
   if (is_f(a)) return truth_result(true, a);
@@ -947,6 +1041,8 @@ SmiExpr* smi_expr_simplify_not(SmiExpr* a) {
 }
 
 SmiExpr* smi_expr_simplify_and(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_and, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   if (!a || !b) {
     tree_free(a);
     tree_free(b);
@@ -968,12 +1064,12 @@ SmiExpr* smi_expr_simplify_and(SmiExpr* a, SmiExpr* b) {
   SmiExpr *p, *q;
   if (g_junctions && T(a) == SMI_EXPR_OR && distribution_fits(a, b, SMI_EXPR_OR)) {
     split(a, p, q);
-    SmiExpr* b2 = copy(b);
+    SmiExpr* b2 = junction_copy(b);
     return smi_expr_simplify_or(smi_expr_simplify_and(p, b), smi_expr_simplify_and(q, b2));
   }
   if (g_junctions && T(b) == SMI_EXPR_OR && distribution_fits(a, b, SMI_EXPR_OR)) {
     split(b, p, q);
-    SmiExpr* a2 = copy(a);
+    SmiExpr* a2 = junction_copy(a);
     return smi_expr_simplify_or(smi_expr_simplify_and(a, p), smi_expr_simplify_and(a2, q));
   }
   if (cmp_pair(a, b, true)) return truth_result(false, a, b);
@@ -1004,6 +1100,8 @@ SmiExpr* smi_expr_simplify_or(SmiExpr* a, SmiExpr* b) {
 }
 
 SmiExpr* smi_expr_simplify_xor(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_xor, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   if (!a || !b) {
     tree_free(a);
     tree_free(b);
@@ -1033,6 +1131,8 @@ SmiExpr* smi_expr_simplify_xor(SmiExpr* a, SmiExpr* b) {
 }
 
 SmiExpr* smi_expr_simplify_xnor(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_xnor, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   return smi_expr_simplify_not(smi_expr_simplify_xor(a, b));
 }
 
@@ -1047,6 +1147,8 @@ static bool enum_object(const SmiExpr* e, symlib_object** out) {
 }
 
 SmiExpr* smi_expr_simplify_equ(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_equ, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   if (!a || !b) {
     tree_free(a);
     tree_free(b);
@@ -1099,6 +1201,8 @@ SmiExpr* smi_expr_simplify_equ(SmiExpr* a, SmiExpr* b) {
 }
 
 SmiExpr* smi_expr_simplify_ite(SmiExpr* c, SmiExpr* t, SmiExpr* e) {
+  if (outermost()) return bounded(smi_expr_simplify_ite, c, t, e);
+  if (g_growth.exceeded) return dropped(c, t, e);
   if (!c || !t || !e) {
     tree_free(c);
     tree_free(t);
@@ -1153,6 +1257,8 @@ static bool int_view(const SmiExpr* e, int* v) {
 }
 
 SmiExpr* smi_expr_simplify_a_not(SmiExpr* a) {
+  if (outermost()) return bounded(smi_expr_simplify_a_not, a);
+  if (g_growth.exceeded) return dropped(a);
   if (!a) return nullptr;
   int v;
   if (int_view(a, &v)) {
@@ -1177,6 +1283,8 @@ SmiExpr* smi_expr_simplify_a_not(SmiExpr* a) {
 }
 
 SmiExpr* smi_expr_simplify_a_and(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_and, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   if (!a || !b) {
     tree_free(a);
     tree_free(b);
@@ -1219,7 +1327,7 @@ SmiExpr* smi_expr_simplify_a_and(SmiExpr* a, SmiExpr* b) {
   }
   if (g_junctions && T(a) == SMI_EXPR_A_OR && distribution_fits(a, b, SMI_EXPR_A_OR)) {
     split(a, p, q);
-    SmiExpr* b2 = copy(b);
+    SmiExpr* b2 = junction_copy(b);
     return smi_expr_simplify_a_or(smi_expr_simplify_a_and(p, b), smi_expr_simplify_a_and(q, b2));
   }
   return step_j(mk2(SMI_EXPR_A_AND, a, b));
@@ -1265,6 +1373,8 @@ SmiExpr* smi_expr_simplify_a_or(SmiExpr* a, SmiExpr* b) {
 }
 
 SmiExpr* smi_expr_simplify_a_xor(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_xor, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   if (!a || !b) {
     tree_free(a);
     tree_free(b);
@@ -1278,18 +1388,26 @@ SmiExpr* smi_expr_simplify_a_xor(SmiExpr* a, SmiExpr* b) {
 }
 
 SmiExpr* smi_expr_simplify_a_xnor(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_xnor, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   return smi_expr_simplify_a_not(smi_expr_simplify_a_xor(a, b));
 }
 
 SmiExpr* smi_expr_simplify_a_imp(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_imp, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   return smi_expr_simplify_a_or(smi_expr_simplify_a_not(a), b);
 }
 
 SmiExpr* smi_expr_simplify_a_nand(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_nand, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   return smi_expr_simplify_a_not(smi_expr_simplify_a_and(a, b));
 }
 
 SmiExpr* smi_expr_simplify_a_nor(SmiExpr* a, SmiExpr* b) {
+  if (outermost()) return bounded(smi_expr_simplify_a_nor, a, b);
+  if (g_growth.exceeded) return dropped(a, b);
   return smi_expr_simplify_a_not(smi_expr_simplify_a_or(a, b));
 }
 
@@ -1415,11 +1533,17 @@ SmiExpr* simplify_node(SmiExpr* n) {
 // condition) needs no recursion per operand.
 SmiExpr* smi_expr_simplify(SmiExpr* n) {
   if (!n) return nullptr;
-  std::vector<SmiExpr*> spine;
+  if (outermost()) return bounded(smi_expr_simplify, n);
+  if (g_growth.exceeded) return dropped(n);
+  // The spines of nested calls share one stack (no allocation per call): each call works above
+  // its callers' part and leaves the stack as it found it.
+  static thread_local std::vector<SmiExpr*> spine;
+  const size_t base = spine.size();
   for (SmiExpr* x = n; x; x = x->left) spine.push_back(x);
   SmiExpr* done = nullptr;
-  for (size_t k = spine.size(); k-- > 0;) {
-    SmiExpr* x = spine[k];
+  while (spine.size() > base) {
+    SmiExpr* x = spine.back();
+    spine.pop_back();
     x->left = done;
     done = simplify_node(x);
   }

@@ -31,6 +31,8 @@ public:
     // Moves the array type to the end of the new element type's back list; true when not null.
     bool setItsVNPType(VNPType* type);
 
+    friend class VNPType;
+
 protected:
     std::uint32_t numberOfElements = 0;
     VNPType* itsVNPType = nullptr;

@@ -47,6 +47,9 @@ public:
     VNPState* getItsVNPState() const { return itsVNPState; }
     VNPConnector* getItsMatchingConnector() const { return itsMatchingConnector; }
     std::int32_t getConnectorKind() const { return connectorKind; }
+    // For whoever builds a chart: mark the connector modified, then store.
+    bool setConnectorKind(std::int32_t value);
+    bool setItsMatchingConnector(VNPConnector* connector);
 
 protected:
     VNPState* itsVNPState;

@@ -85,6 +85,9 @@ public:
     // A classifier clears this element's link to it when the classifier is destroyed.
     friend class VNPRhapClassifier;
 
+    // A type clears this element's link to it when the type is destroyed.
+    friend class VNPType;
+
 protected:
     VNPClass* itsVNPClass = nullptr;
     std::list<VNPDefaultOperation*> itsVNPDefaultOperation;

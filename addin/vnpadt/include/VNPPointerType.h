@@ -31,6 +31,8 @@ public:
     // Moves the pointer type to the end of the new pointee's back list; true when that is not null.
     bool setItsVNPType(VNPType* type);
 
+    friend class VNPType;
+
 protected:
     bool isReference = false;
     VNPType* itsVNPType = nullptr;

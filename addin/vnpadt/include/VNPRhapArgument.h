@@ -66,6 +66,9 @@ public:
     // Copies the direction and the root part's properties; no modified mark.
     bool copyPropertiesFrom(const VNPRhapArgument* other);
 
+    // A type clears this element's link to it when the type is destroyed.
+    friend class VNPType;
+
 protected:
     VNPRhapInterfaceItem* itsVNPRhapInterfaceItem;
     std::int32_t direction = unknown;

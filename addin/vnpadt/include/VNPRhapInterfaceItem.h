@@ -36,6 +36,9 @@ public:
     // The sort order of interface items (mode 0 of the library's sorting).
     bool lessForSort(const VNPRhapModelElement* other) const;
 
+    // A type clears this element's link to it when the type is destroyed.
+    friend class VNPType;
+
 protected:
     std::list<VNPSDMessage*> itsVNPSDMessage;
     VNPType* itsVNPSignature = nullptr;

@@ -43,6 +43,8 @@ public:
         return true;
     }
 
+    friend class VNPType;
+
 protected:
     VNPRoutineType* itsVNPRoutineType;
     VNPType* itsVNPType = nullptr;

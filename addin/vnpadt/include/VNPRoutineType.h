@@ -45,6 +45,8 @@ public:
     // Removes, releases and deletes an argument; false when the routine type does not own it.
     bool deleteItsVNPRoutineArgument(VNPRoutineArgument* argument);
 
+    friend class VNPType;
+
 protected:
     bool hasEllipsis = false;
     VNPType* itsReturnType = nullptr;

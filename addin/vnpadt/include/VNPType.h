@@ -86,6 +86,8 @@ public:
     std::int32_t getLanguageKind();
     static std::string getScopedMangledName(VNPRhapClassifier* classifier, const std::string& typeName,
                                             VNPTemplateUsage* templateUsage);
+    // Sorts types into the order of lessForSort in the mode, computing each mangled name once.
+    static void sortTypes(std::vector<VNPType*>& types, std::int32_t mode);
 
     // A classifier clears this element's link to it when the classifier is destroyed.
     friend class VNPRhapClassifier;
@@ -111,6 +113,11 @@ protected:
 };
 
 bool ConsistencyCheck(const VNPType* type);
+// The mangled-name form of a declaring classifier's scope and a type name (getScopedMangledName).
+inline std::string mangleQualifiedName(VNPRhapClassifier* classifier, const std::string& typeName,
+                                       VNPTemplateUsage* templateUsage) {
+    return VNPType::getScopedMangledName(classifier, typeName, templateUsage);
+}
 
 // Checked cast within the type family; a failed cast (also of null) reports text 11504 naming
 // "VNPADT::vnp_cast<VNPType>" and gives null.

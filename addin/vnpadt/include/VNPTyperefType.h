@@ -37,6 +37,8 @@ public:
     // Moves the reference to the end of the new type's back list; true when that is not null.
     bool setItsVNPType(VNPType* type);
 
+    friend class VNPType;
+
 protected:
     bool isConstQualified = false;
     bool isVolatileQualified = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interp_handlers.h"
+#include "engine_errors.h"
 #include "interp_test_support.h"
 
 namespace {
@@ -198,6 +199,101 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
     EXPECT_EQ(I::fp, stack1);
     EXPECT_EQ(I::sp, stack1 + 4 + 3);
     EXPECT_EQ(I::memoryBackup[I::ThreadInfoAddress(1, OOVMSTACKPOINTEROFFSET)], stack1 + 7);
+}
+
+}  // namespace
+
+namespace {
+
+// OOFREE runs as OODELARRAY for a recorded array start, as OODEL for an object whose first word
+// is a class index up to ClassCount, and stays OOFREE otherwise.
+TEST(FreeRewrite, ClassifiesThePointerOnTop) {
+    TestMachine m;
+    const std::int32_t array = TestMachine::kHeapStart + 10;
+    const std::int32_t object = TestMachine::kHeapStart + 50;
+    const std::int32_t block = TestMachine::kHeapStart + 80;
+    OOVMSourceInfo::ClassCount = 4;
+    OOVMSourceInfo::TypeCount = 3;
+    I::CreateRunTables({false, true, true, true, true}, 3);
+    I::arrayAllocLists[2][0] = 4;  // two pairs
+    I::arrayAllocLists[2][1] = array - 20;
+    I::arrayAllocLists[2][2] = 5;
+    I::arrayAllocLists[2][3] = array;
+    I::arrayAllocLists[2][4] = 5;
+    I::arrayAllocLists[3][0] = 2;  // below TypeCount: never searched
+    I::arrayAllocLists[3][1] = object;
+    I::memory[object] = 4;
+    I::memory[object + 1] = 5;
+    I::memory[block] = 1;
+    I::blockWordNumber[block] = 1;
+    struct Case {
+        std::int32_t pointer;
+        std::int32_t opcode;
+    };
+    for (const Case& c : {Case{array, OODELARRAY}, Case{object, OODEL}, Case{object + 1, OOFREE}, Case{0, OOFREE},
+                          Case{-4, OOFREE}, Case{100000, OOFREE}, Case{block, OOFREE}}) {
+        m.Push(c.pointer);
+        EXPECT_EQ(resolve_free_opcode(OOFREE), c.opcode) << c.pointer;
+        EXPECT_EQ(resolve_free_opcode(OONOP), OONOP);
+    }
+}
+
+// Stands in for OOPRAGMA: stops the running thread, wakes thread 1 with the status given here
+// and asks for a reschedule, as the thread instructions do.
+std::int32_t wake_status = ThreadStatus::RUNNABLE;
+StepEnd stop_wake_and_reschedule(OOVMInstruction, StepVariant) {
+    I::ThreadWord(I::currentThread, OOVMTHREADSTATUSOFFSET) = ThreadStatus::STOPPED;
+    I::ThreadWord(1, OOVMTHREADSTATUSOFFSET) = wake_status;
+    I::rescheduleRequested = 1;
+    return interp::complete();
+}
+
+TEST(ExecLoops, ARescheduleHandsOverToTheOnlyEnabledThread) {
+    for (std::int32_t woken : {std::int32_t{ThreadStatus::RUNNABLE}, std::int32_t{ThreadStatus::NOTIFIED}}) {
+        TestMachine m;
+        HandlerTable& table = handler_table_for_tests();
+        const InstructionHandler old = table[OOPRAGMA];
+        table[OOPRAGMA] = &stop_wake_and_reschedule;
+        wake_status = woken;
+        m.Add(OONOP);
+        m.Add(OOPRAGMA);
+        m.Add(OONONDETI);
+        m.Add(OONOP);
+        m.Add(OONOP);
+        m.Add(OONONDETI);
+        m.StartThread(1, 3, ThreadStatus::WAITING);
+        m.StartThread(0, 0);
+        I::debugFinished = 1;
+        I::debugDeadlock = 1;
+        m.Run();
+        table[OOPRAGMA] = old;
+        EXPECT_EQ(I::currentThread, 1);
+        EXPECT_EQ(I::pc, 5);
+        EXPECT_EQ(I::microSteps.load(), 4);
+        EXPECT_EQ(I::ThreadWord(1, OOVMTHREADSTATUSOFFSET),
+                  woken == ThreadStatus::NOTIFIED ? ThreadStatus::NOTIFIED : ThreadStatus::RUNNING);
+        EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 2) << "the stopped thread's slots stay current";
+        EXPECT_EQ(I::rescheduleRequested, 0);
+        EXPECT_EQ(I::debugFinished, 0);
+        EXPECT_EQ(I::debugDeadlock, 0);
+        EXPECT_EQ(TestMachine::Error(), 0);
+    }
+}
+
+// A negative size for the start's tables stops the start after its message.
+TEST(ExecLoops, StartRefusesANegativeTableSize) {
+    TestMachine m;
+    m.Add(OOVMSTARTED);
+    OOVMSourceInfo::TypeCount = -1;
+    errorcontainer_clear();
+    const std::string dir = ::testing::TempDir();
+    engine_working_dir_set(dir);
+    m.Start();
+    engine_working_dir_set("");
+    EXPECT_EQ(I::vmStarted, 0);
+    ASSERT_FALSE(errorcontainer_list().empty());
+    EXPECT_EQ(errorcontainer_list().back(), "Integer overflow in OOVMInterpreter::Start.");
+    errorcontainer_clear();
 }
 
 }  // namespace

@@ -148,6 +148,19 @@ TEST_F(KorvexSolve, SmallProgramIsSearchedToTheEnd) {
   EXPECT_TRUE(result == KORVEX_FAILURE || (result == KORVEX_INFEASIBLE && recursionerroroccured == 1)) << result;
 }
 
+// lp_solve cuts a search at level 2k under the relative limit -k, however many integer columns
+// the program has: a search of six integer columns cut at level 10 is not proven.
+TEST_F(KorvexSolve, RelativeLimitIsTwiceItsSizeWhateverTheIntegerColumns) {
+  bb_depthlimit_set(-5);
+  Program p(6);
+  p.row({12, 14, 0, 0, 0, 0}, KORVEX_EQ, 105);
+  p.integer(1, -100000, 100000);
+  p.integer(2, -100000, 100000);
+  for (int column = 3; column <= 6; ++column) p.integer(column, 0, 0);
+  int result = solve(p.lp);
+  EXPECT_TRUE(result == KORVEX_FAILURE || (result == KORVEX_INFEASIBLE && recursionerroroccured == 1)) << result;
+}
+
 TEST_F(KorvexSolve, WrongAnswerOfTheSolverIsAFailureNotASolution) {
   // With a depth limit of 1, lp_solve 5.5 answers OPTIMAL with values that break the row.
   bb_depthlimit_set(1);

@@ -99,7 +99,7 @@ TEST_F(Solve, KnownAnswersSolveNoProgram) {
       {"x > 3 and (y = 1 or y = 2)", 1},          // y = 1 leaves the rows of x > 3
       {"x > 3 and (x > 2 or y = 5)", 1},          // x > 2 holds for the solution of x > 3
       {"x > 3 and (y > 0 or y < 0)", 2},          // y = 0 satisfies neither
-      {"x > 3 and (x < 0 or y = 5) and z < 9", 3},  // x < 0 is infeasible, then two more cases
+      {"x > 3 and (x < 0 or y = 5) and z < 9", 2},  // x < 0 contradicts the bound x >= 4
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -270,6 +270,11 @@ TEST_F(Solve, RemaindersQuotientsAndShiftsOfSmallVariablesAreDecided) {
       {"g / 7 = -2 and asr(g) > -7", LINSOLVE_UNSAT},
       {"(g mod 4) mod (-3) = -2", LINSOLVE_SAT},
       {"(g mod 4) mod (-3) = 2 and g < 0", LINSOLVE_UNSAT},
+      // A case whose search goes some hundred levels deep (the limit lp_solve applies by
+      // default stopped it with an accuracy error).
+      {"not (0 = -c100) and ((asr(e7 - 1) mod 2 >= 2) or ((c100 mod (-2) + (-c100) mod 2 /= -1) and "
+       "not (max(e7, e7 - c100) > (e7 - c100) mod 2)))",
+       LINSOLVE_SAT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "smi_expr_value_check.h"
 #include "symlib.h"
 
 namespace {
@@ -276,6 +278,46 @@ TEST(SimplifyBoundsTest, CopyingRewritesStayBounded) {
                             chain(12, " or ", cmp) + ")"),
             20000);
 }
+
+// With junction flattening on, negations pushed into a chain of nand, nor or -> turn the or-chains
+// that one distribution step made into and-chains that the next one distributes again. The whole
+// simplification is bounded: a chain that would pass the budget gets the form it has without
+// flattening (linear in the chain), while a short chain still gets its flattened form.
+class SimplifyChainBoundsTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(SimplifyChainBoundsTest, ChainOfComparisonsStaysSmallWithFlattening) {
+  auto cmp = [](int k) { return "(x < " + std::to_string(k) + ")"; };
+  std::string op = std::string(" ") + GetParam() + " ";
+  std::string text = chain(30, op.c_str(), cmp);
+  std::string shorter = chain(4, op.c_str(), cmp);
+  std::string plain = simp(text.c_str());
+  std::string plain_shorter = simp(shorter.c_str());
+
+  smi_expr_simplify_junctions_on();
+  Setting s{smi_expr_simplify_junctions_off};
+  SmiExpr* in = smi_expr_parse(text.c_str(), 2, nullptr);
+  ASSERT_NE(in, nullptr);
+  auto start = std::chrono::steady_clock::now();
+  SmiExpr* out = smi_expr_simplify(smi_expr_copy(in));
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 20000.0);  // milliseconds as it is, hours when every step distributes again
+  EXPECT_EQ(str(out), plain);
+  EXPECT_LT(smi_expr_node_count(out), 200);
+  for (int x = -1; x <= 31; ++x) {
+    Assignment env{{"x", x}};
+    EXPECT_EQ(smi_value(out, env), smi_value(in, env)) << "x = " << x;
+  }
+  smi_expr_free(out);
+  smi_expr_free(in);
+  // Flattening is on again after such a call, and a chain within the budget is flattened.
+  EXPECT_NE(simp(shorter.c_str()), plain_shorter);
+  EXPECT_EQ(simp("(a or b) and c"), "a and c or b and c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, SimplifyChainBoundsTest, testing::Values("nand", "nor", "->"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == '-' ? "imp" : info.param);
+                         });
 
 // Named constants with an access path that does not lead into their value have no constant view.
 TEST(SimplifyConstTest, ConstantsWithoutAValueAtTheirPathStay) {
