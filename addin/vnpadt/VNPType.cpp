@@ -214,6 +214,22 @@ void VNPType::releaseOwnedElements() {}
 
 bool VNPType::isValid() const { return true; }
 
+bool VNPType::setName(const std::string& text) {
+    return typefamily::guarded(kFile, __LINE__, "VNPADT::VNPType::setName", false, [&] {
+        if (&text != &name)
+            name = text;
+        return true;
+    });
+}
+
+bool VNPType::setIdString(const std::string& text) {
+    return typefamily::guarded(kFile, __LINE__, "VNPADT::VNPType::setIdString", false, [&] {
+        if (&text != &idString)
+            idString = text;
+        return true;
+    });
+}
+
 bool VNPType::setItsVNPRhapClassifier(VNPRhapClassifier* classifier) {
     if (itsVNPRhapClassifier != nullptr)
         std::erase(itsVNPRhapClassifier->getItsDeclaredVNPType(), this);

@@ -43,6 +43,10 @@ HandlerTable& handler_table_for_tests() {
 
 const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
+StepEnd OOVMInterpreter::ExecuteStep(OOVMInstruction record, StepVariant variant) {
+    return execute_step(handler_table(), record, variant);
+}
+
 std::int32_t resolve_free_opcode(std::int32_t opcode) {
     using I = OOVMInterpreter;
     if (opcode != OOFREE || I::memory == nullptr) return opcode;

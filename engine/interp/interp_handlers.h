@@ -35,12 +35,8 @@
 #include "oovm_opcodes.h"
 #include "runtime_log.h"
 
-// The loop or step variant that runs a handler. Loop: Start and RunToNextChoice; the other four
-// are the step variants (successor generation, single-thread stepping, debugger, by value).
-enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue };
-
-// How a handler ended (see above).
-enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
+// StepVariant (the loop or step variant that runs a handler) and StepEnd (how a handler ended)
+// are declared with the machine state (machine_state.h).
 
 using InstructionHandler = StepEnd (*)(OOVMInstruction instruction, StepVariant variant);
 using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;

@@ -172,7 +172,7 @@ public:
         I::trackThreadRegisters = 0;
         I::trackStackWrites = 0;
         I::trackHeapWrites = 0;
-        I::branchDecision = -1;
+        I::branchDecision = 0;
         I::startStepLimit = 100000000;
         I::microSteps.store(0);
         I::enabledThreadCount = 0;

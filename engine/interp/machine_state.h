@@ -144,6 +144,15 @@ private:
     std::vector<std::string> goals_;
 };
 
+// The loop or step variant that runs an instruction handler. Loop: Start and RunToNextChoice;
+// the other four are the step variants (successor generation, single-thread stepping, debugger,
+// by value).
+enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue };
+
+// How an instruction handler ended: completed (pc advanced, slots committed), run-time error (pc
+// stays), not executed (nothing changed), or OOVMSTARTED (vmStarted set, pc stays).
+enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
+
 inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
 inline constexpr std::int32_t kExpressionTableCapacity = 100000;
 // Words of a per-class instance list or free list and of a per-type array list (count in word 0).
@@ -217,8 +226,9 @@ public:
     // Milliseconds spent in RunToNextChoice since the last reset (the "run until nondet" total).
     static inline std::int64_t runToNextChoiceTicks = 0;
     // Branch decision of the last symbolic-constraint check: 2 both outcomes feasible, 1 only the
-    // true one, 0 only the false one, -1 the condition was not symbolic.
-    static inline std::int32_t branchDecision = -1;
+    // true one, 0 only the false one (or no usable answer), -1 the condition was not symbolic; 0
+    // when the engine is loaded.
+    static inline std::int32_t branchDecision = 0;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
     // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
@@ -337,6 +347,9 @@ public:
     // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
     // first frame when it is STARTED.
     static void SaveThreadRegisters(std::int32_t t);
+    // Executes one instruction record (OOFREE resolved first) with the handler of its opcode, as
+    // every step variant does; the record's operands are used, the registers are the machine's.
+    static StepEnd ExecuteStep(OOVMInstruction record, StepVariant variant);
     // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
     // feasible, else 0; sets branchDecision.
     static std::int32_t CheckSymConstraint(OOVMInstruction instruction);

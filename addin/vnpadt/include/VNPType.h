@@ -50,9 +50,10 @@ public:
 
     // ---- Accessors (no modification rule: types are not model elements) ----
     const std::string& getName() const { return name; }
-    bool setName(const std::string& text) { name = text; return true; }
+    // The text setters copy the text; false after an unexpected error.
+    bool setName(const std::string& text);
     const std::string& getIdString() const { return idString; }
-    bool setIdString(const std::string& text) { idString = text; return true; }
+    bool setIdString(const std::string& text);
     VNPRhapClassifier* getItsVNPRhapClassifier() const { return itsVNPRhapClassifier; }
     bool setItsVNPRhapClassifier(VNPRhapClassifier* classifier);
     VNPRhapProject* getItsVNPRhapProject() const { return itsVNPRhapProject; }

@@ -280,6 +280,26 @@ TEST(ExecLoops, ARescheduleHandsOverToTheOnlyEnabledThread) {
     }
 }
 
+// A conditional whose operands are symbolic stops the run before it when both outcomes are
+// feasible (until the symbolic decision is built, a symbolic condition always counts as such).
+TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
+    for (std::int32_t op : {std::int32_t{OOIFI}, std::int32_t{OOIFEQI}, std::int32_t{OOIFORI}}) {
+        TestMachine m;
+        static SmiExpr* const symbolic = smi_expr_new_node(SMI_EXPR_INTEGER);
+        m.Add(OONOP);
+        m.Add(op);
+        m.Push(3);
+        m.Push(1);
+        I::flags[I::sp] = symbolic;
+        m.Run();
+        EXPECT_EQ(I::pc, 1) << op;
+        EXPECT_EQ(I::branchDecision, 2) << op;
+        EXPECT_EQ(I::microSteps.load(), 1) << op;
+        EXPECT_EQ(TestMachine::Error(), 0) << op;
+        I::flags[I::sp] = nullptr;
+    }
+}
+
 // A negative size for the start's tables stops the start after its message.
 TEST(ExecLoops, StartRefusesANegativeTableSize) {
     TestMachine m;

@@ -234,7 +234,7 @@ TEST(Dispatch, TheDefaultGroupAndUnknownOpcodesChangeNothing) {
         I::trackThreadRegisters = 1;
         OOVMInstruction record;
         record.opcode = op;
-        EXPECT_EQ(execute_step(table, record, StepVariant::ByValue), StepEnd::NotExecuted);
+        EXPECT_EQ(I::ExecuteStep(record, StepVariant::ByValue), StepEnd::NotExecuted);
         EXPECT_EQ(I::pc, 0);
         EXPECT_EQ(TestMachine::Top(), 4);
         EXPECT_EQ(AddressMap::Size(), 0);
