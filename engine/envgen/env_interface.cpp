@@ -2,11 +2,11 @@
 #include "env_interface.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
 #include "read_line.h"
+#include "record_tokens.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ public:
 private:
     std::FILE* file_;
 };
-
-// The object number of a line as atoi reads it (leading white space, optional sign, digits; 0
-// without a number). A number beyond 32 bits is held at the nearest 32-bit value.
-int32_t object_number(const std::string& line) {
-    const long value = std::strtol(line.c_str(), nullptr, 10);
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // Reads the parameter items of an entry up to its end line. False at the end of the file.
 bool read_entry_items(LineSource& in, InterfaceEntry& entry, const char* end_line) {
@@ -80,7 +71,7 @@ bool read_block(LineSource& in, const std::string& class_name, InterfaceEntryLis
             for (;;) {
                 if (!in.next(line)) return false;
                 if (line == "OBJECTSEND") break;
-                if (objects) objects->insert(line == "ALL" || line == "all" ? -1 : object_number(line));
+                if (objects) objects->insert(line == "ALL" || line == "all" ? -1 : oovm_atoi(line));
             }
         }
         // Any other line, "END", "CLASSBEGIN" and "STATICBEGIN" included, means nothing here.

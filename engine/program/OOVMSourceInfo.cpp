@@ -141,18 +141,3 @@ std::int32_t is_virtual_view(const std::string& text) {
     return text.find(":VIRTUAL:") != std::string::npos ? 1 : 0;
 }
 
-std::int32_t oovm_atoi(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    std::int64_t value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        if (value <= INT64_C(1) << 40) value = value * 10 + (text[pos] - '0');
-        ++pos;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}

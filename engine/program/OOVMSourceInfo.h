@@ -30,6 +30,7 @@
 #include "oovm_callgraph.h"
 #include "oovm_opcodes.h"
 #include "oovm_records.h"
+#include "record_tokens.h"  // oovm_atoi, cut_token
 
 class OOVMSourceInfo {
 public:
@@ -413,6 +414,3 @@ std::string first_field(const std::string& text);
 std::string text_after_first_field(const std::string& text);
 // 1 when the text contains ":VIRTUAL:".
 std::int32_t is_virtual_view(const std::string& text);
-// C's atoi over a text: leading white space, optional sign, decimal digits; 0 without a digit.
-// Values beyond 32 bits are clamped to the nearest 32-bit value.
-std::int32_t oovm_atoi(std::string_view text);

@@ -2,7 +2,6 @@
 #include "machine_layout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
@@ -90,22 +89,6 @@ std::int32_t* find_key(std::string_view key) {
     return nullptr;
 }
 
-// The leading decimal integer of a value as atoi reads it: leading white space, an optional sign,
-// then digits up to the first other character; 0 without digits. Out of range saturates.
-std::int32_t leading_integer(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > (std::int64_t{1} << 31)) v = std::int64_t{1} << 31;
-    }
-    if (negative) v = -v;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 std::string& stored_error() {
     static std::string error;
     return error;
@@ -133,7 +116,7 @@ bool read_conf_ovm(const std::string& path) {
         line = read_line(f);
         key = cut_token(line, "|");
         skip_comment_lines(f, line, key);
-        if (std::int32_t* value = find_key(key)) *value = leading_integer(cut_token(line, "|"));
+        if (std::int32_t* value = find_key(key)) *value = oovm_atoi(cut_token(line, "|"));
     }
     std::fclose(f);
     oovm_thread_stack_count =

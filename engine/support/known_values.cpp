@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "record_tokens.h"
 #include "smi_expr.h"
 
 namespace {
@@ -18,14 +19,6 @@ struct Value {
 
 // Integer arithmetic on 64 bits, wrapped to 32 as the machine's words are.
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
-// An int value text read as atoi reads it, held at the nearest 32-bit value beyond that range.
-int32_t int_of_text(const std::string& text) {
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 
 class Evaluator {
 public:
@@ -50,7 +43,7 @@ public:
                     v.f = std::atof(it->second.c_str());
                     v.is_float = true;
                 } else {
-                    v.i = int_of_text(it->second);
+                    v.i = oovm_atoi(it->second);  // as atoi, held at the nearest 32-bit value
                 }
                 return true;
             }

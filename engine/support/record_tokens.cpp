@@ -1,6 +1,8 @@
 // The engine's record tokenizer and comment skipper.
 #include "record_tokens.h"
 
+#include <cctype>
+#include <cstdint>
 #include <utility>
 
 #include "read_line.h"
@@ -38,3 +40,19 @@ void skip(Stream& in, std::string& line, std::string& key) {
 void skip_comment_lines(std::FILE* file, std::string& line, std::string& key) { skip(file, line, key); }
 
 void skip_comment_lines(std::istream& in, std::string& line, std::string& key) { skip(in, line, key); }
+
+std::int32_t oovm_atoi(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    std::int64_t value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (value <= INT64_C(1) << 40) value = value * 10 + (text[pos] - '0');
+        ++pos;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}

@@ -12,6 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+
+// C's atoi over a text: leading white space, an optional sign, then decimal digits up to the first
+// other character; 0 without a digit. Values beyond 32 bits are held at the nearest 32-bit value.
+std::int32_t oovm_atoi(std::string_view text);
+
 // Finds the first occurrence of the whole separator in the source. When there is one, returns the
 // text before it and removes that text and the separator from the front of the source; when there
 // is none, returns the whole source and empties it. An empty separator yields an empty token and

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +93,16 @@ TEST(SkipCommentLines, ReturnsAtOnceForARecordKey) {
     EXPECT_EQ(line, "rest");
     EXPECT_EQ(std::ftell(f), 0);  // nothing read
     std::fclose(f);
+}
+
+TEST(OovmAtoi, ReadsAsAtoiAndHoldsAt32Bits) {
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"42", 42},           {" \t\n-7x", -7},    {"+3|rest", 3},          {"", 0},
+        {"abc", 0},           {"- 5", 0},           {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN}, {"-99999999999999999999", INT32_MIN}, {"000012", 12},
+        {std::string("7\0" "9", 3), 7},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(oovm_atoi(text), value) << text;
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// Goals evaluated over a machine state written by hand: statics, objects of the instance lists,
+// member paths, quantifiers, reals and the defined results for faults.
+#include "goal_eval.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "goal_terms.h"
+#include "machine_layout.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+#include "smi_expr.h"
+#include "state_goals.h"
+
+namespace {
+
+using S = OOVMSourceInfo;
+using VM = OOVMInterpreter;
+
+std::int32_t real_word(float v) { return std::bit_cast<std::int32_t>(v); }
+
+class GoalEvalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/goal_eval_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        ASSERT_TRUE(machine_init());
+        reset_program();
+        S::SOURCEFILEREADER(QMX_TEST_DATA "/goals.ovs");
+        S::Link();
+        ASSERT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
+        reset_goal_tables();
+        VM::CreateRunTables(std::vector<bool>(static_cast<std::size_t>(S::NextClassIndex), true), S::TypeCount);
+
+        // Statics from the heap start; two Train objects after them; no Gate.
+        std::int32_t a = OOVMHEAPSTART;
+        for (const char* name : {"cond", "flag", "level", "depth", "gate", "head"}) S::StaticAddressByName[name] = a++;
+        Static("cond") = 17;
+        Static("level") = real_word(1.5f);
+        t1_ = OOVMHEAPSTART + 100;
+        t2_ = OOVMHEAPSTART + 200;
+        for (const std::int32_t t : {t1_, t2_}) {
+            Memory(t) = S::GetClassIndex("Train");
+            Memory(t + Offset("Train", "axle")) = S::GetClassIndex("Axle");
+        }
+        Member(t1_, "count") = 5;
+        Member(t1_, "speed") = real_word(2.5f);
+        Member(t1_, "next") = t2_;
+        Memory(t1_ + Offset("Train", "axle") + Offset("Axle", "load")) = real_word(0.5f);
+        Member(t2_, "count") = 7;
+        std::int32_t* trains = VM::classInstances[static_cast<std::size_t>(S::GetClassIndex("Train"))].get();
+        trains[0] = 2;
+        trains[1] = t1_;
+        trains[2] = t2_;
+    }
+    void TearDown() override {
+        reset_goal_tables();
+        VM::ReleaseRunTables();
+        reset_program();
+        engine_working_dir_set("");
+        engine_install_dir_set("");
+        std::filesystem::remove_all(dir_);
+    }
+
+    static std::int32_t& Memory(std::int32_t address) { return VM::memory[address]; }
+    static std::int32_t& Static(const std::string& name) { return Memory(S::GetStaticAddress(name)); }
+    // The word offset of a member in a complete object of its class.
+    static std::int32_t Offset(const std::string& cls, const std::string& member) {
+        const OOVMSourceClass* c = S::FindClass(cls);
+        return c->linearOffset.at(c->linearIndex.at(cls + "::" + member));
+    }
+    static std::int32_t& Member(std::int32_t object, const std::string& member) {
+        return Memory(object + Offset("Train", member));
+    }
+
+    // Compiles and analyses the goals, builds the term table and evaluates each.
+    static bool Holds(const std::string& text) {
+        auto goal = compile_state_goal(text);
+        EXPECT_NE(goal->tree, nullptr) << text << ": " << goal->error;
+        goal->ComputeValueKinds();
+        build_goal_term_table();
+        return goal_holds(*goal);
+    }
+
+    std::string dir_;
+    std::int32_t t1_ = 0;
+    std::int32_t t2_ = 0;
+};
+
+TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"cond = 17", true},
+        {"cond = 16", false},
+        {"cond /= 16 and flag = 0", true},
+        {"cond + 3 * 2 = 23", true},
+        // A float literal keeps its fraction; a real static is read as a real.
+        {"cond < 17.5", true},
+        {"level > 1", true},
+        {"level = 1.5", true},
+        {"level * 2 = 3", true},
+        {"not 0.5", false},
+        // Members along their paths, reals by their bits.
+        {"Train[1]->count = 5 and Train[2]->count = 7", true},
+        {"Train[1]->speed > 2.4 and Train[1]->speed < 2.6", true},
+        {"Train[1]->axle.load = 0.5", true},
+        {"not Train[1]->axle.load", false},
+        {"Train[1]->next->count = 7", true},
+        // Quantifiers over the live objects; an empty class.
+        {"forall t:Train ( t->count > 4 )", true},
+        {"forall t:Train ( t->count > 5 )", false},
+        {"exist t:Train ( t->count = 7 and t->next = 0 )", true},
+        {"forall g:Gate ( g->state = 1 )", true},
+        {"exist g:Gate ( g->state = 1 )", false},
+        // Object numbers that name no object read 0, as a missing object does.
+        {"Train[3]->count = 0", true},
+        {"Train[0]->count = 0", true},
+        {"Train->count = 0", true},
+        {"Train[0]->count /= 0", false},
+    };
+    for (const auto& [text, holds] : cases) EXPECT_EQ(Holds(text), holds) << text;
+}
+
+TEST_F(GoalEvalTest, FaultsMakeTheGoalNotHold) {
+    const std::pair<const char*, bool> cases[] = {
+        // A null reference on the path: neither the comparison nor its negation holds.
+        {"Train[2]->next->count = 0", false},
+        {"not ( Train[2]->next->count = 0 )", false},
+        // Integer division by zero; a real one is IEEE's.
+        {"cond / flag = 0", false},
+        {"not ( cond / flag = 1 )", false},
+        {"cond / 2 = 8", true},
+        {"level / 0 > 1000", true},
+    };
+    for (const auto& [text, holds] : cases) EXPECT_EQ(Holds(text), holds) << text;
+
+    // A reference that leads outside memory or to no class word.
+    Member(t2_, "next") = VM::memorySize + 5;
+    EXPECT_FALSE(Holds("not ( Train[2]->next->count = 1 )"));
+    Member(t2_, "next") = OOVMHEAPSTART + 300;  // a zero word: no class
+    EXPECT_FALSE(Holds("not ( Train[2]->next->count = 1 )"));
+
+    // A term made after the table was built is not in it until the table is built again.
+    auto goal = compile_state_goal("flag = 0");
+    goal->ComputeValueKinds();
+    EXPECT_FALSE(goal_holds(*goal));
+    build_goal_term_table();
+    EXPECT_TRUE(goal_holds(*goal));
+}
+
+TEST_F(GoalEvalTest, SymbolicWords) {
+    SmiExpr* symbolic = smi_expr_parse("true", 1, VM::symtab);
+    ASSERT_NE(symbolic, nullptr);
+    VM::flags[S::GetStaticAddress("cond")] = symbolic;
+    EXPECT_FALSE(Holds("cond = 17"));
+    EXPECT_TRUE(Holds("forall g:Gate ( cond = 17 )"));  // no object: the body is not read
+    VM::flags[S::GetStaticAddress("cond")] = nullptr;
+
+    const std::int32_t next = t1_ + Offset("Train", "next");
+    VM::flags[next] = symbolic;
+    std::int32_t seen = 0;
+    std::int32_t nullSeen = 0;
+    const std::vector<GoalStep> path{{1, S::FindClass("Train")->linearIndex.at("Train::next")}};
+    EXPECT_EQ(goal_access_path(path, t1_, seen, nullSeen), t2_);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(nullSeen, 0);
+    VM::flags[next] = nullptr;
+    seen = 0;
+    EXPECT_EQ(goal_access_path(path, 0, seen, nullSeen), 0);
+    EXPECT_EQ(nullSeen, 1);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(goal_access_path({}, t1_, seen, nullSeen), t1_);
+    smi_expr_free(symbolic);
+}
+
+}  // namespace
