@@ -6,7 +6,8 @@
 // words and header again on deletion. Every request the allocator refuses (no room, a full list,
 // a negative count or size, a size beyond 32 bits) raises the instruction's null-pointer error;
 // OONEWSYMBOLIC tests its answer as OONEW does. A deletion clears only words inside memory and
-// refuses a reference that names no object, array or block start it could have made.
+// refuses a reference that names no object, array or block start it could have made; a value
+// whose first word is 0 (no class words) is deleted from that word on, as its header says.
 #include "handler_hooks.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
@@ -127,8 +128,13 @@ StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
 
 StepEnd HandleDelete(OOVMInstruction, StepVariant) {
     const std::int32_t r = I::memory[I::sp];
-    if (!in_memory(r) || !pt::IsClass(I::memory[r])) return null_pointer("nullpointer35");
-    const std::int32_t q = r - pt::SubobjectOffset(I::memory[r]);
+    if (!in_memory(r)) return null_pointer("nullpointer35");
+    // A first word of 0 (a value without class words, or an object deleted before) has the
+    // subobject offset 0: the value starts at r and its header says how far to clear. Any other
+    // word must name a class, so that its offset comes from the class table.
+    const std::int32_t k = I::memory[r];
+    if (k != 0 && !pt::IsClass(k)) return null_pointer("nullpointer35");
+    const std::int32_t q = k == 0 ? r : r - pt::SubobjectOffset(k);
     if (!in_memory(q)) return null_pointer("nullpointer35");
     const std::int32_t size = I::memory[q - 1];
     if (size >= 0) {

@@ -808,6 +808,12 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
   }
   smi_expr_simplify_bool_ite_off();
   linsolve_preprocess_1st_phase(&work);
+  if (first_phase_too_large()) {
+    runtime_error("Formula too large once its if-then-else, abs, max and min are rewritten");
+    smi_expr_free(work);
+    *code = LINSOLVE_GAVE_UP;
+    return;
+  }
 
   linsolve_vartab* tab = linsolve_vartab_new();
   linsolve_vartab_insert(tab, internal_entry(kEpsName, LINSOLVE_KIND_REAL, 0.0, kAuxUpper));
@@ -844,7 +850,9 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
       if (p->state == LINSOLVE_STATE_FIXED) fixed.add(p.get());
     }
     replace_fixed(&check, fixed);
-    smi_expr_ite_lift_bool(&check);
+    // Too many if-then-elses to lift: the values fold most of their conditions first.
+    if (!ite_lifting_fits(check)) check = smi_expr_simplify(check);
+    if (ite_lifting_fits(check)) smi_expr_ite_lift_bool(&check);
     check = smi_expr_simplify(check);
     if (!is_true(check)) {
       runtime_error("Consistency check failed");

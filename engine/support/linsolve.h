@@ -22,7 +22,11 @@
  * when its answer is known: its rows equal the latest program's, or the latest solution satisfies
  * them (strict relations with a positive margin); it then takes that solution's values.
  * Auxiliary variables carry the bounds their definitions imply, so that the programs of small
- * formulas are searched to the end (korvex_solve).
+ * formulas are searched to the end (korvex_solve). A program is kept small: when every strict
+ * relation of a case is between integers with integral numbers, a < b is read as a <= b - 1 and
+ * the margin is not needed; a relation of one integer variable narrows its bounds instead of
+ * being a row. A formula that would grow past a fixed size once its abs, max, min and
+ * if-then-else are rewritten is given up (-1).
  *
  * Result codes of a solve:
  *    1 satisfiable; the fixed variables (state 2) carry values that satisfy the formula

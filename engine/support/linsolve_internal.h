@@ -67,6 +67,17 @@ std::unique_ptr<linsolve_var> entry_from_node(const SmiExpr* identifier, int* un
  * shift within what their operands' bounds allow), as recorded by the latest first phase. */
 void aux_bounds_apply(linsolve_vartab* table);
 
+/* The size, in nodes, that the first phase lets a formula grow to. Lifting each if-then-else out
+ * of its relation doubles the formula, and nested abs, max and min make their operands' if-then-
+ * elses twice or thrice over: past this size the solve gives up rather than run for minutes. */
+inline constexpr double kRewriteBudget = 1 << 22;
+/* Whether lifting the if-then-elses of the tree out of its relations (smi_expr_ite_lift_bool)
+ * stays within kRewriteBudget: the tree's size times 2 to the number of its if-then-elses. */
+bool ite_lifting_fits(const SmiExpr* e);
+/* Whether the latest first phase stopped because its result would not have fit the budget; the
+ * tree is then left half rewritten. */
+bool first_phase_too_large();
+
 /* A new internal entry. */
 std::unique_ptr<linsolve_var> internal_entry(const char* name, int kind, double lower, double upper);
 

@@ -28,6 +28,8 @@ int g_real_counter = 0;
 enum : unsigned { kHasMod = 1, kHasShift = 2, kHasAbsMaxMin = 4 };
 unsigned g_operators = 0;
 int g_rewrites = 0;
+// Set when the first phase stopped because its result would have exceeded kRewriteBudget.
+bool g_too_large = false;
 
 // The bounds that the definitions of the auxiliary variables imply, by number (entry 0 unused);
 // without a recorded interval an auxiliary variable keeps the bounds of its kind.
@@ -483,6 +485,36 @@ void rewrite_abs_max_min(SmiExpr** place) {
   }
 }
 
+/* ---- Bounds of the rewriting ---- */
+
+// The number of nodes that rewrite_abs_max_min makes of the tree: abs(x) becomes
+// ite(x >= 0, x, -x), max(a, b) ite(a >= b, a, b), so that each nesting level doubles or
+// triples what it holds.
+double abs_max_min_size(const SmiExpr* e) {
+  if (e == nullptr) return 0.0;
+  double l = abs_max_min_size(smi_expr_left_get(e));
+  double m = abs_max_min_size(smi_expr_middle_get(e));
+  double r = abs_max_min_size(smi_expr_right_get(e));
+  switch (smi_expr_type_get(e)) {
+    case SMI_EXPR_ABS:
+      return e->left != nullptr ? 3.0 * l + 4.0 : 1.0 + l;
+    case SMI_EXPR_MAX:
+    case SMI_EXPR_MIN:
+      return e->left != nullptr && e->right != nullptr ? 2.0 * (l + r) + 2.0 : 1.0 + l + r;
+    default:
+      return 1.0 + l + m + r;
+  }
+}
+
+void count_nodes(const SmiExpr* e, double* nodes, int* ites) {
+  if (e == nullptr) return;
+  *nodes += 1.0;
+  if (smi_expr_type_get(e) == SMI_EXPR_ITE) ++*ites;
+  count_nodes(smi_expr_left_get(e), nodes, ites);
+  count_nodes(smi_expr_middle_get(e), nodes, ites);
+  count_nodes(smi_expr_right_get(e), nodes, ites);
+}
+
 /* ---- Step 9: truth-valued variables ---- */
 
 SmiExpr* truth_variable(SmiExpr* x, bool negated) {
@@ -591,12 +623,23 @@ void linsolve_preprocess_1st_phase(SmiExpr** place) {
   g_real_bounds.assign(1, Interval{});
   g_operators = 0;
   g_rewrites = 0;
+  g_too_large = false;
   truth_constant_equalities(place);
   if (g_operators & kHasMod) rewrite_relations(place, rewrite_mod);
   if (g_operators & kHasShift) rewrite_relations(place, rewrite_shift);
   // The side conditions of remainders hold abs(divisor).
-  if ((g_operators & kHasAbsMaxMin) != 0 || g_rewrites != 0) rewrite_abs_max_min(place);
+  if ((g_operators & kHasAbsMaxMin) != 0 || g_rewrites != 0) {
+    if (abs_max_min_size(*place) > kRewriteBudget) {
+      g_too_large = true;
+      return;
+    }
+    rewrite_abs_max_min(place);
+  }
   *place = smi_expr_simplify(*place);
+  if (!linsolve_detail::ite_lifting_fits(*place)) {
+    g_too_large = true;
+    return;
+  }
   smi_expr_ite_lift_bool(place);
   rewrite_relations(place, rewrite_div);
   // Simplified again even when the lifting and the quotients changed nothing: one pass of the
@@ -616,6 +659,15 @@ void linsolve_preprocess(SmiExpr** place, linsolve_vartab* table) {
 }
 
 namespace linsolve_detail {
+
+bool ite_lifting_fits(const SmiExpr* e) {
+  double nodes = 0.0;
+  int ites = 0;
+  count_nodes(e, &nodes, &ites);
+  return ites < 64 && std::ldexp(nodes, ites) <= kRewriteBudget;
+}
+
+bool first_phase_too_large() { return g_too_large; }
 
 void aux_bounds_apply(linsolve_vartab* table) {
   if (table == nullptr) return;

@@ -482,10 +482,28 @@ SmiExpr* junction(SmiExpr* e, int type) {
   std::vector<SmiExpr*> operands;
   collect_chain(e, type, operands);
   std::vector<SmiExpr*> pos, neg;  // neg holds the NOT nodes; their operands are the elements
+  // The integer operands of a bitwise chain fold into one.
+  const bool bitwise = type == SMI_EXPR_A_AND || type == SMI_EXPR_A_OR;
+  const int unit = type == SMI_EXPR_A_AND ? -1 : 0;
+  int folded = unit;
+  bool any_int = false;
   for (SmiExpr* o : operands) {
-    if (T(o) == neg_type && o->left) neg.push_back(o);
-    else pos.push_back(o);
+    if (bitwise && T(o) == SMI_EXPR_INTEGER) {
+      folded = type == SMI_EXPR_A_AND ? (folded & o->value.i) : (folded | o->value.i);
+      any_int = true;
+      tree_free(o);
+    } else if (T(o) == neg_type && o->left) {
+      neg.push_back(o);
+    } else {
+      pos.push_back(o);
+    }
   }
+  if (any_int && (folded == ~unit || (pos.empty() && neg.empty()))) {
+    for (SmiExpr* p : pos) tree_free(p);
+    for (SmiExpr* n : neg) tree_free(n);
+    return int_node(folded);
+  }
+  if (any_int && folded != unit) pos.push_back(int_node(folded));
   sort_unique(pos, [](const SmiExpr* x) { return x; });
   sort_unique(neg, [](const SmiExpr* x) { return static_cast<const SmiExpr*>(x->left); });
   bool clash = false;
@@ -1363,7 +1381,10 @@ SmiExpr* smi_expr_simplify_a_or(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return a;
   }
-  if (ib && T(a) > T(b)) std::swap(a, b);
+  // With flattening on, an A_OR chain keeps its place too (as for A_AND): the chain that the
+  // swap puts on the right is taken apart operand by operand, flattening sorts the constant back
+  // to its end, and the constant would go round the chain forever.
+  if (ib && T(a) > T(b) && !(g_junctions && T(a) == SMI_EXPR_A_OR)) std::swap(a, b);
   if (T(b) == SMI_EXPR_A_OR) {
     SmiExpr *p, *q;
     split(b, p, q);

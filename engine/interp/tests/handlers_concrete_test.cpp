@@ -443,6 +443,31 @@ TEST_F(ObjectProgramTest, ObjectsFieldsVirtualCallsAndDeletion) {
     EXPECT_EQ(I::heapObjectRecords.size(), 2u);
 }
 
+TEST_F(ObjectProgramTest, DeletingAValueWithoutClassWords) {
+    // An int made by OONEW holds 0, so its first word names no class: OODEL clears the value and
+    // its header from that word on. Deleting it again, and OOFREE of it (run as OODEL), find the
+    // header 0 and clear nothing past it.
+    m_.Add(OONEW, 1);
+    m_.Add(OOSTOREI, 0);
+    for (const std::int32_t op : {OODEL, OODEL, OOFREE}) {
+        m_.Add(OOLOADI, 0);
+        m_.Add(op);
+    }
+    const std::int32_t end = m_.Add(OONONDETI);
+    m_.Push(0);
+    I::fp = s0 + 1;
+    I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = I::fp;
+    const std::int32_t p = TestMachine::kHeapStart + 101;
+    I::memory[p + 1] = 55;
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::pc, end);
+    EXPECT_EQ(I::memory[s0 + 1], p);
+    EXPECT_EQ(I::memory[p - 1], 0) << "the header is cleared";
+    EXPECT_EQ(I::memory[p + 1], 55) << "nothing past the value";
+    EXPECT_EQ(I::sp, s0 + 1);
+}
+
 TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     const std::int32_t ctor = Function(1, 0, 0, 2, 1);
     m_.Add(OORET, 1);
@@ -689,6 +714,39 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kCast);
     EXPECT_EQ(TestMachine::Top(), base) << "the reference stays";
+}
+
+TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
+    // A cast of a zeroed block to Derived, and a member store into another one, write Derived's
+    // class words first; a cast of the second block once it is freed fails.
+    const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
+    m_.Add(OOCONSTI, 4);
+    m_.Add(OOMALLOC);
+    m_.Add(OOCASTREF, 3);
+    m_.Add(OOCONSTI, 4);
+    m_.Add(OOMALLOC);
+    m_.Add(OOCONSTI, 9);
+    m_.Add(OOCONSTI, q);
+    m_.Add(OOPUTI, 1, 2);  // y = 9
+    const std::int32_t stop = m_.Add(OONONDETI);
+    m_.Add(OOFREE);
+    m_.Add(OOCONSTI, q);
+    const std::int32_t cast = m_.Add(OOCASTREF, 3);
+    m_.Run();
+    ASSERT_EQ(TestMachine::Error(), 0);
+    ASSERT_EQ(I::pc, stop);
+    EXPECT_EQ(I::memory[s0 + 1], p) << "the cast to the object's own class keeps the address";
+    EXPECT_EQ(I::memory[p], 2);
+    EXPECT_EQ(I::memory[p + 1], 3);
+    EXPECT_EQ(I::memory[q], 2);
+    EXPECT_EQ(I::memory[q + 1], 3);
+    EXPECT_EQ(I::memory[q + 3], 9);
+    m_.At(stop).opcode = OONOP;
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, cast);
+    EXPECT_EQ(TestMachine::Top(), q);
+    EXPECT_EQ(I::memory[q], 0) << "the freed block got no class words";
 }
 
 TEST_F(ObjectProgramTest, SeveralResultWordsOverTheirOwnFrame) {

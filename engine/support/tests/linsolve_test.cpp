@@ -175,6 +175,26 @@ TEST_F(Solve, UnsupportedAndNonLinearFormulasGiveUp) {
   }
 }
 
+// abs, max and min become if-then-elses that are lifted out of their relations, each doubling
+// the formula; nested, they double their operands' too. A formula that would grow past the
+// budget is given up at once (unbounded, the last two ran for minutes); a smaller one is solved.
+TEST_F(Solve, AbsMaxMinNestingsAreBounded) {
+  const char* too_large[] = {
+      "max(max(max(max(max(g, h), g + 1), h - 2), g - h), h) > 3",
+      "abs(abs(abs(abs(g) - 3) - 2) - h) = 4",
+      "abs(abs(abs(g) - 3) - h) = 4 and abs(abs(abs(h) - 3) - g) = 1",
+  };
+  for (const char* formula : too_large) {
+    SCOPED_TRACE(formula);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(solve(formula), LINSOLVE_GAVE_UP);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "linsolve run-time error: Formula too large once its if-then-else, abs, max and min are rewritten.\n");
+  }
+  ASSERT_EQ(solve("max(max(max(g, h), g + 1), h - 2) > 3 and abs(abs(g) - 3) = h"), LINSOLVE_SAT);
+  EXPECT_TRUE(solution_satisfies());
+}
+
 TEST_F(Solve, SubstitutionCheck) {
   // 49 * r = 1 gives r = 1 / 49, and 49 * r is then 0.9999999999999999 in double precision.
   testing::internal::CaptureStderr();

@@ -144,6 +144,13 @@ TEST(SimplifySettingsTest, JunctionFlattening) {
   EXPECT_EQ(simp("a or (b or not a)"), "1");
   EXPECT_EQ(simp("(a or b) and c"), "a and c or b and c");
   EXPECT_EQ(simp("c aAnd (b aAnd aNot c)"), "0");
+  // The constants of a bitwise chain fold into one; a constant joining a chain that holds the same
+  // constant ends (it went round the chain forever).
+  EXPECT_EQ(simp("x aOr 5 aOr 3"), "7 aOr x");
+  EXPECT_EQ(simp("x aAnd 5 aAnd 3"), "1 aAnd x");
+  EXPECT_EQ(simp("x aAnd 5 aAnd 2"), "0");
+  EXPECT_EQ(simp("x aOr 5 aOr -6"), "-1");
+  EXPECT_EQ(simp("(aNot y aOr y aAnd 3) aOr 5 aOr 5"), "aNot y aOr y aAnd 3 aOr 5");
   SmiExpr* chain = smi_expr_parse("z or x or y", 2, nullptr);
   chain = smi_expr_junction_normalize(chain, SMI_EXPR_OR);
   EXPECT_EQ(str(chain), "z or y or x");
