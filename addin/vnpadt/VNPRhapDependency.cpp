@@ -12,19 +12,7 @@
 namespace VNPADT {
 
 namespace {
-
 const char kFile[] = "VNPRhapDependency.cpp";
-
-// Takes the dependency out of an element's back list. The setters keep each dependency in a back
-// list at most once, and owners release their dependencies in creation order, so the entry is
-// usually near the front: stopping at it, instead of walking the whole list as std::list::remove
-// does, keeps releasing an element with many dependencies linear.
-void eraseFromBackList(std::list<VNPRhapDependency*>& backList, VNPRhapDependency* dependency) {
-    auto found = std::find(backList.begin(), backList.end(), dependency);
-    if (found != backList.end())
-        backList.erase(found);
-}
-
 } // namespace
 
 VNPRhapDependency::VNPRhapDependency(VNPRhapModelElement* owner)
@@ -41,9 +29,9 @@ VNPRhapDependency::VNPRhapDependency(bool suppressModificationTracking, bool isM
 
 VNPRhapDependency::~VNPRhapDependency() {
     if (itsReferencedElement != nullptr)
-        eraseFromBackList(itsReferencedElement->getItsReferencedElement_back(), this);
+        itsReferencedElement->getItsReferencedElement_back().remove(this);
     if (itsDependentElement != nullptr)
-        eraseFromBackList(itsDependentElement->getItsDependentElement_back(), this);
+        itsDependentElement->getItsDependentElement_back().remove(this);
 }
 
 bool VNPRhapDependency::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsOwnedVNPRhapDependency(this); }
@@ -108,7 +96,7 @@ bool VNPRhapDependency::isValid() const { return VNPRhapModelElement::isValid();
 
 bool VNPRhapDependency::setItsReferencedElement(VNPRhapModelElement* element) {
     if (itsReferencedElement != nullptr)
-        eraseFromBackList(itsReferencedElement->getItsReferencedElement_back(), this);
+        itsReferencedElement->getItsReferencedElement_back().remove(this);
     itsReferencedElement = element;
     if (element == nullptr)
         return false;
@@ -122,11 +110,9 @@ bool VNPRhapDependency::setItsDependentElement(VNPRhapModelElement* element) {
             return false;
         setIsModifiedLocally();
         if (itsDependentElement != nullptr)
-            eraseFromBackList(itsDependentElement->getItsDependentElement_back(), this);
+            itsDependentElement->getItsDependentElement_back().remove(this);
         itsDependentElement = element;
-        auto& back = element->getItsDependentElement_back();
-        if (std::find(back.begin(), back.end(), this) == back.end())
-            back.push_back(this);
+        element->getItsDependentElement_back().push_back(this);  // listed once
         return true;
     } catch (const VNPADTException&) {
         throw;
