@@ -37,6 +37,13 @@ void raise_livelock() { interp::raise_runtime_error(OOVMLIVELOCKERROR, "livelock
 // The status word of thread t.
 std::int32_t& status_of(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
 
+// Sets the atomic-section owner word; a change is announced, so that a stored state records it.
+void set_atomic_owner(std::int32_t value) {
+    if (I::memory[OOVMATOMICBITPOS] == value) return;
+    I::memory[OOVMATOMICBITPOS] = value;
+    interp::announce(OOVMATOMICBITPOS);
+}
+
 void set_status(std::int32_t t, std::int32_t status) {
     status_of(t) = status;
     interp::announce_if(I::trackThreadRegisters, I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET));
@@ -120,7 +127,7 @@ void OOVMInterpreter::SwitchToThread(std::int32_t t) {
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
-    memory[OOVMATOMICBITPOS] = ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0;
+    set_atomic_owner(ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0);
 }
 
 void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
@@ -154,7 +161,7 @@ void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     currentThread = t;
-    if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) memory[OOVMATOMICBITPOS] = t + 1;
+    if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) set_atomic_owner(t + 1);
 }
 
 void OOVMInterpreter::Start() {

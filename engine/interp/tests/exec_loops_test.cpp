@@ -131,6 +131,11 @@ TEST(ExecLoops, AnAtomicSectionEnablesItsOwnerAlone) {
     I::ComputeEnabledThreads();
     ASSERT_EQ(I::enabledThreadCount, 1);
     EXPECT_EQ(I::enabledThreads[0], 1);
+    // Switching to a thread outside any atomic section clears the owner word, and says so.
+    AddressMap::Clear();
+    I::SwitchToThread(0);
+    EXPECT_EQ(I::memory[TestMachine::kAtomicPos], 0);
+    EXPECT_TRUE(TestMachine::Announced(TestMachine::kAtomicPos));
 }
 
 TEST(ExecLoops, TheOnlyEnabledThreadTakesOverFromAStoppedOne) {
