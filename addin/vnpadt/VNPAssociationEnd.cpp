@@ -31,4 +31,6 @@ void VNPAssociationEnd::releaseOwnedElements() { VNPRhapModelElement::releaseOwn
 
 bool VNPAssociationEnd::isValid() const { return VNPRhapModelElement::isValid(); }
 
+bool ConsistencyCheck(VNPAssociationEnd*) { notYetBuilt("VNPADT::ConsistencyCheck(VNPAssociationEnd*)"); }
+
 } // namespace VNPADT

@@ -1,31 +1,387 @@
 #include "VNPClass.h"
 
 #include "VNPADTException.h"
+#include "VNPAssociationEnd.h"
 #include "VNPElementRoles.h"
+#include "VNPEventReception.h"
+#include "VNPFlowSpecification.h"
+#include "VNPInstance.h"
+#include "VNPInterface.h"
+#include "VNPLink.h"
+#include "VNPOperation.h"
+#include "VNPPort.h"
+#include "VNPReports.h"
+#include "VNPRhapAttribute.h"
+#include "VNPRhapFlowPort.h"
+#include "VNPRhapGeneralization.h"
 #include "VNPRhapType.h"
-#include "VNPPlaceholder.h"
+#include "VNPSD.h"
+#include "VNPSDInstLine.h"
+#include "VNPSUTClass.h"
+#include "VNPTestComponentClass.h"
+#include "VNPXml.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_set>
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPClass.cpp";
+
+template <class Op>
+bool guarded(const char* operation, Op op) {
+    try {
+        return op();
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, operation);
+        return false;
+    }
+}
+
+template <class Container, class T>
+bool guardedDelete(const char* operation, Container& owned, T* element) {
+    return guarded(operation, [&] { return roles::deleteOwned(owned, element); });
+}
+
+// Interface items (operations, receptions) sort by their own order, which looks at signatures.
+bool interfaceItemLess(const VNPRhapInterfaceItem* a, const VNPRhapInterfaceItem* b) { return a->lessForSort(b); }
+
+template <class Container>
+bool allNamed(const Container& owned, const std::string& name) {
+    return std::any_of(owned.begin(), owned.end(), [&](auto* element) { return element->getName() == name; });
+}
+
+// Runs the check of every member; every member is checked even after a failure.
+template <class Container>
+bool checkAll(const Container& owned) {
+    bool ok = true;
+    for (auto* element : owned)
+        ok = ConsistencyCheck(element) && ok;
+    return ok;
+}
+
+// Depth first over the superclasses of start; true when target is reached. The visited set keeps a
+// cyclic graph (which only outside data can build) from recursing without end.
+bool reachesSuperclass(VNPClass* start, VNPClass* target, std::unordered_set<VNPClass*>& visited) {
+    if (!visited.insert(start).second)
+        return false;
+    for (VNPClass* superclass : start->getItsSuperclass()) {
+        if (superclass == target || reachesSuperclass(superclass, target, visited))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 VNPClass::VNPClass(bool suppressModificationTracking, bool isModifiable)
     : VNPRhapClassifier(suppressModificationTracking, isModifiable) {}
 
-VNPClass::~VNPClass() = default;
+VNPClass::~VNPClass() {
+    for (VNPRhapInstance* instance : itsVNPRhapInstance)
+        instance->itsVNPClass = nullptr;
+    itsVNPRhapInstance.clear();
+    for (VNPAssociationEnd* end : itsRelatedClass_back)
+        end->itsRelatedClass = nullptr;
+    itsRelatedClass_back.clear();
+    for (VNPSDInstLine* line : itsVNPSDInstLine)
+        line->itsVNPClass = nullptr;
+    itsVNPSDInstLine.clear();
+    for (VNPClass* superclass : itsSuperclass)
+        superclass->itsSuperclass_back.remove(this);
+    itsSuperclass.clear();
+    for (VNPClass* subclass : itsSuperclass_back)
+        subclass->itsSuperclass.remove(this);
+    itsSuperclass_back.clear();
+    for (VNPRhapGeneralization* generalization : itsVNPBaseClass_back)
+        generalization->itsVNPBaseClass = nullptr;
+    itsVNPBaseClass_back.clear();
+}
 
-xmlNodePtr VNPClass::getXml(bool) { notYetBuilt("VNPADT::VNPClass::getXml"); }
 std::int32_t VNPClass::getKind() const { return 7; }
 bool VNPClass::isKindOf(std::int32_t kind) const { return kind == 7 || VNPRhapClassifier::isKindOf(kind); }
-bool VNPClass::containsElementNamed(const std::string&) { notYetBuilt("VNPADT::VNPClass::containsElementNamed"); }
-void VNPClass::releaseOwnedElements() { notYetBuilt("VNPADT::VNPClass::releaseOwnedElements"); }
-bool VNPClass::isSubclassOf(VNPClass*) { notYetBuilt("VNPADT::VNPClass::isSubclassOf"); }
 
-bool VNPClass::deleteItsVNPRhapType(VNPRhapType* type) {
+bool VNPClass::containsElementNamed(const std::string& name) {
+    return allNamed(itsVNPEventReception, name) || allNamed(itsVNPRhapType, name) || allNamed(itsVNPSUTClass, name) ||
+           allNamed(itsVNPFlowSpecification, name) || allNamed(itsVNPTestComponentClass, name) ||
+           allNamed(itsVNPInterface, name) || allNamed(itsVNPOperation, name) ||
+           allNamed(itsVNPRhapGeneralization, name) || allNamed(itsVNPPort, name) ||
+           allNamed(itsVNPRhapAttribute, name) || allNamed(itsVNPSD, name) || allNamed(itsPart, name) ||
+           allNamed(itsVNPAssociationEnd, name) || allNamed(itsVNPLink, name) || allNamed(itsVNPRhapFlowPort, name) ||
+           VNPRhapClassifier::containsElementNamed(name);
+}
+
+// Each role is emptied before its members are deleted, so that a generalization's destructor sees
+// only the generalizations of this class that still exist.
+void VNPClass::releaseOwnedElements() {
+    roles::releaseAll(itsVNPPort);
+    roles::releaseAll(itsVNPRhapAttribute);
+    roles::releaseAll(itsVNPSD);
+    roles::releaseAll(itsPart);
+    roles::releaseAll(itsVNPEventReception);
+    roles::releaseAll(itsVNPRhapType);
+    roles::releaseAll(itsVNPSUTClass);
+    roles::releaseAll(itsVNPFlowSpecification);
+    roles::releaseAll(itsVNPTestComponentClass);
+    roles::releaseAll(itsVNPInterface);
+    roles::releaseAll(itsVNPOperation);
+    while (!itsVNPRhapGeneralization.empty()) {
+        VNPRhapGeneralization* generalization = itsVNPRhapGeneralization.front();
+        itsVNPRhapGeneralization.erase(itsVNPRhapGeneralization.begin());
+        generalization->releaseOwnedElements();
+        delete generalization;
+    }
+    roles::releaseAll(itsVNPAssociationEnd);
+    roles::releaseAll(itsVNPLink);
+    roles::releaseAll(itsVNPRhapFlowPort);
+    VNPRhapClassifier::releaseOwnedElements();
+}
+
+bool VNPClass::deleteItsVNPPort(VNPPort* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPPort", itsVNPPort, element);
+}
+bool VNPClass::deleteItsVNPRhapAttribute(VNPRhapAttribute* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapAttribute", itsVNPRhapAttribute, element);
+}
+bool VNPClass::deleteItsVNPSD(VNPSD* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPSD", itsVNPSD, element);
+}
+bool VNPClass::deleteItsPart(VNPInstance* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsPart", itsPart, element);
+}
+bool VNPClass::deleteItsVNPEventReception(VNPEventReception* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPEventReception", itsVNPEventReception, element);
+}
+bool VNPClass::deleteItsVNPRhapType(VNPRhapType* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapType", itsVNPRhapType, element);
+}
+bool VNPClass::deleteItsVNPSUTClass(VNPSUTClass* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPSUTClass", itsVNPSUTClass, element);
+}
+bool VNPClass::deleteItsVNPFlowSpecification(VNPFlowSpecification* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPFlowSpecification", itsVNPFlowSpecification, element);
+}
+bool VNPClass::deleteItsVNPTestComponentClass(VNPTestComponentClass* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPTestComponentClass", itsVNPTestComponentClass, element);
+}
+bool VNPClass::deleteItsVNPInterface(VNPInterface* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPInterface", itsVNPInterface, element);
+}
+bool VNPClass::deleteItsVNPOperation(VNPOperation* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPOperation", itsVNPOperation, element);
+}
+bool VNPClass::deleteItsVNPAssociationEnd(VNPAssociationEnd* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPAssociationEnd", itsVNPAssociationEnd, element);
+}
+bool VNPClass::deleteItsVNPLink(VNPLink* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPLink", itsVNPLink, element);
+}
+bool VNPClass::deleteItsVNPRhapFlowPort(VNPRhapFlowPort* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapFlowPort", itsVNPRhapFlowPort, element);
+}
+bool VNPClass::deleteItsVNPRhapGeneralization(VNPRhapGeneralization* element) {
+    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapGeneralization", itsVNPRhapGeneralization, element);
+}
+
+bool VNPClass::removeItsVNPRhapInstance(VNPRhapInstance* instance) {
+    return guarded("VNPADT::VNPClass::removeItsVNPRhapInstance", [&] {
+        auto found = std::find(itsVNPRhapInstance.begin(), itsVNPRhapInstance.end(), instance);
+        if (instance == nullptr || found == itsVNPRhapInstance.end())
+            return false;
+        instance->setIsModifiedLocally();
+        instance->itsVNPClass = nullptr;
+        itsVNPRhapInstance.erase(found);
+        return true;
+    });
+}
+
+bool VNPClass::removeItsVNPSDInstLine(VNPSDInstLine* instLine) {
+    return guarded("VNPADT::VNPClass::removeItsVNPSDInstLine", [&] {
+        auto found = std::find(itsVNPSDInstLine.begin(), itsVNPSDInstLine.end(), instLine);
+        if (instLine == nullptr || found == itsVNPSDInstLine.end())
+            return false;
+        instLine->itsVNPClass = nullptr;
+        itsVNPSDInstLine.erase(found);
+        return true;
+    });
+}
+
+bool VNPClass::setIsImplicitClass(bool value) {
+    setIsModifiedLocally();
+    isImplicitClass = value;
+    return true;
+}
+bool VNPClass::setIsEmbeddable(bool value) {
+    setIsModifiedLocally();
+    isEmbeddable = value;
+    return true;
+}
+bool VNPClass::setIsActor(bool value) {
+    setIsModifiedLocally();
+    isActor = value;
+    return true;
+}
+bool VNPClass::setIsJavaAbstract(bool value) {
+    setIsModifiedLocally();
+    isJavaAbstract = value;
+    return true;
+}
+bool VNPClass::setIsJavaEnum(bool value) {
+    setIsModifiedLocally();
+    isJavaEnum = value;
+    return true;
+}
+bool VNPClass::setIsJavaFinal(bool value) {
+    setIsModifiedLocally();
+    isJavaFinal = value;
+    return true;
+}
+bool VNPClass::set_follow(std::int8_t value) {
+    setIsModifiedLocally();
+    _follow = value;
+    return true;
+}
+
+namespace {
+
+bool setAdaName(VNPClass* cls, std::optional<std::string>& field, const std::string& text, const char* operation) {
     try {
-        return roles::deleteOwned(itsVNPRhapType, type);
+        cls->setIsModifiedLocally();
+        std::string copy = text;
+        field = std::move(copy);
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(kFile, __LINE__, operation);
+        return false;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, operation);
+        return false;
+    }
+}
+
+} // namespace
+
+bool VNPClass::setAdaAccessTypeName(const std::string& text) {
+    return setAdaName(this, adaAccessTypeName, text, "VNPADT::VNPClass::setAdaAccessTypeName");
+}
+bool VNPClass::setAdaPackageName(const std::string& text) {
+    return setAdaName(this, adaPackageName, text, "VNPADT::VNPClass::setAdaPackageName");
+}
+bool VNPClass::setAdaRecordTypeName(const std::string& text) {
+    return setAdaName(this, adaRecordTypeName, text, "VNPADT::VNPClass::setAdaRecordTypeName");
+}
+
+std::list<VNPClass*>* VNPClass::getNestedClasses() {
+    try {
+        auto* nested = new std::list<VNPClass*>;
+        for (VNPInstance* part : itsPart) {
+            // A part without a class (possible in outside data) contributes nothing.
+            VNPClass* partClass = part->getItsVNPClass();
+            if (partClass != nullptr && partClass->getIsImplicitClass())
+                nested->push_back(partClass);
+        }
+        nested->insert(nested->end(), itsVNPSUTClass.begin(), itsVNPSUTClass.end());
+        nested->insert(nested->end(), itsVNPFlowSpecification.begin(), itsVNPFlowSpecification.end());
+        nested->insert(nested->end(), itsVNPTestComponentClass.begin(), itsVNPTestComponentClass.end());
+        nested->insert(nested->end(), itsVNPInterface.begin(), itsVNPInterface.end());
+        return nested;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(kFile, __LINE__, "VNPADT::VNPClass::getNestedClasses");
+        return nullptr;
+    }
+}
+
+bool VNPClass::isSuperclassOf(VNPClass* other) {
+    if (other == nullptr)
+        return false;
+    std::unordered_set<VNPClass*> visited;
+    return reachesSuperclass(other, this, visited);
+}
+
+bool VNPClass::isSubclassOf(VNPClass* other) { return other != nullptr && other->isSuperclassOf(this); }
+
+xmlNodePtr VNPClass::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPClass");
+    bool ok = node != nullptr;
+    ok = ok && setXmlAttributeBool(node, "isImplicitClass", isImplicitClass) &&
+         setXmlAttributeBool(node, "isEmbeddable", isEmbeddable) && setXmlAttributeBool(node, "isActor", isActor) &&
+         setXmlAttributeBool(node, "isJavaAbstract", isJavaAbstract) &&
+         setXmlAttributeBool(node, "isJavaEnum", isJavaEnum) && setXmlAttributeBool(node, "isJavaFinal", isJavaFinal) &&
+         setXmlAttributeChar(node, "_follow", _follow);
+    ok = ok && (!adaAccessTypeName || setXmlAttributeString(node, "adaAccessTypeName", &*adaAccessTypeName));
+    ok = ok && (!adaPackageName || setXmlAttributeString(node, "adaPackageName", &*adaPackageName));
+    ok = ok && (!adaRecordTypeName || setXmlAttributeString(node, "adaRecordTypeName", &*adaRecordTypeName));
+    if (ok) {
+        xmlNodePtr classifier = VNPRhapClassifier::getXml(sortChildren);
+        ok = classifier != nullptr && xmlAddChild(node, classifier) != nullptr;
+        if (!ok)
+            xmlFreeNode(classifier);
+    }
+    const bool s = sortChildren;
+    ok = ok && appendOwned(node, "VNPClass_itsVNPAssociationEnd", ordered(itsVNPAssociationEnd, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPLink", ordered(itsVNPLink, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPRhapFlowPort", ordered(itsVNPRhapFlowPort, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPPort", ordered(itsVNPPort, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPRhapAttribute", ordered(itsVNPRhapAttribute, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPSD", ordered(itsVNPSD, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsPart", ordered(itsPart, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPEventReception", ordered(itsVNPEventReception, s, interfaceItemLess), s) &&
+         appendOwned(node, "VNPClass_itsVNPOperation", ordered(itsVNPOperation, s, interfaceItemLess), s) &&
+         appendOwned(node, "VNPClass_itsVNPRhapGeneralization", ordered(itsVNPRhapGeneralization, s, byName), s) &&
+         appendRefs(node, "VNPClass_itsVNPRhapInstance", ordered(itsVNPRhapInstance, s, byName)) &&
+         appendRefs(node, "VNPClass_itsRelatedClass_back", ordered(itsRelatedClass_back, s, byName)) &&
+         appendRefs(node, "VNPClass_itsVNPSDInstLine", ordered(itsVNPSDInstLine, s, byName)) &&
+         appendOwned(node, "VNPClass_itsVNPRhapType", ordered(itsVNPRhapType, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPSUTClass", ordered(itsVNPSUTClass, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPFlowSpecification", ordered(itsVNPFlowSpecification, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPTestComponentClass", ordered(itsVNPTestComponentClass, s, byName), s) &&
+         appendOwned(node, "VNPClass_itsVNPInterface", ordered(itsVNPInterface, s, byName), s) &&
+         appendRefs(node, "VNPClass_itsSuperclass", ordered(itsSuperclass, s, byName)) &&
+         appendRefs(node, "VNPClass_itsSuperclass_back", ordered(itsSuperclass_back, s, byName));
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPClass::getXml");
+        if (node != nullptr)
+            xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(VNPClass* cls) {
+    try {
+        if (cls == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClass");
+            return false;
+        }
+        bool ok = checkAll(cls->getItsVNPEventReception());
+        ok = checkAll(cls->getItsVNPRhapType()) && ok;
+        ok = checkAll(cls->getItsVNPSUTClass()) && ok;
+        ok = checkAll(cls->getItsVNPFlowSpecification()) && ok;
+        ok = checkAll(cls->getItsVNPTestComponentClass()) && ok;
+        ok = checkAll(cls->getItsVNPInterface()) && ok;
+        ok = checkAll(cls->getItsVNPOperation()) && ok;
+        ok = checkAll(cls->getItsVNPRhapGeneralization()) && ok;
+        ok = checkAll(cls->getItsVNPPort()) && ok;
+        ok = checkAll(cls->getItsVNPRhapAttribute()) && ok;
+        ok = checkAll(cls->getItsVNPSD()) && ok;
+        ok = checkAll(cls->getItsPart()) && ok;
+        ok = checkAll(cls->getItsVNPAssociationEnd()) && ok;
+        ok = checkAll(cls->getItsVNPLink()) && ok;
+        ok = checkAll(cls->getItsVNPRhapFlowPort()) && ok;
+        ok = ConsistencyCheck(static_cast<VNPRhapClassifier*>(cls)) && ok;
+        return ok;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException("VNPClass.cpp", __LINE__, "VNPADT::VNPClass::deleteItsVNPRhapType");
+        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

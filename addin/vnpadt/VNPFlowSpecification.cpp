@@ -1,7 +1,9 @@
 #include "VNPFlowSpecification.h"
 
-#include "VNPPlaceholder.h"
 #include "VNPXml.h"
+#include "VNPNestedClassOwner.h"
+#include "VNPReports.h"
+#include "VNPPort.h"
 
 #include "VNPInstance.h"
 #include "VNPRhapFlowPort.h"
@@ -31,39 +33,52 @@ VNPRhapPackage* VNPFlowSpecification::getItsVNPRhapPackage() { return itsVNPRhap
 VNPInstance* VNPFlowSpecification::getItsOwnedVNPClass_back() { return itsOwnedVNPClass_back; }
 bool VNPFlowSpecification::isValid() const { return VNPClass::isValid(); }
 
-bool VNPFlowSpecification::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::deleteFromOwner");
+xmlNodePtr VNPFlowSpecification::getXml(bool sortChildren) {
+    return nested::xmlWithOwners(this, sortChildren, "VNPFlowSpecification", "VNPFlowSpecification.cpp",
+                                 "VNPADT::VNPFlowSpecification::getXml", "VNPFlowSpecification_itsVNPRhapPackage",
+                                 "VNPFlowSpecification_itsVNPRhapFlowPort", "VNPFlowSpecification_itsVNPClass",
+                                 "VNPFlowSpecification_itsOwnedVNPClass_back");
 }
-xmlNodePtr VNPFlowSpecification::getXml(bool) { notYetBuilt("VNPADT::VNPFlowSpecification::getXml"); }
+
+bool VNPFlowSpecification::deleteFromOwner() { return nested::deleteFromOwner(this); }
 VNPTestModel* VNPFlowSpecification::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::getOwningVNPTestModel");
+    VNPRhapModelElement* holder = nested::owner(this);
+    return holder != nullptr ? holder->getOwningVNPTestModel() : nullptr;
 }
 VNPRhapProject* VNPFlowSpecification::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::getOwningVNPRhapProject");
+    VNPRhapModelElement* holder = nested::owner(this);
+    return holder != nullptr ? holder->getOwningVNPRhapProject() : nullptr;
 }
-VNPRhapPackage* VNPFlowSpecification::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::getOwningVNPRhapPackage");
+VNPRhapPackage* VNPFlowSpecification::getOwningVNPRhapPackage() { return nested::owningPackage(this); }
+VNPRhapUnit* VNPFlowSpecification::getOwningVNPRhapUnit() { return dynamic_cast<VNPRhapUnit*>(nested::owner(this)); }
+VNPRhapModelElement* VNPFlowSpecification::getOwner() { return nested::owner(this); }
+
+bool ConsistencyCheck(const VNPFlowSpecification* element) {
+    try {
+        if (element == nullptr) {
+            reportNullParameter("VNPFlowSpecification.cpp", __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPFlowSpecification");
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPClass*>(const_cast<VNPFlowSpecification*>(element)));
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPFlowSpecification.cpp", __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
 }
-VNPRhapUnit* VNPFlowSpecification::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::getOwningVNPRhapUnit");
+
+VNPFlowSpecification* CreateVNPFlowSpecification(VNPClass* owner) {
+    return nested::create<VNPFlowSpecification>(owner, &VNPClass::getItsVNPFlowSpecification, "VNPFlowSpecification.cpp", "VNPADT::CreateVNPFlowSpecification");
 }
-VNPRhapModelElement* VNPFlowSpecification::getOwner() {
-    notYetBuilt("VNPADT::VNPFlowSpecification::getOwner");
+VNPFlowSpecification* CreateVNPFlowSpecification(VNPRhapPackage* owner) {
+    return nested::create<VNPFlowSpecification>(owner, &VNPRhapPackage::getItsVNPFlowSpecification, "VNPFlowSpecification.cpp", "VNPADT::CreateVNPFlowSpecification");
 }
-bool ConsistencyCheck(const VNPFlowSpecification*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPFlowSpecification*)");
+VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPInstance* owner) {
+    return nested::createOrGet<VNPFlowSpecification>(owner, 18, "VNPInstance", "VNPFlowSpecification.cpp", "VNPADT::CreateOrGetVNPFlowSpecification");
 }
-VNPFlowSpecification* CreateVNPFlowSpecification(VNPClass*) {
-    notYetBuilt("VNPADT::CreateVNPFlowSpecification");
-}
-VNPFlowSpecification* CreateVNPFlowSpecification(VNPRhapPackage*) {
-    notYetBuilt("VNPADT::CreateVNPFlowSpecification");
-}
-VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPInstance*) {
-    notYetBuilt("VNPADT::CreateOrGetVNPFlowSpecification");
-}
-VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPRhapFlowPort*) {
-    notYetBuilt("VNPADT::CreateOrGetVNPFlowSpecification");
+VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPRhapFlowPort* owner) {
+    return nested::createOrGet<VNPFlowSpecification>(owner, 18, "VNPRhapFlowPort", "VNPFlowSpecification.cpp", "VNPADT::CreateOrGetVNPFlowSpecification");
 }
 
 } // namespace VNPADT

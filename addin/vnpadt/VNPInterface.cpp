@@ -1,7 +1,9 @@
 #include "VNPInterface.h"
 
-#include "VNPPlaceholder.h"
 #include "VNPXml.h"
+#include "VNPNestedClassOwner.h"
+#include "VNPReports.h"
+#include "VNPPort.h"
 
 #include "VNPInstance.h"
 #include "VNPRhapFlowPort.h"
@@ -17,7 +19,13 @@ VNPInterface::VNPInterface(VNPRhapFlowPort* owner)
 VNPInterface::VNPInterface(VNPInstance* owner)
     : VNPClass(false, owner->getIsModifiable()), itsOwnedVNPClass_back(owner) {}
 
-VNPInterface::~VNPInterface() {}
+// The ports stay; they only stop naming this interface.
+VNPInterface::~VNPInterface() {
+    for (VNPPort* port : itsVNPPort_provided)
+        port->getItsVNPProvidedInterface().remove(this);
+    for (VNPPort* port : itsVNPPort_required)
+        port->getItsVNPRequiredInterface().remove(this);
+}
 
 const char* VNPInterface::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPInterface::getKind() const { return 22; }
@@ -28,29 +36,62 @@ VNPRhapPackage* VNPInterface::getItsVNPRhapPackage() { return itsVNPRhapPackage;
 VNPInstance* VNPInterface::getItsOwnedVNPClass_back() { return itsOwnedVNPClass_back; }
 bool VNPInterface::isValid() const { return VNPClass::isValid(); }
 
-bool VNPInterface::deleteFromOwner() { notYetBuilt("VNPADT::VNPInterface::deleteFromOwner"); }
-xmlNodePtr VNPInterface::getXml(bool) { notYetBuilt("VNPADT::VNPInterface::getXml"); }
+xmlNodePtr VNPInterface::getXml(bool sortChildren) {
+    xmlNodePtr node = nested::xmlWithOwners(this, sortChildren, "VNPInterface", "VNPInterface.cpp",
+                                            "VNPADT::VNPInterface::getXml", "VNPInterface_itsVNPRhapPackage",
+                                            "VNPInterface_itsVNPRhapFlowPort", "VNPInterface_itsVNPClass",
+                                            "VNPInterface_itsOwnedVNPClass_back");
+    if (node == nullptr)
+        return nullptr;
+    using namespace roles;
+    if (!appendRefs(node, "VNPInterface_itsVNPPort_provided", ordered(itsVNPPort_provided, sortChildren, byName)) ||
+        !appendRefs(node, "VNPInterface_itsVNPPort_required", ordered(itsVNPPort_required, sortChildren, byName))) {
+        reportXmlLibraryError("VNPInterface.cpp", __LINE__, "VNPADT::VNPInterface::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool VNPInterface::deleteFromOwner() { return nested::deleteFromOwner(this); }
 VNPTestModel* VNPInterface::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPInterface::getOwningVNPTestModel");
+    VNPRhapModelElement* holder = nested::owner(this);
+    return holder != nullptr ? holder->getOwningVNPTestModel() : nullptr;
 }
 VNPRhapProject* VNPInterface::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPInterface::getOwningVNPRhapProject");
+    VNPRhapModelElement* holder = nested::owner(this);
+    return holder != nullptr ? holder->getOwningVNPRhapProject() : nullptr;
 }
-VNPRhapPackage* VNPInterface::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPInterface::getOwningVNPRhapPackage");
+VNPRhapPackage* VNPInterface::getOwningVNPRhapPackage() { return nested::owningPackage(this); }
+VNPRhapUnit* VNPInterface::getOwningVNPRhapUnit() { return dynamic_cast<VNPRhapUnit*>(nested::owner(this)); }
+VNPRhapModelElement* VNPInterface::getOwner() { return nested::owner(this); }
+
+bool ConsistencyCheck(const VNPInterface* element) {
+    try {
+        if (element == nullptr) {
+            reportNullParameter("VNPInterface.cpp", __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPInterface");
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPClass*>(const_cast<VNPInterface*>(element)));
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException("VNPInterface.cpp", __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
 }
-VNPRhapUnit* VNPInterface::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPInterface::getOwningVNPRhapUnit");
+
+VNPInterface* CreateVNPInterface(VNPClass* owner) {
+    return nested::create<VNPInterface>(owner, &VNPClass::getItsVNPInterface, "VNPInterface.cpp", "VNPADT::CreateVNPInterface");
 }
-VNPRhapModelElement* VNPInterface::getOwner() { notYetBuilt("VNPADT::VNPInterface::getOwner"); }
-bool ConsistencyCheck(const VNPInterface*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPInterface*)");
+VNPInterface* CreateVNPInterface(VNPRhapPackage* owner) {
+    return nested::create<VNPInterface>(owner, &VNPRhapPackage::getItsVNPInterface, "VNPInterface.cpp", "VNPADT::CreateVNPInterface");
 }
-VNPInterface* CreateVNPInterface(VNPClass*) { notYetBuilt("VNPADT::CreateVNPInterface"); }
-VNPInterface* CreateVNPInterface(VNPRhapPackage*) { notYetBuilt("VNPADT::CreateVNPInterface"); }
-VNPInterface* CreateOrGetVNPInterface(VNPInstance*) { notYetBuilt("VNPADT::CreateOrGetVNPInterface"); }
-VNPInterface* CreateOrGetVNPInterface(VNPRhapFlowPort*) {
-    notYetBuilt("VNPADT::CreateOrGetVNPInterface");
+VNPInterface* CreateOrGetVNPInterface(VNPInstance* owner) {
+    return nested::createOrGet<VNPInterface>(owner, 22, "VNPInstance", "VNPInterface.cpp", "VNPADT::CreateOrGetVNPInterface");
+}
+VNPInterface* CreateOrGetVNPInterface(VNPRhapFlowPort* owner) {
+    return nested::createOrGet<VNPInterface>(owner, 22, "VNPRhapFlowPort", "VNPInterface.cpp", "VNPADT::CreateOrGetVNPInterface");
 }
 
 } // namespace VNPADT

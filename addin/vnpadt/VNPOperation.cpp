@@ -48,4 +48,6 @@ bool VNPOperation::deleteItsVNPRhapType(VNPRhapType* type) {
     }
 }
 
+bool ConsistencyCheck(const VNPOperation*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPOperation*)"); }
+
 } // namespace VNPADT

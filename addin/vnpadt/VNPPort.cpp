@@ -30,4 +30,6 @@ bool VNPPort::addItsVNPRequiredInterface(VNPInterface*) { notYetBuilt("VNPADT::V
 bool VNPPort::removeItsVNPRequiredInterface(VNPInterface*) { notYetBuilt("VNPADT::VNPPort::removeItsVNPRequiredInterface"); }
 bool VNPPort::getIsReverseInRhapsody() { return isReverseInRhapsody; }
 
+bool ConsistencyCheck(const VNPPort*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPPort*)"); }
+
 } // namespace VNPADT

@@ -23,4 +23,17 @@ VNPRhapUnit* VNPRhapFlowPort::getOwningVNPRhapUnit() { return itsOwnerVNPClass; 
 VNPRhapModelElement* VNPRhapFlowPort::getOwner() { return VNPGeneralPort::getOwner(); }
 void VNPRhapFlowPort::releaseOwnedElements() { notYetBuilt("VNPADT::VNPRhapFlowPort::releaseOwnedElements"); }
 
+bool ConsistencyCheck(const VNPRhapFlowPort*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPRhapFlowPort*)"); }
+
+// Releases and deletes the owned class and clears the link; false when there is none.
+bool VNPRhapFlowPort::deleteItsOwnedVNPClass() {
+    VNPClass* doomed = itsOwnedVNPClass;
+    if (doomed == nullptr)
+        return false;
+    itsOwnedVNPClass = nullptr;
+    doomed->releaseOwnedElements();
+    delete doomed;
+    return true;
+}
+
 } // namespace VNPADT

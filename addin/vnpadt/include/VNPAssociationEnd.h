@@ -49,6 +49,9 @@ public:
     VNPInstance* getReferencedVNPInstance();
     std::string expandPropertyKeywords(const std::string& templateText);
 
+    // A class clears its links from its back lists when it is destroyed.
+    friend class VNPClass;
+
 protected:
     VNPClass* itsVNPClass;
     VNPAssociationEnd* itsVNPAssociationEnd = nullptr;

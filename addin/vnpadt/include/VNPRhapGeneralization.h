@@ -35,7 +35,14 @@ public:
     // Marks the generalization modified and moves it to the new base; true when that is not null.
     bool setItsVNPBaseClass(VNPClass* baseClass);
 
+    // A class clears its links from its back lists when it is destroyed.
+    friend class VNPClass;
+
 protected:
+    // Takes this generalization out of its base's lists, and the pair out when no other names it.
+    void detachFromBase();
+    int countOthersNaming(const VNPClass* base) const;
+
     VNPClass* itsVNPClass;
     VNPClass* itsVNPBaseClass = nullptr;
 };

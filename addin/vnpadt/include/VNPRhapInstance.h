@@ -33,6 +33,9 @@ public:
     // True when a link connects this object or port with the given object or port.
     bool isLinkedTo(VNPRhapModelElement* other);
 
+    // A class clears its links from its back lists when it is destroyed.
+    friend class VNPClass;
+
 protected:
     VNPClass* itsVNPClass = nullptr;
     std::list<VNPLink*> itsVNPInstance_1_back;

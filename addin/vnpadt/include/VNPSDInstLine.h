@@ -51,6 +51,9 @@ public:
     // values when one is given); an empty path when the name is not one.
     VNPNavigationPath parseName(VNPSDInstance* instance);
 
+    // A class clears its links from its back lists when it is destroyed.
+    friend class VNPClass;
+
 protected:
     friend class VNPSDLocation;
     friend class VNPSDInstLineInstance;

@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
+#include <thread>
 
+#include "OOVMSourceInfo.h"
 #include "engine_errors.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
@@ -59,6 +64,21 @@ TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
     OOVMInterpreter::pc = 2;
     write_exit_file();
     EXPECT_NE(Read("exit.txt").find("Exit in sourceline: x = 1;\n"), std::string::npos) << Read("exit.txt");
+
+    // While another thread loads (it holds the program tables), the report does not wait for the
+    // load: it names no line.
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread loader([&] {
+        const std::unique_lock<std::shared_mutex> tables(OOVMSourceInfo::tablesMutex);
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    write_exit_file();
+    release.set_value();
+    loader.join();
+    EXPECT_NE(Read("exit.txt").find("Exit in sourceline: UNKNOWN\n"), std::string::npos) << Read("exit.txt");
     OOVMInterpreter::pc = 0;
 }
 
