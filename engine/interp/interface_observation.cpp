@@ -180,12 +180,14 @@ void ObserveCall(CallRecord& record, bool virtualCall, std::int32_t object) {
     std::int32_t calleeInstance = 0;
     std::int32_t complete = 0;
     if (member) {
+        // A member call whose object is no valid object cannot be attributed to an instance.
         complete = CompleteObject(object);
+        if (complete == 0) return;
         calleeClass = word_at(complete);
         calleeInstance = InstanceNumber(calleeClass, complete);
     }
     if (!virtualCall) {
-        if (member && complete != 0 && I::eventFunctions.count(callee) != 0) I::objectTexts[complete] = I::CallToText(record);
+        if (member && I::eventFunctions.count(callee) != 0) I::objectTexts[complete] = I::CallToText(record);
         const bool observed = (member && (holds(I::providedFunctions, calleeClass, callee) ||
                                           holds(I::requiredFunctions, calleeClass, callee))) ||
                               I::staticInterfaceFunctions.count(callee) != 0;
