@@ -1,6 +1,6 @@
 // The test-model library's paths that grow with the whole model: getXml plus WriteXml of a model,
-// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes, or share one
-// stereotype and one tag.
+// and DeleteVNPTestProject of a model whose elements carry GUIDs and recorded changes, share one
+// stereotype, tag and dependency target, or hold values of one tag definition.
 #include "VNPADT.h"
 #include "VNPXml.h"
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,9 +95,11 @@ void BM_DeleteVNPTestProject(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteVNPTestProject)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Every package carries one stereotype and refers to one tag, both defined in a package that is
-// deleted last: each package's destructor takes itself out of the two shared back lists.
-void BM_DeleteCarriersOfSharedStereotypeAndTag(benchmark::State& state) {
+// Every package carries one stereotype, refers to one tag and owns a dependency on one package, all
+// three in a package that is deleted last: each package takes itself and its dependency out of the
+// three shared back lists. The packages join the lists in the reverse of their deletion order, so
+// that an entry is never found near the front of a list.
+void BM_DeleteSharersOfStereotypeTagAndTarget(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         VNPTestModel* model = buildModel(state.range(0));
@@ -104,20 +107,44 @@ void BM_DeleteCarriersOfSharedStereotypeAndTag(benchmark::State& state) {
         VNPRhapPackage* profile = CreateVNPRhapPackage(project);
         VNPRhapStereotype* stereotype = CreateVNPRhapStereotype(profile);
         VNPTag* tag = CreateVNPTag(profile);
+        std::vector<VNPRhapPackage*> sharers;
         for (VNPRhapPackage* group : project->getItsVNPRhapPackage())
-            for (VNPRhapPackage* package : group->getItsVNPRhapPackage()) {
-                package->addItsVNPRhapStereotype(stereotype);
-                package->addItsVNPTag(tag);
-            }
+            if (group != profile)
+                sharers.insert(sharers.end(), group->getItsVNPRhapPackage().begin(),
+                               group->getItsVNPRhapPackage().end());
+        for (auto it = sharers.rbegin(); it != sharers.rend(); ++it) {
+            (*it)->addItsVNPRhapStereotype(stereotype);
+            (*it)->addItsVNPTag(tag);
+            (*it)->createVNPRhapDependency(profile, "uses");
+        }
         state.ResumeTiming();
         benchmark::DoNotOptimize(VNPTestModel::DeleteVNPTestProject(model));
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DeleteCarriersOfSharedStereotypeAndTag)
+BENCHMARK(BM_DeleteSharersOfStereotypeTagAndTarget)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// Every package owns a value of one tag definition that a package deleted last holds: each value's
+// destructor takes itself out of the definition's list of values.
+void BM_DeleteValuesOfSharedTagDefinition(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        VNPTestModel* model = buildModel(state.range(0));
+        VNPRhapProject* project = model->getItsActiveProject();
+        VNPRhapPackage* profile = CreateVNPRhapPackage(project);
+        VNPTag* definition = CreateVNPTag(profile);
+        for (VNPRhapPackage* group : project->getItsVNPRhapPackage())
+            for (VNPRhapPackage* package : group->getItsVNPRhapPackage())
+                CreateVNPTag(package)->setItsBaseTag(definition);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(VNPTestModel::DeleteVNPTestProject(model));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteValuesOfSharedTagDefinition)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -56,9 +56,24 @@ bool VNPConnector::setConnectorKind(std::int32_t value) {
     return true;
 }
 
+// Pairs are kept mutual: the new partner names this connector in turn, and the former partners of
+// both sides are unpaired. A one-sided link could not be cleared when its target goes, and would
+// then be followed to freed memory.
 bool VNPConnector::setItsMatchingConnector(VNPConnector* connector) {
     setIsModifiedLocally();
+    if (connector != nullptr && connector != this)
+        connector->setIsModifiedLocally();
+    auto unpair = [](VNPConnector* side, VNPConnector* keep) {
+        VNPConnector* former = side->itsMatchingConnector;
+        if (former != nullptr && former != side && former != keep && former->itsMatchingConnector == side)
+            former->itsMatchingConnector = nullptr;
+    };
+    unpair(this, connector);
     itsMatchingConnector = connector;
+    if (connector != nullptr && connector != this) {
+        unpair(connector, this);
+        connector->itsMatchingConnector = this;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "VNPOperation.h"
 #include "VNPRhapFlowPort.h"
 #include "VNPRhapPackage.h"
+#include "VNPRhapPin.h"
 #include "VNPRhapVariable.h"
 #include "VNPReports.h"
 #include "VNPStatechart.h"
@@ -68,7 +69,9 @@ VNPRhapClassifier::~VNPRhapClassifier() {
     for (VNPOperation* operation : itsReturnType_back)
         operation->itsReturnType = nullptr;
     itsReturnType_back.clear();
-    // The pin class is not part of this library; a pin's link can only be dropped with the list.
+    // Only pins enter this list (the copy of the library that makes them fills it).
+    for (VNPRhapModelElement* pin : itsVNPRhapPin)
+        static_cast<VNPRhapPin*>(pin)->setItsVNPRhapClassifierLink(nullptr);
     itsVNPRhapPin.clear();
     if (itsSerializationFunction != nullptr)
         std::erase(itsSerializationFunction->getItsSerializationFunction_back(), this);

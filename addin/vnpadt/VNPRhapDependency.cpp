@@ -112,9 +112,7 @@ bool VNPRhapDependency::setItsDependentElement(VNPRhapModelElement* element) {
         if (itsDependentElement != nullptr)
             itsDependentElement->getItsDependentElement_back().remove(this);
         itsDependentElement = element;
-        auto& back = element->getItsDependentElement_back();
-        if (std::find(back.begin(), back.end(), this) == back.end())
-            back.push_back(this);
+        element->getItsDependentElement_back().push_back(this);  // listed once
         return true;
     } catch (const VNPADTException&) {
         throw;

@@ -331,13 +331,12 @@ bool VNPRhapModelElement::removeItsDependentElement_back(VNPRhapDependency* depe
     try {
         if (dependency == nullptr)
             return false;
-        auto found = std::find(itsDependentElement_back.begin(), itsDependentElement_back.end(), dependency);
-        if (found == itsDependentElement_back.end())
+        if (!itsDependentElement_back.contains(dependency))
             return false;
         setIsModifiedLocally();
         dependency->setIsModifiedLocally();
         dependency->clearItsDependentElementLink();
-        itsDependentElement_back.erase(found);
+        itsDependentElement_back.remove(dependency);
         return true;
     } catch (const VNPADTException&) {
         throw;
@@ -834,7 +833,7 @@ namespace {
 // A new list of the dependencies of which the element is the dependent element and that satisfy
 // the test, in list order; after a failure, what was collected so far.
 template <class Carries>
-std::list<VNPRhapDependency*>* collectDependencies(const std::list<VNPRhapDependency*>& dependencies,
+std::list<VNPRhapDependency*>* collectDependencies(const VNPBackList<VNPRhapDependency>& dependencies,
                                                    const char* function, Carries carries) {
     auto* result = new std::list<VNPRhapDependency*>();
     try {

@@ -4,6 +4,7 @@
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
 #include "VNPRhapPackage.h"
+#include "VNPRhapProject.h"
 #include "VNPReports.h"
 #include "VNPXml.h"
 
@@ -46,6 +47,13 @@ VNPRhapStereotype::VNPRhapStereotype(VNPRhapPackage* owner)
     : VNPRhapClassifier(false, owner != nullptr && owner->getIsModifiable()), itsVNPRhapPackage(owner) {}
 
 VNPRhapStereotype::~VNPRhapStereotype() {
+    // The project's table of predefined stereotypes has no back link: a deleted stereotype leaves
+    // its entries empty instead of dangling.
+    VNPRhapProject* project = itsVNPRhapPackage != nullptr ? itsVNPRhapPackage->getOwningVNPRhapProject() : nullptr;
+    if (project != nullptr)
+        for (std::int32_t number = 0; number <= 199; ++number)
+            if (project->getPredefinedStereotype(number) == this)
+                project->setPredefinedStereotypeEntry(number, nullptr);
     for (VNPRhapModelElement* element : itsVNPRhapStereotype_back)
         element->getItsVNPRhapStereotype().remove(this);
     itsVNPRhapStereotype_back.clear();

@@ -166,9 +166,8 @@ bool VNPTag::setItsBaseTag(VNPTag* baseTag) {
         if (itsBaseTag != nullptr)
             itsBaseTag->itsBaseTag_back.remove(this);
         itsBaseTag = baseTag;
-        if (baseTag != nullptr &&
-            std::find(baseTag->itsBaseTag_back.begin(), baseTag->itsBaseTag_back.end(), this) ==
-                baseTag->itsBaseTag_back.end())
+        // A definition shared by many values finds each value by index: no walk per value.
+        if (baseTag != nullptr)
             baseTag->itsBaseTag_back.push_back(this);
         return true;
     } catch (const VNPADTException&) {
@@ -183,11 +182,9 @@ bool VNPTag::removeItsBaseTag_back(VNPTag* tag) {
     try {
         if (tag == nullptr)
             return false;
-        auto found = std::find(itsBaseTag_back.begin(), itsBaseTag_back.end(), tag);
-        if (found == itsBaseTag_back.end())
+        if (!itsBaseTag_back.remove(tag))
             return false;
         tag->itsBaseTag = nullptr;
-        itsBaseTag_back.erase(found);
         return true;
     } catch (const VNPADTException&) {
         throw;

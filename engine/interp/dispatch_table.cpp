@@ -53,10 +53,10 @@ std::int32_t resolve_free_opcode(std::int32_t opcode) {
     const std::int32_t p = I::memory[I::sp];
     if (p < 1 || p >= I::memorySize) return opcode;
     if (static_cast<std::size_t>(p) < I::blockWordNumber.size() && I::blockWordNumber[p] != 0) return opcode;
-    // Arrays recorded under the type indices 0 .. TypeCount - 1, in this order; the first list
-    // holding an array that starts at p decides.
+    // Arrays recorded under the type indices 0 .. TypeCount (TypeCount is the highest index), in
+    // this order; the first list holding an array that starts at p decides.
     const std::size_t lists = std::min<std::size_t>(I::arrayAllocLists.size(),
-                                                    static_cast<std::size_t>(std::max(0, OOVMSourceInfo::TypeCount)));
+                                                    static_cast<std::size_t>(std::max(0, OOVMSourceInfo::TypeCount)) + 1);
     for (std::size_t t = 0; t < lists; ++t) {
         const std::int32_t* list = I::arrayAllocLists[t].get();
         if (list == nullptr) continue;
@@ -65,6 +65,8 @@ std::int32_t resolve_free_opcode(std::int32_t opcode) {
             if (list[k] == p) return OODELARRAY;
         }
     }
-    if (static_cast<std::uint32_t>(I::memory[p]) <= static_cast<std::uint32_t>(OOVMSourceInfo::ClassCount)) return OODEL;
+    // A class word names a view, 0 .. NextClassIndex - 1.
+    if (static_cast<std::uint32_t>(I::memory[p]) < static_cast<std::uint32_t>(std::max(1, OOVMSourceInfo::NextClassIndex)))
+        return OODEL;
     return opcode;
 }

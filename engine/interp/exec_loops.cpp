@@ -171,7 +171,9 @@ void OOVMInterpreter::Start() {
     ResetSymbolicVariables();
     SMICache.Clear();
     if (!sizes_usable()) return;
-    std::vector<bool> classHasName(static_cast<std::size_t>(std::max(0, OOVMSourceInfo::ClassCount)) + 1, false);
+    // Class words run up to NextClassIndex - 1 (indices are given per view, so a class with a base
+    // class takes more than one); entry 0 stays unnamed.
+    std::vector<bool> classHasName(static_cast<std::size_t>(std::max(1, OOVMSourceInfo::NextClassIndex)), false);
     for (const auto& [index, name] : OOVMSourceInfo::classNameMap) {
         if (index >= 0 && static_cast<std::size_t>(index) < classHasName.size()) classHasName[index] = !name.empty();
     }

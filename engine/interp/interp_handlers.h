@@ -76,7 +76,7 @@ void RegisterArithHandlers(HandlerTable& table);   // handlers_arith.cpp: 107 ..
 void RegisterObjectHandlers(HandlerTable& table);  // handlers_objects.cpp: 144 .. 151
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
-// word at the pointer is a class index up to ClassCount); any other opcode is returned unchanged.
+// word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.
 std::int32_t resolve_free_opcode(std::int32_t opcode);
 
 // Executes one record with the handler of its (OOFREE-resolved) opcode.

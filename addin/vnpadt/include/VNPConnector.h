@@ -49,6 +49,7 @@ public:
     std::int32_t getConnectorKind() const { return connectorKind; }
     // For whoever builds a chart: mark the connector modified, then store.
     bool setConnectorKind(std::int32_t value);
+    // Pairs both ways: marks both connectors, unpairs their former partners, links each to the other.
     bool setItsMatchingConnector(VNPConnector* connector);
 
 protected:

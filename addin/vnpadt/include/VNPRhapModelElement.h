@@ -15,6 +15,7 @@
 // unlinked by the destructor. Back lists are changed only by the setter of the forward role.
 #pragma once
 
+#include "VNPBackList.h"
 #include "VNPForward.h"
 #include "VNPReports.h"
 #include "VNPSort.h"
@@ -125,9 +126,11 @@ public:
     bool deleteItsVNPUnsupportedModelElement(VNPUnsupportedModelElement* element);
     VNPVoid* getItsVNPVoid() const { return itsVNPVoid; }
     bool deleteItsVNPVoid();
-    std::list<VNPRhapDependency*>& getItsDependentElement_back() { return itsDependentElement_back; }
+    // The dependencies whose dependent element this is; a dependency joins and leaves through its setter.
+    VNPBackList<VNPRhapDependency>& getItsDependentElement_back() { return itsDependentElement_back; }
     bool removeItsDependentElement_back(VNPRhapDependency* dependency);
-    std::list<VNPRhapDependency*>& getItsReferencedElement_back() { return itsReferencedElement_back; }
+    // The dependencies that refer to this element; a dependency joins and leaves through its setter.
+    VNPBackList<VNPRhapDependency>& getItsReferencedElement_back() { return itsReferencedElement_back; }
     std::list<VNPTag*>& getItsVNPTag() { return itsVNPTag; }
     std::list<VNPRhapStereotype*>& getItsVNPRhapStereotype() { return itsVNPRhapStereotype; }
     std::map<std::string, VNPRhapProperty*>& getProperties() { return properties; }
@@ -214,10 +217,10 @@ protected:
     std::vector<VNPRhapRequirement*> itsVNPRhapRequirement;
     std::vector<VNPRhapControlledFile*> itsVNPRhapControlledFile;
     std::vector<VNPRhapDependency*> itsVNPRhapDependency;
-    std::list<VNPRhapDependency*> itsReferencedElement_back;
+    VNPBackList<VNPRhapDependency> itsReferencedElement_back;
     std::vector<VNPUnsupportedModelElement*> itsVNPUnsupportedModelElement;
     std::list<VNPRhapStereotype*> itsVNPRhapStereotype;
-    std::list<VNPRhapDependency*> itsDependentElement_back;
+    VNPBackList<VNPRhapDependency> itsDependentElement_back;
     VNPVoid* itsVNPVoid = nullptr;
     void* reserved = nullptr; // kept for the other copy; never read or written here
     std::map<std::string, VNPRhapProperty*> properties;

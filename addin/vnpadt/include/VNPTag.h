@@ -31,7 +31,8 @@ public:
     bool setItsStereotype(std::int32_t predefinedIndex);
     VNPTag* getItsBaseTag() const { return itsBaseTag; }
     bool setItsBaseTag(VNPTag* baseTag);
-    std::list<VNPTag*>& getItsBaseTag_back() { return itsBaseTag_back; }
+    // The tag values whose base tag this tag is, in the order they were linked.
+    const std::list<VNPTag*>& getItsBaseTag_back() const { return itsBaseTag_back.list(); }
     bool removeItsBaseTag_back(VNPTag* tag);
     // The elements that refer to this tag, in the order they linked it.
     const std::list<VNPRhapModelElement*>& getItsVNPTag_back() const { return itsVNPTag_back.list(); }
@@ -44,7 +45,7 @@ protected:
     VNPRhapModelElement* itsVNPRhapModelElement;
     VNPBackList<VNPRhapModelElement> itsVNPTag_back;
     VNPTag* itsBaseTag = nullptr;
-    std::list<VNPTag*> itsBaseTag_back;
+    VNPBackList<VNPTag> itsBaseTag_back;
     std::string value;
     std::int32_t itsStereotype = kNoPredefinedStereotype;
 };

@@ -225,6 +225,29 @@ TEST_F(StatechartTest, AMatchingConnectorLosesItsLinkHoweverItsPartnerGoes) {
     EXPECT_EQ(t->getItsVNPConnector().back(), join2);
 }
 
+// Pairing is mutual whichever side names the other: a connector paired from one side only, or
+// re-paired, leaves no link to a connector that is gone.
+TEST_F(StatechartTest, PairingConnectorsKeepsBothLinksMutual) {
+    VNPCompositeState* root = rootOf(CreateVNPStatechart(classifier));
+    VNPState* s = CreateVNPState(root);
+    VNPConnector* a = CreateVNPConnector(s);
+    VNPConnector* b = CreateVNPConnector(s);
+    VNPConnector* c = CreateVNPConnector(s);
+    EXPECT_TRUE(a->setItsMatchingConnector(b));
+    EXPECT_EQ(b->getItsMatchingConnector(), a);
+    // Re-pairing b with c unpairs a.
+    EXPECT_TRUE(c->setItsMatchingConnector(b));
+    EXPECT_EQ(b->getItsMatchingConnector(), c);
+    EXPECT_EQ(a->getItsMatchingConnector(), nullptr);
+    EXPECT_TRUE(b->deleteFromOwner());
+    EXPECT_EQ(c->getItsMatchingConnector(), nullptr);
+    EXPECT_TRUE(a->setItsMatchingConnector(c));
+    EXPECT_TRUE(a->setItsMatchingConnector(nullptr));
+    EXPECT_EQ(c->getItsMatchingConnector(), nullptr);
+    EXPECT_TRUE(a->setItsMatchingConnector(c));
+    EXPECT_TRUE(root->deleteItsVNPState(s));  // both go with their state, none reads the other freed
+}
+
 TEST_F(StatechartTest, ConsistencyChecksReportMissingRootsAndTargets) {
     VNPStatechart* statechart = CreateVNPStatechart(classifier);
     {

@@ -226,6 +226,30 @@ TEST_F(StereotypeComponentTest, ClassifierXmlWritesItsTextsAndRolesInOrder) {
     xmlFreeNode(node);
 }
 
+// A pin as the copy of the library that makes pins would: it only needs its classifier link here.
+class LonePin : public VNPRhapPin {
+public:
+    LonePin() : VNPRhapPin(false, true) {}
+    bool deleteFromOwner() override { return false; }
+    VNPTestModel* getOwningVNPTestModel() override { return nullptr; }
+    VNPRhapProject* getOwningVNPRhapProject() override { return nullptr; }
+    VNPRhapPackage* getOwningVNPRhapPackage() override { return nullptr; }
+    VNPRhapUnit* getOwningVNPRhapUnit() override { return nullptr; }
+    VNPRhapModelElement* getOwner() override { return nullptr; }
+};
+
+TEST_F(StereotypeComponentTest, DeletingAClassifierClearsTheClassifierLinkOfItsPins) {
+    VNPRhapUseCase* u = CreateVNPRhapUseCase(package);
+    LonePin pins[2];
+    for (LonePin& pin : pins) {
+        pin.setItsVNPRhapClassifierLink(u);
+        u->getItsVNPRhapPin().push_back(&pin);
+    }
+    ASSERT_TRUE(package->deleteItsVNPRhapUseCase(u));
+    for (const LonePin& pin : pins)
+        EXPECT_EQ(pin.getItsVNPRhapClassifier(), nullptr);
+}
+
 TEST_F(StereotypeComponentTest, ClassifierSettersMarkAndCopyLeavesTheTemplateFlag) {
     VNPRhapUseCase* source = CreateVNPRhapUseCase(package);
     VNPRhapUseCase* target = CreateVNPRhapUseCase(package);

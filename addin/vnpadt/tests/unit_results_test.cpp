@@ -107,6 +107,21 @@ TEST_F(UnitResultsTest, WithoutExecutedElementTheResultHasNoDependency) {
     EXPECT_EQ(only(unit)->getItsReferencedElement(), result);
 }
 
+TEST_F(UnitResultsTest, ADeletedPredefinedStereotypeLeavesItsProjectEntryEmpty) {
+    VNPRhapStereotype* executed = project->getPredefinedStereotype(60);
+    ASSERT_TRUE(profile->deleteItsOwnedVNPRhapStereotype(executed));
+    EXPECT_EQ(project->getPredefinedStereotype(60), nullptr);
+    VNPRhapHyperlink* result = unit->createCodeCoverageResult(owner);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->getItsVNPRhapDependency().empty());
+    EXPECT_FALSE(result->hasPredefinedStereotype(60));
+
+    // Releasing the whole package empties the entries of the stereotypes it owned.
+    ASSERT_TRUE(project->deleteItsVNPRhapPackage(profile));
+    for (std::int32_t index : {24, 97, 110, 166})
+        EXPECT_EQ(project->getPredefinedStereotype(index), nullptr) << index;
+}
+
 TEST_F(UnitResultsTest, AResultThatCannotBeMadeLeavesNothingBehind) {
     EXPECT_EQ(unit->createCodeCoverageResult(nullptr), nullptr);
     EXPECT_EQ(unit->createResultFile(nullptr, 97), nullptr);

@@ -58,6 +58,24 @@ TEST(ExecLoops, StartRunsSetUpCodeToTheStartMarker) {
     EXPECT_TRUE(I::runTablesExist);
 }
 
+// Class indices are given per view: with a base class there are more of them than classes, and
+// every named view gets its instance list and its reuse list.
+TEST(ExecLoops, StartMakesListsForEveryClassView) {
+    TestMachine m;
+    m.Add(OOVMSTARTED);
+    OOVMSourceInfo::ClassCount = 2;  // Base, and Derived with the views Derived and Derived::Base
+    OOVMSourceInfo::NextClassIndex = 4;
+    OOVMSourceInfo::classNameMap = {{1, "Base"}, {2, "Derived"}, {3, "Derived::Base"}};
+    m.Start();
+    ASSERT_EQ(I::classInstances.size(), 4u);
+    ASSERT_EQ(I::classObjectLists.size(), 4u);
+    EXPECT_EQ(I::classInstances[0], nullptr);
+    for (std::size_t k = 1; k < 4; ++k) {
+        EXPECT_NE(I::classInstances[k], nullptr) << k;
+        EXPECT_NE(I::classObjectLists[k], nullptr) << k;
+    }
+}
+
 // Set-up code that can never reach OOVMSTARTED ends the start with the livelock code.
 TEST(ExecLoops, StartGivesUpOnSetUpCodeWithoutProgress) {
     struct Case {
@@ -210,33 +228,40 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
 
 namespace {
 
-// OOFREE runs as OODELARRAY for a recorded array start, as OODEL for an object whose first word
-// is a class index up to ClassCount, and stays OOFREE otherwise.
+// OOFREE runs as OODELARRAY for a recorded array start (under any type index up to and including
+// TypeCount), as OODEL for an object whose first word is a class index below NextClassIndex (which
+// exceeds ClassCount once a class has a base class), and stays OOFREE otherwise.
 TEST(FreeRewrite, ClassifiesThePointerOnTop) {
     TestMachine m;
     const std::int32_t array = TestMachine::kHeapStart + 10;
+    const std::int32_t lastTypeArray = TestMachine::kHeapStart + 30;
     const std::int32_t object = TestMachine::kHeapStart + 50;
+    const std::int32_t derived = TestMachine::kHeapStart + 60;
     const std::int32_t block = TestMachine::kHeapStart + 80;
     OOVMSourceInfo::ClassCount = 4;
+    OOVMSourceInfo::NextClassIndex = 7;
     OOVMSourceInfo::TypeCount = 3;
-    I::CreateRunTables({false, true, true, true, true}, 3);
+    I::CreateRunTables({false, true, true, true, true, true, true}, 3);
     I::arrayAllocLists[2][0] = 4;  // two pairs
     I::arrayAllocLists[2][1] = array - 20;
     I::arrayAllocLists[2][2] = 5;
     I::arrayAllocLists[2][3] = array;
     I::arrayAllocLists[2][4] = 5;
-    I::arrayAllocLists[3][0] = 2;  // below TypeCount: never searched
-    I::arrayAllocLists[3][1] = object;
+    I::arrayAllocLists[3][0] = 2;  // the highest type index
+    I::arrayAllocLists[3][1] = lastTypeArray;
+    I::arrayAllocLists[3][2] = 4;
     I::memory[object] = 4;
-    I::memory[object + 1] = 5;
+    I::memory[object + 1] = 7;
+    I::memory[derived] = 6;
     I::memory[block] = 1;
     I::blockWordNumber[block] = 1;
     struct Case {
         std::int32_t pointer;
         std::int32_t opcode;
     };
-    for (const Case& c : {Case{array, OODELARRAY}, Case{object, OODEL}, Case{object + 1, OOFREE}, Case{0, OOFREE},
-                          Case{-4, OOFREE}, Case{100000, OOFREE}, Case{block, OOFREE}}) {
+    for (const Case& c : {Case{array, OODELARRAY}, Case{lastTypeArray, OODELARRAY}, Case{object, OODEL},
+                          Case{derived, OODEL}, Case{object + 1, OOFREE}, Case{0, OOFREE}, Case{-4, OOFREE},
+                          Case{100000, OOFREE}, Case{block, OOFREE}}) {
         m.Push(c.pointer);
         EXPECT_EQ(resolve_free_opcode(OOFREE), c.opcode) << c.pointer;
         EXPECT_EQ(resolve_free_opcode(OONOP), OONOP);
