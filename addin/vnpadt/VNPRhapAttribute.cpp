@@ -2,6 +2,7 @@
 
 #include "VNPADTException.h"
 #include "VNPFactory.h"
+#include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
 #include "VNPClass.h"
@@ -89,7 +90,10 @@ bool VNPRhapAttribute::setIsReference(bool value) {
     return true;
 }
 
-VNPMultiplicity VNPRhapAttribute::getVNPMultiplicity() const { return parseMultiplicity(multiplicity); }
+// Waits for the multiplicity parser of the library's core.
+VNPMultiplicity VNPRhapAttribute::getVNPMultiplicity() const {
+    notYetBuilt("VNPADT::VNPRhapAttribute::getVNPMultiplicity");
+}
 
 xmlNodePtr VNPRhapAttribute::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapAttribute");
