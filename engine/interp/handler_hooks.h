@@ -12,6 +12,8 @@
  *                     installed (no search has prepared goals) the stores check nothing.
  *   call_observer     the calls and returns recorded while `searching` is 0: called after a
  *                     CallRecord was pushed and before the matching one is freed.
+ *   run_end_hooks     an element store that finds its array's descriptor at odds with the
+ *                     program writes the exit file before it raises its error.
  * The hooks run inside a handler, on the interpreter's thread.
  */
 #pragma once
@@ -38,6 +40,13 @@ struct SymbolicHalves {
     SmiExpr* (*newObjectVariable)(std::int32_t a, std::int32_t kind) = nullptr;
 };
 extern SymbolicHalves symbolic_halves;
+
+// Installs every entry of symbolic_halves and the random solver of linsolve: the condition half
+// (and the solver hook) here, the value halves through install_symbolic_value_halves. The engine's
+// machine set-up calls it; tests of the symbolic instructions call it themselves.
+void install_symbolic_halves();
+// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable.
+void install_symbolic_value_halves();
 
 struct StoreGoalChecks {
     // The class goal table exists (a search has prepared goals).
@@ -70,6 +79,12 @@ struct CallObserver {
     void (*returned)(CallRecord& record) = nullptr;
 };
 extern CallObserver call_observer;
+
+struct RunEndHooks {
+    // Writes exit.txt with the source line of the current pc.
+    void (*writeExitFile)() = nullptr;
+};
+extern RunEndHooks run_end_hooks;
 
 // Keeps a copy of the expression that failed a symbolic-constraint check (the previous copy is
 // freed: errorConstraint owns its copy).
