@@ -39,6 +39,12 @@ protected:
             CreateVNPRoutineArgument(type)->setItsVNPType(integer);
         return type;
     }
+    VNPRhapArgument* argument(VNPOperation* owner, const std::string& name, VNPType* codeType) {
+        VNPRhapArgument* made = CreateVNPRhapArgument(owner);
+        made->setName(name);
+        made->setItsCodeType(codeType);
+        return made;
+    }
     // A stereotype that the project holds as its predefined stereotype of the index.
     VNPRhapStereotype* predefined(std::int32_t index, const std::string& name) {
         VNPRhapStereotype* made = CreateVNPRhapStereotype(package);
@@ -91,11 +97,59 @@ TEST_F(InterfaceItemTest, LessForSort) {
     }
 }
 
+TEST_F(InterfaceItemTest, LessForSortByArgumentsOfEqualSignatures) {
+    VNPIntegerType* character = CreateVNPIntegerType_predefined(project);
+    character->setIntegerKind(VNPIntegerType::ik_char);
+    VNPOperation* y = op("f", routine(2));
+    argument(y, "x", integer);
+    argument(y, "y", integer);
+    VNPOperation* z = op("f", routine(2));
+    argument(z, "x", integer);
+    argument(z, "z", character);
+    VNPOperation* same = op("f", routine(2));
+    argument(same, "a", integer);
+    argument(same, "b", integer);
+    // Outside data may leave code types out: a missing one differs from any present one.
+    VNPOperation* missing = op("f", routine(1));
+    argument(missing, "p", nullptr);
+    VNPOperation* present = op("f", routine(1));
+    argument(present, "q", integer);
+    VNPOperation* missingToo = op("f", routine(1));
+    argument(missingToo, "q", nullptr);
+    struct Case {
+        const char* what;
+        VNPRhapInterfaceItem* a;
+        VNPRhapInterfaceItem* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"second arguments differ: by their names", y, z, true},
+        {"second arguments differ, other side", z, y, false},
+        {"no argument pair differs", y, same, false},
+        {"no argument pair differs, other side", same, y, false},
+        {"a missing code type differs from a present one", missing, present, true},
+        {"a present code type differs from a missing one", present, missing, false},
+        {"two missing code types are equal", missing, missingToo, false},
+        {"two missing code types are equal, other side", missingToo, missing, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.a->lessForSort(row.b), row.less);
+    }
+}
 TEST_F(InterfaceItemTest, SortingForOutputGivesTheOrderOfLessForSort) {
     std::vector<VNPRhapInterfaceItem*> items = {
         op("g", routine(2)), op("f", routine(3)), op("F"),         op("f", routine(1)), op("a", routine(0)),
         op("f", routine(2)), op("G", routine(1)), op("f", integer), op("b"),             op("f", routine(1)),
     };
+    // Equal signatures whose arguments' code types differ.
+    VNPIntegerType* character = CreateVNPIntegerType_predefined(project);
+    character->setIntegerKind(VNPIntegerType::ik_char);
+    for (const char* name : {"z", "y", "x"}) {
+        VNPOperation* withArguments = op("f", routine(1));
+        argument(withArguments, name, name[0] == 'y' ? integer : character);
+        items.push_back(withArguments);
+    }
     std::vector<VNPRhapInterfaceItem*> expected = items;
     Sort_vector(expected.begin(), expected.end(),
                 [](VNPRhapInterfaceItem* x, VNPRhapInterfaceItem* y) { return x->lessForSort(y); });
@@ -139,7 +193,6 @@ TEST_F(InterfaceItemTest, MatchesInDirection) {
 }
 
 TEST_F(InterfaceItemTest, MeArgumentByLanguage) {
-    VNPOperation* f = op("f");
     struct Case {
         languageKind language;
         const char* property;  // null: no property for the language
@@ -149,7 +202,7 @@ TEST_F(InterfaceItemTest, MeArgumentByLanguage) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.language);
         owner->setLanguageKind(row.language);
-        f->getProperties().clear();
+        VNPOperation* f = op("f");
         bool found = true;
         EXPECT_EQ(f->getMe(&found), "");
         EXPECT_FALSE(found);
@@ -166,7 +219,7 @@ TEST_F(InterfaceItemTest, MeArgumentByLanguage) {
             EXPECT_FALSE(found);
         }
     }
-    EXPECT_EQ(f->getMe(nullptr), "");
+    EXPECT_EQ(op("f")->getMe(nullptr), "");
 }
 
 TEST_F(InterfaceItemTest, OmitsMeArgument) {
@@ -194,16 +247,17 @@ TEST_F(InterfaceItemTest, OmitsMeArgument) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
-        VNPInterface* unit = cls(row.what);
+        // Each case in a package of its own, which the operation inherits from.
+        VNPRhapPackage* scope = builder.addPackage(project, row.what);
+        VNPInterface* unit = CreateVNPInterface(scope);
         owner = unit;
         VNPOperation* f = op("f");
         if (row.declarationType != nullptr)
             f->setProperty("C_CG.Operation.MeDeclType", row.declarationType);
         if (row.me != nullptr)
             f->setProperty("C_CG.Operation.Me", row.me);
-        package->getProperties().erase("C_CG.Operation.Me");
         if (row.packageMe != nullptr)
-            package->setProperty("C_CG.Operation.Me", row.packageMe);
+            scope->setProperty("C_CG.Operation.Me", row.packageMe);
         if (row.singleton)
             unit->setPredefinedStereotype(128);
         unit->setIsImplicitClass(row.implicitClass);
@@ -239,6 +293,27 @@ TEST_F(InterfaceItemTest, SignatureLinkAndDeletion) {
     ASSERT_TRUE(first->deleteFromOwner());
     EXPECT_EQ(g->getItsVNPSignature(), nullptr);
     EXPECT_FALSE(g->setItsVNPSignature(nullptr));
+}
+
+TEST_F(InterfaceItemTest, ArgumentsKeepTheirOrderWhenSortingAndAreChecked) {
+    VNPOperation* f = op("f");
+    VNPRhapArgument* b = argument(f, "b", integer);
+    VNPRhapArgument* a = argument(f, "a", nullptr);
+    VNPRhapType* classifier = CreateVNPRhapType(package);
+    b->setItsVNPRhapClassifier(classifier);
+    a->setItsVNPRhapClassifier(classifier);
+    const std::string xml = text(f->getXml(true));
+    EXPECT_LT(xml.find(std::string("<VNPRhapArgument id=\"") + b->getXmlId()),
+              xml.find(std::string("<VNPRhapArgument id=\"") + a->getXmlId()));
+    // An argument needs its code type.
+    LogSink sink;
+    EXPECT_FALSE(ConsistencyCheck(static_cast<VNPRhapInterfaceItem*>(f)));
+    ASSERT_EQ(sink.reports().size(), 1u);
+    EXPECT_NE(sink.reports()[0].text.find("VNPADT::VNPRhapArgument::itsCodeType"), std::string::npos);
+    EXPECT_TRUE(f->deleteItsVNPRhapArgument(a));
+    EXPECT_EQ(f->getItsVNPRhapArgument(), std::vector<VNPRhapArgument*>{b});
+    EXPECT_TRUE(ConsistencyCheck(static_cast<VNPRhapInterfaceItem*>(f)));
+    EXPECT_FALSE(op("g")->deleteItsVNPRhapArgument(b));
 }
 
 TEST_F(InterfaceItemTest, KindsAndCheck) {

@@ -334,6 +334,82 @@ TEST_F(OperationTest, SignatureCopyStopsWhenACopyCannotBeMade) {
     EXPECT_TRUE(static_cast<VNPRhapType*>(target->getItsReturnType())->getItsCodeValueType().empty());
 }
 
+TEST_F(OperationTest, SignatureCopyCopiesArgumentsAndTheirOnTheFlyTypes) {
+    VNPIntegerType* integer = CreateVNPIntegerType_predefined(project);
+    VNPOperation* source = op("source");
+    VNPRhapArgument* onTheFly = CreateVNPRhapArgument(source);
+    onTheFly->setName("values");
+    onTheFly->setDirection(VNPRhapArgument::inout);
+    onTheFly->setItsCodeType(integer);
+    onTheFly->setGUID("GUID-values");
+    VNPRhapType* implicit = CreateVNPRhapType(static_cast<VNPRhapVariable*>(onTheFly));
+    implicit->setIsImplicit(true);
+    VNPUninterpretedType* cpp = CreateVNPUninterpretedType_unnamed(project);
+    cpp->setIdString("CPP__values");
+    cpp->setUserCode("int[4]");
+    implicit->addItsCodeValueType(cpp);
+    onTheFly->setItsVNPRhapClassifier(implicit);
+    VNPRhapArgument* typed = CreateVNPRhapArgument(source);
+    typed->setName("count");
+    VNPRhapType* explicitType = CreateVNPRhapType(package);
+    typed->setItsVNPRhapClassifier(explicitType);
+    typed->setGUID("GUID-count");
+
+    VNPOperation* target = op("target");
+    VNPRhapArgument* earlier = CreateVNPRhapArgument(target);
+    earlier->setName("earlier");
+    ASSERT_TRUE(target->copyRhapsodySignatureFrom(source, false));
+    const auto& copies = target->getItsVNPRhapArgument();
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[0], earlier);
+    VNPRhapArgument* values = copies[1];
+    VNPRhapArgument* count = copies[2];
+    EXPECT_EQ(values->getName(), "values");
+    EXPECT_EQ(values->getDirection(), VNPRhapArgument::inout);
+    EXPECT_EQ(values->getItsCodeType(), integer);
+    EXPECT_NE(values->getGUID(), "GUID-values");
+    ASSERT_EQ(values->getItsVNPRhapType().size(), 1u);
+    VNPRhapType* typeCopy = values->getItsVNPRhapType().front();
+    EXPECT_NE(typeCopy, implicit);
+    EXPECT_EQ(values->getItsVNPRhapClassifier(), typeCopy);
+    EXPECT_TRUE(typeCopy->getIsImplicit());
+    ASSERT_EQ(typeCopy->getItsCodeValueType().size(), 1u);
+    VNPType* codeCopy = typeCopy->getItsCodeValueType().front();
+    EXPECT_NE(codeCopy, cpp);
+    EXPECT_EQ(codeCopy->getIdString(), "CPP__values");
+    EXPECT_EQ(static_cast<VNPUninterpretedType*>(codeCopy)->getUserCode(), "int[4]");
+    EXPECT_EQ(codeCopy->getItsVNPRhapClassifier(), typeCopy);
+    EXPECT_EQ(count->getItsVNPRhapClassifier(), explicitType);
+    EXPECT_TRUE(count->getItsVNPRhapType().empty());
+    // The signature link is not copied.
+    EXPECT_EQ(target->getItsVNPSignature(), nullptr);
+
+    // With transfer the copies carry the sources' GUIDs, and the index finds the copies, also
+    // after a source's GUID changes.
+    VNPOperation* moved = op("moved");
+    ASSERT_TRUE(moved->copyRhapsodySignatureFrom(source, true));
+    ASSERT_EQ(moved->getItsVNPRhapArgument().size(), 2u);
+    VNPRhapArgument* movedValues = moved->getItsVNPRhapArgument()[0];
+    EXPECT_EQ(movedValues->getGUID(), "GUID-values");
+    EXPECT_EQ(builder.model()->getElementByGUID("GUID-values"), movedValues);
+    onTheFly->setGUID("GUID-other");
+    EXPECT_EQ(builder.model()->getElementByGUID("GUID-values"), movedValues);
+    EXPECT_EQ(builder.model()->getElementByGUID("GUID-count"), moved->getItsVNPRhapArgument()[1]);
+}
+
+TEST_F(OperationTest, MangledNameAppendsTheArgumentsCodeTypes) {
+    VNPIntegerType* integer = CreateVNPIntegerType_predefined(project);
+    VNPOperation* f = op("f");
+    CreateVNPRhapArgument(f)->setItsCodeType(integer);
+    CreateVNPRhapArgument(f)->setItsCodeType(pointer(integer));
+    const std::string i = integer->getMangledName(nullptr);
+    EXPECT_EQ(f->getMangledName(false, nullptr), "f__F" + i + pointer(integer)->getMangledName(nullptr));
+    // An argument without a code type (outside data) adds nothing.
+    CreateVNPRhapArgument(f);
+    LogSink sink;
+    EXPECT_EQ(f->getMangledName(false, nullptr), "f__F" + i + pointer(integer)->getMangledName(nullptr));
+    EXPECT_TRUE(sink.reports().empty());
+}
 // ---- Overrides and covariant returns ----
 
 TEST_F(OperationTest, OverridesNeedsASuperclassAndTheSameSignature) {
