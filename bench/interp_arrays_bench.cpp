@@ -58,7 +58,7 @@ std::int32_t build_loop(TestMachine& m, bool arrays) {
 // The array of kLength ints the loop works on; returns its base.
 std::int32_t place_array(std::int32_t where) {
     const std::int32_t s = TestMachine::kStackStart;
-    if (where == 1) return s + 10;  // above the locals and the loop's few operand words
+    if (where == 1) return s + 10;  // above the locals; the loop's operand words go on top of it
     if (where == 2) {
         const std::int32_t h = TestMachine::kHeapStart + 2000;
         I::memory[h] = kLength;
@@ -78,6 +78,8 @@ void run(benchmark::State& state, bool arrays) {
     I::CreateRunTables({false}, 1);
     const std::int32_t end = build_loop(m, arrays);
     const std::int32_t base = place_array(static_cast<std::int32_t>(state.range(0)));
+    // A frame array lies below the operand stack, as in a real frame.
+    const std::int32_t top = state.range(0) == 1 ? base + kLength : TestMachine::kStackStart + 4;
     std::int64_t executed = 0;
     std::int64_t accesses = 0;
     for (auto _ : state) {
@@ -85,7 +87,7 @@ void run(benchmark::State& state, bool arrays) {
         m.StartThread(0, 0);
         for (std::int32_t k = 0; k < 5; ++k) I::memory[s + k] = 0;
         I::memory[s + 1] = base;
-        I::sp = s + 4;
+        I::sp = top;
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = I::sp;
         AddressMap::Clear();
         const std::int64_t before = I::microSteps.load();

@@ -11,8 +11,10 @@
 //     element size; descriptors list the outermost dimension first, so the last pair of a wanted
 //     element type describes the innermost array that holds b, and the first pair the whole;
 //   - b below OOVMHEAPSTART (an array in a frame, which has no descriptor): the stack of the
-//     thread that holds b. Below OOVMHEAPSTART outside every stack lie the machine's own words
-//     (the null reference, thread blocks, control words): no array is there.
+//     thread that holds b; in the running thread's stack only the words below the instruction's
+//     own operands, as every frame lies there (a store above them would leave a word or a flag
+//     above sp). Below OOVMHEAPSTART outside every stack lie the machine's own words (the null
+//     reference, thread blocks, control words): no array is there.
 // A store whose extent is unknown (a heap base without a usable descriptor) writes nothing and
 // raises the array-bounds error; a read or an address whose extent is unknown only stays inside
 // memory. A mark is never read as a descriptor: OOGETARRAYNUM answers -1 for it.
@@ -79,19 +81,21 @@ Extent block_extent(std::int32_t b) {
 }
 
 // The stack of the thread slot that holds b; false when b lies in no thread stack. The running
-// thread's own stack is tried first: a frame array is nearly always its.
-bool stack_extent(std::int32_t b, Extent* e) {
+// thread's own stack is tried first: a frame array is nearly always its; there the extent ends
+// below the `operands` words on top of the stack.
+bool stack_extent(std::int32_t b, std::int32_t operands, Extent* e) {
     const std::int64_t size = OOVMMAXTHREADSTACKSIZE;
     if (size <= 0 || b < OOVMSTACKSTART) return false;
     const std::int64_t own = OOVMSTACKSTART + I::currentThread * size;
-    std::int64_t first = own;
-    if (b < own || b >= own + size) {
-        const std::int64_t slot = (std::int64_t{b} - OOVMSTACKSTART) / size;
-        if (slot >= oovm_thread_stack_count) return false;
-        first = OOVMSTACKSTART + slot * size;
+    if (b >= own && b < own + size) {
+        e->first = own;
+        e->last = std::min(own + size - 1, std::int64_t{I::sp} - operands);
+        return true;
     }
-    e->first = first;
-    e->last = first + size - 1;
+    const std::int64_t slot = (std::int64_t{b} - OOVMSTACKSTART) / size;
+    if (slot >= oovm_thread_stack_count) return false;
+    e->first = OOVMSTACKSTART + slot * size;
+    e->last = e->first + size - 1;
     return true;
 }
 
@@ -122,10 +126,11 @@ std::int64_t pair_count(const std::vector<std::int32_t>& record, Pair which, std
     return -1;
 }
 
-// The extent an access through base b with elements of n words may reach. NoDescriptor and NoPair
-// leave e as the whole array when that is known (NoPair), else empty.
-Reach array_extent(std::int32_t b, std::int32_t n, Pair which, std::int32_t t, Extent* e) {
-    if (b < OOVMHEAPSTART) return stack_extent(b, e) ? Reach::Inside : Reach::Outside;
+// The extent an access through base b with elements of n words may reach; the instruction has
+// `operands` words on the stack. NoDescriptor and NoPair leave e as the whole array when that is
+// known (NoPair), else empty.
+Reach array_extent(std::int32_t b, std::int32_t n, std::int32_t operands, Pair which, std::int32_t t, Extent* e) {
+    if (b < OOVMHEAPSTART) return stack_extent(b, operands, e) ? Reach::Inside : Reach::Outside;
     if (in_raw_block(b)) {
         *e = block_extent(b);
         return Reach::Inside;
@@ -159,7 +164,7 @@ bool read_allowed(std::int32_t b, std::int32_t x, std::int32_t n, Pair which, st
     if (x < 0) return false;
     const std::int64_t a = target(b, x, n);
     Extent e;
-    switch (array_extent(b, n, which, t, &e)) {
+    switch (array_extent(b, n, 2, which, t, &e)) {
         case Reach::Inside:
         case Reach::NoPair:
             return within(e, a, n);
@@ -206,10 +211,10 @@ StepEnd HandleGetArray(OOVMInstruction in, StepVariant) {
 // when the store may go ahead. `block`, `count` and `none` are the sites of a target outside a raw
 // block, of an index outside the element count or the frame's stack, and of a heap base without a
 // usable descriptor.
-const char* store_check(std::int32_t b, std::int32_t x, std::int32_t n, Pair which, std::int32_t t, const char* block,
-                        const char* count, const char* none) {
+const char* store_check(std::int32_t b, std::int32_t x, std::int32_t n, std::int32_t operands, Pair which, std::int32_t t,
+                        const char* block, const char* count, const char* none) {
     Extent e;
-    const Reach reach = array_extent(b, n, which, t, &e);
+    const Reach reach = array_extent(b, n, operands, which, t, &e);
     switch (reach) {
         case Reach::NoDescriptor:
             return none;
@@ -230,7 +235,7 @@ const char* store_check(std::int32_t b, std::int32_t x, std::int32_t n, Pair whi
 StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
-    if (const char* site = store_check(b, x, 1, Pair::OneWord, 0, "arraybounds6", "arraybounds5", "arraybounds4")) {
+    if (const char* site = store_check(b, x, 1, 3, Pair::OneWord, 0, "arraybounds6", "arraybounds5", "arraybounds4")) {
         return out_of_bounds(site);
     }
     const std::int32_t a = static_cast<std::int32_t>(target(b, x, 1));
@@ -246,7 +251,7 @@ StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
-    if (const char* site = store_check(b, x, n, Pair::OfType, in.i, "arraybounds8", "arraybounds8", "arraybounds8")) {
+    if (const char* site = store_check(b, x, n, n + 2, Pair::OfType, in.i, "arraybounds8", "arraybounds8", "arraybounds8")) {
         return out_of_bounds(site);
     }
     const std::int32_t a = static_cast<std::int32_t>(target(b, x, n));
@@ -258,7 +263,7 @@ StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
 StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
-    if (const char* site = store_check(b, x, 1, Pair::Last, 0, "arraybounds7", "arraybounds7", "arraybounds7")) {
+    if (const char* site = store_check(b, x, 1, 3, Pair::Last, 0, "arraybounds7", "arraybounds7", "arraybounds7")) {
         return out_of_bounds(site);
     }
     const std::int32_t a = static_cast<std::int32_t>(target(b, x, 1));
@@ -363,7 +368,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
     const std::int64_t a = target(b, x, n);
     Extent e;
-    const Reach reach = array_extent(b, n, Pair::OfType, in.i, &e);
+    const Reach reach = array_extent(b, n, 2, Pair::OfType, in.i, &e);
     // The address just behind the last element is a valid address too.
     if ((reach == Reach::Inside || reach == Reach::NoPair) && (a < e.first || a > e.last + 1)) {
         return out_of_bounds("arraybounds1");

@@ -79,6 +79,13 @@ constexpr std::int32_t kPlain = TestMachine::kHeapStart + 300;   // heap words w
 constexpr std::int32_t kFrame = TestMachine::kStackStart + 1000;  // inside thread 0's stack
 constexpr std::int32_t kStackEnd = TestMachine::kStackStart + TestMachine::kStackSize;
 
+// Raises thread 0's stack over kFrame + 9: the frame array lies below the operands, as in a
+// real frame.
+void frame_below_operands() {
+    I::sp = kFrame + 10;
+    I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = I::sp;
+}
+
 void fill_arrays() {
     for (std::int32_t k = 0; k < 5; ++k) I::memory[kArray + k] = 10 + k;
     I::memory[kArray + 5] = 99;  // the word behind the array
@@ -87,6 +94,7 @@ void fill_arrays() {
     for (std::int32_t k = 1; k <= 4; ++k) I::memory[kBlockHeader + k] = 20 + k;
     I::memory[kPlain + 2] = 33;
     I::memory[kFrame + 5] = 44;
+    frame_below_operands();
 }
 
 struct Access {
@@ -108,6 +116,7 @@ TEST(ArrayReads, CheckBothBoundsWhereverTheExtentIsKnown) {
         {kPlain, 2, true},  // no descriptor: only memory bounds
         {kPlain, 100000, false},
         {kFrame, 5, true},
+        {kFrame, 20, false},        // above sp
         {kStackEnd - 2, 2, false},  // past thread 0's stack
         {0, 3, false},              // the null reference holds no array
     };
@@ -204,6 +213,9 @@ TEST(ArrayWrites, CheckBothBoundsOnEveryBase) {
         {OOPUTARRAYI, kBlockHeader + 2, -2, false},  // the header word
         {OOPUTARRAYI, kPlain, 0, false},             // a heap base without a descriptor
         {OOPUTARRAYI, kFrame, 5, true},
+        {OOPUTARRAYI, kFrame, 11, true},   // the word below the operands
+        {OOPUTARRAYI, kFrame, 12, false},  // the value word itself
+        {OOPUTARRAYI, kFrame, 20, false},  // above sp: would leave a word and a flag there
         {OOPUTARRAYI, kStackEnd - 1, 1, false},  // the next thread's stack
         {OOPUTARRAYI, 0, 1, false},              // a thread block
         {OOPUTARRAYIEXP, kArray, 4, true},
@@ -212,6 +224,7 @@ TEST(ArrayWrites, CheckBothBoundsOnEveryBase) {
         {OOPUTARRAYIEXP, kArray + 3, 2, false},
         {OOPUTARRAYIEXP, kBlockHeader + 1, 4, false},
         {OOPUTARRAYIEXP, kFrame, -1, true},
+        {OOPUTARRAYIEXP, kFrame, 20, false},
         {OOPUTARRAYIEXP, kStackEnd - 1, 1, false},
     };
     for (const Store& c : cases) {
@@ -254,12 +267,14 @@ TEST(ArrayWrites, StructStoresCheckEveryBaseFromTheStaticsOn) {
         {OOPUTARRAY, kBlockHeader + 1, 1, true},
         {OOPUTARRAY, kBlockHeader + 1, 2, false},
         {OOPUTARRAY, kFrame, 2, true},
+        {OOPUTARRAY, kFrame, 6, false},  // into the value words
         {OOPUTARRAY, kStackEnd - 2, 1, false},
     };
     for (const Store& c : cases) {
         ArrayMachine m;
         describe(kArray, {1, kPair, 3}, 3, 2);
         make_block(kBlockHeader, 4);
+        frame_below_operands();
         const std::int32_t target = c.base + 2 * c.index;
         m.Push(1);
         m.Push(5);
