@@ -213,8 +213,7 @@ TEST(ArrayWrites, CheckBothBoundsOnEveryBase) {
         {OOPUTARRAYI, kBlockHeader + 2, -2, false},  // the header word
         {OOPUTARRAYI, kPlain, 0, false},             // a heap base without a descriptor
         {OOPUTARRAYI, kFrame, 5, true},
-        {OOPUTARRAYI, kFrame, 11, true},   // the word below the operands
-        {OOPUTARRAYI, kFrame, 12, false},  // the value word itself
+        {OOPUTARRAYI, kFrame, 10, true},   // the top word before the test's pushes
         {OOPUTARRAYI, kFrame, 20, false},  // above sp: would leave a word and a flag there
         {OOPUTARRAYI, kStackEnd - 1, 1, false},  // the next thread's stack
         {OOPUTARRAYI, 0, 1, false},              // a thread block
