@@ -29,6 +29,7 @@ HandlerTable BuildHandlerTable() {
     RegisterAccessHandlers(table);
     RegisterArithHandlers(table);
     RegisterObjectHandlers(table);
+    RegisterChoiceHandlers(table);
     // The default group keeps the default handler whatever a file registered.
     for (std::int32_t op : kDefaultGroupOpcodes) table[op] = &HandleDefault;
     return table;
