@@ -163,7 +163,8 @@ StepEnd shift_left(SmiExpr* a, std::int32_t count) {
 }
 
 // a >> k, flooring: a fresh y bounded by the range of a >> k with y * 2^k <= a <= y * 2^k + 2^k - 1.
-// Every constant and intermediate value fits in 32 bits.
+// For k = 31 (y is -1 or 0, the sign of a) the constraint is written without the factor 2^31,
+// which does not fit a 32-bit constant: y = -1 when a < 0, y = 0 when a >= 0.
 StepEnd shift_right(SmiExpr* a, std::int32_t count) {
     FreshNodes nodes;
     const std::int32_t k = count & 31;
@@ -171,13 +172,20 @@ StepEnd shift_right(SmiExpr* a, std::int32_t count) {
     const std::int32_t half = std::int32_t{1} << (31 - k);  // a >> k lies in -half .. half - 1
     SmiExpr* y = I::NewSymbolicInt(-half, half - 1);
     if (y == nullptr) return symbolic_constraint_error(a);
-    const auto scaled = [&]() {  // y * 2^k
-        if (k < 31) return nodes.Binary(SMI_EXPR_MUL, y, nodes.Integer(std::int32_t{1} << k));
-        return nodes.Binary(SMI_EXPR_MUL, nodes.Binary(SMI_EXPR_MUL, y, nodes.Integer(1 << 30)), nodes.Integer(2));
-    };
-    const std::int32_t lastOffset = static_cast<std::int32_t>((std::uint32_t{1} << k) - 1);
-    SmiExpr* lower = nodes.Binary(SMI_EXPR_LEQ, scaled(), a);
-    SmiExpr* upper = nodes.Binary(SMI_EXPR_LEQ, a, nodes.Binary(SMI_EXPR_ADD, scaled(), nodes.Integer(lastOffset)));
+    if (k == 31) {
+        SmiExpr* negative = nodes.Binary(SMI_EXPR_AND, nodes.Binary(SMI_EXPR_LES, a, nodes.Integer(0)),
+                                         nodes.Binary(SMI_EXPR_EQU, y, nodes.Integer(-1)));
+        SmiExpr* positive = nodes.Binary(SMI_EXPR_AND, nodes.Binary(SMI_EXPR_GEQ, a, nodes.Integer(0)),
+                                         nodes.Binary(SMI_EXPR_EQU, y, nodes.Integer(0)));
+        SmiExpr* sign = nodes.Binary(SMI_EXPR_OR, negative, positive);
+        assume(sign, nullptr, sign);
+        return store_binary_result(y);
+    }
+    const std::int32_t factor = std::int32_t{1} << k;
+    SmiExpr* lower = nodes.Binary(SMI_EXPR_LEQ, nodes.Binary(SMI_EXPR_MUL, y, nodes.Integer(factor)), a);
+    SmiExpr* upper = nodes.Binary(
+        SMI_EXPR_LEQ, a,
+        nodes.Binary(SMI_EXPR_ADD, nodes.Binary(SMI_EXPR_MUL, y, nodes.Integer(factor)), nodes.Integer(factor - 1)));
     assume(lower, upper, nodes.Binary(SMI_EXPR_AND, lower, upper));
     return store_binary_result(y);
 }

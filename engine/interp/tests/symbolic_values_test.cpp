@@ -167,22 +167,22 @@ TEST_F(SymbolicValues, EachInputFormTakesItsBoundsFromTheStack) {
         std::int32_t op;
         std::vector<std::int32_t> stack;
         std::int32_t depthChange;
-        const char* bounds;  // the variable's bound constraints as the path condition shows them
+        const char* bounds;  // the variable's bound constraints as the path condition shows them (% its name)
         bool input;          // enters the symbolic-input set
+        char kind;           // the first letter of the variable's name
     };
     const Case cases[] = {
-        {OOSYMBOLICI, {}, +1, "I1 >= -50000 and I1 <= 50000", true},
-        {OOSYMBOLICIDOWNLIMIT, {7}, 0, "I1 >= 7 and I1 <= 50000", true},
-        {OOSYMBOLICIUPLIMIT, {10}, 0, "I1 >= -50000 and I1 <= 10", true},
-        {OOSYMBOLICIUPDOWNLIMIT, {-3, 4}, -1, "I1 >= -3 and I1 <= 4", true},
-        {OOSYMBOLICIUPDOWNLIMIT, {0, 1}, -1, "B1 >= 0 and B1 <= 1", true},
-        {OOSYMBOLICF, {}, +1, "F1 >= -50000.0 and F1 <= 50000.0", false},
-        {OOSYMBOLICFDOWNLIMIT, {WordOf(1.5f)}, 0, "F1 >= 1.5 and F1 <= 50000.0", true},
-        {OOSYMBOLICFUPLIMIT, {WordOf(-2.5f)}, 0, "F1 >= -50000.0 and F1 <= -2.5", true},
-        {OOSYMBOLICFUPDOWNLIMIT, {WordOf(0.5f), WordOf(0.75f)}, -1, "F1 >= 0.5 and F1 <= 0.75", true},
+        {OOSYMBOLICI, {}, +1, "% >= -50000 and % <= 50000", true, 'I'},
+        {OOSYMBOLICIDOWNLIMIT, {7}, 0, "% >= 7 and % <= 50000", true, 'I'},
+        {OOSYMBOLICIUPLIMIT, {10}, 0, "% >= -50000 and % <= 10", true, 'I'},
+        {OOSYMBOLICIUPDOWNLIMIT, {-3, 4}, -1, "% >= -3 and % <= 4", true, 'I'},
+        {OOSYMBOLICIUPDOWNLIMIT, {0, 1}, -1, "% >= 0 and % <= 1", true, 'B'},
+        {OOSYMBOLICF, {}, +1, "% >= -50000.000000 and % <= 50000.000000", false, 'F'},
+        {OOSYMBOLICFDOWNLIMIT, {WordOf(1.5f)}, 0, "% >= 1.500000 and % <= 50000.000000", true, 'F'},
+        {OOSYMBOLICFUPLIMIT, {WordOf(-2.5f)}, 0, "% >= -50000.000000 and % <= -2.500000", true, 'F'},
+        {OOSYMBOLICFUPDOWNLIMIT, {WordOf(0.5f), WordOf(0.75f)}, -1, "% >= 0.500000 and % <= 0.750000", true, 'F'},
     };
     for (const Case& c : cases) {
-        I::ResetSymbolicTables();
         NewPath();
         TestMachine m;
         for (std::int32_t w : c.stack) m.Push(w);
@@ -193,7 +193,10 @@ TEST_F(SymbolicValues, EachInputFormTakesItsBoundsFromTheStack) {
         EXPECT_EQ(TestMachine::Top(), 1) << c.op;
         ASSERT_NE(I::flags[I::sp], nullptr) << c.op;
         EXPECT_TRUE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(I::sp))) << c.op;
-        EXPECT_NE(Text(I::pathCondition).find(c.bounds), std::string::npos) << c.op << ": " << Text(I::pathCondition);
+        EXPECT_EQ(Name(I::flags[I::sp])[0], c.kind) << c.op;
+        std::string bounds = c.bounds;
+        for (std::size_t at; (at = bounds.find('%')) != std::string::npos;) bounds.replace(at, 1, Name(I::flags[I::sp]));
+        EXPECT_NE(Text(I::pathCondition).find(bounds), std::string::npos) << c.op << ": " << Text(I::pathCondition);
         EXPECT_EQ(I::symbolicInputs.size(), c.input ? 1u : 0u) << c.op;
         if (c.depthChange < 0) {
             EXPECT_EQ(I::memory[sp], 0) << c.op;
@@ -227,7 +230,6 @@ TEST_F(SymbolicValues, TraceRunsRecordTheReplayedValueOfTheBoundedForms) {
         {OOSYMBOLICFUPDOWNLIMIT, {WordOf(0.5f), WordOf(0.75f)}, true},
     };
     for (const Case& c : cases) {
-        I::ResetSymbolicTables();
         NewPath();
         OneInstruction one(c.op, 50);  // the next instruction stores to local fp + 50
         for (std::int32_t w : c.stack) one.m.Push(w);
@@ -243,7 +245,6 @@ TEST_F(SymbolicValues, TraceRunsRecordTheReplayedValueOfTheBoundedForms) {
         }
     }
     // Outside trace runs nothing is recorded.
-    I::ResetSymbolicTables();
     NewPath();
     OneInstruction one(OOSYMBOLICIDOWNLIMIT, 50);
     one.m.Push(7);
@@ -291,37 +292,40 @@ TEST_F(SymbolicValues, ArithmeticBuildsTreesOverTheOperands) {
         std::int32_t op;
         bool aSymbolic, bSymbolic;
         std::int32_t a, b;  // the concrete operands' words
-        const char* tree;
+        const char* tree;   // A and B stand for the names of the symbolic operands
     };
     const Case cases[] = {
-        {OOSUBI, false, true, 5, 0, "5 - I1"},
-        {OOADDI, false, true, 5, 0, "I1 + 5"},
-        {OOADDI, true, false, 0, 5, "I1 + 5"},
-        {OOMULI, true, true, 0, 0, "I2 * I1"},
-        {OODIVI, false, true, 7, 0, "7 / I1"},
-        {OOMODI, true, false, 0, 3, "I1 mod 3"},
-        {OOBITANDI, true, false, 0, 6, "I1 & 6"},
-        {OOSUBF, true, false, 0, WordOf(0.5f), "I1 - 0.5"},
+        {OOSUBI, false, true, 5, 0, "5 - B"},
+        {OOADDI, false, true, 5, 0, "B + 5"},
+        {OOADDI, true, false, 0, 5, "A + 5"},
+        {OOMULI, true, true, 0, 0, "B * A"},
+        {OODIVI, false, true, 7, 0, "7 / B"},
+        {OOMODI, true, false, 0, 3, "A mod 3"},
+        {OOBITANDI, true, false, 0, 6, "A aAnd 6"},
+        {OOSUBF, true, false, 0, WordOf(0.5f), "A - 0.500000"},
     };
     for (const Case& c : cases) {
         NewPath();
         TestMachine m;
-        SmiExpr* first = nullptr;
+        std::string tree = c.tree;
+        const auto name = [&](char placeholder, SmiExpr* e) {
+            const std::size_t at = tree.find(placeholder);
+            if (at != std::string::npos) tree.replace(at, 1, Name(e));
+        };
         if (c.aSymbolic) {
-            first = Input(m, -9, 9);
+            name('A', Input(m, -9, 9));
         } else {
             m.Push(c.a);
         }
         if (c.bSymbolic) {
-            Input(m, -8, 8);
+            name('B', Input(m, -8, 8));
         } else {
             m.Push(c.b);
         }
-        (void)first;
         const std::int32_t sp = I::sp;
         ASSERT_EQ(Run(c.op), StepEnd::Completed) << c.tree;
         EXPECT_EQ(I::sp, sp - 1);
-        EXPECT_EQ(Text(I::flags[I::sp]), c.tree);
+        EXPECT_EQ(Text(I::flags[I::sp]), tree);
         EXPECT_EQ(TestMachine::Top(), 1);
         EXPECT_EQ(I::flags[sp], nullptr);
         EXPECT_EQ(I::memory[sp], 0);
