@@ -47,7 +47,8 @@ extern SymbolicHalves symbolic_halves;
 // (and the solver hook) here, the value halves through install_symbolic_value_halves. The engine's
 // machine set-up calls it; tests of the symbolic instructions call it themselves.
 void install_symbolic_halves();
-// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable.
+// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable,
+// assertion.
 void install_symbolic_value_halves();
 
 struct StoreGoalChecks {
