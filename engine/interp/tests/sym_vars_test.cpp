@@ -94,8 +94,8 @@ TEST_F(SymbolicFixture, DependentConstraintsFollowSharedNames) {
     SmiExpr* x = I::NewSymbolicInt(-10, 10);
     SmiExpr* y = I::NewSymbolicInt(-20, 20);
     SmiExpr* z = I::NewSymbolicInt(-30, 30);
-    SmiExpr* xy = smi_expr_new_binary(SMI_EXPR_LES, x, y);
-    SmiExpr* z4 = smi_expr_new_binary(SMI_EXPR_EQU, z, Parse("4"));
+    SmiExpr* xy = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, y));
+    SmiExpr* z4 = Keep(smi_expr_new_binary(SMI_EXPR_EQU, z, Parse("4")));
     I::AddPositiveCondition(xy);
     I::AddNegativeCondition(z4);
     IntHashSet ids{16}, pos{16}, neg{16};
@@ -152,9 +152,9 @@ TEST_F(SymbolicFixture, ComparisonsOfAVariableWithAConstant) {
 
 TEST_F(SymbolicFixture, StructuralEquality) {
     SmiExpr* x = I::NewSymbolicInt(-10, 10);
-    SmiExpr* a = smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3"));
-    SmiExpr* b = smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3"));
-    SmiExpr* c = smi_expr_new_binary(SMI_EXPR_LES, x, Parse("4"));
+    SmiExpr* a = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3")));
+    SmiExpr* b = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3")));
+    SmiExpr* c = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("4")));
     EXPECT_TRUE(I::ExprEqual(a, b));
     EXPECT_FALSE(I::ExprEqual(a, c));
     // An identifier equals only the same node, not one of the same name.
