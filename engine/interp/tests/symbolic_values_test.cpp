@@ -325,7 +325,7 @@ TEST_F(SymbolicValues, ArithmeticBuildsTreesOverTheOperands) {
         const std::int32_t sp = I::sp;
         ASSERT_EQ(Run(c.op), StepEnd::Completed) << c.tree;
         EXPECT_EQ(I::sp, sp - 1);
-        EXPECT_EQ(Text(I::flags[I::sp]), tree);
+        EXPECT_EQ(Text(Keep(I::flags[I::sp])), tree);
         EXPECT_EQ(TestMachine::Top(), 1);
         EXPECT_EQ(I::flags[sp], nullptr);
         EXPECT_EQ(I::memory[sp], 0);
@@ -339,7 +339,7 @@ TEST_F(SymbolicValues, SumsAndDifferencesOfEqualTextAreOneTree) {
     SmiExpr* x = Input(m, -9, 9);
     m.Push(5);
     ASSERT_EQ(Run(OOADDI), StepEnd::Completed);
-    SmiExpr* first = I::flags[I::sp];
+    SmiExpr* first = Keep(I::flags[I::sp]);
     I::flags[I::sp] = x;
     m.Push(5);
     ASSERT_EQ(Run(OOADDI), StepEnd::Completed);
@@ -350,7 +350,7 @@ TEST_F(SymbolicValues, BitNotWrapsTheTree) {
     TestMachine m;
     SmiExpr* x = Input(m, -9, 9);
     ASSERT_EQ(Run(OOBITNOTI), StepEnd::Completed);
-    SmiExpr* e = I::flags[I::sp];
+    SmiExpr* e = Keep(I::flags[I::sp]);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(smi_expr_type_get(e), SMI_EXPR_A_NOT);
     EXPECT_EQ(e->left, x);
@@ -368,7 +368,7 @@ TEST_F(SymbolicValues, LeftShiftsMultiplyByTheCountModulo32) {
         SmiExpr* x = Input(m, -9, 9);
         m.Push(count);
         ASSERT_EQ(Run(OOBITSHL), StepEnd::Completed) << count;
-        SmiExpr* e = I::flags[I::sp];
+        SmiExpr* e = Keep(I::flags[I::sp]);
         ASSERT_EQ(smi_expr_type_get(e), SMI_EXPR_MUL) << count;
         EXPECT_EQ(e->left, x);
         EXPECT_EQ(smi_expr_val_get(e->right), factor) << count;
@@ -402,7 +402,7 @@ TEST_F(SymbolicValues, ARightShiftByAMultipleOf32KeepsTheValue) {
         SmiExpr* x = Input(m, -9, 9);
         m.Push(count);
         ASSERT_EQ(Run(OOBITSHR), StepEnd::Completed);
-        SmiExpr* e = I::flags[I::sp];
+        SmiExpr* e = Keep(I::flags[I::sp]);
         ASSERT_EQ(smi_expr_type_get(e), SMI_EXPR_DIV) << count;
         EXPECT_EQ(e->left, x);
         EXPECT_EQ(smi_expr_val_get(e->right), 1) << "never a division by 0";
@@ -529,6 +529,7 @@ TEST_F(SymbolicValues, ASymbolicAssertionIsCheckedAgainstThePath) {
         if (c.subtract != 0) {
             m.Push(c.subtract);
             ASSERT_EQ(Run(OOSUBI), StepEnd::Completed);
+            Keep(I::flags[I::sp]);
         }
         const std::int32_t sp = I::sp;
         if (c.violated) {
