@@ -482,6 +482,12 @@ public:
     // Whether two comparisons of the same identifier with constants can hold together (narrows
     // the bounds of the quick decision in progress).
     static bool PairCompatible(const SmiExpr* c1, const SmiExpr* c2);
+    // The conjunction of copies of the path's conditions that share variables with c (through
+    // chains of shared variables), or null; the caller frees it.
+    static SmiExpr* DependencyConjunction(const SmiExpr* c);
+    // Feasibility of c (t) and of NOT c (f) on the current path: the solver codes (1 feasible, 0
+    // not, -1 gave up, ...), from the quick decision when it can tell.
+    static void DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f);
     // The solver's verdict on a query, through the SMICache when cached is true.
     static std::int32_t SolveQuery(const SmiExpr* query, bool cached);
     // The branch condition of a conditional instruction over the top stack words, or null when no
