@@ -278,6 +278,11 @@ public:
     // true one, 0 only the false one (or no usable answer), -1 the condition was not symbolic; 0
     // when the engine is loaded.
     static inline std::int32_t branchDecision = 0;
+    // Symbolic inputs made while `searching` is 0 (the start-up and trace runs), each variable's
+    // symbol-table object once, in the order made; the trace writers list a trace's inputs from it.
+    static inline std::vector<symlib_object*> symbolicInputs;
+    // Variable name -> the value that the input takes in the replayed trace (trace runs only).
+    static inline std::map<std::string, std::int32_t> knownValues;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
     // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
