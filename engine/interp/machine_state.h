@@ -52,6 +52,8 @@
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMSourceFunction;
 struct OOVMSourceType;
+// A stored state of the visited-state store (state_store.h).
+struct OOVMStateRecord;
 
 // Status word of an OOVM thread.
 struct ThreadStatus {
@@ -327,6 +329,55 @@ public:
     static std::int32_t AllocObject(std::int32_t type);
     static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
     static std::int32_t AllocBlock(std::int32_t words);
+
+    /* ---- Visited-state store (state_store.cpp; the record and its rules in state_store.h) ---- */
+
+    // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
+    // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
+    static inline std::int32_t duplicateCheckMode = 0;
+    // The error-file flag (export setDumpErrors), 1 from the start.
+    static inline std::int32_t dumpErrors = 1;
+    // Error states as (state number, error code), and their pcs, in the order listed.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
+    static inline std::vector<std::int32_t> errorPcs;
+
+    // The hash of the current machine state: the hash of the stored state the machine was last
+    // moved to, updated by the words of the change set that differ from their backup. key2 is
+    // its upper half.
+    static std::uint64_t HashState(std::uint32_t& key2);
+    // Enters a copy of the record into the table from the hash's home slot on. Returns the state
+    // number, or -1 when the store is full (StateStoreFull then holds, with a message).
+    static std::int32_t StoreState(std::uint64_t hash, const OOVMStateRecord& record);
+    // Stores the state that the step from `parent` produced, or discards it as a duplicate;
+    // appends a new state that is no error state to successors; leaves the machine in `parent`.
+    static void StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                    std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition);
+    // True when the current state counts as a duplicate of a state stored from slot on along the
+    // probe chain whose full hash is hash.
+    static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
+    // Moves memory, flags, backups, instance lists and path condition from stored state `from`
+    // to stored state `to`.
+    static void GotoState(std::int32_t from, std::int32_t to);
+    // Releases the store and makes an empty one of n slots / releases everything.
+    static void InitStateStore(std::int32_t n);
+    static void FreeStateStore();
+    // Stores the current machine as the initial state (parent -1, the whole memory hashed, the
+    // backups taken as they are). Returns its number, or -1 when the store is full.
+    static std::int32_t StoreInitialState();
+    static std::int32_t NumNewStates();
+    static std::int32_t NumDuplicateStates();
+    static void SetStateCounters(std::int32_t newStates, std::int32_t duplicates);
+    static std::vector<std::int32_t>& SuccessorHeuristicValues();
+    // The record of state s, or null when the slot is free or out of range.
+    static const OOVMStateRecord* StateRecord(std::int32_t s);
+    // Number of ancestors of s (0 for the initial state); every ancestor of s into the set.
+    static std::int32_t StateDepth(std::int32_t s);
+    static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);
+    // True once the store refused a state (full table or record limit): the search must end.
+    static bool StateStoreFull();
+    // Records stored, bytes held by records, change arrays and the table.
+    static std::int32_t StoredRecordCount();
+    static std::int64_t StateStoreBytes();
 
     /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
 
