@@ -682,3 +682,15 @@ std::int64_t OOVMInterpreter::StateStoreBytes() {
            store.words.Bytes() + store.flagWords.Bytes() +
            static_cast<std::int64_t>(store.tableSize) * static_cast<std::int64_t>(sizeof(std::int32_t));
 }
+
+std::int32_t OOVMInterpreter::AverageStateRecordSize() {
+    std::int64_t words = 0;
+    std::int64_t records = 0;
+    for (std::int32_t k = 0; k < store.recordCount; ++k) {
+        const OOVMStateRecord* r = record_number(k);
+        if (r->parent < 0) continue;
+        words += 5 + 3 * std::int64_t{r->changeCount} + 8 * std::int64_t{r->flagChangeCount};
+        ++records;
+    }
+    return records > 0 ? static_cast<std::int32_t>(words / records) : 0;
+}
