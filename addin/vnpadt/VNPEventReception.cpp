@@ -1,16 +1,30 @@
 #include "VNPEventReception.h"
 
+#include "VNPADTException.h"
 #include "VNPClass.h"
+#include "VNPElementRoles.h"
 #include "VNPEvent.h"
-#include "VNPPlaceholder.h"
+#include "VNPFactory.h"
 #include "VNPXml.h"
 
+#include <algorithm>
+
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPEventReception.cpp";
+
+} // namespace
 
 VNPEventReception::VNPEventReception(VNPClass* owner)
     : VNPRhapInterfaceItem(false, owner->getIsModifiable()), itsVNPClass(owner) {}
 
-VNPEventReception::~VNPEventReception() {}
+// The event stays; it only stops listing this reception.
+VNPEventReception::~VNPEventReception() {
+    if (itsVNPEvent != nullptr)
+        std::erase(itsVNPEvent->itsVNPEventReception, this);
+}
 
 const char* VNPEventReception::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPEventReception::getKind() const { return 16; }
@@ -24,31 +38,75 @@ void VNPEventReception::releaseOwnedElements() { VNPRhapInterfaceItem::releaseOw
 VNPClass* VNPEventReception::getOwningClass() { return itsVNPClass; }
 bool VNPEventReception::isValid() const { return VNPRhapInterfaceItem::isValid(); }
 
-bool VNPEventReception::deleteFromOwner() { notYetBuilt("VNPADT::VNPEventReception::deleteFromOwner"); }
-xmlNodePtr VNPEventReception::getXml(bool) { notYetBuilt("VNPADT::VNPEventReception::getXml"); }
-VNPTestModel* VNPEventReception::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPEventReception::getOwningVNPTestModel");
+bool VNPEventReception::deleteFromOwner() { return itsVNPClass->deleteItsVNPEventReception(this); }
+VNPTestModel* VNPEventReception::getOwningVNPTestModel() { return itsVNPClass->getOwningVNPTestModel(); }
+VNPRhapProject* VNPEventReception::getOwningVNPRhapProject() { return itsVNPClass->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPEventReception::getOwningVNPRhapPackage() { return itsVNPClass->getOwningVNPRhapPackage(); }
+VNPRhapUnit* VNPEventReception::getOwningVNPRhapUnit() { return itsVNPClass; }
+VNPRhapModelElement* VNPEventReception::getOwner() { return itsVNPClass; }
+
+// Every entry leaves the old event's list before the reception joins the new one's, so setting
+// the same event again leaves exactly one entry.
+bool VNPEventReception::setItsVNPEvent(VNPEvent* event) {
+    if (itsVNPEvent != nullptr)
+        std::erase(itsVNPEvent->itsVNPEventReception, this);
+    itsVNPEvent = event;
+    if (event == nullptr)
+        return false;
+    event->itsVNPEventReception.push_back(this);
+    return true;
 }
-VNPRhapProject* VNPEventReception::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPEventReception::getOwningVNPRhapProject");
+
+xmlNodePtr VNPEventReception::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPEventReception");
+    bool ok = node != nullptr && setXmlAttributeCString(node, "id", getXmlId());
+    if (ok) {
+        xmlNodePtr item = VNPRhapInterfaceItem::getXml(sortChildren);
+        ok = item != nullptr && xmlAddChild(node, item) != nullptr;
+        if (!ok)
+            xmlFreeNode(item);
+    }
+    ok = ok && appendRef(node, "VNPEventReception_itsVNPClass", itsVNPClass) &&
+         appendRef(node, "VNPEventReception_itsVNPEvent", itsVNPEvent);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPEventReception::getXml");
+        if (node != nullptr)
+            xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPRhapPackage* VNPEventReception::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPEventReception::getOwningVNPRhapPackage");
+
+bool ConsistencyCheck(const VNPEventReception* reception) {
+    try {
+        if (reception == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEventReception");
+            return false;
+        }
+        bool ok = true;
+        if (reception->getItsVNPEvent() == nullptr) {
+            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+                                      "VNPADT::VNPEventReception::itsVNPEvent");
+            ok = false;
+        }
+        return ConsistencyCheck(static_cast<VNPRhapInterfaceItem*>(const_cast<VNPEventReception*>(reception))) && ok;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
 }
-VNPRhapUnit* VNPEventReception::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPEventReception::getOwningVNPRhapUnit");
-}
-VNPRhapModelElement* VNPEventReception::getOwner() {
-    notYetBuilt("VNPADT::VNPEventReception::getOwner");
-}
-bool VNPEventReception::setItsVNPEvent(VNPEvent*) {
-    notYetBuilt("VNPADT::VNPEventReception::setItsVNPEvent");
-}
-bool ConsistencyCheck(const VNPEventReception*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPEventReception*)");
-}
-VNPEventReception* CreateVNPEventReception(VNPClass*) {
-    notYetBuilt("VNPADT::CreateVNPEventReception");
+
+VNPEventReception* CreateVNPEventReception(VNPClass* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPEventReception>(
+        kFile, __LINE__, "VNPADT::CreateVNPEventReception",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPEventReception"); },
+        [owner] { return new VNPEventReception(owner); },
+        [owner](VNPEventReception* element) { owner->getItsVNPEventReception().push_back(element); });
 }
 
 } // namespace VNPADT

@@ -5,6 +5,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "goal_checks.h"
+#include "handler_hooks.h"
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "program_setup.h"
@@ -25,6 +26,7 @@ std::string current_source_line() {
 
 bool engine_machine_init(const std::string& confPath) {
     status_files_source_line_provider_set(current_source_line);
+    install_symbolic_halves();
     return machine_init(confPath);
 }
 

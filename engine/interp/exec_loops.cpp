@@ -95,14 +95,6 @@ inline void mark_covered(std::int32_t pc) {
 
 }  // namespace
 
-void OOVMInterpreter::ResetSymbolicVariables() {
-    positiveConditions.Clear();
-    negativeConditions.Clear();
-    stepPositiveConditions.Clear();
-    stepNegativeConditions.Clear();
-    conditionIdentifiers.Clear();
-}
-
 void OOVMInterpreter::ComputeEnabledThreads() {
     enabledThreadCount = 0;
     if (memory == nullptr) return;

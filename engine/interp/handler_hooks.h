@@ -39,6 +39,13 @@ struct SymbolicHalves {
 };
 extern SymbolicHalves symbolic_halves;
 
+// Installs every entry of symbolic_halves and the random solver of linsolve: the condition half
+// (and the solver hook) here, the value halves through install_symbolic_value_halves. The engine's
+// machine set-up calls it; tests of the symbolic instructions call it themselves.
+void install_symbolic_halves();
+// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable.
+void install_symbolic_value_halves();
+
 struct StoreGoalChecks {
     // The class goal table exists (a search has prepared goals).
     bool (*classTableExists)() = nullptr;

@@ -70,12 +70,18 @@ bool init_oovm_machine() {
         return false;
     }
     OOVMInterpreter::backupCount = 0;
-    if (OOVMInterpreter::symtab != nullptr) symlib_symtab_free(OOVMInterpreter::symtab);
-    OOVMInterpreter::symtab = symlib_symtab_read(symtab_path().c_str());
     if (OOVMInterpreter::pathCondition != nullptr) {
         OOVMInterpreter::PathConditionSet().erase(OOVMInterpreter::pathCondition);
-        smi_expr_free(OOVMInterpreter::pathCondition);
+        // A path condition that grew shares its conjuncts with the variable tables and the
+        // condition caches; only a lone "true" is this set-up's own.
+        SmiExpr* old = OOVMInterpreter::pathCondition;
+        if (old->left == nullptr && old->right == nullptr) smi_expr_free(old);
+        OOVMInterpreter::pathCondition = nullptr;
     }
+    // The variables of the tables live in the symbol table that is replaced.
+    OOVMInterpreter::ResetSymbolicTables();
+    if (OOVMInterpreter::symtab != nullptr) symlib_symtab_free(OOVMInterpreter::symtab);
+    OOVMInterpreter::symtab = symlib_symtab_read(symtab_path().c_str());
     OOVMInterpreter::pathCondition = smi_expr_parse("true", 1, OOVMInterpreter::symtab);
     OOVMInterpreter::PathConditionSet().insert(OOVMInterpreter::pathCondition);
     OOVMInterpreter::InitThreadSlots();

@@ -162,6 +162,49 @@ enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue
 // stays), not executed (nothing changed), or OOVMSTARTED (vmStarted set, pc stays).
 enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
 
+// One symbolic variable of a kind's table: its bounds (integers and booleans in lo/hi, reals in
+// loReal/hiReal), its identifier node and the bound constraints that a path using it assumes.
+struct SymbolicVariable {
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    float loReal = 0.0f;
+    float hiReal = 0.0f;
+    SmiExpr* identifier = nullptr;
+    SmiExpr* lowerConstraint = nullptr;  // identifier >= lower bound
+    SmiExpr* upperConstraint = nullptr;  // identifier <= upper bound
+    SmiExpr* bothBounds = nullptr;       // booleans: AND of the two
+};
+
+// Entries of a symbolic variable table; entry 0 is never handed out.
+inline constexpr std::int32_t kSymbolicTableEntries = 10000;
+
+// A kind's table: kSymbolicTableEntries entries, `size` of them handed out (starting at 1). The
+// tables outlive runs, resets and searches; they are emptied only when the symbol table their
+// variables live in is replaced (ResetSymbolicTables).
+struct SymbolicVariableTable {
+    std::unique_ptr<SymbolicVariable[]> entries;  // made on first use
+    std::int32_t size = 1;
+};
+
+// Numbering of one kind's variables along the current path: the highest number used and how far
+// the current step has advanced it.
+struct SymbolNumbering {
+    std::int32_t highestSymbolNumber = 0;
+    std::int32_t stepSymbolCount = 0;
+};
+
+// Totals of the symbolic decisions, in clock() ticks and counts, kept until the full reset.
+struct SymbolicProfile {
+    std::int64_t solvedConstraints = 0;        // "Number of solved constraints"
+    std::int64_t constraintSolvingTicks = 0;   // "Constraint solving clock ticks"
+    std::int64_t nondetInCompareTicks = 0;     // "Nondet in compare clock ticks"
+    std::int64_t profile4Ticks = 0;            // "Profile 4 clock ticks"
+    std::int64_t profile5Ticks = 0;            // "Profile 5 clock ticks"
+    // Where the answers of the symbolic decisions came from (for the benchmark and reports).
+    std::int64_t quickAnswers = 0;             // decided by the quick decision alone
+    std::int64_t cacheAnswers = 0;             // solver queries answered by the SMICache
+};
+
 inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
 inline constexpr std::int32_t kExpressionTableCapacity = 100000;
 // Words of a per-class instance list or free list and of a per-type array list (count in word 0).
@@ -465,6 +508,95 @@ public:
     // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
     // feasible, else 0; sets branchDecision.
     static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
-    // Empties the symbolic-variable bookkeeping (the condition sets).
+
+    /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
+    static inline SymbolicVariableTable symbolicIntTable;
+    static inline SymbolicVariableTable symbolicRealTable;
+    static inline SymbolicVariableTable symbolicBoolTable;
+    static inline SymbolNumbering intNumbering;
+    static inline SymbolNumbering realNumbering;
+    static inline SymbolNumbering boolNumbering;
+    // The shared INTEGER nodes 0 and 1 of the condition builders (EnsureConstantNodes).
+    static inline SmiExpr* zeroNode = nullptr;
+    static inline SmiExpr* oneNode = nullptr;
+    // While on, RebuildConditionSets also files every condition under the names of its identifiers.
+    static inline bool conditionNameIndexOn = false;
+    static inline std::unordered_map<std::string, std::vector<SmiExpr*>> conditionsByName;
+
+    // A new (or reused) integer variable with bounds lo .. hi; lo 0 with hi 1 makes a boolean.
+    // Null when the variable number would exceed 9999 or no symbol table is loaded.
+    static SmiExpr* NewSymbolicInt(std::int32_t lo, std::int32_t hi);
+    // The same for reals and booleans; null when the table is full (10000 entries).
+    static SmiExpr* NewSymbolicReal(float lo, float hi);
+    static SmiExpr* NewSymbolicBool();
+    // Empties the three variable tables and releases their nodes: for a new symbol table, whose
+    // variables the old entries do not name.
+    static void ResetSymbolicTables();
+    // Enters every node that the variable tables hold into nodes.
+    static void CollectTableNodes(std::set<SmiExpr*>& nodes);
+    // Makes the shared zero and one nodes when they do not exist (they are never released here).
+    static void EnsureConstantNodes();
+    // pathCondition := AND(pathCondition, c) (a new AND node; c is shared, not copied).
+    static void ConjoinPathCondition(SmiExpr* c);
+
+    // Enters every identifier node of expr into conditionIdentifiers / into set (first and last
+    // children are walked, never the middle one).
+    static void CollectIdentifiers(const SmiExpr* expr);
+    static void CollectIdentifiersInto(const SmiExpr* expr, IntHashSet& set);
+    // CollectIdentifiers, and raises each kind's highestSymbolNumber to the numbers met.
+    static void CollectSymbolIds(const SmiExpr* expr);
+    // True when an identifier node of expr is a member of set (by node identity).
+    static bool ExprMentionsIdentifierIn(const SmiExpr* expr, const IntHashSet& set);
+    // True when no identifier of a has the name of an identifier of b.
+    static bool NamesDisjoint(const IntHashSet& a, const IntHashSet& b);
+    // Enters into target every member of source that is not a member of excluded.
+    static void AddMissing(const IntHashSet& source, const IntHashSet& excluded, IntHashSet& target);
+    // Every condition of the path connected to the identifiers of ids through shared names. ids is
+    // consumed; the out sets must be empty.
+    static void CollectDependentConstraints(IntHashSet& ids, IntHashSet& positiveOut, IntHashSet& negativeOut);
+    // AND of copies of the positive members (later members leftmost) and NOT(copy) of the negative
+    // ones; null when both are empty. The caller frees the result.
+    static SmiExpr* BuildConjunction(const IntHashSet& positive, const IntHashSet& negative);
+    // Structural equality (identifiers by node identity).
+    static bool ExprEqual(const SmiExpr* a, const SmiExpr* b);
+    // For a comparison of an identifier with an INTEGER or FLOAT constant: true, with the node
+    // types of both children, the identifier node and the constant. Else false.
+    static bool MatchVarConstComparison(const SmiExpr* expr, std::int32_t* leftType, std::int32_t* rightType,
+                                        const SmiExpr** identifier, double* value);
+    // A new comparison node with the negated operator over c's own children, for an identifier
+    // compared with a constant; null otherwise. The caller frees the node alone (FreeNode).
+    static SmiExpr* NegateComparison(const SmiExpr* c);
+    // Frees one node without its children.
+    static void FreeNode(SmiExpr* node);
+    // Enters the conditions of a path condition into the condition sets: for NOT c, c into the
+    // negative set; AND walked; everything else into the positive set. Any depth.
+    static void RebuildConditionSets(const SmiExpr* pathCondition);
+    // Empties the condition sets and the numbering counters.
     static void ResetSymbolicVariables();
+    // Undoes the current step's additions to the condition sets and the numbering.
+    static void RollbackStepSymbolics();
+    // Enters c into the positive / negative set (and the step's set).
+    static void AddPositiveCondition(SmiExpr* c);
+    static void AddNegativeCondition(SmiExpr* c);
+
+    /* ---- Symbolic branch decision (sym_decide.cpp) ---- */
+    static inline SymbolicProfile symbolicProfile;
+    // 1 c is compatible with the path, 2 only NOT c is, 0 undecided.
+    static std::int32_t QuickDecideTrue(const SmiExpr* c);
+    // 1 NOT c is compatible with the path, 2 only c is, 0 undecided.
+    static std::int32_t QuickDecideFalse(const SmiExpr* c);
+    // Whether two comparisons of the same identifier with constants can hold together (narrows
+    // the bounds of the quick decision in progress).
+    static bool PairCompatible(const SmiExpr* c1, const SmiExpr* c2);
+    // The solver's verdict on a query, through the SMICache when cached is true.
+    static std::int32_t SolveQuery(const SmiExpr* query, bool cached);
+    // The branch condition of a conditional instruction over the top stack words, or null when no
+    // operand is symbolic. fresh receives the nodes made for it (to free with FreeBranchCondition).
+    struct BranchCondition {
+        SmiExpr* condition = nullptr;
+        SmiExpr* fresh[4] = {};
+        std::int32_t freshCount = 0;
+    };
+    static BranchCondition BuildBranchCondition(std::int32_t opcode);
+    static void FreeBranchCondition(BranchCondition& bc);
 };

@@ -41,6 +41,8 @@ public:
     bool setItsVNPRhapArgument(VNPRhapArgument* argument);
 
 protected:
+    // An argument clears this link when it is destroyed.
+    friend class VNPRhapArgument;
     VNPSDMessage* itsVNPSDMessage = nullptr;
     VNPSDDataFlow* itsVNPSDDataFlow = nullptr;
     VNPRhapArgument* itsVNPRhapArgument = nullptr;

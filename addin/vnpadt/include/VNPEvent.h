@@ -44,6 +44,9 @@ public:
         return itsVNPRhapAcceptEventAction;
     }
 
+    // A reception joins and leaves the reception list through its own setter and destructor.
+    friend class VNPEventReception;
+
 protected:
     VNPRhapPackage* itsVNPRhapPackage;
     std::list<VNPEvent*> itsBaseEvent_back;

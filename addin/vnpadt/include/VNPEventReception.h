@@ -36,6 +36,9 @@ public:
     // no modified mark. True when an event was given.
     bool setItsVNPEvent(VNPEvent* event);
 
+    // An event clears this link when it is destroyed.
+    friend class VNPEvent;
+
 protected:
     VNPClass* itsVNPClass;
     VNPEvent* itsVNPEvent = nullptr;

@@ -85,6 +85,9 @@ public:
     // Reads the text and creates the in and out value specifications by constant that it gives.
     std::int32_t setArgumentValuesFromText(const std::string& text, VNPRhapArgument* argument);
 
+    // An interface item clears its messages' links to it when it is destroyed.
+    friend class VNPRhapInterfaceItem;
+
 protected:
     template <class T>
     friend T* CreateVNPArgInValueSpec(VNPSDMessage* owner);

@@ -1,0 +1,104 @@
+/* A fixture for tests of the symbolic bookkeeping: a fresh symbol table (the install folder's) with
+ * empty variable tables, an empty path "true", and release of every node a test made.
+ *
+ * Conditions share nodes (identifiers, constants, the conditions themselves), so nodes are freed
+ * one by one after collecting every node reachable from the kept roots and the path condition,
+ * leaving the nodes of the variable tables to ResetSymbolicTables.
+ */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "machine_state.h"
+#include "symlib.h"
+
+class SymbolicFixture : public ::testing::Test {
+protected:
+    using I = OOVMInterpreter;
+
+    void SetUp() override {
+        I::symtab = symlib_symtab_read(QMX_INSTALL_DATA "/symtab");
+        ASSERT_NE(I::symtab, nullptr);
+        I::ResetSymbolicTables();
+        I::SMICache.Clear();
+        I::SMICache2.Clear();
+        NewPath();
+    }
+
+    void TearDown() override {
+        std::set<SmiExpr*> tableNodes;
+        I::CollectTableNodes(tableNodes);
+        std::set<SmiExpr*> nodes;
+        roots_.push_back(I::pathCondition);
+        for (SmiExpr* r : roots_) Reach(r, tableNodes, nodes);
+        for (SmiExpr* n : nodes) I::FreeNode(n);
+        roots_.clear();
+        I::pathCondition = nullptr;
+        I::ResetSymbolicVariables();
+        I::ResetSymbolicTables();
+        I::SMICache.Clear();
+        I::SMICache2.Clear();
+        set_error(nullptr);
+        symlib_symtab_free(I::symtab);
+        I::symtab = nullptr;
+    }
+
+    // A new path: empty sets and numbering, pathCondition "true" (the old one stays a root).
+    void NewPath() {
+        if (I::pathCondition != nullptr) roots_.push_back(I::pathCondition);
+        I::ResetSymbolicVariables();
+        I::pathCondition = smi_expr_parse("true", 1, I::symtab);
+    }
+
+    SmiExpr* Parse(const char* text) {
+        SmiExpr* e = smi_expr_parse(text, 1, I::symtab);
+        EXPECT_NE(e, nullptr) << text;
+        return Keep(e);
+    }
+    SmiExpr* Keep(SmiExpr* e) {
+        if (e != nullptr) roots_.push_back(e);
+        return e;
+    }
+
+    static std::string Text(const SmiExpr* e) {
+        if (e == nullptr) return "(null)";
+        char* t = smi_expr_to_string(e);
+        std::string s = t != nullptr ? t : "";
+        std::free(t);
+        return s;
+    }
+    // The text of a new tree, which is freed.
+    static std::string Owned(SmiExpr* e) {
+        std::string s = Text(e);
+        smi_expr_free(e);
+        return s;
+    }
+    static std::string Name(const SmiExpr* e) {
+        const char* n = e != nullptr ? smi_expr_name_get_NC(e) : nullptr;
+        return n != nullptr ? n : "(null)";
+    }
+    static void set_error(SmiExpr* e) {
+        if (I::errorConstraint != nullptr) smi_expr_free(I::errorConstraint);
+        I::errorConstraint = e;
+    }
+
+private:
+    static void Reach(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
+        std::vector<SmiExpr*> stack{e};
+        while (!stack.empty()) {
+            SmiExpr* n = stack.back();
+            stack.pop_back();
+            if (n == nullptr || excluded.count(n) != 0 || !out.insert(n).second) continue;
+            stack.push_back(n->left);
+            stack.push_back(n->middle);
+            stack.push_back(n->right);
+        }
+    }
+
+    std::vector<SmiExpr*> roots_;
+};

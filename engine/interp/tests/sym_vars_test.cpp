@@ -1,0 +1,191 @@
+// Symbolic variables, the condition sets and the walks over conditions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "machine_state.h"
+#include "sym_test_support.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+TEST_F(SymbolicFixture, VariablesAreReusedAlongPathsByNumberAndBounds) {
+    SmiExpr* first = I::NewSymbolicInt(-50000, 50000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Name(first), "I1");
+    EXPECT_EQ(Text(I::pathCondition), "I1 >= -50000 and I1 <= 50000 and true");
+    EXPECT_TRUE(I::positiveConditions.Contains(I::symbolicIntTable.entries[1].lowerConstraint));
+    EXPECT_TRUE(I::conditionIdentifiers.Contains(first));
+
+    NewPath();
+    EXPECT_EQ(I::NewSymbolicInt(-50000, 50000), first);
+
+    // A path that made 0..10 and -5..5; a later path asking for -5..5 skips entry 1 and reuses
+    // entry 2, and continues its numbering from 2.
+    NewPath();
+    I::NewSymbolicInt(0, 10);
+    SmiExpr* second = I::NewSymbolicInt(-5, 5);
+    EXPECT_EQ(Name(second), "I3");  // entry 1 is -50000 .. 50000
+    NewPath();
+    EXPECT_EQ(I::NewSymbolicInt(-5, 5), second);
+    EXPECT_EQ(I::intNumbering.highestSymbolNumber, 3);
+    EXPECT_EQ(Name(I::NewSymbolicInt(7, 8)), "I4");
+
+    // Booleans and reals have their own tables and names.
+    EXPECT_EQ(Name(I::NewSymbolicInt(0, 1)), "B1");
+    EXPECT_EQ(Name(I::NewSymbolicBool()), "B2");
+    EXPECT_EQ(Name(I::NewSymbolicReal(-1.5f, 2.5f)), "F1");
+    EXPECT_EQ(I::symbolicBoolTable.size, 3);
+}
+
+TEST_F(SymbolicFixture, RollbackUndoesTheStepsConditionsAndNumbers) {
+    I::NewSymbolicInt(-9, 9);
+    I::stepPositiveConditions.Clear();
+    I::intNumbering.stepSymbolCount = 0;
+    const std::int32_t before = I::positiveConditions.Count();
+
+    SmiExpr* x = I::NewSymbolicInt(1, 2);
+    EXPECT_EQ(Name(x), "I2");
+    I::RollbackStepSymbolics();
+    EXPECT_EQ(I::positiveConditions.Count(), before);
+    EXPECT_EQ(I::intNumbering.highestSymbolNumber, 1);
+    // The next successor gets the same variable again.
+    EXPECT_EQ(I::NewSymbolicInt(1, 2), x);
+}
+
+TEST_F(SymbolicFixture, EveryTableStopsAtItsLastEntry) {
+    for (std::int32_t n = 1; n < kSymbolicTableEntries; ++n) ASSERT_NE(I::NewSymbolicInt(n, n + 1), nullptr) << n;
+    EXPECT_EQ(I::NewSymbolicInt(-1, 1), nullptr);
+    EXPECT_EQ(I::intNumbering.highestSymbolNumber, kSymbolicTableEntries - 1);  // the failed call took no number
+    for (std::int32_t n = 1; n < kSymbolicTableEntries; ++n) ASSERT_NE(I::NewSymbolicBool(), nullptr) << n;
+    EXPECT_EQ(I::NewSymbolicBool(), nullptr);
+    for (std::int32_t n = 1; n < kSymbolicTableEntries; ++n) ASSERT_NE(I::NewSymbolicReal(0.0f, 1.0f), nullptr) << n;
+    EXPECT_EQ(I::NewSymbolicReal(0.0f, 1.0f), nullptr);
+    EXPECT_EQ(I::symbolicRealTable.size, kSymbolicTableEntries);
+}
+
+TEST_F(SymbolicFixture, NoSymbolTableMakesNoVariable) {
+    symlib_symtab* table = I::symtab;
+    I::symtab = nullptr;
+    EXPECT_EQ(I::NewSymbolicInt(-1, 5), nullptr);
+    I::symtab = table;
+}
+
+TEST_F(SymbolicFixture, BuildConjunctionOrdersItsConjuncts) {
+    I::NewSymbolicInt(-5, 5);
+    SmiExpr* c1 = Parse("I1 < 3");
+    SmiExpr* c2 = Parse("I1 > 0");
+    SmiExpr* n1 = Parse("I1 = 2");
+    IntHashSet pos{16}, neg{16};
+    EXPECT_EQ(I::BuildConjunction(pos, neg), nullptr);
+    pos.Insert(c1);
+    EXPECT_EQ(Owned(I::BuildConjunction(pos, neg)), "I1 < 3");
+    pos.Insert(c2);
+    EXPECT_EQ(Owned(I::BuildConjunction(pos, neg)), "I1 > 0 and I1 < 3");
+    neg.Insert(n1);
+    EXPECT_EQ(Owned(I::BuildConjunction(pos, neg)), "I1 > 0 and I1 < 3 and not (I1 = 2)");
+    pos.Clear();
+    EXPECT_EQ(Owned(I::BuildConjunction(pos, neg)), "not (I1 = 2)");
+}
+
+TEST_F(SymbolicFixture, DependentConstraintsFollowSharedNames) {
+    SmiExpr* x = I::NewSymbolicInt(-10, 10);
+    SmiExpr* y = I::NewSymbolicInt(-20, 20);
+    SmiExpr* z = I::NewSymbolicInt(-30, 30);
+    SmiExpr* xy = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, y));
+    SmiExpr* z4 = Keep(smi_expr_new_binary(SMI_EXPR_EQU, z, Parse("4")));
+    I::AddPositiveCondition(xy);
+    I::AddNegativeCondition(z4);
+    IntHashSet ids{16}, pos{16}, neg{16};
+    ids.Insert(x);
+    I::CollectDependentConstraints(ids, pos, neg);
+    // x's bounds, x < y and, through y, y's bounds; nothing about z.
+    EXPECT_EQ(pos.Count(), 5);
+    EXPECT_TRUE(pos.Contains(xy));
+    EXPECT_TRUE(pos.Contains(I::symbolicIntTable.entries[2].upperConstraint));
+    EXPECT_EQ(neg.Count(), 0);
+    ids.Clear();
+    ids.Insert(z);
+    pos.Clear();
+    I::CollectDependentConstraints(ids, pos, neg);
+    EXPECT_EQ(pos.Count(), 2);
+    EXPECT_TRUE(neg.Contains(z4));
+}
+
+TEST_F(SymbolicFixture, ComparisonsOfAVariableWithAConstant) {
+    SmiExpr* x = I::NewSymbolicInt(-10, 10);
+    struct {
+        const char* text;
+        bool matches;
+        double value;
+        const char* negated;
+    } cases[] = {
+        {"I1 < 3", true, 3, "I1 >= 3"},     {"3 <= I1", true, 3, "3 > I1"},
+        {"I1 = 2.1", true, static_cast<float>(2.1), "I1 /= 2.100000"},
+        {"I1 /= 4", true, 4, "I1 = 4"},  {"I1 < I1", false, 0, nullptr},
+        {"2 < 3", false, 0, nullptr},       {"I1 + 1 < 3", false, 0, nullptr},
+        {"I1 and 1", false, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SmiExpr* e = Parse(c.text);
+        std::int32_t lt = -1, rt = -1;
+        const SmiExpr* id = nullptr;
+        double value = 0;
+        EXPECT_EQ(I::MatchVarConstComparison(e, &lt, &rt, &id, &value), c.matches) << c.text;
+        SmiExpr* n = I::NegateComparison(e);
+        if (c.matches) {
+            EXPECT_EQ(std::string(smi_expr_name_get_NC(id)), "I1");
+            EXPECT_EQ(value, c.value) << c.text;
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(Text(n), c.negated);
+            EXPECT_EQ(n->left, e->left);  // children shared
+        } else {
+            EXPECT_EQ(n, nullptr) << c.text;
+        }
+        I::FreeNode(n);
+    }
+    EXPECT_FALSE(I::MatchVarConstComparison(nullptr, nullptr, nullptr, nullptr, nullptr));
+    (void)x;
+}
+
+TEST_F(SymbolicFixture, StructuralEquality) {
+    SmiExpr* x = I::NewSymbolicInt(-10, 10);
+    SmiExpr* a = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3")));
+    SmiExpr* b = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("3")));
+    SmiExpr* c = Keep(smi_expr_new_binary(SMI_EXPR_LES, x, Parse("4")));
+    EXPECT_TRUE(I::ExprEqual(a, b));
+    EXPECT_FALSE(I::ExprEqual(a, c));
+    // An identifier equals only the same node, not one of the same name.
+    EXPECT_FALSE(I::ExprEqual(Parse("I1 < 3"), a));
+    EXPECT_TRUE(I::ExprEqual(Parse("1.5"), Parse("1.5")));
+    EXPECT_FALSE(I::ExprEqual(Parse("1.5"), Parse("15")));
+}
+
+TEST_F(SymbolicFixture, RebuildReachesEveryConditionOfADeepPath) {
+    SmiExpr* x = I::NewSymbolicInt(-100000, 100000);
+    I::ResetSymbolicVariables();
+    SmiExpr* path = Parse("true");
+    std::vector<SmiExpr*> conditions;
+    for (std::int32_t k = 0; k < 5000; ++k) {
+        SmiExpr* c = smi_expr_new_binary(SMI_EXPR_NEQ, x, Parse(std::to_string(k).c_str()));
+        conditions.push_back(c);
+        if (k % 2 == 0) {
+            SmiExpr* n = smi_expr_new_node(SMI_EXPR_NOT);
+            smi_expr_left_set(n, c);
+            c = n;
+        }
+        path = k % 3 == 0 ? smi_expr_new_binary(SMI_EXPR_AND, c, path) : smi_expr_new_binary(SMI_EXPR_AND, path, c);
+    }
+    I::RebuildConditionSets(path);
+    EXPECT_EQ(I::negativeConditions.Count(), 2500);
+    EXPECT_EQ(I::positiveConditions.Count(), 2501);  // and "true"
+    EXPECT_TRUE(I::negativeConditions.Contains(conditions[4998]));
+    EXPECT_TRUE(I::positiveConditions.Contains(conditions[4999]));
+    I::CollectSymbolIds(path);
+    EXPECT_EQ(I::intNumbering.highestSymbolNumber, 1);
+    Keep(path);
+}
+
+}  // namespace
