@@ -52,8 +52,14 @@ std::vector<bool> named_classes() {
     return named;
 }
 
-// A fresh "true" path condition, kept alive in the path-condition set.
+// New zero and one nodes and a fresh "true" path condition, kept alive in the path-condition set.
+// The earlier nodes are not freed: conditions shared through SMICache2 may still have them as
+// children.
 void fresh_path_condition() {
+    I::zeroNode = nullptr;
+    I::oneNode = nullptr;
+    I::EnsureConstantNodes();
+    I::PathConditionSet().insert(I::oneNode);
     I::pathCondition = smi_expr_parse("true", 1, I::symtab);
     if (I::pathCondition != nullptr) I::PathConditionSet().insert(I::pathCondition);
 }
@@ -104,7 +110,9 @@ struct StartingState {
     std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
     std::vector<std::int32_t> blockWordNumber;
     bool runTablesExist = false;
-    SmiExpr* pathCondition = nullptr;  // owned copy
+    SmiExpr* pathCondition = nullptr;  // owned copies
+    SmiExpr* zeroNode = nullptr;
+    SmiExpr* oneNode = nullptr;
     std::int32_t heapTop = 0;
     std::int32_t fp = 0;
     std::int32_t pc = 0;
@@ -151,6 +159,8 @@ void OOVMInterpreter::ResetAll() {
         InitThreadSlots();
     }
     pathCondition = nullptr;
+    zeroNode = nullptr;
+    oneNode = nullptr;
     FreeStateStore();
     ClearCallRecordStacks();
     heapTop = OOVMHEAPSTART + S::GlobalsSize + 1;
@@ -163,7 +173,9 @@ void OOVMInterpreter::ResetAll() {
 void OOVMInterpreter::SaveStartingState() {
     if (!bounds_usable("SaveStartingState")) return;
     StartingState& s = starting;
-    if (s.pathCondition != nullptr) smi_expr_free(s.pathCondition);
+    for (SmiExpr* e : {s.pathCondition, s.zeroNode, s.oneNode}) {
+        if (e != nullptr) smi_expr_free(e);
+    }
     s = StartingState{};
     s.taken = true;
     s.vmStarted = vmStarted;
@@ -184,6 +196,8 @@ void OOVMInterpreter::SaveStartingState() {
     s.blockWordNumber = blockWordNumber;
     s.runTablesExist = runTablesExist;
     s.pathCondition = smi_expr_copy(pathCondition);
+    s.zeroNode = smi_expr_copy(zeroNode);
+    s.oneNode = smi_expr_copy(oneNode);
     s.heapTop = heapTop;
     s.fp = fp;
     s.pc = pc;
@@ -216,13 +230,20 @@ void OOVMInterpreter::RestoreStartingState() {
     blockWordNumber = s.blockWordNumber;
     runTablesExist = s.runTablesExist || runTablesExist;
     // A new copy each time: the run that follows extends it, the saved one stays as taken.
+    zeroNode = smi_expr_copy(s.zeroNode);
+    oneNode = smi_expr_copy(s.oneNode);
     pathCondition = smi_expr_copy(s.pathCondition);
-    if (pathCondition != nullptr) PathConditionSet().insert(pathCondition);
+    for (SmiExpr* e : {zeroNode, oneNode, pathCondition}) {
+        if (e != nullptr) PathConditionSet().insert(e);
+    }
     heapTop = s.heapTop;
     fp = s.fp;
     pc = s.pc;
     sp = s.sp;
+    // The condition sets and the variable numbering of the restored path.
     ResetSymbolicVariables();
+    CollectSymbolIds(pathCondition);
+    RebuildConditionSets(pathCondition);
     ResetChangeTracking();
 }
 

@@ -409,7 +409,7 @@ bool conjunction_satisfiable(SmiExpr* current, SmiExpr* stored) {
 // The first member of the set structurally equal to e, or null.
 const SmiExpr* equal_member(const IntHashSet& set, const SmiExpr* e) {
     for (std::int32_t k = 0; k < set.Count(); ++k) {
-        if (smi_expr_is_equal(set.ExprAt(k), e) != 0) return set.ExprAt(k);
+        if (I::ExprEqual(set.ExprAt(k), e)) return set.ExprAt(k);
     }
     return nullptr;
 }

@@ -126,7 +126,10 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     I::memory[kHeap] = 4;
     I::classInstances[1][0] = 1;
     I::classInstances[1][1] = kHeap;
-    I::pathCondition = smi_expr_new_node(SMI_EXPR_INTEGER);
+    // pathCondition = AND(1, NOT(0)): one condition of each kind.
+    SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
+    smi_expr_left_set(negated, smi_expr_new_node(SMI_EXPR_INTEGER));
+    I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, smi_expr_new_node(SMI_EXPR_INTEGER), negated);
     SmiExpr* saved = I::pathCondition;
     I::SaveStartingState();
     for (int round = 0; round < 2; ++round) {
@@ -142,7 +145,10 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
         EXPECT_NE(I::pathCondition, saved);
         EXPECT_EQ(smi_expr_is_equal(I::pathCondition, saved), 1);
         EXPECT_EQ(AddressMap::Size(), 0);
+        EXPECT_EQ(I::positiveConditions.Count(), 1);
+        EXPECT_EQ(I::negativeConditions.Count(), 1);
     }
+    I::ResetSymbolicVariables();
     smi_expr_free(saved);
 }
 

@@ -186,12 +186,13 @@ TEST_F(StateStoreTest, PathConditionModes) {
 
 TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
     I::duplicateCheckMode = 3;
-    // stored = AND(x > 1, NOT(y < 0)), as the branches build it.
+    // stored = AND(x > 1, NOT(y < 0)), as the branches build it; the condition sets hold the
+    // same condition nodes (identifiers are shared, so equal conditions share their leaves).
+    SmiExpr* y = parse("y < 0");
     SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
-    smi_expr_left_set(negated, parse("y < 0"));
+    smi_expr_left_set(negated, y);
     SmiExpr* stored = smi_expr_new_binary(SMI_EXPR_AND, parse("x > 1"), negated);
     SmiExpr* current = parse("x > 1");
-    SmiExpr* y = parse("y < 0");
     ASSERT_GE(StepTo(root_, {{kHeap, 4}}, stored), 0);
     // The current path assumes y < 0: the stored literal not (y < 0) conflicts.
     I::positiveConditions.Insert(smi_expr_left_get(stored));
@@ -206,7 +207,7 @@ TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
     EXPECT_EQ(I::negativeConditions.Count(), 1);
     I::positiveConditions.Clear();
     I::negativeConditions.Clear();
-    for (SmiExpr* e : {stored, current, y}) smi_expr_free(e);
+    for (SmiExpr* e : {stored, current}) smi_expr_free(e);
 }
 
 TEST_F(StateStoreTest, NodupsStoresEveryStepAlongTheProbeChain) {
