@@ -52,14 +52,22 @@ std::vector<bool> named_classes() {
     return named;
 }
 
+// Keeps a node that the interpreter lets go of alive: conditions shared through SMICache2 and
+// stored states may still point into it.
+void retire(SmiExpr* e) {
+    if (e != nullptr) I::PathConditionSet().insert(e);
+}
+
 // New zero and one nodes and a fresh "true" path condition, kept alive in the path-condition set.
-// The earlier nodes are not freed: conditions shared through SMICache2 may still have them as
-// children.
 void fresh_path_condition() {
+    retire(I::zeroNode);
+    retire(I::oneNode);
+    retire(I::pathCondition);
     I::zeroNode = nullptr;
     I::oneNode = nullptr;
     I::EnsureConstantNodes();
-    I::PathConditionSet().insert(I::oneNode);
+    retire(I::zeroNode);
+    retire(I::oneNode);
     I::pathCondition = smi_expr_parse("true", 1, I::symtab);
     if (I::pathCondition != nullptr) I::PathConditionSet().insert(I::pathCondition);
 }
@@ -158,6 +166,9 @@ void OOVMInterpreter::ResetAll() {
         S::InitStatics();
         InitThreadSlots();
     }
+    retire(zeroNode);
+    retire(oneNode);
+    retire(pathCondition);
     pathCondition = nullptr;
     zeroNode = nullptr;
     oneNode = nullptr;
@@ -230,6 +241,8 @@ void OOVMInterpreter::RestoreStartingState() {
     blockWordNumber = s.blockWordNumber;
     runTablesExist = s.runTablesExist || runTablesExist;
     // A new copy each time: the run that follows extends it, the saved one stays as taken.
+    retire(zeroNode);
+    retire(oneNode);
     zeroNode = smi_expr_copy(s.zeroNode);
     oneNode = smi_expr_copy(s.oneNode);
     pathCondition = smi_expr_copy(s.pathCondition);
