@@ -268,6 +268,9 @@ public:
     static inline std::int32_t enabledThreadCount = 0;
     // Written only by thread creation; read by the state hash; not part of a stored state.
     static inline std::int32_t threadCountCopy = 0;
+    // The thread numbers made by OOTHREADNEW while searching is 0 (the start-up run), in order;
+    // the debugger lists them.
+    static inline std::vector<std::int32_t> createdThreads;
     // Per thread slot, the active calls recorded during the start-up run.
     static inline std::vector<std::vector<CallRecord>> callRecordStacks;
     static inline SmiExpr* errorConstraint = nullptr;
