@@ -123,5 +123,46 @@ TEST_F(ClassXmlTest, CheckVisitsTheMembersInRoleOrder) {
     EXPECT_NE(roles[2].find("VNPADT::VNPRhapVariable::itsVNPRhapClassifier"), std::string::npos) << roles[2];
 }
 
+// Attributes, receptions, operations and types: a member of another class is refused, names are
+// found, and deleting the class leaves the elements typed by it without their link.
+TEST_F(ClassXmlTest, MemberRolesDeleteOnlyTheirOwnMembers) {
+    VNPInterface* motor = cls("Motor", "GUID-motor");
+    VNPInterface* stranger = cls("Stranger", "GUID-stranger");
+    auto members = [](VNPClass* owner, const std::string& suffix) {
+        VNPRhapAttribute* attribute = CreateVNPRhapAttribute(owner);
+        attribute->setName("speed" + suffix);
+        VNPEventReception* reception = CreateVNPEventReception(owner);
+        reception->setName("evGo" + suffix);
+        VNPOperation* operation = CreateVNPOperation(owner);
+        operation->setName("start" + suffix);
+        VNPRhapType* type = CreateVNPRhapType(owner);
+        type->setName("Mode" + suffix);
+        return std::vector<VNPRhapModelElement*>{attribute, reception, operation, type};
+    };
+    const std::vector<VNPRhapModelElement*> own = members(motor, "");
+    const std::vector<VNPRhapModelElement*> foreign = members(stranger, "X");
+    EXPECT_FALSE(motor->deleteItsVNPRhapAttribute(static_cast<VNPRhapAttribute*>(foreign[0])));
+    EXPECT_FALSE(motor->deleteItsVNPEventReception(static_cast<VNPEventReception*>(foreign[1])));
+    EXPECT_FALSE(motor->deleteItsVNPOperation(static_cast<VNPOperation*>(foreign[2])));
+    EXPECT_FALSE(motor->deleteItsVNPRhapType(static_cast<VNPRhapType*>(foreign[3])));
+    for (const char* name : {"speed", "evGo", "start", "Mode"})
+        EXPECT_TRUE(motor->containsElementNamed(name)) << name;
+    EXPECT_FALSE(motor->containsElementNamed("startX"));
+    EXPECT_FALSE(motor->containsElementNamed("Start"));
+    for (VNPRhapModelElement* member : own)
+        EXPECT_TRUE(member->deleteFromOwner()) << member->getName();
+    EXPECT_FALSE(motor->containsElementNamed("start"));
+    EXPECT_TRUE(motor->getItsVNPRhapAttribute().empty() && motor->getItsVNPEventReception().empty() &&
+                motor->getItsVNPOperation().empty() && motor->getItsVNPRhapType().empty());
+
+    auto* typedByMotor = static_cast<VNPRhapAttribute*>(foreign[0]);
+    auto* returningMotor = static_cast<VNPOperation*>(foreign[2]);
+    typedByMotor->setItsVNPRhapClassifier(motor);
+    returningMotor->setItsReturnType(motor);
+    ASSERT_TRUE(motor->deleteFromOwner());
+    EXPECT_EQ(typedByMotor->getItsVNPRhapClassifier(), nullptr);
+    EXPECT_EQ(returningMotor->getItsReturnType(), nullptr);
+}
+
 } // namespace
 } // namespace VNPADT::testing
