@@ -223,5 +223,29 @@ TEST_F(EventsTest, XmlRolesAndSortedReferences) {
     xmlFreeNode(node);
 }
 
+// Receptions bear the name of their event, so they tie in the interface-item order. A list is
+// sorted by selection: each position takes the first of the smallest remaining elements, swapped
+// into place, so "a" changes places with the first "go" and the other two keep theirs.
+TEST_F(EventsTest, SortedReferencesKeepTheListOrderOfEqualItems) {
+    VNPEvent* base = event("go");
+    VNPEventReception* first = reception("go");
+    VNPEventReception* second = reception("go");
+    VNPEventReception* third = reception("go");
+    VNPEventReception* early = reception("a");
+    for (VNPEventReception* r : {first, second, third, early})
+        r->setItsVNPEvent(base);
+    VNPEvent* s1 = event("s");
+    VNPEvent* s2 = event("s");
+    s1->setItsBaseEvent(base);
+    s2->setItsBaseEvent(base);
+
+    xmlNodePtr node = base->getXml(true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(refs(node, "VNPEvent_itsVNPEventReception"),
+              (std::vector<std::string>{early->getXmlId(), second->getXmlId(), third->getXmlId(), first->getXmlId()}));
+    EXPECT_EQ(refs(node, "VNPEvent_itsBaseEvent_back"), (std::vector<std::string>{s1->getXmlId(), s2->getXmlId()}));
+    xmlFreeNode(node);
+}
+
 } // namespace
 } // namespace VNPADT::testing
