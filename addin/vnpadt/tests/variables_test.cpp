@@ -269,9 +269,14 @@ TEST_F(VariablesTest, OwnedTypesBelongToTheirVariable) {
     xmlFreeNode(node);
     EXPECT_EQ(a->getItsVNPRhapType(), (std::vector<VNPRhapType*>{attributeType, c, upperA}));
 
-    // The owning class deletes the attribute with its types.
+    // The owning class deletes the attribute with its types, also when one of them is the
+    // attribute's own type classifier and types another attribute as well.
+    a->setItsVNPRhapClassifier(c);
+    VNPRhapAttribute* sibling = CreateVNPRhapAttribute(cls);
+    sibling->setItsVNPRhapClassifier(c);
     EXPECT_TRUE(a->deleteFromOwner());
-    EXPECT_TRUE(cls->getItsVNPRhapAttribute().empty());
+    EXPECT_EQ(cls->getItsVNPRhapAttribute(), std::vector<VNPRhapAttribute*>{sibling});
+    EXPECT_EQ(sibling->getItsVNPRhapClassifier(), nullptr);
 }
 
 TEST_F(VariablesTest, CopyingAnArgumentTakesItsDirectionAndName) {
