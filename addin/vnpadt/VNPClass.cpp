@@ -48,9 +48,6 @@ bool guardedDelete(const char* operation, Container& owned, T* element) {
     return guarded(operation, [&] { return roles::deleteOwned(owned, element); });
 }
 
-// Interface items (operations, receptions) sort by their own order, which looks at signatures.
-bool interfaceItemLess(const VNPRhapInterfaceItem* a, const VNPRhapInterfaceItem* b) { return a->lessForSort(b); }
-
 template <class Container>
 bool allNamed(const Container& owned, const std::string& name) {
     return std::any_of(owned.begin(), owned.end(), [&](auto* element) { return element->getName() == name; });
@@ -333,8 +330,8 @@ xmlNodePtr VNPClass::getXml(bool sortChildren) {
          appendOwned(node, "VNPClass_itsVNPRhapAttribute", ordered(itsVNPRhapAttribute, s, byName), s) &&
          appendOwned(node, "VNPClass_itsVNPSD", ordered(itsVNPSD, s, byName), s) &&
          appendOwned(node, "VNPClass_itsPart", ordered(itsPart, s, byName), s) &&
-         appendOwned(node, "VNPClass_itsVNPEventReception", ordered(itsVNPEventReception, s, interfaceItemLess), s) &&
-         appendOwned(node, "VNPClass_itsVNPOperation", ordered(itsVNPOperation, s, interfaceItemLess), s) &&
+         appendOwned(node, "VNPClass_itsVNPEventReception", VNPRhapInterfaceItem::orderedForOutput(itsVNPEventReception, s), s) &&
+         appendOwned(node, "VNPClass_itsVNPOperation", VNPRhapInterfaceItem::orderedForOutput(itsVNPOperation, s), s) &&
          appendOwned(node, "VNPClass_itsVNPRhapGeneralization", ordered(itsVNPRhapGeneralization, s, byName), s) &&
          appendRefs(node, "VNPClass_itsVNPRhapInstance", ordered(itsVNPRhapInstance, s, byName)) &&
          appendRefs(node, "VNPClass_itsRelatedClass_back", ordered(itsRelatedClass_back, s, byName)) &&

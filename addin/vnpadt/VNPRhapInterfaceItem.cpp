@@ -1,14 +1,19 @@
 #include "VNPRhapInterfaceItem.h"
 
 #include "VNPADTException.h"
+#include "VNPArgValueSpec.h"
+#include "VNPClass.h"
 #include "VNPElementRoles.h"
 #include "VNPNames.h"
-#include "VNPPlaceholder.h"
 #include "VNPReports.h"
 #include "VNPRhapArgument.h"
 #include "VNPRhapProperty.h"
+#include "VNPRhapType.h"
+#include "VNPRoutineArgument.h"
 #include "VNPSDMessage.h"
+#include "VNPTolerance.h"
 #include "VNPType.h"
+#include "VNPUninterpretedType.h"
 #include "VNPXml.h"
 
 #include <algorithm>
@@ -128,26 +133,62 @@ bool VNPRhapInterfaceItem::matchesInDirection(VNPRhapInterfaceItem* other, bool 
            other->itsVNPSignature != nullptr && other->itsVNPSignature->isSameSignatureAs(itsVNPSignature);
 }
 
+namespace {
+
+// The order of two items of one name whose signatures resolved to routine types: fewer arguments
+// first; with as many, the name of the first argument pair whose code types differ decides.
+bool lessBySignature(const VNPRhapInterfaceItem* a, const std::vector<VNPRoutineArgument*>& aRoutine,
+                     const VNPRhapInterfaceItem* b, const std::vector<VNPRoutineArgument*>& bRoutine) {
+    if (aRoutine.size() != bRoutine.size())
+        return aRoutine.size() < bRoutine.size();
+    const auto& mine = const_cast<VNPRhapInterfaceItem*>(a)->getItsVNPRhapArgument();
+    const auto& theirs = const_cast<VNPRhapInterfaceItem*>(b)->getItsVNPRhapArgument();
+    const std::size_t common = std::min(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (!sameCodeType(mine[i]->getItsCodeType(), theirs[i]->getItsCodeType()))
+            return mine[i]->getName() < theirs[i]->getName();
+    }
+    return false;
+}
+
+const std::vector<VNPRoutineArgument*>* routineArgumentsOf(VNPType* signature) {
+    return signature != nullptr ? signature->getRoutineArguments() : nullptr;
+}
+
+// An item with its signature resolved (null without a routine type behind it).
+struct SortEntry {
+    const VNPRhapInterfaceItem* item;
+    const std::vector<VNPRoutineArgument*>* routine;
+};
+
+} // namespace
+
 bool VNPRhapInterfaceItem::lessForSort(const VNPRhapModelElement* other) const {
-    const auto* b = other->getKind() == 46 || other->isKindOf(46) ? static_cast<const VNPRhapInterfaceItem*>(other)
-                                                                  : nullptr;
-    if (b != nullptr && name == b->name && itsVNPSignature != nullptr && b->itsVNPSignature != nullptr) {
-        std::vector<VNPRoutineArgument*>* mine = itsVNPSignature->getRoutineArguments();
-        std::vector<VNPRoutineArgument*>* theirs = b->itsVNPSignature->getRoutineArguments();
-        if (mine != nullptr && theirs != nullptr) {
-            if (mine->size() != theirs->size())
-                return mine->size() < theirs->size();
-            const std::size_t common = std::min(itsVNPRhapArgument.size(), b->itsVNPRhapArgument.size());
-            for (std::size_t i = 0; i < common; ++i) {
-                const VNPRhapArgument* x = itsVNPRhapArgument[i];
-                const VNPRhapArgument* y = b->itsVNPRhapArgument[i];
-                if (!sameCodeType(x->getItsCodeType(), y->getItsCodeType()))
-                    return x->getName() < y->getName();
-            }
-            return false;
+    if (other->isKindOf(46)) {
+        const auto* b = static_cast<const VNPRhapInterfaceItem*>(other);
+        if (name == b->name && itsVNPSignature != nullptr && b->itsVNPSignature != nullptr) {
+            const auto* mine = itsVNPSignature->getRoutineArguments();
+            const auto* theirs = b->itsVNPSignature->getRoutineArguments();
+            if (mine != nullptr && theirs != nullptr)
+                return lessBySignature(this, *mine, b, *theirs);
         }
     }
     return isLessIgnoringCase(name.c_str(), other->getName().c_str());
+}
+
+void VNPRhapInterfaceItem::sortForOutput(std::vector<VNPRhapInterfaceItem*>& items) {
+    std::vector<SortEntry> entries;
+    entries.reserve(items.size());
+    for (VNPRhapInterfaceItem* item : items)
+        entries.push_back({item, routineArgumentsOf(item->itsVNPSignature)});
+    // The same comparisons as lessForSort, with the signatures looked up in the entries.
+    Sort_vector(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.routine != nullptr && b.routine != nullptr && a.item->name == b.item->name)
+            return lessBySignature(a.item, *a.routine, b.item, *b.routine);
+        return isLessIgnoringCase(a.item->name.c_str(), b.item->name.c_str());
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        items[i] = const_cast<VNPRhapInterfaceItem*>(entries[i].item);
 }
 
 xmlNodePtr VNPRhapInterfaceItem::getXml(bool sortChildren) {
@@ -174,11 +215,100 @@ xmlNodePtr VNPRhapInterfaceItem::getXml(bool sortChildren) {
     return node;
 }
 
-bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem*, bool) {
-    notYetBuilt("VNPADT::VNPRhapInterfaceItem::copyRhapsodySignatureFrom");
+bool VNPRhapInterfaceItem::copyCodeValueTypes(VNPRhapType* source, VNPRhapType* copy, VNPRhapProject* project,
+                                              const char* function) {
+    const std::list<VNPType*> codeValueTypes = source->getItsCodeValueType();
+    for (VNPType* type : codeValueTypes) {
+        if (!type->isKindOf(100)) {
+            // Only user code can be taken over; a type of another kind gets no copy.
+            reportUnknownException(kFile, __LINE__, function);
+            continue;
+        }
+        VNPUninterpretedType* typeCopy = CreateVNPUninterpretedType_unnamed(project);
+        if (typeCopy == nullptr)
+            return false;
+        typeCopy->setIdString(type->getIdString());
+        typeCopy->setUserCode(static_cast<VNPUninterpretedType*>(type)->getUserCode());
+        typeCopy->setItsVNPRhapClassifier(copy);
+        copy->addItsCodeValueType(typeCopy);
+    }
+    return true;
 }
 
-bool VNPRhapInterfaceItem::omitsMeArgument() { notYetBuilt("VNPADT::VNPRhapInterfaceItem::omitsMeArgument"); }
+// Appends copies of the source's arguments. A factory that fails has reported; the copy stops
+// there with false, and the arguments copied so far stay.
+bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem* source, bool transfer) {
+    const char* function = "VNPADT::VNPRhapInterfaceItem::copyRhapsodySignatureFrom";
+    try {
+        setIsModifiedLocally();
+        // A snapshot: copying an item's signature into itself must not walk its own new arguments.
+        const std::vector<VNPRhapArgument*> sourceArguments = source->itsVNPRhapArgument;
+        for (VNPRhapArgument* from : sourceArguments) {
+            VNPRhapArgument* argument = CreateVNPRhapArgument(this);
+            if (argument == nullptr)
+                return false;
+            argument->copyPropertiesFrom(from);
+            VNPRhapClassifier* classifier = from->getItsVNPRhapClassifier();
+            if (classifier != nullptr && classifier->isKindOf(53) &&
+                static_cast<VNPRhapType*>(classifier)->getIsImplicit()) {
+                auto* sourceType = static_cast<VNPRhapType*>(classifier);
+                VNPRhapType* typeCopy = CreateVNPRhapType(static_cast<VNPRhapVariable*>(argument));
+                if (typeCopy == nullptr)
+                    return false;
+                typeCopy->copyPropertiesFrom(sourceType);
+                argument->setItsVNPRhapClassifier(typeCopy);
+                if (!copyCodeValueTypes(sourceType, typeCopy, source->getOwningVNPRhapProject(), function))
+                    return false;
+            } else {
+                argument->setItsVNPRhapClassifier(classifier);
+            }
+            if (transfer) {
+                // The setters take them out of the source argument's lists.
+                const std::list<VNPArgValueSpec*> specifications = from->getItsVNPArgValueSpec();
+                for (VNPArgValueSpec* specification : specifications)
+                    specification->setItsVNPRhapArgument(argument);
+                const std::list<VNPTolerance*> tolerances = from->getItsVNPTolerance();
+                for (VNPTolerance* tolerance : tolerances)
+                    tolerance->setItsVNPRhapArgument(argument);
+            }
+            argument->setItsCodeType(from->getItsCodeType());
+            if (transfer)
+                argument->setGUID(from->getGUID());
+        }
+        return true;
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, function);
+        return false;
+    }
+}
+
+// The object argument is left out unless both C properties name it; then only a singleton keeps
+// it out, by its implicit class or by its "ObjectTypeAsSingleton" property.
+bool VNPRhapInterfaceItem::omitsMeArgument() {
+    const bool isTestOperation = isKindOf(13) || isKindOf(84) || isKindOf(83);
+    VNPRhapUnit* unit = getOwningVNPRhapUnit();
+    // A test operation without a GUID was made by the tool: its unit's property stands for its own.
+    auto inherited = [&](const char* property, std::string& value) {
+        bool found = getInheritedPropertyValue(property, value);
+        if ((!found || value.empty()) && isTestOperation && guid.empty() && unit != nullptr)
+            found = unit->getInheritedPropertyValue(property, value);
+        return found && !value.empty();
+    };
+    std::string declarationType;
+    if (!inherited("C_CG.Operation.MeDeclType", declarationType))
+        return true;
+    std::string meName;
+    if (!inherited("C_CG.Operation.Me", meName))
+        return true;
+    if (unit == nullptr || !unit->hasPredefinedStereotype(128))
+        return false;
+    if (unit->isKindOf(7) && static_cast<VNPClass*>(unit)->getIsImplicitClass())
+        return true;
+    std::string singleton;
+    return unit->getInheritedPropertyValue("C_CG.Class.ObjectTypeAsSingleton", singleton) && singleton == "True";
+}
 
 bool ConsistencyCheck(VNPRhapInterfaceItem* item) {
     try {

@@ -39,9 +39,10 @@ bool argumentListsMatch(const std::vector<VNPRoutineArgument*>& first, const std
     return true;
 }
 
-// The class of a class type's declaring classifier, when that is a class (kind 7).
+// The class of a class type's declaring classifier, when that is a class of any kind (interfaces,
+// SUT classes, ...: the class itself is abstract, so no object answers getKind with 7).
 VNPClass* classOf(VNPRhapClassifier* classifier) {
-    if (classifier == nullptr || classifier->getKind() != 7)
+    if (classifier == nullptr || !classifier->isKindOf(7))
         return nullptr;
     return vnp_cast<VNPClass>(static_cast<VNPRhapModelElement*>(classifier));
 }

@@ -29,6 +29,8 @@ HandlerTable BuildHandlerTable() {
     RegisterAccessHandlers(table);
     RegisterArithHandlers(table);
     RegisterObjectHandlers(table);
+    RegisterArrayHandlers(table);
+    RegisterThreadHandlers(table);
     // The default group keeps the default handler whatever a file registered.
     for (std::int32_t op : kDefaultGroupOpcodes) table[op] = &HandleDefault;
     return table;

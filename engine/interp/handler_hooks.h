@@ -12,6 +12,8 @@
  *                     installed (no search has prepared goals) the stores check nothing.
  *   call_observer     the calls and returns recorded while `searching` is 0: called after a
  *                     CallRecord was pushed and before the matching one is freed.
+ *   run_end_hooks     an element store that finds its array's descriptor at odds with the
+ *                     program writes the exit file before it raises its error.
  * The hooks run inside a handler, on the interpreter's thread.
  */
 #pragma once
@@ -77,6 +79,12 @@ struct CallObserver {
     void (*returned)(CallRecord& record) = nullptr;
 };
 extern CallObserver call_observer;
+
+struct RunEndHooks {
+    // Writes exit.txt with the source line of the current pc.
+    void (*writeExitFile)() = nullptr;
+};
+extern RunEndHooks run_end_hooks;
 
 // Keeps a copy of the expression that failed a symbolic-constraint check (the previous copy is
 // freed: errorConstraint owns its copy).

@@ -12,6 +12,7 @@
 // EXP forms, empties the stack word it came from. The member and static stores start the goal
 // checks of the variables that goals read; a static store with the fast goal check checks the
 // goal numbered by the value it stored.
+#include "access_steps.h"
 #include "handler_hooks.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
@@ -24,24 +25,14 @@ namespace {
 using interp::I;
 namespace pt = program_tables;
 using S = OOVMSourceInfo;
+using access_steps::done;
+using access_steps::in_memory;
+using access_steps::move_flag;
+using access_steps::pop;
+using access_steps::read_copy;
+using access_steps::struct_copy;
 
 StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
-
-// Completion of this group: pc + 1 into the PC slot, sp into the SP slot when it changed; the
-// slots are announced whatever the switches say.
-StepEnd done(bool spChanged) {
-    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
-    I::pc += 1;
-    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
-    interp::announce(base + OOVMPROGRAMCOUNTEROFFSET);
-    if (spChanged) {
-        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
-        interp::announce(base + OOVMSTACKPOINTEROFFSET);
-    }
-    return StepEnd::Completed;
-}
-
-bool in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
 
 // The class word of the complete object that the part at o belongs to; 0 when there is none.
 std::int32_t complete_class(std::int32_t o) {
@@ -61,44 +52,6 @@ bool member_address(std::int32_t o, std::int32_t r, std::int32_t* a) {
     if (address < 1 || address >= I::memorySize) return false;
     *a = static_cast<std::int32_t>(address);
     return true;
-}
-
-// Scalar read copy from s to the stack word d: a symbolic value leaves 1 and its expression.
-void read_copy(std::int32_t s, std::int32_t d) {
-    I::memory[d] = I::memory[s];
-    interp::announce(d);
-    if (SmiExpr* e = I::flags[s]) {
-        I::flags[d] = e;
-        I::memory[d] = 1;
-        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(d));
-    }
-}
-
-// Struct read copy: as read_copy, but the value word is kept.
-void struct_copy(std::int32_t s, std::int32_t d) {
-    I::memory[d] = I::memory[s];
-    interp::announce(d);
-    if (SmiExpr* e = I::flags[s]) {
-        I::flags[d] = e;
-        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(d));
-    }
-}
-
-// The flag part of a store from the stack word s to t: t takes s's entry when either is set, and
-// (unless keepSource) s is emptied in that case.
-void move_flag(std::int32_t s, std::int32_t t, bool keepSource) {
-    if (I::flags[s] == nullptr && I::flags[t] == nullptr) return;
-    I::flags[t] = I::flags[s];
-    I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(t));
-    if (keepSource) return;
-    I::memory[s] = 0;
-    I::flags[s] = nullptr;
-    I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(s));
-}
-
-// Pops k words, emptying each vacated word and its flags entry.
-void pop(std::int32_t k) {
-    for (std::int32_t j = 0; j < k; ++j) interp::pop_word(true, 1);
 }
 
 /* ---- Goal triggers ---- */
@@ -257,20 +210,7 @@ StepEnd HandlePutStatic(OOVMInstruction in, StepVariant) {
 
 // Moves n stack words into the n words from a: the top word goes to the last.
 void store_words(std::int32_t a, std::int32_t n) {
-    for (std::int32_t j = n - 1; j >= 0; --j) {
-        const std::int32_t d = a + j;
-        const std::int32_t s = I::sp;
-        I::memory[d] = I::memory[s];
-        I::memory[s] = 0;
-        interp::announce(d);
-        interp::announce(s);
-        if (I::flags[d] != nullptr || I::flags[s] != nullptr) {
-            I::flags[d] = I::flags[s];
-            I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(d));
-        }
-        interp::clear_flag(s);
-        I::sp -= 1;
-    }
+    for (std::int32_t j = n - 1; j >= 0; --j) access_steps::move_top_to(a + j);
 }
 
 StepEnd HandlePutStaticStruct(OOVMInstruction in, StepVariant) {

@@ -15,7 +15,7 @@
  * a conditional, thread switching, coverage and step counting belong to the loops.
  *
  * Dispatch: one table of kOOVMOpcodeCount handlers, built once. Opcodes without a handler of their
- * own (the 23 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
+ * own (the 22 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
  * handler file registers its opcode groups in a RegisterXxxHandlers function, called once from
  * BuildHandlerTable (dispatch_table.cpp).
  *
@@ -54,7 +54,7 @@ inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opc
                                                                                            : &HandleDefault;
 }
 
-// Changes nothing at all: the 23 opcodes of the default group and unknown opcodes.
+// Changes nothing at all: the 22 opcodes of the default group and unknown opcodes.
 StepEnd HandleDefault(OOVMInstruction instruction, StepVariant variant);
 
 // Sets table[op] = handler for every listed opcode.
@@ -63,7 +63,7 @@ void set_handler(HandlerTable& table, std::initializer_list<std::int32_t> opcode
 // The opcodes of the default group (no handler of their own, whatever a file registers).
 inline constexpr std::int32_t kDefaultGroupOpcodes[] = {
     OORETD,  OOJMPREL,  OOGETD,   OOPUTD,         OOPUTDEXP,       OOGETSTATICD,    OOPUTSTATICD, OOPUTSTATICDEXP,
-    OOLOADD, OOSTORED,  OOSTOREDEXP, OOGETARRAYD, OOPUTARRAYD,     OOGETFROMADREXP, OONOTIFYALL,  OOADDD,
+    OOLOADD, OOSTORED,  OOSTOREDEXP, OOGETARRAYD, OOPUTARRAYD,     OOGETFROMADREXP, OOADDD,
     OOSUBD,  OOMULD,    OODIVD,   OOCASTD,        OOCASTC,         OOSYMBOLICIDOWNLIMIT, OOBREAK};
 
 // Registration functions of the handler files, called by BuildHandlerTable in this order.
@@ -74,6 +74,8 @@ void RegisterJumpHandlers(HandlerTable& table);    // handlers_jumps.cpp: 12 .. 
 void RegisterAccessHandlers(HandlerTable& table);  // handlers_access.cpp: 34 .. 76
 void RegisterArithHandlers(HandlerTable& table);   // handlers_arith.cpp: 107 .. 143
 void RegisterObjectHandlers(HandlerTable& table);  // handlers_objects.cpp: 144 .. 151
+void RegisterArrayHandlers(HandlerTable& table);   // handlers_arrays.cpp: 77 .. 99
+void RegisterThreadHandlers(HandlerTable& table);  // handlers_threads.cpp: 100 .. 106, 152 .. 155
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.

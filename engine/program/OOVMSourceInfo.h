@@ -152,6 +152,9 @@ public:
     static void BuildClassGraph();
     static void CollectClassesRelatedTo(const OOVMSourceClass& cls, ClassSet& related);
     static void CollectSuperclasses(OOVMSourceClass& cls, ClassSet& supers);
+    // Adds the base-class closure of the class to the names: its own name and every name reached
+    // through SCLASS and VSCLASS lines, transitively (a name the class map lacks ends its path).
+    static void CollectBaseClasses(const OOVMSourceClass& cls, std::set<std::string>& names);
     // 1 when a is b or derives from b.
     static std::int32_t ClassSetContains(const OOVMSourceClass& a, const OOVMSourceClass& b);
 

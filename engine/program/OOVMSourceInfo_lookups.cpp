@@ -36,6 +36,21 @@ OOVMSourceClass* OOVMSourceInfo::FindClass(const std::string& name) {
     return it == classMap.end() ? nullptr : it->second.get();
 }
 
+void OOVMSourceInfo::CollectBaseClasses(const OOVMSourceClass& cls, std::set<std::string>& names) {
+    std::vector<const OOVMSourceClass*> work{&cls};
+    names.insert(cls.name);
+    while (!work.empty()) {
+        const OOVMSourceClass* x = work.back();
+        work.pop_back();
+        for (const auto* bases : {&x->superClasses, &x->virtualSuperClasses}) {
+            for (const std::string& b : *bases) {
+                if (!names.insert(b).second) continue;
+                if (const OOVMSourceClass* next = FindClass(b)) work.push_back(next);
+            }
+        }
+    }
+}
+
 OOVMSourceClass* OOVMSourceInfo::GetClassByIndex(std::int32_t index, bool check) {
     const std::string view = find_or(classNameMap, index, std::string());
     if (check) classmapprecheck(view);

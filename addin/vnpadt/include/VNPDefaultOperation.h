@@ -31,6 +31,9 @@ public:
     VNPOperation* getItsVNPOperation() const { return itsVNPOperation; }
     bool setItsVNPOperation(VNPOperation* operation);
 
+    // An operation clears this element's link to it when the operation is destroyed.
+    friend class VNPOperation;
+
 protected:
     VNPTestComponentClass* itsVNPTestComponentClass;
     VNPStubbedOperation* itsVNPStubbedOperation = nullptr;

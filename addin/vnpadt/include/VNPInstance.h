@@ -47,6 +47,9 @@ public:
     VNPClass* findDependedOnVNPClass();
     VNPInstance* findDependedOnPartInstance();
 
+    // An operation clears this element's link to it when the operation is destroyed.
+    friend class VNPOperation;
+
 protected:
     VNPClass* itsPart_back = nullptr;
     VNPClass* itsOwnedVNPClass = nullptr;

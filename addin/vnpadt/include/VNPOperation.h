@@ -51,7 +51,7 @@ public:
     std::list<VNPRhapClassifier*>& getItsSerializationFunction_back() { return itsSerializationFunction_back; }
     std::list<VNPRhapClassifier*>& getItsUnserializationFunction_back() { return itsUnserializationFunction_back; }
     std::list<VNPInstance*>& getItsPartConstructor_back() { return itsPartConstructor_back; }
-    
+
     std::list<std::string>& getBody() { return body; }
     bool addSourcelineToBody(const std::string& line);
     std::list<std::string>::iterator insertSourcelineIntoBody(std::list<std::string>::iterator position, const std::string& line);
@@ -78,7 +78,11 @@ public:
     bool setIsStatic(bool value);
     
     static bool isOperatorName(const std::string& operationName);
+    // The interface item's copy of the arguments stays callable beside the operation's own.
+    using VNPRhapInterfaceItem::copyRhapsodySignatureFrom;
+    // Copies const, static, the arguments and the return type (an implicit one as a new type).
     bool copyRhapsodySignatureFrom(const VNPOperation* source, bool flag);
+    // True when the other operation's class is a superclass of this one's and the signatures match.
     bool overrides(const VNPOperation* other);
     bool belongsToStereotypedTestComponentClass();
 

@@ -1,0 +1,152 @@
+// Interface observation on a loaded program (tests/data/observed.ovs): the tables built from the
+// interface files and the trace steps that the start-up run of the program records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "handler_hooks.h"
+#include "machine_layout.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+using S = OOVMSourceInfo;
+
+const std::string kData = QMX_TEST_DATA;
+const std::string kSetup = "drive";
+
+class InterfaceObservationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmx_observation_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        ASSERT_TRUE(machine_init());
+        if (!load_program({kData + "/observed.ovs"})) {
+            std::ifstream in(dir_ + "/anaerrors.txt");
+            FAIL() << std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        I::inputFile = kData + "/provided.QMX";
+        I::outputFile = kData + "/required.QMX";
+        I::traceType = 1;
+        I::traceSteps.clear();
+        // What the full reset does between runs in the engine.
+        I::vmStarted = 0;
+        for (auto& stack : I::callRecordStacks) stack.clear();
+    }
+    void TearDown() override {
+        I::traceType = 0;
+        I::inputFile.clear();
+        I::outputFile.clear();
+        I::traceSteps.clear();
+        I::SetUpInterfaceObservation();
+        call_observer = CallObserver{};
+        reset_program();
+        engine_working_dir_set("");
+        std::filesystem::remove_all(dir_);
+    }
+    static const OOVMSourceFunction* Fn(const std::string& key) { return S::FindFunction(key); }
+    static std::int32_t Static(const std::string& name) { return I::memory[S::GetStaticAddress(name)]; }
+
+    std::string dir_;
+};
+
+TEST_F(InterfaceObservationTest, TablesMatchOperationsByClassAndName) {
+    I::SetUpInterfaceObservation();
+    const std::int32_t sensor = S::GetClassIndex("Sensor");
+    const OOVMSourceFunction* gen = Fn("OOINT||OMReactive::gen||OOREF|OMEvent||OOINT");
+    ASSERT_NE(gen, nullptr);
+    EXPECT_EQ(I::genFunction, gen);
+    EXPECT_EQ(I::timeoutClass, S::GetClassIndex("OMTimeout"));
+    const I::FunctionSet& provided = I::providedFunctions[sensor];
+    EXPECT_EQ(provided.count(Fn("OOINT||Sensor::read||OOINT")), 1u);
+    EXPECT_EQ(provided.count(gen), 1u) << "a class with events receives them through gen";
+    EXPECT_EQ(I::interfaceFunctions.count(Fn("OOINT||TempSensor::read||OOINT")), 0u)
+        << "TempSensor::read only contains the name Sensor::read";
+    EXPECT_EQ(I::providedEventClasses[sensor], std::set<std::int32_t>{S::GetClassIndex("evPing")});
+    EXPECT_EQ(I::eventFunctions.count(Fn("OOVOID||evPing::evPing||OOINT")), 1u);
+    ASSERT_NE(I::providedObjects[sensor], nullptr);
+    EXPECT_EQ(*I::providedObjects[sensor], std::set<std::int32_t>{1});
+    EXPECT_EQ(I::staticInterfaceFunctions.count(Fn("OOVOID||log||OOINT")), 1u);
+    EXPECT_EQ(I::staticInterfaceFunctions.count(Fn("OOVOID||catalog||OOINT")), 0u)
+        << "catalog only contains the name log";
+}
+
+TEST_F(InterfaceObservationTest, InheritedImplementationsAreObservedUnderTheInterfaceClass) {
+    const std::string path = dir_ + "/temp.QMX";
+    std::ofstream(path) << "CLASSBEGIN\nTempSensor\nOPBEGIN\nread\nOPEND\nOPBEGIN\npoll\nOPEND\n"
+                           "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\nEND\n";
+    I::inputFile = path;
+    I::outputFile.clear();
+    I::SetUpInterfaceObservation();
+    const I::FunctionSet& provided = I::providedFunctions[S::GetClassIndex("TempSensor")];
+    EXPECT_EQ(provided, (I::FunctionSet{Fn("OOINT||TempSensor::read||OOINT"), Fn("OOINT||Sensor::read||OOINT"),
+                                        Fn("OOVOID||Sensor::poll||OOVOID")}));
+    EXPECT_EQ(*I::providedObjects[S::GetClassIndex("TempSensor")], std::set<std::int32_t>{-1});
+    EXPECT_TRUE(I::requiredFunctions.empty());
+    EXPECT_TRUE(I::staticInterfaceFunctions.empty()) << "no required interface file";
+}
+
+TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts) {
+    I::SetUpInterfaceObservation();
+    I::Start();
+    ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
+    ASSERT_EQ(I::vmStarted, 1);
+    // The reactive object that the time-out names: the address of the first Sensor.
+    std::int32_t first = 0;
+    for (const auto& [address, text] : I::objectTexts) {
+        if (text.rfind("OMTimeout::OMTimeout(", 0) == 0) first = address;
+    }
+    ASSERT_NE(first, 0);
+    const std::string timeoutText = I::objectTexts[first];
+    const std::vector<std::string> want = {
+        // Sensor[1].read(2): observed with its return value; TempSensor[1].read and the second
+        // sensor (not among the interface's objects) are not.
+        "MC|" + kSetup + "|Sensor[1]|Sensor::read(2)",
+        "MR|" + kSetup + "|Sensor[1]|Sensor::read(2)|12",
+        // The required static operation, called by a member function; catalog is not observed.
+        "MC|Sensor[1]|log|log(7)",
+        "MR|Sensor[1]|log|log(7)",
+        // The event prints as the text of its creation; gen's return adds nothing.
+        "ES|" + kSetup + "|Sensor[1]|evPing::evPing(5)",
+        // The delay comes from the timeout object, not from the receiver.
+        "TP|250\nTO|" + kSetup + "|Sensor[1]|" + timeoutText,
+    };
+    EXPECT_EQ(I::traceSteps, want);
+    EXPECT_EQ(timeoutText.rfind("OMTimeout::OMTimeout(250,", 0), 0u) << timeoutText;
+}
+
+TEST_F(InterfaceObservationTest, OutsideTraceModeOneNoEventsOrTimeoutsAreObserved) {
+    I::traceType = 0;
+    I::SetUpInterfaceObservation();
+    EXPECT_EQ(I::genFunction, nullptr);
+    I::Start();
+    ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
+    ASSERT_EQ(I::traceSteps.size(), 4u);
+    for (const std::string& step : I::traceSteps) EXPECT_TRUE(step.rfind("M", 0) == 0) << step;
+}
+
+TEST_F(InterfaceObservationTest, SetUpEmptiesObjectTextsAndRebuildsTheTables) {
+    I::SetUpInterfaceObservation();
+    I::objectTexts[123] = "left over";
+    I::inputFile = dir_ + "/missing.QMX";
+    I::outputFile.clear();
+    I::SetUpInterfaceObservation();
+    EXPECT_TRUE(I::objectTexts.empty());
+    EXPECT_TRUE(I::providedFunctions.empty());
+    EXPECT_TRUE(I::providedObjects.empty());
+    EXPECT_TRUE(I::staticInterfaceFunctions.empty());
+    EXPECT_EQ(I::interfaceFunctions.size(), 2u) << "gen and the OMTimeout constructor only";
+}
+
+}  // namespace

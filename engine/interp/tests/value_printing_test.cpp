@@ -1,0 +1,184 @@
+// The value printers: call texts by parameter type, returned values, names, the concrete trace
+// line of a step and the debugger's texts, on a test machine with hand-made function records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interp_test_support.h"
+#include "machine_state.h"
+#include "oovm_arith.h"
+#include "smi_expr.h"
+#include "trace_observation.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+// Words of the argument frame and of the heap used by the cases.
+constexpr std::int32_t kFrame = 6000;
+constexpr std::int32_t kText = TestMachine::kHeapStart;
+
+void put_chars(std::int32_t at, const char* chars) {
+    for (std::size_t j = 0; j <= std::strlen(chars); ++j) I::memory[at + static_cast<std::int32_t>(j)] = chars[j];
+}
+
+// A record of a call of the function with the given argument words at kFrame ... (object first).
+CallRecord call_of(const OOVMSourceFunction& fn, const std::vector<std::int32_t>& words) {
+    CallRecord r;
+    r.function = &fn;
+    for (std::size_t j = 0; j < words.size(); ++j) {
+        I::memory[kFrame + static_cast<std::int32_t>(j)] = words[j];
+        r.localAddresses.push_back(kFrame + static_cast<std::int32_t>(j));
+    }
+    return r;
+}
+
+TEST(ValuePrintingTest, CallTextByParameterType) {
+    TestMachine m;
+    put_chars(kText, "say \"hi\\\"");
+    OOVMSourceType shortEnum("C::Mode");
+    shortEnum.isEnum = 1;
+    shortEnum.size = 1;
+    OOVMSourceType wide("OODOUBLE");
+    wide.size = 2;
+    const std::int32_t end = I::memorySize;
+    struct Case {
+        const char* signature;
+        std::vector<std::int32_t> words;  // after the object word
+        const char* want;
+    };
+    const Case cases[] = {
+        {"OOVOID||C::f||OOVOID", {}, "C::f()"},
+        {"OOVOID||C::f||OOINT||OOCHAR", {40, 65}, "C::f(40,65)"},
+        {"OOVOID||C::f||OOFLOAT", {oovm::WordOf(1.5f)}, "C::f(1.5)"},
+        {"OOVOID||C::f||OOFLOAT", {oovm::WordOf(0.1f)}, "C::f(0.10000000149011611938)"},
+        // Both the quote and the backslash are escaped, so that the trace splitter reads it back.
+        {"OOVOID||C::f||OOREF|OOCHAR", {kText}, "C::f(\"say \\\"hi\\\\\\\"\")"},
+        {"OOVOID||C::f||OOREF|OOCHAR", {0}, "C::f(<null>)"},
+        {"OOVOID||C::f||OOREF|OOCHAR", {end + 5}, "C::f(<null>)"},
+        {"OOVOID||C::f||OOREF|OOCHAR", {-7}, "C::f(<null>)"},
+        // An OMString passes four words; the fourth holds the characters' address.
+        {"OOVOID||C::f||OMString||OOINT", {1, 2, 3, kText + 4, 9}, "C::f(\"\\\"hi\\\\\\\"\",9)"},
+        {"OOVOID||C::f||OMString", {1, 2, 3, 0}, "C::f(<null>)"},
+        {"OOVOID||C::f||OOREF|D", {kText}, "C::f(40000)"},
+        {"OOVOID||C::f||C::Mode||OODOUBLE||OOINT", {3, 11, 12, 7}, "C::f(3,<unknown>,7)"},
+    };
+    for (const Case& c : cases) {
+        OOVMSourceFunction fn(c.signature, 1);
+        for (const std::string& name : fn.paramTypeNames) {
+            fn.paramTypes.push_back(name == "C::Mode" ? &shortEnum : name == "OODOUBLE" ? &wide : nullptr);
+        }
+        std::vector<std::int32_t> words{kText};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(I::CallToText(call_of(fn, words)), c.want) << c.signature;
+    }
+}
+
+TEST(ValuePrintingTest, StringsEndAtTheEndOfMemory) {
+    TestMachine m;
+    const std::int32_t last = I::memorySize - 3;
+    put_chars(last, "ab");
+    I::memory[last + 2] = 'c';  // the last word of memory, no terminating zero after it
+    EXPECT_EQ(trace_observation::StringAt(last), "\"abc\"");
+}
+
+TEST(ValuePrintingTest, SymbolicArgumentsTypeInformationAndMissingWords) {
+    TestMachine m;
+    SmiExpr* e = smi_expr_parse("I1 + 2", 2, nullptr);
+    ASSERT_NE(e, nullptr);
+    char* parenthesised = smi_expr_to_string_parenthesized(e);
+    const std::string expr = parenthesised;
+    std::free(parenthesised);
+    OOVMSourceFunction fn("OOINT||f||OOINT||OOREF|D", 0);
+    CallRecord r = call_of(fn, {5, 9});
+    I::flags[kFrame] = e;
+    EXPECT_EQ(I::CallToText(r), "f(" + expr + ",9)");
+    I::traceTypeInfo = 1;
+    EXPECT_EQ(I::CallToText(r), "f(OOINT$" + expr + ",OOREF|D$9)");
+    // A reference word outside memory prints -1; an argument beyond the frame as unknown.
+    r.localAddresses = {I::memorySize};
+    EXPECT_EQ(I::CallToText(r), "f(OOINT$<unknown>,OOREF|D$-1)");
+    I::traceTypeInfo = 0;
+    I::flags[kFrame] = nullptr;
+    smi_expr_free(e);
+}
+
+TEST(ValuePrintingTest, GenCallPrintsTheEventsRememberedText) {
+    TestMachine m;
+    OOVMSourceFunction gen("OOINT||OMReactive::gen||OOREF|OMEvent||OOINT", 1);
+    I::genFunction = &gen;
+    // The event object: one class word (class index 1, at offset 0 of its complete object).
+    OOVMSourceInfo::ViewPositions = {0, 0};
+    OOVMSourceInfo::NextClassIndex = 2;
+    I::memory[kText + 10] = 1;
+    const CallRecord r = call_of(gen, {kText, kText + 10, 0});
+    EXPECT_EQ(I::CallToText(r), "") << "no text remembered for the event";
+    I::objectTexts[kText + 10] = "evGo::evGo(3)";
+    EXPECT_EQ(I::CallToText(r), "evGo::evGo(3)");
+    I::objectTexts.clear();
+    I::genFunction = nullptr;
+}
+
+TEST(ValuePrintingTest, ReturnedValuesAndNames) {
+    TestMachine m;
+    put_chars(kText, "ok");
+    struct Case {
+        const char* signature;
+        std::int32_t top;
+        const char* want;
+        const char* withType;
+    };
+    const Case cases[] = {
+        {"OOINT||C::f||OOVOID", -4, "-4", "OOINT$-4"},
+        {"OOFLOAT||C::f||OOVOID", oovm::WordOf(2.0f), "2", "OOFLOAT$2"},
+        {"OOREF|OOCHAR||C::f||OOVOID", kText, "\"ok\"", "OOREF|OOCHAR$\"ok\""},
+        {"OMString||C::f||OOVOID", 0, "<null>", "OMString$<null>"},
+        {"OOREF|C||C::f||OOVOID", 77, "77", "OOREF|C$77"},
+        {"C||C::f||OOVOID", 77, "", "C$"},
+    };
+    I::sp = kFrame;
+    for (const Case& c : cases) {
+        OOVMSourceFunction fn(c.signature, 1);
+        I::memory[kFrame] = c.top;
+        EXPECT_EQ(I::ReturnValueText(fn), c.want) << c.signature;
+        I::traceTypeInfo = 1;
+        EXPECT_EQ(I::ReturnValueText(fn), c.withType) << c.signature;
+        I::traceTypeInfo = 0;
+    }
+    EXPECT_EQ(I::FunctionNameText(OOVMSourceFunction("OOINT||A::b::f||OOINT", 1)), "A::b::f");
+    OOVMSourceInfo::classNameMap[3] = "Sensor";
+    EXPECT_EQ(I::InstanceText(3, 2), "Sensor[2]");
+}
+
+TEST(ValuePrintingTest, TraceStepLinesAndTheirTiming) {
+    const KnownValueMap values{{"I1", "4"}};
+    I::lineCuttingCount4 = 0;
+    EXPECT_EQ(I::FormatTraceStep("MC|a|b|f(I1+1)", values), "MC|a|b|f(5)");
+    EXPECT_EQ(I::FormatTraceStep("MR|a|b|f(I1)|I1", values), "MR|a|b|f(4)|4");
+    // A time-out keeps its TO line exactly as recorded, separators included.
+    EXPECT_EQ(I::FormatTraceStep("TP|I1\nTO|A[1]|B[2]|t(I1)", values), "TP|4\nTO|A[1]|B[2]|t(I1)");
+    EXPECT_EQ(I::FormatTraceStep("G|goal I1", values), "G|goal I1");
+    EXPECT_EQ(I::lineCuttingCount4, 1) << "two call texts, one tail";
+    I::traceTypeInfo = 1;
+    EXPECT_EQ(I::FormatTraceStep("MC|a|b|f(OOINT$I1,OOINT$I1)", values), "MC|a|b|f(OOINT$4,OOINT$4)");
+    I::traceTypeInfo = 0;
+}
+
+TEST(ValuePrintingTest, DebuggerTexts) {
+    TestMachine m;
+    EXPECT_EQ(I::PathConditionText(), "");
+    EXPECT_TRUE(I::SymbolicWordsMap().empty());
+    SmiExpr* e = smi_expr_parse("I1", 2, nullptr);
+    I::flags[kText] = e;
+    EXPECT_EQ(I::SymbolicWordsMap(), (std::map<std::int32_t, std::string>{{kText, "I1"}}));
+    I::flags[kText] = nullptr;
+    smi_expr_free(e);
+    const std::vector<std::string> list{"a", "b c"};
+    EXPECT_TRUE(StringListContains(list, "b c"));
+    EXPECT_FALSE(StringListContains(list, "b"));
+}
+
+}  // namespace
