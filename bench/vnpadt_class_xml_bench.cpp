@@ -22,7 +22,9 @@ struct ClassModel {
 };
 
 // A class with `count` operations named from kNames in turn; each signature is a named type
-// reference to a routine type of 0 to 4 int arguments, so that resolving it walks a reference.
+// reference to a routine type of 0 to 4 arguments, so that resolving it walks a reference, and the
+// operation has as many arguments, of int or char code type, so that equal signatures compare
+// their arguments.
 ClassModel buildClass(std::int64_t count) {
     VNPTestModel* model = CreateVNPTestModel();
     VNPRhapProject* project = CreateVNPRhapProject(model);
@@ -32,14 +34,21 @@ ClassModel buildClass(std::int64_t count) {
     VNPInterface* cls = CreateVNPInterface(package);
     cls->setName("C");
     VNPIntegerType* integer = CreateVNPIntegerType_predefined(project);
+    VNPIntegerType* character = CreateVNPIntegerType_predefined(project);
+    character->setIntegerKind(VNPIntegerType::ik_char);
     for (std::int64_t i = 0; i < count; ++i) {
+        VNPOperation* operation = CreateVNPOperation(cls);
         VNPRoutineType* routine = CreateVNPRoutineType_unnamed(project);
-        for (std::int64_t a = 0; a < (i * 7) % 5; ++a)
-            CreateVNPRoutineArgument(routine)->setItsVNPType(integer);
+        for (std::int64_t a = 0; a < (i * 7) % 5; ++a) {
+            VNPIntegerType* type = (i + a) % 3 == 0 ? character : integer;
+            CreateVNPRoutineArgument(routine)->setItsVNPType(type);
+            VNPRhapArgument* argument = CreateVNPRhapArgument(operation);
+            argument->setName("a" + std::to_string(a));
+            argument->setItsCodeType(type);
+        }
         VNPTyperefType* signature = CreateVNPTyperefType_named(project);
         signature->setName("Fn" + std::to_string(i));
         signature->setItsVNPType(routine);
-        VNPOperation* operation = CreateVNPOperation(cls);
         operation->setName(kNames[i % 4]);
         operation->setItsVNPSignature(signature);
     }

@@ -25,6 +25,7 @@ std::string current_source_line() {
 
 bool engine_machine_init(const std::string& confPath) {
     status_files_source_line_provider_set(current_source_line);
+    run_end_hooks.writeExitFile = &write_exit_file;
     install_symbolic_halves();
     return machine_init(confPath);
 }

@@ -78,13 +78,20 @@ Extent block_extent(std::int32_t b) {
     return {std::int64_t{h} + 1, std::int64_t{h} + I::memory[h]};
 }
 
-// The stack of the thread slot that holds b; false when b lies in no thread stack.
+// The stack of the thread slot that holds b; false when b lies in no thread stack. The running
+// thread's own stack is tried first: a frame array is nearly always its.
 bool stack_extent(std::int32_t b, Extent* e) {
-    if (OOVMMAXTHREADSTACKSIZE <= 0 || b < OOVMSTACKSTART) return false;
-    const std::int64_t slot = (std::int64_t{b} - OOVMSTACKSTART) / OOVMMAXTHREADSTACKSIZE;
-    if (slot >= oovm_thread_stack_count) return false;
-    e->first = OOVMSTACKSTART + slot * OOVMMAXTHREADSTACKSIZE;
-    e->last = e->first + OOVMMAXTHREADSTACKSIZE - 1;
+    const std::int64_t size = OOVMMAXTHREADSTACKSIZE;
+    if (size <= 0 || b < OOVMSTACKSTART) return false;
+    const std::int64_t own = OOVMSTACKSTART + I::currentThread * size;
+    std::int64_t first = own;
+    if (b < own || b >= own + size) {
+        const std::int64_t slot = (std::int64_t{b} - OOVMSTACKSTART) / size;
+        if (slot >= oovm_thread_stack_count) return false;
+        first = OOVMSTACKSTART + slot * size;
+    }
+    e->first = first;
+    e->last = first + size - 1;
     return true;
 }
 
@@ -95,7 +102,9 @@ const std::vector<std::int32_t>* descriptor_from(std::int32_t b, std::int32_t n,
     std::int64_t a = b;
     while (a >= OOVMHEAPSTART && a < I::memorySize && I::arrayDescriptors[a] == 1) a -= step;
     if (a < OOVMHEAPSTART || a >= I::memorySize) return nullptr;
-    const std::vector<std::int32_t>& record = I::ArrayDescriptor(I::arrayDescriptors[a]);
+    const std::int32_t id = I::arrayDescriptors[a];
+    if (id < 2 || static_cast<std::size_t>(id) >= S::ArrayDescriptors.size()) return nullptr;
+    const std::vector<std::int32_t>& record = S::ArrayDescriptors[static_cast<std::size_t>(id)];
     if (record.empty() || record[0] < 1 || record.size() < 1 + 2 * static_cast<std::size_t>(record[0])) return nullptr;
     *q = a;
     return &record;

@@ -51,11 +51,18 @@ public:
     void clearItsVNPAssociationEnd_2() { itsVNPAssociationEnd_2 = nullptr; }
     void clearItsVNPInstance_1() { itsVNPInstance_1 = nullptr; }
     void clearItsVNPInstance_2() { itsVNPInstance_2 = nullptr; }
+    void clearItsVNPPort_1() { itsVNPPort_1 = nullptr; }
+    void clearItsVNPPort_2() { itsVNPPort_2 = nullptr; }
+    void clearItsVNPRhapFlowPort_1() { itsVNPRhapFlowPort_1 = nullptr; }
+    void clearItsVNPRhapFlowPort_2() { itsVNPRhapFlowPort_2 = nullptr; }
 
-    static bool designClassPortRefersToTestArchitectureClassPort(VNPGeneralPort* designPort,
-                                                                 VNPGeneralPort* testArchitecturePort);
-    static bool instanceRefersToTestArchitectureCallee(VNPRhapInstance* designObject,
-                                                       VNPRhapInstance* testArchitectureObject);
+    // Whether the port of a test architecture class stands for the port of a design class on this
+    // link (through greybox replacements; instance replacements count on a "TestLink" only).
+    bool designClassPortRefersToTestArchitectureClassPort(VNPGeneralPort* designPort,
+                                                          VNPGeneralPort* testArchitecturePort);
+    // Whether the object of the test architecture stands for the design object on this "TestLink".
+    bool instanceRefersToTestArchitectureCallee(VNPRhapInstance* designObject,
+                                                VNPRhapInstance* testArchitectureObject);
 
 protected:
     VNPClass* itsVNPClass = nullptr;

@@ -35,7 +35,9 @@ inline bool deleteFrom(VNPRhapPackage* package, VNPFlowSpecification* element) {
     return package->deleteItsVNPFlowSpecification(element);
 }
 
-// Deletion from an instance only clears the instance's link: the element stays alive.
+// Deletion from an instance or a flow port releases and deletes the element through the owner,
+// which clears its link: an element left alive would stay in the GUID index with an owner link
+// that may outlive its owner.
 template <class T>
 bool deleteFromOwner(T* element) {
     if (VNPClass* cls = element->getItsVNPClass())
@@ -43,11 +45,9 @@ bool deleteFromOwner(T* element) {
     if (VNPRhapPackage* package = element->getItsVNPRhapPackage())
         return deleteFrom(package, element);
     if (VNPRhapFlowPort* port = element->getItsVNPRhapFlowPort())
-        return port->deleteItsOwnedVNPClass();
-    if (VNPInstance* instance = element->getItsOwnedVNPClass_back()) {
-        instance->setItsOwnedVNPClassLink(nullptr);
-        return true;
-    }
+        return port->getItsOwnedVNPClass() == element && port->deleteItsOwnedVNPClass();
+    if (VNPInstance* instance = element->getItsOwnedVNPClass_back())
+        return instance->getItsOwnedVNPClass() == element && instance->deleteItsOwnedVNPClass();
     return false;
 }
 

@@ -14,6 +14,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
+#include "handler_hooks.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
@@ -54,6 +55,7 @@ TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
     const std::int32_t first = rng1_next();
     rng1_seed(23);
     EXPECT_EQ(first, rng1_next()) << "stream 1 is seeded with 23";
+    EXPECT_EQ(run_end_hooks.writeExitFile, &write_exit_file) << "the interpreter's way to exit.txt";
 
     // exit.txt names the source line of the current pc.
     const std::string program = dir_ + "/p.ovs";

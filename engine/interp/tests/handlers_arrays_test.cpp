@@ -465,6 +465,35 @@ TEST(Addresses, LookAheadChecksTheGoalOfThePendingStore) {
     }
 }
 
+// A one-word store through an address into a static that a goal reads checks the goal of the
+// stored value once the value word is written, before its flag moves.
+TEST(ThroughAddress, AStoreIntoAMarkedStaticChecksTheGoalOfTheValue) {
+    static std::int32_t checkedValue = 0;
+    static std::int32_t wordDuringCheck = 0;
+    static bool flagDuringCheck = false;
+    constexpr std::int32_t kStatic = TestMachine::kHeapStart + 4;
+    ArrayMachine m;
+    checkedValue = wordDuringCheck = -1;
+    I::flags[kStatic] = symbol();
+    I::searching = 1;
+    store_goal_checks.fastGoalCheck = 1;
+    store_goal_checks.staticMarked = [](std::int32_t a) { return a == kStatic; };
+    store_goal_checks.checkGoalOfValue = [](std::int32_t v) {
+        checkedValue = v;
+        wordDuringCheck = I::memory[kStatic];
+        flagDuringCheck = I::flags[kStatic] != nullptr;
+    };
+    m.Push(7);
+    m.Push(kStatic);
+    run_one(m, OOPUTFROMADR, kInt);
+    store_goal_checks = StoreGoalChecks{};
+    EXPECT_EQ(checkedValue, 7);
+    EXPECT_EQ(wordDuringCheck, 7);
+    EXPECT_TRUE(flagDuringCheck) << "the old flag is still there";
+    EXPECT_EQ(I::flags[kStatic], nullptr);
+    EXPECT_EQ(I::sp, TestMachine::kStackStart);
+}
+
 TEST(ThroughAddress, NoAccessOutsideMemoryNorAtTheNullAddress) {
     for (std::int32_t op : {std::int32_t{OOGETFROMADR}, std::int32_t{OOPUTFROMADR}, std::int32_t{OOPUTFROMADREXP}}) {
         for (std::int32_t p : {0, -1, 99999, 100000}) {

@@ -126,6 +126,27 @@ TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts)
     EXPECT_EQ(timeoutText.rfind("OMTimeout::OMTimeout(250,", 0), 0u) << timeoutText;
 }
 
+TEST_F(InterfaceObservationTest, RequiredClassesAndObjectListsOfBothFilesFilterTheRun) {
+    // Every TempSensor is provided; of the Sensors only the second is required.
+    I::inputFile = dir_ + "/provided_temp.QMX";
+    I::outputFile = dir_ + "/required_sensor.QMX";
+    std::ofstream(I::inputFile) << "CLASSBEGIN\nTempSensor\nOPBEGIN\nread\nOPEND\n"
+                                   "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\nEND\n";
+    std::ofstream(I::outputFile) << "CLASSBEGIN\nSensor\nOPBEGIN\nread\nOPEND\n"
+                                    "OBJECTSBEGIN\n2\nOBJECTSEND\nCLASSEND\nEND\n";
+    I::traceType = 0;
+    I::SetUpInterfaceObservation();
+    I::Start();
+    ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
+    const std::vector<std::string> want = {
+        "MC|" + kSetup + "|TempSensor[1]|TempSensor::read(3)",
+        "MR|" + kSetup + "|TempSensor[1]|TempSensor::read(3)|3",
+        "MC|" + kSetup + "|Sensor[2]|Sensor::read(4)",
+        "MR|" + kSetup + "|Sensor[2]|Sensor::read(4)|14",
+    };
+    EXPECT_EQ(I::traceSteps, want);
+}
+
 TEST_F(InterfaceObservationTest, OutsideTraceModeOneNoEventsOrTimeoutsAreObserved) {
     I::traceType = 0;
     I::SetUpInterfaceObservation();

@@ -169,7 +169,16 @@ TEST(ValuePrintingTest, TraceStepLinesAndTheirTiming) {
 
 TEST(ValuePrintingTest, DebuggerTexts) {
     TestMachine m;
+    // No condition yet (a run leaves its condition behind, so this is set here).
+    SmiExpr* const kept = I::pathCondition;
+    I::pathCondition = nullptr;
     EXPECT_EQ(I::PathConditionText(), "");
+    SmiExpr* condition = smi_expr_parse("I1 > 2", 2, nullptr);
+    ASSERT_NE(condition, nullptr);
+    I::pathCondition = condition;
+    EXPECT_EQ(I::PathConditionText(), "I1 > 2");
+    I::pathCondition = kept;
+    smi_expr_free(condition);
     EXPECT_TRUE(I::SymbolicWordsMap().empty());
     SmiExpr* e = smi_expr_parse("I1", 2, nullptr);
     I::flags[kText] = e;
