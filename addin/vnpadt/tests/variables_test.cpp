@@ -115,6 +115,13 @@ TEST_F(VariablesTest, AttributeSettersAreWritten) {
     EXPECT_EQ(attribute(node, "isReference"), "true");
     EXPECT_EQ(attribute(node, "isMutable"), "false");
     xmlFreeNode(node);
+
+    // The multiplicity text parsed: a constant, unbounded, or not evaluable.
+    EXPECT_EQ(a->getVNPMultiplicity(), VNPMultiplicity(3));
+    a->setMultiplicity("*");
+    EXPECT_TRUE(a->getVNPMultiplicity().isUnbounded());
+    a->setMultiplicity("1..*");
+    EXPECT_TRUE(a->getVNPMultiplicity().isNotEvaluable());
 }
 
 TEST_F(VariablesTest, ANonModifiableOwnerRefusesNewMembersAndChanges) {
