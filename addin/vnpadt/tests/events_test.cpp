@@ -249,8 +249,9 @@ TEST_F(EventsTest, AcceptEventActionsOfAnEvent) {
     const std::vector<std::string> ids{b.getXmlId(), a.getXmlId()};
     xmlNodePtr node = e->getXml(true);
     EXPECT_NE(node, nullptr);
-    if (node != nullptr)
+    if (node != nullptr) {
         EXPECT_EQ(refs(node, "VNPEvent_itsVNPRhapAcceptEventAction"), ids);
+    }
     xmlFreeNode(node);
     EXPECT_TRUE(e->deleteFromOwner());
     EXPECT_EQ(b.getItsVNPEvent(), nullptr);
