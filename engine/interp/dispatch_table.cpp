@@ -31,6 +31,7 @@ HandlerTable BuildHandlerTable() {
     RegisterObjectHandlers(table);
     RegisterArrayHandlers(table);
     RegisterThreadHandlers(table);
+    RegisterChoiceHandlers(table);
     // The default group keeps the default handler whatever a file registered.
     for (std::int32_t op : kDefaultGroupOpcodes) table[op] = &HandleDefault;
     return table;

@@ -93,6 +93,20 @@ inline void mark_covered(std::int32_t pc) {
     }
 }
 
+// Before a conditional instruction in the start-up loop: the register for its outcome (-1 for a
+// concrete condition). False when the check raised an error.
+bool check_condition_in_start(const OOVMInstruction& instruction) {
+    const std::int32_t op = instruction.opcode;
+    if (static_cast<std::uint32_t>(op - OOIFI) > static_cast<std::uint32_t>(OOIFORI - OOIFI)) return true;
+    const bool symbolic = I::flags[I::sp] != nullptr || (I::sp > 0 && I::flags[I::sp - 1] != nullptr);
+    if (!symbolic) {
+        I::branchDecision = -1;
+        return true;
+    }
+    I::CheckSymConstraint(instruction);
+    return I::memory[OOVMERRORPOS] == 0;
+}
+
 }  // namespace
 
 void OOVMInterpreter::ComputeEnabledThreads() {
@@ -187,6 +201,11 @@ void OOVMInterpreter::Start() {
         if (steps >= startStepLimit) {
             raise_livelock();
             return;
+        }
+        if (searching != 0 || traceRun != 0) {
+            // A symbolic condition takes the outcome that the register holds: decide it here, so
+            // that no verdict left by an earlier check decides it.
+            if (!check_condition_in_start(instruction)) return;
         }
         const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
         if (end == StepEnd::NotExecuted || stopAfterInstruction != 0) {

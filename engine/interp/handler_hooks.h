@@ -4,7 +4,8 @@
  * Each is a table of function pointers that its module installs at start-up (null until then).
  * The concrete handlers call a hook only where a Part hands the work to that module:
  *   symbolic_halves   an operand of a condition, arithmetic or cast instruction is symbolic, a
- *                     symbolic array length, the variables of OONEWSYMBOLIC. A missing half makes
+ *                     symbolic array length, the variables of OONEWSYMBOLIC, a symbolic
+ *                     assertion. A missing half makes
  *                     the instruction raise the symbolic-constraint error (site "symconstraint"),
  *                     except that OONEWSYMBOLIC leaves its words concrete, as when the variable
  *                     table is full, and a symbolic array length counts as infeasible.
@@ -38,6 +39,9 @@ struct SymbolicHalves {
     // A new symbolic variable for word a of an OONEWSYMBOLIC object: kind 1 an integer or
     // character, 2 a float. Returns its identifier tree, or null when none can be made.
     SmiExpr* (*newObjectVariable)(std::int32_t a, std::int32_t kind) = nullptr;
+    // OOASSERT of a symbolic condition: checks it against the path condition and either raises
+    // the assertion violation or pops the condition and completes.
+    InstructionHandler assertion = nullptr;
 };
 extern SymbolicHalves symbolic_halves;
 
@@ -45,7 +49,8 @@ extern SymbolicHalves symbolic_halves;
 // (and the solver hook) here, the value halves through install_symbolic_value_halves. The engine's
 // machine set-up calls it; tests of the symbolic instructions call it themselves.
 void install_symbolic_halves();
-// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable.
+// Installs the value halves: arithmetic, castFloatToInt, fixArrayCount, newObjectVariable,
+// assertion.
 void install_symbolic_value_halves();
 
 struct StoreGoalChecks {

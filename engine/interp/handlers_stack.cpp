@@ -4,6 +4,7 @@
 // pointer, and a block that reaches outside memory words 1 .. memorySize - 1 (or a negative count)
 // is an array-bounds error; in both cases nothing is written and pc stays.
 #include "OOVMSourceInfo.h"
+#include "handler_hooks.h"
 #include "interp_handlers.h"
 
 namespace {
@@ -105,12 +106,14 @@ StepEnd HandleCopyNM(OOVMInstruction, StepVariant) {
 }
 
 // OOASSERT: c -> ; a concrete 0 is an assertion violation (c stays); a symbolic condition is
-// taken as holding.
-StepEnd HandleAssert(OOVMInstruction, StepVariant) {
+// checked against the path condition by the symbolic half.
+StepEnd HandleAssert(OOVMInstruction instruction, StepVariant variant) {
     const std::int32_t top = I::sp;
     if (I::flags[top] != nullptr) {
-        interp::clear_flag(top);
-    } else if (I::memory[top] == 0) {
+        if (symbolic_halves.assertion != nullptr) return symbolic_halves.assertion(instruction, variant);
+        return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
+    }
+    if (I::memory[top] == 0) {
         return interp::raise_runtime_error(OOVMASSERTIONVIOLATIONERROR, "assertionviolation");
     }
     interp::pop_word(false, 1);

@@ -15,7 +15,7 @@
  * a conditional, thread switching, coverage and step counting belong to the loops.
  *
  * Dispatch: one table of kOOVMOpcodeCount handlers, built once. Opcodes without a handler of their
- * own (the 22 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
+ * own (the 21 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
  * handler file registers its opcode groups in a RegisterXxxHandlers function, called once from
  * BuildHandlerTable (dispatch_table.cpp).
  *
@@ -54,17 +54,19 @@ inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opc
                                                                                            : &HandleDefault;
 }
 
-// Changes nothing at all: the 22 opcodes of the default group and unknown opcodes.
+// Changes nothing at all: the 21 opcodes of the default group and unknown opcodes.
 StepEnd HandleDefault(OOVMInstruction instruction, StepVariant variant);
 
 // Sets table[op] = handler for every listed opcode.
 void set_handler(HandlerTable& table, std::initializer_list<std::int32_t> opcodes, InstructionHandler handler);
 
 // The opcodes of the default group (no handler of their own, whatever a file registers).
+// OOSYMBOLICIDOWNLIMIT is not among them: the environment programs emit it for an integer input
+// with only a lower bound.
 inline constexpr std::int32_t kDefaultGroupOpcodes[] = {
     OORETD,  OOJMPREL,  OOGETD,   OOPUTD,         OOPUTDEXP,       OOGETSTATICD,    OOPUTSTATICD, OOPUTSTATICDEXP,
     OOLOADD, OOSTORED,  OOSTOREDEXP, OOGETARRAYD, OOPUTARRAYD,     OOGETFROMADREXP, OOADDD,
-    OOSUBD,  OOMULD,    OODIVD,   OOCASTD,        OOCASTC,         OOSYMBOLICIDOWNLIMIT, OOBREAK};
+    OOSUBD,  OOMULD,    OODIVD,   OOCASTD,        OOCASTC,         OOBREAK};
 
 // Registration functions of the handler files, called by BuildHandlerTable in this order.
 void RegisterPseudoHandlers(HandlerTable& table);  // handlers_pseudo.cpp: 168 .. 173, 182, 184
@@ -76,6 +78,7 @@ void RegisterArithHandlers(HandlerTable& table);   // handlers_arith.cpp: 107 ..
 void RegisterObjectHandlers(HandlerTable& table);  // handlers_objects.cpp: 144 .. 151
 void RegisterArrayHandlers(HandlerTable& table);   // handlers_arrays.cpp: 77 .. 99
 void RegisterThreadHandlers(HandlerTable& table);  // handlers_threads.cpp: 100 .. 106, 152 .. 155
+void RegisterChoiceHandlers(HandlerTable& table);  // handlers_symbolic.cpp: 156 .. 167
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.

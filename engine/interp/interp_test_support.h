@@ -177,6 +177,8 @@ public:
         I::microSteps.store(0);
         I::enabledThreadCount = 0;
         I::currentThread = 0;
+        I::symbolicInputs.clear();
+        I::knownValues.clear();
         AddressMap::Clear();
         I::FlagChangeSet.Clear();
     }

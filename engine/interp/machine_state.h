@@ -278,6 +278,11 @@ public:
     // true one, 0 only the false one (or no usable answer), -1 the condition was not symbolic; 0
     // when the engine is loaded.
     static inline std::int32_t branchDecision = 0;
+    // Symbolic inputs made while `searching` is 0 (the start-up and trace runs), each variable's
+    // symbol-table object once, in the order made; the trace writers list a trace's inputs from it.
+    static inline std::vector<symlib_object*> symbolicInputs;
+    // Variable name -> the value that the input takes in the replayed trace (trace runs only).
+    static inline std::map<std::string, std::int32_t> knownValues;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
     // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
@@ -482,6 +487,12 @@ public:
     // Whether two comparisons of the same identifier with constants can hold together (narrows
     // the bounds of the quick decision in progress).
     static bool PairCompatible(const SmiExpr* c1, const SmiExpr* c2);
+    // The conjunction of copies of the path's conditions that share variables with c (through
+    // chains of shared variables), or null; the caller frees it.
+    static SmiExpr* DependencyConjunction(const SmiExpr* c);
+    // Feasibility of c (t) and of NOT c (f) on the current path: the solver codes (1 feasible, 0
+    // not, -1 gave up, ...), from the quick decision when it can tell.
+    static void DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f);
     // The solver's verdict on a query, through the SMICache when cached is true.
     static std::int32_t SolveQuery(const SmiExpr* query, bool cached);
     // The branch condition of a conditional instruction over the top stack words, or null when no

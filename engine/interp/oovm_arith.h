@@ -46,12 +46,11 @@ inline std::int32_t ShlI(std::int32_t a, std::int32_t count) {
 }
 inline std::int32_t ShrI(std::int32_t a, std::int32_t count) { return a >> (count & 31); }
 
-// The factor of a shift by a concrete count applied to a symbolic value: 1 doubled count times
-// in 32-bit arithmetic (1 for count <= 0, INT_MIN for 31, 0 from 32 on).
+// The factor of a left shift by a concrete count applied to a symbolic value: 2 to the power of
+// the count's low five bits, as the concrete shift takes them, in 32-bit arithmetic (INT_MIN for
+// 31; never 0).
 inline std::int32_t ShiftFactor(std::int32_t count) {
-    if (count <= 0) return 1;
-    if (count >= 32) return 0;
-    return static_cast<std::int32_t>(std::uint32_t{1} << count);
+    return static_cast<std::int32_t>(std::uint32_t{1} << (count & 31));
 }
 
 inline std::int32_t AddF(std::int32_t a, std::int32_t b) { return WordOf(FloatOf(a) + FloatOf(b)); }

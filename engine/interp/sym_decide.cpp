@@ -24,6 +24,8 @@ constexpr std::int64_t kQuickLowStart = -1000000000;
 constexpr std::int64_t kQuickHighStart = 1000000000;
 constexpr std::int32_t kExcludedCapacity = 10000;
 
+enum class Verdict { Yes, No, Unknown };
+
 // The accumulators of one quick decision.
 struct QuickBounds {
     std::int64_t lo = kQuickLowStart;
@@ -45,18 +47,19 @@ struct QuickBounds {
         ++excludedTotal;
         if (excludedCount < kExcludedCapacity) excluded[excludedCount++] = v;
     }
-    // Some value of lo .. hi is not excluded (lo <= hi).
-    bool ValueLeft() {
-        if (excludedTotal < 1 || excludedTotal < hi - lo) return true;
+    // Whether some value of lo .. hi (lo <= hi) is not excluded: Yes, No, or Unknown when more
+    // values were excluded than the list holds.
+    Verdict ValueLeft() {
+        if (excludedTotal < 1 || excludedTotal < hi - lo) return Verdict::Yes;
         // Here hi - lo <= excludedTotal, so the range has at most kExcludedCapacity + 1 values
         // when every exclusion is in the list.
-        if (excludedTotal >= kExcludedCapacity) return false;
+        if (excludedTotal >= kExcludedCapacity) return Verdict::Unknown;
         const std::int64_t n = hi - lo + 1;
         std::fill(available, available + n, true);
         for (std::int32_t i = 0; i < excludedCount; ++i) {
             if (excluded[i] >= lo && excluded[i] <= hi) available[excluded[i] - lo] = false;
         }
-        return std::find(available, available + n, true) != available + n;
+        return std::find(available, available + n, true) != available + n ? Verdict::Yes : Verdict::No;
     }
 };
 
@@ -137,7 +140,6 @@ bool satisfies(double v, int op, double k) {
 }
 
 bool is_upper(int op) { return op == SMI_EXPR_LES || op == SMI_EXPR_LEQ; }
-bool is_lower(int op) { return op == SMI_EXPR_GRE || op == SMI_EXPR_GEQ; }
 
 // The declared bounds of an integer or boolean variable from its table entry; false when the
 // name gives no entry.
@@ -222,26 +224,31 @@ IntHashSet& identifiers_of(const SmiExpr* c) {
     return ids;
 }
 
-// One side of a quick decision: whether `assumed` (c, or NOT c as the comparison `assumedNeg`) is
-// compatible with every condition of the path that mentions ids, and leaves a value of an integer
-// variable. Negated comparisons are made and freed here.
-bool compatible_with_path(const SmiExpr* assumed, const IntHashSet& ids) {
+// One side of a quick decision: whether `assumed` (c, or the negated comparison of c) is
+// compatible with every condition of the path that mentions ids and leaves a value to an integer
+// variable. Unknown when the excluded values overflow their list.
+Verdict compatible_with_path(const SmiExpr* assumed, const IntHashSet& ids) {
     quick().Reset();
-    if (assumed == nullptr) return false;
+    // Only a comparison of a variable with a constant can be judged pairwise.
+    std::int32_t lt = 0, rt = 0;
+    const SmiExpr* x = nullptr;
+    double k = 0;
+    if (!I::MatchVarConstComparison(assumed, &lt, &rt, &x, &k)) return Verdict::Unknown;
     for (std::int32_t i = 0; i < I::positiveConditions.Count(); ++i) {
         const SmiExpr* p = I::positiveConditions.ExprAt(i);
-        if (I::ExprMentionsIdentifierIn(p, ids) && !I::PairCompatible(assumed, p)) return false;
+        if (I::ExprMentionsIdentifierIn(p, ids) && !I::PairCompatible(assumed, p)) return Verdict::No;
     }
-    if (quick().lo > quick().hi) return false;
+    if (quick().lo > quick().hi) return Verdict::No;
     for (std::int32_t i = 0; i < I::negativeConditions.Count(); ++i) {
         const SmiExpr* n = I::negativeConditions.ExprAt(i);
         if (!I::ExprMentionsIdentifierIn(n, ids)) continue;
         SmiExpr* negated = I::NegateComparison(n);
         const bool ok = negated != nullptr && I::PairCompatible(negated, assumed);
         I::FreeNode(negated);
-        if (!ok) return false;
+        if (!ok) return Verdict::No;
     }
-    return quick().lo <= quick().hi && quick().ValueLeft();
+    if (quick().lo > quick().hi) return Verdict::No;
+    return quick().ValueLeft();
 }
 
 // Whether `other` (the opposite assumption) is compatible pairwise with the path; the answer
@@ -269,8 +276,11 @@ bool opposite_compatible(const SmiExpr* other, const IntHashSet& ids) {
 std::int32_t quick_decide(const SmiExpr* assumed, const SmiExpr* other, const SmiExpr* c, const IntHashSet& equalOn,
                           const IntHashSet& equalOff) {
     const IntHashSet& ids = identifiers_of(c);
-    if (compatible_with_path(assumed, ids)) return 1;
-    if (in_set(c, equalOn)) return 1;
+    const Verdict v = compatible_with_path(assumed, ids);
+    if (v == Verdict::Yes || in_set(c, equalOn)) return 1;
+    // Whether assumed can hold is not known here (no comparison with a constant, or too many
+    // excluded values): that the opposite can hold proves nothing.
+    if (v == Verdict::Unknown) return in_set(c, equalOff) ? 2 : 0;
     if (opposite_compatible(other, ids)) return 2;
     if (in_set(c, equalOff)) return 2;
     return 0;

@@ -14,15 +14,12 @@
 
 #include "korvex_solve.h"
 #include "linsolve_internal.h"
-#include "random_solve.h"
 #include "smi_expr_simplify.h"
 #include "smitools.h"
 #include "symlib.h"
 
 using namespace linsolve_detail;
 
-std::atomic<int> linsolve_random_tries{0};
-std::atomic<int> linsolve_random_successes{0};
 
 namespace {
 
@@ -864,11 +861,11 @@ void solve_formula_with(int* code, const SmiExpr* formula, symlib_symtab* symtab
   *table = tab;
 }
 
+std::atomic<linsolve_random_solver> g_random_solver{nullptr};
+
 list_t try_random_solver(const SmiExpr* formula) {
-  linsolve_random_tries.fetch_add(1, std::memory_order_relaxed);
-  list_t l = random_solve_formula(formula);
-  if (l != nullptr) linsolve_random_successes.fetch_add(1, std::memory_order_relaxed);
-  return l;
+  const linsolve_random_solver solver = g_random_solver.load(std::memory_order_acquire);
+  return solver != nullptr ? solver(formula) : nullptr;
 }
 
 list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, bool random, int fixed_only,
@@ -900,6 +897,12 @@ list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, b
 }  // namespace
 
 /* ---- Solving ---- */
+
+void linsolve_random_solver_set(linsolve_random_solver solver) {
+  g_random_solver.store(solver, std::memory_order_release);
+}
+
+linsolve_random_solver linsolve_random_solver_get(void) { return g_random_solver.load(std::memory_order_acquire); }
 
 void solve_formula(int* code, const SmiExpr* formula, symlib_symtab* symtab, int* count, linsolve_vartab** table) {
   solve_formula_with(code, formula, symtab, count, table, nullptr, true);

@@ -203,9 +203,11 @@ void linsolve_random_retry_set(int on);
 int linsolve_random_first_get(void);
 int linsolve_random_retry_get(void);
 
-/* Calls of the random solver and its successes; the interpreter reports them and its resets set
- * them to 0. */
-extern std::atomic<int> linsolve_random_tries;
-extern std::atomic<int> linsolve_random_successes;
+/* The random solver that random solving tries: values satisfying a formula as a list of
+ * SMI_EXPR_ASSIGNMENT trees (the caller frees it), or null. None is installed at load: random
+ * solving then goes straight to the linear programs. The interpreter installs its own. */
+typedef list_t (*linsolve_random_solver)(const SmiExpr* formula);
+void linsolve_random_solver_set(linsolve_random_solver solver);
+linsolve_random_solver linsolve_random_solver_get(void);
 
 #endif

@@ -40,6 +40,8 @@ public:
 protected:
     template <class T>
     friend T* CreateVNPArgValueSpec(VNPSDDataFlow* owner);
+    // A port clears this link when it is destroyed.
+    friend class VNPGeneralPort;
 
     VNPArgValueSpec* itsVNPArgValueSpec = nullptr;
     VNPGeneralPort* itsVNPGeneralPort = nullptr;

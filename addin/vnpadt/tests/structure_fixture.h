@@ -23,6 +23,8 @@ protected:
     VNPRhapPackage* package = builder.addPackage(project, "P");
     VNPRhapPackage* profile = builder.addPackage(project, "Profile");
     std::vector<std::int32_t> predefinedSet;
+    VNPVoidType* voidType = nullptr;
+    VNPIntegerType* intType = nullptr;
 
     void TearDown() override {
         // The table does not own its entries; the profile package does.
@@ -64,6 +66,45 @@ protected:
                               const std::string& name = "d") {
         predefined(index);
         return dependent->createVNPRhapDependency(referenced, name, index);
+    }
+    // A routine type for signatures: void, with the given number of int arguments. Two signatures
+    // of one argument count are equal.
+    VNPRoutineType* signature(std::size_t argumentCount) {
+        if (voidType == nullptr) {
+            voidType = CreateVNPVoidType_predefined(project);
+            intType = CreateVNPIntegerType_predefined(project);
+        }
+        VNPRoutineType* routine = CreateVNPRoutineType_unnamed(project);
+        routine->setItsReturnType(voidType);
+        for (std::size_t i = 0; i < argumentCount; ++i)
+            CreateVNPRoutineArgument(routine)->setItsVNPType(intType);
+        return routine;
+    }
+    VNPEvent* event(const std::string& name, std::size_t argumentCount = 0) {
+        VNPEvent* made = CreateVNPEvent(package);
+        made->setName(name);
+        made->setItsVNPSignature(signature(argumentCount));
+        return made;
+    }
+    VNPEventReception* reception(VNPClass* owner, const std::string& name, std::size_t argumentCount = 0) {
+        VNPEventReception* made = CreateVNPEventReception(owner);
+        made->setName(name);
+        made->setItsVNPSignature(signature(argumentCount));
+        return made;
+    }
+    VNPRhapGeneralization* generalize(VNPClass* sub, VNPClass* base) {
+        VNPRhapGeneralization* generalization = CreateVNPRhapGeneralization(sub);
+        generalization->setItsVNPBaseClass(base);
+        return generalization;
+    }
+    // A proxy port of the class typed by the given class.
+    VNPPort* proxyPort(VNPClass* owner, const std::string& name, VNPClass* type, bool reversed = false) {
+        VNPPort* made = CreateVNPPort(owner);
+        made->setName(name);
+        stereotype(made, 103);
+        made->setItsVNPClass(type);
+        made->setIsReverseInRhapsody(reversed);
+        return made;
     }
     // The node's XML without the layout between elements; frees the node.
     static std::string text(xmlNodePtr node) {

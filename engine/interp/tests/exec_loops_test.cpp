@@ -5,6 +5,7 @@
 #include "interp_handlers.h"
 #include "engine_errors.h"
 #include "interp_test_support.h"
+#include "symlib.h"
 
 namespace {
 
@@ -313,12 +314,19 @@ TEST(ExecLoops, ARescheduleHandsOverToTheOnlyEnabledThread) {
 // A conditional whose operands are symbolic stops the run before it when both outcomes are
 // feasible (until the symbolic decision is built, a symbolic condition always counts as such).
 TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
+    // An integer variable that nothing constrains: every condition below can go both ways.
+    symlib_symtab* table = symlib_symtab_new();
+    symlib_object* type = symlib_symtab_insert_type_integer(table, "integer", nullptr, -1000, 1000);
+    symlib_object* v = symlib_symtab_insert_variable(table, "I1", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_INPUT, type,
+                                                     nullptr, SYMLIB_EVENT_FAST);
+    SmiExpr* symbolic = smi_expr_new_node(SMI_EXPR_IDENTIFIER);
+    smi_expr_obj_set(symbolic, v);
+    I::symtab = table;
     for (std::int32_t op : {std::int32_t{OOIFI}, std::int32_t{OOIFEQI}, std::int32_t{OOIFORI}}) {
         TestMachine m;
-        static SmiExpr* const symbolic = smi_expr_new_node(SMI_EXPR_INTEGER);
         m.Add(OONOP);
         m.Add(op);
-        m.Push(3);
+        m.Push(0);
         m.Push(1);
         I::flags[I::sp] = symbolic;
         m.Run();
@@ -328,6 +336,9 @@ TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
         EXPECT_EQ(TestMachine::Error(), 0) << op;
         I::flags[I::sp] = nullptr;
     }
+    I::symtab = nullptr;
+    smi_expr_free(symbolic);
+    symlib_symtab_free(table);
 }
 
 // A negative size for the start's tables stops the start after its message.

@@ -194,7 +194,7 @@ TEST(CopyInstructions, AddressesAndCountsAreChecked) {
     }
 }
 
-TEST(AssertInstruction, HoldsFailsOrIsTakenAsHolding) {
+TEST(AssertInstruction, HoldsFailsOrGoesToTheSymbolicHalf) {
     {
         TestMachine m;
         m.Push(1);
@@ -214,14 +214,15 @@ TEST(AssertInstruction, HoldsFailsOrIsTakenAsHolding) {
         EXPECT_EQ(I::pc, 0);
     }
     {
-        TestMachine m;  // a symbolic condition is never checked, even when its value word is 0
-        m.Push(0);
+        TestMachine m;  // a symbolic condition goes to the symbolic half; without one it cannot be checked
+        m.Push(1);
         I::flags[I::sp] = symbol();
         const std::int32_t sp = I::sp;
         run_one(m, OOASSERT);
-        EXPECT_EQ(TestMachine::Error(), 0);
-        EXPECT_EQ(I::flags[sp], nullptr);
-        EXPECT_EQ(I::sp, sp - 1);
+        EXPECT_EQ(TestMachine::Error(), OOVMSYMCONSTRAINTERROR);
+        EXPECT_NE(I::flags[sp], nullptr);
+        EXPECT_EQ(I::sp, sp);
+        EXPECT_EQ(I::pc, 0);
     }
 }
 

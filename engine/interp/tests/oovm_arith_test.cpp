@@ -39,13 +39,18 @@ TEST(OovmArithTest, IntegerOperations) {
 }
 
 TEST(OovmArithTest, ShiftFactorOfASymbolicValue) {
-    EXPECT_EQ(ShiftFactor(-1), 1);
+    // The count's low five bits, as the concrete shift takes them.
     EXPECT_EQ(ShiftFactor(0), 1);
     EXPECT_EQ(ShiftFactor(3), 8);
     EXPECT_EQ(ShiftFactor(30), 1 << 30);
     EXPECT_EQ(ShiftFactor(31), kIntMin);
-    EXPECT_EQ(ShiftFactor(32), 0);
-    EXPECT_EQ(ShiftFactor(33), 0);
+    EXPECT_EQ(ShiftFactor(32), 1);
+    EXPECT_EQ(ShiftFactor(33), 2);
+    EXPECT_EQ(ShiftFactor(-1), kIntMin);
+    EXPECT_EQ(ShiftFactor(-32), 1);
+    for (std::int32_t count : {-33, -1, 0, 1, 5, 31, 32, 33, 100}) {
+        EXPECT_EQ(MulI(7, ShiftFactor(count)), ShlI(7, count)) << count;
+    }
 }
 
 TEST(OovmArithTest, Casts) {

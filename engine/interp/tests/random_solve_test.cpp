@@ -1,4 +1,4 @@
-// The random solver: answers checked by evaluation, ranges from types and conjunctive bounds.
+// The random solver: bounds from comparisons with constants, draws checked by evaluation.
 
 #include "random_solve.h"
 
@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "linsolve.h"
 #include "random_streams.h"
 #include "symlib.h"
 
@@ -26,16 +25,20 @@ std::string text_of(const SmiExpr* e) {
   return s;
 }
 
-// Variable -> text of its value in the answer; empty for no answer.
-std::map<std::string, std::string> answer(const char* formula) {
+const void* var(const char* name) { return symlib_symtab_lookup(symtab(), name); }
+
+// The answer as "name := value" texts in list order; "null" for no answer.
+std::string answer(const char* formula) {
   SmiExpr* f = smi_expr_parse(formula, 1, symtab());
   EXPECT_NE(f, nullptr) << formula;
   list_t l = random_solve_formula(f);
-  std::map<std::string, std::string> out;
+  std::string out = "null";
   if (l != nullptr) {
+    out.clear();
     for (list_iterator_t it = list_first(l); it != nullptr; it = it_next_FI(it)) {
+      if (!out.empty()) out += ", ";
       auto* a = static_cast<const SmiExpr*>(it_value_NC(it));
-      out[text_of(smi_expr_left_get(a))] = text_of(smi_expr_right_get(a));
+      out += text_of(smi_expr_left_get(a)) + " := " + text_of(smi_expr_right_get(a));
     }
     list_free(l);
   }
@@ -45,54 +48,68 @@ std::map<std::string, std::string> answer(const char* formula) {
 
 class RandomSolve : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(symtab(), nullptr); }
+  void SetUp() override {
+    ASSERT_NE(symtab(), nullptr);
+    rng_streams_reset();
+  }
 };
 
-TEST_F(RandomSolve, FixedAndNarrowedVariables) {
-  std::uint32_t state = rng_state(3);
-  EXPECT_EQ(answer("x >= 5 and x <= 5"), (std::map<std::string, std::string>{{"x", "5"}}));
-  EXPECT_EQ(answer("x = 7 and b = 1"), (std::map<std::string, std::string>{{"b", "1"}, {"x", "7"}}));
-  EXPECT_EQ(rng_state(3), state);  // nothing to draw
-  EXPECT_EQ(answer("e = GREEN"), (std::map<std::string, std::string>{{"e", "GREEN"}}));
+TEST_F(RandomSolve, FixedValuesNeedNoDraw) {
+  const std::uint32_t state = rng_state(3);
+  EXPECT_EQ(answer("x >= 5 and x <= 5"), "x := 5");
+  EXPECT_EQ(answer("x = 7 and b = 1"), "x := 7, b := 1");
+  EXPECT_EQ(answer("not (x < 3) and x <= 3"), "x := 3");
+  EXPECT_EQ(answer("F1 = 2.5 and x = 1"), "F1 := 2.500000, x := 1");
+  // A comparison with the constant on the left sets no bound: x is not drawn and counts as 0.
+  EXPECT_EQ(answer("5 <= x and x <= 10"), "null");
+  EXPECT_EQ(answer("0 <= x"), "");
+  EXPECT_EQ(rng_state(3), state);
 }
 
-TEST_F(RandomSolve, DrawnValuesSatisfyTheFormula) {
-  struct {
-    const char* formula;
-    const char* variable;
-    double lo, hi;
-  } cases[] = {
-      {"x > 10 and x < 13 and x /= 11", "x", 12, 12},
-      {"not (x < 3) and x < 5", "x", 3, 4},
-      {"n /= 2 and n /= 3 and n /= 4", "n", 5, 5},
-      {"r > 0.5 and r < 0.52", "r", 0.5, 0.52},
-      {"x / 2 = 3 and x > 0 and x < 10", "x", 6, 7},
-      {"(x aAnd 1) = 1 and x > 0 and x < 3", "x", 1, 1},
-      {"u > 2147483600.0", "u", 2147483601.0, 2147483647.0},  // up to the largest 32-bit value
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.formula);
-    auto a = answer(c.formula);
-    ASSERT_EQ(a.count(c.variable), 1u);
-    double v = std::atof(a[c.variable].c_str());
-    EXPECT_GE(v, c.lo);
-    EXPECT_LE(v, c.hi);
-  }
+TEST_F(RandomSolve, ContradictingBoundsGiveNoAnswer) {
+  const std::uint32_t state = rng_state(3);
+  EXPECT_EQ(answer("x >= 3 and x <= 1"), "null");
+  EXPECT_EQ(answer("F1 > 2.0 and F1 < 1.0"), "null");
+  EXPECT_EQ(rng_state(3), state);
+  EXPECT_EQ(answer("x >= 0 and x <= 100 and x * 7919 = 1000003"), "null");  // no value in reach
 }
 
-TEST_F(RandomSolve, GivesUp) {
-  const char* cases[] = {
-      "x >= 3 and x <= 1",   // contradicting bounds
-      "x = 2 and x = 3",
-      "n = 9",               // outside the type
-      "x * 7919 = 1000003",  // no value in reach
-      "x$$ = 1",             // primed
-      "(x aAnd 4) = 4 and x = 3",
-      "x / y = 1 and y = 0", // no value
-      "u > 3000000000.0",    // beyond 32 bits
-      "u = 3000000000.0",
-  };
-  for (const char* c : cases) EXPECT_TRUE(answer(c).empty()) << c;
+TEST_F(RandomSolve, DrawnValuesSatisfyTheFormulaInAFixedOrder) {
+  const char* formula = "y >= 0 and y <= 100 and x >= 0 and x <= 100 and x + y > 150 and x /= y";
+  const std::string first = answer(formula);
+  ASSERT_NE(first, "null");
+  EXPECT_EQ(first.rfind("y := ", 0), 0u) << first;  // drawn in the order of the formula
+  SmiExpr* f = smi_expr_parse(formula, 1, symtab());
+  std::map<const void*, RandomSolveValue> values;
+  const std::size_t comma = first.find(", x := ");
+  ASSERT_NE(comma, std::string::npos);
+  values[var("y")] = {false, std::atoi(first.c_str() + 5), 0};
+  values[var("x")] = {false, std::atoi(first.c_str() + comma + 7), 0};
+  EXPECT_TRUE(evaluate_under_assignment(f, values)) << first;
+  smi_expr_free(f);
+  rng_streams_reset();
+  EXPECT_EQ(answer(formula), first);  // the same draws from the same stream state
+}
+
+TEST_F(RandomSolve, RangesWithoutAStepAndRemaindersByZero) {
+  // A real range narrower than one step of 0.01 offers its lower bound.
+  EXPECT_EQ(answer("F1 >= 0.001 and F1 <= 0.005"), "F1 := 0.001000");
+  // y can only be drawn as 0 (the upper bound is not drawn): x mod 0 counts as 0.
+  EXPECT_EQ(answer("x >= 1 and x <= 2 and y >= 0 and y <= 1 and x mod y = 0"), "x := 1, y := 0");
+  EXPECT_EQ(answer("x >= 1 and x <= 2 and y >= 0 and y <= 1 and x / y = 0"), "x := 1, y := 0");
+}
+
+TEST_F(RandomSolve, EvaluationUnderAssignment) {
+  SmiExpr* f = smi_expr_parse("x = 1 or x = 2", 1, symtab());
+  const void* x = var("x");
+  EXPECT_TRUE(evaluate_under_assignment(f, {{x, {false, 1, 0}}}));
+  EXPECT_FALSE(evaluate_under_assignment(f, {{x, {false, 3, 0}}}));
+  smi_expr_free(f);
+  f = smi_expr_parse("F1 * 2 > 3", 1, symtab());
+  const void* r = var("F1");
+  EXPECT_TRUE(evaluate_under_assignment(f, {{r, {true, 0, 1.75}}}));
+  EXPECT_FALSE(evaluate_under_assignment(f, {{r, {true, 0, 1.25}}}));
+  smi_expr_free(f);
 }
 
 }  // namespace

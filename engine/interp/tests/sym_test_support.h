@@ -33,6 +33,9 @@ protected:
     void TearDown() override {
         std::set<SmiExpr*> tableNodes;
         I::CollectTableNodes(tableNodes);
+        // The shared zero and one nodes live as long as the interpreter.
+        tableNodes.insert(I::zeroNode);
+        tableNodes.insert(I::oneNode);
         std::set<SmiExpr*> nodes;
         roots_.push_back(I::pathCondition);
         for (SmiExpr* r : roots_) Reach(r, tableNodes, nodes);

@@ -402,25 +402,45 @@ TEST_F(Solve, TerminateRequestStopsALongSingleSolve) {
   EXPECT_EQ(solve("u = 1"), LINSOLVE_SAT);
 }
 
+int g_random_calls = 0;
+list_t no_answer(const SmiExpr*) {
+  ++g_random_calls;
+  return nullptr;
+}
+list_t empty_answer(const SmiExpr*) {
+  ++g_random_calls;
+  return linsolve_expr_list_new(0);
+}
+
 TEST_F(Solve, RandomSolverFirstAndAfterAGiveUp) {
-  int tries = linsolve_random_tries, successes = linsolve_random_successes;
+  EXPECT_EQ(linsolve_random_solver_get(), nullptr);
   EXPECT_EQ(linsolve_rand_solve_set(), 1);
   EXPECT_EQ(linsolve_random_first_get(), 1);
   EXPECT_EQ(linsolve_random_retry_get(), 1);
-
+  // No random solver installed: the linear programs alone.
   ASSERT_EQ(solve("x = 5 and y > x"), LINSOLVE_SAT);
   EXPECT_TRUE(solution_satisfies());
-  EXPECT_EQ(linsolve_random_tries, tries + 1);
-  EXPECT_EQ(linsolve_random_successes, successes + 1);
 
-  // linsolve refuses the bitwise operator; the random solver finds no values: it is tried before
-  // and once more after.
+  g_random_calls = 0;
+  linsolve_random_solver_set(&no_answer);
+  ASSERT_EQ(solve("x = 5 and y > x"), LINSOLVE_SAT);
+  EXPECT_TRUE(solution_satisfies());
+  EXPECT_EQ(g_random_calls, 1);
+  // linsolve refuses the bitwise operator: the random solver is tried before and once more after.
   testing::internal::CaptureStderr();
   EXPECT_EQ(solve("(x aAnd 1024) = 1024 and x = 3"), LINSOLVE_GAVE_UP);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "linsolve run-time error: bitwise logic operators are not supported.\n");
-  EXPECT_EQ(linsolve_random_tries, tries + 3);
-  EXPECT_EQ(linsolve_random_successes, successes + 1);
+  EXPECT_EQ(g_random_calls, 3);
+
+  // An answer of the random solver is the answer.
+  linsolve_random_solver_set(&empty_answer);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(solve("(x aAnd 1024) = 1024 and x = 3"), LINSOLVE_SAT);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(list_length(solution()), 0);
+  EXPECT_EQ(g_random_calls, 4);
+  linsolve_random_solver_set(nullptr);
 }
 
 TEST_F(Solve, TimeLimitAndAlarm) {
