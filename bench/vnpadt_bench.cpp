@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ void BM_SortVectorSortedNamesNatural(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortVectorSortedNamesNatural)->Arg(2000);
+
+// A list role written sorted, such as the variables typed by one classifier, in reverse order:
+// the selection sort of lists must not cost n*n/2 comparisons.
+void BM_SortListReversedNamesCaseInsensitive(benchmark::State& state) {
+    const std::vector<std::string> input = sortedNames(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::list<const std::string*> l;
+        for (const std::string& s : input)
+            l.push_front(&s);
+        VNPADT::Sort_vector(l.begin(), l.end(), [](const std::string* a, const std::string* b) {
+            return VNPADT::isLessIgnoringCase(a->c_str(), b->c_str());
+        });
+        benchmark::DoNotOptimize(l.front());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortListReversedNamesCaseInsensitive)->Arg(2000)->Arg(20000)->Complexity();
 
 // One id lookup per referenced element: constant time however many ids exist.
 void BM_XmlIdLookup(benchmark::State& state) {

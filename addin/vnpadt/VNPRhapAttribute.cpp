@@ -2,7 +2,6 @@
 
 #include "VNPADTException.h"
 #include "VNPFactory.h"
-#include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
 #include "VNPClass.h"
@@ -90,10 +89,7 @@ bool VNPRhapAttribute::setIsReference(bool value) {
     return true;
 }
 
-// Waits for the multiplicity parser of the library's core.
-VNPMultiplicity VNPRhapAttribute::getVNPMultiplicity() const {
-    notYetBuilt("VNPADT::VNPRhapAttribute::getVNPMultiplicity");
-}
+VNPMultiplicity VNPRhapAttribute::getVNPMultiplicity() const { return parseMultiplicity(multiplicity); }
 
 xmlNodePtr VNPRhapAttribute::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapAttribute");

@@ -4,6 +4,7 @@
 #include <shared_mutex>
 
 #include "OOVMSourceInfo.h"
+#include "goal_checks.h"
 #include "handler_hooks.h"
 #include "machine_setup.h"
 #include "machine_state.h"
@@ -32,6 +33,7 @@ bool engine_machine_init(const std::string& confPath) {
 
 std::int32_t initDll() {
     engine_machine_init();
+    install_goal_checks();
     rng1_seed(23);
     return 1;
 }

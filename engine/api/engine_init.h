@@ -13,6 +13,7 @@
 bool engine_machine_init(const std::string& confPath = {});
 
 // The export that sets up the interpreter, after setInstallDir and before every other option:
-// engine_machine_init from the install folder, then random stream 1 seeded with 23. Returns 1;
+// engine_machine_init from the install folder, the goal checks behind the interpreter's hooks,
+// then random stream 1 seeded with 23. Returns 1;
 // a fault shows in the error container and fails every later load.
 SARNOL_EXPORT std::int32_t initDll();

@@ -178,35 +178,7 @@ bool operands_real(const StateGoal& goal, const SmiExpr* node) {
 
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen) {
-    std::int32_t a = base;
-    for (std::size_t k = 0; k < path.size(); ++k) {
-        // Only an object in memory whose first word is a class word with this member is followed.
-        if (!in_memory(a)) {
-            nullSeen = 1;
-            return 0;
-        }
-        const std::int32_t view = VM::memory[a];
-        const std::int32_t member = path[k].member;
-        if (view <= 0 || static_cast<std::size_t>(view) >= S::ViewMemberOffsets.size() ||
-            static_cast<std::size_t>(view) >= S::ViewPositions.size() || member < 0 ||
-            static_cast<std::size_t>(member) >= S::ViewMemberOffsets[static_cast<std::size_t>(view)].size()) {
-            nullSeen = 1;
-            return 0;
-        }
-        const std::int64_t word = std::int64_t{a} + S::ViewMemberOffsets[static_cast<std::size_t>(view)][member] -
-                                  S::ViewPositions[static_cast<std::size_t>(view)];
-        if (!in_memory(word)) {
-            nullSeen = 1;
-            return 0;
-        }
-        if (path[k].deref == 1) {
-            if (k + 1 == path.size() && VM::flags != nullptr && VM::flags[word] != nullptr) symbolic = 1;
-            a = VM::memory[word];
-        } else {
-            a = static_cast<std::int32_t>(word);
-        }
-    }
-    return a;
+    return VM::EvalAccessPath(path, base, symbolic, nullSeen);
 }
 
 std::int32_t goal_eval_int(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags) {

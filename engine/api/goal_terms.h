@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "machine_state.h"
+
 struct OOVMSourceType;
 
 enum GoalTermKind : std::int32_t {
@@ -34,12 +36,10 @@ enum GoalTermKind : std::int32_t {
     GOAL_TERM_BOUND = 2,   // it starts with the variable of an enclosing quantifier
 };
 
-// One member of a term's chain. deref is 0 when "." follows the member (the next member lies
-// inside it) and 1 when "->" follows it or it is the last member (its word is read).
-struct GoalStep {
-    std::int32_t deref = 0;
-    std::int32_t member = 0;  // the member's index in its class
-};
+// One member of a term's chain (the interpreter's access-path step). deref is 0 when "." follows
+// the member (the next member lies inside it) and 1 when "->" follows it or it is the last member
+// (its word is read).
+using GoalStep = AccessStep;
 
 struct GoalTerm {
     std::string text;                    // the word as it stood in the normalised goal

@@ -147,8 +147,9 @@ const std::vector<std::int32_t>& OOVMInterpreter::ArrayDescriptor(std::int32_t i
 }
 
 std::set<SmiExpr*>& OOVMInterpreter::PathConditionSet() {
-    static std::set<SmiExpr*> conditions;
-    return conditions;
+    // Never destroyed: its expressions stay alive (and reachable) until the process ends.
+    static auto* conditions = new std::set<SmiExpr*>;
+    return *conditions;
 }
 
 void OOVMInterpreter::WriteRuntimeError() { runtime_error_log_append("no memory for address error"); }

@@ -55,6 +55,8 @@
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMSourceFunction;
 struct OOVMSourceType;
+// A stored state of the visited-state store (state_store.h).
+struct OOVMStateRecord;
 
 // Status word of an OOVM thread.
 struct ThreadStatus {
@@ -80,6 +82,13 @@ struct HeapObjectRecord {
     std::int32_t count = 0;
     const OOVMSourceType* type = nullptr;
     std::vector<std::int32_t> words;
+};
+
+// One step of a field access path (goal terms): deref 1 reads the member's word and goes on from
+// the reference it holds; 0 moves to the member's address (an embedded part).
+struct AccessStep {
+    std::int32_t deref = 0;
+    std::int32_t member = 0;  // the member's number in its class
 };
 
 // One active call of a thread, recorded while the start-up run goes on: the called function, the
@@ -381,6 +390,109 @@ public:
     static std::int32_t AllocObject(std::int32_t type);
     static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
     static std::int32_t AllocBlock(std::int32_t words);
+
+    /* ---- Visited-state store (state_store.cpp; the record and its rules in state_store.h) ---- */
+
+    // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
+    // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
+    static inline std::int32_t duplicateCheckMode = 0;
+    // The error-file flag (export setDumpErrors), 1 from the start.
+    static inline std::int32_t dumpErrors = 1;
+    // Error states as (state number, error code), and their pcs, in the order listed.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
+    static inline std::vector<std::int32_t> errorPcs;
+
+    // The hash of the current machine state: the hash of the stored state the machine was last
+    // moved to, updated by the words of the change set that differ from their backup. key2 is
+    // its upper half.
+    static std::uint64_t HashState(std::uint32_t& key2);
+    // Enters a copy of the record into the table from the hash's home slot on. Returns the state
+    // number, or -1 when the store is full (StateStoreFull then holds, with a message).
+    static std::int32_t StoreState(std::uint64_t hash, const OOVMStateRecord& record);
+    // Stores the state that the step from `parent` produced, or discards it as a duplicate;
+    // appends a new state that is no error state to successors; leaves the machine in `parent`.
+    static void StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                    std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition);
+    // True when the current state counts as a duplicate of a state stored from slot on along the
+    // probe chain whose full hash is hash.
+    static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
+    // Moves memory, flags, backups, instance lists and path condition from stored state `from`
+    // to stored state `to`.
+    static void GotoState(std::int32_t from, std::int32_t to);
+    // Releases the store and makes an empty one of n slots / releases everything.
+    static void InitStateStore(std::int32_t n);
+    static void FreeStateStore();
+    // Stores the current machine as the initial state (parent -1, the whole memory hashed, the
+    // backups taken as they are). Returns its number, or -1 when the store is full.
+    static std::int32_t StoreInitialState();
+    static std::int32_t NumNewStates();
+    static std::int32_t NumDuplicateStates();
+    static void SetStateCounters(std::int32_t newStates, std::int32_t duplicates);
+    static std::vector<std::int32_t>& SuccessorHeuristicValues();
+    // The record of state s, or null when the slot is free or out of range.
+    static const OOVMStateRecord* StateRecord(std::int32_t s);
+    // Number of ancestors of s (0 for the initial state); every ancestor of s into the set.
+    static std::int32_t StateDepth(std::int32_t s);
+    static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);
+    // True once the store refused a state (full table or record limit): the search must end.
+    static bool StateStoreFull();
+    // Records stored, bytes held by records, change arrays and the table.
+    static std::int32_t StoredRecordCount();
+    static std::int64_t StateStoreBytes();
+
+    /* ---- Set-up, reset and starting state (interp_reset.cpp, interp_reset.h) ---- */
+
+    // Set by the full reset: the next initial state, trace run or debugger step first switches
+    // to thread 0 (SaveThreadRegisters(0)) once.
+    static inline std::int32_t switchToThread0Pending = 0;
+
+    // Engine set-up: conf.ovm from the install folder (or confPath), the machine, random stream 1
+    // seeded with 23, the profiling totals zeroed. False when the machine cannot be set up.
+    static bool Init(const std::string& confPath = {});
+    // The full reset before every run of a loaded program (see interp_reset.h for its wait).
+    static void ResetAll();
+    // Keeps a copy of the machine after start-up / puts it back (for series of trace runs).
+    static void SaveStartingState();
+    static void RestoreStartingState();
+    // Starts the program, runs it to its first choice and stores that state: its number, or -1
+    // when the start-up run ended in an error (listed as an error state) or nothing was stored.
+    static std::int32_t ComputeInitialState();
+    // Starts a run that replays or records a trace.
+    static void StartTraceRun();
+    // Prepares a debugging run: the run's tables, thread 0's registers, the path condition.
+    static void DebugStart();
+    // Empties every thread's call records and the created-thread, heap-object and allocation lists.
+    static void ClearCallRecordStacks();
+    // Empties the change sets and the object event log / clears the scheduling flags.
+    static void ResetChangeTracking();
+    static void ClearSchedulingFlags();
+    // Before a search: a new store of tableSize slots, change tracking on as given, a fresh "true"
+    // path condition and the goal tables of the goal texts (through goal_table_hooks).
+    static void PrepareSearch(std::int32_t tableSize, std::int32_t trackThreadRegisters, std::int32_t trackStackWrites,
+                              std::int32_t trackHeapWrites, const std::vector<std::string>& goalTexts);
+
+    /* ---- Post-step and utility operations (post_step.cpp) ---- */
+
+    // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
+    // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
+    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored.
+    static void PostStep(OOVMInstruction instruction, std::int32_t outcome);
+    // Follows the path from the object at base: the word the last step reads, or the address a
+    // last embedded step leads to (base itself for an empty path). Only references that lie in
+    // memory and lead to a class word with the step's member are followed: any other sets nullSeen
+    // and gives 0. symbolic is set when the last step reads a symbolic word. Both are only set.
+    static std::int32_t EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
+                                       std::int32_t& nullSeen);
+    // The same, the word read as a single-precision value.
+    static float EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
+                                     std::int32_t& nullSeen);
+    // True when a = b or a is reached from b through parent links.
+    static bool IsAncestorState(std::int32_t a, std::int32_t b);
+    // Words per stored non-initial state (5 + 3 per memory change + 8 per flag entry), 0 when none.
+    static std::int32_t AverageStateRecordSize();
+    // The current thread's call records (made empty for a thread that has none); the heap objects.
+    static std::vector<CallRecord>& CurrentCallRecords();
+    static std::vector<HeapObjectRecord>& HeapObjectRecords();
 
     /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
 

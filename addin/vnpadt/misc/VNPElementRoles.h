@@ -8,6 +8,9 @@
 #include "VNPXml.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
+#include <type_traits>
 #include <vector>
 
 namespace VNPADT::roles {
@@ -40,10 +43,21 @@ inline bool byName(const VNPRhapModelElement* a, const VNPRhapModelElement* b) {
     return a->isNameLessIgnoringCase(b);
 }
 
-// The collection as written: its stored order, or a copy sorted with the given order.
+// The collection as written: its stored order, or a copy sorted with the given order. A vector's
+// copy is sorted as a vector (quicksort) and a list's as a list (selection): the two sorts place
+// equal elements differently, and equal elements are common (the receptions of one event all bear
+// the event's name), so each container's elements come out where the library's sort of that
+// container puts them.
 template <class Container, class Less>
 std::vector<typename Container::value_type> ordered(const Container& stored, bool sortChildren, Less less) {
-    std::vector<typename Container::value_type> copy(stored.begin(), stored.end());
+    using Element = typename Container::value_type;
+    using Category = typename std::iterator_traits<typename Container::const_iterator>::iterator_category;
+    if (sortChildren && !std::is_base_of_v<std::random_access_iterator_tag, Category>) {
+        std::list<Element> copy(stored.begin(), stored.end());
+        Sort_vector(copy.begin(), copy.end(), less);
+        return std::vector<Element>(copy.begin(), copy.end());
+    }
+    std::vector<Element> copy(stored.begin(), stored.end());
     if (sortChildren)
         Sort_vector(copy.begin(), copy.end(), less);
     return copy;

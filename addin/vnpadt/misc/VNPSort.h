@@ -13,10 +13,12 @@
 
 #include "VNPReports.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace VNPADT {
 
@@ -56,16 +58,53 @@ void quicksort(It v, std::ptrdiff_t lo, std::ptrdiff_t hi, Less& less) {
     }
 }
 
+// The selection sort of lists: each position p, from the first on, takes the first of the smallest
+// elements from p on, which changes places with the element at p. A tournament tree over the
+// positions finds that element in O(log n) comparisons, so a long list (the variables typed by one
+// classifier) costs O(n log n) instead of the plain scan's O(n^2) and still ends in the scan's
+// order. The elements are sorted in a vector and written back, also when the comparator throws, so
+// that the range always holds every element once.
 template <class It, class Less>
 void selectionSort(It first, It end, Less& less) {
-    for (It p = first; p != end; ++p) {
-        It m = p;
-        It s = p;
-        for (++s; s != end; ++s)
-            if (less(*s, *m))
-                m = s;
-        std::swap(*p, *m);
+    using Element = typename std::iterator_traits<It>::value_type;
+    std::vector<Element> v(first, end);
+    const std::size_t n = v.size();
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t leaves = 1;
+    while (leaves < n)
+        leaves *= 2;
+    // tree[k] is the position of the first smallest element below node k (none for no element);
+    // the leaves are tree[leaves + i]. A left child holds lower positions than its right sibling.
+    std::vector<std::size_t> tree(2 * leaves, none);
+    auto winner = [&](std::size_t left, std::size_t right) {
+        if (left == none)
+            return right;
+        if (right == none)
+            return left;
+        return less(v[right], v[left]) ? right : left;
+    };
+    auto replay = [&](std::size_t position) {
+        for (std::size_t k = (leaves + position) / 2; k >= 1; k /= 2)
+            tree[k] = winner(tree[2 * k], tree[2 * k + 1]);
+    };
+    try {
+        for (std::size_t i = 0; i < n; ++i)
+            tree[leaves + i] = i;
+        for (std::size_t k = leaves - 1; k >= 1; --k)
+            tree[k] = winner(tree[2 * k], tree[2 * k + 1]);
+        for (std::size_t p = 0; p + 1 < n; ++p) {
+            const std::size_t m = tree[1];
+            std::swap(v[p], v[m]);
+            tree[leaves + p] = none;
+            replay(p);
+            if (m != p)
+                replay(m);
+        }
+    } catch (...) {
+        std::copy(v.begin(), v.end(), first);
+        throw;
     }
+    std::copy(v.begin(), v.end(), first);
 }
 
 // True when every element sorts strictly before the next: such a range is already in the only order

@@ -173,6 +173,65 @@ TEST_F(ClassGraphTest, OwnedRolesDeleteOnlyTheirOwnMembersAndAnswerNames) {
     EXPECT_FALSE(owner->containsElementNamed("Flow"));
 }
 
+TEST_F(ClassGraphTest, RemovingAnInstanceMarksTheInstanceNotTheClass) {
+    VNPInterface* typed = cls("T");
+    VNPInstance* first = CreateVNPInstance(package);
+    VNPInstance* second = CreateVNPInstance(package);
+    first->setItsVNPClass(typed);
+    second->setItsVNPClass(typed);
+    // Only the instance may change: marking the class would throw.
+    project->clearModificationAllowed();
+    first->setIsModifiable(true);
+    EXPECT_TRUE(typed->removeItsVNPRhapInstance(first));
+    EXPECT_EQ(first->getItsVNPClass(), nullptr);
+    EXPECT_TRUE(first->getIsModifiedLocally());
+    EXPECT_FALSE(typed->getIsModifiedLocally());
+    EXPECT_EQ(typed->getItsVNPRhapInstance(), std::list<VNPRhapInstance*>{second});
+    EXPECT_FALSE(typed->removeItsVNPRhapInstance(first));
+    EXPECT_FALSE(typed->removeItsVNPRhapInstance(nullptr));
+    // An instance that may not change refuses, and stays typed and listed.
+    EXPECT_THROW(typed->removeItsVNPRhapInstance(second), VNPADTNonModifiableMEIsModifiedException);
+    EXPECT_EQ(second->getItsVNPClass(), typed);
+    EXPECT_EQ(typed->getItsVNPRhapInstance(), std::list<VNPRhapInstance*>{second});
+}
+
+TEST_F(ClassGraphTest, NestedClassesTakeOnlyImplicitPartClassesAndSkipUntypedParts) {
+    VNPInterface* owner = cls("Owner");
+    VNPInterface* implicitClass = cls("Implicit");
+    implicitClass->setIsImplicitClass(true);
+    VNPInterface* plain = cls("Plain");
+    CreateVNPInstance(owner)->setItsVNPClass(plain);
+    CreateVNPInstance(owner);  // no class
+    CreateVNPInstance(owner)->setItsVNPClass(implicitClass);
+    VNPInterface* nestedInterface = CreateVNPInterface(owner);
+    VNPFlowSpecification* flow = CreateVNPFlowSpecification(owner);
+    std::unique_ptr<std::list<VNPClass*>> nested(owner->getNestedClasses());
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(*nested, (std::list<VNPClass*>{implicitClass, flow, nestedInterface}));
+}
+
+TEST_F(ClassGraphTest, DeletingAClassClearsTheInstancesItTypes) {
+    VNPInterface* typed = cls("T");
+    VNPInterface* holder = cls("H");
+    VNPInstance* object = CreateVNPInstance(package);
+    VNPInstance* part = CreateVNPInstance(holder);
+    object->setItsVNPClass(typed);
+    part->setItsVNPClass(typed);
+    EXPECT_TRUE(package->deleteItsVNPInterface(typed));
+    EXPECT_EQ(object->getItsVNPClass(), nullptr);
+    EXPECT_EQ(part->getItsVNPClass(), nullptr);
+    // The instances no longer reach the freed class when they go (checked under AddressSanitizer).
+    EXPECT_TRUE(package->deleteItsVNPInstance(object));
+    EXPECT_TRUE(package->deleteItsVNPInterface(holder));
+
+    // The other way round: a deleted instance leaves its class's list.
+    VNPInterface* again = cls("Again");
+    VNPInstance* gone = CreateVNPInstance(package);
+    gone->setItsVNPClass(again);
+    EXPECT_TRUE(package->deleteItsVNPInstance(gone));
+    EXPECT_TRUE(again->getItsVNPRhapInstance().empty());
+}
+
 TEST_F(ClassGraphTest, FactoriesRefuseNullAndOwnersThatMayNotChange) {
     EXPECT_EQ(CreateVNPInterface(static_cast<VNPRhapPackage*>(nullptr)), nullptr);
     EXPECT_EQ(CreateVNPFlowSpecification(static_cast<VNPClass*>(nullptr)), nullptr);

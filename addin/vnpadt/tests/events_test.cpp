@@ -223,5 +223,64 @@ TEST_F(EventsTest, XmlRolesAndSortedReferences) {
     xmlFreeNode(node);
 }
 
+// Accept-event actions come only from the test-execution product's copy of the library, which
+// joins an event's list and sets the action's link as this stand-in does.
+class AcceptEventAction : public VNPRhapAcceptEventAction {
+public:
+    AcceptEventAction(VNPEvent* event, const std::string& name) : VNPRhapAcceptEventAction(false, true) {
+        setName(name);
+        setItsVNPEventLink(event);
+        event->getItsVNPRhapAcceptEventAction().push_back(this);
+    }
+    bool deleteFromOwner() override { return false; }
+    VNPTestModel* getOwningVNPTestModel() override { return nullptr; }
+    VNPRhapProject* getOwningVNPRhapProject() override { return nullptr; }
+    VNPRhapPackage* getOwningVNPRhapPackage() override { return nullptr; }
+    VNPRhapUnit* getOwningVNPRhapUnit() override { return nullptr; }
+    VNPRhapModelElement* getOwner() override { return nullptr; }
+};
+
+// The actions are written in list order even when sorted output is asked for, and deleting the
+// event leaves them without event.
+TEST_F(EventsTest, AcceptEventActionsOfAnEvent) {
+    VNPEvent* e = event("e");
+    AcceptEventAction b(e, "b");
+    AcceptEventAction a(e, "a");
+    const std::vector<std::string> ids{b.getXmlId(), a.getXmlId()};
+    xmlNodePtr node = e->getXml(true);
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) {
+        EXPECT_EQ(refs(node, "VNPEvent_itsVNPRhapAcceptEventAction"), ids);
+    }
+    xmlFreeNode(node);
+    EXPECT_TRUE(e->deleteFromOwner());
+    EXPECT_EQ(b.getItsVNPEvent(), nullptr);
+    EXPECT_EQ(a.getItsVNPEvent(), nullptr);
+}
+
+// Receptions bear the name of their event, so they tie in the interface-item order. A list is
+// sorted by selection: each position takes the first of the smallest remaining elements, swapped
+// into place, so "a" changes places with the first "go" and the other two keep theirs.
+TEST_F(EventsTest, SortedReferencesKeepTheListOrderOfEqualItems) {
+    VNPEvent* base = event("go");
+    VNPEventReception* first = reception("go");
+    VNPEventReception* second = reception("go");
+    VNPEventReception* third = reception("go");
+    VNPEventReception* early = reception("a");
+    for (VNPEventReception* r : {first, second, third, early})
+        r->setItsVNPEvent(base);
+    VNPEvent* s1 = event("s");
+    VNPEvent* s2 = event("s");
+    s1->setItsBaseEvent(base);
+    s2->setItsBaseEvent(base);
+
+    xmlNodePtr node = base->getXml(true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(refs(node, "VNPEvent_itsVNPEventReception"),
+              (std::vector<std::string>{early->getXmlId(), second->getXmlId(), third->getXmlId(), first->getXmlId()}));
+    EXPECT_EQ(refs(node, "VNPEvent_itsBaseEvent_back"), (std::vector<std::string>{s1->getXmlId(), s2->getXmlId()}));
+    xmlFreeNode(node);
+}
+
 } // namespace
 } // namespace VNPADT::testing

@@ -178,6 +178,63 @@ TEST(SortVector, ListsKeepTheFirstOfEqualElements) {
     EXPECT_EQ(two.front().id, 0);
 }
 
+// The selection sort as written down for the library: each position takes the first of the
+// smallest remaining elements, swapped into place.
+void referenceSelectionSort(std::vector<Keyed>& v) {
+    for (std::size_t p = 0; p < v.size(); ++p) {
+        std::size_t m = p;
+        for (std::size_t s = p + 1; s < v.size(); ++s)
+            if (v[s].key < v[m].key)
+                m = s;
+        std::swap(v[p], v[m]);
+    }
+}
+
+TEST(SortVector, ListsEndInTheOrderOfThePlainSelectionSort) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<Keyed> expected;
+        const int count = 1 + static_cast<int>(random() % 150);
+        for (int id = 0; id < count; ++id)
+            expected.push_back({static_cast<int>(random() % 5), id});
+        std::list<Keyed> l(expected.begin(), expected.end());
+        referenceSelectionSort(expected);
+        Sort_vector(l.begin(), l.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        std::size_t i = 0;
+        for (const Keyed& k : l)
+            ASSERT_EQ(k.id, expected[i++].id) << "round " << round << " position " << i - 1;
+    }
+}
+
+// A long list in reverse order would cost the plain scan n*n/2 comparisons.
+TEST(SortVector, ALongListSortsInFarFewerComparisonsThanAScan) {
+    constexpr int kCount = 20000;
+    long comparisons = 0;
+    std::list<int> l;
+    for (int i = kCount; i > 0; --i)
+        l.push_back(i % 7 == 0 ? 0 : i);
+    Sort_vector(l.begin(), l.end(), [&comparisons](int a, int b) {
+        ++comparisons;
+        return a < b;
+    });
+    EXPECT_TRUE(std::is_sorted(l.begin(), l.end()));
+    EXPECT_LT(comparisons, 100L * kCount);
+}
+
+TEST(SortVector, AThrowingComparatorLeavesEveryElementOfAList) {
+    LogSink sink;
+    std::list<int> l = {3, 1, 2, 5, 4, 0};
+    int calls = 0;
+    Sort_vector(l.begin(), l.end(), [&calls](int a, int b) {
+        if (++calls == 9)
+            throw std::runtime_error("comparator");
+        return a < b;
+    });
+    l.sort();
+    EXPECT_EQ(l, (std::list<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(sink.reports().size(), 1u);
+}
+
 TEST(SortVector, AThrowingComparatorIsLoggedOnceAndEndsTheSort) {
     LogSink sink;
     std::vector<int> v = {3, 1, 2, 5, 4};

@@ -507,6 +507,25 @@ TEST_F(OperationTest, XmlHasTheIdTheAttributesAndTheBodyLines) {
     EXPECT_EQ(f->getXml(false), nullptr);
 }
 
+TEST_F(OperationTest, PartConstructorsAreListedInTheXmlAndClearedWhenTheOperationGoes) {
+    VNPOperation* ctor = op("C");
+    VNPInstance* part = CreateVNPInstance(owner);
+    part->setName("p");
+    EXPECT_TRUE(part->setItsPartConstructor(ctor));
+    EXPECT_TRUE(part->setItsPartConstructor(ctor));
+    EXPECT_EQ(ctor->getItsPartConstructor_back(), std::list<VNPInstance*>{part});
+    const std::string xml = text(ctor->getXml(false));
+    EXPECT_NE(xml.find("<VNPOperation_itsPartConstructor_back><Ref id=\"" + std::string(part->getXmlId()) +
+                       "\"/></VNPOperation_itsPartConstructor_back>"),
+              std::string::npos)
+        << xml;
+    EXPECT_TRUE(owner->deleteItsVNPOperation(ctor));
+    EXPECT_EQ(part->getItsPartConstructor(), nullptr);
+    // The part no longer reaches the freed operation when it is reset or deleted.
+    EXPECT_FALSE(part->setItsPartConstructor(nullptr));
+    EXPECT_TRUE(owner->deleteItsPart(part));
+}
+
 TEST_F(OperationTest, SortedXmlSortsOwnedTypesButKeepsTheSerializationList) {
     VNPOperation* f = op("f");
     CreateVNPRhapType(f)->setName("b");

@@ -115,6 +115,13 @@ TEST_F(VariablesTest, AttributeSettersAreWritten) {
     EXPECT_EQ(attribute(node, "isReference"), "true");
     EXPECT_EQ(attribute(node, "isMutable"), "false");
     xmlFreeNode(node);
+
+    // The multiplicity text parsed: a constant, unbounded, or not evaluable.
+    EXPECT_EQ(a->getVNPMultiplicity(), VNPMultiplicity(3));
+    a->setMultiplicity("*");
+    EXPECT_TRUE(a->getVNPMultiplicity().isUnbounded());
+    a->setMultiplicity("1..*");
+    EXPECT_TRUE(a->getVNPMultiplicity().isNotEvaluable());
 }
 
 TEST_F(VariablesTest, ANonModifiableOwnerRefusesNewMembersAndChanges) {
@@ -269,9 +276,14 @@ TEST_F(VariablesTest, OwnedTypesBelongToTheirVariable) {
     xmlFreeNode(node);
     EXPECT_EQ(a->getItsVNPRhapType(), (std::vector<VNPRhapType*>{attributeType, c, upperA}));
 
-    // The owning class deletes the attribute with its types.
+    // The owning class deletes the attribute with its types, also when one of them is the
+    // attribute's own type classifier and types another attribute as well.
+    a->setItsVNPRhapClassifier(c);
+    VNPRhapAttribute* sibling = CreateVNPRhapAttribute(cls);
+    sibling->setItsVNPRhapClassifier(c);
     EXPECT_TRUE(a->deleteFromOwner());
-    EXPECT_TRUE(cls->getItsVNPRhapAttribute().empty());
+    EXPECT_EQ(cls->getItsVNPRhapAttribute(), std::vector<VNPRhapAttribute*>{sibling});
+    EXPECT_EQ(sibling->getItsVNPRhapClassifier(), nullptr);
 }
 
 TEST_F(VariablesTest, CopyingAnArgumentTakesItsDirectionAndName) {
@@ -281,6 +293,71 @@ TEST_F(VariablesTest, CopyingAnArgumentTakesItsDirectionAndName) {
     EXPECT_TRUE(copy->copyPropertiesFrom(source));
     EXPECT_EQ(copy->getDirection(), VNPRhapArgument::inout);
     EXPECT_EQ(copy->getName(), "p");
+}
+
+// Value specifications and tolerances name their argument through their own setters; these
+// stand-ins set the link and join the argument's list as those setters do.
+class LinkedTolerance : public VNPTolerance {
+public:
+    LinkedTolerance(VNPTestCase* testCase, VNPRhapArgument* argument) : VNPTolerance(testCase) {
+        itsVNPRhapArgument = argument;
+        argument->getItsVNPTolerance().push_back(this);
+    }
+};
+class LinkedValueSpec : public VNPArgValueSpec {
+public:
+    explicit LinkedValueSpec(VNPRhapArgument* argument) : VNPArgValueSpec(static_cast<VNPSDMessage*>(nullptr)) {
+        itsVNPRhapArgument = argument;
+        argument->getItsVNPArgValueSpec().push_back(this);
+    }
+    VNPSDGeneralMessage* getOwner() override { return nullptr; }
+};
+
+TEST_F(VariablesTest, ValueSpecificationsAndTolerancesOutliveTheirArgument) {
+    VNPTestContext context(package);
+    VNPTestCase tc1(&context);
+    VNPTestCase tc2(&context);
+    VNPRhapArgument* arg = CreateVNPRhapArgument(event);
+    LinkedTolerance first(&tc1, arg);
+    LinkedTolerance second(&tc2, arg);
+    LinkedTolerance third(&tc2, arg);
+    LinkedValueSpec b(arg);
+    LinkedValueSpec a(arg);
+    VNPRhapArgument* other = CreateVNPRhapArgument(event);
+    LinkedTolerance stranger(&tc1, other);
+
+    EXPECT_EQ(arg->getVNPToleranceForTestCase(&tc1), &first);
+    EXPECT_EQ(arg->getVNPToleranceForTestCase(&tc2), &second);
+    EXPECT_EQ(arg->getVNPToleranceForTestCase(nullptr), nullptr);
+
+    // Both lists are written in list order, also when sorted output is asked for.
+    // (No ASSERT before the arguments are deleted: the stand-ins must not outlive their links.)
+    xmlNodePtr node = arg->getXml(true);
+    EXPECT_NE(node, nullptr);
+    std::vector<std::string> written;
+    for (const char* role : {"VNPRhapArgument_itsVNPTolerance", "VNPRhapArgument_itsVNPArgValueSpec"})
+        for (xmlNodePtr ref = node != nullptr ? child(node, role)->children : nullptr; ref != nullptr; ref = ref->next)
+            written.push_back(attribute(ref, "id"));
+    EXPECT_EQ(written, (std::vector<std::string>{first.getXmlId(), second.getXmlId(), third.getXmlId(), b.getXmlId(),
+                                                 a.getXmlId()}));
+    xmlFreeNode(node);
+
+    EXPECT_FALSE(arg->removeItsVNPTolerance(nullptr));
+    EXPECT_FALSE(arg->removeItsVNPTolerance(&stranger));
+    EXPECT_EQ(stranger.getItsVNPRhapArgument(), other);
+    EXPECT_TRUE(arg->removeItsVNPTolerance(&second));
+    EXPECT_EQ(second.getItsVNPRhapArgument(), nullptr);
+    EXPECT_EQ(arg->getItsVNPTolerance(), (std::list<VNPTolerance*>{&first, &third}));
+    EXPECT_EQ(arg->getVNPToleranceForTestCase(&tc2), &third);
+
+    // Deleting the argument leaves the tolerances and value specifications without argument.
+    EXPECT_TRUE(event->deleteItsVNPRhapArgument(arg));
+    for (VNPTolerance* tolerance : {&first, &third})
+        EXPECT_EQ(tolerance->getItsVNPRhapArgument(), nullptr);
+    for (VNPArgValueSpec* spec : {&b, &a})
+        EXPECT_EQ(spec->getItsVNPRhapArgument(), nullptr);
+    EXPECT_EQ(stranger.getItsVNPRhapArgument(), other);
+    EXPECT_TRUE(event->deleteItsVNPRhapArgument(other));
 }
 
 TEST_F(VariablesTest, FlowDirectionOfAnAttribute) {

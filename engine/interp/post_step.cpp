@@ -1,0 +1,120 @@
+// The post-step of a choice point (a condition or a nondeterministic choice executed with the
+// outcome the search chose) and the interpreter's utility operations: field access paths, the
+// ancestry of stored states and the debugger's views.
+#include <bit>
+
+#include "OOVMSourceInfo.h"
+#include "interp_handlers.h"
+#include "state_store.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+using S = OOVMSourceInfo;
+
+bool is_condition(std::int32_t op) { return op >= OOIFI && op <= OOIFORI; }
+
+// OOIFI, OOIFNOTI, OOIFF and OOIFNOTF test one word; the other conditions compare two.
+bool is_single_operand(std::int32_t op) { return op == OOIFI || op == OOIFNOTI || op == OOIFF || op == OOIFNOTF; }
+
+bool in_memory(std::int64_t a) { return I::memory != nullptr && a >= 1 && a < I::memorySize; }
+
+// The outcome replaces the operands: one word lower for a comparison, in place for a test.
+void reduce_stack(bool twoOperands, std::int32_t outcome) {
+    if (!twoOperands) return;
+    I::memory[I::sp - 1] = outcome;
+    I::memory[I::sp] = 0;
+    I::sp -= 1;
+}
+
+}  // namespace
+
+void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
+    const std::int32_t op = instruction.opcode;
+    if (op == OONONDETI) {
+        memory[sp] = outcome;
+        interp::announce_if(trackStackWrites, sp);
+        interp::complete_pc(pc + 1);
+        return;
+    }
+    if (op == OONONDETBOOL) {
+        // The choice is pushed, as the instruction pushes its drawn value.
+        sp += 1;
+        memory[sp] = outcome != 0 ? 1 : 0;
+        interp::announce_if(trackStackWrites, sp);
+        interp::clear_flag(sp);
+        interp::complete_pc_sp(pc + 1);
+        return;
+    }
+    if (!is_condition(op)) return;
+    const bool twoOperands = !is_single_operand(op);
+    if (twoOperands) {
+        interp::announce_if(trackStackWrites, sp);
+        interp::announce_if(trackStackWrites, sp - 1);
+    } else {
+        memory[sp] = outcome;
+        interp::announce_if(trackStackWrites, sp);
+    }
+    reduce_stack(twoOperands, outcome);
+    if (twoOperands) {
+        interp::complete_pc_sp(pc + 1);
+    } else {
+        interp::complete_pc(pc + 1);
+    }
+}
+
+std::int32_t OOVMInterpreter::EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base,
+                                             std::int32_t& symbolic, std::int32_t& nullSeen) {
+    std::int32_t a = base;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        if (!in_memory(a)) {
+            nullSeen = 1;
+            return 0;
+        }
+        const std::int32_t view = memory[a];
+        const std::int32_t member = path[k].member;
+        if (view <= 0 || static_cast<std::size_t>(view) >= S::ViewMemberOffsets.size() ||
+            static_cast<std::size_t>(view) >= S::ViewPositions.size() || member < 0 ||
+            static_cast<std::size_t>(member) >= S::ViewMemberOffsets[static_cast<std::size_t>(view)].size()) {
+            nullSeen = 1;
+            return 0;
+        }
+        const std::int64_t word = std::int64_t{a} + S::ViewMemberOffsets[static_cast<std::size_t>(view)][member] -
+                                  S::ViewPositions[static_cast<std::size_t>(view)];
+        if (!in_memory(word)) {
+            nullSeen = 1;
+            return 0;
+        }
+        if (path[k].deref == 1) {
+            if (k + 1 == path.size() && flags != nullptr && flags[word] != nullptr) symbolic = 1;
+            a = memory[word];
+        } else {
+            a = static_cast<std::int32_t>(word);
+        }
+    }
+    return a;
+}
+
+float OOVMInterpreter::EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base,
+                                           std::int32_t& symbolic, std::int32_t& nullSeen) {
+    return std::bit_cast<float>(EvalAccessPath(path, base, symbolic, nullSeen));
+}
+
+bool OOVMInterpreter::IsAncestorState(std::int32_t a, std::int32_t b) {
+    if (a == b) return true;
+    while (b != a) {
+        if (b < 0) return false;
+        const OOVMStateRecord* r = StateRecord(b);
+        if (r == nullptr) return false;
+        b = r->parent;
+    }
+    return true;
+}
+
+std::vector<CallRecord>& OOVMInterpreter::CurrentCallRecords() {
+    const auto t = static_cast<std::size_t>(currentThread >= 0 ? currentThread : 0);
+    if (callRecordStacks.size() <= t) callRecordStacks.resize(t + 1);
+    return callRecordStacks[t];
+}
+
+std::vector<HeapObjectRecord>& OOVMInterpreter::HeapObjectRecords() { return heapObjectRecords; }

@@ -1,0 +1,105 @@
+/* The visited-state store: every state a search reaches, kept as the words that changed against
+ * its parent, in a table whose slot numbers are the state numbers.
+ *
+ * Records: blocks of kStateBlockRecords records, at most kStateMaxBlocks blocks; a record's change
+ * arrays (memory triples, flag triples, object events) come from arenas of large chunks, so storing
+ * a state allocates nothing but, now and then, a new block or chunk. The table holds the number of
+ * the record in each slot (0 for a free slot) and never grows; probing is linear with wrap-around.
+ *
+ * Hash: the sum over all memory words of a 64-bit mix of (address, value), a word holding 0 adding
+ * nothing. It covers the whole memory (thread blocks, control words, stacks, statics and heap)
+ * and depends on the words alone, not on how the state was reached: two states with equal memory
+ * always hash alike. It is kept incrementally: every record holds its state's hash, the hash of
+ * the current machine is that of the stored state it was last moved to, plus the change of each
+ * word in the change set against its backup. Only the initial state reads the whole memory.
+ * Symbolic values (`flags`) do not enter it: a symbolic word hashes by its placeholder value.
+ *
+ * Duplicates: a new state is a duplicate of a stored one only when their full hashes are equal AND
+ * every memory word is equal (checked along the tree path between the two states, so the check
+ * costs the changes on that path, not the memory size) AND the duplicate-check mode accepts their
+ * path conditions:
+ *   0 "onlyconcrete"   equal memory suffices: the path conditions are not compared, so a state
+ *                      reached under another path condition than the stored one is not explored
+ *                      again;
+ *   1 "hashpcond"      also the same path condition, or one's printed text contained in the
+ *                      other's;
+ *   2 "checkpcond"     also the same path condition, or the conjunction of both satisfiable;
+ *   3 "checkpcondbool" also the same path condition, or no literal of the stored condition that
+ *                      the current condition sets contradict (the sets are only read);
+ *   4 "nodups"         never a duplicate.
+ * The walk visits every record of the probe chain from the home slot to the first free slot, so a
+ * twin is found wherever it lies in the chain.
+ *
+ * Limits: the store refuses a state when the table is full or the records would need a block past
+ * the last; it then says so once in the error container and StateStoreFull() tells the search to
+ * end. The refused state is discarded as a duplicate is.
+ *
+ * Single-threaded, on the thread that runs the search; only the two state counters are atomic,
+ * for the driver's timer.
+ */
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine_state.h"
+
+inline constexpr std::int32_t kStateBlockRecords = 100000;
+inline constexpr std::int32_t kStateMaxBlocks = 100;
+// The text given when the store refuses a state.
+inline constexpr const char* kStateStoreFullMessage =
+    "The visited-state store is full: the search ends with the states stored so far.";
+
+// One flag entry of a step: (address, entry before, entry after).
+struct FlagChange {
+    std::int32_t address;
+    SmiExpr* before;
+    SmiExpr* after;
+};
+
+struct OOVMStateRecord {
+    std::int32_t parent = -1;           // -1 for the initial state
+    std::int32_t changeCount = 0;
+    std::int32_t flagChangeCount = 0;
+    std::int32_t step = 0;              // the alternative taken at the choice
+    std::int32_t thread = 0;            // the thread that made the step
+    std::int32_t branchDecision = 0;
+    std::int32_t depth = 0;             // number of ancestors
+    std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
+    std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
+    FlagChange* flagChanges = nullptr;  // in ascending address order
+    std::int32_t* objectEvents = nullptr;  // null, or 2n then n pairs (class index, object)
+    SmiExpr* pathCondition = nullptr;   // shared with the interpreter, not owned
+    std::uint64_t hash = 0;             // the full state hash
+
+    std::uint32_t Key2() const { return static_cast<std::uint32_t>(hash >> 32); }
+};
+
+// What the store asks of the goal checks (installed by the engine API; null members do nothing).
+struct StoreGoalHooks {
+    // The goal hit set is not empty.
+    bool (*hitsPending)() = nullptr;
+    // Attaches the hits to the stored state and empties the hit set.
+    void (*recordHits)(std::int32_t state) = nullptr;
+    // A heuristic goal is set: every stored successor gets a heuristic value.
+    bool (*heuristicOn)() = nullptr;
+    // The heuristic value of the current machine state (0 when no heuristic is installed).
+    std::int32_t (*heuristicValue)(std::int32_t state) = nullptr;
+};
+extern StoreGoalHooks store_goal_hooks;
+
+// The mix of one word into the state hash (0 for a word holding 0).
+inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value) {
+    if (value == 0) return 0;
+    std::uint64_t x = (static_cast<std::uint64_t>(address) << 32) | value;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+// The hash of the whole memory (what the store keeps incrementally).
+std::uint64_t full_state_hash();

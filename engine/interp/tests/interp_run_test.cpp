@@ -1,0 +1,314 @@
+// Tests of the full reset (with its wait for the solved-goals writer), the starting-state copy,
+// the initial state of a search, the post-step of choice points and the utility operations.
+#include "interp_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine_errors.h"
+#include "interp_test_support.h"
+#include "machine_setup.h"
+#include "state_store.h"
+#include "win_clock.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+constexpr std::int32_t kHeap = TestMachine::kHeapStart;
+
+/* ---- Full reset ---- */
+
+// A clock on which the driver's writer runs while the reset sleeps (when `writer` is set).
+class WriterClock : public qmxwin::ManualClock {
+public:
+    bool writer = false;
+    void sleep_ms(std::int64_t ms) override {
+        ManualClock::sleep_ms(ms);
+        if (writer) write_solved_goals();
+    }
+};
+
+class ResetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/interp_reset_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        setup_options.goalsResultFile = dir_ + "/goals.txt";
+        I::solvedGoals.Clear();
+    }
+    void TearDown() override {
+        setup_options.goalsResultFile.clear();
+        I::solvedGoals.Clear();
+        std::filesystem::remove_all(dir_);
+    }
+    // Solves n more goals (texts only, as the goal checks record them).
+    static void Solve(int n) {
+        for (int k = 0; k < n; ++k) I::solvedGoals.Add("goal " + std::to_string(I::solvedGoals.Count()));
+    }
+
+    TestMachine m_;
+    std::string dir_;
+};
+
+TEST_F(ResetTest, TheWaitForTheSolvedGoalsWriterAlwaysEnds) {
+    // Bring the written count to the solved count first: 2 goals written.
+    Solve(2);
+    write_solved_goals();
+    const std::int32_t written = goals_written();
+    struct Case {
+        const char* what;
+        int solveMore;      // goals solved since the last write
+        bool writer;        // the driver's timer writes meanwhile
+        bool file;          // a goals-result file is set
+        std::int64_t waited;
+    };
+    const Case cases[] = {
+        {"all written", 0, false, true, kResetMinWaitMs},
+        {"the writer catches up", 3, true, true, kResetMinWaitMs},
+        {"no goals-result file", 3, false, false, kResetMinWaitMs},
+        {"no writer: time-out", 3, false, true, kResetMaxWaitMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        I::solvedGoals.Clear();
+        Solve(goals_written() - written + 2 + c.solveMore);
+        if (!c.file) setup_options.goalsResultFile.clear();
+        WriterClock clock;
+        clock.writer = c.writer;
+        const qmxwin::ScopedClock scoped(&clock);
+        I::ResetAll();
+        EXPECT_EQ(clock.slept_ms(), c.waited);
+        EXPECT_EQ(I::solvedGoals.Count(), 0);
+        setup_options.goalsResultFile = dir_ + "/goals.txt";
+    }
+    // A run that solved fewer goals than were written before.
+    I::solvedGoals.Clear();
+    Solve(1);
+    qmxwin::ManualClock clock;
+    const qmxwin::ScopedClock scoped(&clock);
+    I::ResetAll();
+    EXPECT_EQ(clock.slept_ms(), kResetMinWaitMs);
+}
+
+TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
+    qmxwin::ManualClock clock;
+    const qmxwin::ScopedClock scoped(&clock);
+    I::InitStateStore(101);
+    I::memory[kHeap + 3] = 9;
+    I::vmStarted = 1;
+    I::searching = 1;
+    I::ResetAll();
+    EXPECT_EQ(I::memory[kHeap + 3], 0);
+    EXPECT_EQ(I::vmStarted, 0);
+    EXPECT_EQ(I::searching, 0);
+    EXPECT_EQ(I::switchToThread0Pending, 1);
+    EXPECT_EQ(I::StateRecord(0), nullptr);
+    EXPECT_EQ(I::heapTop, OOVMHEAPSTART + 1);
+    for (std::int32_t t = 0; t < 3; ++t) {
+        const std::int32_t start = I::ThreadWord(t, OOVMSTACKSTARTOFFSET);
+        EXPECT_EQ(start, TestMachine::kStackStart + t * TestMachine::kStackSize);
+        EXPECT_EQ(I::ThreadWord(t, OOVMSTACKPOINTEROFFSET), start);
+        EXPECT_EQ(I::ThreadWord(t, OOVMFRAMEPOINTEROFFSET), start);
+        EXPECT_EQ(I::ThreadWord(t, OOVMTHREADSTATUSOFFSET), ThreadStatus::UNUSED);
+    }
+}
+
+/* ---- Starting state and initial state ---- */
+
+TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition) {
+    TestMachine m;
+    I::CreateRunTables({false, true}, 0);
+    I::memory[kHeap] = 4;
+    I::classInstances[1][0] = 1;
+    I::classInstances[1][1] = kHeap;
+    // pathCondition = AND(1, NOT(0)): one condition of each kind.
+    SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
+    smi_expr_left_set(negated, smi_expr_new_node(SMI_EXPR_INTEGER));
+    I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, smi_expr_new_node(SMI_EXPR_INTEGER), negated);
+    SmiExpr* saved = I::pathCondition;
+    I::SaveStartingState();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        I::memory[kHeap] = 99;
+        I::memory[kHeap + 1] = 98;
+        I::classInstances[1][0] = 0;
+        I::RestoreStartingState();
+        EXPECT_EQ(I::memory[kHeap], 4);
+        EXPECT_EQ(I::memory[kHeap + 1], 0);
+        EXPECT_EQ(I::classInstances[1][0], 1);
+        ASSERT_NE(I::pathCondition, nullptr);
+        EXPECT_NE(I::pathCondition, saved);
+        EXPECT_EQ(smi_expr_is_equal(I::pathCondition, saved), 1);
+        EXPECT_EQ(AddressMap::Size(), 0);
+        EXPECT_EQ(I::positiveConditions.Count(), 1);
+        EXPECT_EQ(I::negativeConditions.Count(), 1);
+    }
+    I::ResetSymbolicVariables();
+    smi_expr_free(saved);
+}
+
+TEST(InitialStateTest, ComputedOnceThePlatformStandsAtItsFirstChoice) {
+    TestMachine m;
+    m.Add(OOVMSTARTED);  // thread 0
+    m.Add(OONOP);        // thread 1
+    m.StartThread(1, 1);
+    m.StartThread(0, 0);
+    I::InitStateStore(101);
+    I::SetStateCounters(5, 7);
+    m.Load();
+    const std::int32_t s = I::ComputeInitialState();
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(I::searching, 1);
+    EXPECT_EQ(I::NumNewStates(), 1);
+    EXPECT_EQ(I::NumDuplicateStates(), 0);
+    EXPECT_EQ(I::StateRecord(s)->parent, -1);
+    EXPECT_EQ(AddressMap::Size(), 0);
+    I::FreeStateStore();
+}
+
+TEST(InitialStateTest, AStartUpErrorIsListedAndGivesNoState) {
+    TestMachine m;
+    m.Add(OOTHROW);
+    I::InitStateStore(101);
+    I::errorStates.clear();
+    m.Load();
+    EXPECT_EQ(I::ComputeInitialState(), -1);
+    ASSERT_EQ(I::errorStates.size(), 1u);
+    EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
+    EXPECT_NE(I::StateRecord(I::errorStates[0].first), nullptr);
+    I::errorStates.clear();
+    I::errorPcs.clear();
+    I::FreeStateStore();
+}
+
+/* ---- Post-step ---- */
+
+TEST(PostStepTest, ChoicesAndConcreteConditions) {
+    struct Case {
+        const char* what;
+        std::int32_t opcode;
+        std::vector<std::int32_t> stack;  // bottom first
+        std::int32_t outcome;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {"OONONDETI writes the alternative in place of the count", OONONDETI, {3}, 2, {2}},
+        {"OONONDETBOOL pushes the choice", OONONDETBOOL, {}, 1, {1}},
+        {"a test keeps its word: the outcome", OOIFI, {5}, 1, {1}},
+        {"a comparison leaves the outcome one word lower", OOIFLI, {1, 2}, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        for (std::int32_t v : c.stack) m.Push(v);
+        const std::int32_t bottom = I::sp - static_cast<std::int32_t>(c.stack.size());
+        I::trackStackWrites = 1;
+        I::trackThreadRegisters = 1;
+        OOVMInstruction in;
+        in.opcode = c.opcode;
+        I::PostStep(in, c.outcome);
+        ASSERT_EQ(I::sp - bottom, static_cast<std::int32_t>(c.after.size()));
+        for (std::size_t k = 0; k < c.after.size(); ++k) EXPECT_EQ(I::memory[bottom + 1 + static_cast<std::int32_t>(k)], c.after[k]);
+        EXPECT_EQ(I::pc, 1);
+        EXPECT_EQ(TestMachine::PcSlot(), 1);
+        EXPECT_EQ(TestMachine::SpSlot(), I::sp);
+        EXPECT_TRUE(TestMachine::Announced(I::sp));
+        EXPECT_EQ(I::memory[I::sp + 1], 0);
+    }
+}
+
+TEST(PostStepTest, OtherOpcodesAreIgnored) {
+    TestMachine m;
+    m.Push(3);
+    OOVMInstruction in;
+    in.opcode = OOADDI;
+    I::PostStep(in, 1);
+    EXPECT_EQ(I::pc, 0);
+    EXPECT_EQ(TestMachine::Top(), 3);
+}
+
+/* ---- Utilities ---- */
+
+TEST(UtilityTest, AncestryOfStoredStates) {
+    TestMachine m;
+    I::InitStateStore(101);
+    std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+    const std::int32_t root = I::StoreInitialState();
+    auto step = [](std::int32_t parent, std::int32_t value) {
+        AddressMap::Clear();
+        I::memory[kHeap] = value;
+        AddressMap::Insert(kHeap);
+        I::memory[kHeap + 1] = value;
+        AddressMap::Insert(kHeap + 1);
+        std::vector<std::int32_t> out;
+        I::StoreSuccessorState(0, 0, parent, out, nullptr);
+        AddressMap::Clear();
+        return out.at(0);
+    };
+    const std::int32_t a = step(root, 1);
+    const std::int32_t b = step(root, 2);
+    I::GotoState(root, a);
+    const std::int32_t a1 = step(a, 3);
+    EXPECT_TRUE(I::IsAncestorState(a, a));
+    EXPECT_TRUE(I::IsAncestorState(root, a1));
+    EXPECT_TRUE(I::IsAncestorState(a, a1));
+    EXPECT_FALSE(I::IsAncestorState(a, b));
+    EXPECT_FALSE(I::IsAncestorState(a1, a));
+    EXPECT_EQ(I::StateDepth(a1), 2);
+    EXPECT_EQ(I::AverageStateRecordSize(), 5 + 3 * 2);
+    I::FreeStateStore();
+    EXPECT_EQ(I::AverageStateRecordSize(), 0);
+}
+
+TEST(UtilityTest, AccessPathsFollowOnlyReferencesToClassWords) {
+    TestMachine m;
+    // One class word (view 1) with members 0 and 1 at offsets 1 and 2.
+    OOVMSourceInfo::ViewMemberOffsets = {{}, {1, 2}};
+    OOVMSourceInfo::ViewPositions = {0, 0};
+    const std::int32_t o = kHeap + 10;
+    const std::int32_t p = kHeap + 20;
+    I::memory[o] = 1;
+    I::memory[o + 2] = p;  // member 1 of o refers to p
+    I::memory[p] = 1;
+    I::memory[p + 1] = 42;
+    SmiExpr* symbol = smi_expr_new_node(SMI_EXPR_INTEGER);
+    struct Case {
+        const char* what;
+        std::int32_t base;
+        std::vector<AccessStep> path;
+        std::int32_t result;
+        std::int32_t nullSeen;
+        std::int32_t symbolic;
+    };
+    const Case cases[] = {
+        {"through a reference", o, {{1, 1}, {1, 0}}, 42, 0, 0},
+        {"an embedded step gives the address", o, {{0, 0}}, o + 1, 0, 0},
+        {"empty path: the base", o, {}, o, 0, 0},
+        {"null base", 0, {{1, 0}}, 0, 1, 0},
+        {"a reference outside memory", I::memorySize + 5, {{1, 0}}, 0, 1, 0},
+        {"no class word", p + 1, {{1, 0}}, 0, 1, 0},
+        {"a member the class lacks", o, {{1, 7}}, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t symbolic = 0;
+        std::int32_t nullSeen = 0;
+        EXPECT_EQ(I::EvalAccessPath(c.path, c.base, symbolic, nullSeen), c.result);
+        EXPECT_EQ(nullSeen, c.nullSeen);
+        EXPECT_EQ(symbolic, c.symbolic);
+    }
+    I::flags[p + 1] = symbol;
+    std::int32_t symbolic = 0;
+    std::int32_t nullSeen = 0;
+    I::EvalAccessPath({{1, 1}, {1, 0}}, o, symbolic, nullSeen);
+    EXPECT_EQ(symbolic, 1);
+    I::flags[p + 1] = nullptr;
+    smi_expr_free(symbol);
+}
+
+}  // namespace

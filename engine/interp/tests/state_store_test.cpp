@@ -1,0 +1,368 @@
+// Tests of the visited-state store: storing steps as changes, duplicates under each mode, moves
+// between stored states, error states, goal hits and the store's limits.
+#include "state_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine_errors.h"
+#include "interp_test_support.h"
+#include "symlib.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+using Writes = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+constexpr std::int32_t kHeap = TestMachine::kHeapStart;
+
+symlib_symtab* test_symtab() {
+    static symlib_symtab* table = symlib_symtab_read_ascii_file(QMX_TEST_DATA "/random_solve_symtab.txt");
+    return table;
+}
+
+SmiExpr* parse(const char* text) { return smi_expr_parse(text, 1, test_symtab()); }
+
+void clear_step() {
+    AddressMap::Clear();
+    I::FlagChangeSet.Clear();
+    I::objectEventLog.clear();
+}
+
+class StateStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        I::symtab = test_symtab();
+        I::pathCondition = nullptr;
+        I::InitStateStore(1009);
+        I::duplicateCheckMode = 0;
+        I::SetStateCounters(0, 0);
+        I::errorStates.clear();
+        I::errorPcs.clear();
+        errorcontainer_clear();
+        clear_step();
+        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+        root_ = I::StoreInitialState();
+        ASSERT_GE(root_, 0);
+    }
+    void TearDown() override {
+        I::FreeStateStore();
+        store_goal_hooks = StoreGoalHooks{};
+        I::duplicateCheckMode = 0;
+        I::symtab = nullptr;
+        I::pathCondition = nullptr;
+        clear_step();
+    }
+
+    // One step from parent: the writes (announced), then the store. Returns the successors added.
+    std::vector<std::int32_t> Step(std::int32_t parent, const Writes& writes, SmiExpr* pathCondition = nullptr) {
+        clear_step();
+        SmiExpr* before = I::pathCondition;
+        if (pathCondition != nullptr) I::pathCondition = pathCondition;
+        for (const auto& [a, v] : writes) {
+            I::memory[a] = v;
+            AddressMap::Insert(a);
+        }
+        std::vector<std::int32_t> successors;
+        I::StoreSuccessorState(0, 0, parent, successors, before);
+        clear_step();
+        return successors;
+    }
+    // The only successor of the step, or -1 when it was discarded.
+    std::int32_t StepTo(std::int32_t parent, const Writes& writes, SmiExpr* pathCondition = nullptr) {
+        const std::vector<std::int32_t> s = Step(parent, writes, pathCondition);
+        return s.empty() ? -1 : s[0];
+    }
+
+    TestMachine m_;
+    std::int32_t root_ = -1;
+};
+
+TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) {
+    // The word at kHeap + 1 is written and written back: no change triple for it.
+    const std::int32_t s = StepTo(root_, {{kHeap, 5}, {kHeap + 1, 9}, {kHeap + 1, 0}});
+    ASSERT_GE(s, 0);
+    const OOVMStateRecord* r = I::StateRecord(s);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->parent, root_);
+    ASSERT_EQ(r->changeCount, 1);
+    EXPECT_EQ((std::vector<std::int32_t>(r->changes, r->changes + 3)), (std::vector<std::int32_t>{kHeap, 0, 5}));
+    EXPECT_EQ(I::memory[kHeap], 0);
+    EXPECT_EQ(I::NumNewStates(), 1);
+
+    I::GotoState(root_, s);
+    EXPECT_EQ(I::memory[kHeap], 5);
+    EXPECT_EQ(I::memoryBackup[kHeap], 5);
+    I::GotoState(s, s);  // undone and redone: still in s
+    EXPECT_EQ(I::memory[kHeap], 5);
+    I::GotoState(s, root_);
+    EXPECT_EQ(I::memory[kHeap], 0);
+}
+
+TEST_F(StateStoreTest, EqualMemoryIsADuplicateWhateverPathReachedIt) {
+    const std::int32_t a = StepTo(root_, {{kHeap, 1}});
+    I::GotoState(root_, a);
+    const std::int32_t a1 = StepTo(a, {{kHeap + 7, 1}});
+    ASSERT_GE(a1, 0);
+    I::GotoState(a, root_);
+    const std::int32_t b = StepTo(root_, {{kHeap + 7, 1}});
+    I::GotoState(root_, b);
+    // Same words as a1, reached the other way round: a duplicate, and the machine is back in b.
+    EXPECT_EQ(StepTo(b, {{kHeap, 1}}), -1);
+    EXPECT_EQ(I::NumDuplicateStates(), 1);
+    EXPECT_EQ(I::memory[kHeap], 0);
+    EXPECT_EQ(I::memory[kHeap + 7], 1);
+    // One word apart: a new state.
+    EXPECT_GE(StepTo(b, {{kHeap, 2}}), 0);
+}
+
+TEST_F(StateStoreTest, StatesThatDifferOutsideTheHeapAreNotMerged) {
+    // A thread-block word, a control word, a stack word of a later thread and the last memory word.
+    for (std::int32_t a : {150, TestMachine::kAtomicPos, TestMachine::kStackStart + 3 * TestMachine::kStackSize,
+                           I::memorySize - 1}) {
+        SCOPED_TRACE(a);
+        const std::int32_t s1 = StepTo(root_, {{kHeap, 3}, {a, 1}});
+        const std::int32_t s2 = StepTo(root_, {{kHeap, 3}, {a, 2}});
+        EXPECT_GE(s1, 0);
+        EXPECT_GE(s2, 0);
+        EXPECT_NE(s1, s2);
+    }
+    EXPECT_EQ(I::NumDuplicateStates(), 0);
+}
+
+TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicate) {
+    // A record that claims the hash of the state with kHeap = 5 but holds kHeap = 6.
+    I::memory[kHeap] = 5;
+    AddressMap::Insert(kHeap);
+    std::uint32_t key2 = 0;
+    const std::uint64_t hash = I::HashState(key2);
+    I::memory[kHeap] = 0;
+    clear_step();
+    std::int32_t forged[3] = {kHeap, 0, 6};
+    OOVMStateRecord r;
+    r.parent = root_;
+    r.depth = 1;
+    r.changeCount = 1;
+    r.changes = forged;
+    r.hash = hash;
+    ASSERT_GE(I::StoreState(hash, r), 0);
+    EXPECT_GE(StepTo(root_, {{kHeap, 5}}), 0);
+    EXPECT_EQ(I::NumDuplicateStates(), 0);
+}
+
+TEST_F(StateStoreTest, PathConditionModes) {
+    SmiExpr* c1 = parse("x > 1");
+    SmiExpr* c10 = parse("x > 10");
+    SmiExpr* cy = parse("y < 0");
+    SmiExpr* low = parse("x < 0");
+    struct Case {
+        std::int32_t mode;
+        SmiExpr* stored;
+        SmiExpr* current;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {0, c1, cy, true},    // only the words count
+        {1, c1, c10, true},   // "x > 1" inside "x > 10"
+        {1, c1, cy, false},
+        {2, c1, c10, true},   // both can hold
+        {2, c10, low, false},
+        {4, c1, c1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetUp();
+        I::duplicateCheckMode = c.mode;
+        ASSERT_GE(StepTo(root_, {{kHeap, 4}}, c.stored), 0);
+        EXPECT_EQ(StepTo(root_, {{kHeap, 4}}, c.current) < 0, c.duplicate);
+        I::FreeStateStore();
+    }
+    for (SmiExpr* e : {c1, c10, cy, low}) smi_expr_free(e);
+}
+
+TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
+    I::duplicateCheckMode = 3;
+    // stored = AND(x > 1, NOT(y < 0)), as the branches build it; the condition sets hold the
+    // same condition nodes (identifiers are shared, so equal conditions share their leaves).
+    SmiExpr* y = parse("y < 0");
+    SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
+    smi_expr_left_set(negated, y);
+    SmiExpr* stored = smi_expr_new_binary(SMI_EXPR_AND, parse("x > 1"), negated);
+    SmiExpr* current = parse("x > 1");
+    ASSERT_GE(StepTo(root_, {{kHeap, 4}}, stored), 0);
+    // The current path assumes y < 0: the stored literal not (y < 0) conflicts.
+    I::positiveConditions.Insert(smi_expr_left_get(stored));
+    I::positiveConditions.Insert(y);
+    EXPECT_GE(StepTo(root_, {{kHeap, 4}}, current), 0);
+    EXPECT_EQ(I::positiveConditions.Count(), 2);
+    // Without it the literals agree: a duplicate; the sets keep their members.
+    I::positiveConditions.Remove(y);
+    I::negativeConditions.Insert(y);
+    EXPECT_EQ(StepTo(root_, {{kHeap, 4}}, current), -1);
+    EXPECT_EQ(I::positiveConditions.Count(), 1);
+    EXPECT_EQ(I::negativeConditions.Count(), 1);
+    I::positiveConditions.Clear();
+    I::negativeConditions.Clear();
+    for (SmiExpr* e : {stored, current}) smi_expr_free(e);
+}
+
+TEST_F(StateStoreTest, NodupsStoresEveryStepAlongTheProbeChain) {
+    I::duplicateCheckMode = 4;
+    const std::int32_t s1 = StepTo(root_, {{kHeap, 4}});
+    const std::int32_t s2 = StepTo(root_, {{kHeap, 4}});
+    ASSERT_GE(s1, 0);
+    EXPECT_EQ(s2, (s1 + 1) % 1009);
+}
+
+TEST_F(StateStoreTest, AGoalHitKeepsADuplicateAsAStateOfItsOwn) {
+    static std::vector<std::int32_t> recorded;
+    recorded.clear();
+    ASSERT_GE(StepTo(root_, {{kHeap, 4}}), 0);
+    store_goal_hooks.hitsPending = [] { return true; };
+    store_goal_hooks.recordHits = [](std::int32_t s) { recorded.push_back(s); };
+    const std::int32_t s = StepTo(root_, {{kHeap, 4}});
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(recorded, std::vector<std::int32_t>{s});
+}
+
+TEST_F(StateStoreTest, HeuristicValuesFollowTheSuccessors) {
+    store_goal_hooks.heuristicOn = [] { return true; };
+    store_goal_hooks.heuristicValue = [](std::int32_t) { return OOVMInterpreter::memory[kHeap] * 10; };
+    StepTo(root_, {{kHeap, 1}});
+    StepTo(root_, {{kHeap, 2}});
+    EXPECT_EQ(I::SuccessorHeuristicValues(), (std::vector<std::int32_t>{10, 20}));
+    I::SuccessorHeuristicValues().clear();
+}
+
+TEST_F(StateStoreTest, ErrorStatesAreListedOncePerPc) {
+    OOVMSourceInfo::ErrorFlagOfPc.assign(10, 0);
+    I::pc = 3;
+    EXPECT_TRUE(Step(root_, {{TestMachine::kErrorPos, -3}}).empty());
+    EXPECT_TRUE(Step(root_, {{TestMachine::kErrorPos, -7}, {kHeap, 1}}).empty());
+    ASSERT_EQ(I::errorStates.size(), 1u);
+    EXPECT_EQ(I::errorStates[0].second, -3);
+    EXPECT_EQ(I::errorPcs, std::vector<std::int32_t>{3});
+    EXPECT_EQ(I::NumNewStates(), 2);
+    EXPECT_EQ(I::memory[TestMachine::kErrorPos], 0);
+}
+
+TEST_F(StateStoreTest, MovesRestoreInstanceListsAndFlags) {
+    I::CreateRunTables({false, true}, 0);
+    SmiExpr* symbolic = parse("x");
+    // Step 1 constructs object kHeap + 10 of class 1 and makes a word symbolic.
+    clear_step();
+    I::classInstances[1][0] = 1;
+    I::classInstances[1][1] = kHeap + 10;
+    I::objectEventLog.emplace_back(1, kHeap + 10);
+    I::memory[kHeap + 10] = 1;
+    AddressMap::Insert(kHeap + 10);
+    I::flags[kHeap + 20] = symbolic;
+    I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(kHeap + 20));
+    std::vector<std::int32_t> successors;
+    I::StoreSuccessorState(0, 0, root_, successors, nullptr);
+    ASSERT_EQ(successors.size(), 1u);
+    const std::int32_t s = successors[0];
+    EXPECT_EQ(I::classInstances[1][0], 0);
+    EXPECT_EQ(I::flags[kHeap + 20], nullptr);
+    // Step 2 destroys it.
+    I::GotoState(root_, s);
+    EXPECT_EQ(I::classInstances[1][0], 1);
+    EXPECT_EQ(I::flags[kHeap + 20], symbolic);
+    clear_step();
+    I::classInstances[1][0] = 0;
+    I::objectEventLog.emplace_back(-1, kHeap + 10);
+    I::memory[kHeap + 10] = 0;
+    AddressMap::Insert(kHeap + 10);
+    I::memory[kHeap + 11] = 1;
+    AddressMap::Insert(kHeap + 11);
+    successors.clear();
+    I::StoreSuccessorState(0, 0, s, successors, nullptr);
+    ASSERT_EQ(successors.size(), 1u);
+    EXPECT_EQ(I::classInstances[1][0], 1);
+    I::GotoState(s, successors[0]);
+    EXPECT_EQ(I::classInstances[1][0], 0);
+    I::GotoState(successors[0], root_);
+    EXPECT_EQ(I::classInstances[1][0], 0);
+    EXPECT_EQ(I::flags[kHeap + 20], nullptr);
+    I::GotoState(root_, successors[0]);
+    EXPECT_EQ(I::flags[kHeap + 20], symbolic);
+    EXPECT_EQ(I::classInstances[1][0], 0);
+    smi_expr_free(symbolic);
+    I::flags[kHeap + 20] = I::flagsBackup[kHeap + 20] = nullptr;
+}
+
+TEST_F(StateStoreTest, AFullStoreRefusesStatesAndSaysSo) {
+    I::InitStateStore(3);
+    root_ = I::StoreInitialState();
+    ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
+    EXPECT_FALSE(I::StateStoreFull());
+    EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
+    EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(I::memory[kHeap], 0);
+    ASSERT_EQ(errorcontainer_list().size(), 1u);
+    EXPECT_EQ(errorcontainer_list()[0], kStateStoreFullMessage);
+    errorcontainer_clear();
+}
+
+// Random walks over a random tree: after every move the memory, flags and the incremental hash
+// are those the state had when it was stored.
+TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
+    I::duplicateCheckMode = 4;
+    std::mt19937 rng(7);
+    SmiExpr* node = parse("y");
+    const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, TestMachine::kStackStart + 1, 99999};
+    struct Stored {
+        std::int32_t state;
+        std::vector<std::int32_t> memory;
+        std::vector<SmiExpr*> flags;
+    };
+    auto snapshot = [&](std::int32_t s) {
+        Stored st{s, {}, {}};
+        for (std::int32_t a : words) {
+            st.memory.push_back(I::memory[a]);
+            st.flags.push_back(I::flags[a]);
+        }
+        return st;
+    };
+    std::vector<Stored> stored{snapshot(root_)};
+    std::int32_t current = root_;
+    for (int k = 0; k < 300; ++k) {
+        const Stored& target = stored[rng() % stored.size()];
+        I::GotoState(current, target.state);
+        current = target.state;
+        clear_step();
+        for (int w = 0; w < 3; ++w) {
+            const std::int32_t a = words[rng() % 6];
+            I::memory[a] = static_cast<std::int32_t>(rng() % 3);
+            AddressMap::Insert(a);
+            if (rng() % 4 == 0) {
+                I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
+                I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
+            }
+        }
+        std::uint32_t key2 = 0;
+        const std::uint64_t hash = I::HashState(key2);
+        std::vector<std::int32_t> out;
+        Stored after = snapshot(-1);
+        I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        ASSERT_EQ(out.size(), 1u);
+        after.state = out[0];
+        EXPECT_EQ(I::StateRecord(out[0])->hash, hash);
+        stored.push_back(after);
+    }
+    for (const Stored& st : stored) {
+        I::GotoState(current, st.state);
+        current = st.state;
+        EXPECT_EQ(snapshot(st.state).memory, st.memory);
+        EXPECT_EQ(snapshot(st.state).flags, st.flags);
+        EXPECT_EQ(full_state_hash(), I::StateRecord(st.state)->hash);
+    }
+    I::GotoState(current, root_);
+    smi_expr_free(node);
+}
+
+}  // namespace
