@@ -28,7 +28,7 @@ const char* VNPRhapArgument::getDirectionText(std::int32_t value) {
 VNPRhapArgument::VNPRhapArgument(VNPRhapInterfaceItem* owner)
     : VNPRhapVariable(false, owner->getIsModifiable()), itsVNPRhapInterfaceItem(owner) {}
 
-// The value specifications and tolerances survive without an argument; the code type only stops
+// The value specs and tolerances survive without an argument; the code type only stops
 // listing this argument.
 VNPRhapArgument::~VNPRhapArgument() {
     for (VNPArgValueSpec* spec : itsVNPArgValueSpec)

@@ -264,9 +264,9 @@ bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem* sourc
             }
             if (transfer) {
                 // The setters take them out of the source argument's lists.
-                const std::list<VNPArgValueSpec*> specifications = from->getItsVNPArgValueSpec();
-                for (VNPArgValueSpec* specification : specifications)
-                    specification->setItsVNPRhapArgument(argument);
+                const std::list<VNPArgValueSpec*> valueSpecs = from->getItsVNPArgValueSpec();
+                for (VNPArgValueSpec* valueSpec : valueSpecs)
+                    valueSpec->setItsVNPRhapArgument(argument);
                 const std::list<VNPTolerance*> tolerances = from->getItsVNPTolerance();
                 for (VNPTolerance* tolerance : tolerances)
                     tolerance->setItsVNPRhapArgument(argument);

@@ -1,4 +1,4 @@
-// A value specification by one constant (owned).
+// A value spec by one constant (owned).
 #pragma once
 
 #include "VNPArgValueSpec.h"

@@ -1,4 +1,4 @@
-// A value specification by a range between two constants (both owned); nothing here compares or
+// A value spec by a range between two constants (both owned); nothing here compares or
 // orders the bounds.
 #pragma once
 

@@ -1,6 +1,6 @@
 // VNPClass: a class of the model. It owns ports, attributes, parts, operations, association ends,
 // links, flow ports, generalizations and nested classes of every kind, one vector per role. Abstract:
-// the specializations (SUT classes, test component classes, interfaces, flow specifications) answer
+// the specializations (SUT classes, test component classes, interfaces, flow specs) answer
 // the owner-related operations and the two operations the class adds.
 #pragma once
 

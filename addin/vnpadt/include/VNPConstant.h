@@ -1,5 +1,5 @@
-// A named constant value written as text: the value of a specification by constant, a bound of a
-// specification by range, or a literal of an enumeration type. Exactly one owner is set, by the
+// A named constant value written as text: the value of a spec by constant, a bound of a
+// spec by range, or a literal of an enumeration type. Exactly one owner is set, by the
 // constructor. A record with a root of its own: no GUID, name or modified mark of the element root.
 #pragma once
 
@@ -49,7 +49,7 @@ protected:
 };
 
 bool ConsistencyCheck(const VNPConstant* constant);
-// The specification's constant; null (after a report) when it already has one.
+// The spec's constant; null (after a report) when it already has one.
 VNPConstant* CreateVNPConstant(VNPArgValueSpecAsConstant* owner);
 // A new literal appended to the enumeration.
 VNPConstant* CreateVNPConstant(VNPEnumType* owner);

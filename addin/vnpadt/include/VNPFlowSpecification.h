@@ -1,4 +1,4 @@
-// A SysML flow specification: a class that types a flow port.
+// A SysML flow spec: a class that types a flow port.
 //
 // It has one of four owners (a class, a package, a flow port or an instance); exactly one owner
 // link is set, by the constructor for that owner, and never changes.
@@ -52,7 +52,7 @@ protected:
 bool ConsistencyCheck(const VNPFlowSpecification* flowSpecification);
 VNPFlowSpecification* CreateVNPFlowSpecification(VNPClass* owner);
 VNPFlowSpecification* CreateVNPFlowSpecification(VNPRhapPackage* owner);
-// The owner's owned class when it is a flow specification; a new one when the owner has none;
+// The owner's owned class when it is a flow spec; a new one when the owner has none;
 // null (after a report) when the owner holds another kind of class.
 VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPInstance* owner);
 VNPFlowSpecification* CreateOrGetVNPFlowSpecification(VNPRhapFlowPort* owner);

@@ -1,6 +1,6 @@
 // VNPInstance: an object of the model: a part of a class or an object of a package. It may own one
 // implicit class of its own (a test context, test component class, SUT class, interface or flow
-// specification).
+// spec).
 #pragma once
 
 #include "VNPRhapInstance.h"

@@ -1,6 +1,6 @@
 // A Rhapsody interface: a class whose operations and events ports provide or require.
 //
-// Owned like a flow specification (class, package, flow port or instance). The two port lists are
+// Owned like a flow spec (class, package, flow port or instance). The two port lists are
 // kept by the ports' add and remove operations; the interface only reads them and, when it is
 // destroyed, takes itself out of every port that names it.
 #pragma once

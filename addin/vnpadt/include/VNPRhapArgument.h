@@ -2,7 +2,7 @@
 //
 // Besides the variable part it has a direction, a code type in the library's C-like type system
 // (not owned; the type lists the argument in itsCodeType_back while the link names it) and two
-// lists of the value specifications and tolerances that name it (not owned: they belong to
+// lists of the value specs and tolerances that name it (not owned: they belong to
 // messages, data flows and test cases and point back through their own itsVNPRhapArgument).
 #pragma once
 

@@ -1,7 +1,7 @@
 // A SysML-style data flow of a sequence diagram: a general message with one owned value
-// specification that carries the flowing value and the general port through which it flows (not
+// spec that carries the flowing value and the general port through which it flows (not
 // owned; the port lists its data flows). When its AUTOSAR abstraction is a data flow, it reads and
-// deletes the abstraction's value specification instead of its own.
+// deletes the abstraction's value spec instead of its own.
 #pragma once
 
 #include "VNPSDGeneralMessage.h"
@@ -23,15 +23,15 @@ public:
     bool containsElementNamed(const std::string& name) override;
     VNPRhapModelElement* getOwner() override;
     ~VNPSDDataFlow() override;
-    // Releases and deletes the value specification.
+    // Releases and deletes the value spec.
     void releaseOwnedElements() override;
 
     // The AUTOSAR abstraction when it is a data flow, else null.
     VNPSDDataFlow* getAutosarAbstractionAsDataFlow();
     VNPSDDataFlow* getAutosarAbstractionOrSelf();
-    // The abstraction's value specification when there is an abstraction, else its own.
+    // The abstraction's value spec when there is an abstraction, else its own.
     VNPArgValueSpec* getItsVNPArgValueSpec();
-    // Releases and deletes that specification and clears the link of the data flow that held it.
+    // Releases and deletes that spec and clears the link of the data flow that held it.
     bool deleteItsVNPArgValueSpec();
     VNPGeneralPort* getItsVNPGeneralPort() const { return itsVNPGeneralPort; }
     // Moves the data flow to the new port's list; true when a port was given.

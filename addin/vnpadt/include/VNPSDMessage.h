@@ -1,8 +1,8 @@
 // A message of a sequence diagram that calls an interface item (operation, event or event
 // reception; not owned, the item lists its messages) or answers such a call. It owns the value
-// specifications of the call's arguments (in values, out values, a return value) and two lists of
+// specs of the call's arguments (in values, out values, a return value) and two lists of
 // stub lines, and lists its instances inside SD instances (not owned). When its AUTOSAR abstraction
-// is a message, it reads and deletes the abstraction's value specifications instead of its own.
+// is a message, it reads and deletes the abstraction's value specs instead of its own.
 #pragma once
 
 #include "VNPSDGeneralMessage.h"
@@ -34,7 +34,7 @@ public:
     bool containsElementNamed(const std::string& name) override;
     VNPRhapModelElement* getOwner() override;
     ~VNPSDMessage() override;
-    // Releases and deletes every value specification.
+    // Releases and deletes every value spec.
     void releaseOwnedElements() override;
 
     bool isValid() const;
@@ -58,7 +58,7 @@ public:
     std::vector<VNPArgValueSpec*>& getItsVNPArgInValueSpec(bool derive);
     std::vector<VNPArgValueSpec*>& getItsVNPArgOutValueSpec(bool derive);
     VNPArgValueSpec* getItsVNPReturnValueSpec();
-    // Remove, release and delete a specification (of the abstraction when there is one).
+    // Remove, release and delete a spec (of the abstraction when there is one).
     bool deleteItsVNPArgInValueSpec(VNPArgValueSpec* spec);
     bool deleteItsVNPArgOutValueSpec(VNPArgValueSpec* spec);
     bool deleteItsVNPReturnValueSpec();
@@ -82,7 +82,7 @@ public:
     static bool parseArgumentValueText(const std::string& text, std::int32_t mode, std::int32_t language,
                                        std::string& inValue, std::string& outValue, bool& inFound,
                                        bool& outFound, bool& singleValue);
-    // Reads the text and creates the in and out value specifications by constant that it gives.
+    // Reads the text and creates the in and out value specs by constant that it gives.
     std::int32_t setArgumentValuesFromText(const std::string& text, VNPRhapArgument* argument);
 
     // An interface item clears its messages' links to it when it is destroyed.

@@ -1,4 +1,4 @@
-// The owner side shared by interfaces and flow specifications: each has exactly one of four
+// The owner side shared by interfaces and flow specs: each has exactly one of four
 // owners (class, package, flow port, instance), set by its constructor, and answers the owner
 // operations through whichever link is set.
 #pragma once

@@ -1,4 +1,4 @@
-// Classes (through interfaces and flow specifications), their owned roles, flags and XML, and the
+// Classes (through interfaces and flow specs), their owned roles, flags and XML, and the
 // generalization graph kept by generalizations.
 #include "VNPADT.h"
 #include "VNPLogSink.h"

@@ -295,7 +295,7 @@ TEST_F(VariablesTest, CopyingAnArgumentTakesItsDirectionAndName) {
     EXPECT_EQ(copy->getName(), "p");
 }
 
-// Value specifications and tolerances name their argument through their own setters; these
+// Value specs and tolerances name their argument through their own setters; these
 // stand-ins set the link and join the argument's list as those setters do.
 class LinkedTolerance : public VNPTolerance {
 public:
@@ -350,7 +350,7 @@ TEST_F(VariablesTest, ValueSpecificationsAndTolerancesOutliveTheirArgument) {
     EXPECT_EQ(arg->getItsVNPTolerance(), (std::list<VNPTolerance*>{&first, &third}));
     EXPECT_EQ(arg->getVNPToleranceForTestCase(&tc2), &third);
 
-    // Deleting the argument leaves the tolerances and value specifications without argument.
+    // Deleting the argument leaves the tolerances and value specs without argument.
     EXPECT_TRUE(event->deleteItsVNPRhapArgument(arg));
     for (VNPTolerance* tolerance : {&first, &third})
         EXPECT_EQ(tolerance->getItsVNPRhapArgument(), nullptr);
