@@ -3,6 +3,7 @@
 #include "VNPADTException.h"
 #include "VNPClass.h"
 #include "VNPElementRoles.h"
+#include "VNPOwnedClass.h"
 #include "VNPFactory.h"
 #include "VNPOperation.h"
 #include "VNPRhapDependency.h"
@@ -110,24 +111,13 @@ VNPRhapModelElement* VNPInstance::getOwner() {
 
 // Deletes the owned class (the deletion protocol deletes this instance next).
 void VNPInstance::releaseOwnedElements() {
-    if (itsOwnedVNPClass != nullptr)
-        itsOwnedVNPClass->releaseOwnedElements();
-    if (VNPClass* owned = itsOwnedVNPClass) {
-        itsOwnedVNPClass = nullptr;
-        delete owned;
-    }
+    owned_class::releaseAndDelete(itsOwnedVNPClass);
     VNPRhapInstance::releaseOwnedElements();
 }
 
 bool VNPInstance::deleteItsOwnedVNPClass() {
     try {
-        VNPClass* owned = itsOwnedVNPClass;
-        if (owned == nullptr)
-            return false;
-        owned->releaseOwnedElements();
-        itsOwnedVNPClass = nullptr;
-        delete owned;
-        return true;
+        return owned_class::releaseAndDelete(itsOwnedVNPClass);
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "VNPADTException.h"
 #include "VNPClass.h"
 #include "VNPElementRoles.h"
+#include "VNPOwnedClass.h"
 #include "VNPFactory.h"
 #include "VNPLink.h"
 #include "VNPXml.h"
@@ -84,25 +85,14 @@ VNPRhapModelElement* VNPRhapFlowPort::getOwner() { return VNPGeneralPort::getOwn
 
 // Deletes the owned class (the deletion protocol deletes this flow port next).
 void VNPRhapFlowPort::releaseOwnedElements() {
-    if (itsOwnedVNPClass != nullptr)
-        itsOwnedVNPClass->releaseOwnedElements();
-    if (VNPClass* owned = itsOwnedVNPClass) {
-        itsOwnedVNPClass = nullptr;
-        delete owned;
-    }
+    owned_class::releaseAndDelete(itsOwnedVNPClass);
     VNPGeneralPort::releaseOwnedElements();
 }
 
 // Releases and deletes the owned class and clears the link; false when there is none.
 bool VNPRhapFlowPort::deleteItsOwnedVNPClass() {
     try {
-        VNPClass* owned = itsOwnedVNPClass;
-        if (owned == nullptr)
-            return false;
-        owned->releaseOwnedElements();
-        itsOwnedVNPClass = nullptr;
-        delete owned;
-        return true;
+        return owned_class::releaseAndDelete(itsOwnedVNPClass);
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
