@@ -1,0 +1,41 @@
+// The exports of the state store's and the goal checks' switches and counters.
+#include "search_exports.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "goal_checks.h"
+#include "machine_state.h"
+
+namespace {
+constexpr std::int32_t kModeNoDuplicates = 4;
+}  // namespace
+
+std::int32_t setCheckPCondType(std::int32_t mode) {
+    if (mode < 0 || mode > kModeNoDuplicates) return 0;
+    OOVMInterpreter::duplicateCheckMode = mode;
+    return 1;
+}
+
+std::int32_t setDumpErrors() {
+    OOVMInterpreter::dumpErrors = 1;
+    return 1;
+}
+
+std::int32_t setMultiCoverage() {
+    goal_checks_set_multicoverage(true);
+    return 1;
+}
+
+std::int32_t setFastGoalCheck(std::int32_t value) {
+    goal_checks_set_fast_goal_check(value);
+    return 1;
+}
+
+std::int32_t getNumReachedStates() {
+    const std::int64_t sum =
+        std::int64_t{OOVMInterpreter::NumNewStates()} + std::int64_t{OOVMInterpreter::NumDuplicateStates()};
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t getNumSolvedTestGoals() { return goal_hit_counter(); }
