@@ -4,10 +4,12 @@
 #include "goal_walkers.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "OOVMSourceInfo.h"
@@ -102,23 +104,42 @@ TEST_F(ExpressionWalkersTest, WalkersOverAConditionWithARegisteredPart) {
     smi_expr_free(e);
 }
 
+// Runs f on a thread whose stack is 256 KiB: a walk that recursed once per level of a deep
+// expression would overflow it.
+void on_small_stack(const std::function<void()>& f) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
 TEST_F(ExpressionWalkersTest, DeepConjunctionsAreWalkedWithoutRecursion) {
-    // A left-deep chain of 150000 conjunctions of x > k: far deeper than a thread's stack allows a
-    // recursive walk.
-    constexpr int kDepth = 150000;
+    // A left-deep chain of 20000 conjunctions of x > k.
+    constexpr int kDepth = 20000;
     SmiExpr* deepest = Id(y_);
     SmiExpr* e = deepest;
     for (int k = 0; k < kDepth; ++k) e = smi_expr_new_binary(SMI_EXPR_AND, e, smi_expr_new_binary(SMI_EXPR_GRE, Id(x_), Int(k)));
     std::set<SmiExpr*> gathered;
-    CollectSubexpressions(e, gathered);
-    EXPECT_EQ(gathered.size(), static_cast<std::size_t>(1 + 4 * kDepth));
     std::set<symlib_object*> objects;
-    CollectObjects(e, objects);
+    bool contained = false;
+    on_small_stack([&] {
+        CollectSubexpressions(e, gathered);
+        CollectObjects(e, objects);
+        contained = ContainsNode(e, deepest);
+    });
+    EXPECT_EQ(gathered.size(), static_cast<std::size_t>(1 + 4 * kDepth));
     EXPECT_EQ(objects.size(), 2u);
-    EXPECT_TRUE(ContainsNode(e, deepest));
-    EraseIdentifiers(e, gathered);
+    EXPECT_TRUE(contained);
+    on_small_stack([&] { EraseIdentifiers(e, gathered); });
     EXPECT_EQ(gathered.size(), static_cast<std::size_t>(3 * kDepth));
-    // Freed node by node: the library's release recurses too.
+    // Freed node by node: the library's release recurses.
     while (e != nullptr) {
         SmiExpr* left = smi_expr_left_get(e);
         smi_expr_left_set(e, nullptr);
