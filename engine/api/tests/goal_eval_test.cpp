@@ -121,6 +121,9 @@ TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {
         {"exist t:Train ( t->count = 7 and t->next = 0 )", true},
         {"forall g:Gate ( g->state = 1 )", true},
         {"exist g:Gate ( g->state = 1 )", false},
+        // Hoisted quantifiers keep their meaning over a class without objects.
+        {"(forall c:Gate (c->state = 1)) and (exist d:Gate (d->state = 1))", false},
+        {"(exist c:Gate (c->state = 1)) or (forall d:Gate (d->state = 1))", true},
         // Two quantifiers of one name side by side: each body reads its own object.
         {"(exist x:Train (x->count = 5)) and (exist x:Train (x->count = 7))", true},
         {"(exist x:Train (x->count = 5)) and (exist x:Train (x->count = 6))", false},
