@@ -6,12 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <unordered_map>
 #include <vector>
 
 #include "linsolve.h"
+#include "profile_clock.h"
 #include "random_streams.h"
 
 RandomSolveTotals random_solve_totals;
@@ -321,9 +321,9 @@ list_t counted_random_solve(const SmiExpr* formula) {
 
 list_t random_solve_formula(const SmiExpr* formula) {
     if (formula == nullptr) return nullptr;
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     list_t answer = solve(formula);
-    random_solve_totals.ticks.fetch_add(static_cast<std::int64_t>(std::clock() - start), std::memory_order_relaxed);
+    random_solve_totals.ticks.fetch_add(profile_ticks() - start, std::memory_order_relaxed);
     return answer;
 }
 

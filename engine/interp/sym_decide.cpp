@@ -9,12 +9,12 @@
 // c cannot hold NOT c can, and the other way round.
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
 
 #include "linsolve.h"
 #include "machine_state.h"
 #include "oovm_arith.h"
+#include "profile_clock.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ bool integer_rule_allows(const Comparison& c1, const Comparison& c2) {
     return !(k1 == lower && k2 == lower);
 }
 
-std::int64_t ticks_since(std::clock_t start) { return static_cast<std::int64_t>(std::clock() - start); }
+std::int64_t ticks_since(std::int64_t start) { return profile_ticks() - start; }
 
 }  // namespace
 
@@ -289,7 +289,7 @@ std::int32_t quick_decide(const SmiExpr* assumed, const SmiExpr* other, const Sm
 }  // namespace
 
 std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(c, negated, c, positiveConditions, negativeConditions);
     FreeNode(negated);
@@ -298,7 +298,7 @@ std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
 }
 
 std::int32_t OOVMInterpreter::QuickDecideFalse(const SmiExpr* c) {
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(negated, c, c, negativeConditions, positiveConditions);
     FreeNode(negated);
@@ -317,7 +317,7 @@ std::int32_t OOVMInterpreter::SolveQuery(const SmiExpr* query, bool cached) {
             return static_cast<std::int32_t>(known);
         }
     }
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     int code = -1;
     list_t solution = linsolve_solve(&code, query, symtab);
     if (solution != nullptr) list_free(solution);
