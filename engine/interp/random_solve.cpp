@@ -237,13 +237,15 @@ private:
     const std::unordered_map<const symlib_object*, RandomSolveValue>& values_;
 };
 
+// An integer's value is held within 32 bits (a float constant can fix it beyond them; such a
+// value then fails the evaluation).
 RandomSolveValue value_of(const Variable& v, double x) {
     RandomSolveValue r;
     r.isFloat = v.real;
     if (v.real) {
         r.f = x;
     } else {
-        r.i = static_cast<std::int32_t>(x);
+        r.i = static_cast<std::int32_t>(std::clamp(x, -2147483648.0, 2147483647.0));
     }
     return r;
 }
@@ -277,7 +279,12 @@ list_t solve(const SmiExpr* formula) {
             continue;
         }
         if (!v.hasLower) continue;  // not drawn: evaluates as 0
-        const double upper = v.hasUpper ? v.upper : v.real ? FLT_MAX : 2147483647.0;
+        double upper = v.hasUpper ? v.upper : v.real ? FLT_MAX : 2147483647.0;
+        if (!v.real) {
+            // Bounds from float constants may lie beyond 32 bits; the values drawn may not.
+            v.lower = std::max(v.lower, -2147483648.0);
+            upper = std::min(upper, 2147483647.0);
+        }
         if (v.lower > upper) return nullptr;
         if (v.lower == upper) {
             v.fixed = true;
