@@ -678,6 +678,10 @@ public:
     static const std::vector<HeapObjectRecord>& AllocationRecords() { return allocationRecords; }
     static const std::vector<std::int32_t>& CreatedThreads() { return createdThreads; }
     static const std::vector<std::string>& TraceLines() { return traceSteps; }
+    // The path of stored state s back to the initial state: for s and each ancestor that has a
+    // parent, ", (T: thread ,PC: step ,NEWOBJS: class,address||...) ". Empty when s names no
+    // state. A destruction's class index is negative, as stored.
+    static std::string StatePathText(std::int32_t state);
 };
 
 // Writes each text of the list as a line to the file (replacing it); a file that cannot be
