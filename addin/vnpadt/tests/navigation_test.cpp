@@ -270,9 +270,8 @@ TEST_F(NavigationTest, EqualityAndOrderOfNavigatedObjects) {
     VNPNavigatedObject lower0 = navigate("Ctx.itsa[0]");
     EXPECT_TRUE(a0 == navigate("Ctx.itsA"));
     EXPECT_FALSE(a0 == a1);
-    EXPECT_FALSE(a0 == lower0);  // other element, equal name ignoring case: equivalent in order only
-    EXPECT_FALSE(a0 < lower0);
-    EXPECT_FALSE(lower0 < a0);
+    EXPECT_FALSE(a0 == lower0);  // another element whose name differs only in case
+    EXPECT_NE(a0 < lower0, lower0 < a0);
     EXPECT_TRUE(start < a0);  // fewer steps first
     EXPECT_TRUE(s < ab);
     EXPECT_TRUE(a0 < a1);     // same name: by index

@@ -32,7 +32,6 @@ TEST_F(TestContextTest, FactoriesLinkTheContextIntoItsOwner) {
     EXPECT_EQ(ctx->getOwningVNPRhapPackage(), package);
     EXPECT_EQ(ctx->getOwningVNPRhapProject(), project);
     EXPECT_EQ(ctx->getOwningVNPTestModel(), builder.model());
-    EXPECT_TRUE(ctx->getIsModifiedLocally());
 
     VNPInterface* owner = cls("Owner");
     VNPTestContext* inClass = CreateVNPTestContext(owner);

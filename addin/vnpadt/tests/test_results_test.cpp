@@ -16,7 +16,10 @@ protected:
     VNPRhapConfiguration* other = named(CreateVNPRhapConfiguration(component), "Other");
     VNPRhapPackage* results = builder.addPackage(project, "Results");
 
-    void SetUp() override { project->setItsActiveConfiguration(active); }
+    void SetUp() override {
+        project->setItsActiveConfiguration(active);
+        predefined(60);  // the unit's attachment stereotypes its dependency "ExecutedElement"
+    }
 
     template <class T>
     static T* named(T* element, const std::string& name) {
