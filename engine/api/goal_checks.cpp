@@ -119,20 +119,21 @@ void collect_terms(const SmiExpr* e, std::vector<const GoalTerm*>& terms) {
     collect_terms(smi_expr_right_get(e), terms);
 }
 
-// Marks the members that the goal's object terms read, in their class and its base classes.
-void mark_members(const StateGoal& g, const std::string& text) {
+// The (class index, member number) pairs of the members that the goal's object terms read, in
+// their class and its base classes.
+void mark_members(const StateGoal& g, const std::string& text, std::vector<std::pair<std::int32_t, std::int32_t>>& marks) {
     std::vector<const GoalTerm*> terms;
     collect_terms(g.tree, terms);
     const std::string member = member_text(text);
     for (const GoalTerm* t : terms) {
         if (t->kind == GOAL_TERM_STATIC || t->steps.empty()) continue;
         const std::int32_t c = t->finalClassIndex > 0 ? t->finalClassIndex : t->classIndex;
-        tables.memberMarker.Set(c, t->steps.back().member);
+        marks.emplace_back(c, t->steps.back().member);
         if (member.empty() || S::FindClass(S::GetClassNameByIndex(c)) == nullptr) continue;
         for (std::int32_t b : closure_indices(c)) {
             std::string path;
             const std::int32_t m = S::ResolveVariableReference(S::GetClassNameByIndex(b), member, 1, path);
-            if (m != -1) tables.memberMarker.Set(b, m);
+            if (m != -1) marks.emplace_back(b, m);
         }
     }
 }
@@ -147,7 +148,7 @@ void ReleaseGoalTables() {
 void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
     ReleaseGoalTables();
     const std::int32_t bound = std::max(1, S::NextClassIndex);
-    tables.memberMarker.Init(bound, kMemberMarkerColumns);
+    std::vector<std::pair<std::int32_t, std::int32_t>> marks;
     tables.staticMarker.assign(static_cast<std::size_t>(std::max(0, I::memorySize)), 0);
     const bool fast = store_goal_checks.fastGoalCheck != 0;
     for (const std::string& t : goalTexts) {
@@ -159,7 +160,7 @@ void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
         g->CollectStatics();
         if (fast) highest_number = std::max(highest_number, g->GetGoalNumber());
         if (!heuristic_text.empty() && heuristic_text == t) tables.heuristicGoal = g;
-        mark_members(*g, t);
+        mark_members(*g, t, marks);
         for (std::int32_t c : g->classes) {
             for (std::int32_t k : closure_indices(c)) tables.classGoals[k].push_back(g);
         }
@@ -175,6 +176,12 @@ void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
         tables.goals.push_back(g);
         tables.owned.push_back(std::move(owned));
     }
+    // The matrix is as wide as the highest member number marked needs, at least the usual width,
+    // so that no goal's member falls outside it and goes unchecked.
+    std::int32_t columns = kMemberMarkerColumns;
+    for (const auto& [c, m] : marks) columns = std::max(columns, m + 1);
+    tables.memberMarker.Init(bound, columns);
+    for (const auto& [c, m] : marks) tables.memberMarker.Set(c, m);
     tables.inHitSet.assign(tables.goals.size(), 0);
     tables.classTable.resize(static_cast<std::size_t>(bound));
     for (std::int32_t c = 1; c < bound; ++c) {

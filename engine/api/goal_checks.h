@@ -2,12 +2,13 @@
  *
  * A search's preparation compiles its goal lines (state_goals.h) and builds the tables through
  * which the interpreter's stores reach them: the member marker matrix (class index x member
- * number, 200 columns) and the static marker table tell a store whether some goal reads the word
- * it wrote; the static goal map and the class goal table give the goals to check; the goal-number
- * table (fast goal check) gives the goal of a stored value. A goal that holds is solved once:
- * marked, appended to the interpreter's solved goals and counted down from the open goals. Each
- * hit (every holding check with multicoverage, else the solving one) enters the goal hit set,
- * which the state store attaches to the state it stores next (RecordGoalHits).
+ * number, 200 columns or as many as the goals' members need) and the static marker table tell a
+ * store whether some goal reads the word it wrote; the static goal map and the class goal table
+ * give the goals to check; the goal-number table (fast goal check) gives the goal of a stored
+ * value. A goal that holds is solved once: marked, appended to the interpreter's solved goals and
+ * counted down from the open goals. Each hit (every holding check with multicoverage, else the
+ * solving one) enters the goal hit set, which the state store attaches to the state it stores
+ * next (RecordGoalHits).
  *
  * A goal line that does not compile (empty, a term that names nothing, a text that does not
  * parse) was reported by the compiler; it is skipped: no record, not counted as open.
@@ -30,8 +31,8 @@
 
 #include "state_goals.h"
 
-// Columns of the member marker matrix: member numbers at or above it are not marked (their
-// stores check nothing through the matrix).
+// Columns of the member marker matrix at least; a preparation widens it to the highest member
+// number its goals read, so that every such member is marked.
 inline constexpr std::int32_t kMemberMarkerColumns = 200;
 
 // Builds the goal tables of a search from its goal lines (the goal part of PrepareSearch).

@@ -110,8 +110,17 @@ float identifier_real(const StateGoal& goal, const SmiExpr* node, GoalBindings& 
     return read_term(*term, bindings, flags, word) ? word_as_real(word) : 0.0f;
 }
 
+// Whether a node's value counts as true: a real one when it is not 0.0 (an unordered value counts
+// as true), any other when it is not 0.
+bool holds(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags) {
+    if (is_real(goal, node)) return goal_eval_real(goal, node, bindings, flags) != 0.0f;
+    return goal_eval_int(goal, node, bindings, flags) != 0;
+}
+
 // Quantifier over the live objects of the class in the binding: forall (max) stops at the first
-// body that does not hold, exist (min) at the first that holds.
+// body that does not hold, exist (min) at the first that holds. The variable's binding outside
+// the quantifier is put back afterwards: hoisting may nest a quantifier inside another of the
+// same name, whose body still reads its own object after the inner one is done.
 std::int32_t quantifier(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags) {
     const bool forall = smi_expr_type_get(node) == SMI_EXPR_MAX;
     const SmiExpr* binding = smi_expr_left_get(node);
@@ -120,14 +129,24 @@ std::int32_t quantifier(const StateGoal& goal, const SmiExpr* node, GoalBindings
     if (variable == nullptr) return 0;
     std::int32_t count = 0;
     const std::int32_t* list = instance_list(smi_expr_val_get(smi_expr_right_get(binding)), count);
+    const auto outer = bindings.find(variable);
+    const bool wasBound = outer != bindings.end();
+    const std::int32_t outerObject = wasBound ? outer->second : 0;
+    std::int32_t result = forall ? 1 : 0;
     for (std::int32_t k = 1; k <= count; ++k) {
         bindings[variable] = list[k];
-        const std::int32_t v = goal_eval_int(goal, smi_expr_right_get(node), bindings, flags);
-        bindings.erase(variable);
-        if (forall && v == 0) return 0;
-        if (!forall && v != 0) return 1;
+        const bool v = holds(goal, smi_expr_right_get(node), bindings, flags);
+        if (forall != v) {
+            result = v ? 1 : 0;
+            break;
+        }
     }
-    return forall ? 1 : 0;
+    if (wasBound) {
+        bindings[variable] = outerObject;
+    } else {
+        bindings.erase(variable);
+    }
+    return result;
 }
 
 bool is_two_operand(int t) { return t >= SMI_EXPR_EQU && t <= SMI_EXPR_DIV; }
@@ -203,11 +222,11 @@ std::int32_t goal_eval_int(const StateGoal& goal, const SmiExpr* node, GoalBindi
             return t == SMI_EXPR_UMINUS ? wrap(-std::int64_t{v}) : v;
         }
         case SMI_EXPR_AND:
-            return goal_eval_int(goal, smi_expr_left_get(node), bindings, flags) != 0 &&
-                   goal_eval_int(goal, smi_expr_right_get(node), bindings, flags) != 0;
+            return holds(goal, smi_expr_left_get(node), bindings, flags) &&
+                   holds(goal, smi_expr_right_get(node), bindings, flags);
         case SMI_EXPR_OR:
-            return goal_eval_int(goal, smi_expr_left_get(node), bindings, flags) != 0 ||
-                   goal_eval_int(goal, smi_expr_right_get(node), bindings, flags) != 0;
+            return holds(goal, smi_expr_left_get(node), bindings, flags) ||
+                   holds(goal, smi_expr_right_get(node), bindings, flags);
         default: break;
     }
     if (!is_two_operand(t)) return 0;
@@ -270,8 +289,8 @@ bool goal_holds(const StateGoal& goal) {
     if (goal.tree == nullptr) return false;
     GoalBindings bindings;
     GoalEvalFlags flags;
-    const std::int32_t v = goal_eval_int(goal, goal.tree, bindings, flags);
+    const bool v = holds(goal, goal.tree, bindings, flags);
     if (flags.invalidAccess != 0) return false;
     if (flags.symbolicRead != 0) return goal_symbolic_check(goal, goal.tree, bindings) != 0;
-    return v != 0;
+    return v;
 }

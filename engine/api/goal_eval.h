@@ -20,7 +20,11 @@
  *   (NaN reads 0);
  * - a term missing from the goal-term table makes the goal not hold (invalidAccess);
  * - float words (members and statics of a real kind) hold the bits of a single-precision value and
- *   are read as such; a float literal keeps its fraction.
+ *   are read as such; a float literal keeps its fraction;
+ * - a real value counts as true (under not, and, or, as a quantifier's body and as the whole goal)
+ *   when it is not 0.0, so 0.5 is true everywhere;
+ * - a quantifier puts back the binding its variable had outside it, so a quantifier nested in
+ *   another of the same name (hoisting makes such nests) leaves the outer body its object.
  * A goal whose value depends on a symbolic word (its `flags` entry is set) is decided by
  * goal_symbolic_check instead.
  *

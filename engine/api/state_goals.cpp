@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "OOVMSourceInfo.h"
 #include "read_line.h"
@@ -120,6 +121,25 @@ Liftable liftable_chain(SmiExpr* tree, int allowed) {
         lift.rest = smi_expr_right_get(lift.rest);
     }
     return lift;
+}
+
+// True when a quantifier of one lifted chain binds a variable name that one of the other binds:
+// nested, the inner one would capture the outer one's terms.
+bool chains_share_variable(const Liftable& a, const Liftable& b) {
+    // The variable a quantifier node binds (its binding's first child), or null.
+    const auto variable = [](const SmiExpr* q) -> const char* {
+        const SmiExpr* binding = smi_expr_left_get(q);
+        const SmiExpr* name = binding != nullptr ? smi_expr_left_get(binding) : nullptr;
+        return name != nullptr ? smi_expr_name_get_NC(name) : nullptr;
+    };
+    for (const SmiExpr* x = a.top; x != nullptr; x = x == a.last ? nullptr : smi_expr_right_get(x)) {
+        const char* nx = variable(x);
+        for (const SmiExpr* y = b.top; y != nullptr; y = y == b.last ? nullptr : smi_expr_right_get(y)) {
+            const char* ny = variable(y);
+            if (nx != nullptr && ny != nullptr && std::string_view(nx) == ny) return true;
+        }
+    }
+    return false;
 }
 
 bool is_comparison(int t) { return t >= SMI_EXPR_EQU && t <= SMI_EXPR_GEQ; }
@@ -259,7 +279,10 @@ SmiExpr* hoist_quantifiers(SmiExpr* e) {
         case SMI_EXPR_OR: {
             const int allowed = smi_expr_type_get(e) == SMI_EXPR_AND ? SMI_EXPR_MIN : SMI_EXPR_MAX;
             const Liftable l = liftable_chain(hoist_quantifiers(smi_expr_left_get(e)), allowed);
-            const Liftable r = liftable_chain(hoist_quantifiers(smi_expr_right_get(e)), allowed);
+            SmiExpr* right = hoist_quantifiers(smi_expr_right_get(e));
+            Liftable r = liftable_chain(right, allowed);
+            // The right chain stays where it is when it reuses a name of the left one.
+            if (l.top != nullptr && r.top != nullptr && chains_share_variable(l, r)) r = Liftable{nullptr, nullptr, right};
             smi_expr_left_set(e, l.rest);
             smi_expr_right_set(e, r.rest);
             if (r.top != nullptr) smi_expr_right_set(r.last, e);

@@ -1,6 +1,6 @@
 // Texts of machine values for trace steps and the debugger: call texts, returned values,
-// function and instance names, the concrete trace line of a step, the path condition and the
-// symbolic words.
+// function and instance names, the concrete trace line of a step, the path condition, the
+// symbolic words and the path of a stored state.
 //
 // Every memory read here is checked: an argument word or a string address outside memory never
 // reads memory, and a string ends at the end of memory when no word before it ends it.
@@ -11,6 +11,7 @@
 #include "OOVMSourceInfo.h"
 #include "machine_state.h"
 #include "oovm_arith.h"
+#include "state_store.h"
 #include "trace_observation.h"
 #include "trace_steps.h"
 
@@ -194,6 +195,30 @@ std::map<std::int32_t, std::string> OOVMInterpreter::SymbolicWordsMap() {
         std::free(text);
     }
     return words;
+}
+
+std::string OOVMInterpreter::StatePathText(std::int32_t state) {
+    std::string text;
+    // A sound chain holds each stored record at most once; the bound ends a broken chain (a
+    // parent link that leads back into the chain) instead of looping.
+    std::int32_t left = StoredRecordCount();
+    for (const OOVMStateRecord* r = StateRecord(state); r != nullptr && r->parent >= 0 && left > 0;
+         r = StateRecord(r->parent), --left) {
+        text += ", (T: ";
+        text += std::to_string(r->thread);
+        text += " ,PC: ";
+        text += std::to_string(r->step);
+        text += " ,NEWOBJS: ";
+        const std::int32_t pairs = r->objectEvents != nullptr ? r->objectEvents[0] / 2 : 0;
+        for (std::int32_t k = 1; k <= pairs; ++k) {
+            if (k > 1) text += "||";
+            text += std::to_string(r->objectEvents[2 * k - 1]);
+            text += ',';
+            text += std::to_string(r->objectEvents[2 * k]);
+        }
+        text += ") ";
+    }
+    return text;
 }
 
 void WriteStringList(const std::string& fileName, const std::vector<std::string>& list) {

@@ -44,6 +44,16 @@ const char kProgram[] =
     "OOVMSTARTED\nOORET\nFCTEND\n"
     "END\n";
 
+// The program with a class of more members than the member marker matrix has columns at least.
+std::string program_text() {
+    std::string wide = "CLASSBEGIN|Wide\n";
+    for (int k = 0; k < kMemberMarkerColumns + 5; ++k) wide += "VAR|NORM|MEMBER|m" + std::to_string(k) + "|OOINT\n";
+    wide += "CLASSEND\n";
+    std::string text = kProgram;
+    text.insert(text.find('\n') + 1, wide);
+    return text;
+}
+
 class GoalChecksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +63,7 @@ protected:
         engine_install_dir_set(QMX_INSTALL_DATA);
         ASSERT_TRUE(machine_init());
         const std::string path = dir_ + "/p.ovs";
-        std::ofstream(path, std::ios::binary) << kProgram;
+        std::ofstream(path, std::ios::binary) << program_text();
         if (!load_program({path})) {
             std::ifstream in(dir_ + "/anaerrors.txt");
             FAIL() << std::string(std::istreambuf_iterator<char>(in), {});
@@ -101,6 +111,23 @@ TEST_F(GoalChecksTest, PreparationSkipsBadLinesAndMarksWhatGoalsRead) {
     EXPECT_TRUE(member_marked(TrainIndex(), Member("Train", "count")));
     EXPECT_FALSE(member_marked(TrainIndex(), Member("Train", "speed")));
     EXPECT_TRUE(store_goal_checks.classHasGoals(S::GetClassIndex("FastTrain")));
+}
+
+TEST_F(GoalChecksTest, AMemberPastTheUsualMatrixWidthIsMarked) {
+    // The member with the highest number.
+    std::string last;
+    std::int32_t m = -1;
+    for (int k = 0; k < kMemberMarkerColumns + 5; ++k) {
+        const std::string name = "m" + std::to_string(k);
+        if (Member("Wide", name) > m) {
+            m = Member("Wide", name);
+            last = name;
+        }
+    }
+    ASSERT_GE(m, kMemberMarkerColumns);
+    Prepare({"Wide[1]->" + last + " = 1"});
+    EXPECT_TRUE(member_marked(S::GetClassIndex("Wide"), m));
+    EXPECT_FALSE(member_marked(S::GetClassIndex("Wide"), m - 1));
 }
 
 TEST_F(GoalChecksTest, AStaticGoalIsSolvedOnceByEveryLineThatNamesIt) {

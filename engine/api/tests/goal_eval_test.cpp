@@ -112,6 +112,8 @@ TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {
         {"Train[1]->speed > 2.4 and Train[1]->speed < 2.6", true},
         {"Train[1]->axle.load = 0.5", true},
         {"not Train[1]->axle.load", false},
+        {"Train[1]->axle.load and cond = 17", true},  // 0.5 is true, as for not
+        {"Train[1]->axle.load", true},
         {"Train[1]->next->count = 7", true},
         // Quantifiers over the live objects; an empty class.
         {"forall t:Train ( t->count > 4 )", true},
@@ -119,6 +121,14 @@ TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {
         {"exist t:Train ( t->count = 7 and t->next = 0 )", true},
         {"forall g:Gate ( g->state = 1 )", true},
         {"exist g:Gate ( g->state = 1 )", false},
+        // Hoisted quantifiers keep their meaning over a class without objects.
+        {"(forall c:Gate (c->state = 1)) and (exist d:Gate (d->state = 1))", false},
+        {"(exist c:Gate (c->state = 1)) or (forall d:Gate (d->state = 1))", true},
+        // Two quantifiers of one name side by side: each body reads its own object.
+        {"(exist x:Train (x->count = 5)) and (exist x:Train (x->count = 7))", true},
+        {"(exist x:Train (x->count = 5)) and (exist x:Train (x->count = 6))", false},
+        {"(forall x:Train (x->count > 4)) and (exist x:Train (x->count = 7))", true},
+        {"(forall x:Train (x->count = 5)) or (forall x:Train (x->count > 6))", false},
         // Object numbers that name no object read 0, as a missing object does.
         {"Train[3]->count = 0", true},
         {"Train[0]->count = 0", true},

@@ -110,6 +110,10 @@ TEST_F(GoalTest, CompiledTrees) {
          "MIN(d=" + t + ", AND(MAX(c=" + t + ", EQU(s1, 10)), EQU(s2, 20)))"},
         {"(exist c:Train (c->count = 10)) and (exist d:Train (d->count = 20))",
          "MIN(c=" + t + ", MIN(d=" + t + ", AND(EQU(s1, 10), EQU(s2, 20))))"},
+        // A chain that reuses a name of the other side's chain stays below: nested, the inner
+        // quantifier would capture the outer one's terms.
+        {"(exist x:Train (x->count = 10)) and (exist x:Train (x->count = 20))",
+         "MIN(x=" + t + ", AND(EQU(s1, 10), MIN(x=" + t + ", EQU(s2, 20))))"},
         {"(forall c:Train (c->count = 10)) or cond = 1", "MAX(c=" + t + ", OR(EQU(s1, 10), EQU(s2, 1)))"},
         {"(exist c:Train (c->count = 10)) or cond = 1", "OR(MIN(c=" + t + ", EQU(s1, 10)), EQU(s2, 1))"},
         {"cond = 1 and not (forall c:Train (c->count = 10))", "MIN(c=" + t + ", AND(EQU(s1, 1), NOT(EQU(s2, 10))))"},

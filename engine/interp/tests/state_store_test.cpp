@@ -134,24 +134,72 @@ TEST_F(StateStoreTest, StatesThatDifferOutsideTheHeapAreNotMerged) {
     EXPECT_EQ(I::NumDuplicateStates(), 0);
 }
 
-TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicate) {
-    // A record that claims the hash of the state with kHeap = 5 but holds kHeap = 6.
-    I::memory[kHeap] = 5;
-    AddressMap::Insert(kHeap);
-    std::uint32_t key2 = 0;
-    const std::uint64_t hash = I::HashState(key2);
-    I::memory[kHeap] = 0;
-    clear_step();
-    std::int32_t forged[3] = {kHeap, 0, 6};
-    OOVMStateRecord r;
-    r.parent = root_;
-    r.depth = 1;
-    r.changeCount = 1;
-    r.changes = forged;
-    r.hash = hash;
-    ASSERT_GE(I::StoreState(hash, r), 0);
-    EXPECT_GE(StepTo(root_, {{kHeap, 5}}), 0);
-    EXPECT_EQ(I::NumDuplicateStates(), 0);
+TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
+    for (std::int32_t mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        SetUp();
+        I::duplicateCheckMode = mode;
+        // A record that claims the hash of the state with kHeap = 5 but holds kHeap = 6, with the
+        // same path condition, so that no mode can tell the two apart but by their words.
+        I::memory[kHeap] = 5;
+        AddressMap::Insert(kHeap);
+        std::uint32_t key2 = 0;
+        const std::uint64_t hash = I::HashState(key2);
+        I::memory[kHeap] = 0;
+        clear_step();
+        std::int32_t forged[3] = {kHeap, 0, 6};
+        OOVMStateRecord r;
+        r.parent = root_;
+        r.changeCount = 1;
+        r.changes = forged;
+        r.hash = hash;
+        ASSERT_GE(I::StoreState(hash, r), 0);
+        EXPECT_GE(StepTo(root_, {{kHeap, 5}}), 0);
+        EXPECT_EQ(I::NumDuplicateStates(), 0);
+        I::FreeStateStore();
+    }
+}
+
+TEST_F(StateStoreTest, TheDuplicateWalkWrapsAroundPastRecordsOfOtherHashes) {
+    // A state whose home slot is the table's last slot, which a record of another hash holds:
+    // the state goes to a slot after the wrap-around, and its twin is still found there.
+    const std::uint64_t rootHash = I::StateRecord(root_)->hash;
+    const auto last = static_cast<std::uint64_t>(1009 - 1);
+    std::int32_t v = 1;
+    while ((rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v))) % 1009 != last) ++v;
+    const std::uint64_t hash = rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v));
+    if (I::StateRecord(1008) == nullptr) {
+        std::int32_t other[3] = {kHeap + 1, 0, 1};
+        OOVMStateRecord r;
+        r.parent = root_;
+        r.changeCount = 1;
+        r.changes = other;
+        r.hash = hash + (std::uint64_t{1009} << 33);  // same home slot, another key2
+        ASSERT_EQ(I::StoreState(r.hash, r), 1008);
+    }
+    const std::int32_t s = StepTo(root_, {{kHeap, v}});
+    ASSERT_GE(s, 0);
+    EXPECT_LT(s, 1008);
+    EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1);
+    EXPECT_EQ(I::NumDuplicateStates(), 1);
+}
+
+TEST_F(StateStoreTest, TheHashDependsOnTheMemoryWordsAlone) {
+    // A heap that reaches the last memory word and a thread-count copy above the thread count
+    // change neither the hash nor what it reads.
+    const std::int32_t heapTop = I::heapTop;
+    const std::int32_t threads = I::threadCountCopy;
+    I::heapTop = I::memorySize - 1;
+    I::threadCountCopy = 1000;
+    const std::int32_t s = StepTo(root_, {{kHeap, 1}, {I::memorySize - 1, 4}});
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(I::StateRecord(s)->hash, I::StateRecord(root_)->hash + state_word_hash(kHeap, 1) +
+                                           state_word_hash(static_cast<std::uint32_t>(I::memorySize - 1), 4));
+    I::heapTop = kHeap;
+    I::threadCountCopy = 1;
+    EXPECT_EQ(StepTo(root_, {{kHeap, 1}, {I::memorySize - 1, 4}}), -1);
+    I::heapTop = heapTop;
+    I::threadCountCopy = threads;
 }
 
 TEST_F(StateStoreTest, PathConditionModes) {

@@ -11,6 +11,7 @@
 #include "machine_state.h"
 #include "oovm_arith.h"
 #include "smi_expr.h"
+#include "state_store.h"
 #include "trace_observation.h"
 
 namespace {
@@ -188,6 +189,63 @@ TEST(ValuePrintingTest, DebuggerTexts) {
     const std::vector<std::string> list{"a", "b c"};
     EXPECT_TRUE(StringListContains(list, "b c"));
     EXPECT_FALSE(StringListContains(list, "b"));
+}
+
+// A stored record of a step by the thread at the given step value; the events array, when given,
+// holds 2n and then the n (class, address) pairs.
+OOVMStateRecord step_record(std::int32_t parent, std::int32_t thread, std::int32_t step,
+                            std::int32_t* events = nullptr) {
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.thread = thread;
+    r.step = step;
+    r.objectEvents = events;
+    return r;
+}
+
+TEST(ValuePrintingTest, StatePathFollowsTheParentsToTheInitialState) {
+    I::InitStateStore(101);
+    // root -> a (no objects), root -> b (a construction and a destruction) -> c (a construction).
+    std::int32_t bEvents[] = {4, 3, 1000, -4, 1200};
+    std::int32_t cEvents[] = {2, 5, 1300};
+    const std::int32_t root = I::StoreState(1, step_record(-1, 0, 0));
+    const std::int32_t a = I::StoreState(2, step_record(root, 1, 0));
+    const std::int32_t b = I::StoreState(3, step_record(root, 2, 1, bEvents));
+    const std::int32_t c = I::StoreState(4, step_record(b, 0, 2, cEvents));
+    ASSERT_GE(c, 0);
+
+    const struct {
+        std::int32_t state;
+        const char* text;
+    } cases[] = {
+        {root, ""},
+        {a, ", (T: 1 ,PC: 0 ,NEWOBJS: ) "},
+        {b, ", (T: 2 ,PC: 1 ,NEWOBJS: 3,1000||-4,1200) "},
+        {c, ", (T: 0 ,PC: 2 ,NEWOBJS: 5,1300) , (T: 2 ,PC: 1 ,NEWOBJS: 3,1000||-4,1200) "},
+        {50, ""},   // a free slot
+        {-1, ""},   // out of range
+        {101, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.state);
+        EXPECT_EQ(I::StatePathText(k.state), k.text);
+    }
+    I::FreeStateStore();
+}
+
+TEST(ValuePrintingTest, StatePathEndsOnABrokenParentChain) {
+    I::InitStateStore(101);
+    // x names slot 60 as its parent before anything lies there; y, stored in slot 60, names x:
+    // following the parent numbers from x runs round the pair.
+    ASSERT_EQ(I::StoreState(1, step_record(-1, 0, 0)), 1);
+    ASSERT_EQ(I::StoreState(40, step_record(60, 1, 0)), 40);
+    ASSERT_EQ(I::StoreState(60, step_record(40, 2, 0)), 60);
+    const std::string text = I::StatePathText(40);
+    EXPECT_EQ(text.rfind(", (T: 1 ,PC: 0 ,NEWOBJS: ) , (T: 2 ,PC: 0 ,NEWOBJS: ) ", 0), 0u) << text;
+    std::size_t entries = 0;
+    for (std::size_t at = text.find("(T: "); at != std::string::npos; at = text.find("(T: ", at + 1)) ++entries;
+    EXPECT_LE(entries, static_cast<std::size_t>(I::StoredRecordCount()));
+    I::FreeStateStore();
 }
 
 }  // namespace
