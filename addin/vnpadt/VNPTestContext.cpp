@@ -235,10 +235,11 @@ std::map<VNPTestCase*, std::int32_t>* VNPTestContext::getTestCaseNumbers() {
 std::list<VNPTestSet*>* VNPTestContext::getItsVNPTestSet() {
     auto* testSets = new std::list<VNPTestSet*>;
     // Test sets are made by the test-execution product's copy of the library, whose run-time types
-    // this copy cannot see: the kind decides.
+    // this copy cannot see: the kind decides, and only the layout (a comment with nothing added)
+    // is shared, so the pointer is reinterpreted rather than down-cast to this copy's class.
     for (VNPRhapComment* comment : itsVNPRhapComment)
         if (comment->getKind() == 94)
-            testSets->push_back(static_cast<VNPTestSet*>(comment));
+            testSets->push_back(reinterpret_cast<VNPTestSet*>(comment));
     return testSets;
 }
 

@@ -151,7 +151,7 @@ TEST_F(TestContextTest, TestSetsAreTheCommentsOfKind94) {
     ctx->getItsVNPRhapComment().push_back(set);
     std::unique_ptr<std::list<VNPTestSet*>> sets(ctx->getItsVNPTestSet());
     ASSERT_EQ(sets->size(), 1u);
-    EXPECT_EQ(static_cast<VNPRhapModelElement*>(sets->front()), set);
+    EXPECT_EQ(static_cast<const void*>(sets->front()), static_cast<const void*>(set));
 }
 
 TEST_F(TestContextTest, TestingConfigurationAndItsKind) {
@@ -236,13 +236,12 @@ TEST_F(TestContextTest, InstanceExpression) {
         const char* expected;
         bool reported;
     } cases[] = {
+        {nullptr, "Tests.Tests_pkgClass.itsTC", true},
         {"WithSuffix", "Tests.Tests_pkgClass.itsTC", false},
         {"Default", "Tests.Tests.itsTC", false},
         {"Default ", "Tests.Tests_pkgClass.itsTC", true},
-        {nullptr, "Tests.Tests_pkgClass.itsTC", true},
     };
     for (const auto& c : cases) {
-        package->getProperties().clear();
         if (c.policy != nullptr)
             package->setProperty("JAVA_CG.Package.PackageClassNamePolicy", c.policy);
         LogSink log;
