@@ -7,12 +7,9 @@
 #include "goal_checks.h"
 #include "machine_state.h"
 
-namespace {
-constexpr std::int32_t kModeNoDuplicates = 4;
-}  // namespace
-
+// Any number is stored: the store treats every number outside 0..3 as "nodups",
+// so an unknown mode stores every state rather than merging any.
 std::int32_t setCheckPCondType(std::int32_t mode) {
-    if (mode < 0 || mode > kModeNoDuplicates) return 0;
     OOVMInterpreter::duplicateCheckMode = mode;
     return 1;
 }

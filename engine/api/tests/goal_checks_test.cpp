@@ -201,14 +201,10 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
     EXPECT_EQ(setFastGoalCheck(3), 1);
     EXPECT_EQ(store_goal_checks.fastGoalCheck, 3);  // kept as given
 
-    // The five modes by number; any other number is refused and changes nothing.
-    for (std::int32_t mode = 0; mode <= 4; ++mode) {
+    // Every number is stored; the store reads those outside 0..3 as "nodups".
+    for (std::int32_t mode : {0, 1, 2, 3, 4, -1, 5, 42}) {
         EXPECT_EQ(setCheckPCondType(mode), 1);
         EXPECT_EQ(I::duplicateCheckMode, mode);
-    }
-    for (std::int32_t unknown : {-1, 5, 42}) {
-        EXPECT_EQ(setCheckPCondType(unknown), 0);
-        EXPECT_EQ(I::duplicateCheckMode, 4);
     }
     setCheckPCondType(0);
 
