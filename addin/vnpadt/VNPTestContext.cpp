@@ -90,6 +90,9 @@ VNPTestComponentClass* findInPackageOnly(VNPRhapPackage* package, VNPRhapModelEl
 }
 
 VNPTestComponentClass* findMarkedInPackageOnly(VNPRhapPackage* package, VNPRhapModelElement* element) {
+    // No element is replaced by nothing: a dependency whose target was deleted references null.
+    if (element == nullptr)
+        return nullptr;
     for (VNPTestComponentClass* testComponentClass : package->getItsVNPTestComponentClass()) {
         if (!testComponentClass->hasPredefinedStereotype(kTestSUT))
             continue;

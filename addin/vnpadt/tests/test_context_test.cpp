@@ -288,6 +288,11 @@ TEST_F(TestContextTest, TestComponentClassesThatStandForSUTClasses) {
     stereotype(standIn, 170);
     EXPECT_EQ(ctx->findMarkedVNPTestComponentClassFor(sut), standIn);
     EXPECT_EQ(ctx->findMarkedVNPTestComponentClassFor(farSut), nullptr);
+    // Once the replaced class is gone the dependency references nothing; asking for no element
+    // must not find the class through it.
+    ASSERT_TRUE(sut->deleteFromOwner());
+    EXPECT_EQ(ctx->findMarkedVNPTestComponentClassFor(nullptr), nullptr);
+    EXPECT_EQ(ctx->findVNPTestComponentClassFor(nullptr), nullptr);
 }
 
 TEST_F(TestContextTest, ClassQueriesSeenFromTheContext) {
