@@ -451,6 +451,9 @@ VNPClass* findInheritedVNPTestComponentClassFor(VNPTestContext* testContext, VNP
                                                 VNPRhapModelElement* element) {
     if (cls == nullptr)
         return nullptr;
+    // No element: nothing stands for it, although unlinked classes answer null for their link.
+    if (element == nullptr)
+        return cls;
     std::unordered_set<VNPClass*> visited;
     return findInherited(testContext, cls, element, visited);
 }

@@ -336,6 +336,8 @@ TEST_F(TestContextTest, ClassQueriesSeenFromTheContext) {
     generalize(loopA, loopB);
     generalize(loopB, loopA);
     EXPECT_EQ(findInheritedVNPTestComponentClassFor(ctx, loopA, top), loopA);
+    // A superclass linked to no class does not stand for "no element".
+    EXPECT_EQ(findInheritedVNPTestComponentClassFor(ctx, loopA, nullptr), loopA);
 }
 
 TEST_F(TestContextTest, GreyboxReplacementInstances) {
