@@ -2,7 +2,8 @@
 // of the classes of its proxy ports (the required side of a reversed port's class counts as
 // provided, and the other way round), each listed once.
 //
-// The walk keeps the classes it is in and does not enter one again (see VNPClassWalk.h).
+// The walk enters each class once per side (see VNPClassWalk.h): a class reached again, through
+// another generalization or proxy port, has nothing left to add.
 #include "VNPClass.h"
 
 #include "VNPClassWalk.h"
@@ -17,7 +18,6 @@ namespace VNPADT {
 namespace {
 
 using walk::Entered;
-using walk::Entry;
 using walk::proxyClass;
 
 // Two operations stand for one entry of the interface: both have signatures, their names agree
@@ -52,8 +52,7 @@ bool inDirection(VNPOperation* operation, bool required) {
 
 void collectInterfaceOperations(VNPClass* cls, VNPTemplateUsage* templateUsage, bool required,
                                 std::list<VNPClass::InterfaceOperation>& result, Entered& entered) {
-    Entry entry(entered, cls, required);
-    if (!entry.entered())
+    if (!walk::enterOnce(entered, cls, required))
         return;
     const bool byName = cls->getLanguageKind() == lk_c;
     for (VNPOperation* operation : cls->getItsVNPOperation())

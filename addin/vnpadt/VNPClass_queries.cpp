@@ -2,7 +2,8 @@
 // classes of its proxy ports: links, attributes, association ends, the ports that offer an
 // interface item, the items the class offers, and its operations that match an item.
 //
-// Every walk keeps the classes it is in and does not enter one again (see VNPClassWalk.h).
+// Every walk keeps the classes it has entered and does not enter one again while it is in it; the
+// question whether a class offers an item enters each class once (see VNPClassWalk.h).
 #include "VNPClass.h"
 
 #include "VNPAssociationEnd.h"
@@ -78,9 +79,9 @@ VNPPort* findPortProviding(VNPClass* cls, VNPRhapInterfaceItem* item, VNPPort* s
     return nullptr;
 }
 
+// A class asked once on a side gives the same answer every time: it is not asked again.
 bool offers(VNPClass* cls, VNPRhapInterfaceItem* item, bool provided, Entered& entered) {
-    Entry entry(entered, cls, provided);
-    if (!entry.entered())
+    if (!walk::enterOnce(entered, cls, provided))
         return false;
     if (item->getKind() == 15) {
         for (VNPEventReception* reception : cls->getItsVNPEventReception())

@@ -125,8 +125,9 @@ bool VNPRhapFlowPort::setIsReversed(bool value) {
 }
 
 // True when a link of the owner class joins this flow port and the other one as its two objects.
+// A null flow port is linked with nothing: a link whose other end was deleted does not name it.
 bool VNPRhapFlowPort::isLinkedWith(VNPRhapFlowPort* other) {
-    if (itsOwnerVNPClass == nullptr)
+    if (other == nullptr || itsOwnerVNPClass == nullptr)
         return false;
     for (VNPLink* link : itsOwnerVNPClass->getItsVNPLink()) {
         VNPRhapInstance* first = link->getItsVNPInstance_1();
@@ -137,9 +138,11 @@ bool VNPRhapFlowPort::isLinkedWith(VNPRhapFlowPort* other) {
     return false;
 }
 
-// True when a link of the owner class joins this flow port with the given flow port of a part.
+// True when a link of the owner class joins this flow port with the given flow port of a part (or
+// with the part itself, for a null flow port). A null part is linked with nothing: a link whose
+// part was deleted does not name it.
 bool VNPRhapFlowPort::isLinkedWithPartFlowPort(VNPRhapInstance* part, VNPRhapFlowPort* partFlowPort) {
-    if (itsOwnerVNPClass == nullptr)
+    if (part == nullptr || itsOwnerVNPClass == nullptr)
         return false;
     for (VNPLink* link : itsOwnerVNPClass->getItsVNPLink()) {
         if (link->getItsVNPInstance_1() == part && link->getItsVNPRhapFlowPort_1() == partFlowPort &&

@@ -1,22 +1,35 @@
 #include "VNPTestPackage.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPADTException.h"
+#include "VNPFactory.h"
+#include "VNPReports.h"
+#include "VNPTestContext.h"
 #include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
 
 namespace {
+
+const char kFile[] = "VNPTestPackage.cpp";
+
 // A test package is modifiable when it lies in the project through plain packages only; else it
 // takes its owner's flag.
 bool modifiableUnder(VNPRhapPackage* owner) {
+    if (owner == nullptr)
+        return false;
+    if (owner->isKindOf(50))
+        return true;
     for (VNPRhapPackage* p = owner; p != nullptr; p = p->getItsVNPRhapPackage_back()) {
         if (p->getKind() == 50)
             return true;
         if (p->getKind() != 48)
             break;
     }
-    return owner != nullptr && owner->getIsModifiable();
+    return owner->getIsModifiable();
 }
+
 } // namespace
 
 VNPTestPackage::VNPTestPackage(VNPRhapPackage* owner)
@@ -24,10 +37,137 @@ VNPTestPackage::VNPTestPackage(VNPRhapPackage* owner)
 
 VNPTestPackage::~VNPTestPackage() = default;
 
-xmlNodePtr VNPTestPackage::getXml(bool) { notYetBuilt("VNPADT::VNPTestPackage::getXml"); }
 const char* VNPTestPackage::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTestPackage::getKind() const { return 93; }
-bool VNPTestPackage::isKindOf(std::int32_t kind) const { return kind == 93 || VNPRhapPackage::isKindOf(kind); }
+// A test package is a package, but never a project.
+bool VNPTestPackage::isKindOf(std::int32_t kind) const {
+    return kind == 93 || kind == 48 || kind == 54 || kind == 47;
+}
 bool VNPTestPackage::containsElementNamed(const std::string& name) { return VNPRhapPackage::containsElementNamed(name); }
+
+xmlNodePtr VNPTestPackage::getXml(bool sortChildren) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestPackage");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId())) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr package = VNPRhapPackage::getXml(sortChildren);
+    if (package == nullptr || xmlAddChild(node, package) == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        if (package != nullptr)
+            xmlFreeNode(package);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr role = xmlNewNode(nullptr, BAD_CAST "VNPTestPackage_itsVNPRhapPackage");
+    if (role == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr ref = xmlNewChild(role, nullptr, BAD_CAST "Ref", nullptr);
+    if (ref == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        xmlFreeNode(role);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    VNPRhapPackage* owner = getItsVNPRhapPackage_back();
+    if (owner == nullptr || !setXmlAttributeCString(ref, "id", owner->getXmlId())) {
+        xmlFreeNode(role);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    if (xmlAddChild(node, role) == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        xmlFreeNode(role);
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool VNPTestPackage::containsVNPTestContext() {
+    if (!itsVNPTestContext.empty())
+        return true;
+    return std::any_of(itsVNPTestPackage.begin(), itsVNPTestPackage.end(),
+                       [](VNPTestPackage* nested) { return nested->containsVNPTestContext(); });
+}
+
+bool VNPTestPackage::containsVNPTestCase() {
+    if (std::any_of(itsVNPTestContext.begin(), itsVNPTestContext.end(),
+                    [](VNPTestContext* context) { return context->hasTestCases(); }))
+        return true;
+    return std::any_of(itsVNPTestPackage.begin(), itsVNPTestPackage.end(),
+                       [](VNPTestPackage* nested) { return nested->containsVNPTestCase(); });
+}
+
+VNPRhapHyperlink* VNPTestPackage::createCodeCoverageResult(VNPRhapModelElement* resultOwner) {
+    return VNPRhapUnit::createCodeCoverageResult(resultOwner);
+}
+VNPRhapControlledFile* VNPTestPackage::createModelCoverageResult(VNPRhapModelElement* resultOwner) {
+    return VNPRhapUnit::createModelCoverageResult(resultOwner);
+}
+VNPRhapControlledFile* VNPTestPackage::createRequirementCoverageResult(VNPRhapModelElement* resultOwner) {
+    return VNPRhapUnit::createRequirementCoverageResult(resultOwner);
+}
+VNPRhapControlledFile* VNPTestPackage::createTestResult(VNPRhapModelElement* resultOwner) {
+    return VNPRhapUnit::createTestResult(resultOwner);
+}
+
+// A project owner is always accepted: the export creates its test package in a project that may be
+// closed to changes.
+VNPTestPackage* CreateVNPTestPackage(VNPRhapPackage* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPTestPackage>(
+        kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
+        [owner] {
+            if (!owner->isModifiableInProject() && !owner->isKindOf(50))
+                throwVNPADTNonModifiableMEIsModifiedException(owner, kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
+                                                              true);
+        },
+        [owner] { return new VNPTestPackage(owner); },
+        [owner](VNPTestPackage* package) {
+            owner->getItsVNPRhapPackage().push_back(package);
+            owner->getItsVNPTestPackage().push_back(package);
+        });
+}
+
+bool isOnlyInPlainPackages(VNPRhapModelElement* element) {
+    if (element == nullptr)
+        return false;
+    if (element->getKind() == 50)
+        return true;
+    if (element->getKind() != 48)
+        return false;
+    for (VNPRhapPackage* p = static_cast<VNPRhapPackage*>(element)->getItsVNPRhapPackage_back(); p != nullptr;
+         p = p->getItsVNPRhapPackage_back()) {
+        if (p->getKind() == 50)
+            return true;
+        if (p->getKind() != 48)
+            return false;
+    }
+    return false;
+}
+
+bool ConsistencyCheck(VNPTestPackage* testPackage) {
+    try {
+        if (testPackage == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestPackage");
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPRhapPackage*>(testPackage));
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        return false;
+    }
+}
 
 } // namespace VNPADT

@@ -112,6 +112,9 @@ struct StartingState {
     std::vector<std::vector<CallRecord>> callRecordStacks;
     std::vector<HeapObjectRecord> heapObjectRecords;
     std::vector<HeapObjectRecord> allocationRecords;
+    std::vector<std::int32_t> createdThreads;
+    std::vector<std::string> traceSteps;
+    std::vector<symlib_object*> symbolicInputs;
     ListTable classInstances;
     ListTable classObjectLists;
     ListTable arrayAllocLists;
@@ -121,6 +124,7 @@ struct StartingState {
     SmiExpr* pathCondition = nullptr;  // owned copies
     SmiExpr* zeroNode = nullptr;
     SmiExpr* oneNode = nullptr;
+    std::unordered_map<std::int32_t, std::string> objectTexts;
     std::int32_t heapTop = 0;
     std::int32_t fp = 0;
     std::int32_t pc = 0;
@@ -174,10 +178,13 @@ void OOVMInterpreter::ResetAll() {
     oneNode = nullptr;
     FreeStateStore();
     ClearCallRecordStacks();
+    traceSteps.clear();
+    symbolicInputs.clear();
     heapTop = OOVMHEAPSTART + S::GlobalsSize + 1;
     ReleaseRunTables();
     runToNextChoiceTicks = 0;
     if (goal_table_hooks.release != nullptr) goal_table_hooks.release();
+    generatedIntVariableCount = 0;
     searching = 0;
 }
 
@@ -200,6 +207,9 @@ void OOVMInterpreter::SaveStartingState() {
     s.callRecordStacks = callRecordStacks;
     s.heapObjectRecords = heapObjectRecords;
     s.allocationRecords = allocationRecords;
+    s.createdThreads = createdThreads;
+    s.traceSteps = traceSteps;
+    s.symbolicInputs = symbolicInputs;
     s.classInstances = copy_lists(classInstances, kClassListWords);
     s.classObjectLists = copy_lists(classObjectLists, kClassListWords);
     s.arrayAllocLists = copy_lists(arrayAllocLists, kClassListWords);
@@ -209,6 +219,7 @@ void OOVMInterpreter::SaveStartingState() {
     s.pathCondition = smi_expr_copy(pathCondition);
     s.zeroNode = smi_expr_copy(zeroNode);
     s.oneNode = smi_expr_copy(oneNode);
+    s.objectTexts = objectTexts;
     s.heapTop = heapTop;
     s.fp = fp;
     s.pc = pc;
@@ -229,6 +240,9 @@ void OOVMInterpreter::RestoreStartingState() {
     callRecordStacks = s.callRecordStacks;
     heapObjectRecords = s.heapObjectRecords;
     allocationRecords = s.allocationRecords;
+    createdThreads = s.createdThreads;
+    traceSteps = s.traceSteps;
+    symbolicInputs = s.symbolicInputs;
     restore_lists(classInstances, s.classInstances, kClassListWords);
     restore_lists(classObjectLists, s.classObjectLists, kClassListWords);
     restore_lists(arrayAllocLists, s.arrayAllocLists, kClassListWords);
@@ -249,6 +263,7 @@ void OOVMInterpreter::RestoreStartingState() {
     for (SmiExpr* e : {zeroNode, oneNode, pathCondition}) {
         if (e != nullptr) PathConditionSet().insert(e);
     }
+    objectTexts = s.objectTexts;
     heapTop = s.heapTop;
     fp = s.fp;
     pc = s.pc;
@@ -293,11 +308,14 @@ void OOVMInterpreter::StartTraceRun() {
     Start();
     rng2_seed(1);
     fresh_path_condition();
+    objectTexts.clear();
+    symbolicInputs.clear();
     if (switchToThread0Pending != 0) {
         SaveThreadRegisters(0);
         switchToThread0Pending = 0;
     }
     traceRun = 1;
+    knownValues.clear();
     RunToNextChoice();
     if (memory == nullptr) return;
     std::copy_n(memory, memorySize, memoryBackup);
@@ -319,6 +337,7 @@ void OOVMInterpreter::ClearCallRecordStacks() {
     const std::size_t slots = oovm_thread_stack_count > 0 ? static_cast<std::size_t>(oovm_thread_stack_count) : 0;
     if (callRecordStacks.size() < slots) callRecordStacks.resize(slots);
     for (auto& stack : callRecordStacks) stack.clear();
+    createdThreads.clear();
     heapObjectRecords.clear();
     allocationRecords.clear();
 }
@@ -331,6 +350,12 @@ void OOVMInterpreter::ResetChangeTracking() {
 
 void OOVMInterpreter::ClearSchedulingFlags() {
     rescheduleRequested = 0;
+}
+
+void OOVMInterpreter::RenewZeroNode() {
+    retire(zeroNode);
+    zeroNode = smi_expr_new_node(SMI_EXPR_INTEGER);
+    smi_expr_val_set(zeroNode, 0);
 }
 
 void OOVMInterpreter::PrepareSearch(std::int32_t tableSize, std::int32_t trackRegisters, std::int32_t trackStack,

@@ -82,6 +82,7 @@ bool init_oovm_machine() {
     OOVMInterpreter::ResetSymbolicTables();
     if (OOVMInterpreter::symtab != nullptr) symlib_symtab_free(OOVMInterpreter::symtab);
     OOVMInterpreter::symtab = symlib_symtab_read(symtab_path().c_str());
+    OOVMInterpreter::generatedIntVariableCount = 0;
     OOVMInterpreter::pathCondition = smi_expr_parse("true", 1, OOVMInterpreter::symtab);
     OOVMInterpreter::PathConditionSet().insert(OOVMInterpreter::pathCondition);
     OOVMInterpreter::InitThreadSlots();

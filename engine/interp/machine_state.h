@@ -466,6 +466,21 @@ public:
     // Empties the change sets and the object event log / clears the scheduling flags.
     static void ResetChangeTracking();
     static void ClearSchedulingFlags();
+    // Lets go of the zero node and makes a new one. The old node stays alive (in the
+    // path-condition set): conditions built before may still hold it as a child.
+    static void RenewZeroNode();
+
+    // Integer variables named "I1", "I2", ... by generatedIntVariableCount (zeroed by the full
+    // reset and when a symbol table is read).
+    static inline std::int32_t generatedIntVariableCount = 0;
+    // A new identifier node of the variable "I" + (count + 1), of type "integer_min10_25K", found
+    // in the symbol table or entered there; the count grows. Null (the count unchanged) when no
+    // symbol table is loaded or it lacks the type.
+    static SmiExpr* NewSymbolicIntVariable();
+    // The kind's highestSymbolNumber; then it and the kind's stepSymbolCount grow by one.
+    static std::int32_t TakeSymbolNumberB();
+    static std::int32_t TakeSymbolNumberF();
+    static std::int32_t TakeSymbolNumberI();
     // Before a search: a new store of tableSize slots, change tracking on as given, a fresh "true"
     // path condition and the goal tables of the goal texts (through goal_table_hooks).
     static void PrepareSearch(std::int32_t tableSize, std::int32_t trackThreadRegisters, std::int32_t trackStackWrites,
@@ -475,7 +490,9 @@ public:
 
     // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
     // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
-    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored.
+    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A symbolic condition, or its
+    // negation for outcome 0, joins the path condition and the condition sets, and its operands
+    // become concrete.
     static void PostStep(OOVMInstruction instruction, std::int32_t outcome);
     // Follows the path from the object at base: the word the last step reads, or the address a
     // last embedded step leads to (base itself for an empty path). Only references that lie in

@@ -27,6 +27,41 @@ void reduce_stack(bool twoOperands, std::int32_t outcome) {
     I::sp -= 1;
 }
 
+// The symbolic half of a condition executed with a chosen outcome: the condition (outcome 1) or
+// its negation joins the path condition and the condition sets, and the operands become concrete
+// words. A true test of one word shares its condition node with every path that took the same
+// test (through SMICache2), so that the condition sets see one node for it.
+void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outcome) {
+    I::BranchCondition bc = I::BuildBranchCondition(op);
+    SmiExpr* c = bc.condition;
+    const std::int32_t top = I::sp;
+    I::flags[top] = nullptr;
+    if (twoOperands) I::flags[top - 1] = nullptr;
+    if (I::trackStackWrites != 0) {
+        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(top));
+        if (twoOperands) I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(top - 1));
+    }
+    if (c == nullptr) return;
+    if (outcome != 1) {
+        I::CollectIdentifiers(c);
+        SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
+        smi_expr_left_set(negated, c);
+        I::ConjoinPathCondition(negated);
+        I::AddNegativeCondition(c);
+        return;
+    }
+    if (op == OOIFI) {
+        const auto stored = reinterpret_cast<SmiExpr*>(I::SMICache2.Insert(c, reinterpret_cast<std::intptr_t>(c)));
+        if (stored != nullptr && stored != c) {
+            I::FreeBranchCondition(bc);
+            c = stored;
+        }
+    }
+    I::CollectIdentifiers(c);
+    I::ConjoinPathCondition(c);
+    I::AddPositiveCondition(c);
+}
+
 }  // namespace
 
 void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
@@ -54,6 +89,9 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     } else {
         memory[sp] = outcome;
         interp::announce_if(trackStackWrites, sp);
+    }
+    if (flags[sp] != nullptr || (twoOperands && flags[sp - 1] != nullptr)) {
+        apply_symbolic_outcome(op, twoOperands, outcome);
     }
     reduce_stack(twoOperands, outcome);
     if (twoOperands) {

@@ -205,6 +205,28 @@ void OOVMInterpreter::CollectTableNodes(std::set<SmiExpr*>& nodes) {
     }
 }
 
+SmiExpr* OOVMInterpreter::NewSymbolicIntVariable() {
+    if (symtab == nullptr) return nullptr;
+    SmiExpr* id = variable_node('I', generatedIntVariableCount + 1, "integer_min10_25K");
+    if (id != nullptr) ++generatedIntVariableCount;
+    return id;
+}
+
+namespace {
+
+std::int32_t take_symbol_number(SymbolNumbering& numbering) {
+    const std::int32_t n = numbering.highestSymbolNumber;
+    ++numbering.highestSymbolNumber;
+    ++numbering.stepSymbolCount;
+    return n;
+}
+
+}  // namespace
+
+std::int32_t OOVMInterpreter::TakeSymbolNumberB() { return take_symbol_number(boolNumbering); }
+std::int32_t OOVMInterpreter::TakeSymbolNumberF() { return take_symbol_number(realNumbering); }
+std::int32_t OOVMInterpreter::TakeSymbolNumberI() { return take_symbol_number(intNumbering); }
+
 void OOVMInterpreter::ResetSymbolicTables() {
     std::set<SmiExpr*> nodes;
     CollectTableNodes(nodes);

@@ -33,6 +33,8 @@ public:
 
     // An operation clears this element's link to it when the operation is destroyed.
     friend class VNPOperation;
+    // The paired stubbed operation sets and clears this side of the pairing.
+    friend class VNPStubbedOperation;
 
 protected:
     VNPTestComponentClass* itsVNPTestComponentClass;

@@ -40,6 +40,8 @@ public:
 
 protected:
     friend class VNPLocationInIOTN;
+    // A test component class clears the link of its locations when it is destroyed.
+    friend class VNPTestComponentClass;
 
     VNPTestComponentClass* itsVNPTestComponentClass = nullptr;
     VNPSDInstance* itsVNPSDInstance;

@@ -44,6 +44,9 @@ public:
 protected:
     friend class VNPSDMessage;
     friend class VNPSDInstLineInstance;
+    // A driver or stub operation clears the records' link to it when it is destroyed.
+    friend class VNPDriverOperation;
+    friend class VNPStubOperation;
 
     VNPSDInstance* itsVNPSDInstance;
     VNPSDMessage* itsVNPSDMessage = nullptr;

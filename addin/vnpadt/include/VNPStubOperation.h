@@ -40,6 +40,9 @@ public:
     VNPRhapDependency* getItsInteractionOccurrenceDependency();
     bool matchesInteractionOccurrencePath(VNPSDInteractionOccurrenceTreeNode* node);
 
+    // The stubbed operation clears its stubs' link when it removes them or is destroyed.
+    friend class VNPStubbedOperation;
+
 protected:
     VNPTestComponentClass* itsVNPTestComponentClass;
     VNPStubbedOperation* itsVNPStubbedOperation = nullptr;

@@ -31,6 +31,10 @@ public:
     std::list<VNPStubOperation*>& getItsVNPStubOperation() { return itsVNPStubOperation; }
     bool removeItsVNPStubOperation(VNPStubOperation* stub);
 
+    // The paired default operation and the stubs set and clear their side of the links.
+    friend class VNPDefaultOperation;
+    friend class VNPStubOperation;
+
 protected:
     VNPTestComponentClass* itsVNPTestComponentClass;
     VNPDefaultOperation* itsVNPDefaultOperation = nullptr;

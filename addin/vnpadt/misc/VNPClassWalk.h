@@ -1,9 +1,15 @@
 // The memory of a walk over classes that follows generalizations and the classes of proxy ports.
 // Models come from outside: a proxy port may be typed by its own class, and classes may type each
-// other's proxy ports or derive from each other. A walk therefore keeps the classes it is in,
-// each with the flag of the question it asks there (the side, provided or required), and does not
-// enter one again while it is in it; on a model without such cycles the answers are those of a
-// plain depth-first walk.
+// other's proxy ports or derive from each other. A walk therefore keeps classes, each with the flag
+// of the question it asks there (the side, provided or required), in one of two ways:
+//   - Entry: the classes it is in; a class is not entered again while the walk is in it. A list
+//     that a walk collects stays that of a plain depth-first walk on a model without cycles, where
+//     a class reached on two paths contributes twice. The walk may take time exponential in the
+//     number of classes on a model with many cycles.
+//   - enterOnce: every class the walk has entered; a class is entered once per walk. For a walk
+//     whose answer is whether some class reached has a member (or which members the classes
+//     reached have, each listed once), so that the walk takes time linear in the classes and
+//     ports, whatever the cycles.
 #pragma once
 
 #include "VNPClass.h"
@@ -33,6 +39,9 @@ private:
     std::pair<VNPClass*, bool> key_;
     bool entered_;
 };
+
+// True the first time the walk reaches the class with this flag.
+inline bool enterOnce(Entered& entered, VNPClass* cls, bool flag) { return entered.insert({cls, flag}).second; }
 
 // The class of a proxy port, or null.
 inline VNPClass* proxyClass(VNPPort* port) { return port->isProxyPort() ? port->getItsVNPClass() : nullptr; }

@@ -2,6 +2,8 @@
 // of its proxy ports.
 #include "structure_fixture.h"
 
+#include <chrono>
+
 namespace VNPADT::testing {
 namespace {
 
@@ -185,6 +187,41 @@ TEST_F(OperationQueryTest, ProvidedAndRequiredOperations) {
     // A proxy port typed by its own class leads back into it: the walk ends there.
     proxyPort(type, "self", type);
     EXPECT_EQ(listed(type->getInterfaceOperations(nullptr, true)), "Type.lent ");
+}
+
+// Top is reached through Left and through Right: what it adds is listed once, even an operation
+// without a signature, which stands for no other entry.
+TEST_F(OperationQueryTest, AClassReachedOnTwoPathsAddsItsOperationsOnce) {
+    generalize(right, top);
+    operation(top, "inherited", 1);
+    CreateVNPOperation(top)->setName("unsigned");
+    EXPECT_EQ(listed(bottom->getInterfaceOperations(nullptr, false)), "Top.inherited Top.unsigned ");
+}
+
+// Twelve classes whose proxy ports type each other, half of the ports reversed: the walks ask each
+// class once per side, so they answer at once; along every path through the ports they would take
+// minutes.
+TEST_F(OperationQueryTest, ProxyPortsTypingEachOtherAreWalkedOncePerClassAndSide) {
+    std::vector<VNPInterface*> blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks.push_back(cls("Block" + std::to_string(i)));
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            if (i != j)
+                proxyPort(blocks[i], "to" + std::to_string(j), blocks[j], (i + j) % 2 == 1);
+    // Every path from Block0 to Block11 passes an odd number of reversed ports: Block0's provided
+    // side reaches Block11's required side, and only that.
+    VNPEventReception* needed = reception(blocks[11], "ev");
+    stereotype(needed, 51);
+    needed->setTag("direction", "required", 51);
+    operation(blocks[11], "call", 0, "required");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(blocks[0]->offersInterfaceItem(event("ev"), true));
+    EXPECT_FALSE(blocks[0]->offersInterfaceItem(event("none"), true));
+    EXPECT_EQ(listed(blocks[0]->getInterfaceOperations(nullptr, false)), "Block11.call ");
+    EXPECT_EQ(listed(blocks[0]->getInterfaceOperations(nullptr, true)), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(OperationQueryTest, ClassesOfferOperationsThroughOperationsOnly) {

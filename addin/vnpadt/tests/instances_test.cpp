@@ -306,13 +306,14 @@ TEST_F(InstanceTest, DependencyQueries) {
     VNPInterface* replacementClass = CreateOrGetVNPInterface(replacement);
     VNPInstance* user = makePart(owner, "itsUser", originalClass);
     depend(originalClass, replacementClass, 72);
-    // Not implicit: nothing is looked up.
-    EXPECT_EQ(user->findDependedOnPartInstance(), nullptr);
+    // The referenced class must be implicit.
     originalClass->setIsImplicitClass(true);
-    // The referenced class must be implicit too.
     EXPECT_EQ(user->findDependedOnPartInstance(), nullptr);
     replacementClass->setIsImplicitClass(true);
     EXPECT_EQ(user->findDependedOnPartInstance(), replacement);
+    // The part's own class not implicit: its dependencies are not looked at.
+    originalClass->setIsImplicitClass(false);
+    EXPECT_EQ(user->findDependedOnPartInstance(), nullptr);
     EXPECT_EQ(makePart(owner, "itsNone")->findDependedOnPartInstance(), nullptr);
 }
 

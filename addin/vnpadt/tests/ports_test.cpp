@@ -241,6 +241,14 @@ TEST_F(PortTest, FlowPortLinks) {
     EXPECT_TRUE(partPort->deleteFromOwner());
     EXPECT_EQ(toPart->getItsVNPRhapFlowPort_2(), nullptr);
     EXPECT_EQ(toPart->getItsVNPInstance_2(), part);
+
+    // Links whose other end was deleted name no flow port and no part, not even a null one.
+    EXPECT_TRUE(g->deleteFromOwner());
+    EXPECT_TRUE(owner->deleteItsPart(part));
+    EXPECT_EQ(fg->getItsVNPInstance_1(), nullptr);
+    EXPECT_EQ(toPart->getItsVNPInstance_2(), nullptr);
+    EXPECT_FALSE(f->isLinkedWith(nullptr));
+    EXPECT_FALSE(f->isLinkedWithPartFlowPort(nullptr, nullptr));
 }
 
 TEST_F(PortTest, DesignPortsReplacedByTestArchitecturePorts) {

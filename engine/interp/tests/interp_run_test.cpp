@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine_errors.h"
 #include "interp_test_support.h"
 #include "machine_setup.h"
 #include "state_store.h"
+#include "sym_test_support.h"
 #include "win_clock.h"
 
 namespace {
@@ -102,7 +104,21 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     I::memory[kHeap + 3] = 9;
     I::vmStarted = 1;
     I::searching = 1;
+    // What the last run recorded for its traces and the debugger.
+    I::callRecordStacks.resize(3);
+    I::callRecordStacks[2].emplace_back();
+    I::createdThreads = {1, 2};
+    I::heapObjectRecords.emplace_back();
+    I::traceSteps = {"MC|A[1]|B[1]|B::f()"};
+    I::symbolicInputs = {reinterpret_cast<symlib_object*>(&clock)};
+    I::generatedIntVariableCount = 4;
     I::ResetAll();
+    EXPECT_TRUE(I::callRecordStacks[2].empty());
+    EXPECT_TRUE(I::createdThreads.empty());
+    EXPECT_TRUE(I::heapObjectRecords.empty());
+    EXPECT_TRUE(I::traceSteps.empty());
+    EXPECT_TRUE(I::symbolicInputs.empty());
+    EXPECT_EQ(I::generatedIntVariableCount, 0);
     EXPECT_EQ(I::memory[kHeap + 3], 0);
     EXPECT_EQ(I::vmStarted, 0);
     EXPECT_EQ(I::searching, 0);
@@ -131,16 +147,31 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     smi_expr_left_set(negated, smi_expr_new_node(SMI_EXPR_INTEGER));
     I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, smi_expr_new_node(SMI_EXPR_INTEGER), negated);
     SmiExpr* saved = I::pathCondition;
+    // The trace state of the first trace's start.
+    int input = 0;
+    I::createdThreads = {1};
+    I::traceSteps = {"MC|A[1]|B[1]|B::f()"};
+    I::symbolicInputs = {reinterpret_cast<symlib_object*>(&input)};
+    I::objectTexts = {{kHeap, "ev(1)"}};
     I::SaveStartingState();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         I::memory[kHeap] = 99;
         I::memory[kHeap + 1] = 98;
         I::classInstances[1][0] = 0;
+        // What a later trace adds and drops.
+        I::createdThreads.push_back(2);
+        I::traceSteps.clear();
+        I::symbolicInputs.push_back(nullptr);
+        I::objectTexts = {{kHeap + 8, "ev(2)"}};
         I::RestoreStartingState();
         EXPECT_EQ(I::memory[kHeap], 4);
         EXPECT_EQ(I::memory[kHeap + 1], 0);
         EXPECT_EQ(I::classInstances[1][0], 1);
+        EXPECT_EQ(I::createdThreads, std::vector<std::int32_t>{1});
+        EXPECT_EQ(I::traceSteps, std::vector<std::string>{"MC|A[1]|B[1]|B::f()"});
+        EXPECT_EQ(I::symbolicInputs, std::vector<symlib_object*>{reinterpret_cast<symlib_object*>(&input)});
+        EXPECT_EQ(I::objectTexts, (std::unordered_map<std::int32_t, std::string>{{kHeap, "ev(1)"}}));
         ASSERT_NE(I::pathCondition, nullptr);
         EXPECT_NE(I::pathCondition, saved);
         EXPECT_EQ(smi_expr_is_equal(I::pathCondition, saved), 1);
@@ -149,7 +180,35 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
         EXPECT_EQ(I::negativeConditions.Count(), 1);
     }
     I::ResetSymbolicVariables();
+    I::createdThreads.clear();
+    I::traceSteps.clear();
+    I::symbolicInputs.clear();
+    I::objectTexts.clear();
     smi_expr_free(saved);
+}
+
+TEST(TraceRunTest, ATraceRunStartsWithoutTheLastRunsInputsObjectTextsAndKnownValues) {
+    TestMachine m;
+    m.Add(OOVMSTARTED);  // thread 0
+    m.Add(OONOP);        // thread 1
+    m.StartThread(1, 1);
+    m.StartThread(0, 0);
+    m.Load();
+    I::symtab = symlib_symtab_read(QMX_INSTALL_DATA "/symtab");
+    ASSERT_NE(I::symtab, nullptr);
+    int input = 0;
+    I::objectTexts = {{kHeap, "ev(1)"}};
+    I::symbolicInputs = {reinterpret_cast<symlib_object*>(&input)};
+    I::knownValues = {{"I1", 5}};
+    I::StartTraceRun();
+    EXPECT_EQ(I::traceRun, 1);
+    EXPECT_TRUE(I::objectTexts.empty());
+    EXPECT_TRUE(I::symbolicInputs.empty());
+    EXPECT_TRUE(I::knownValues.empty());
+    // The run's path condition stays in the path-condition set, as the interpreter keeps it.
+    I::pathCondition = nullptr;
+    symlib_symtab_free(I::symtab);
+    I::symtab = nullptr;
 }
 
 TEST(InitialStateTest, ComputedOnceThePlatformStandsAtItsFirstChoice) {
@@ -230,6 +289,147 @@ TEST(PostStepTest, OtherOpcodesAreIgnored) {
     I::PostStep(in, 1);
     EXPECT_EQ(I::pc, 0);
     EXPECT_EQ(TestMachine::Top(), 3);
+}
+
+/* ---- Post-step of symbolic conditions ---- */
+
+class SymbolicPostStepTest : public SymbolicFixture {
+protected:
+    // Pushes a word whose value is the symbolic expression e.
+    void PushSymbolic(SmiExpr* e) {
+        m_.Push(1);
+        I::flags[I::sp] = e;
+    }
+    static void Post(std::int32_t opcode, std::int32_t outcome) {
+        OOVMInstruction in;
+        in.opcode = opcode;
+        I::PostStep(in, outcome);
+    }
+    TestMachine m_;
+};
+
+TEST_F(SymbolicPostStepTest, AFalseComparisonConjoinsItsNegationAndLeavesConcreteWords) {
+    SmiExpr* x = I::NewSymbolicInt(-100, 100);
+    ASSERT_NE(x, nullptr);
+    PushSymbolic(x);
+    m_.Push(5);
+    const std::int32_t bottom = I::sp - 2;
+    I::trackStackWrites = 1;
+    Post(OOIFLI, 0);
+    EXPECT_EQ(I::sp, bottom + 1);
+    EXPECT_EQ(I::memory[bottom + 1], 0);
+    EXPECT_EQ(I::memory[bottom + 2], 0);
+    EXPECT_EQ(TestMachine::SpSlot(), I::sp);
+    for (std::int32_t a : {bottom + 1, bottom + 2}) {
+        EXPECT_EQ(I::flags[a], nullptr);
+        EXPECT_TRUE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(a)));
+    }
+    const SmiExpr* last = smi_expr_right_get(I::pathCondition);
+    ASSERT_EQ(smi_expr_type_get(last), SMI_EXPR_NOT);
+    const SmiExpr* c = smi_expr_left_get(last);
+    EXPECT_EQ(Text(c), Name(x) + " < 5");
+    EXPECT_EQ(smi_expr_left_get(c), x);
+    EXPECT_TRUE(I::negativeConditions.Contains(c));
+    EXPECT_TRUE(I::stepNegativeConditions.Contains(c));
+    EXPECT_FALSE(I::positiveConditions.Contains(c));
+    EXPECT_TRUE(I::conditionIdentifiers.Contains(x));
+}
+
+TEST_F(SymbolicPostStepTest, ATrueTestSharesItsConditionNodeAcrossPaths) {
+    SmiExpr* x = I::NewSymbolicInt(-100, 100);
+    ASSERT_NE(x, nullptr);
+    std::vector<const SmiExpr*> conditions;
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE(path);
+        NewPath();
+        I::pc = 0;
+        PushSymbolic(x);
+        const std::int32_t top = I::sp;
+        Post(OOIFI, 1);
+        EXPECT_EQ(I::sp, top);
+        EXPECT_EQ(I::memory[top], 1);
+        EXPECT_EQ(I::flags[top], nullptr);
+        EXPECT_EQ(TestMachine::PcSlot(), 1);
+        // Stack writes are not tracked: the flag change is not announced.
+        EXPECT_FALSE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(top)));
+        conditions.push_back(smi_expr_right_get(I::pathCondition));
+        EXPECT_TRUE(I::positiveConditions.Contains(conditions.back()));
+        EXPECT_TRUE(I::stepPositiveConditions.Contains(conditions.back()));
+        I::sp -= 1;
+    }
+    EXPECT_EQ(conditions[0], conditions[1]);
+    // A comparison taken true is not shared: each path conjoins its own node.
+    std::vector<const SmiExpr*> comparisons;
+    for (int path = 0; path < 2; ++path) {
+        NewPath();
+        PushSymbolic(x);
+        m_.Push(3);
+        Post(OOIFEQI, 1);
+        comparisons.push_back(smi_expr_right_get(I::pathCondition));
+        EXPECT_EQ(Text(comparisons.back()), Name(x) + " = 3");
+        I::sp -= 1;
+    }
+    EXPECT_NE(comparisons[0], comparisons[1]);
+}
+
+/* ---- Symbolic utilities ---- */
+
+using SymbolicUtilityTest = SymbolicFixture;
+
+TEST_F(SymbolicUtilityTest, GeneratedIntegerVariablesAreNumberedByTheirOwnCounter) {
+    SmiExpr* first = Keep(I::NewSymbolicIntVariable());
+    SmiExpr* second = Keep(I::NewSymbolicIntVariable());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(first), "I1");
+    EXPECT_EQ(Name(second), "I2");
+    EXPECT_EQ(smi_expr_type_get(first), SMI_EXPR_IDENTIFIER);
+    EXPECT_EQ(I::generatedIntVariableCount, 2);
+    // The numbering of the path's variables is not the counter's.
+    EXPECT_EQ(I::intNumbering.highestSymbolNumber, 0);
+    // Counted again from 0, the name finds the variable made before: a new node, the same variable.
+    I::generatedIntVariableCount = 0;
+    SmiExpr* again = Keep(I::NewSymbolicIntVariable());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(smi_expr_obj_get(again), smi_expr_obj_get(first));
+}
+
+TEST_F(SymbolicUtilityTest, TakenSymbolNumbersAreUndoneByTheStepRollback) {
+    struct Case {
+        const char* kind;
+        std::int32_t (*take)();
+        SymbolNumbering& numbering;
+    };
+    const Case cases[] = {
+        {"B", &I::TakeSymbolNumberB, I::boolNumbering},
+        {"F", &I::TakeSymbolNumberF, I::realNumbering},
+        {"I", &I::TakeSymbolNumberI, I::intNumbering},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.numbering = SymbolNumbering{3, 0};
+        EXPECT_EQ(c.take(), 3);
+        EXPECT_EQ(c.take(), 4);
+        EXPECT_EQ(c.numbering.highestSymbolNumber, 5);
+        EXPECT_EQ(c.numbering.stepSymbolCount, 2);
+        I::RollbackStepSymbolics();
+        EXPECT_EQ(c.numbering.highestSymbolNumber, 3);
+        EXPECT_EQ(c.numbering.stepSymbolCount, 0);
+    }
+}
+
+TEST_F(SymbolicUtilityTest, ARenewedZeroNodeLeavesTheOldOneToTheConditionsThatHoldIt) {
+    I::EnsureConstantNodes();
+    SmiExpr* old = I::zeroNode;
+    SmiExpr* one = I::oneNode;
+    I::RenewZeroNode();
+    ASSERT_NE(I::zeroNode, nullptr);
+    EXPECT_NE(I::zeroNode, old);
+    EXPECT_EQ(smi_expr_type_get(I::zeroNode), SMI_EXPR_INTEGER);
+    EXPECT_EQ(smi_expr_val_get(I::zeroNode), 0);
+    EXPECT_EQ(I::oneNode, one);
+    EXPECT_EQ(I::PathConditionSet().count(old), 1u);
 }
 
 /* ---- Utilities ---- */
