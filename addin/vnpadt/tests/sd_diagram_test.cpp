@@ -482,5 +482,23 @@ TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     });
 }
 
+TEST_F(SDTest, DeletingAnItemClearsTheLinksOfItsTestOperations) {
+    VNPTestComponentClass* tester = named(CreateVNPTestComponentClass(package), "T");
+    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
+    VNPStubOperation* stub = CreateVNPStubOperation(tester);
+    VNPSDMessage* message = CreateVNPSDMessage(sd);
+    EXPECT_TRUE(driver->setItsVNPSDItem(message));
+    EXPECT_TRUE(driver->setItsVNPSDItem(message));
+    EXPECT_TRUE(stub->setItsVNPSDGeneralMessage(message));
+    EXPECT_EQ(message->getItsVNPDriverOperation(), std::list<VNPDriverOperation*>{driver});
+    withXml(message->getXml(false), [&](xmlNodePtr node) {
+        EXPECT_EQ(refs(child(node, "VNPSDGeneralMessage"), "VNPSDGeneralMessage_itsVNPStubOperation"),
+                  std::vector<std::string>{stub->getXmlId()});
+    });
+    EXPECT_TRUE(sd->deleteItsVNPSDGeneralMessage(message));
+    EXPECT_EQ(driver->getItsVNPSDItem(), nullptr);
+    EXPECT_EQ(stub->getItsVNPSDGeneralMessage(), nullptr);
+}
+
 } // namespace
 } // namespace VNPADT::testing

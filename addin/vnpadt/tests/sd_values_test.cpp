@@ -285,5 +285,18 @@ TEST_F(MessageValuesTest, EnumerationLiteralsComeInCreationOrder) {
     EXPECT_EQ(type->getItsVNPConstant(), std::vector<VNPConstant*>{green});
 }
 
+TEST_F(MessageValuesTest, SignatureCopyWithTransferMovesTheValueSpecs) {
+    VNPRhapArgument* from = argument(0);
+    auto* spec = CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(message);
+    spec->setItsVNPRhapArgument(from);
+    VNPOperation* copy = CreateVNPOperation(cls);
+    ASSERT_TRUE(copy->copyRhapsodySignatureFrom(static_cast<VNPRhapInterfaceItem*>(operation), true));
+    ASSERT_EQ(copy->getItsVNPRhapArgument().size(), 1u);
+    VNPRhapArgument* to = copy->getItsVNPRhapArgument()[0];
+    EXPECT_EQ(spec->getItsVNPRhapArgument(), to);
+    EXPECT_TRUE(from->getItsVNPArgValueSpec().empty());
+    EXPECT_EQ(to->getItsVNPArgValueSpec(), std::list<VNPArgValueSpec*>{spec});
+}
+
 } // namespace
 } // namespace VNPADT::testing
