@@ -11,6 +11,7 @@
 #include "engine_errors.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "random_solve.h"
 #include "random_streams.h"
 #include "state_store.h"
 #include "win_clock.h"
@@ -41,6 +42,16 @@ void wait_for_solved_goals_writer(std::int64_t started) {
         if (elapsed >= kResetMaxWaitMs || (elapsed >= kResetMinWaitMs && !catchingUp)) return;
         qmxwin::clock_sleep_ms(kResetPollMs);
     }
+}
+
+// The profiling totals that the interpreter keeps: the run-to-next-choice time, the symbolic
+// decisions and the random solver. (The store's totals start with each store.)
+void zero_profiling_totals() {
+    I::runToNextChoiceTicks = 0;
+    I::symbolicProfile = SymbolicProfile{};
+    random_solve_totals.tries = 0;
+    random_solve_totals.successes = 0;
+    random_solve_totals.ticks = 0;
 }
 
 // Marks the class indices that have a name, as the start-up loop makes its tables.
@@ -149,7 +160,7 @@ std::vector<T> words_of(const T* source) {
 bool OOVMInterpreter::Init(const std::string& confPath) {
     const bool ready = machine_init(confPath);
     rng1_seed(23);
-    runToNextChoiceTicks = 0;
+    zero_profiling_totals();
     return ready;
 }
 
@@ -182,7 +193,7 @@ void OOVMInterpreter::ResetAll() {
     symbolicInputs.clear();
     heapTop = OOVMHEAPSTART + S::GlobalsSize + 1;
     ReleaseRunTables();
-    runToNextChoiceTicks = 0;
+    zero_profiling_totals();
     if (goal_table_hooks.release != nullptr) goal_table_hooks.release();
     generatedIntVariableCount = 0;
     searching = 0;

@@ -348,6 +348,32 @@ TEST_F(InstanceTest, ClassesAndObjectsLetGoOfEachOther) {
     EXPECT_TRUE(c->getItsVNPRhapInstance().empty());
 }
 
+// A part and a flow port answer for the class they own: its faults fail their check, and a class
+// that cannot be written leaves them unwritten.
+TEST_F(InstanceTest, OwnersAnswerForTheirOwnedClass) {
+    VNPInterface* owner = cls("Owner");
+    VNPInstance* part = makePart(owner, "itsA");
+    VNPRhapFlowPort* flowPort = CreateVNPRhapFlowPort(owner);
+    flowPort->setItsVNPRhapClassifier(cls("FlowType"));
+    EXPECT_TRUE(ConsistencyCheck(static_cast<const VNPInstance*>(part)));
+    EXPECT_TRUE(ConsistencyCheck(static_cast<const VNPRhapFlowPort*>(flowPort)));
+    // An attribute without a type is a fault of the owned class.
+    CreateVNPRhapAttribute(CreateOrGetVNPInterface(part));
+    CreateVNPRhapAttribute(CreateOrGetVNPFlowSpecification(flowPort));
+    LogSink log;
+    EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPInstance*>(part)));
+    EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPRhapFlowPort*>(flowPort)));
+    ASSERT_EQ(log.reports().size(), 2u);
+    EXPECT_NE(log.reports()[1].text.find("VNPADT::VNPRhapVariable::itsVNPRhapClassifier"), std::string::npos);
+
+    // A part of the owned class whose kind has no literal cannot be written.
+    makePart(part->getItsOwnedVNPClass(), "itsOdd")->setInstanceKind(2);
+    log.clear();
+    EXPECT_EQ(part->getXml(false), nullptr);
+    ASSERT_FALSE(log.reports().empty());
+    EXPECT_EQ(log.reports().back().text, "Unknown error reported by the XML library in VNPADT::VNPInstance::getXml");
+}
+
 TEST_F(InstanceTest, ChecksOfNullObjects) {
     LogSink log;
     EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPInstance*>(nullptr)));

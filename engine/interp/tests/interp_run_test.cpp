@@ -13,6 +13,7 @@
 #include "engine_errors.h"
 #include "interp_test_support.h"
 #include "machine_setup.h"
+#include "random_solve.h"
 #include "state_store.h"
 #include "sym_test_support.h"
 #include "win_clock.h"
@@ -112,7 +113,18 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     I::traceSteps = {"MC|A[1]|B[1]|B::f()"};
     I::symbolicInputs = {reinterpret_cast<symlib_object*>(&clock)};
     I::generatedIntVariableCount = 4;
+    // Profiling totals of the last run.
+    I::runToNextChoiceTicks = 5;
+    I::symbolicProfile.solvedConstraints = 3;
+    I::symbolicProfile.constraintSolvingTicks = 7;
+    random_solve_totals.tries = 2;
+    random_solve_totals.ticks = 9;
     I::ResetAll();
+    EXPECT_EQ(I::runToNextChoiceTicks, 0);
+    EXPECT_EQ(I::symbolicProfile.solvedConstraints, 0);
+    EXPECT_EQ(I::symbolicProfile.constraintSolvingTicks, 0);
+    EXPECT_EQ(random_solve_totals.tries, 0);
+    EXPECT_EQ(random_solve_totals.ticks, 0);
     EXPECT_TRUE(I::callRecordStacks[2].empty());
     EXPECT_TRUE(I::createdThreads.empty());
     EXPECT_TRUE(I::heapObjectRecords.empty());
