@@ -103,8 +103,8 @@ constexpr InputForm form_of(std::int32_t op) {
     }
 }
 
-// The variable for the bounds on the stack, or null (with the error raised) when the bounds are
-// out of order or no variable can be made.
+// The variable for the bounds on the stack, or null when the bounds are out of order (also a
+// single bound beyond the other side's default) or no variable can be made.
 template <bool Real>
 SmiExpr* make_input(Bounds bounds) {
     using Value = std::conditional_t<Real, float, std::int32_t>;
@@ -129,8 +129,10 @@ SmiExpr* make_input(Bounds bounds) {
     if (bounds == Bounds::Both) {
         lo = read(I::sp - 1);
         hi = read(I::sp);
-        if (lo > hi) return nullptr;  // ordered: a NaN bound passes
     }
+    // An empty range would make every later path infeasible. A single bound beyond the default
+    // of the other side is refused like bounds out of order (ordered: a NaN bound passes).
+    if (lo > hi) return nullptr;
     if constexpr (Real) {
         return I::NewSymbolicReal(lo, hi);
     } else {

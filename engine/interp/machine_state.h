@@ -196,7 +196,8 @@ struct SymbolNumbering {
     std::int32_t stepSymbolCount = 0;
 };
 
-// Totals of the symbolic decisions, in clock() ticks and counts, kept until the full reset.
+// Totals of the symbolic decisions, in clock ticks (profile_clock.h) and counts, kept until the full
+// reset.
 struct SymbolicProfile {
     std::int64_t solvedConstraints = 0;        // "Number of solved constraints"
     std::int64_t constraintSolvingTicks = 0;   // "Constraint solving clock ticks"

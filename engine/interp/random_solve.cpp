@@ -6,12 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <unordered_map>
 #include <vector>
 
 #include "linsolve.h"
+#include "profile_clock.h"
 #include "random_streams.h"
 
 RandomSolveTotals random_solve_totals;
@@ -237,13 +237,15 @@ private:
     const std::unordered_map<const symlib_object*, RandomSolveValue>& values_;
 };
 
+// An integer's value is held within 32 bits (a float constant can fix it beyond them; such a
+// value then fails the evaluation).
 RandomSolveValue value_of(const Variable& v, double x) {
     RandomSolveValue r;
     r.isFloat = v.real;
     if (v.real) {
         r.f = x;
     } else {
-        r.i = static_cast<std::int32_t>(x);
+        r.i = static_cast<std::int32_t>(std::clamp(x, -2147483648.0, 2147483647.0));
     }
     return r;
 }
@@ -277,7 +279,12 @@ list_t solve(const SmiExpr* formula) {
             continue;
         }
         if (!v.hasLower) continue;  // not drawn: evaluates as 0
-        const double upper = v.hasUpper ? v.upper : v.real ? FLT_MAX : 2147483647.0;
+        double upper = v.hasUpper ? v.upper : v.real ? FLT_MAX : 2147483647.0;
+        if (!v.real) {
+            // Bounds from float constants may lie beyond 32 bits; the values drawn may not.
+            v.lower = std::max(v.lower, -2147483648.0);
+            upper = std::min(upper, 2147483647.0);
+        }
         if (v.lower > upper) return nullptr;
         if (v.lower == upper) {
             v.fixed = true;
@@ -321,9 +328,9 @@ list_t counted_random_solve(const SmiExpr* formula) {
 
 list_t random_solve_formula(const SmiExpr* formula) {
     if (formula == nullptr) return nullptr;
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     list_t answer = solve(formula);
-    random_solve_totals.ticks.fetch_add(static_cast<std::int64_t>(std::clock() - start), std::memory_order_relaxed);
+    random_solve_totals.ticks.fetch_add(profile_ticks() - start, std::memory_order_relaxed);
     return answer;
 }
 

@@ -17,8 +17,8 @@
  *
  * The interpreter installs the solver as linsolve's random solver (random_solve_install); its
  * totals are the "Number of tries of random solver", the "Number of successful tries of random
- * solver" (counted by the installed entry) and the "Random Solver time" (clock() ticks). The
- * driver's timer may read them while a search runs.
+ * solver" (counted by the installed entry) and the "Random Solver time" (clock ticks of
+ * profile_clock.h). The driver's timer may read them while a search runs.
  */
 #ifndef RANDOM_SOLVE_H
 #define RANDOM_SOLVE_H

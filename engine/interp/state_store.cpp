@@ -63,7 +63,9 @@ private:
     std::int64_t bytes_ = 0;
 };
 
-// Address -> value of a word in some stored state, cleared in constant time by a generation stamp.
+// Address -> value (a memory word or a flags entry) in some stored state, cleared in constant time
+// by a generation stamp.
+template <typename V>
 class WordScratch {
 public:
     void Begin() {
@@ -98,7 +100,7 @@ public:
         }
         return false;
     }
-    std::int32_t& Value(std::int32_t slot) { return values_[static_cast<std::size_t>(slot)]; }
+    V& Value(std::int32_t slot) { return values_[static_cast<std::size_t>(slot)]; }
     std::uint8_t& Fixed(std::int32_t slot) { return fixed_[static_cast<std::size_t>(slot)]; }
     std::int32_t Address(std::int32_t slot) const { return addresses_[static_cast<std::size_t>(slot)]; }
     const std::vector<std::int32_t>& Used() const { return used_; }
@@ -110,7 +112,7 @@ private:
     void Grow() {
         const std::size_t size = stamps_.empty() ? 4096 : stamps_.size() * 2;
         std::vector<std::int32_t> entries;
-        std::vector<std::int32_t> values;
+        std::vector<V> values;
         std::vector<std::uint8_t> fixed;
         for (std::int32_t s : used_) {
             entries.push_back(addresses_[static_cast<std::size_t>(s)]);
@@ -119,7 +121,7 @@ private:
         }
         stamps_.assign(size, 0u);
         addresses_.assign(size, 0);
-        values_.assign(size, 0);
+        values_.assign(size, V{});
         fixed_.assign(size, 0);
         mask_ = size - 1;
         generation_ = 1;
@@ -133,7 +135,7 @@ private:
     }
     std::vector<std::uint32_t> stamps_;
     std::vector<std::int32_t> addresses_;
-    std::vector<std::int32_t> values_;
+    std::vector<V> values_;
     std::vector<std::uint8_t> fixed_;
     std::vector<std::int32_t> used_;
     std::size_t mask_ = 0;
@@ -157,7 +159,8 @@ Store store;
 std::atomic<std::int32_t> new_states{0};
 std::atomic<std::int32_t> duplicate_states{0};
 std::vector<std::int32_t> heuristic_values;
-WordScratch scratch;
+WordScratch<std::int32_t> scratch;
+WordScratch<SmiExpr*> flag_values;
 std::vector<const OOVMStateRecord*> path_scratch;
 std::vector<std::int32_t> flag_scratch;
 std::vector<const SmiExpr*> literal_stack;
@@ -334,34 +337,51 @@ void build_step_record(OOVMStateRecord& r) {
 
 /* ---- Duplicate checks ---- */
 
-// True when every memory word of the current machine equals that word in stored state c. The
-// machine holds base state P plus the step's changes; words no record between P and c touches and
-// the step did not write are equal in both, so only those words are compared.
+// Two symbolic values (flags entries) are the same when both are absent, or they are equal
+// expressions (identifiers by identity: one node per variable).
+bool same_symbolic_value(const SmiExpr* x, const SmiExpr* y) {
+    return x == y || (x != nullptr && y != nullptr && I::ExprEqual(x, y));
+}
+
+// Notes the value an address holds in the stored state: on the stored state's side of the path
+// the value nearest to it wins (fixed); on the base state's side, for addresses that side leaves
+// alone, the value before the record nearest to the common ancestor.
+template <typename V>
+void note_stored_side(WordScratch<V>& map, std::int32_t address, V after) {
+    bool inserted = false;
+    const std::int32_t slot = map.Find(address, inserted);
+    if (inserted) {
+        map.Value(slot) = after;
+        map.Fixed(slot) = 1;
+    }
+}
+template <typename V>
+void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
+    bool inserted = false;
+    const std::int32_t slot = map.Find(address, inserted);
+    if (map.Fixed(slot) == 0) map.Value(slot) = before;
+}
+
+// True when every memory word of the current machine equals that word in stored state c, and
+// every flags entry holds the same symbolic value. The machine holds base state P plus the step's
+// changes; words no record between P and c touches and the step did not write are equal in both,
+// so only those words are compared, in one walk of the path.
 bool same_words(const OOVMStateRecord* c) {
     const OOVMStateRecord* p = record_at(store.baseState);
     const OOVMStateRecord* a = p != nullptr ? common_ancestor(p, c) : nullptr;
     if (a == nullptr) return false;
     scratch.Begin();
-    // c's side: the value nearest to c wins.
+    flag_values.Begin();
     for (const OOVMStateRecord* r = c; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) {
-            const std::int32_t* ch = r->changes + 3 * k;
-            bool inserted = false;
-            const std::int32_t slot = scratch.Find(ch[0], inserted);
-            if (inserted) {
-                scratch.Value(slot) = ch[2];
-                scratch.Fixed(slot) = 1;
-            }
+        for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+            note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
         }
     }
-    // P's side: words c's side leaves alone hold in c what they hold in the ancestor, the old
-    // value of the record nearest to the ancestor.
     for (const OOVMStateRecord* r = p; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) {
-            const std::int32_t* ch = r->changes + 3 * k;
-            bool inserted = false;
-            const std::int32_t slot = scratch.Find(ch[0], inserted);
-            if (scratch.Fixed(slot) == 0) scratch.Value(slot) = ch[1];
+        for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+            note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
         }
     }
     for (std::int32_t slot : scratch.Used()) {
@@ -371,7 +391,15 @@ bool same_words(const OOVMStateRecord* c) {
     AddressMap::ForEach([&](std::int32_t w) {
         if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
     });
-    return same;
+    if (!same) return false;
+    for (std::int32_t slot : flag_values.Used()) {
+        if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
+    }
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        const auto w = static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k));
+        if (!flag_values.Contains(w) && !same_symbolic_value(I::flags[w], I::flagsBackup[w])) return false;
+    }
+    return true;
 }
 
 // "hashpcond": the shorter printed text (the stored one at equal lengths) inside the longer.

@@ -15,12 +15,14 @@
  * Symbolic values (`flags`) do not enter it: a symbolic word hashes by its placeholder value.
  *
  * Duplicates: a new state is a duplicate of a stored one only when their full hashes are equal AND
- * every memory word is equal (checked along the tree path between the two states, so the check
- * costs the changes on that path, not the memory size) AND the duplicate-check mode accepts their
- * path conditions:
- *   0 "onlyconcrete"   equal memory suffices: the path conditions are not compared, so a state
- *                      reached under another path condition than the stored one is not explored
- *                      again;
+ * every memory word is equal AND every word holds the same symbolic value (no `flags` entry in
+ * both, or equal expressions; a symbolic word and a concrete one with its placeholder value
+ * differ) -- both checked along the tree path between the two states, so the check costs the
+ * changes on that path, not the memory size -- AND the duplicate-check mode accepts their path
+ * conditions:
+ *   0 "onlyconcrete"   equal words and symbolic values suffice: the path conditions are not
+ *                      compared, so a state reached under another path condition than the stored
+ *                      one is not explored again;
  *   1 "hashpcond"      also the same path condition, or one's printed text contained in the
  *                      other's;
  *   2 "checkpcond"     also the same path condition, or the conjunction of both satisfiable;

@@ -3,10 +3,9 @@
 // The quick decision answers first; only when it cannot tell does the solver run, on the
 // condition conjoined with the conditions of the path that share variables with it (the rest of
 // the path cannot change the answer: it is feasible on its own and has no variable in common).
-#include <ctime>
-
 #include "handler_hooks.h"
 #include "machine_state.h"
+#include "profile_clock.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void OOVMInterpreter::DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f)
 }
 
 std::int32_t OOVMInterpreter::CheckSymConstraint(OOVMInstruction instruction) {
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     if (errorConstraint != nullptr) errorConstraint = smi_expr_free(errorConstraint);
     BranchCondition bc = BuildBranchCondition(instruction.opcode);
     std::int32_t both = 0;
@@ -93,6 +92,6 @@ std::int32_t OOVMInterpreter::CheckSymConstraint(OOVMInstruction instruction) {
         branchDecision = both != 0 ? 2 : t == 1 ? 1 : 0;
         FreeBranchCondition(bc);
     }
-    symbolicProfile.nondetInCompareTicks += static_cast<std::int64_t>(std::clock() - start);
+    symbolicProfile.nondetInCompareTicks += profile_ticks() - start;
     return both;
 }

@@ -5,16 +5,17 @@
 // The quick decision reads only comparisons of one variable with a constant. For each pair of such
 // comparisons on the same variable it tells whether both can hold, and for integer variables it
 // narrows a range lo .. hi and collects the excluded values (x != k), so that a condition whose
-// variable has no value left is found infeasible without the solver. A path is feasible, so when
+// variable has no value left is found infeasible without the solver. For a real variable it
+// narrows the interval, so that an exclusion of the one value left goes to the solver. A path is feasible, so when
 // c cannot hold NOT c can, and the other way round.
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
 
 #include "linsolve.h"
 #include "machine_state.h"
 #include "oovm_arith.h"
+#include "profile_clock.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ enum class Verdict { Yes, No, Unknown };
 struct QuickBounds {
     std::int64_t lo = kQuickLowStart;
     std::int64_t hi = kQuickHighStart;
+    // A real variable: the interval that the comparisons leave (each end open or closed) and
+    // whether some x != k was met. Pairwise compatible intervals always meet, but x != k removes
+    // the only value of an interval that has shrunk to the point k.
+    double realLo = -HUGE_VAL;
+    double realHi = HUGE_VAL;
+    bool realLoOpen = false;
+    bool realHiOpen = false;
+    bool realExcludes = false;
     // Values excluded by x != k. `excludedTotal` counts every exclusion; the list keeps the first
     // kExcludedCapacity of them.
     std::int64_t excluded[kExcludedCapacity];
@@ -42,7 +51,12 @@ struct QuickBounds {
         hi = kQuickHighStart;
         excludedCount = 0;
         excludedTotal = 0;
+        realLo = -HUGE_VAL;
+        realHi = HUGE_VAL;
+        realLoOpen = realHiOpen = realExcludes = false;
     }
+    // Whether a real value is left: Unknown when exclusions meet an interval of at most one point.
+    Verdict RealValueLeft() const { return realExcludes && !(realLo < realHi) ? Verdict::Unknown : Verdict::Yes; }
     void Exclude(std::int64_t v) {
         ++excludedTotal;
         if (excludedCount < kExcludedCapacity) excluded[excludedCount++] = v;
@@ -111,11 +125,39 @@ std::int64_t clamp_bound(double v) {
     return static_cast<std::int64_t>(std::clamp(v, -4.0e15, 4.0e15));
 }
 
+// Narrows the interval of a real variable by x R k.
+void narrow_real(const Comparison& c) {
+    QuickBounds& q = quick();
+    const double k = c.k;
+    const bool lower = c.op == SMI_EXPR_GRE || c.op == SMI_EXPR_GEQ || c.op == SMI_EXPR_EQU;
+    const bool upper = c.op == SMI_EXPR_LES || c.op == SMI_EXPR_LEQ || c.op == SMI_EXPR_EQU;
+    if (c.op == SMI_EXPR_NEQ) q.realExcludes = true;
+    if (lower) {
+        const bool open = c.op == SMI_EXPR_GRE;
+        if (k > q.realLo || (k == q.realLo && open)) {
+            q.realLo = k;
+            q.realLoOpen = open;
+        }
+    }
+    if (upper) {
+        const bool open = c.op == SMI_EXPR_LES;
+        if (k < q.realHi || (k == q.realHi && open)) {
+            q.realHi = k;
+            q.realHiOpen = open;
+        }
+    }
+}
+
 // Narrows the bounds of an integer variable by x R k. A bound of an integral variable by a
-// non-integral constant is rounded to the integers that satisfy it (x < 2.5 is x <= 2).
+// non-integral constant is rounded to the integers that satisfy it (x < 2.5 is x <= 2, and no
+// integer equals 2.5).
 void narrow(const Comparison& c) {
     QuickBounds& q = quick();
     switch (c.op) {
+        case SMI_EXPR_EQU:
+            q.lo = std::max(q.lo, clamp_bound(std::ceil(c.k)));
+            q.hi = std::min(q.hi, clamp_bound(std::floor(c.k)));
+            break;
         case SMI_EXPR_NEQ:
             // x != 2.5 excludes no integer.
             if (std::floor(c.k) == c.k) q.Exclude(clamp_bound(c.k));
@@ -172,7 +214,7 @@ bool integer_rule_allows(const Comparison& c1, const Comparison& c2) {
     return !(k1 == lower && k2 == lower);
 }
 
-std::int64_t ticks_since(std::clock_t start) { return static_cast<std::int64_t>(std::clock() - start); }
+std::int64_t ticks_since(std::int64_t start) { return profile_ticks() - start; }
 
 }  // namespace
 
@@ -182,6 +224,9 @@ bool OOVMInterpreter::PairCompatible(const SmiExpr* c1, const SmiExpr* c2) {
     if (integral_kind(a.x)) {
         narrow(b);
         narrow(a);
+    } else {
+        narrow_real(b);
+        narrow_real(a);
     }
     const int r1 = a.op, r2 = b.op;
     const double k1 = a.k, k2 = b.k;
@@ -225,15 +270,21 @@ IntHashSet& identifiers_of(const SmiExpr* c) {
 }
 
 // One side of a quick decision: whether `assumed` (c, or the negated comparison of c) is
-// compatible with every condition of the path that mentions ids and leaves a value to an integer
-// variable. Unknown when the excluded values overflow their list.
+// compatible with every condition of the path that mentions ids and leaves a value to its
+// variable. Unknown when the excluded values overflow their list, or when a real variable's
+// interval has shrunk to a point that an exclusion may remove.
 Verdict compatible_with_path(const SmiExpr* assumed, const IntHashSet& ids) {
     quick().Reset();
     // Only a comparison of a variable with a constant can be judged pairwise.
-    std::int32_t lt = 0, rt = 0;
-    const SmiExpr* x = nullptr;
-    double k = 0;
-    if (!I::MatchVarConstComparison(assumed, &lt, &rt, &x, &k)) return Verdict::Unknown;
+    Comparison own;
+    if (!read_comparison(assumed, own)) return Verdict::Unknown;
+    // The assumption narrows the range also when nothing on the path mentions its variable.
+    const bool integral = integral_kind(own.x);
+    if (integral) {
+        narrow(own);
+    } else {
+        narrow_real(own);
+    }
     for (std::int32_t i = 0; i < I::positiveConditions.Count(); ++i) {
         const SmiExpr* p = I::positiveConditions.ExprAt(i);
         if (I::ExprMentionsIdentifierIn(p, ids) && !I::PairCompatible(assumed, p)) return Verdict::No;
@@ -248,7 +299,7 @@ Verdict compatible_with_path(const SmiExpr* assumed, const IntHashSet& ids) {
         if (!ok) return Verdict::No;
     }
     if (quick().lo > quick().hi) return Verdict::No;
-    return quick().ValueLeft();
+    return integral ? quick().ValueLeft() : quick().RealValueLeft();
 }
 
 // Whether `other` (the opposite assumption) is compatible pairwise with the path; the answer
@@ -289,7 +340,7 @@ std::int32_t quick_decide(const SmiExpr* assumed, const SmiExpr* other, const Sm
 }  // namespace
 
 std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(c, negated, c, positiveConditions, negativeConditions);
     FreeNode(negated);
@@ -298,7 +349,7 @@ std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
 }
 
 std::int32_t OOVMInterpreter::QuickDecideFalse(const SmiExpr* c) {
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(negated, c, c, negativeConditions, positiveConditions);
     FreeNode(negated);
@@ -317,7 +368,7 @@ std::int32_t OOVMInterpreter::SolveQuery(const SmiExpr* query, bool cached) {
             return static_cast<std::int32_t>(known);
         }
     }
-    const std::clock_t start = std::clock();
+    const std::int64_t start = profile_ticks();
     int code = -1;
     list_t solution = linsolve_solve(&code, query, symtab);
     if (solution != nullptr) list_free(solution);

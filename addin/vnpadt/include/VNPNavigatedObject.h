@@ -38,6 +38,12 @@ public:
                        bool singleAsIndexZero);
 
     std::list<Step>& getSteps() { return steps; }
+    const std::list<Step>& getSteps() const { return steps; }
+    bool isEmpty() const { return steps.empty(); }
+    // Equal: as many steps, each with the same element, kind and index.
+    bool operator==(const VNPNavigatedObject& other) const { return steps == other.steps; }
+    // Fewer steps first; then step by step by element name without regard to case, then by index.
+    bool operator<(const VNPNavigatedObject& other) const;
     VNPClass* getVNPClassOfBack() const;
     VNPTestComponentClass* getVNPTestComponentClassOfBack() const;
     VNPRhapModelElement* getVNPRhapModelElementOfBack() const;
@@ -50,7 +56,8 @@ protected:
     std::list<Step> steps;
 };
 
-// The steps that lead out of a class.
+// The steps that lead out of a class: its parts, those of its superclasses, then its association
+// ends that are not of aggregation kind "ak_none".
 std::list<VNPNavigatedObject::Step> getNavigationStepsOfClass(VNPClass* cls);
 
 } // namespace VNPADT

@@ -186,6 +186,8 @@ public:
     VNPTestComponentClass* getLinkedVNPTestComponentClass();
     // The class of the system under test that this test component class replaces, or null.
     VNPClass* getLinkedVNPClass();
+    // The test package this element depends on through "AssociatedReplacementsPkg", or null.
+    VNPTestPackage* getLinkedVNPTestPackage();
     VNPRhapDependency* createVNPRhapDependency(VNPRhapModelElement* referenced, const std::string& dependencyName);
     VNPRhapDependency* createVNPRhapDependency(VNPRhapModelElement* referenced, const std::string& dependencyName,
                                                VNPRhapStereotype* stereotype);

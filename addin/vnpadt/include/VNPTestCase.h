@@ -74,10 +74,6 @@ public:
     VNPRhapControlledFile* getItsModelCoverageResult_xml();
     VNPRhapHyperlink* getItsCodeCoverageResult();
     VNPRhapComment* getItsRequirementCoverageResult();
-    VNPRhapHyperlink* createCodeCoverageResult(VNPRhapModelElement* resultOwner);
-    VNPRhapControlledFile* createModelCoverageResult(VNPRhapModelElement* resultOwner);
-    VNPRhapControlledFile* createRequirementCoverageResult(VNPRhapModelElement* resultOwner);
-    VNPRhapControlledFile* createTestResult(VNPRhapModelElement* resultOwner);
 
 protected:
     std::vector<VNPTestObjective*> itsVNPTestObjective;

@@ -46,7 +46,13 @@ public:
     std::map<VNPTestCase*, std::int32_t>* getTestCaseNumbers();
     std::list<VNPTestSet*>* getItsVNPTestSet();
     VNPRhapConfiguration* getItsTestConfiguration();
+    // 3 SMXF, 1 SXF, 2 main loop, 4 RXF, else 0; the configuration's (or its component's)
+    // stereotypes decide, tested in this order.
     std::int32_t getTestConfigurationKind();
+    bool isSMXFConfiguration();
+    bool isSXFConfiguration();
+    bool isMainLoopConfiguration();
+    bool isRXFConfiguration();
     bool getIsAssertionMode();
     VNPOperation* getInvariantCheckOperation();
     std::string* getTestContextInstanceExpr(VNPRhapPackage* firstPackage);
@@ -65,6 +71,14 @@ VNPTestContext* CreateVNPTestContext(VNPClass* owner);
 VNPTestContext* CreateOrGetVNPTestContext(VNPInstance* owner);
 VNPTestContext* CreateOrGetVNPTestContext(VNPRhapFlowPort* owner);
 bool ConsistencyCheck(VNPTestContext* testContext);
+// The configuration that the element depends on, when the project knows assertion-based testing.
+VNPRhapConfiguration* getLinkedVNPRhapConfiguration(VNPRhapModelElement* element);
+// The test component class standing for the element in the package tree, or null.
+VNPTestComponentClass* findVNPTestComponentClassInPackage(VNPTestContext* testContext, VNPRhapPackage* package,
+                                                          VNPRhapModelElement* element);
+VNPTestComponentClass* findMarkedVNPTestComponentClassInPackage(VNPTestContext* testContext,
+                                                                VNPRhapPackage* package,
+                                                                VNPRhapModelElement* element);
 bool usesActionLanguage(VNPRhapModelElement* element);
 std::list<VNPOperation*>* getInvariantCheckFunctions(VNPClass* cls);
 VNPInstance* findVNPInstanceOfClass(VNPClass* cls, VNPRhapPackage* package);

@@ -315,6 +315,19 @@ TEST_F(InstanceTest, DependencyQueries) {
     originalClass->setIsImplicitClass(false);
     EXPECT_EQ(user->findDependedOnPartInstance(), nullptr);
     EXPECT_EQ(makePart(owner, "itsNone")->findDependedOnPartInstance(), nullptr);
+
+    // The test component class that stands in for the part: the first dependency stereotyped
+    // "use_greyboxreplacement" that names a test component class.
+    VNPTestComponentClass* standIn = CreateVNPTestComponentClass(package);
+    VNPTestComponentClass* later = CreateVNPTestComponentClass(package);
+    EXPECT_EQ(part->getLinkedVNPTestComponentClass(), nullptr);
+    depend(part, standIn, 184);                 // another stereotype
+    depend(part, replaced, 181);                // not a test component class
+    depend(part, nullptr, 181);                 // nothing referenced
+    EXPECT_EQ(part->getLinkedVNPTestComponentClass(), nullptr);
+    depend(part, standIn, 181);
+    depend(part, later, 181);
+    EXPECT_EQ(part->getLinkedVNPTestComponentClass(), standIn);
 }
 
 TEST_F(InstanceTest, ClassesAndObjectsLetGoOfEachOther) {

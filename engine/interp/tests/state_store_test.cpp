@@ -202,6 +202,59 @@ TEST_F(StateStoreTest, TheHashDependsOnTheMemoryWordsAlone) {
     I::threadCountCopy = threads;
 }
 
+TEST_F(StateStoreTest, StatesWithOtherSymbolicValuesAreNotMerged) {
+    // x + 1 twice and x + 2 over one identifier node, as the symbolic core shares it.
+    SmiExpr* x = parse("x");
+    SmiExpr* x1 = smi_expr_new_binary(SMI_EXPR_ADD, x, parse("1"));
+    SmiExpr* x1again = smi_expr_new_binary(SMI_EXPR_ADD, x, parse("1"));
+    SmiExpr* x2 = smi_expr_new_binary(SMI_EXPR_ADD, x, parse("2"));
+    // From parent, the word kHeap gets its placeholder 1 with the symbolic value (null: concrete 1)
+    // and the word kHeap + 1 gets extra.
+    auto step = [&](std::int32_t parent, SmiExpr* value, std::int32_t extra = 0) {
+        clear_step();
+        I::memory[kHeap] = 1;
+        AddressMap::Insert(kHeap);
+        I::flags[kHeap] = value;
+        I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(kHeap));
+        I::memory[kHeap + 1] = extra;
+        AddressMap::Insert(kHeap + 1);
+        std::vector<std::int32_t> out;
+        I::StoreSuccessorState(0, 0, parent, out, I::pathCondition);
+        clear_step();
+        return out.empty() ? -1 : out[0];
+    };
+    const std::int32_t symbolic = step(root_, x1);
+    ASSERT_GE(symbolic, 0);
+    const std::int32_t concrete = step(root_, nullptr);
+    EXPECT_GE(concrete, 0) << "a concrete word is no duplicate of a symbolic one with its placeholder";
+    EXPECT_EQ(step(root_, x1again), -1) << "an equal expression is the same symbolic value";
+    EXPECT_GE(step(root_, x2), 0);
+    EXPECT_EQ(step(root_, nullptr), -1);
+    // The symbolic value set by an ancestor of the stored state counts too.
+    I::GotoState(root_, symbolic);
+    clear_step();
+    I::memory[kHeap + 1] = 5;
+    AddressMap::Insert(kHeap + 1);
+    std::vector<std::int32_t> out;
+    I::StoreSuccessorState(0, 0, symbolic, out, I::pathCondition);
+    ASSERT_EQ(out.size(), 1u);
+    I::GotoState(symbolic, concrete);
+    clear_step();
+    I::memory[kHeap + 1] = 5;
+    AddressMap::Insert(kHeap + 1);
+    out.clear();
+    I::StoreSuccessorState(0, 0, concrete, out, I::pathCondition);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(I::NumDuplicateStates(), 2);
+    I::GotoState(concrete, root_);
+    clear_step();
+    for (SmiExpr* e : {x1, x1again, x2}) {
+        smi_expr_left_set(e, nullptr);
+        smi_expr_free(e);
+    }
+    smi_expr_free(x);
+}
+
 TEST_F(StateStoreTest, PathConditionModes) {
     SmiExpr* c1 = parse("x > 1");
     SmiExpr* c10 = parse("x > 10");

@@ -38,6 +38,11 @@ protected:
         smi_expr_val_set(n, v);
         return Keep(n);
     }
+    SmiExpr* Float(double v) {
+        SmiExpr* n = smi_expr_new_node(SMI_EXPR_FLOAT);
+        smi_expr_dbl_set(n, v);
+        return Keep(n);
+    }
     std::int64_t Solved() const { return I::symbolicProfile.solvedConstraints; }
     // Checks a condition over the top two words (the instruction is not run).
     std::int32_t Check(std::int32_t opcode) {
@@ -103,6 +108,35 @@ TEST_F(Decision, MoreExclusionsThanTheListHoldsLeaveTheDecisionOpen) {
     SmiExpr* x = I::NewSymbolicInt(0, 20000);
     for (std::int32_t k = 1; k <= 10005; ++k) I::AddNegativeCondition(Compare(SMI_EXPR_EQU, x, Int(k)));
     EXPECT_NE(I::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(10003))), 2);
+}
+
+TEST_F(Decision, NoValueLeftIsNeverTakenForAFeasibleCondition) {
+    // x an integer, r a real; each path's conditions leave no value to the condition, which the
+    // pairs alone do not show.
+    SmiExpr* x = I::NewSymbolicInt(-50000, 50000);
+    SmiExpr* r = I::NewSymbolicReal(-50000.0f, 50000.0f);
+    // An integer never equals 2.5 (a float comparison over an integer cast to float).
+    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_EQU, x, Float(2.5))), 2);
+    EXPECT_EQ(I::QuickDecideFalse(Compare(SMI_EXPR_EQU, x, Float(2.5))), 1);
+    // r >= 1 and not (r > 1) leave r = 1 alone: r /= 1 cannot hold.
+    SmiExpr* atLeast = Compare(SMI_EXPR_GEQ, r, Float(1.0));
+    I::ConjoinPathCondition(atLeast);
+    I::AddPositiveCondition(atLeast);
+    SmiExpr* above = Compare(SMI_EXPR_GRE, r, Float(1.0));
+    SmiExpr* notAbove = Keep(smi_expr_new_node(SMI_EXPR_NOT));
+    smi_expr_left_set(notAbove, above);
+    I::ConjoinPathCondition(notAbove);
+    I::AddNegativeCondition(above);
+    EXPECT_NE(I::QuickDecideTrue(Compare(SMI_EXPR_NEQ, r, Float(1.0))), 1);
+    EXPECT_NE(I::QuickDecideFalse(Compare(SMI_EXPR_EQU, r, Float(1.0))), 1);
+    PushSymbolic(r);
+    m.Push(0x3f800000);  // 1.0f
+    EXPECT_EQ(Check(OOIFNEQF), 0);
+    EXPECT_EQ(I::branchDecision, 0);
+    // With room left, r /= 1.5 is still settled by the quick decision.
+    const std::int64_t solved = Solved();
+    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_LEQ, r, Float(1.5))), 1);
+    EXPECT_EQ(Solved(), solved);
 }
 
 TEST_F(Decision, OtherConditionsAreLeftToTheSolver) {

@@ -265,6 +265,21 @@ TEST_F(SymbolicValues, InputsThatCannotBeMadeAreErrors) {
         EXPECT_EQ(TestMachine::Top(1), 4);
         EXPECT_EQ(I::pc, 0);
     }
+    // A single bound beyond the other side's default leaves no value either.
+    const std::pair<std::int32_t, std::int32_t> beyond[] = {{OOSYMBOLICIDOWNLIMIT, 50001},
+                                                            {OOSYMBOLICIUPLIMIT, -50001},
+                                                            {OOSYMBOLICFDOWNLIMIT, WordOf(50000.5f)},
+                                                            {OOSYMBOLICFUPLIMIT, WordOf(-50000.5f)}};
+    for (const auto& [op, bound] : beyond) {
+        TestMachine m;
+        m.Push(bound);
+        const std::int32_t sp = I::sp;
+        EXPECT_EQ(Run(op), StepEnd::RuntimeError) << op;
+        EXPECT_EQ(TestMachine::Error(), OOVMSYMCONSTRAINTERROR) << op;
+        EXPECT_EQ(I::sp, sp) << op;
+        EXPECT_EQ(TestMachine::Top(), bound) << op;
+        EXPECT_EQ(I::flags[I::sp], nullptr) << op;
+    }
     {
         TestMachine m;  // a NaN bound passes the ordered comparison
         m.Push(WordOf(std::numeric_limits<float>::quiet_NaN()));
