@@ -14,7 +14,6 @@
 #include "VNPTestCase.h"
 #include "VNPTestCaseBehaviorSD.h"
 #include "VNPTestContext.h"
-#include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
 #include <algorithm>
@@ -103,7 +102,35 @@ bool VNPSDInstLine::removeItsVNPSDInstLineInstance(VNPSDInstLineInstance* record
     return true;
 }
 
-VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance*) { notYetBuilt("VNPADT::VNPSDInstLine::parseName"); }
+// The checks only report: the path returned is the parsed one in every case. The SD instance's
+// package is that of its test case (through its behaviour record).
+VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance* instance) {
+    std::string text = name;
+    if (instance != nullptr && !instance->getItsVNPSDParameterValue().empty())
+        text = substituteSDParameterValues(text, &instance->getItsVNPSDParameterValue());
+    VNPNavigationPath path = parseNavigationPath(text);
+    if (instance == nullptr)
+        return path;
+    VNPRhapPackage* linePackage = getOwningVNPRhapPackage();
+    bool assertionMode = linePackage != nullptr && linePackage->getIsAssertionMode();
+    VNPTestCaseBehaviorSD* behavior = instance->getItsVNPTestCaseBehaviorSD();
+    VNPTestCase* testCase = behavior != nullptr ? behavior->getItsVNPTestCase() : nullptr;
+    if (!path.empty()) {
+        VNPTestContext* context = testCase != nullptr ? testCase->getItsVNPTestContext() : nullptr;
+        const VNPNavigationStep& first = path.front();
+        if (context != nullptr && first.name == context->getName() && first.index.hasValue() &&
+            first.index.value != 0 && assertionMode)
+            reportSDInstLineIndexUnsupported(kFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str());
+        return path;
+    }
+    VNPRhapPackage* instancePackage = testCase != nullptr ? testCase->getOwningVNPRhapPackage() : nullptr;
+    VNPRhapProperty* mode =
+        instancePackage != nullptr ? instancePackage->getProperty("Probatron.Settings.TestingMode") : nullptr;
+    bool visible = mode == nullptr || mode->getValue() != "AnimationBased";
+    if (assertionMode)
+        reportSDInstLineNameParseError(kFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str(), visible);
+    return path;
+}
 
 xmlNodePtr VNPSDInstLine::getXml(bool sortChildren) {
     using namespace roles;

@@ -5,7 +5,6 @@
 #include "VNPReports.h"
 #include "VNPRhapArgument.h"
 #include "VNPTestCase.h"
-#include "VNPPlaceholder.h"
 #include "VNPXml.h"
 
 #include <algorithm>
@@ -32,7 +31,7 @@ bool VNPTolerance::isKindOf(std::int32_t kind) const { return kind == 95; }
 void VNPTolerance::releaseOwnedElements() {}
 bool VNPTolerance::isValid() const { return true; }
 
-bool VNPTolerance::deleteFromOwner() { notYetBuilt("VNPADT::VNPTolerance::deleteFromOwner"); }
+bool VNPTolerance::deleteFromOwner() { return itsVNPTestCase->deleteItsVNPTolerance(this); }
 VNPTestModel* VNPTolerance::getOwningVNPTestModel() { return itsVNPTestCase->getOwningVNPTestModel(); }
 VNPRhapProject* VNPTolerance::getOwningVNPRhapProject() { return itsVNPTestCase->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPTolerance::getOwningVNPRhapPackage() { return itsVNPTestCase->getOwningVNPRhapPackage(); }
