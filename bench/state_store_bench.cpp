@@ -5,19 +5,40 @@
 // handlers do), and stores the result (hash, duplicate check, record). The memory is the shipped
 // layout's size (2,000,000 words).
 //
-// Counters: states/s (stored plus duplicates found, per second of the search), new states, the
-// bytes a stored state takes (record plus its change triples; the table adds 4 bytes per slot,
-// 44 MB for the searches' 11111111 slots whatever the number of states).
+// The same search is run twice: with StoreSuccessorState, and with StoreSuccessorStateQuick, after
+// which the search moves back itself.
+//
+// Counters: states/s (stored plus duplicates found, per second of the search), new states, heap
+// allocations inside the store's calls per 1000 states visited (new record blocks and change-array
+// chunks: hashing, probing and comparing allocate nothing), the bytes a stored state takes (record
+// plus its change triples; the table adds 4 bytes per slot, 44 MB for the searches' 11111111 slots
+// whatever the number of states).
 
 #include "state_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <vector>
 
 #include "interp_test_support.h"
+
+// Every operator new of the program is counted, so that the search shows what the store allocates.
+std::atomic<std::int64_t> allocation_count{0};
+// Allocations made inside the store's calls (new record blocks and change-array chunks).
+std::int64_t store_allocations = 0;
+
+void* operator new(std::size_t size) {
+    allocation_count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,7 +94,41 @@ void clear_step() {
     I::objectEventLog.clear();
 }
 
-void BM_DiningPhilosophersSearch(benchmark::State& state) {
+// The search with StoreSuccessorStateQuick: a new state leaves the machine in it, so the search
+// moves back to the state it expands.
+void expand_quick(std::int32_t s, std::int32_t n, std::deque<std::int32_t>& queue, std::vector<std::int32_t>& all) {
+    for (std::int32_t t = 0; t < n; ++t) {
+        clear_step();
+        if (!step(t, n)) continue;
+        const std::int32_t before = I::NumNewStates();
+        const std::int64_t allocations = allocation_count.load(std::memory_order_relaxed);
+        const std::int32_t x = I::StoreSuccessorStateQuick(t, 0, s);
+        store_allocations += allocation_count.load(std::memory_order_relaxed) - allocations;
+        if (I::NumNewStates() == before) continue;  // a duplicate: the machine is back in s
+        queue.push_back(x);
+        all.push_back(x);
+        clear_step();
+        I::GotoState(x, s);
+    }
+}
+
+void expand(std::int32_t s, std::int32_t n, std::deque<std::int32_t>& queue, std::vector<std::int32_t>& all,
+            std::vector<std::int32_t>& successors) {
+    for (std::int32_t t = 0; t < n; ++t) {
+        clear_step();
+        if (!step(t, n)) continue;
+        successors.clear();
+        const std::int64_t allocations = allocation_count.load(std::memory_order_relaxed);
+        I::StoreSuccessorState(t, 0, s, successors, I::pathCondition);
+        store_allocations += allocation_count.load(std::memory_order_relaxed) - allocations;
+        for (std::int32_t x : successors) {
+            queue.push_back(x);
+            all.push_back(x);
+        }
+    }
+}
+
+void search(benchmark::State& state, bool quick) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     TestMachine machine(2000000);
     for (std::int32_t t = 0; t < n; ++t) machine.StartThread(t, 0);
@@ -83,6 +138,7 @@ void BM_DiningPhilosophersSearch(benchmark::State& state) {
     }
     std::int64_t newStates = 0;
     std::int64_t visited = 0;
+    std::int64_t allocations = 0;
     double bytesPerState = 0;
     std::vector<std::int32_t> successors;
     std::deque<std::int32_t> queue;
@@ -96,24 +152,22 @@ void BM_DiningPhilosophersSearch(benchmark::State& state) {
         queue.assign(1, root);
         std::int32_t current = root;
         std::vector<std::int32_t> all{root};
+        all.reserve(1u << 20);
+        const std::int64_t allocationsBefore = store_allocations;
         state.ResumeTiming();
         while (!queue.empty()) {
             const std::int32_t s = queue.front();
             queue.pop_front();
             if (s != current) I::GotoState(current, s);
             current = s;
-            for (std::int32_t t = 0; t < n; ++t) {
-                clear_step();
-                if (!step(t, n)) continue;
-                successors.clear();
-                I::StoreSuccessorState(t, 0, s, successors, I::pathCondition);
-                for (std::int32_t x : successors) {
-                    queue.push_back(x);
-                    all.push_back(x);
-                }
+            if (quick) {
+                expand_quick(s, n, queue, all);
+            } else {
+                expand(s, n, queue, all, successors);
             }
         }
         state.PauseTiming();
+        allocations += store_allocations - allocationsBefore;
         newStates = I::NumNewStates() + 1;
         visited += I::NumNewStates() + I::NumDuplicateStates();
         std::int64_t bytes = 0;
@@ -128,7 +182,14 @@ void BM_DiningPhilosophersSearch(benchmark::State& state) {
     state.counters["states/s"] = benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kIsRate);
     state.counters["new_states"] = static_cast<double>(newStates);
     state.counters["bytes/state"] = bytesPerState;
+    // Heap allocations inside the store's calls per 1000 states visited.
+    state.counters["allocs/1k_states"] =
+        visited > 0 ? 1000.0 * static_cast<double>(allocations) / static_cast<double>(visited) : 0.0;
 }
+
+void BM_DiningPhilosophersSearch(benchmark::State& state) { search(state, false); }
+void BM_DiningPhilosophersQuickSearch(benchmark::State& state) { search(state, true); }
 BENCHMARK(BM_DiningPhilosophersSearch)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiningPhilosophersQuickSearch)->Arg(6)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 
 }  // namespace

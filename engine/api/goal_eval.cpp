@@ -195,6 +195,10 @@ bool operands_real(const StateGoal& goal, const SmiExpr* node) {
 
 }  // namespace
 
+const GoalTerm* goal_term_of(const SmiExpr* node) { return term_of(node); }
+
+std::int32_t goal_term_object(const GoalTerm& term, const GoalBindings& bindings) { return term_object(term, bindings); }
+
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen) {
     return VM::EvalAccessPath(path, base, symbolic, nullSeen);

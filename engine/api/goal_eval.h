@@ -57,6 +57,13 @@ struct GoalEvalFlags {
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen);
 
+// The goal term an identifier of a goal's tree stands for (through the goal-term table), or null
+// for "true", "false" and names the table lacks.
+const GoalTerm* goal_term_of(const SmiExpr* node);
+// The object a term starts from (its object number in the class's live objects, or the object its
+// quantifier variable is bound to); 0 when it names no object.
+std::int32_t goal_term_object(const GoalTerm& term, const GoalBindings& bindings);
+
 std::int32_t goal_eval_int(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags);
 float goal_eval_real(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags);
 

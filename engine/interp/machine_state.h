@@ -414,6 +414,12 @@ public:
     // appends a new state that is no error state to successors; leaves the machine in `parent`.
     static void StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
                                     std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition);
+    // As StoreSuccessorState, for a caller that walks on from the new state: a duplicate puts the
+    // machine back into `parent` (the path condition left as it is) and gives its stored twin; a
+    // new state is stored with the error code as its step when the error word holds one, gets its
+    // goal hits and heuristic value, is not listed as an error state, and the machine stays in it
+    // (its words become the backups). -1 when the store is full.
+    static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
     // True when the current state counts as a duplicate of a state stored from slot on along the
     // probe chain whose full hash is hash.
     static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
@@ -432,6 +438,8 @@ public:
     static std::vector<std::int32_t>& SuccessorHeuristicValues();
     // The record of state s, or null when the slot is free or out of range.
     static const OOVMStateRecord* StateRecord(std::int32_t s);
+    // The int list of state s's record: a record keeps none, so the list is always empty.
+    static const std::vector<std::int32_t>& StateRecordList(std::int32_t s);
     // Number of ancestors of s (0 for the initial state); every ancestor of s into the set.
     static std::int32_t StateDepth(std::int32_t s);
     static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);

@@ -608,6 +608,56 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     GotoState(s, parent);
 }
 
+std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
+    const std::int64_t started = now_ns();
+    std::uint32_t key2 = 0;
+    const std::uint64_t hash = HashState(key2);
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    if (!hits && store.tableSize > 0) {
+        const std::int32_t twin = find_duplicate(home_slot(hash), hash);
+        if (twin >= 0) {
+            duplicate_states.fetch_add(1, std::memory_order_relaxed);
+            discard_step(pathCondition);
+            storing_ns += now_ns() - started;
+            return twin;
+        }
+    }
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.pathCondition = pathCondition;
+    // An error state carries its error code as its step.
+    r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
+    r.thread = thread;
+    r.branchDecision = branchDecision;
+    r.hash = hash;
+    build_step_record(r);
+    const std::int32_t s = StoreState(hash, r);
+    if (s < 0) {
+        discard_step(pathCondition);
+        storing_ns += now_ns() - started;
+        return -1;
+    }
+    new_states.fetch_add(1, std::memory_order_relaxed);
+    if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
+    if (store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
+        heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
+    }
+    // The machine stays in the new state: its words become the backups, as after a move to it.
+    const OOVMStateRecord* stored = record_at(s);
+    for (std::int32_t k = 0; k < stored->changeCount; ++k) {
+        const std::int32_t a = stored->changes[3 * k];
+        memoryBackup[a] = memory[a];
+    }
+    for (std::int32_t k = 0; k < stored->flagChangeCount; ++k) {
+        const std::int32_t a = stored->flagChanges[k].address;
+        flagsBackup[a] = flags[a];
+    }
+    store.baseState = s;
+    store.baseHash = hash;
+    storing_ns += now_ns() - started;
+    return s;
+}
+
 void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
     const OOVMStateRecord* rt = record_at(to);
     const OOVMStateRecord* rf = record_at(from);
@@ -688,6 +738,15 @@ void OOVMInterpreter::SetStateCounters(std::int32_t newStates, std::int32_t dupl
 std::vector<std::int32_t>& OOVMInterpreter::SuccessorHeuristicValues() { return heuristic_values; }
 
 const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) { return record_at(s); }
+
+const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) {
+    static const std::vector<std::int32_t> empty;
+    return empty;
+}
+
+StateStoreTotals state_store_totals() {
+    return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
+}
 
 std::int32_t OOVMInterpreter::StateDepth(std::int32_t s) {
     const OOVMStateRecord* r = record_at(s);

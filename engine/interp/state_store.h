@@ -105,3 +105,15 @@ inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value)
 
 // The hash of the whole memory (what the store keeps incrementally).
 std::uint64_t full_state_hash();
+
+// Totals of the profiling report, in nanoseconds of the steady clock and calls, from the creation
+// of the store on: storing ("Storing and restoring states", every StoreSuccessorState and
+// StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState), and the duplicate check's
+// solver time ("Dup check solving time") and calls ("Num of linsolve calls in dup check").
+struct StateStoreTotals {
+    std::int64_t storingNs = 0;
+    std::int64_t movingNs = 0;
+    std::int64_t dupCheckSolverNs = 0;
+    std::int32_t dupCheckSolverCalls = 0;
+};
+StateStoreTotals state_store_totals();

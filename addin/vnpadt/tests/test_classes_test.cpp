@@ -120,6 +120,29 @@ TEST_F(TestArchitectureTest, ATestPackageIsAPackageButNotAProject) {
     EXPECT_EQ(builder.model()->getElementByGUID("G-tp"), nullptr);
 }
 
+TEST_F(TestArchitectureTest, TestPackagesFindTheirContextsAndTestCasesAtAnyDepth) {
+    VNPTestPackage* top = CreateVNPTestPackage(project);
+    VNPTestPackage* middle = CreateVNPTestPackage(top);
+    VNPTestPackage* bottom = CreateVNPTestPackage(middle);
+    VNPTestPackage* sibling = CreateVNPTestPackage(top);
+    EXPECT_FALSE(top->containsVNPTestContext());
+    // A context in a plain package below a test package is not the test package's.
+    CreateVNPTestContext(CreateVNPRhapPackage(middle));
+    EXPECT_FALSE(top->containsVNPTestContext());
+
+    VNPTestContext* deep = CreateVNPTestContext(bottom);
+    CreateVNPTestContext(sibling);
+    EXPECT_TRUE(top->containsVNPTestContext());
+    EXPECT_TRUE(middle->containsVNPTestContext());
+    EXPECT_FALSE(top->containsVNPTestCase());
+    EXPECT_FALSE(bottom->containsVNPTestCase());
+
+    CreateVNPTestCase(deep);
+    EXPECT_TRUE(top->containsVNPTestCase());
+    EXPECT_TRUE(bottom->containsVNPTestCase());
+    EXPECT_FALSE(sibling->containsVNPTestCase());
+}
+
 // ---- Test component classes and SUT classes: owners ----
 
 TEST_F(TestArchitectureTest, TheFactoriesLinkTheClassIntoEachKindOfOwner) {
@@ -264,6 +287,14 @@ TEST_F(TestArchitectureTest, CreateOrGetReturnsTheOwnedClassOrRefusesAnotherKind
                                      "specialization of VNPClass already owned by parent.");
     EXPECT_EQ(flowPort->getItsOwnedVNPClass(), onFlowPort);
     EXPECT_EQ(part->getItsOwnedVNPClass(), onPart);
+
+    // A test context is a test component class: CreateOrGet gives it back.
+    project->setModificationAllowed();
+    VNPInstance* contextPart = makePart(owner, "itsContext");
+    VNPTestContext* context = CreateOrGetVNPTestContext(contextPart);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(CreateOrGetVNPTestComponentClass(contextPart), context);
+    EXPECT_EQ(CreateOrGetVNPSUTClass(contextPart), nullptr);
 }
 
 // A new SUT class may not be changed: it can be made only while the project allows modification,
@@ -382,6 +413,13 @@ TEST_F(TestArchitectureTest, TheXmlOfATestComponentClassNamesItsOwnerInThePackag
                              "<VNPTestComponentClass_itsOwnedVNPClass_back/>"
                              "</VNPTestComponentClass>";
     EXPECT_EQ(xml.substr(xml.size() - tail.size()), tail) << xml;
+
+    // A test context's own element carries the id; its test-component part has none.
+    VNPTestContext* context = CreateVNPTestContext(package);
+    const std::string contextXml = text(context->getXml(false));
+    EXPECT_NE(contextXml.find("<VNPTestComponentClass isTestCaseScheduler=\"false\"><VNPClass "), std::string::npos)
+        << contextXml;
+    EXPECT_EQ(count(contextXml, " id=\"" + std::string(getXmlId(context)) + "\""), 1u) << contextXml;
 
     const std::string partXml = text(onPart->getXml(false));
     EXPECT_NE(partXml.find("isTestCaseScheduler=\"false\""), std::string::npos);

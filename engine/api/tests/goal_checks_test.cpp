@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "OOVMSourceInfo.h"
@@ -19,6 +20,7 @@
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "search_exports.h"
 #include "state_store.h"
 #include "win_clock.h"
 
@@ -183,6 +185,38 @@ TEST_F(GoalChecksTest, TheHeuristicGoalIsLookedUpByEveryPreparation) {
     Prepare({"cond = 3"});
     EXPECT_EQ(goal_checks_heuristic_goal(), nullptr);
     EXPECT_FALSE(store_goal_hooks.heuristicOn());
+}
+
+TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
+    // Every hit counts once multicoverage is on.
+    EXPECT_EQ(setMultiCoverage(), 1);
+    Prepare({"cond = 17"});
+    Cond() = 17;
+    for (std::int32_t state : {7, 8}) {
+        CheckAllGoals(S::GetStaticAddress("cond"));
+        RecordGoalHits(state);
+    }
+    EXPECT_EQ(getNumSolvedTestGoals(), 2);
+
+    EXPECT_EQ(setFastGoalCheck(3), 1);
+    EXPECT_EQ(store_goal_checks.fastGoalCheck, 3);  // kept as given
+
+    // Every number is stored; the store reads those outside 0..3 as "nodups".
+    for (std::int32_t mode : {0, 1, 2, 3, 4, -1, 5, 42}) {
+        EXPECT_EQ(setCheckPCondType(mode), 1);
+        EXPECT_EQ(I::duplicateCheckMode, mode);
+    }
+    setCheckPCondType(0);
+
+    I::dumpErrors = 0;
+    EXPECT_EQ(setDumpErrors(), 1);
+    EXPECT_EQ(I::dumpErrors, 1);
+
+    I::SetStateCounters(5, 7);
+    EXPECT_EQ(getNumReachedStates(), 12);
+    I::SetStateCounters(std::numeric_limits<std::int32_t>::max(), 5);
+    EXPECT_EQ(getNumReachedStates(), std::numeric_limits<std::int32_t>::max());
+    I::SetStateCounters(0, 0);
 }
 
 // The search's start runs the set-up code: its stores trigger the checks, and the hits go to the

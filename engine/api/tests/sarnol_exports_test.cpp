@@ -23,6 +23,20 @@ TEST(SarnolExports, ExportsHaveTheirPlainNames) {
     const auto initDll = reinterpret_cast<InitDll>(dlsym(engine, "initDll"));
     ASSERT_NE(initDll, nullptr);
     EXPECT_EQ(initDll(), 1);
+    // The switches of the state store and the goal checks, and their counters.
+    for (const char* name : {"setCheckPCondType", "setDumpErrors", "setMultiCoverage", "setFastGoalCheck",
+                             "getNumReachedStates", "getNumSolvedTestGoals"}) {
+        EXPECT_NE(dlsym(engine, name), nullptr) << name;
+    }
+    using SetMode = std::int32_t (*)(std::int32_t);
+    const auto setCheckPCondType = reinterpret_cast<SetMode>(dlsym(engine, "setCheckPCondType"));
+    ASSERT_NE(setCheckPCondType, nullptr);
+    EXPECT_EQ(setCheckPCondType(2), 1);
+    EXPECT_EQ(setCheckPCondType(5), 0);
+    using Count = std::int32_t (*)();
+    const auto getNumReachedStates = reinterpret_cast<Count>(dlsym(engine, "getNumReachedStates"));
+    ASSERT_NE(getNumReachedStates, nullptr);
+    EXPECT_EQ(getNumReachedStates(), 0);
     // Internal functions stay inside the library.
     EXPECT_EQ(dlsym(engine, "parse_external_signature"), nullptr);
     EXPECT_EQ(dlsym(engine, "_Z24parse_external_signatureRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERi"), nullptr);

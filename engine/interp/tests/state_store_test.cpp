@@ -396,6 +396,78 @@ TEST_F(StateStoreTest, MovesRestoreInstanceListsAndFlags) {
     I::flags[kHeap + 20] = I::flagsBackup[kHeap + 20] = nullptr;
 }
 
+TEST_F(StateStoreTest, QuickStoreStaysInTheNewStateAndGivesTheTwinOfADuplicate) {
+    static std::vector<std::int32_t> valued;
+    valued.clear();
+    store_goal_hooks.heuristicOn = [] { return true; };
+    store_goal_hooks.heuristicValue = [](std::int32_t s) {
+        valued.push_back(s);
+        return 0;
+    };
+    auto quick = [](std::int32_t parent, const Writes& writes) {
+        clear_step();
+        for (const auto& [a, v] : writes) {
+            I::memory[a] = v;
+            AddressMap::Insert(a);
+        }
+        const std::int32_t s = I::StoreSuccessorStateQuick(2, 5, parent);
+        clear_step();
+        return s;
+    };
+    const std::int32_t s = quick(root_, {{kHeap, 4}});
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(I::StateRecord(s)->step, 5);
+    EXPECT_EQ(I::StateRecord(s)->thread, 2);
+    EXPECT_TRUE(I::StateRecordList(s).empty());
+    // The machine is in s: stepping on from it hashes and stores against s.
+    EXPECT_EQ(I::memory[kHeap], 4);
+    EXPECT_EQ(I::memoryBackup[kHeap], 4);
+    const std::int32_t s2 = quick(s, {{kHeap + 1, 1}});
+    ASSERT_GE(s2, 0);
+    EXPECT_EQ(I::StateRecord(s2)->parent, s);
+    EXPECT_EQ(I::StateRecord(s2)->hash, full_state_hash());
+    I::GotoState(s2, root_);
+    EXPECT_EQ(I::memory[kHeap], 0);
+    EXPECT_EQ(I::memory[kHeap + 1], 0);
+
+    // A duplicate gives its twin and leaves the machine in the parent.
+    EXPECT_EQ(quick(root_, {{kHeap, 4}}), s);
+    EXPECT_EQ(I::NumDuplicateStates(), 1);
+    EXPECT_EQ(I::memory[kHeap], 0);
+
+    // An error state keeps its code as its step and is not listed; every new state is valued.
+    I::pc = 3;
+    const std::int32_t e = quick(root_, {{TestMachine::kErrorPos, -3}});
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(I::StateRecord(e)->step, -3);
+    EXPECT_TRUE(I::errorStates.empty());
+    EXPECT_EQ(I::memory[TestMachine::kErrorPos], -3);
+    EXPECT_EQ(valued, (std::vector<std::int32_t>{s, s2, e}));
+    I::GotoState(e, root_);
+    EXPECT_EQ(I::memory[TestMachine::kErrorPos], 0);
+    I::SuccessorHeuristicValues().clear();
+}
+
+TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
+    I::duplicateCheckMode = 2;
+    SmiExpr* high = parse("x > 10");
+    SmiExpr* low = parse("x < 0");
+    const std::int32_t s = StepTo(root_, {{kHeap, 4}}, high);
+    ASSERT_GE(s, 0);
+    ASSERT_GE(StepTo(root_, {{kHeap, 4}}, low), 0);  // the two conditions cannot both hold
+    I::GotoState(root_, s);
+    I::GotoState(s, root_);
+    const StateStoreTotals totals = state_store_totals();
+    EXPECT_EQ(totals.dupCheckSolverCalls, 1);
+    EXPECT_GT(totals.dupCheckSolverNs, 0);
+    EXPECT_GT(totals.storingNs, 0);
+    EXPECT_GT(totals.movingNs, 0);
+    I::InitStateStore(1009);
+    EXPECT_EQ(state_store_totals().dupCheckSolverCalls, 0);
+    EXPECT_EQ(state_store_totals().storingNs, 0);
+    for (SmiExpr* e : {high, low}) smi_expr_free(e);
+}
+
 TEST_F(StateStoreTest, AFullStoreRefusesStatesAndSaysSo) {
     I::InitStateStore(3);
     root_ = I::StoreInitialState();
