@@ -1,12 +1,19 @@
 #include "VNPArgValueSpecAsConstant.h"
 
 #include "VNPConstant.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPGuarded.h"
 #include "VNPSDDataFlow.h"
 #include "VNPSDMessage.h"
+#include "VNPValueSpecXml.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPArgValueSpecAsConstant.cpp";
+
+} // namespace
 
 VNPArgValueSpecAsConstant::VNPArgValueSpecAsConstant(VNPSDDataFlow* owner) : VNPArgValueSpec(owner) {}
 VNPArgValueSpecAsConstant::VNPArgValueSpecAsConstant(VNPSDMessage* owner) : VNPArgValueSpec(owner) {}
@@ -25,36 +32,94 @@ const char* VNPArgValueSpecAsConstant::getXmlId() { return VNPADT::getXmlId(this
 std::int32_t VNPArgValueSpecAsConstant::getKind() const { return 2; }
 bool VNPArgValueSpecAsConstant::isKindOf(std::int32_t kind) const { return kind == 2 || VNPArgValueSpec::isKindOf(kind); }
 
-template <>
-VNPArgValueSpecAsConstant* CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(VNPSDMessage*) {
-    notYetBuilt("VNPADT::CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>");
-}
-template <>
-VNPArgValueSpecAsConstant* CreateVNPArgOutValueSpec<VNPArgValueSpecAsConstant>(VNPSDMessage*) {
-    notYetBuilt("VNPADT::CreateVNPArgOutValueSpec<VNPArgValueSpecAsConstant>");
-}
-template <>
-VNPArgValueSpecAsConstant* CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(VNPSDDataFlow*) {
-    notYetBuilt("VNPADT::CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>");
+VNPSDGeneralMessage* VNPArgValueSpecAsConstant::getOwner() {
+    if (itsVNPSDMessage != nullptr)
+        return itsVNPSDMessage;
+    return itsVNPSDDataFlow;
 }
 
-xmlNodePtr VNPArgValueSpecAsConstant::getXml(bool) {
-    notYetBuilt("VNPADT::VNPArgValueSpecAsConstant::getXml");
-}
-VNPSDGeneralMessage* VNPArgValueSpecAsConstant::getOwner() {
-    notYetBuilt("VNPADT::VNPArgValueSpecAsConstant::getOwner");
-}
 void VNPArgValueSpecAsConstant::releaseOwnedElements() {
-    notYetBuilt("VNPADT::VNPArgValueSpecAsConstant::releaseOwnedElements");
+    if (itsVNPConstant != nullptr) {
+        VNPConstant* doomed = itsVNPConstant;
+        itsVNPConstant = nullptr;
+        doomed->releaseOwnedElements();
+        delete doomed;
+    }
 }
+
+xmlNodePtr VNPArgValueSpecAsConstant::getXml(bool sortChildren) {
+    return valuespecs::variantXml(this, kFile, "VNPArgValueSpecAsConstant", "VNPADT::VNPArgValueSpecAsConstant::getXml",
+                                  {{"VNPArgValueSpecAsConstant_itsVNPConstant", itsVNPConstant}}, sortChildren);
+}
+
+template <>
+VNPArgValueSpecAsConstant* CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(VNPSDMessage* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPArgValueSpecAsConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPArgInValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgInValueSpec.push_back(spec); });
+}
+
+template <>
+VNPArgValueSpecAsConstant* CreateVNPArgOutValueSpec<VNPArgValueSpecAsConstant>(VNPSDMessage* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPArgValueSpecAsConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPArgOutValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgOutValueSpec.push_back(spec); });
+}
+
+// A data flow holds one value of its own; its abstraction's value does not count.
+template <>
+VNPArgValueSpecAsConstant* CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(VNPSDDataFlow* owner) {
+    if (owner == nullptr || owner->itsVNPArgValueSpec != nullptr)
+        return nullptr;
+    return runRecordFactory<VNPArgValueSpecAsConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPArgValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgValueSpec = spec; });
+}
+
+VNPArgValueSpecAsConstant* CreateVNPReturnValueSpecAsConstant(VNPSDMessage* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    if (owner->itsVNPReturnValueSpec != nullptr) {
+        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant");
+        return nullptr;
+    }
+    return runRecordFactory<VNPArgValueSpecAsConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPReturnValueSpec = spec; });
+}
+
 bool VNPArgValueSpecAsConstant::deleteItsVNPConstant() {
-    notYetBuilt("VNPADT::VNPArgValueSpecAsConstant::deleteItsVNPConstant");
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpecAsConstant::deleteItsVNPConstant", false, [&] {
+        if (itsVNPConstant == nullptr)
+            return false;
+        VNPConstant* doomed = itsVNPConstant;
+        itsVNPConstant = nullptr;
+        doomed->releaseOwnedElements();
+        delete doomed;
+        return true;
+    });
 }
-bool ConsistencyCheck(const VNPArgValueSpecAsConstant*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPArgValueSpecAsConstant*)");
-}
-VNPArgValueSpecAsConstant* CreateVNPReturnValueSpecAsConstant(VNPSDMessage*) {
-    notYetBuilt("VNPADT::CreateVNPReturnValueSpecAsConstant");
+
+bool ConsistencyCheck(const VNPArgValueSpecAsConstant* spec) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (spec == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpecAsConstant");
+            return false;
+        }
+        bool ok = true;
+        if (spec->getItsVNPConstant() == nullptr) {
+            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+                                      "VNPADT::VNPArgValueSpecAsConstant::itsVNPConstant");
+            ok = false;
+        } else {
+            ok = ConsistencyCheck(static_cast<const VNPConstant*>(spec->getItsVNPConstant()));
+        }
+        return ConsistencyCheck(static_cast<const VNPArgValueSpec*>(spec)) && ok;
+    });
 }
 
 } // namespace VNPADT

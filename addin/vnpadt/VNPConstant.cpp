@@ -2,12 +2,19 @@
 
 #include "VNPArgValueSpecAsConstant.h"
 #include "VNPArgValueSpecAsRange.h"
+#include "VNPElementRoles.h"
 #include "VNPEnumType.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPGuarded.h"
 #include "VNPReports.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPConstant.cpp";
+
+} // namespace
 
 VNPConstant::VNPConstant(VNPArgValueSpecAsConstant* owner) : itsVNPArgValueSpecAsConstant(owner) {}
 VNPConstant::VNPConstant(VNPArgValueSpecAsRange* owner) : itsVNPArgValueSpecAsRange(owner) {}
@@ -21,29 +28,129 @@ bool VNPConstant::isKindOf(std::int32_t kind) const { return kind == 11; }
 void VNPConstant::releaseOwnedElements() {}
 bool VNPConstant::isValid() const { return true; }
 
-bool VNPConstant::deleteFromOwner() { notYetBuilt("VNPADT::VNPConstant::deleteFromOwner"); }
+// A range bound is deleted as the bound it is: the upper bound only when it is not the lower one.
+bool VNPConstant::deleteFromOwner() {
+    if (itsVNPEnumType != nullptr)
+        return itsVNPEnumType->deleteItsVNPConstant(this);
+    if (itsVNPArgValueSpecAsConstant != nullptr)
+        return itsVNPArgValueSpecAsConstant->deleteItsVNPConstant();
+    if (itsVNPArgValueSpecAsRange != nullptr) {
+        if (itsVNPArgValueSpecAsRange->getItsLowerBound() == this)
+            return itsVNPArgValueSpecAsRange->deleteItsLowerBound();
+        return itsVNPArgValueSpecAsRange->deleteItsUpperBound();
+    }
+    return false;
+}
+
 VNPTestModel* VNPConstant::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPConstant::getOwningVNPTestModel");
+    if (itsVNPEnumType != nullptr)
+        return itsVNPEnumType->getOwningVNPTestModel();
+    if (itsVNPArgValueSpecAsConstant != nullptr)
+        return itsVNPArgValueSpecAsConstant->getOwningVNPTestModel();
+    return itsVNPArgValueSpecAsRange != nullptr ? itsVNPArgValueSpecAsRange->getOwningVNPTestModel() : nullptr;
 }
+
 VNPRhapProject* VNPConstant::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPConstant::getOwningVNPRhapProject");
+    if (itsVNPEnumType != nullptr)
+        return itsVNPEnumType->getOwningVNPRhapProject();
+    if (itsVNPArgValueSpecAsConstant != nullptr)
+        return itsVNPArgValueSpecAsConstant->getOwningVNPRhapProject();
+    return itsVNPArgValueSpecAsRange != nullptr ? itsVNPArgValueSpecAsRange->getOwningVNPRhapProject() : nullptr;
 }
+
 VNPRhapPackage* VNPConstant::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPConstant::getOwningVNPRhapPackage");
+    if (itsVNPEnumType != nullptr)
+        return itsVNPEnumType->getOwningVNPRhapPackage();
+    if (itsVNPArgValueSpecAsConstant != nullptr)
+        return itsVNPArgValueSpecAsConstant->getOwningVNPRhapPackage();
+    return itsVNPArgValueSpecAsRange != nullptr ? itsVNPArgValueSpecAsRange->getOwningVNPRhapPackage() : nullptr;
 }
-xmlNodePtr VNPConstant::getXml(bool) { notYetBuilt("VNPADT::VNPConstant::getXml"); }
-bool VNPConstant::setValue(const std::string&) { notYetBuilt("VNPADT::VNPConstant::setValue"); }
-bool VNPConstant::setName(const std::string&) { notYetBuilt("VNPADT::VNPConstant::setName"); }
-bool ConsistencyCheck(const VNPConstant*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPConstant*)");
+
+bool VNPConstant::setValue(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPConstant::setValue", false, [&] {
+        if (&text != &value)
+            value = text;
+        return true;
+    });
 }
-VNPConstant* CreateVNPConstant(VNPArgValueSpecAsConstant*) { notYetBuilt("VNPADT::CreateVNPConstant"); }
-VNPConstant* CreateVNPConstant(VNPEnumType*) { notYetBuilt("VNPADT::CreateVNPConstant"); }
-VNPConstant* CreateVNPConstant_lower(VNPArgValueSpecAsRange*) {
-    notYetBuilt("VNPADT::CreateVNPConstant_lower");
+
+bool VNPConstant::setName(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPConstant::setName", false, [&] {
+        if (&text != &name)
+            name = text;
+        return true;
+    });
 }
-VNPConstant* CreateVNPConstant_upper(VNPArgValueSpecAsRange*) {
-    notYetBuilt("VNPADT::CreateVNPConstant_upper");
+
+xmlNodePtr VNPConstant::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPConstant");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPConstant::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "value", &value) &&
+              setXmlAttributeString(node, "name", &name);
+    ok = ok && roles::appendRef(node, "VNPConstant_itsVNPArgValueSpecAsConstant", itsVNPArgValueSpecAsConstant) &&
+         roles::appendRef(node, "VNPConstant_itsVNPEnumType", itsVNPEnumType) &&
+         roles::appendRef(node, "VNPConstant_itsVNPArgValueSpecAsRange", itsVNPArgValueSpecAsRange);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPConstant::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(const VNPConstant* constant) {
+    if (constant == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConstant");
+        return false;
+    }
+    return true;
+}
+
+VNPConstant* CreateVNPConstant(VNPArgValueSpecAsConstant* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    if (owner->itsVNPConstant != nullptr) {
+        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant");
+        return nullptr;
+    }
+    return runRecordFactory<VNPConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
+        [owner](VNPConstant* constant) { owner->itsVNPConstant = constant; });
+}
+
+VNPConstant* CreateVNPConstant(VNPEnumType* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
+        [owner](VNPConstant* constant) { owner->getItsVNPConstant().push_back(constant); });
+}
+
+VNPConstant* CreateVNPConstant_lower(VNPArgValueSpecAsRange* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    if (owner->itsLowerBound != nullptr) {
+        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant_lower");
+        return nullptr;
+    }
+    return runRecordFactory<VNPConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPConstant_lower", [owner] { return new VNPConstant(owner); },
+        [owner](VNPConstant* constant) { owner->itsLowerBound = constant; });
+}
+
+VNPConstant* CreateVNPConstant_upper(VNPArgValueSpecAsRange* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    if (owner->itsUpperBound != nullptr) {
+        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant_upper");
+        return nullptr;
+    }
+    return runRecordFactory<VNPConstant>(
+        kFile, __LINE__, "VNPADT::CreateVNPConstant_upper", [owner] { return new VNPConstant(owner); },
+        [owner](VNPConstant* constant) { owner->itsUpperBound = constant; });
 }
 
 } // namespace VNPADT

@@ -1,17 +1,99 @@
 #include "VNPSDGeneralMessage.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
+#include "VNPLineLists.h"
+#include "VNPOperation.h"
 #include "VNPSD.h"
-#include "VNPSDLocation.h"
+#include "VNPSDInteractionOccurrence.h"
+#include "VNPSDLinks.h"
 #include "VNPStubOperation.h"
+#include "VNPXml.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPSDGeneralMessage.cpp";
+
+// The search of findConcreteGeneralMessage; path holds the diagrams being searched. A diagram
+// already on the path is not entered again, so a cycle of references ends the walk.
+VNPSDGeneralMessage* findConcrete(VNPSDGeneralMessage* message, VNPSD* sd, std::vector<const VNPSD*>& path) {
+    if (sd == nullptr || std::find(path.begin(), path.end(), sd) != path.end())
+        return message;
+    for (VNPSDGeneralMessage* candidate : sd->getItsVNPSDGeneralMessage())
+        if (candidate->getAutosarAbstractionAsGeneralMessage() == message)
+            return candidate;
+    path.push_back(sd);
+    for (VNPSDInteractionOccurrence* occurrence : sd->getItsVNPSDInteractionOccurrence()) {
+        VNPSDGeneralMessage* found = findConcrete(message, occurrence->getItsReferencedSD(), path);
+        if (found != message) {
+            path.pop_back();
+            return found;
+        }
+    }
+    path.pop_back();
+    return message;
+}
+
+// Driver and stub lines: the message is marked first, also when the line is then refused.
+bool addLine(VNPSDGeneralMessage* message, std::list<std::string>& lines, const std::string& line) {
+    message->setIsModifiedLocally();
+    return AddSourcelineToStringList(lines, line);
+}
+
+bool removeLines(VNPSDGeneralMessage* message, std::list<std::string>& lines, std::size_t first, std::size_t last) {
+    message->setIsModifiedLocally();
+    linelists::eraseRange(lines, first, last);
+    return true;
+}
+
+bool clearLines(VNPSDGeneralMessage* message, std::list<std::string>& lines, bool suppressModifiedMark) {
+    if (!suppressModifiedMark)
+        message->setIsModifiedLocally();
+    lines.clear();
+    return true;
+}
+
+bool appendLines(xmlNodePtr parent, const char* roleName, const std::list<std::string>& lines) {
+    xmlNodePtr role = xmlNewChild(parent, nullptr, BAD_CAST roleName, nullptr);
+    if (role == nullptr)
+        return false;
+    for (const std::string& line : lines) {
+        xmlNodePtr child = xmlNewChild(role, nullptr, BAD_CAST "Line", nullptr);
+        if (child == nullptr || !setXmlAttributeString(child, "code", &line))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace linelists {
+
+bool appendLineRole(xmlNodePtr parent, const char* roleName, const std::list<std::string>& lines) {
+    return appendLines(parent, roleName, lines);
+}
+
+} // namespace linelists
 
 VNPSDGeneralMessage::VNPSDGeneralMessage(VNPSD* owner)
     : VNPSDItem(false, owner->getIsModifiable()), itsVNPSD(owner) {}
 
-VNPSDGeneralMessage::~VNPSDGeneralMessage() {}
+VNPSDGeneralMessage::~VNPSDGeneralMessage() {
+    clearDriverInit(true);
+    clearDriverCall(true);
+    clearDriverAdditionalInit(true);
+    clearDriverAdditionalCall(true);
+    sdlinks::letGo(this, itsVNPSDLocationFrom);
+    sdlinks::letGo(this, itsVNPSDLocationTo);
+    for (VNPStubOperation* stub : itsVNPStubOperation)
+        stub->itsVNPSDGeneralMessage = nullptr;
+    itsVNPStubOperation.clear();
+}
 
 const char* VNPSDGeneralMessage::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDGeneralMessage::getKind() const { return 67; }
@@ -22,90 +104,140 @@ bool VNPSDGeneralMessage::containsElementNamed(const std::string& name) {
 void VNPSDGeneralMessage::releaseOwnedElements() { VNPSDItem::releaseOwnedElements(); }
 bool VNPSDGeneralMessage::isValid() const { return VNPSDItem::isValid(); }
 
-bool VNPSDGeneralMessage::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::deleteFromOwner");
+bool VNPSDGeneralMessage::deleteFromOwner() { return itsVNPSD->deleteItsVNPSDGeneralMessage(this); }
+VNPTestModel* VNPSDGeneralMessage::getOwningVNPTestModel() { return itsVNPSD->getOwningVNPTestModel(); }
+VNPRhapProject* VNPSDGeneralMessage::getOwningVNPRhapProject() { return itsVNPSD->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPSDGeneralMessage::getOwningVNPRhapPackage() { return itsVNPSD->getOwningVNPRhapPackage(); }
+VNPRhapUnit* VNPSDGeneralMessage::getOwningVNPRhapUnit() { return itsVNPSD->getOwningVNPRhapUnit(); }
+VNPRhapModelElement* VNPSDGeneralMessage::getOwner() { return itsVNPSD; }
+
+bool VNPSDGeneralMessage::detachVNPSDLocation(VNPSDLocation* location) {
+    if (itsVNPSDLocationFrom == location)
+        itsVNPSDLocationFrom = nullptr;
+    if (itsVNPSDLocationTo == location)
+        itsVNPSDLocationTo = nullptr;
+    return false;
 }
-xmlNodePtr VNPSDGeneralMessage::getXml(bool) { notYetBuilt("VNPADT::VNPSDGeneralMessage::getXml"); }
-VNPTestModel* VNPSDGeneralMessage::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getOwningVNPTestModel");
+
+bool VNPSDGeneralMessage::setItsVNPSDLocationFrom(VNPSDLocation* location) {
+    return sdlinks::bind(this, itsVNPSDLocationFrom, location);
 }
-VNPRhapProject* VNPSDGeneralMessage::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getOwningVNPRhapProject");
+bool VNPSDGeneralMessage::setItsVNPSDLocationTo(VNPSDLocation* location) {
+    return sdlinks::bind(this, itsVNPSDLocationTo, location);
 }
-VNPRhapPackage* VNPSDGeneralMessage::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getOwningVNPRhapPackage");
+
+bool VNPSDGeneralMessage::addSourcelineToDriverInit(const std::string& line) { return addLine(this, driverInit, line); }
+bool VNPSDGeneralMessage::addSourcelineToDriverCall(const std::string& line) { return addLine(this, driverCall, line); }
+bool VNPSDGeneralMessage::addSourcelineToDriverAdditionalInit(const std::string& line) {
+    return addLine(this, driverAdditionalInit, line);
 }
-VNPRhapUnit* VNPSDGeneralMessage::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getOwningVNPRhapUnit");
+bool VNPSDGeneralMessage::addSourcelineToDriverAdditionalCall(const std::string& line) {
+    return addLine(this, driverAdditionalCall, line);
 }
-VNPRhapModelElement* VNPSDGeneralMessage::getOwner() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getOwner");
+bool VNPSDGeneralMessage::removeSourcelineFromDriverInit(std::size_t first, std::size_t last) {
+    return removeLines(this, driverInit, first, last);
 }
-bool VNPSDGeneralMessage::detachVNPSDLocation(VNPSDLocation*) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::detachVNPSDLocation");
+bool VNPSDGeneralMessage::removeSourcelineFromDriverCall(std::size_t first, std::size_t last) {
+    return removeLines(this, driverCall, first, last);
 }
-bool VNPSDGeneralMessage::setItsVNPSDLocationFrom(VNPSDLocation*) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::setItsVNPSDLocationFrom");
+bool VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalInit(std::size_t first, std::size_t last) {
+    return removeLines(this, driverAdditionalInit, first, last);
 }
-bool VNPSDGeneralMessage::setItsVNPSDLocationTo(VNPSDLocation*) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::setItsVNPSDLocationTo");
+bool VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalCall(std::size_t first, std::size_t last) {
+    return removeLines(this, driverAdditionalCall, first, last);
 }
-bool VNPSDGeneralMessage::addSourcelineToDriverInit(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::addSourcelineToDriverInit");
+bool VNPSDGeneralMessage::clearDriverInit(bool suppress) { return clearLines(this, driverInit, suppress); }
+bool VNPSDGeneralMessage::clearDriverCall(bool suppress) { return clearLines(this, driverCall, suppress); }
+bool VNPSDGeneralMessage::clearDriverAdditionalInit(bool suppress) {
+    return clearLines(this, driverAdditionalInit, suppress);
 }
-bool VNPSDGeneralMessage::addSourcelineToDriverCall(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::addSourcelineToDriverCall");
+bool VNPSDGeneralMessage::clearDriverAdditionalCall(bool suppress) {
+    return clearLines(this, driverAdditionalCall, suppress);
 }
-bool VNPSDGeneralMessage::addSourcelineToDriverAdditionalInit(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::addSourcelineToDriverAdditionalInit");
+
+bool VNPSDGeneralMessage::setReceiverTag(const std::string& text) {
+    setIsModifiedLocally();
+    if (&text != &receiverTag)
+        receiverTag = text;
+    return true;
 }
-bool VNPSDGeneralMessage::addSourcelineToDriverAdditionalCall(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::addSourcelineToDriverAdditionalCall");
+
+bool VNPSDGeneralMessage::setMessageId(const std::string& text) {
+    setIsModifiedLocally();
+    if (&text != &messageId)
+        messageId = text;
+    return true;
 }
-bool VNPSDGeneralMessage::removeSourcelineFromDriverInit(std::size_t, std::size_t) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::removeSourcelineFromDriverInit");
+
+bool VNPSDGeneralMessage::setHasMonitorTag(bool value) {
+    setIsModifiedLocally();
+    hasMonitorTag = value;
+    return true;
 }
-bool VNPSDGeneralMessage::removeSourcelineFromDriverCall(std::size_t, std::size_t) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::removeSourcelineFromDriverCall");
-}
-bool VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalInit(std::size_t, std::size_t) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalInit");
-}
-bool VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalCall(std::size_t, std::size_t) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::removeSourcelineFromDriverAdditionalCall");
-}
-bool VNPSDGeneralMessage::clearDriverInit(bool) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::clearDriverInit");
-}
-bool VNPSDGeneralMessage::clearDriverCall(bool) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::clearDriverCall");
-}
-bool VNPSDGeneralMessage::clearDriverAdditionalInit(bool) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::clearDriverAdditionalInit");
-}
-bool VNPSDGeneralMessage::clearDriverAdditionalCall(bool) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::clearDriverAdditionalCall");
-}
-bool VNPSDGeneralMessage::setReceiverTag(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::setReceiverTag");
-}
-bool VNPSDGeneralMessage::setMessageId(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::setMessageId");
-}
-bool VNPSDGeneralMessage::setHasMonitorTag(bool) {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::setHasMonitorTag");
-}
+
 VNPSDGeneralMessage* VNPSDGeneralMessage::getAutosarAbstractionAsGeneralMessage() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getAutosarAbstractionAsGeneralMessage");
+    if (itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(67))
+        return nullptr;
+    return vnp_cast<VNPSDGeneralMessage>(itsAutosarAbstraction);
 }
+
 VNPSDGeneralMessage* VNPSDGeneralMessage::getAutosarAbstractionOrSelf() {
-    notYetBuilt("VNPADT::VNPSDGeneralMessage::getAutosarAbstractionOrSelf");
+    VNPSDGeneralMessage* abstraction = getAutosarAbstractionAsGeneralMessage();
+    return abstraction != nullptr ? abstraction : this;
 }
-VNPSDGeneralMessage* findConcreteGeneralMessage(VNPSDGeneralMessage*, VNPSD*) {
-    notYetBuilt("VNPADT::findConcreteGeneralMessage");
+
+VNPSDGeneralMessage* findConcreteGeneralMessage(VNPSDGeneralMessage* message, VNPSD* sd) {
+    std::vector<const VNPSD*> path;
+    return findConcrete(message, sd, path);
 }
-bool ConsistencyCheck(const VNPSDGeneralMessage*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDGeneralMessage*)");
+
+xmlNodePtr VNPSDGeneralMessage::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDGeneralMessage");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDGeneralMessage::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeString(node, "receiverTag", &receiverTag) ||
+        !setXmlAttributeString(node, "messageId", &messageId) ||
+        !setXmlAttributeBool(node, "hasMonitorTag", hasMonitorTag)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    xmlNodePtr item = VNPSDItem::getXml(sortChildren);
+    bool ok = item != nullptr && xmlAddChild(node, item) != nullptr;
+    if (!ok && item != nullptr)
+        xmlFreeNode(item);
+    ok = ok && appendRef(node, "VNPSDGeneralMessage_itsVNPSD", itsVNPSD) &&
+         appendLines(node, "VNPSDGeneralMessage_driverInit", driverInit) &&
+         appendLines(node, "VNPSDGeneralMessage_driverCall", driverCall) &&
+         appendLines(node, "VNPSDGeneralMessage_driverAdditionalInit", driverAdditionalInit) &&
+         appendLines(node, "VNPSDGeneralMessage_driverAdditionalCall", driverAdditionalCall) &&
+         appendRef(node, "VNPSDGeneralMessage_itsVNPSDLocationFrom", itsVNPSDLocationFrom) &&
+         appendRef(node, "VNPSDGeneralMessage_itsVNPSDLocationTo", itsVNPSDLocationTo) &&
+         appendRefs(node, "VNPSDGeneralMessage_itsVNPStubOperation", ordered(itsVNPStubOperation, sortChildren, byName));
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDGeneralMessage::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(const VNPSDGeneralMessage* message) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (message == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDGeneralMessage");
+            return false;
+        }
+        bool ok = true;
+        for (VNPSDLocation* location : {message->getItsVNPSDLocationFrom(), message->getItsVNPSDLocationTo()})
+            if (location == nullptr) {
+                reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDGeneralMessage");
+                ok = false;
+            }
+        return ConsistencyCheck(static_cast<const VNPSDItem*>(message)) && ok;
+    });
 }
 
 } // namespace VNPADT

@@ -1,14 +1,38 @@
 #include "VNPSDItem.h"
 
-#include "VNPPlaceholder.h"
+#include "VNPDriverOperation.h"
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
+#include "VNPSDOperand.h"
 #include "VNPXml.h"
 
+#include <algorithm>
+
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPSDItem.cpp";
+
+} // namespace
 
 VNPSDItem::VNPSDItem(bool suppressModificationTracking, bool isModifiable)
     : VNPRhapModelElement(suppressModificationTracking, isModifiable) {}
 
-VNPSDItem::~VNPSDItem() {}
+// Undoes every link from the other side: drivers, operands and the abstraction links.
+VNPSDItem::~VNPSDItem() {
+    for (VNPDriverOperation* driver : itsVNPDriverOperation)
+        driver->itsVNPSDItem = nullptr;
+    itsVNPDriverOperation.clear();
+    for (VNPSDOperand* operand : itsVNPSDOperand)
+        std::erase(operand->getItsVNPSDItem(), this);
+    itsVNPSDOperand.clear();
+    if (itsAutosarAbstraction != nullptr)
+        std::erase(itsAutosarAbstraction->itsAutosarAbstraction_back, this);
+    for (VNPSDItem* concrete : itsAutosarAbstraction_back)
+        concrete->itsAutosarAbstraction = nullptr;
+    itsAutosarAbstraction_back.clear();
+}
 
 const char* VNPSDItem::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDItem::getKind() const { return 73; }
@@ -20,10 +44,46 @@ VNPSDItem* VNPSDItem::getAutosarAbstractionOrSelf() {
     return itsAutosarAbstraction != nullptr ? itsAutosarAbstraction : this;
 }
 
-xmlNodePtr VNPSDItem::getXml(bool) { notYetBuilt("VNPADT::VNPSDItem::getXml"); }
-bool VNPSDItem::setItsAutosarAbstraction(VNPSDItem*) {
-    notYetBuilt("VNPADT::VNPSDItem::setItsAutosarAbstraction");
+bool VNPSDItem::setItsAutosarAbstraction(VNPSDItem* item) {
+    if (itsAutosarAbstraction != nullptr)
+        std::erase(itsAutosarAbstraction->itsAutosarAbstraction_back, this);
+    itsAutosarAbstraction = item;
+    if (item != nullptr)
+        item->itsAutosarAbstraction_back.push_back(this);
+    return item != nullptr;
 }
-bool ConsistencyCheck(const VNPSDItem*) { notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDItem*)"); }
+
+xmlNodePtr VNPSDItem::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDItem");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDItem::getXml");
+        return nullptr;
+    }
+    xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
+    bool ok = root != nullptr && xmlAddChild(node, root) != nullptr;
+    if (!ok && root != nullptr)
+        xmlFreeNode(root);
+    ok = ok && appendRefs(node, "VNPSDItem_itsVNPSDOperand", itsVNPSDOperand) &&
+         appendRef(node, "VNPSDItem_itsAutosarAbstraction", itsAutosarAbstraction) &&
+         appendRefs(node, "VNPSDItem_itsAutosarAbstraction_back", ordered(itsAutosarAbstraction_back, sortChildren, byName));
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDItem::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(const VNPSDItem* item) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (item == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDItem");
+            vnp_cast<VNPRhapModelElement>(static_cast<const VNPRhapModelElement*>(nullptr));
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPRhapModelElement*>(const_cast<VNPSDItem*>(item)));
+    });
+}
 
 } // namespace VNPADT

@@ -1,14 +1,42 @@
 #include "VNPSDLocation.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
+#include "VNPGuarded.h"
+#include "VNPLifeline.h"
+#include "VNPLocationInIOTN.h"
 #include "VNPSD.h"
+#include "VNPSDInstLine.h"
+#include "VNPSDItem.h"
+#include "VNPSDLinks.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
 
+namespace {
+
+const char kFile[] = "VNPSDLocation.cpp";
+
+} // namespace
+
 VNPSDLocation::VNPSDLocation(VNPSD* owner) : VNPRhapModelElement(false, owner->getIsModifiable()), itsVNPSD(owner) {}
 
-VNPSDLocation::~VNPSDLocation() {}
+// The item it names forgets it, and so does every other item of the diagram that holds it (several
+// items may have bound it, while it names only the last one). The tree locations lose their SD
+// location; the cached lifeline is not the location's.
+VNPSDLocation::~VNPSDLocation() {
+    if (itsVNPSDInstLine != nullptr)
+        std::erase(itsVNPSDInstLine->itsVNPSDLocation, this);
+    if (itsVNPSDItem != nullptr)
+        itsVNPSDItem->detachVNPSDLocation(this);
+    if (itsVNPSD != nullptr)
+        sdlinks::walkItems(itsVNPSD, [this](VNPSDItem* item) { item->detachVNPSDLocation(this); });
+    for (VNPLocationInIOTN* treeLocation : itsVNPLocationInIOTN)
+        treeLocation->itsVNPSDLocation = nullptr;
+    itsVNPLocationInIOTN.clear();
+}
 
 const char* VNPSDLocation::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDLocation::getKind() const { return 74; }
@@ -16,30 +44,79 @@ bool VNPSDLocation::isKindOf(std::int32_t kind) const { return kind == 74 || VNP
 void VNPSDLocation::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPSDLocation::isValid() const { return VNPRhapModelElement::isValid(); }
 
-bool VNPSDLocation::deleteFromOwner() { notYetBuilt("VNPADT::VNPSDLocation::deleteFromOwner"); }
-xmlNodePtr VNPSDLocation::getXml(bool) { notYetBuilt("VNPADT::VNPSDLocation::getXml"); }
-VNPTestModel* VNPSDLocation::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDLocation::getOwningVNPTestModel");
+bool VNPSDLocation::deleteFromOwner() { return itsVNPSD->deleteItsVNPSDLocation(this); }
+VNPTestModel* VNPSDLocation::getOwningVNPTestModel() { return itsVNPSD->getOwningVNPTestModel(); }
+VNPRhapProject* VNPSDLocation::getOwningVNPRhapProject() { return itsVNPSD->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPSDLocation::getOwningVNPRhapPackage() { return itsVNPSD->getOwningVNPRhapPackage(); }
+VNPRhapUnit* VNPSDLocation::getOwningVNPRhapUnit() { return itsVNPSD->getOwningVNPRhapUnit(); }
+VNPRhapModelElement* VNPSDLocation::getOwner() { return itsVNPSD; }
+
+bool VNPSDLocation::setItsVNPSDInstLine(VNPSDInstLine* line) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDLocation::setItsVNPSDInstLine", false, [&] {
+        if (itsVNPSDInstLine != nullptr)
+            std::erase(itsVNPSDInstLine->itsVNPSDLocation, this);
+        itsVNPSDInstLine = line;
+        if (line != nullptr) {
+            auto& locations = line->itsVNPSDLocation;
+            if (std::find(locations.begin(), locations.end(), this) == locations.end())
+                locations.push_back(this);
+        }
+        return true;
+    });
 }
-VNPRhapProject* VNPSDLocation::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDLocation::getOwningVNPRhapProject");
+
+std::list<VNPLocationInIOTN*> VNPSDLocation::getItsVNPLocationInIOTNOfSDInstance(const VNPSDInstance* instance) const {
+    std::list<VNPLocationInIOTN*> result;
+    for (VNPLocationInIOTN* treeLocation : itsVNPLocationInIOTN) {
+        VNPLifeline* lifeline = treeLocation->getItsVNPLifeline();
+        if (lifeline != nullptr && lifeline->getItsVNPSDInstance() == instance)
+            result.push_back(treeLocation);
+    }
+    return result;
 }
-VNPRhapPackage* VNPSDLocation::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDLocation::getOwningVNPRhapPackage");
+
+xmlNodePtr VNPSDLocation::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDLocation");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId());
+    xmlNodePtr root = ok ? VNPRhapModelElement::getXml(sortChildren) : nullptr;
+    ok = root != nullptr && xmlAddChild(node, root) != nullptr;
+    if (!ok && root != nullptr)
+        xmlFreeNode(root);
+    ok = ok && appendRef(node, "VNPSDLocation_itsVNPSD", itsVNPSD) &&
+         appendRef(node, "VNPSDLocation_itsVNPSDItem", itsVNPSDItem) &&
+         appendRef(node, "VNPSDLocation_itsVNPSDInstLine", itsVNPSDInstLine);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPRhapUnit* VNPSDLocation::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPSDLocation::getOwningVNPRhapUnit");
+
+bool ConsistencyCheck(const VNPSDLocation* location) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (location == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDLocation");
+            vnp_cast<VNPRhapModelElement>(static_cast<const VNPRhapModelElement*>(nullptr));
+            return false;
+        }
+        return ConsistencyCheck(static_cast<VNPRhapModelElement*>(const_cast<VNPSDLocation*>(location)));
+    });
 }
-VNPRhapModelElement* VNPSDLocation::getOwner() { notYetBuilt("VNPADT::VNPSDLocation::getOwner"); }
-bool VNPSDLocation::setItsVNPSDInstLine(VNPSDInstLine*) {
-    notYetBuilt("VNPADT::VNPSDLocation::setItsVNPSDInstLine");
+
+VNPSDLocation* CreateVNPSDLocation(VNPSD* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPSDLocation>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDLocation",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDLocation"); },
+        [owner] { return new VNPSDLocation(owner); },
+        [owner](VNPSDLocation* location) { owner->getItsVNPSDLocation().push_back(location); });
 }
-std::list<VNPLocationInIOTN*> VNPSDLocation::getItsVNPLocationInIOTNOfSDInstance(const VNPSDInstance*) const {
-    notYetBuilt("VNPADT::VNPSDLocation::getItsVNPLocationInIOTNOfSDInstance");
-}
-bool ConsistencyCheck(const VNPSDLocation*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDLocation*)");
-}
-VNPSDLocation* CreateVNPSDLocation(VNPSD*) { notYetBuilt("VNPADT::CreateVNPSDLocation"); }
 
 } // namespace VNPADT

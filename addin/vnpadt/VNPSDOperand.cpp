@@ -1,16 +1,31 @@
 #include "VNPSDOperand.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPFactory.h"
+#include "VNPGuarded.h"
 #include "VNPSDInteractionOccurrence.h"
 #include "VNPSDOperator.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPSDOperand.cpp";
+
+} // namespace
 
 VNPSDOperand::VNPSDOperand(VNPSDOperator* owner)
     : VNPSDItem(false, owner->getIsModifiable()), itsVNPSDOperator_back(owner) {}
 
-VNPSDOperand::~VNPSDOperand() {}
+// The items that belong to the operand stay in their diagram; they stop listing the operand.
+VNPSDOperand::~VNPSDOperand() {
+    for (VNPSDItem* item : itsVNPSDItem)
+        std::erase(item->getItsVNPSDOperand(), this);
+    itsVNPSDItem.clear();
+}
 
 const char* VNPSDOperand::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDOperand::getKind() const { return 77; }
@@ -18,41 +33,120 @@ bool VNPSDOperand::isKindOf(std::int32_t kind) const { return kind == 77 || VNPS
 bool VNPSDOperand::detachVNPSDLocation(VNPSDLocation*) { return false; }
 bool VNPSDOperand::isValid() const { return VNPSDItem::isValid(); }
 
-bool VNPSDOperand::deleteFromOwner() { notYetBuilt("VNPADT::VNPSDOperand::deleteFromOwner"); }
-xmlNodePtr VNPSDOperand::getXml(bool) { notYetBuilt("VNPADT::VNPSDOperand::getXml"); }
-VNPTestModel* VNPSDOperand::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDOperand::getOwningVNPTestModel");
+bool VNPSDOperand::deleteFromOwner() { return itsVNPSDOperator_back->deleteItsVNPSDOperand(this); }
+VNPRhapModelElement* VNPSDOperand::getOwner() { return itsVNPSDOperator_back; }
+VNPTestModel* VNPSDOperand::getOwningVNPTestModel() { return itsVNPSDOperator_back->getOwningVNPTestModel(); }
+VNPRhapProject* VNPSDOperand::getOwningVNPRhapProject() { return itsVNPSDOperator_back->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPSDOperand::getOwningVNPRhapPackage() { return itsVNPSDOperator_back->getOwningVNPRhapPackage(); }
+VNPRhapUnit* VNPSDOperand::getOwningVNPRhapUnit() { return itsVNPSDOperator_back->getOwningVNPRhapUnit(); }
+
+bool VNPSDOperand::containsElementNamed(const std::string& name) {
+    for (VNPSDInteractionOccurrence* occurrence : itsVNPSDInteractionOccurrence)
+        if (occurrence->getName() == name)
+            return true;
+    for (VNPSDOperator* nested : itsVNPSDOperator)
+        if (nested->getName() == name)
+            return true;
+    return VNPRhapModelElement::containsElementNamed(name);
 }
-VNPRhapProject* VNPSDOperand::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDOperand::getOwningVNPRhapProject");
+
+void VNPSDOperand::releaseOwnedElements() {
+    roles::releaseAll(itsVNPSDInteractionOccurrence);
+    roles::releaseAll(itsVNPSDOperator);
+    VNPSDItem::releaseOwnedElements();
 }
-VNPRhapPackage* VNPSDOperand::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDOperand::getOwningVNPRhapPackage");
+
+bool VNPSDOperand::setConstraint(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::setConstraint", false, [&] {
+        setIsModifiedLocally();
+        if (&text != &constraint)
+            constraint = text;
+        return true;
+    });
 }
-bool VNPSDOperand::containsElementNamed(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDOperand::containsElementNamed");
+
+bool VNPSDOperand::addItsVNPSDItem(VNPSDItem* item) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::addItsVNPSDItem", false, [&] {
+        if (item == nullptr || std::find(itsVNPSDItem.begin(), itsVNPSDItem.end(), item) != itsVNPSDItem.end())
+            return false;
+        itsVNPSDItem.push_back(item);
+        item->getItsVNPSDOperand().push_back(this);
+        return true;
+    });
 }
-VNPRhapUnit* VNPSDOperand::getOwningVNPRhapUnit() {
-    notYetBuilt("VNPADT::VNPSDOperand::getOwningVNPRhapUnit");
+
+bool VNPSDOperand::removeItsVNPSDItem(VNPSDItem* item) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::removeItsVNPSDItem", false, [&] {
+        auto found = std::find(itsVNPSDItem.begin(), itsVNPSDItem.end(), item);
+        if (item == nullptr || found == itsVNPSDItem.end())
+            return false;
+        itsVNPSDItem.erase(found);
+        std::erase(item->getItsVNPSDOperand(), this);
+        return true;
+    });
 }
-VNPRhapModelElement* VNPSDOperand::getOwner() { notYetBuilt("VNPADT::VNPSDOperand::getOwner"); }
-void VNPSDOperand::releaseOwnedElements() { notYetBuilt("VNPADT::VNPSDOperand::releaseOwnedElements"); }
-bool VNPSDOperand::setConstraint(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDOperand::setConstraint");
+
+bool VNPSDOperand::deleteItsVNPSDOperator(VNPSDOperator* sdOperator) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDOperator", false,
+                      [&] { return roles::deleteOwned(itsVNPSDOperator, sdOperator); });
 }
-bool VNPSDOperand::addItsVNPSDItem(VNPSDItem*) { notYetBuilt("VNPADT::VNPSDOperand::addItsVNPSDItem"); }
-bool VNPSDOperand::removeItsVNPSDItem(VNPSDItem*) {
-    notYetBuilt("VNPADT::VNPSDOperand::removeItsVNPSDItem");
+
+bool VNPSDOperand::deleteItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDInteractionOccurrence", false,
+                      [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrence, occurrence); });
 }
-bool VNPSDOperand::deleteItsVNPSDOperator(VNPSDOperator*) {
-    notYetBuilt("VNPADT::VNPSDOperand::deleteItsVNPSDOperator");
+
+// The base part comes last in an operand's element.
+xmlNodePtr VNPSDOperand::getXml(bool sortChildren) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDOperand");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "constraint", &constraint)) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    bool ok = appendRefs(node, "VNPSDOperand_itsVNPSDItem", ordered(itsVNPSDItem, sortChildren, byName)) &&
+              appendOwned(node, "VNPSDOperand_itsVNPSDInteractionOccurrence", itsVNPSDInteractionOccurrence,
+                          sortChildren) &&
+              appendOwned(node, "VNPSDOperand_itsVNPSDOperator", itsVNPSDOperator, sortChildren);
+    xmlNodePtr item = ok ? VNPSDItem::getXml(sortChildren) : nullptr;
+    ok = item != nullptr && xmlAddChild(node, item) != nullptr;
+    if (!ok && item != nullptr)
+        xmlFreeNode(item);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-bool VNPSDOperand::deleteItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence*) {
-    notYetBuilt("VNPADT::VNPSDOperand::deleteItsVNPSDInteractionOccurrence");
+
+bool ConsistencyCheck(const VNPSDOperand* operand) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (operand == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDOperand");
+            return false;
+        }
+        bool ok = true;
+        for (const VNPSDOperator* nested : operand->getItsVNPSDOperator())
+            ok = ConsistencyCheck(nested) && ok;
+        for (const VNPSDInteractionOccurrence* occurrence : operand->getItsVNPSDInteractionOccurrence())
+            ok = ConsistencyCheck(occurrence) && ok;
+        return ConsistencyCheck(static_cast<const VNPSDItem*>(operand)) && ok;
+    });
 }
-bool ConsistencyCheck(const VNPSDOperand*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDOperand*)");
+
+VNPSDOperand* CreateVNPSDOperand(VNPSDOperator* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runFactory<VNPSDOperand>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDOperand",
+        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDOperand"); },
+        [owner] { return new VNPSDOperand(owner); },
+        [owner](VNPSDOperand* operand) { owner->getItsVNPSDOperand().push_back(operand); });
 }
-VNPSDOperand* CreateVNPSDOperand(VNPSDOperator*) { notYetBuilt("VNPADT::CreateVNPSDOperand"); }
 
 } // namespace VNPADT

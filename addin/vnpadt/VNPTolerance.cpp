@@ -1,16 +1,29 @@
 #include "VNPTolerance.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
 #include "VNPReports.h"
 #include "VNPRhapArgument.h"
 #include "VNPTestCase.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
 
+namespace {
+
+const char kFile[] = "VNPTolerance.cpp";
+
+} // namespace
+
 VNPTolerance::VNPTolerance(VNPTestCase* owner) : itsVNPTestCase(owner) {}
 
-VNPTolerance::~VNPTolerance() {}
+// The argument survives; it only stops listing the tolerance.
+VNPTolerance::~VNPTolerance() {
+    if (itsVNPRhapArgument != nullptr)
+        std::erase(itsVNPRhapArgument->getItsVNPTolerance(), this);
+}
 
 const char* VNPTolerance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPTolerance::getKind() const { return 95; }
@@ -18,26 +31,76 @@ bool VNPTolerance::isKindOf(std::int32_t kind) const { return kind == 95; }
 void VNPTolerance::releaseOwnedElements() {}
 bool VNPTolerance::isValid() const { return true; }
 
-bool VNPTolerance::deleteFromOwner() { notYetBuilt("VNPADT::VNPTolerance::deleteFromOwner"); }
-VNPTestModel* VNPTolerance::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPTolerance::getOwningVNPTestModel");
+bool VNPTolerance::deleteFromOwner() { return itsVNPTestCase->deleteItsVNPTolerance(this); }
+VNPTestModel* VNPTolerance::getOwningVNPTestModel() { return itsVNPTestCase->getOwningVNPTestModel(); }
+VNPRhapProject* VNPTolerance::getOwningVNPRhapProject() { return itsVNPTestCase->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPTolerance::getOwningVNPRhapPackage() { return itsVNPTestCase->getOwningVNPRhapPackage(); }
+
+bool VNPTolerance::setSpecification(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPTolerance::setSpecification", false, [&] {
+        if (&text != &specification)
+            specification = text;
+        return true;
+    });
 }
-VNPRhapProject* VNPTolerance::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPTolerance::getOwningVNPRhapProject");
+
+// Every entry leaves the old argument's list before one is appended, so the argument lists the
+// tolerance exactly while the link names it.
+bool VNPTolerance::setItsVNPRhapArgument(VNPRhapArgument* argument) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPTolerance::setItsVNPRhapArgument", false, [&] {
+        if (itsVNPRhapArgument != nullptr)
+            std::erase(itsVNPRhapArgument->getItsVNPTolerance(), this);
+        itsVNPRhapArgument = argument;
+        if (argument != nullptr) {
+            auto& listed = argument->getItsVNPTolerance();
+            if (std::find(listed.begin(), listed.end(), this) == listed.end())
+                listed.push_back(this);
+        }
+        return true;
+    });
 }
-VNPRhapPackage* VNPTolerance::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPTolerance::getOwningVNPRhapPackage");
+
+xmlNodePtr VNPTolerance::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTolerance");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTolerance::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
+              setXmlAttributeString(node, "specification", &specification) &&
+              roles::appendRef(node, "VNPTolerance_itsVNPRhapArgument", itsVNPRhapArgument) &&
+              roles::appendRef(node, "VNPTolerance_itsVNPTestCase", itsVNPTestCase);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTolerance::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-xmlNodePtr VNPTolerance::getXml(bool) { notYetBuilt("VNPADT::VNPTolerance::getXml"); }
-bool VNPTolerance::setSpecification(const std::string&) {
-    notYetBuilt("VNPADT::VNPTolerance::setSpecification");
+
+bool ConsistencyCheck(const VNPTolerance* tolerance) {
+    if (tolerance == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance");
+        return false;
+    }
+    if (tolerance->getItsVNPRhapArgument() == nullptr) {
+        reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance::itsVNPRhapArgument");
+        return false;
+    }
+    return true;
 }
-bool VNPTolerance::setItsVNPRhapArgument(VNPRhapArgument*) {
-    notYetBuilt("VNPADT::VNPTolerance::setItsVNPRhapArgument");
+
+// The test case is marked after the tolerance is built; when the mark throws, the tolerance is
+// deleted before the exception leaves, so nothing is added and nothing leaks.
+VNPTolerance* CreateVNPTolerance(VNPTestCase* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPTolerance>(
+        kFile, __LINE__, "VNPADT::CreateVNPTolerance", [owner] { return new VNPTolerance(owner); },
+        [owner](VNPTolerance* tolerance) {
+            owner->setIsModifiedLocally();
+            owner->getItsVNPTolerance().push_back(tolerance);
+        });
 }
-bool ConsistencyCheck(const VNPTolerance*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPTolerance*)");
-}
-VNPTolerance* CreateVNPTolerance(VNPTestCase*) { notYetBuilt("VNPADT::CreateVNPTolerance"); }
 
 } // namespace VNPADT

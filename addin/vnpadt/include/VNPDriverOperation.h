@@ -36,6 +36,9 @@ public:
     bool matchesInteractionOccurrencePath(VNPSDInteractionOccurrenceTreeNode* node);
 
 protected:
+    // An SD item clears its drivers' link to it when it is destroyed.
+    friend class VNPSDItem;
+
     VNPTestComponentClass* itsVNPTestComponentClass;
     std::list<VNPSDMessageInstance*> itsVNPSDMessageInstance;
     VNPSDItem* itsVNPSDItem = nullptr;

@@ -38,6 +38,8 @@ public:
     bool setItsVNPGeneralPort(VNPGeneralPort* port);
 
 protected:
+    // A value spec deletes itself from the link that holds it.
+    friend class VNPArgValueSpec;
     template <class T>
     friend T* CreateVNPArgValueSpec(VNPSDDataFlow* owner);
     // A port clears this link when it is destroyed.

@@ -144,6 +144,8 @@ public:
 
 protected:
     friend VNPLifeline* CreateVNPLifeline(VNPSDInstance* owner, const VNPNavigatedObject& instancePath);
+    // A diagram clears its SD instances' link to it when it is destroyed or unbinds them.
+    friend class VNPSD;
 
     std::vector<VNPSDParameterValue*> itsVNPSDParameterValue;
     std::vector<VNPSDInstLineInstance*> itsVNPSDInstLineInstance;

@@ -89,6 +89,11 @@ public:
     friend class VNPRhapInterfaceItem;
 
 protected:
+    // Creates the in (wantIn) or out value from a data-flow abstraction's constant, once.
+    void deriveFromDataFlow(bool wantIn);
+
+    // A value spec deletes itself from the sequence or link that holds it.
+    friend class VNPArgValueSpec;
     template <class T>
     friend T* CreateVNPArgInValueSpec(VNPSDMessage* owner);
     template <class T>

@@ -8,6 +8,9 @@ namespace VNPADT {
 
 class VNPStubOperation : public VNPOperation {
 public:
+    // A general message clears its stubs' link to it when it is destroyed.
+    friend class VNPSDGeneralMessage;
+
     explicit VNPStubOperation(VNPTestComponentClass* owner);
 
     bool deleteFromOwner() override;

@@ -1,0 +1,60 @@
+// The catch rule of the library's operations in one place: a VNPADTException (and its subclasses)
+// passes to the caller unchanged; any other exception is reported with 11504 under the operation's
+// qualified name and the operation gives its neutral answer.
+#pragma once
+
+#include "VNPADTException.h"
+#include "VNPReports.h"
+
+#include <cstdint>
+#include <new>
+
+namespace VNPADT {
+
+template <class Result, class Op>
+Result runGuarded(const char* file, std::int32_t line, const char* operation, Result neutral, Op op) {
+    try {
+        return op();
+    } catch (const VNPADTException&) {
+        throw;
+    } catch (...) {
+        reportUnknownException(file, static_cast<std::uint32_t>(line), operation);
+        return neutral;
+    }
+}
+
+// The factory protocol of the value records (constants, value specs): no modifiability test and no
+// modified mark. make() builds the record, valid(record) is its validity test (a record failing it
+// is deleted without a report), link(record) puts it into its owner. An allocation failure reports
+// 11503; any other exception deletes the record, and then a VNPADTException passes and anything
+// else is reported with 11504; both give null.
+template <class T, class Make, class Link>
+T* runRecordFactory(const char* file, std::int32_t line, const char* factoryName, Make make, Link link) {
+    T* record = nullptr;
+    auto destroy = [&record] {
+        if (record != nullptr) {
+            T* doomed = record;
+            record = nullptr;
+            doomed->releaseOwnedElements();
+            delete doomed;
+        }
+    };
+    try {
+        record = make();
+        link(record);
+        return record;
+    } catch (const std::bad_alloc&) {
+        destroy();
+        reportOutOfMemory(file, static_cast<std::uint32_t>(line), factoryName);
+        return nullptr;
+    } catch (const VNPADTException&) {
+        destroy();
+        throw;
+    } catch (...) {
+        destroy();
+        reportUnknownException(file, static_cast<std::uint32_t>(line), factoryName);
+        return nullptr;
+    }
+}
+
+} // namespace VNPADT
