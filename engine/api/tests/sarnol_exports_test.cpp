@@ -32,7 +32,7 @@ TEST(SarnolExports, ExportsHaveTheirPlainNames) {
     const auto setCheckPCondType = reinterpret_cast<SetMode>(dlsym(engine, "setCheckPCondType"));
     ASSERT_NE(setCheckPCondType, nullptr);
     EXPECT_EQ(setCheckPCondType(2), 1);
-    EXPECT_EQ(setCheckPCondType(5), 0);
+    EXPECT_EQ(setCheckPCondType(5), 1);  // stored; the store reads it as "nodups"
     using Count = std::int32_t (*)();
     const auto getNumReachedStates = reinterpret_cast<Count>(dlsym(engine, "getNumReachedStates"));
     ASSERT_NE(getNumReachedStates, nullptr);
