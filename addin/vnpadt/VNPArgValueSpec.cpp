@@ -17,7 +17,7 @@ namespace {
 
 const char kFile[] = "VNPArgValueSpec.cpp";
 
-// Takes the first entry of the spec out of the sequence, releases and deletes it.
+// Takes the first entry of the value spec out of the sequence, releases and deletes it.
 bool deleteFrom(std::vector<VNPArgValueSpec*>& specs, VNPArgValueSpec* spec) {
     auto found = std::find(specs.begin(), specs.end(), spec);
     if (found == specs.end())
@@ -33,7 +33,7 @@ bool deleteFrom(std::vector<VNPArgValueSpec*>& specs, VNPArgValueSpec* spec) {
 VNPArgValueSpec::VNPArgValueSpec(VNPSDDataFlow* owner) : itsVNPSDDataFlow(owner) {}
 VNPArgValueSpec::VNPArgValueSpec(VNPSDMessage* owner) : itsVNPSDMessage(owner) {}
 
-// The owner has already taken the spec out of its sequence or link; the argument only stops
+// The owner has already taken the value spec out of its sequence or link; the argument only stops
 // listing it.
 VNPArgValueSpec::~VNPArgValueSpec() {
     if (itsVNPRhapArgument != nullptr)
@@ -45,7 +45,7 @@ std::int32_t VNPArgValueSpec::getKind() const { return 1; }
 bool VNPArgValueSpec::isKindOf(std::int32_t kind) const { return kind == 1; }
 void VNPArgValueSpec::releaseOwnedElements() {}
 
-// The spec deletes itself from the owner that holds it. The owners' own delete operations work on
+// The value spec deletes itself from the owner that holds it. The owners' own delete operations work on
 // their AUTOSAR abstraction's specs, which would delete another spec (the abstraction's return
 // value, say) and leave this one in place; so this goes to the owner's own sequences and links.
 bool VNPArgValueSpec::deleteFromOwner() {

@@ -150,10 +150,10 @@ TEST_F(MessageValuesTest, ValueTextsBecomeConstantSpecsBoundToTheArgument) {
     EXPECT_EQ(in->getItsVNPRhapArgument(), inout);
     EXPECT_EQ(out->getItsVNPRhapArgument(), inout);
     EXPECT_EQ(inout->getItsVNPArgValueSpec(), (std::list<VNPArgValueSpec*>{in, out}));
-    // Set again, the argument still lists the spec once.
+    // Set again, the argument still lists the value spec once.
     EXPECT_TRUE(in->setItsVNPRhapArgument(inout));
     EXPECT_EQ(inout->getItsVNPArgValueSpec(), (std::list<VNPArgValueSpec*>{out, in}));
-    // Deleting the argument leaves the specs alive without an argument.
+    // Deleting the argument leaves the value specs alive without an argument.
     EXPECT_TRUE(operation->deleteItsVNPRhapArgument(inout));
     EXPECT_EQ(in->getItsVNPRhapArgument(), nullptr);
     EXPECT_EQ(out->getItsVNPRhapArgument(), nullptr);
