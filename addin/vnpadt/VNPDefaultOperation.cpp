@@ -60,23 +60,26 @@ VNPRhapModelElement* VNPDefaultOperation::getOwner() { return itsVNPTestComponen
 void VNPDefaultOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }
 VNPClass* VNPDefaultOperation::getOwningClass() { return itsVNPTestComponentClass; }
 
-// The one-to-one pairing: the former partners of both operations are left without partner. Each
-// operation whose link changes is marked first, so one that may not be changed stops the pairing
-// before its link changes.
+// The one-to-one pairing: the former partners of both operations are left without partner. Every
+// operation whose link changes is marked before any link changes, so one that may not be changed
+// stops the pairing with all links as they were; a link changed on one side only would dangle once
+// the other side is deleted.
 bool VNPDefaultOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
     if (stubbed == nullptr)
         return false;
+    VNPDefaultOperation* partnersFormer = stubbed->itsVNPDefaultOperation;
+    VNPStubbedOperation* ownFormer = itsVNPStubbedOperation;
     setIsModifiedLocally();
-    if (VNPDefaultOperation* former = stubbed->itsVNPDefaultOperation) {
-        former->setIsModifiedLocally();
-        former->itsVNPStubbedOperation = nullptr;
-    }
-    if (VNPStubbedOperation* former = itsVNPStubbedOperation) {
-        former->setIsModifiedLocally();
-        former->itsVNPDefaultOperation = nullptr;
-    }
-    itsVNPStubbedOperation = stubbed;
+    if (partnersFormer != nullptr)
+        partnersFormer->setIsModifiedLocally();
+    if (ownFormer != nullptr)
+        ownFormer->setIsModifiedLocally();
     stubbed->setIsModifiedLocally();
+    if (partnersFormer != nullptr)
+        partnersFormer->itsVNPStubbedOperation = nullptr;
+    if (ownFormer != nullptr)
+        ownFormer->itsVNPDefaultOperation = nullptr;
+    itsVNPStubbedOperation = stubbed;
     stubbed->itsVNPDefaultOperation = this;
     return true;
 }

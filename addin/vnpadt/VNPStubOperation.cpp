@@ -67,21 +67,26 @@ VNPRhapModelElement* VNPStubOperation::getOwner() { return itsVNPTestComponentCl
 void VNPStubOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }
 VNPClass* VNPStubOperation::getOwningClass() { return itsVNPTestComponentClass; }
 
+// Every operation involved is marked before any link changes, so a stubbed operation that may not
+// be changed leaves the stub where it was instead of naming an operation that does not list it.
 bool VNPStubOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
     try {
+        VNPStubbedOperation* former = itsVNPStubbedOperation;
         setIsModifiedLocally();
-        if (itsVNPStubbedOperation != nullptr) {
-            itsVNPStubbedOperation->setIsModifiedLocally();
-            std::erase(itsVNPStubbedOperation->itsVNPStubOperation, this);
-        }
+        if (former != nullptr)
+            former->setIsModifiedLocally();
+        // The former list loses the stub first, so the same stubbed operation lists it again.
+        const bool append = stubbed != nullptr &&
+                            (stubbed == former || std::find(stubbed->itsVNPStubOperation.begin(),
+                                                            stubbed->itsVNPStubOperation.end(),
+                                                            this) == stubbed->itsVNPStubOperation.end());
+        if (append)
+            stubbed->setIsModifiedLocally();
+        if (former != nullptr)
+            std::erase(former->itsVNPStubOperation, this);
         itsVNPStubbedOperation = stubbed;
-        if (stubbed != nullptr) {
-            auto& stubs = stubbed->itsVNPStubOperation;
-            if (std::find(stubs.begin(), stubs.end(), this) == stubs.end()) {
-                stubbed->setIsModifiedLocally();
-                stubs.push_back(this);
-            }
-        }
+        if (append)
+            stubbed->itsVNPStubOperation.push_back(this);
         return true;
     } catch (const VNPADTException&) {
         throw;

@@ -64,21 +64,24 @@ VNPRhapModelElement* VNPStubbedOperation::getOwner() { return itsVNPTestComponen
 void VNPStubbedOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }
 VNPClass* VNPStubbedOperation::getOwningClass() { return itsVNPTestComponentClass; }
 
-// The one-to-one pairing, as the default operation's setter does it from the other side.
+// The one-to-one pairing, as the default operation's setter does it from the other side: every
+// operation involved is marked before any link changes.
 bool VNPStubbedOperation::setItsVNPDefaultOperation(VNPDefaultOperation* defaultOperation) {
     if (defaultOperation == nullptr)
         return false;
+    VNPStubbedOperation* partnersFormer = defaultOperation->itsVNPStubbedOperation;
+    VNPDefaultOperation* ownFormer = itsVNPDefaultOperation;
     setIsModifiedLocally();
-    if (VNPStubbedOperation* former = defaultOperation->itsVNPStubbedOperation) {
-        former->setIsModifiedLocally();
-        former->itsVNPDefaultOperation = nullptr;
-    }
-    if (VNPDefaultOperation* former = itsVNPDefaultOperation) {
-        former->setIsModifiedLocally();
-        former->itsVNPStubbedOperation = nullptr;
-    }
-    itsVNPDefaultOperation = defaultOperation;
+    if (partnersFormer != nullptr)
+        partnersFormer->setIsModifiedLocally();
+    if (ownFormer != nullptr)
+        ownFormer->setIsModifiedLocally();
     defaultOperation->setIsModifiedLocally();
+    if (partnersFormer != nullptr)
+        partnersFormer->itsVNPDefaultOperation = nullptr;
+    if (ownFormer != nullptr)
+        ownFormer->itsVNPStubbedOperation = nullptr;
+    itsVNPDefaultOperation = defaultOperation;
     defaultOperation->itsVNPStubbedOperation = this;
     return true;
 }

@@ -263,6 +263,55 @@ TEST_F(OperationQueryTest, MatchingOperationsLookOneLevelUp) {
     EXPECT_FALSE(top->ownsMatchingOperation(nullptr));
 }
 
+// A test component class also matches through its driver, stub, stubbed and default operations.
+TEST_F(OperationQueryTest, TestComponentClassesMatchThroughTheirTestOperations) {
+    VNPOperation* item = operation(cls("Caller"), "go", 1);
+    using Make = VNPOperation* (*)(VNPTestComponentClass*);
+    const std::vector<std::pair<const char*, Make>> kinds = {
+        {"driver", [](VNPTestComponentClass* c) -> VNPOperation* { return CreateVNPDriverOperation(c); }},
+        {"stub", [](VNPTestComponentClass* c) -> VNPOperation* { return CreateVNPStubOperation(c); }},
+        {"stubbed", [](VNPTestComponentClass* c) -> VNPOperation* { return CreateVNPStubbedOperation(c); }},
+        {"default", [](VNPTestComponentClass* c) -> VNPOperation* { return CreateVNPDefaultOperation(c); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        VNPTestComponentClass* testComponent = CreateVNPTestComponentClass(package);
+        VNPOperation* other = make(testComponent);
+        other->setName("go");
+        other->setItsVNPSignature(signature(0));
+        EXPECT_FALSE(testComponent->ownsMatchingOperation(item));
+        VNPOperation* matching = make(testComponent);
+        matching->setName("go");
+        matching->setItsVNPSignature(signature(1));
+        EXPECT_TRUE(testComponent->ownsMatchingOperation(item));
+        EXPECT_TRUE(testComponent->hasMatchingOperation(item));
+    }
+}
+
+// A test component class lists its stubbed operations after its own, on both sides and unless an
+// entry stands for them already, then its superclasses' operations.
+TEST_F(OperationQueryTest, TestComponentClassesListTheirStubbedOperations) {
+    VNPTestComponentClass* testComponent = CreateVNPTestComponentClass(package);
+    testComponent->setName("TC");
+    generalize(testComponent, top);
+    operation(top, "inherited", 1);
+    operation(testComponent, "own", 1);
+    auto stubbed = [&](const std::string& name, std::size_t argumentCount) {
+        VNPStubbedOperation* made = CreateVNPStubbedOperation(testComponent);
+        made->setName(name);
+        made->setCodeName(name);
+        made->setItsVNPSignature(signature(argumentCount));
+        return made;
+    };
+    stubbed("own", 1);
+    stubbed("spare", 0);
+    stubbed("inherited", 1);
+    CreateVNPDriverOperation(testComponent)->setName("driven");
+    EXPECT_EQ(listed(testComponent->getInterfaceOperations(nullptr, false)), "TC.own TC.spare TC.inherited ");
+    // The own "own" has no direction, so on the required side the stubbed "own" stands for itself.
+    EXPECT_EQ(listed(testComponent->getInterfaceOperations(nullptr, true)), "TC.own TC.spare TC.inherited ");
+}
+
 TEST_F(OperationQueryTest, PortsOfferOperationsOfTheirInterfaces) {
     VNPInterface* provided = cls("Provided");
     operation(provided, "call", 1);

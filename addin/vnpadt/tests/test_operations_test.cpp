@@ -118,6 +118,24 @@ TEST_F(TestOperationTest, PairingLeavesBothFormerPartnersWithoutPartnerFromEithe
     EXPECT_THROW(d1->setItsVNPStubbedOperation(s1), VNPADTNonModifiableMEIsModifiedException);
     expectPairs(d1, s2);
     expectPairs(d2, s1);
+
+    // So does a new partner that may not change, from either side: no link is left one-sided,
+    // which would dangle once the other side is deleted.
+    d2->setIsModifiable(true);
+    s1->setIsModifiable(false);
+    EXPECT_THROW(d1->setItsVNPStubbedOperation(s1), VNPADTNonModifiableMEIsModifiedException);
+    expectPairs(d1, s2);
+    expectPairs(d2, s1);
+    s1->setIsModifiable(true);
+    d1->setIsModifiable(false);
+    EXPECT_THROW(s1->setItsVNPDefaultOperation(d1), VNPADTNonModifiableMEIsModifiedException);
+    expectPairs(d1, s2);
+    expectPairs(d2, s1);
+    project->setModificationAllowed();
+    EXPECT_TRUE(owner->deleteItsVNPStubbedOperation(s1));
+    EXPECT_TRUE(owner->deleteItsVNPStubbedOperation(s2));
+    EXPECT_EQ(d1->getItsVNPStubbedOperation(), nullptr);
+    EXPECT_EQ(d2->getItsVNPStubbedOperation(), nullptr);
 }
 
 TEST_F(TestOperationTest, StubsOfAStubbedOperation) {
@@ -154,6 +172,17 @@ TEST_F(TestOperationTest, StubsOfAStubbedOperation) {
     EXPECT_THROW(a->setItsVNPStubbedOperation(nullptr), VNPADTNonModifiableMEIsModifiedException);
     EXPECT_EQ(a->getItsVNPStubbedOperation(), s2);
     EXPECT_EQ(s2->getItsVNPStubOperation(), std::list<VNPStubOperation*>{a});
+    // A new stubbed operation that may not change keeps the stub where it was, so that no link
+    // to it is left unlisted.
+    s2->setIsModifiable(true);
+    s1->setIsModifiable(false);
+    EXPECT_THROW(a->setItsVNPStubbedOperation(s1), VNPADTNonModifiableMEIsModifiedException);
+    EXPECT_EQ(a->getItsVNPStubbedOperation(), s2);
+    EXPECT_EQ(s2->getItsVNPStubOperation(), std::list<VNPStubOperation*>{a});
+    EXPECT_TRUE(s1->getItsVNPStubOperation().empty());
+    project->setModificationAllowed();
+    EXPECT_TRUE(owner->deleteItsVNPStubbedOperation(s2));
+    EXPECT_EQ(a->getItsVNPStubbedOperation(), nullptr);
 }
 
 TEST_F(TestOperationTest, TheDefaultOperationStandsForAModelOperationListedOnce) {
