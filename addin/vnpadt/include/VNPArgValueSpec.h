@@ -2,7 +2,7 @@
 //
 // A record with a root of its own, not a model element: no GUID, name or modified mark, and
 // neither factories nor setters mark anything modified. Exactly one owner (a message or a data
-// flow) is set by the constructor. The argument is not owned; it lists the spec in its
+// flow) is set by the constructor. The argument is not owned; it lists the value spec in its
 // itsVNPArgValueSpec while the link names it.
 #pragma once
 
@@ -36,7 +36,7 @@ public:
     VNPSDMessage* getItsVNPSDMessage() const { return itsVNPSDMessage; }
     VNPSDDataFlow* getItsVNPSDDataFlow() const { return itsVNPSDDataFlow; }
     VNPRhapArgument* getItsVNPRhapArgument() const { return itsVNPRhapArgument; }
-    // Moves the spec to the new argument's list (appended without a duplicate test).
+    // Moves the value spec to the new argument's list (appended without a duplicate test).
     // True when an argument was given.
     bool setItsVNPRhapArgument(VNPRhapArgument* argument);
 

@@ -49,7 +49,7 @@ protected:
 };
 
 bool ConsistencyCheck(const VNPConstant* constant);
-// The spec's constant; null (after a report) when it already has one.
+// The value spec's constant; null (after a report) when it already has one.
 VNPConstant* CreateVNPConstant(VNPArgValueSpecAsConstant* owner);
 // A new literal appended to the enumeration.
 VNPConstant* CreateVNPConstant(VNPEnumType* owner);
