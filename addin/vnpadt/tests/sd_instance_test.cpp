@@ -3,7 +3,9 @@
 // instances, message instances and parameter values.
 #include "structure_fixture.h"
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace VNPADT::testing {
 namespace {
@@ -422,6 +424,197 @@ TEST_F(SDInstanceTest, ParameterValuesReplaceWholeTextsAndRangeBounds) {
     LogSink log;
     EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPSDParameterValue*>(nullptr)));
     EXPECT_EQ(log.reports().size(), 1u);
+}
+
+TEST_F(SDInstanceTest, DefaultsFromThePackageAndTheValueSetters) {
+    EXPECT_EQ(instance->getMode(), VNPSDInstance::mk_monitor);
+    package->setMode(VNPRhapPackage::mk_blackbox);
+    package->setOrder(VNPRhapPackage::ok_partial);
+    package->setIterations(5);
+    testCase->setIsModifiable(true);
+    project->clearModificationAllowed();  // the mark is kept only while changes are tracked
+    VNPSDInstance* second = CreateVNPSDInstance(behavior);
+    project->setModificationAllowed();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getMode(), 2);
+    EXPECT_EQ(second->getOrder(), 0);
+    EXPECT_EQ(second->getIterations(), 5u);
+    EXPECT_EQ(behavior->getItsVNPSDInstance(), (std::vector<VNPSDInstance*>{instance, second}));
+    EXPECT_TRUE(second->getIsModifiedLocally());
+    EXPECT_EQ(second->getItsDependentElement(), testCase);
+    EXPECT_EQ(second->getOwner(), testCase);
+    EXPECT_EQ(second->getOwningVNPRhapPackage(), package);
+    EXPECT_EQ(second->getOwningVNPTestModel(), builder.model());
+    EXPECT_TRUE(second->isKindOf(68) && second->isKindOf(40) && second->isKindOf(47));
+    EXPECT_FALSE(second->isKindOf(59));
+
+    // Without an owning package: mk_monitor, ok_linear, 1.
+    VNPTestContext loose(static_cast<VNPRhapPackage*>(nullptr));
+    VNPTestCase looseCase(&loose);
+    VNPTestCaseBehaviorSD looseRecord(&looseCase);
+    {
+        VNPSDInstance defaults(&looseRecord);
+        EXPECT_EQ(defaults.getMode(), 0);
+        EXPECT_EQ(defaults.getOrder(), 1);
+        EXPECT_EQ(defaults.getIterations(), 1u);
+    }
+
+    // Stored unchanged; a mode outside the enumeration writes no attribute.
+    EXPECT_TRUE(second->setMode(7));
+    EXPECT_TRUE(second->setIterations(3));
+    EXPECT_EQ(second->getMode(), 7);
+    xmlNodePtr node = second->getXml(false);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(xmlHasProp(node, BAD_CAST "mode"), nullptr);
+    xmlChar* orderText = xmlGetProp(node, BAD_CAST "order");
+    xmlChar* iterationsText = xmlGetProp(node, BAD_CAST "iterations");
+    EXPECT_STREQ(reinterpret_cast<const char*>(orderText), "ok_partial");
+    EXPECT_STREQ(reinterpret_cast<const char*>(iterationsText), "3");
+    xmlFree(orderText);
+    xmlFree(iterationsText);
+    xmlFreeNode(node);
+
+    // A test case that may not change gets no instance; nothing is added.
+    EXPECT_EQ(CreateVNPSDInstance(nullptr), nullptr);
+    project->clearModificationAllowed();
+    testCase->setIsModifiable(false);
+    {
+        LogSink log;
+        EXPECT_THROW(CreateVNPSDInstance(behavior), VNPADTNonModifiableMEIsModifiedException);
+        EXPECT_EQ(behavior->getItsVNPSDInstance().size(), 2u);
+    }
+    project->setModificationAllowed();
+}
+
+TEST_F(SDInstanceTest, BindingPredecessorsTestOperationsAndTheCheck) {
+    VNPSD* a = diagram("A");
+    VNPSD* b = diagram("B");
+    LogSink log;
+    EXPECT_FALSE(ConsistencyCheck(instance));
+    ASSERT_EQ(log.reports().size(), 1u);
+    EXPECT_EQ(log.reports()[0].text, multiplicity("VNPADT::VNPSDInstance::itsVNPSD"));
+    EXPECT_TRUE(instance->setItsVNPSD(a));
+    EXPECT_TRUE(instance->setItsVNPSD(b));
+    EXPECT_TRUE(instance->setItsVNPSD(b));
+    EXPECT_TRUE(a->getItsVNPSDInstance().empty());
+    EXPECT_EQ(b->getItsVNPSDInstance(), std::list<VNPSDInstance*>{instance});
+    log.clear();
+    EXPECT_TRUE(ConsistencyCheck(instance));
+    EXPECT_TRUE(log.reports().empty());
+    EXPECT_TRUE(instance->setItsVNPSD(nullptr));
+    EXPECT_TRUE(b->getItsVNPSDInstance().empty());
+    EXPECT_EQ(instance->getItsVNPSD(), nullptr);
+    EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPSDInstance*>(nullptr)));
+
+    // The second names the first as predecessor; deleting the first clears that link.
+    VNPSDInstance* second = CreateVNPSDInstance(behavior);
+    EXPECT_TRUE(second->setItsPredecessor(instance));
+    EXPECT_EQ(instance->getItsPredecessor_back(), std::list<VNPSDInstance*>{second});
+    // Test operations made for an instance are listed there and lose it with it.
+    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
+    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
+    VNPStubOperation* stub = CreateVNPStubOperation(tester);
+    VNPDriverOperation* other = CreateVNPDriverOperation(tester);
+    driver->setName("zeta");
+    other->setName("Alpha");
+    EXPECT_TRUE(driver->setItsVNPSDInstance(instance));
+    EXPECT_TRUE(other->setItsVNPSDInstance(instance));
+    EXPECT_TRUE(stub->setItsVNPSDInstance(instance));
+    EXPECT_FALSE(other->setItsVNPSDInstance(nullptr));
+    EXPECT_EQ(instance->getItsVNPDriverOperation(), std::list<VNPDriverOperation*>{driver});
+    EXPECT_TRUE(other->setItsVNPSDInstance(instance));
+    resetXmlIds();
+    xmlNodePtr node = instance->getXml(true);
+    ASSERT_NE(node, nullptr);
+    const std::string sorted = text(node);
+    EXPECT_NE(sorted.find("<VNPSDInstance_itsPredecessor_back>" + ref(second) +
+                          "</VNPSDInstance_itsPredecessor_back><VNPSDInstance_itsVNPDriverOperation>" + ref(other) +
+                          ref(driver) + "</VNPSDInstance_itsVNPDriverOperation><VNPSDInstance_itsVNPStubOperation>" +
+                          ref(stub) + "</VNPSDInstance_itsVNPStubOperation></VNPSDInstance>"),
+              std::string::npos)
+        << sorted;
+    EXPECT_TRUE(instance->deleteFromOwner());
+    EXPECT_EQ(second->getItsPredecessor(), nullptr);
+    EXPECT_EQ(driver->getItsVNPSDInstance(), nullptr);
+    EXPECT_EQ(stub->getItsVNPSDInstance(), nullptr);
+    EXPECT_EQ(behavior->getItsVNPSDInstance(), std::vector<VNPSDInstance*>{second});
+    EXPECT_TRUE(testCase->getItsDependentElement_back().size() == 1u);
+    EXPECT_FALSE(second->setItsPredecessor(nullptr));
+    // A deleted diagram leaves its instances unbound.
+    second->setItsVNPSD(a);
+    ASSERT_TRUE(package->deleteItsVNPSD(a));
+    EXPECT_EQ(second->getItsVNPSD(), nullptr);
+}
+
+TEST_F(SDInstanceTest, TheXmlWritesLifelinesOnlyWhenTheModelAsksAndReleaseLeavesNoLinkBehind) {
+    VNPInterface* plain = cls("Plain");
+    part(ctx, "itsA", "1", plain);
+    VNPSD* sd = diagram("S");
+    VNPSDInstLine* lineA = line(sd, "Ctx.itsA", plain);
+    VNPSDMessage* message = CreateVNPSDMessage(sd);
+    instance->setName("QMX_TestCase.001");
+    instance->setItsVNPSD(sd);
+    instance->createLifelinesForSD(sd, false);
+    VNPSDInstLineInstance* lineRecord = CreateVNPSDInstLineInstance(instance);
+    lineRecord->setItsVNPSDInstLine(lineA);
+    VNPSDMessageInstance* messageRecord = CreateVNPSDMessageInstance(instance);
+    messageRecord->setItsVNPSDMessage(message);
+    messageRecord->setItsVNPSDInstLineInstanceFrom(lineRecord);
+    messageRecord->setItsVNPSDInstLineInstanceTo(lineRecord);
+    VNPSDParameterValue* value = CreateVNPSDParameterValue(instance);
+    value->setName("n");
+    value->setValue("5");
+    EXPECT_TRUE(ConsistencyCheck(instance));
+
+    builder.model()->setWriteLifelines(true);
+    resetXmlIds();
+    xmlNodePtr node = instance->getXml(true);
+    ASSERT_NE(node, nullptr);
+    const std::string written = xmlNodeToText(node);
+    xmlFreeNode(node);
+    std::ifstream in(std::filesystem::path(QMX_TEST_DATA) / "sd_instance.xml", std::ios::binary);
+    std::ostringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(written, golden.str());
+
+    builder.model()->setWriteLifelines(false);
+    const std::string without = text(instance->getXml(false));
+    EXPECT_NE(without.find("<VNPSDInstance_itsVNPLifeline/><VNPSDInstance_itsVNPSDInstLineInstance><VNPSDInstLineInstance"),
+              std::string::npos)
+        << without;
+
+    ASSERT_TRUE(behavior->deleteItsVNPSDInstance(instance));
+    EXPECT_TRUE(message->getItsVNPSDMessageInstance().empty());
+    EXPECT_TRUE(lineA->getItsVNPSDInstLineInstance().empty());
+    EXPECT_TRUE(sd->getItsVNPSDInstance().empty());
+    EXPECT_TRUE(testCase->getItsDependentElement_back().empty());
+}
+
+// The diagrams of a use case: written by name when sorted, checked with it, released with it.
+TEST_F(SDInstanceTest, TheDiagramsOfAUseCase) {
+    VNPRhapUseCase* useCase = CreateVNPRhapUseCase(package);
+    useCase->setName("U");
+    VNPSD* second = CreateVNPSD(useCase, false);
+    second->setName("b");
+    VNPSD* first = CreateVNPSD(useCase, false);
+    first->setName("A");
+    EXPECT_EQ(useCase->getItsVNPSD(), (std::vector<VNPSD*>{second, first}));
+    const std::string sorted = text(useCase->getXml(true));
+    const std::string unsorted = text(useCase->getXml(false));
+    EXPECT_LT(sorted.find("name=\"A\""), sorted.find("name=\"b\""));
+    EXPECT_GT(unsorted.find("name=\"A\""), unsorted.find("name=\"b\""));
+    EXPECT_TRUE(ConsistencyCheck(useCase));
+    CreateVNPSDInstLine(second);
+    VNPSDMessage* loose = CreateVNPSDMessage(first);  // no locations
+    ASSERT_NE(loose, nullptr);
+    {
+        LogSink log;
+        EXPECT_FALSE(ConsistencyCheck(useCase));
+        EXPECT_FALSE(log.reports().empty());
+    }
+    instance->setItsVNPSD(first);
+    ASSERT_TRUE(package->deleteItsVNPRhapUseCase(useCase));
+    EXPECT_EQ(instance->getItsVNPSD(), nullptr);
 }
 
 } // namespace
