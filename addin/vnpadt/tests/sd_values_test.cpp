@@ -20,40 +20,48 @@ struct ReadCase {
     bool ok;
     const char* in;   // null: no in value found
     const char* out;  // null: no out value found
+    bool single;      // a plain value was taken rather than the schema
 };
 
 TEST(ArgumentValueTextTest, ReadsNamesValuesAndTheInOutSchema) {
     const std::vector<ReadCase> cases = {
-        {0, 0, "", true, nullptr, nullptr},
-        {2, 0, "", true, nullptr, nullptr},
-        {0, 0, "x=5", true, "5", nullptr},
-        {1, 0, "x=5", true, nullptr, "5"},
-        {3, 0, "x=5", true, nullptr, nullptr},
-        {0, 0, "x=  5 \t", true, "5", nullptr},
-        {0, 0, "x=  ", true, "", nullptr},
-        {0, 0, "x=", false, nullptr, nullptr},
-        {0, 0, "=5", false, nullptr, nullptr},
-        {0, 0, "x5", false, nullptr, nullptr},
-        {0, 0, "x=*", true, nullptr, nullptr},
-        {0, 0, "x=In:1;Out:2", true, "In:1;Out:2", nullptr},
-        {2, 0, "x=In:1;Out:2", true, "1", "2"},
-        {2, 0, "x= In: 1 ; Out:2", true, "1", "2"},
-        {2, 0, "x=in:1;OUT:2", true, "1", "2"},
-        {2, 0, "x=5", true, "5", nullptr},
-        {2, 0, "x=In:1", false, nullptr, nullptr},
-        {2, 0, "x=In:1;Out:", false, nullptr, nullptr},
-        {2, 0, "x=In:;Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In: ;Out:2", true, nullptr, "2"},
-        {2, 0, "x=In:*;Out:*", true, "*", nullptr},
-        {2, 0, "x=In:1;Put:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"a;b\";Out:2", true, "\"a;b\"", "2"},
-        {2, 0, "x=In:'a;b';Out:2", true, "'a;b'", "2"},
-        {2, 0, "x=In:\"a;b;Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"a\\\";b\";Out:2", true, "\"a\\\";b\"", "2"},
-        {2, 3, "x=In:\"a\"\";b\";Out:2", true, "\"a\"\";b\"", "2"},
-        {2, 3, "x=In:\"a\\\";b\";Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"it's\";Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:1;Out:a;b", true, "1", "a;b"},
+        {0, 0, "", true, nullptr, nullptr, false},
+        {2, 0, "", true, nullptr, nullptr, false},
+        {0, 0, "x=5", true, "5", nullptr, true},
+        {1, 0, "x=5", true, nullptr, "5", true},
+        {3, 0, "x=5", true, nullptr, nullptr, true},
+        {0, 0, "x=  5 \t", true, "5", nullptr, true},
+        {0, 0, "x=  ", true, "", nullptr, true},
+        {0, 0, "x==5", true, "=5", nullptr, true},
+        {0, 0, "x=", false, nullptr, nullptr, true},
+        {0, 0, "=5", false, nullptr, nullptr, false},
+        {0, 0, "x5", false, nullptr, nullptr, false},
+        {0, 0, "x=*", true, nullptr, nullptr, true},
+        {0, 0, "x=In:1;Out:2", true, "In:1;Out:2", nullptr, true},
+        {1, 0, "x=In:1;Out:2", true, nullptr, "In:1;Out:2", true},
+        {2, 0, "x=In:1;Out:2", true, "1", "2", false},
+        {2, 0, "x= In: 1 ; Out:2", true, "1", "2", false},
+        {2, 0, "x=in:1;OUT:2", true, "1", "2", false},
+        {2, 0, "x=5", true, "5", nullptr, true},
+        {2, 0, "x=  ", false, nullptr, nullptr, true},
+        {2, 0, "x=In", true, "In", nullptr, true},
+        {2, 0, "x=In:1", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Ou", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Out:", false, nullptr, nullptr, false},
+        {2, 0, "x=In:;Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In: ;Out:2", true, nullptr, "2", false},
+        {2, 0, "x=In:*;Out:*", true, "*", nullptr, false},
+        {2, 0, "x=In:1;Put:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"a;b\";Out:2", true, "\"a;b\"", "2", false},
+        {2, 0, "x=In:'a;b';Out:2", true, "'a;b'", "2", false},
+        {2, 0, "x=In:\"a;b;Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"a\\\";b\";Out:2", true, "\"a\\\";b\"", "2", false},
+        {2, 3, "x=In:\"a\"\";b\";Out:2", true, "\"a\"\";b\"", "2", false},
+        {2, 3, "x=In:'it''s;';Out:2", true, "'it''s;'", "2", false},
+        {2, 3, "x=In:\"a\\\";b\";Out:2", false, nullptr, nullptr, false},
+        {2, 3, "x=In:\"a\"", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"it's\";Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Out:a;b", true, "1", "a;b", false},
     };
     for (const ReadCase& c : cases) {
         std::string in = "unset", out = "unset";
@@ -65,6 +73,7 @@ TEST(ArgumentValueTextTest, ReadsNamesValuesAndTheInOutSchema) {
         EXPECT_EQ(in, c.in != nullptr ? c.in : "unset");
         EXPECT_EQ(outFound, c.out != nullptr);
         EXPECT_EQ(out, c.out != nullptr ? c.out : "unset");
+        EXPECT_EQ(single, c.single);
     }
 }
 
