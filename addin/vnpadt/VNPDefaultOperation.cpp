@@ -57,7 +57,7 @@ bool VNPDefaultOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed
                                  &VNPStubbedOperation::itsVNPDefaultOperation);
 }
 
-// Unlike the SD links, a null operation is a valid answer, and the operation lists this one once.
+// Unlike the SD links, clearing the link with null succeeds, and the model operation lists this one once.
 bool VNPDefaultOperation::setItsVNPOperation(VNPOperation* operation) {
     return runGuarded(kFile, __LINE__, "VNPADT::VNPDefaultOperation::setItsVNPOperation", false, [&] {
         setIsModifiedLocally();
