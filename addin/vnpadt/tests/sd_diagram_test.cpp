@@ -453,6 +453,28 @@ TEST_F(SDTest, FindConcreteItemsThroughReferencesWithoutHangingOnCycles) {
     EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, a), abstractMessage);
 }
 
+// Layers of diagrams, each referring twice to the next: a search that entered a shared diagram
+// once per path would take 2^60 steps before answering that nothing stands for the item.
+TEST_F(SDTest, FindConcreteItemsSearchesASharedDiagramOnce) {
+    std::vector<VNPSD*> layers;
+    for (int i = 0; i < 60; ++i)
+        layers.push_back(diagram("L" + std::to_string(i)));
+    for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
+        refer(layers[i], layers[i + 1]);
+        refer(layers[i], layers[i + 1]);
+    }
+    VNPSDInteractionOccurrence* abstract = CreateVNPSDInteractionOccurrence(sd);
+    VNPSDMessage* abstractMessage = CreateVNPSDMessage(sd);
+    EXPECT_EQ(findConcreteInteractionOccurrence(abstract, layers.front()), abstract);
+    EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, layers.front()), abstractMessage);
+    VNPSDInteractionOccurrence* concrete = CreateVNPSDInteractionOccurrence(layers.back());
+    concrete->setItsAutosarAbstraction(abstract);
+    VNPSDMessage* concreteMessage = CreateVNPSDMessage(layers.back());
+    concreteMessage->setItsAutosarAbstraction(abstractMessage);
+    EXPECT_EQ(findConcreteInteractionOccurrence(abstract, layers.front()), concrete);
+    EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, layers.front()), concreteMessage);
+}
+
 TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
     VNPSDDataFlow* second = CreateVNPSDDataFlow(sd);
