@@ -403,7 +403,19 @@ TEST_F(SDTest, OccurrenceLocations) {
     EXPECT_TRUE(item->getItsVNPSDLocation().empty());
 }
 
+// A condition whose special kind was set elsewhere: objects that cross from the test-execution
+// side may carry any value.
+class RawKindCondition : public VNPSDCondition {
+public:
+    using VNPSDCondition::VNPSDCondition;
+    void setRawKind(std::int32_t kind) { specialKind = kind; }
+};
+
 TEST_F(SDTest, ConditionsWriteTheirKindAndBody) {
+    auto* odd = new RawKindCondition(sd);
+    sd->getItsVNPSDCondition().push_back(odd);
+    odd->setRawKind(5);
+    withXml(odd->getXml(false), [](xmlNodePtr node) { EXPECT_EQ(attribute(node, "specialKind"), "none"); });
     VNPSDCondition* condition = CreateVNPSDCondition(sd);
     EXPECT_TRUE(condition->addSourcelineToBody("a > 1"));
     EXPECT_FALSE(condition->addSourcelineToBody("x\ny"));
@@ -420,6 +432,8 @@ TEST_F(SDTest, ConditionsWriteTheirKindAndBody) {
     withXml(condition->getXml(false), [](xmlNodePtr node) { EXPECT_EQ(attribute(node, "specialKind"), "check_condition"); });
     project->clearModificationAllowed();
     condition->setIsModifiable(false);
+    // The mark comes before the line is looked at, also for a line that is then refused.
+    EXPECT_THROW(condition->addSourcelineToBody("x\ny"), VNPADTNonModifiableMEIsModifiedException);
     EXPECT_THROW(condition->clearBody(), VNPADTNonModifiableMEIsModifiedException);
     EXPECT_EQ(condition->getBody().size(), 2u);
     EXPECT_TRUE(condition->clearBody(true));
@@ -490,6 +504,9 @@ TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     EXPECT_EQ(flow->getDriverCall(), std::list<std::string>{"go();"});
     second->setIsModifiable(false);
     EXPECT_THROW(second->setMessageId("m"), VNPADTNonModifiableMEIsModifiedException);
+    // A refused line still marks the message: the mark comes first and throws here.
+    EXPECT_THROW(second->addSourcelineToDriverInit("a\nb"), VNPADTNonModifiableMEIsModifiedException);
+    EXPECT_TRUE(second->getDriverInit().empty());
     EXPECT_THROW(CreateVNPSDDataFlow(sd), VNPADTNonModifiableMEIsModifiedException);
     project->setModificationAllowed();
     LogSink sink;
