@@ -114,6 +114,13 @@ TEST_F(SDTest, FactoriesLinkTheDiagramToEachKindOfOwnerInCreationOrder) {
     EXPECT_TRUE(first->getIsModifiedLocally());
     EXPECT_FALSE(cls->getIsModifiedLocally());
     EXPECT_TRUE(second->getSuppressModificationTracking());
+    // A diagram without change tracking stays out of the project's change list when marked.
+    project->clearChangeLists();
+    EXPECT_TRUE(second->setActivationCondition("TRUE"));
+    EXPECT_FALSE(second->getIsModifiedLocally());
+    EXPECT_TRUE(project->getModifiedLocallyFlags().empty());
+    EXPECT_TRUE(first->setActivationCondition("TRUE"));
+    EXPECT_EQ(project->getModifiedLocallyFlags().size(), 1u);
     EXPECT_EQ(first->getOwningVNPRhapPackage(), package);
     EXPECT_EQ(first->getOwner(), cls);
     EXPECT_THROW(CreateVNPSD(useCase, false), VNPADTNonModifiableMEIsModifiedException);
@@ -493,6 +500,7 @@ TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
     VNPSDDataFlow* second = CreateVNPSDDataFlow(sd);
     EXPECT_EQ(sd->getItsVNPSDGeneralMessage(), (std::vector<VNPSDGeneralMessage*>{flow, second}));
+    project->clearChangeLists();
     project->clearModificationAllowed();
     flow->setIsModifiable(true);
     EXPECT_FALSE(flow->addSourcelineToDriverCall("a\nb"));
