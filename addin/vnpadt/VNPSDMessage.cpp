@@ -285,7 +285,8 @@ bool VNPSDMessage::clearStubChecks(bool suppressModifiedMark) {
 }
 
 // One pass over the text: the name up to the first "=", then (in mode 2 only) the schema
-// "In:...;Out:..." or a plain value. Outputs are set only on success.
+// "In:...;Out:..." or a plain value. singleValue is set as soon as a plain value is taken (also when
+// that value then proves empty); the values and their found flags only on success.
 bool VNPSDMessage::parseArgumentValueText(const std::string& text, std::int32_t mode, std::int32_t language,
                                           std::string& inValue, std::string& outValue, bool& inFound,
                                           bool& outFound, bool& singleValue) {
@@ -320,9 +321,10 @@ bool VNPSDMessage::parseArgumentValueText(const std::string& text, std::int32_t 
             single = false;
         }
     }
+    if (single)
+        singleValue = true;
     if (valueStart >= n)
         return false;
-    singleValue = single;
     if (haveIn) {
         std::string in = trimBlanks(text, inStart, inEnd);
         if (!in.empty()) {

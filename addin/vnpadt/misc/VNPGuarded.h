@@ -23,11 +23,12 @@ Result runGuarded(const char* file, std::int32_t line, const char* operation, Re
     }
 }
 
-// The factory protocol of the value records (constants, value specs): no modifiability test and no
-// modified mark. make() builds the record, valid(record) is its validity test (a record failing it
-// is deleted without a report), link(record) puts it into its owner. An allocation failure reports
-// 11503; any other exception deletes the record, and then a VNPADTException passes and anything
-// else is reported with 11504; both give null.
+// The factory protocol of the value records (constants, value specs, tolerances): no modifiability
+// test and no modified mark of the record. make() builds the record and link(record) puts it into
+// its owner (a tolerance's link marks its test case first). The records hold their texts by value,
+// so there is no validity test to fail. When make or link throws, the record is released and
+// deleted: an allocation failure then reports 11503 and gives null, a VNPADTException passes, and
+// anything else is reported with 11504 and gives null.
 template <class T, class Make, class Link>
 T* runRecordFactory(const char* file, std::int32_t line, const char* factoryName, Make make, Link link) {
     T* record = nullptr;

@@ -4,9 +4,11 @@
 #include "VNPADT.h"
 #include "VNPLogSink.h"
 #include "VNPTestModelBuilder.h"
+#include "VNPXmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,40 +22,48 @@ struct ReadCase {
     bool ok;
     const char* in;   // null: no in value found
     const char* out;  // null: no out value found
+    bool single;      // a plain value was taken rather than the schema
 };
 
 TEST(ArgumentValueTextTest, ReadsNamesValuesAndTheInOutSchema) {
     const std::vector<ReadCase> cases = {
-        {0, 0, "", true, nullptr, nullptr},
-        {2, 0, "", true, nullptr, nullptr},
-        {0, 0, "x=5", true, "5", nullptr},
-        {1, 0, "x=5", true, nullptr, "5"},
-        {3, 0, "x=5", true, nullptr, nullptr},
-        {0, 0, "x=  5 \t", true, "5", nullptr},
-        {0, 0, "x=  ", true, "", nullptr},
-        {0, 0, "x=", false, nullptr, nullptr},
-        {0, 0, "=5", false, nullptr, nullptr},
-        {0, 0, "x5", false, nullptr, nullptr},
-        {0, 0, "x=*", true, nullptr, nullptr},
-        {0, 0, "x=In:1;Out:2", true, "In:1;Out:2", nullptr},
-        {2, 0, "x=In:1;Out:2", true, "1", "2"},
-        {2, 0, "x= In: 1 ; Out:2", true, "1", "2"},
-        {2, 0, "x=in:1;OUT:2", true, "1", "2"},
-        {2, 0, "x=5", true, "5", nullptr},
-        {2, 0, "x=In:1", false, nullptr, nullptr},
-        {2, 0, "x=In:1;Out:", false, nullptr, nullptr},
-        {2, 0, "x=In:;Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In: ;Out:2", true, nullptr, "2"},
-        {2, 0, "x=In:*;Out:*", true, "*", nullptr},
-        {2, 0, "x=In:1;Put:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"a;b\";Out:2", true, "\"a;b\"", "2"},
-        {2, 0, "x=In:'a;b';Out:2", true, "'a;b'", "2"},
-        {2, 0, "x=In:\"a;b;Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"a\\\";b\";Out:2", true, "\"a\\\";b\"", "2"},
-        {2, 3, "x=In:\"a\"\";b\";Out:2", true, "\"a\"\";b\"", "2"},
-        {2, 3, "x=In:\"a\\\";b\";Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:\"it's\";Out:2", false, nullptr, nullptr},
-        {2, 0, "x=In:1;Out:a;b", true, "1", "a;b"},
+        {0, 0, "", true, nullptr, nullptr, false},
+        {2, 0, "", true, nullptr, nullptr, false},
+        {0, 0, "x=5", true, "5", nullptr, true},
+        {1, 0, "x=5", true, nullptr, "5", true},
+        {3, 0, "x=5", true, nullptr, nullptr, true},
+        {0, 0, "x=  5 \t", true, "5", nullptr, true},
+        {0, 0, "x=  ", true, "", nullptr, true},
+        {0, 0, "x==5", true, "=5", nullptr, true},
+        {0, 0, "x=", false, nullptr, nullptr, true},
+        {0, 0, "=5", false, nullptr, nullptr, false},
+        {0, 0, "x5", false, nullptr, nullptr, false},
+        {0, 0, "x=*", true, nullptr, nullptr, true},
+        {0, 0, "x=In:1;Out:2", true, "In:1;Out:2", nullptr, true},
+        {1, 0, "x=In:1;Out:2", true, nullptr, "In:1;Out:2", true},
+        {2, 0, "x=In:1;Out:2", true, "1", "2", false},
+        {2, 0, "x= In: 1 ; Out:2", true, "1", "2", false},
+        {2, 0, "x=in:1;OUT:2", true, "1", "2", false},
+        {2, 0, "x=5", true, "5", nullptr, true},
+        {2, 0, "x=  ", false, nullptr, nullptr, true},
+        {2, 0, "x=In", true, "In", nullptr, true},
+        {2, 0, "x=In:1", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Ou", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Out:", false, nullptr, nullptr, false},
+        {2, 0, "x=In:;Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In: ;Out:2", true, nullptr, "2", false},
+        {2, 0, "x=In:*;Out:*", true, "*", nullptr, false},
+        {2, 0, "x=In:1;Put:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"a;b\";Out:2", true, "\"a;b\"", "2", false},
+        {2, 0, "x=In:'a;b';Out:2", true, "'a;b'", "2", false},
+        {2, 0, "x=In:\"a;b;Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"a\\\";b\";Out:2", true, "\"a\\\";b\"", "2", false},
+        {2, 3, "x=In:\"a\"\";b\";Out:2", true, "\"a\"\";b\"", "2", false},
+        {2, 3, "x=In:'it''s;';Out:2", true, "'it''s;'", "2", false},
+        {2, 3, "x=In:\"a\\\";b\";Out:2", false, nullptr, nullptr, false},
+        {2, 3, "x=In:\"a\"", false, nullptr, nullptr, false},
+        {2, 0, "x=In:\"it's\";Out:2", false, nullptr, nullptr, false},
+        {2, 0, "x=In:1;Out:a;b", true, "1", "a;b", false},
     };
     for (const ReadCase& c : cases) {
         std::string in = "unset", out = "unset";
@@ -65,6 +75,7 @@ TEST(ArgumentValueTextTest, ReadsNamesValuesAndTheInOutSchema) {
         EXPECT_EQ(in, c.in != nullptr ? c.in : "unset");
         EXPECT_EQ(outFound, c.out != nullptr);
         EXPECT_EQ(out, c.out != nullptr ? c.out : "unset");
+        EXPECT_EQ(single, c.single);
     }
 }
 
@@ -176,6 +187,40 @@ TEST_F(MessageValuesTest, DataFlowAbstractionGivesTheValuesOnce) {
     EXPECT_EQ(message->getItsVNPArgInValueSpec(true)[0]->getItsVNPRhapArgument(), last);
 }
 
+// The value of a data-flow abstraction goes to the last argument, as an in or out value by its
+// direction; under the code-type interpretation an out argument takes it as an in value.
+TEST_F(MessageValuesTest, DataFlowValueFollowsTheLastArgumentsDirection) {
+    struct DeriveCase {
+        std::int32_t direction;
+        bool codeType;
+        std::size_t in;
+        std::size_t out;
+    };
+    const std::vector<DeriveCase> cases = {
+        {0, false, 1, 0}, {1, false, 0, 1}, {2, false, 1, 1}, {3, false, 0, 0},
+        {0, true, 1, 0},  {1, true, 1, 0},  {2, true, 1, 0},  {3, true, 0, 0},
+    };
+    VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
+    CreateVNPConstant(CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(flow))->setValue("7");
+    for (const DeriveCase& c : cases) {
+        SCOPED_TRACE("direction " + std::to_string(c.direction) + (c.codeType ? " code type" : ""));
+        package->setProperty("Probatron.Settings.MessageSignatureInterpretation", c.codeType ? "CodeType" : "");
+        VNPOperation* op = CreateVNPOperation(cls);
+        CreateVNPRhapArgument(op)->setDirection(2);  // not the last one: never takes the value
+        VNPRhapArgument* last = CreateVNPRhapArgument(op);
+        last->setDirection(c.direction);
+        VNPSDMessage* m = CreateVNPSDMessage(sd);
+        m->setItsVNPRhapInterfaceItem(op);
+        m->setItsAutosarAbstraction(flow);
+        ASSERT_EQ(m->getItsVNPArgInValueSpec(true).size(), c.in);
+        ASSERT_EQ(m->getItsVNPArgOutValueSpec(true).size(), c.out);
+        for (VNPArgValueSpec* spec : m->getItsVNPArgInValueSpec(false))
+            EXPECT_EQ(spec->getItsVNPRhapArgument(), last);
+        for (VNPArgValueSpec* spec : m->getItsVNPArgOutValueSpec(false))
+            EXPECT_EQ(valueOf(spec), "7");
+    }
+}
+
 TEST_F(MessageValuesTest, AbstractionsAnswerAndLoseTheirOwnSpecs) {
     VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
     VNPSDDataFlow* abstractFlow = CreateVNPSDDataFlow(sd);
@@ -196,6 +241,18 @@ TEST_F(MessageValuesTest, AbstractionsAnswerAndLoseTheirOwnSpecs) {
     auto* ownReturn = CreateVNPReturnValueSpecAsConstant(message);
     message->setItsAutosarAbstraction(abstract);
     EXPECT_EQ(message->getItsVNPReturnValueSpec(), abstractReturn);
+    // The in and out values are the abstraction's too, and the message's deletes work on them.
+    auto* abstractIn = CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(abstract);
+    auto* abstractOut = CreateVNPArgOutValueSpec<VNPArgValueSpecAsConstant>(abstract);
+    auto* ownIn = CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(message);
+    EXPECT_EQ(message->getItsVNPArgInValueSpec(true), std::vector<VNPArgValueSpec*>{abstractIn});
+    EXPECT_EQ(message->getItsVNPArgOutValueSpec(true), std::vector<VNPArgValueSpec*>{abstractOut});
+    EXPECT_FALSE(message->deleteItsVNPArgInValueSpec(ownIn));
+    EXPECT_TRUE(message->deleteItsVNPArgInValueSpec(abstractIn));
+    EXPECT_TRUE(message->deleteItsVNPArgOutValueSpec(abstractOut));
+    EXPECT_TRUE(abstract->getItsVNPArgInValueSpec(false).empty());
+    EXPECT_TRUE(abstract->getItsVNPArgOutValueSpec(false).empty());
+    EXPECT_TRUE(ownIn->deleteFromOwner());
     EXPECT_TRUE(ownReturn->deleteFromOwner());
     EXPECT_EQ(abstract->getItsVNPReturnValueSpec(), abstractReturn);
     message->setItsAutosarAbstraction(nullptr);
@@ -206,6 +263,14 @@ TEST_F(MessageValuesTest, AbstractionsAnswerAndLoseTheirOwnSpecs) {
     EXPECT_TRUE(message->getItsVNPArgInValueSpec(false).empty());
     EXPECT_TRUE(own->deleteFromOwner());
     EXPECT_EQ(flow->getItsVNPArgValueSpec(), nullptr);
+    // Only the flow's own value counts: one is made while the abstraction holds one, and a
+    // second gives null without a report.
+    CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(abstractFlow);
+    flow->setItsAutosarAbstraction(abstractFlow);
+    LogSink sink;
+    EXPECT_NE(CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(flow), nullptr);
+    EXPECT_EQ(CreateVNPArgValueSpec<VNPArgValueSpecAsRange>(flow), nullptr);
+    EXPECT_TRUE(sink.reports().empty());
 }
 
 TEST_F(MessageValuesTest, FactoriesAppendInOrderAndRefuseASecondPart) {
@@ -273,6 +338,73 @@ TEST_F(MessageValuesTest, XmlOfMessagesSpecsAndConstants) {
     EXPECT_STREQ(reinterpret_cast<const char*>(kind), "smk_reply");
     xmlFree(kind);
     xmlFreeNode(node);
+}
+
+// After the general message's element come the value specs (each writing its base part and its
+// constants), the interface item, the instances and the stub lines.
+TEST_F(MessageValuesTest, MessageWritesItsValueRolesInOrder) {
+    VNPRhapArgument* x = argument(0);
+    message->setItsVNPRhapInterfaceItem(operation);
+    message->addSourcelineToStubBody("ret = 1;");
+    auto* in = CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(message);
+    in->setItsVNPRhapArgument(x);
+    VNPConstant* five = CreateVNPConstant(in);
+    five->setValue("5");
+    auto* out = CreateVNPArgOutValueSpec<VNPArgValueSpecAsRange>(message);
+    VNPConstant* one = CreateVNPConstant_lower(out);
+    one->setValue("1");
+    one->setName("low");
+    auto* returned = CreateVNPReturnValueSpecAsConstant(message);
+    auto id = [](auto* element) { return std::string(element->getXmlId()); };
+    auto base = [&](const std::string& argumentRef) {
+        return "<VNPArgValueSpec><VNPArgValueSpec_itsVNPSDMessage><Ref id=\"" + id(message) +
+               "\"/></VNPArgValueSpec_itsVNPSDMessage><VNPArgValueSpec_itsVNPSDDataFlow/>" +
+               (argumentRef.empty() ? "<VNPArgValueSpec_itsVNPRhapArgument/>"
+                                    : "<VNPArgValueSpec_itsVNPRhapArgument><Ref id=\"" + argumentRef +
+                                          "\"/></VNPArgValueSpec_itsVNPRhapArgument>") +
+               "</VNPArgValueSpec>";
+    };
+    const std::string expected =
+        "<VNPSDMessage_itsVNPArgInValueSpec><VNPArgValueSpecAsConstant id=\"" + id(in) + "\">" + base(id(x)) +
+        "<VNPArgValueSpecAsConstant_itsVNPConstant><VNPConstant id=\"" + id(five) +
+        "\" value=\"5\" name=\"\"><VNPConstant_itsVNPArgValueSpecAsConstant><Ref id=\"" + id(in) +
+        "\"/></VNPConstant_itsVNPArgValueSpecAsConstant><VNPConstant_itsVNPEnumType/>"
+        "<VNPConstant_itsVNPArgValueSpecAsRange/></VNPConstant></VNPArgValueSpecAsConstant_itsVNPConstant>"
+        "</VNPArgValueSpecAsConstant></VNPSDMessage_itsVNPArgInValueSpec>"
+        "<VNPSDMessage_itsVNPArgOutValueSpec><VNPArgValueSpecAsRange id=\"" + id(out) + "\">" + base("") +
+        "<VNPArgValueSpecAsRange_itsLowerBound><VNPConstant id=\"" + id(one) +
+        "\" value=\"1\" name=\"low\"><VNPConstant_itsVNPArgValueSpecAsConstant/><VNPConstant_itsVNPEnumType/>"
+        "<VNPConstant_itsVNPArgValueSpecAsRange><Ref id=\"" + id(out) +
+        "\"/></VNPConstant_itsVNPArgValueSpecAsRange></VNPConstant></VNPArgValueSpecAsRange_itsLowerBound>"
+        "<VNPArgValueSpecAsRange_itsUpperBound/></VNPArgValueSpecAsRange></VNPSDMessage_itsVNPArgOutValueSpec>"
+        "<VNPSDMessage_itsVNPReturnValueSpec><VNPArgValueSpecAsConstant id=\"" + id(returned) + "\">" +
+        base("") +
+        "<VNPArgValueSpecAsConstant_itsVNPConstant/></VNPArgValueSpecAsConstant></VNPSDMessage_itsVNPReturnValueSpec>"
+        "<VNPSDMessage_itsVNPRhapInterfaceItem><Ref id=\"" + id(operation) +
+        "\"/></VNPSDMessage_itsVNPRhapInterfaceItem><VNPSDMessage_itsVNPSDMessageInstance/>"
+        "<VNPSDMessage_stubBody><Line code=\"ret = 1;\"/></VNPSDMessage_stubBody><VNPSDMessage_stubChecks/>";
+    for (bool sorted : {false, true}) {
+        xmlNodePtr node = message->getXml(sorted);
+        ASSERT_NE(node, nullptr);
+        xmlChar* kind = xmlGetProp(node, BAD_CAST "kind");
+        EXPECT_STREQ(reinterpret_cast<const char*>(kind), "smk_call");
+        xmlFree(kind);
+        ASSERT_NE(node->children, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(node->children->name), "VNPSDGeneralMessage");
+        std::string roles;
+        for (xmlNodePtr role = node->children->next; role != nullptr; role = role->next)
+            roles += std::regex_replace(xmlNodeToText(role), std::regex(">\\s+<"), "><");
+        EXPECT_EQ(roles, expected);
+        xmlFreeNode(node);
+    }
+}
+
+TEST_F(MessageValuesTest, TheInterfaceItemListsTheMessageOnce) {
+    EXPECT_TRUE(message->setItsVNPRhapInterfaceItem(operation));
+    EXPECT_TRUE(message->setItsVNPRhapInterfaceItem(operation));
+    EXPECT_EQ(operation->getItsVNPSDMessage(), std::list<VNPSDMessage*>{message});
+    EXPECT_FALSE(message->setItsVNPRhapInterfaceItem(nullptr));
+    EXPECT_TRUE(operation->getItsVNPSDMessage().empty());
 }
 
 TEST_F(MessageValuesTest, EnumerationLiteralsComeInCreationOrder) {
