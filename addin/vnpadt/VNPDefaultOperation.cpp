@@ -16,11 +16,8 @@ VNPDefaultOperation::VNPDefaultOperation(VNPTestComponentClass* owner)
 
 // Nothing is marked modified; the partners only lose their link.
 VNPDefaultOperation::~VNPDefaultOperation() {
-    if (itsVNPStubbedOperation != nullptr)
-        itsVNPStubbedOperation->itsVNPDefaultOperation = nullptr;
-    itsVNPStubbedOperation = nullptr;
-    if (itsVNPOperation != nullptr)
-        std::erase(itsVNPOperation->getItsVNPDefaultOperation(), this);
+    testops::unpair(this, &VNPDefaultOperation::itsVNPStubbedOperation, &VNPStubbedOperation::itsVNPDefaultOperation);
+    testops::unlist(itsVNPOperation, &VNPOperation::getItsVNPDefaultOperation, this);
     itsVNPOperation = nullptr;
 }
 
@@ -29,18 +26,12 @@ bool VNPDefaultOperation::deleteFromOwner() {
 }
 
 xmlNodePtr VNPDefaultOperation::getXml(bool sortChildren) {
-    xmlNodePtr node = testops::xmlFrame(this, sortChildren, "VNPDefaultOperation",
-                                        "VNPDefaultOperation_itsVNPTestComponentClass", kFile,
-                                        "VNPADT::VNPDefaultOperation::getXml");
-    if (node == nullptr)
-        return nullptr;
-    if (!roles::appendRef(node, "VNPDefaultOperation_itsVNPStubbedOperation", itsVNPStubbedOperation) ||
-        !roles::appendRef(node, "VNPDefaultOperation_itsVNPOperation", itsVNPOperation)) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPDefaultOperation::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return testops::xmlElement(this, sortChildren, "VNPDefaultOperation", "VNPDefaultOperation_itsVNPTestComponentClass",
+                               kFile, __LINE__, "VNPADT::VNPDefaultOperation::getXml", [this](xmlNodePtr node) {
+                                   return roles::appendRef(node, "VNPDefaultOperation_itsVNPStubbedOperation",
+                                                           itsVNPStubbedOperation) &&
+                                          roles::appendRef(node, "VNPDefaultOperation_itsVNPOperation", itsVNPOperation);
+                               });
 }
 
 const char* VNPDefaultOperation::getXmlId() { return VNPADT::getXmlId(this); }
@@ -60,35 +51,17 @@ VNPRhapModelElement* VNPDefaultOperation::getOwner() { return itsVNPTestComponen
 void VNPDefaultOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }
 VNPClass* VNPDefaultOperation::getOwningClass() { return itsVNPTestComponentClass; }
 
-// The one-to-one pairing: the former partners of both operations are left without partner. Every
-// operation whose link changes is marked before any link changes, so one that may not be changed
-// stops the pairing with all links as they were; a link changed on one side only would dangle once
-// the other side is deleted.
+// The one-to-one pairing: the former partners of both operations are left without partner.
 bool VNPDefaultOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
-    if (stubbed == nullptr)
-        return false;
-    VNPDefaultOperation* partnersFormer = stubbed->itsVNPDefaultOperation;
-    VNPStubbedOperation* ownFormer = itsVNPStubbedOperation;
-    setIsModifiedLocally();
-    if (partnersFormer != nullptr)
-        partnersFormer->setIsModifiedLocally();
-    if (ownFormer != nullptr)
-        ownFormer->setIsModifiedLocally();
-    stubbed->setIsModifiedLocally();
-    if (partnersFormer != nullptr)
-        partnersFormer->itsVNPStubbedOperation = nullptr;
-    if (ownFormer != nullptr)
-        ownFormer->itsVNPDefaultOperation = nullptr;
-    itsVNPStubbedOperation = stubbed;
-    stubbed->itsVNPDefaultOperation = this;
-    return true;
+    return testops::pairOneToOne(this, stubbed, &VNPDefaultOperation::itsVNPStubbedOperation,
+                                 &VNPStubbedOperation::itsVNPDefaultOperation);
 }
 
+// Unlike the SD links, clearing the link with null succeeds, and the model operation lists this one once.
 bool VNPDefaultOperation::setItsVNPOperation(VNPOperation* operation) {
-    try {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPDefaultOperation::setItsVNPOperation", false, [&] {
         setIsModifiedLocally();
-        if (itsVNPOperation != nullptr)
-            std::erase(itsVNPOperation->getItsVNPDefaultOperation(), this);
+        testops::unlist(itsVNPOperation, &VNPOperation::getItsVNPDefaultOperation, this);
         itsVNPOperation = operation;
         if (operation != nullptr) {
             auto& listed = operation->getItsVNPDefaultOperation();
@@ -96,12 +69,7 @@ bool VNPDefaultOperation::setItsVNPOperation(VNPOperation* operation) {
                 listed.push_back(this);
         }
         return true;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPDefaultOperation::setItsVNPOperation");
-        return false;
-    }
+    });
 }
 
 VNPDefaultOperation* CreateVNPDefaultOperation(VNPTestComponentClass* owner) {
@@ -110,24 +78,9 @@ VNPDefaultOperation* CreateVNPDefaultOperation(VNPTestComponentClass* owner) {
 }
 
 bool ConsistencyCheck(const VNPDefaultOperation* operation) {
-    try {
-        if (operation == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPDefaultOperation");
-            return false;
-        }
-        bool ok = true;
-        if (operation->getItsVNPStubbedOperation() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
-                                      "VNPADT::VNPDefaultOperation::itsVNPStubbedOperation");
-            ok = false;
-        }
-        return testops::checkOperationPart(operation) && ok;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
-        return false;
-    }
+    return testops::check(operation, kFile, __LINE__, "VNPADT::VNPDefaultOperation",
+                          std::pair{&VNPDefaultOperation::getItsVNPStubbedOperation,
+                                    "VNPADT::VNPDefaultOperation::itsVNPStubbedOperation"});
 }
 
 } // namespace VNPADT

@@ -5,7 +5,6 @@
 #include "VNPSDMessageInstance.h"
 #include "VNPTestOperations.h"
 
-#include <algorithm>
 
 namespace VNPADT {
 
@@ -18,13 +17,9 @@ VNPDriverOperation::VNPDriverOperation(VNPTestComponentClass* owner)
 
 // Nothing is marked modified; every element that lists or names the driver lets go of it.
 VNPDriverOperation::~VNPDriverOperation() {
-    if (itsVNPSDItem != nullptr)
-        std::erase(itsVNPSDItem->getItsVNPDriverOperation(), this);
-    if (itsVNPSDInstance != nullptr)
-        std::erase(itsVNPSDInstance->getItsVNPDriverOperation(), this);
-    for (VNPSDMessageInstance* messageInstance : itsVNPSDMessageInstance)
-        messageInstance->itsVNPDriverOperation = nullptr;
-    itsVNPSDMessageInstance.clear();
+    testops::unlist(itsVNPSDItem, &VNPSDItem::getItsVNPDriverOperation, this);
+    testops::unlist(itsVNPSDInstance, &VNPSDInstance::getItsVNPDriverOperation, this);
+    testops::releaseBackLinks(itsVNPSDMessageInstance, &VNPSDMessageInstance::itsVNPDriverOperation);
 }
 
 bool VNPDriverOperation::deleteFromOwner() {
@@ -32,19 +27,13 @@ bool VNPDriverOperation::deleteFromOwner() {
 }
 
 xmlNodePtr VNPDriverOperation::getXml(bool sortChildren) {
-    xmlNodePtr node = testops::xmlFrame(this, sortChildren, "VNPDriverOperation",
-                                        "VNPDriverOperation_itsVNPTestComponentClass", kFile,
-                                        "VNPADT::VNPDriverOperation::getXml");
-    if (node == nullptr)
-        return nullptr;
-    if (!testops::appendRecordRefs(node, "VNPDriverOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) ||
-        !roles::appendRef(node, "VNPDriverOperation_itsVNPSDItem", itsVNPSDItem) ||
-        !roles::appendRef(node, "VNPDriverOperation_itsVNPSDInstance", itsVNPSDInstance)) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPDriverOperation::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return testops::xmlElement(
+        this, sortChildren, "VNPDriverOperation", "VNPDriverOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        "VNPADT::VNPDriverOperation::getXml", [this](xmlNodePtr node) {
+            return testops::appendRecordRefs(node, "VNPDriverOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
+                   roles::appendRef(node, "VNPDriverOperation_itsVNPSDItem", itsVNPSDItem) &&
+                   roles::appendRef(node, "VNPDriverOperation_itsVNPSDInstance", itsVNPSDInstance);
+        });
 }
 
 const char* VNPDriverOperation::getXmlId() { return VNPADT::getXmlId(this); }
@@ -66,23 +55,11 @@ VNPClass* VNPDriverOperation::getOwningClass() { return itsVNPTestComponentClass
 
 // The SD links are not owned: the item and the SD instance keep lists of their drivers.
 bool VNPDriverOperation::setItsVNPSDItem(VNPSDItem* item) {
-    setIsModifiedLocally();
-    if (itsVNPSDItem != nullptr)
-        std::erase(itsVNPSDItem->getItsVNPDriverOperation(), this);
-    itsVNPSDItem = item;
-    if (item != nullptr)
-        item->getItsVNPDriverOperation().push_back(this);
-    return item != nullptr;
+    return testops::relinkListed(this, itsVNPSDItem, item, &VNPSDItem::getItsVNPDriverOperation);
 }
 
 bool VNPDriverOperation::setItsVNPSDInstance(VNPSDInstance* sdInstance) {
-    setIsModifiedLocally();
-    if (itsVNPSDInstance != nullptr)
-        std::erase(itsVNPSDInstance->getItsVNPDriverOperation(), this);
-    itsVNPSDInstance = sdInstance;
-    if (sdInstance != nullptr)
-        sdInstance->getItsVNPDriverOperation().push_back(this);
-    return sdInstance != nullptr;
+    return testops::relinkListed(this, itsVNPSDInstance, sdInstance, &VNPSDInstance::getItsVNPDriverOperation);
 }
 
 VNPRhapDependency* VNPDriverOperation::getItsInteractionOccurrenceDependency() {
@@ -98,28 +75,10 @@ VNPDriverOperation* CreateVNPDriverOperation(VNPTestComponentClass* owner) {
 }
 
 bool ConsistencyCheck(const VNPDriverOperation* operation) {
-    try {
-        if (operation == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPDriverOperation");
-            return false;
-        }
-        bool ok = true;
-        if (operation->getItsVNPSDItem() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPDriverOperation::itsVNPSDItem");
-            ok = false;
-        }
-        if (operation->getItsVNPSDInstance() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
-                                      "VNPADT::VNPDriverOperation::itsVNPSDInstance");
-            ok = false;
-        }
-        return testops::checkOperationPart(operation) && ok;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
-        return false;
-    }
+    return testops::check(
+        operation, kFile, __LINE__, "VNPADT::VNPDriverOperation",
+        std::pair{&VNPDriverOperation::getItsVNPSDItem, "VNPADT::VNPDriverOperation::itsVNPSDItem"},
+        std::pair{&VNPDriverOperation::getItsVNPSDInstance, "VNPADT::VNPDriverOperation::itsVNPSDInstance"});
 }
 
 } // namespace VNPADT

@@ -1,53 +1,108 @@
 #include "VNPLocationInIOTN.h"
 
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
 #include "VNPLifeline.h"
 #include "VNPLocationOfTestComponentClassInIOTN.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
 #include "VNPSDLocation.h"
+#include "VNPXml.h"
+
+#include <list>
 
 namespace VNPADT {
 
+namespace {
+
+const char kFile[] = "VNPLocationInIOTN.cpp";
+
+// Takes the location out of the old target's list (every entry), stores the new target and appends
+// the location to its list. True when a target was given.
+template <class Target>
+bool relink(VNPLocationInIOTN* self, Target*& slot, Target* target) {
+    if (slot != nullptr)
+        std::erase(slot->getItsVNPLocationInIOTN(), self);
+    slot = target;
+    if (target != nullptr)
+        target->getItsVNPLocationInIOTN().push_back(self);
+    return target != nullptr;
+}
+
+} // namespace
+
 VNPLocationInIOTN::VNPLocationInIOTN(VNPLifeline* owner) : itsVNPLifeline(owner) {}
 
-VNPLocationInIOTN::~VNPLocationInIOTN() {}
+// The node, the SD instance, the diagram location and the class record stop listing the location;
+// the lifeline has taken it out of its vector before deleting it.
+VNPLocationInIOTN::~VNPLocationInIOTN() {
+    if (itsVNPSDInteractionOccurrenceTreeNode != nullptr)
+        std::erase(itsVNPSDInteractionOccurrenceTreeNode->getItsVNPLocationInIOTN(), this);
+    if (itsVNPSDInstance != nullptr)
+        std::erase(itsVNPSDInstance->getItsVNPLocationInIOTN(), this);
+    if (itsVNPSDLocation != nullptr)
+        std::erase(itsVNPSDLocation->getItsVNPLocationInIOTN(), this);
+    if (itsVNPLocationOfTestComponentClassInIOTN != nullptr)
+        std::erase(itsVNPLocationOfTestComponentClassInIOTN->getItsVNPLocationInIOTN(), this);
+}
 
 const char* VNPLocationInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPLocationInIOTN::getKind() const { return 25; }
 bool VNPLocationInIOTN::isKindOf(std::int32_t kind) const { return kind == 25; }
 void VNPLocationInIOTN::releaseOwnedElements() {}
 
-VNPTestModel* VNPLocationInIOTN::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::getOwningVNPTestModel");
+VNPTestModel* VNPLocationInIOTN::getOwningVNPTestModel() { return itsVNPLifeline->getOwningVNPTestModel(); }
+VNPRhapProject* VNPLocationInIOTN::getOwningVNPRhapProject() { return itsVNPLifeline->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPLocationInIOTN::getOwningVNPRhapPackage() { return itsVNPLifeline->getOwningVNPRhapPackage(); }
+bool VNPLocationInIOTN::deleteFromOwner() { return itsVNPLifeline->deleteItsVNPLocationInIOTN(this); }
+
+bool VNPLocationInIOTN::setItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* node) {
+    return relink(this, itsVNPSDInteractionOccurrenceTreeNode, node);
 }
-VNPRhapProject* VNPLocationInIOTN::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::getOwningVNPRhapProject");
+bool VNPLocationInIOTN::setItsVNPSDInstance(VNPSDInstance* instance) {
+    return relink(this, itsVNPSDInstance, instance);
 }
-VNPRhapPackage* VNPLocationInIOTN::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::getOwningVNPRhapPackage");
+bool VNPLocationInIOTN::setItsVNPSDLocation(VNPSDLocation* location) {
+    return relink(this, itsVNPSDLocation, location);
 }
-xmlNodePtr VNPLocationInIOTN::getXml(bool) { notYetBuilt("VNPADT::VNPLocationInIOTN::getXml"); }
-bool VNPLocationInIOTN::deleteFromOwner() { notYetBuilt("VNPADT::VNPLocationInIOTN::deleteFromOwner"); }
-bool VNPLocationInIOTN::setItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::setItsVNPSDInteractionOccurrenceTreeNode");
+bool VNPLocationInIOTN::setItsVNPLocationOfTestComponentClassInIOTN(VNPLocationOfTestComponentClassInIOTN* record) {
+    return relink(this, itsVNPLocationOfTestComponentClassInIOTN, record);
 }
-bool VNPLocationInIOTN::setItsVNPSDInstance(VNPSDInstance*) {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::setItsVNPSDInstance");
+
+// The class record and the lifeline are not written: the lifeline writes its locations.
+xmlNodePtr VNPLocationInIOTN::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLocationInIOTN");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLocationInIOTN::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeInt(node, "iterations", iterations) &&
+              roles::appendRef(node, "VNPLocationInIOTN_itsVNPSDInteractionOccurrenceTreeNode",
+                               itsVNPSDInteractionOccurrenceTreeNode) &&
+              roles::appendRef(node, "VNPLocationInIOTN_itsVNPSDInstance", itsVNPSDInstance) &&
+              roles::appendRef(node, "VNPLocationInIOTN_itsVNPSDLocation", itsVNPSDLocation);
+    if (!ok) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-bool VNPLocationInIOTN::setItsVNPSDLocation(VNPSDLocation*) {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::setItsVNPSDLocation");
+
+bool ConsistencyCheck(const VNPLocationInIOTN* location) {
+    if (location == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationInIOTN");
+        return false;
+    }
+    return true;
 }
-bool VNPLocationInIOTN::setItsVNPLocationOfTestComponentClassInIOTN(VNPLocationOfTestComponentClassInIOTN*) {
-    notYetBuilt("VNPADT::VNPLocationInIOTN::setItsVNPLocationOfTestComponentClassInIOTN");
-}
-bool ConsistencyCheck(const VNPLocationInIOTN*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPLocationInIOTN*)");
-}
-VNPLocationInIOTN* CreateVNPLocationInIOTN(VNPLifeline*) {
-    notYetBuilt("VNPADT::CreateVNPLocationInIOTN");
+
+VNPLocationInIOTN* CreateVNPLocationInIOTN(VNPLifeline* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPLocationInIOTN>(
+        kFile, __LINE__, "VNPADT::CreateVNPLocationInIOTN", [owner] { return new VNPLocationInIOTN(owner); },
+        [owner](VNPLocationInIOTN* location) { owner->getItsVNPLocationInIOTN().push_back(location); });
 }
 
 } // namespace VNPADT

@@ -1,18 +1,33 @@
 #include "VNPLocationOfTestComponentClassInIOTN.h"
 
+#include "VNPGuarded.h"
+#include "VNPLifeline.h"
 #include "VNPLocationInIOTN.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPTestComponentClass.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPLocationOfTestComponentClassInIOTN.cpp";
+
+} // namespace
 
 VNPLocationOfTestComponentClassInIOTN::VNPLocationOfTestComponentClassInIOTN(VNPSDInstance* owner)
     : itsVNPSDInstance(owner) {}
 
-VNPLocationOfTestComponentClassInIOTN::~VNPLocationOfTestComponentClassInIOTN() {}
+// The class stops listing the record; the tree locations live on with their lifelines and only
+// lose the record.
+VNPLocationOfTestComponentClassInIOTN::~VNPLocationOfTestComponentClassInIOTN() {
+    if (itsVNPTestComponentClass != nullptr)
+        std::erase(itsVNPTestComponentClass->getItsVNPLocationOfTestComponentClassInIOTN(), this);
+    for (VNPLocationInIOTN* location : itsVNPLocationInIOTN)
+        location->itsVNPLocationOfTestComponentClassInIOTN = nullptr;
+    itsVNPLocationInIOTN.clear();
+}
 
 const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPLocationOfTestComponentClassInIOTN::getKind() const { return 26; }
@@ -20,31 +35,69 @@ bool VNPLocationOfTestComponentClassInIOTN::isKindOf(std::int32_t kind) const { 
 void VNPLocationOfTestComponentClassInIOTN::releaseOwnedElements() {}
 
 VNPTestModel* VNPLocationOfTestComponentClassInIOTN::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getOwningVNPTestModel");
+    return itsVNPSDInstance->getOwningVNPTestModel();
 }
 VNPRhapProject* VNPLocationOfTestComponentClassInIOTN::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getOwningVNPRhapProject");
+    return itsVNPSDInstance->getOwningVNPRhapProject();
 }
 VNPRhapPackage* VNPLocationOfTestComponentClassInIOTN::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getOwningVNPRhapPackage");
-}
-xmlNodePtr VNPLocationOfTestComponentClassInIOTN::getXml(bool) {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getXml");
+    return itsVNPSDInstance->getOwningVNPRhapPackage();
 }
 bool VNPLocationOfTestComponentClassInIOTN::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::deleteFromOwner");
+    return itsVNPSDInstance->deleteItsVNPLocationOfTestComponentClassInIOTN(this);
 }
-bool VNPLocationOfTestComponentClassInIOTN::setItsVNPTestComponentClass(VNPTestComponentClass*) {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::setItsVNPTestComponentClass");
+
+// Setting the same class again moves the record to the end of the class's list.
+bool VNPLocationOfTestComponentClassInIOTN::setItsVNPTestComponentClass(VNPTestComponentClass* tcc) {
+    if (itsVNPTestComponentClass != nullptr)
+        std::erase(itsVNPTestComponentClass->getItsVNPLocationOfTestComponentClassInIOTN(), this);
+    itsVNPTestComponentClass = tcc;
+    if (tcc != nullptr)
+        tcc->getItsVNPLocationOfTestComponentClassInIOTN().push_back(this);
+    return tcc != nullptr;
 }
-std::list<VNPLocationInIOTN*> VNPLocationOfTestComponentClassInIOTN::getItsVNPLocationInIOTNOfSDInstance(const VNPSDInstance*) const {
-    notYetBuilt("VNPADT::VNPLocationOfTestComponentClassInIOTN::getItsVNPLocationInIOTNOfSDInstance");
+
+std::list<VNPLocationInIOTN*> VNPLocationOfTestComponentClassInIOTN::getItsVNPLocationInIOTNOfSDInstance(
+    const VNPSDInstance* instance) const {
+    std::list<VNPLocationInIOTN*> result;
+    for (VNPLocationInIOTN* location : itsVNPLocationInIOTN) {
+        VNPLifeline* lifeline = location->getItsVNPLifeline();
+        if (lifeline != nullptr && lifeline->getItsVNPSDInstance() == instance)
+            result.push_back(location);
+    }
+    return result;
 }
-bool ConsistencyCheck(const VNPLocationOfTestComponentClassInIOTN*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPLocationOfTestComponentClassInIOTN*)");
+
+xmlNodePtr VNPLocationOfTestComponentClassInIOTN::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLocationOfTestComponentClassInIOTN");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLocationOfTestComponentClassInIOTN::getXml");
+        return nullptr;
+    }
+    if (!setXmlAttributeCString(node, "id", getXmlId())) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPLocationOfTestComponentClassInIOTN* CreateVNPLocationOfTestComponentClassInIOTN(VNPSDInstance*) {
-    notYetBuilt("VNPADT::CreateVNPLocationOfTestComponentClassInIOTN");
+
+bool ConsistencyCheck(const VNPLocationOfTestComponentClassInIOTN* record) {
+    if (record == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationOfTestComponentClassInIOTN");
+        return false;
+    }
+    return true;
+}
+
+VNPLocationOfTestComponentClassInIOTN* CreateVNPLocationOfTestComponentClassInIOTN(VNPSDInstance* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPLocationOfTestComponentClassInIOTN>(
+        kFile, __LINE__, "VNPADT::CreateVNPLocationOfTestComponentClassInIOTN",
+        [owner] { return new VNPLocationOfTestComponentClassInIOTN(owner); },
+        [owner](VNPLocationOfTestComponentClassInIOTN* record) {
+            owner->getItsVNPLocationOfTestComponentClassInIOTN().push_back(record);
+        });
 }
 
 } // namespace VNPADT

@@ -72,12 +72,6 @@ bool VNPSDInstance::deleteItsVNPSDMessageInstance(VNPSDMessageInstance*) {
 bool VNPSDInstance::deleteItsVNPLifeline(VNPLifeline*) {
     notYetBuilt("VNPADT::VNPSDInstance::deleteItsVNPLifeline");
 }
-bool VNPSDInstance::deleteItsVNPLocationOfTestComponentClassInIOTN(VNPLocationOfTestComponentClassInIOTN*) {
-    notYetBuilt("VNPADT::VNPSDInstance::deleteItsVNPLocationOfTestComponentClassInIOTN");
-}
-bool VNPSDInstance::deleteItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::VNPSDInstance::deleteItsVNPSDInteractionOccurrenceTreeNode");
-}
 bool VNPSDInstance::setMode(std::int32_t) { notYetBuilt("VNPADT::VNPSDInstance::setMode"); }
 bool VNPSDInstance::setOrder(std::int32_t) { notYetBuilt("VNPADT::VNPSDInstance::setOrder"); }
 bool VNPSDInstance::setIterations(std::uint32_t) {
@@ -116,15 +110,6 @@ std::vector<VNPLifeline*> VNPSDInstance::getVNPLifelinesSorted() {
 VNPLifeline* VNPSDInstance::resolveGBSUTObserverInstance(VNPSDLocation*, bool) {
     notYetBuilt("VNPADT::VNPSDInstance::resolveGBSUTObserverInstance");
 }
-VNPSDInstLine* VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrenceTree(bool*, VNPSD*) {
-    notYetBuilt("VNPADT::VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrenceTree");
-}
-bool VNPSDInstance::expandSDIntoTree(VNPSD*, VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::VNPSDInstance::expandSDIntoTree");
-}
-VNPLocationOfTestComponentClassInIOTN* VNPSDInstance::findVNPLocationOfTestComponentClassInIOTN(VNPTestComponentClass*) {
-    notYetBuilt("VNPADT::VNPSDInstance::findVNPLocationOfTestComponentClassInIOTN");
-}
 bool sdContainsMarkedCallOf(VNPSD*, VNPRhapInterfaceItem*) {
     notYetBuilt("VNPADT::sdContainsMarkedCallOf");
 }
@@ -136,12 +121,6 @@ bool ConsistencyCheck(const VNPSDInstance*) {
 }
 VNPSDInstance* CreateVNPSDInstance(VNPTestCaseBehaviorSD*) {
     notYetBuilt("VNPADT::CreateVNPSDInstance");
-}
-bool VNPSDInstance::addInteractionOccurrenceTreeNode(VNPSDInteractionOccurrence*, VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::VNPSDInstance::addInteractionOccurrenceTreeNode");
-}
-VNPSDInteractionOccurrenceTreeNode* VNPSDInstance::findRootVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrence*) {
-    notYetBuilt("VNPADT::VNPSDInstance::findRootVNPSDInteractionOccurrenceTreeNode");
 }
 
 } // namespace VNPADT

@@ -1,26 +1,49 @@
 #include "VNPSDInteractionOccurrenceTreeNode.h"
 
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
 #include "VNPLocationInIOTN.h"
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
 #include "VNPSDInteractionOccurrence.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPSDInteractionOccurrenceTreeNode.cpp";
+
+} // namespace
 
 VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInstance* owner)
     : itsVNPSDInstance(owner) {}
 VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* parent)
     : itsParentVNPSDInteractionOccurrenceTreeNode(parent) {}
 
-VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {}
+// The occurrence and the tree locations survive; they only stop naming the node. Children still
+// here (a node deleted without its release) go with it, so that no subtree is left unowned.
+VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {
+    roles::releaseAll(itsVNPSDInteractionOccurrenceTreeNode);
+    if (itsVNPSDInteractionOccurrence != nullptr)
+        std::erase(itsVNPSDInteractionOccurrence->itsVNPSDInteractionOccurrenceTreeNode, this);
+    for (VNPLocationInIOTN* location : itsVNPLocationInIOTN)
+        location->itsVNPSDInteractionOccurrenceTreeNode = nullptr;
+    itsVNPLocationInIOTN.clear();
+}
 
 const char* VNPSDInteractionOccurrenceTreeNode::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInteractionOccurrenceTreeNode::getKind() const { return 72; }
 bool VNPSDInteractionOccurrenceTreeNode::isKindOf(std::int32_t kind) const { return kind == 72; }
-void VNPSDInteractionOccurrenceTreeNode::releaseOwnedElements() {}
 bool VNPSDInteractionOccurrenceTreeNode::isValid() const { return true; }
+
+// The children are owned by the node: they are released and deleted with it.
+void VNPSDInteractionOccurrenceTreeNode::releaseOwnedElements() {
+    roles::releaseAll(itsVNPSDInteractionOccurrenceTreeNode);
+}
+
 VNPSDInstance* VNPSDInteractionOccurrenceTreeNode::getItsVNPSDInstance() const {
     const VNPSDInteractionOccurrenceTreeNode* node = this;
     while (node->itsParentVNPSDInteractionOccurrenceTreeNode != nullptr)
@@ -29,41 +52,115 @@ VNPSDInstance* VNPSDInteractionOccurrenceTreeNode::getItsVNPSDInstance() const {
 }
 
 VNPTestModel* VNPSDInteractionOccurrenceTreeNode::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::getOwningVNPTestModel");
+    return getItsVNPSDInstance()->getOwningVNPTestModel();
 }
 VNPRhapProject* VNPSDInteractionOccurrenceTreeNode::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::getOwningVNPRhapProject");
+    return getItsVNPSDInstance()->getOwningVNPRhapProject();
 }
 VNPRhapPackage* VNPSDInteractionOccurrenceTreeNode::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::getOwningVNPRhapPackage");
+    return getItsVNPSDInstance()->getOwningVNPRhapPackage();
 }
-xmlNodePtr VNPSDInteractionOccurrenceTreeNode::getXml(bool) {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::getXml");
-}
+
 bool VNPSDInteractionOccurrenceTreeNode::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::deleteFromOwner");
+    if (itsParentVNPSDInteractionOccurrenceTreeNode != nullptr)
+        return itsParentVNPSDInteractionOccurrenceTreeNode->deleteItsChildVNPSDInteractionOccurrenceTreeNode(this);
+    return itsVNPSDInstance->deleteItsVNPSDInteractionOccurrenceTreeNode(this);
 }
-bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence*) {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence");
+
+bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence",
+                      false, [&] {
+                          if (itsVNPSDInteractionOccurrence != nullptr)
+                              std::erase(itsVNPSDInteractionOccurrence->itsVNPSDInteractionOccurrenceTreeNode, this);
+                          itsVNPSDInteractionOccurrence = occurrence;
+                          if (occurrence != nullptr) {
+                              auto& nodes = occurrence->itsVNPSDInteractionOccurrenceTreeNode;
+                              if (std::find(nodes.begin(), nodes.end(), this) == nodes.end())
+                                  nodes.push_back(this);
+                          }
+                          return true;
+                      });
 }
-bool VNPSDInteractionOccurrenceTreeNode::setPath(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::setPath");
+
+bool VNPSDInteractionOccurrenceTreeNode::setPath(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setPath", false, [&] {
+        if (&text != &path)
+            path = text;
+        return true;
+    });
 }
-bool VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode");
+
+bool VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode(
+    VNPSDInteractionOccurrenceTreeNode* child) {
+    return runGuarded(kFile, __LINE__,
+                      "VNPADT::VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode",
+                      false, [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrenceTreeNode, child); });
 }
-bool ConsistencyCheck(const VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDInteractionOccurrenceTreeNode*)");
-}
-VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNPSDInstance*) {
-    notYetBuilt("VNPADT::CreateVNPSDInteractionOccurrenceTreeNode");
-}
-VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode*) {
-    notYetBuilt("VNPADT::CreateVNPSDInteractionOccurrenceTreeNode");
-}
+
 VNPSDInteractionOccurrenceTreeNode* VNPSDInteractionOccurrenceTreeNode::findChildVNPSDInteractionOccurrenceTreeNode(
-    VNPSDInteractionOccurrence*) const {
-    notYetBuilt("VNPADT::VNPSDInteractionOccurrenceTreeNode::findChildVNPSDInteractionOccurrenceTreeNode");
+    VNPSDInteractionOccurrence* occurrence) const {
+    for (VNPSDInteractionOccurrenceTreeNode* child : itsVNPSDInteractionOccurrenceTreeNode)
+        if (child->itsVNPSDInteractionOccurrence == occurrence)
+            return child;
+    return nullptr;
+}
+
+// The children are written in creation order: their order is the order of the scenario.
+xmlNodePtr VNPSDInteractionOccurrenceTreeNode::getXml(bool sortChildren) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInteractionOccurrenceTreeNode");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "path", &path) &&
+              roles::appendOwned(node, "VNPSDInteractionOccurrenceTreeNode_itsVNPSDInteractionOccurrenceTreeNode",
+                                 itsVNPSDInteractionOccurrenceTreeNode, sortChildren) &&
+              roles::appendRef(node, "VNPSDInteractionOccurrenceTreeNode_itsVNPSDInteractionOccurrence",
+                               itsVNPSDInteractionOccurrence);
+    if (!ok) {
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
+}
+
+bool ConsistencyCheck(const VNPSDInteractionOccurrenceTreeNode* node) {
+    if (node == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInteractionOccurrenceTreeNode");
+        return false;
+    }
+    bool result = true;
+    for (const VNPSDInteractionOccurrenceTreeNode* child : node->getItsChildVNPSDInteractionOccurrenceTreeNode())
+        if (!ConsistencyCheck(child))
+            result = false;
+    if (node->getItsVNPSDInteractionOccurrence() == nullptr) {
+        reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+                                  "VNPADT::VNPSDInteractionOccurrenceTreeNode::itsVNPSDInteractionOccurrence");
+        return false;
+    }
+    return result;
+}
+
+VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNPSDInstance* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPSDInteractionOccurrenceTreeNode>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
+        [owner] { return new VNPSDInteractionOccurrenceTreeNode(owner); },
+        [owner](VNPSDInteractionOccurrenceTreeNode* node) {
+            owner->getItsVNPSDInteractionOccurrenceTreeNode().push_back(node);
+        });
+}
+
+VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* parent) {
+    if (parent == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPSDInteractionOccurrenceTreeNode>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
+        [parent] { return new VNPSDInteractionOccurrenceTreeNode(parent); },
+        [parent](VNPSDInteractionOccurrenceTreeNode* node) {
+            parent->getItsChildVNPSDInteractionOccurrenceTreeNode().push_back(node);
+        });
 }
 
 } // namespace VNPADT

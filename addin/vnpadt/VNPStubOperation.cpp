@@ -19,15 +19,10 @@ VNPStubOperation::VNPStubOperation(VNPTestComponentClass* owner)
 
 // Nothing is marked modified; every element that lists or names the stub lets go of it.
 VNPStubOperation::~VNPStubOperation() {
-    if (itsVNPSDGeneralMessage != nullptr)
-        std::erase(itsVNPSDGeneralMessage->getItsVNPStubOperation(), this);
-    if (itsVNPSDInstance != nullptr)
-        std::erase(itsVNPSDInstance->getItsVNPStubOperation(), this);
-    for (VNPSDMessageInstance* messageInstance : itsVNPSDMessageInstance)
-        messageInstance->itsVNPStubOperation = nullptr;
-    itsVNPSDMessageInstance.clear();
-    if (itsVNPStubbedOperation != nullptr)
-        std::erase(itsVNPStubbedOperation->itsVNPStubOperation, this);
+    testops::unlist(itsVNPSDGeneralMessage, &VNPSDGeneralMessage::getItsVNPStubOperation, this);
+    testops::unlist(itsVNPSDInstance, &VNPSDInstance::getItsVNPStubOperation, this);
+    testops::releaseBackLinks(itsVNPSDMessageInstance, &VNPSDMessageInstance::itsVNPStubOperation);
+    testops::unlist(itsVNPStubbedOperation, &VNPStubbedOperation::getItsVNPStubOperation, this);
 }
 
 bool VNPStubOperation::deleteFromOwner() {
@@ -35,19 +30,14 @@ bool VNPStubOperation::deleteFromOwner() {
 }
 
 xmlNodePtr VNPStubOperation::getXml(bool sortChildren) {
-    xmlNodePtr node = testops::xmlFrame(this, sortChildren, "VNPStubOperation", "VNPStubOperation_itsVNPTestComponentClass",
-                                        kFile, "VNPADT::VNPStubOperation::getXml");
-    if (node == nullptr)
-        return nullptr;
-    if (!roles::appendRef(node, "VNPStubOperation_itsVNPStubbedOperation", itsVNPStubbedOperation) ||
-        !testops::appendRecordRefs(node, "VNPStubOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) ||
-        !roles::appendRef(node, "VNPStubOperation_itsVNPSDGeneralMessage", itsVNPSDGeneralMessage) ||
-        !roles::appendRef(node, "VNPStubOperation_itsVNPSDInstance", itsVNPSDInstance)) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPStubOperation::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return testops::xmlElement(
+        this, sortChildren, "VNPStubOperation", "VNPStubOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        "VNPADT::VNPStubOperation::getXml", [this](xmlNodePtr node) {
+            return roles::appendRef(node, "VNPStubOperation_itsVNPStubbedOperation", itsVNPStubbedOperation) &&
+                   testops::appendRecordRefs(node, "VNPStubOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
+                   roles::appendRef(node, "VNPStubOperation_itsVNPSDGeneralMessage", itsVNPSDGeneralMessage) &&
+                   roles::appendRef(node, "VNPStubOperation_itsVNPSDInstance", itsVNPSDInstance);
+        });
 }
 
 const char* VNPStubOperation::getXmlId() { return VNPADT::getXmlId(this); }
@@ -70,7 +60,7 @@ VNPClass* VNPStubOperation::getOwningClass() { return itsVNPTestComponentClass; 
 // Every operation involved is marked before any link changes, so a stubbed operation that may not
 // be changed leaves the stub where it was instead of naming an operation that does not list it.
 bool VNPStubOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
-    try {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPStubOperation::setItsVNPStubbedOperation", false, [&] {
         VNPStubbedOperation* former = itsVNPStubbedOperation;
         setIsModifiedLocally();
         if (former != nullptr)
@@ -88,33 +78,16 @@ bool VNPStubOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
         if (append)
             stubbed->itsVNPStubOperation.push_back(this);
         return true;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPStubOperation::setItsVNPStubbedOperation");
-        return false;
-    }
+    });
 }
 
 // The SD links are not owned: the message and the SD instance keep lists of their stubs.
 bool VNPStubOperation::setItsVNPSDGeneralMessage(VNPSDGeneralMessage* message) {
-    setIsModifiedLocally();
-    if (itsVNPSDGeneralMessage != nullptr)
-        std::erase(itsVNPSDGeneralMessage->getItsVNPStubOperation(), this);
-    itsVNPSDGeneralMessage = message;
-    if (message != nullptr)
-        message->getItsVNPStubOperation().push_back(this);
-    return message != nullptr;
+    return testops::relinkListed(this, itsVNPSDGeneralMessage, message, &VNPSDGeneralMessage::getItsVNPStubOperation);
 }
 
 bool VNPStubOperation::setItsVNPSDInstance(VNPSDInstance* sdInstance) {
-    setIsModifiedLocally();
-    if (itsVNPSDInstance != nullptr)
-        std::erase(itsVNPSDInstance->getItsVNPStubOperation(), this);
-    itsVNPSDInstance = sdInstance;
-    if (sdInstance != nullptr)
-        sdInstance->getItsVNPStubOperation().push_back(this);
-    return sdInstance != nullptr;
+    return testops::relinkListed(this, itsVNPSDInstance, sdInstance, &VNPSDInstance::getItsVNPStubOperation);
 }
 
 VNPRhapDependency* VNPStubOperation::getItsInteractionOccurrenceDependency() {
@@ -130,28 +103,11 @@ VNPStubOperation* CreateVNPStubOperation(VNPTestComponentClass* owner) {
 }
 
 bool ConsistencyCheck(const VNPStubOperation* operation) {
-    try {
-        if (operation == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPStubOperation");
-            return false;
-        }
-        bool ok = true;
-        auto require = [&ok](const void* link, const char* relation) {
-            if (link == nullptr) {
-                reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", relation);
-                ok = false;
-            }
-        };
-        require(operation->getItsVNPStubbedOperation(), "VNPADT::VNPStubOperation::itsVNPStubbedOperation");
-        require(operation->getItsVNPSDGeneralMessage(), "VNPADT::VNPStubOperation::itsVNPSDGeneralMessage");
-        require(operation->getItsVNPSDInstance(), "VNPADT::VNPStubOperation::itsVNPSDInstance");
-        return testops::checkOperationPart(operation) && ok;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
-        return false;
-    }
+    return testops::check(
+        operation, kFile, __LINE__, "VNPADT::VNPStubOperation",
+        std::pair{&VNPStubOperation::getItsVNPStubbedOperation, "VNPADT::VNPStubOperation::itsVNPStubbedOperation"},
+        std::pair{&VNPStubOperation::getItsVNPSDGeneralMessage, "VNPADT::VNPStubOperation::itsVNPSDGeneralMessage"},
+        std::pair{&VNPStubOperation::getItsVNPSDInstance, "VNPADT::VNPStubOperation::itsVNPSDInstance"});
 }
 
 } // namespace VNPADT

@@ -19,12 +19,8 @@ VNPStubbedOperation::VNPStubbedOperation(VNPTestComponentClass* owner)
 
 // Nothing is marked modified; the default operation and the stubs only lose their link.
 VNPStubbedOperation::~VNPStubbedOperation() {
-    if (itsVNPDefaultOperation != nullptr)
-        itsVNPDefaultOperation->itsVNPStubbedOperation = nullptr;
-    itsVNPDefaultOperation = nullptr;
-    for (VNPStubOperation* stub : itsVNPStubOperation)
-        stub->itsVNPStubbedOperation = nullptr;
-    itsVNPStubOperation.clear();
+    testops::unpair(this, &VNPStubbedOperation::itsVNPDefaultOperation, &VNPDefaultOperation::itsVNPStubbedOperation);
+    testops::releaseBackLinks(itsVNPStubOperation, &VNPStubOperation::itsVNPStubbedOperation);
 }
 
 bool VNPStubbedOperation::deleteFromOwner() {
@@ -32,19 +28,13 @@ bool VNPStubbedOperation::deleteFromOwner() {
 }
 
 xmlNodePtr VNPStubbedOperation::getXml(bool sortChildren) {
-    xmlNodePtr node = testops::xmlFrame(this, sortChildren, "VNPStubbedOperation",
-                                        "VNPStubbedOperation_itsVNPTestComponentClass", kFile,
-                                        "VNPADT::VNPStubbedOperation::getXml");
-    if (node == nullptr)
-        return nullptr;
-    if (!roles::appendRef(node, "VNPStubbedOperation_itsVNPDefaultOperation", itsVNPDefaultOperation) ||
-        !roles::appendRefs(node, "VNPStubbedOperation_itsVNPStubOperation",
-                           roles::ordered(itsVNPStubOperation, sortChildren, interfaceItemLess))) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPStubbedOperation::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return testops::xmlElement(
+        this, sortChildren, "VNPStubbedOperation", "VNPStubbedOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        "VNPADT::VNPStubbedOperation::getXml", [this, sortChildren](xmlNodePtr node) {
+            return roles::appendRef(node, "VNPStubbedOperation_itsVNPDefaultOperation", itsVNPDefaultOperation) &&
+                   roles::appendRefs(node, "VNPStubbedOperation_itsVNPStubOperation",
+                                     roles::ordered(itsVNPStubOperation, sortChildren, interfaceItemLess));
+        });
 }
 
 const char* VNPStubbedOperation::getXmlId() { return VNPADT::getXmlId(this); }
@@ -64,30 +54,14 @@ VNPRhapModelElement* VNPStubbedOperation::getOwner() { return itsVNPTestComponen
 void VNPStubbedOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }
 VNPClass* VNPStubbedOperation::getOwningClass() { return itsVNPTestComponentClass; }
 
-// The one-to-one pairing, as the default operation's setter does it from the other side: every
-// operation involved is marked before any link changes.
+// The one-to-one pairing, as the default operation's setter does it from the other side.
 bool VNPStubbedOperation::setItsVNPDefaultOperation(VNPDefaultOperation* defaultOperation) {
-    if (defaultOperation == nullptr)
-        return false;
-    VNPStubbedOperation* partnersFormer = defaultOperation->itsVNPStubbedOperation;
-    VNPDefaultOperation* ownFormer = itsVNPDefaultOperation;
-    setIsModifiedLocally();
-    if (partnersFormer != nullptr)
-        partnersFormer->setIsModifiedLocally();
-    if (ownFormer != nullptr)
-        ownFormer->setIsModifiedLocally();
-    defaultOperation->setIsModifiedLocally();
-    if (partnersFormer != nullptr)
-        partnersFormer->itsVNPDefaultOperation = nullptr;
-    if (ownFormer != nullptr)
-        ownFormer->itsVNPStubbedOperation = nullptr;
-    itsVNPDefaultOperation = defaultOperation;
-    defaultOperation->itsVNPStubbedOperation = this;
-    return true;
+    return testops::pairOneToOne(this, defaultOperation, &VNPStubbedOperation::itsVNPDefaultOperation,
+                                 &VNPDefaultOperation::itsVNPStubbedOperation);
 }
 
 bool VNPStubbedOperation::removeItsVNPStubOperation(VNPStubOperation* stub) {
-    try {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPStubbedOperation::removeItsVNPStubOperation", false, [&] {
         auto found = std::find(itsVNPStubOperation.begin(), itsVNPStubOperation.end(), stub);
         if (stub == nullptr || found == itsVNPStubOperation.end())
             return false;
@@ -96,12 +70,7 @@ bool VNPStubbedOperation::removeItsVNPStubOperation(VNPStubOperation* stub) {
         stub->itsVNPStubbedOperation = nullptr;
         itsVNPStubOperation.erase(found);
         return true;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPStubbedOperation::removeItsVNPStubOperation");
-        return false;
-    }
+    });
 }
 
 VNPStubbedOperation* CreateVNPStubbedOperation(VNPTestComponentClass* owner) {
@@ -110,24 +79,9 @@ VNPStubbedOperation* CreateVNPStubbedOperation(VNPTestComponentClass* owner) {
 }
 
 bool ConsistencyCheck(const VNPStubbedOperation* operation) {
-    try {
-        if (operation == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPStubbedOperation");
-            return false;
-        }
-        bool ok = true;
-        if (operation->getItsVNPDefaultOperation() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
-                                      "VNPADT::VNPStubbedOperation::itsVNPDefaultOperation");
-            ok = false;
-        }
-        return testops::checkOperationPart(operation) && ok;
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
-        return false;
-    }
+    return testops::check(operation, kFile, __LINE__, "VNPADT::VNPStubbedOperation",
+                          std::pair{&VNPStubbedOperation::getItsVNPDefaultOperation,
+                                    "VNPADT::VNPStubbedOperation::itsVNPDefaultOperation"});
 }
 
 } // namespace VNPADT

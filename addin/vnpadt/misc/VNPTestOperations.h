@@ -1,6 +1,6 @@
 // What the four test operations of a test component class share: the owner-side operations, the
-// XML frame (the operation part and the owner role) and the interaction-occurrence path of driver
-// and stub operations.
+// XML element (the operation part, the owner role, then each class's own roles), the check, the
+// links kept on both sides, and the interaction-occurrence path of driver and stub operations.
 //
 // An interaction-occurrence path is a chain of dependencies named "itsInteractionOccurrence": the
 // operation depends on the outermost interaction occurrence of the path, that dependency depends on
@@ -10,6 +10,7 @@
 #include "VNPADTException.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
+#include "VNPGuarded.h"
 #include "VNPOperation.h"
 #include "VNPReports.h"
 #include "VNPRhapDependency.h"
@@ -18,6 +19,10 @@
 #include "VNPTestComponentClass.h"
 #include "VNPXml.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <utility>
 #include <vector>
 
 namespace VNPADT::testops {
@@ -65,14 +70,15 @@ inline bool matchesInteractionOccurrencePath(VNPRhapModelElement* element, VNPSD
     }
 }
 
-// The class's element with its "id", the operation part and the owner role "<Class>_itsVNPTestComponentClass";
-// the caller adds its own roles. Null after a failure (reported unless only an "id" failed).
-template <class T>
-xmlNodePtr xmlFrame(T* operation, bool sortChildren, const char* elementName, const char* ownerRole,
-                    const char* file, const char* function) {
+// The class's element with its "id", the operation part, the owner role "<Class>_itsVNPTestComponentClass",
+// then the roles ownRoles(node) adds in its order. Null after a failure, reported under the caller's
+// file, line and function unless only the "id" failed.
+template <class T, class Roles>
+xmlNodePtr xmlElement(T* operation, bool sortChildren, const char* elementName, const char* ownerRole,
+                      const char* file, std::uint32_t line, const char* function, Roles ownRoles) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST elementName);
     if (node == nullptr) {
-        reportXmlLibraryError(file, __LINE__, function);
+        reportXmlLibraryError(file, line, function);
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", operation->getXmlId())) {
@@ -83,8 +89,8 @@ xmlNodePtr xmlFrame(T* operation, bool sortChildren, const char* elementName, co
     bool ok = part != nullptr && xmlAddChild(node, part) != nullptr;
     if (!ok && part != nullptr)
         xmlFreeNode(part);
-    if (!ok || !roles::appendRef(node, ownerRole, operation->getItsVNPTestComponentClass())) {
-        reportXmlLibraryError(file, __LINE__, function);
+    if (!ok || !roles::appendRef(node, ownerRole, operation->getItsVNPTestComponentClass()) || !ownRoles(node)) {
+        reportXmlLibraryError(file, line, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -105,9 +111,88 @@ bool appendRecordRefs(xmlNodePtr parent, const char* roleName, const Container& 
     return true;
 }
 
-// The steps of the check shared by the four classes after the required links: the operation part.
-inline bool checkOperationPart(const VNPOperation* operation) {
-    return ConsistencyCheck(vnp_cast<const VNPOperation>(static_cast<const VNPRhapModelElement*>(operation)));
+// The check of a test operation: a null operation is reported as such; otherwise each required link
+// (a getter and the relation's name) that is missing is reported, in the order given, and then the
+// operation part is checked. Reports go under the caller's file and line.
+template <class T, class... Getters>
+bool check(const T* operation, const char* file, std::uint32_t line, const char* typeName,
+           std::pair<Getters, const char*>... required) {
+    return runGuarded(file, static_cast<std::int32_t>(line), "VNPADT::ConsistencyCheck", false, [&] {
+        if (operation == nullptr) {
+            reportNullParameter(file, line, "VNPADT::ConsistencyCheck", typeName);
+            return false;
+        }
+        bool ok = true;
+        auto require = [&](auto getter, const char* relation) {
+            if ((operation->*getter)() == nullptr) {
+                reportInvalidMultiplicity(file, line, "VNPADT::ConsistencyCheck", relation);
+                ok = false;
+            }
+        };
+        (require(required.first, required.second), ...);
+        return ConsistencyCheck(vnp_cast<const VNPOperation>(static_cast<const VNPRhapModelElement*>(operation))) && ok;
+    });
+}
+
+// Takes self out of the list the target keeps of it, when there is a target.
+template <class Self, class Target, class List>
+void unlist(Target* target, List& (Target::*list)(), Self* self) {
+    if (target != nullptr)
+        std::erase((target->*list)(), self);
+}
+
+// Points self's link at target, which lists self, while the former target stops listing it. Self is
+// marked modified first. False, with the link cleared, for a null target.
+template <class Self, class Target, class List>
+bool relinkListed(Self* self, Target*& link, Target* target, List& (Target::*list)()) {
+    self->setIsModifiedLocally();
+    unlist(link, list, self);
+    link = target;
+    if (target != nullptr)
+        (target->*list)().push_back(self);
+    return target != nullptr;
+}
+
+// Clears each listed element's link back to the owner of the list, then the list; nothing is marked.
+template <class Element, class Owner>
+void releaseBackLinks(std::list<Element*>& elements, Owner* Element::*backLink) {
+    for (Element* element : elements)
+        element->*backLink = nullptr;
+    elements.clear();
+}
+
+// The one-to-one pairing of self with partner through self's link own and the partner's link back:
+// the former partners of both are left without partner. Every operation whose link changes is
+// marked before any link changes, so one that may not be changed stops the pairing with all links
+// as they were; a link changed on one side only would dangle once the other side is deleted. False,
+// with nothing changed, for a null partner.
+template <class Self, class Partner>
+bool pairOneToOne(Self* self, Partner* partner, Partner* Self::*own, Self* Partner::*back) {
+    if (partner == nullptr)
+        return false;
+    Self* partnersFormer = partner->*back;
+    Partner* ownFormer = self->*own;
+    self->setIsModifiedLocally();
+    if (partnersFormer != nullptr)
+        partnersFormer->setIsModifiedLocally();
+    if (ownFormer != nullptr)
+        ownFormer->setIsModifiedLocally();
+    partner->setIsModifiedLocally();
+    if (partnersFormer != nullptr)
+        partnersFormer->*own = nullptr;
+    if (ownFormer != nullptr)
+        ownFormer->*back = nullptr;
+    self->*own = partner;
+    partner->*back = self;
+    return true;
+}
+
+// The partner's link back to self is cleared; nothing is marked.
+template <class Self, class Partner>
+void unpair(Self* self, Partner* Self::*own, Self* Partner::*back) {
+    if (self->*own != nullptr)
+        (self->*own)->*back = nullptr;
+    self->*own = nullptr;
 }
 
 template <class T, class Vector>
