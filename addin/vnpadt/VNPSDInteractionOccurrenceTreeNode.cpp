@@ -16,6 +16,16 @@ namespace {
 
 const char kFile[] = "VNPSDInteractionOccurrenceTreeNode.cpp";
 
+// Takes the node out of its occurrence's list. The list holds a node exactly while the node names
+// the occurrence, so there is one entry. The nodes of one occurrence never lie below one another,
+// so a released tree deletes them in the order they were made: the entry stands at the front.
+void unlist(VNPSDInteractionOccurrence* occurrence, VNPSDInteractionOccurrenceTreeNode* node) {
+    auto& nodes = occurrence->getItsVNPSDInteractionOccurrenceTreeNode();
+    auto found = std::find(nodes.begin(), nodes.end(), node);
+    if (found != nodes.end())
+        nodes.erase(found);
+}
+
 } // namespace
 
 VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInstance* owner)
@@ -28,7 +38,7 @@ VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInte
 VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {
     roles::releaseAll(itsVNPSDInteractionOccurrenceTreeNode);
     if (itsVNPSDInteractionOccurrence != nullptr)
-        std::erase(itsVNPSDInteractionOccurrence->itsVNPSDInteractionOccurrenceTreeNode, this);
+        unlist(itsVNPSDInteractionOccurrence, this);
     for (VNPLocationInIOTN* location : itsVNPLocationInIOTN)
         location->itsVNPSDInteractionOccurrenceTreeNode = nullptr;
     itsVNPLocationInIOTN.clear();
@@ -70,14 +80,17 @@ bool VNPSDInteractionOccurrenceTreeNode::deleteFromOwner() {
 bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
     return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence",
                       false, [&] {
+                          // The occurrence lists the node exactly while the node names it: naming
+                          // it again leaves the one entry, and a new occurrence cannot list the
+                          // node yet. So a diagram expanded many times does not search the
+                          // growing list of its occurrence's nodes for each new node.
+                          if (itsVNPSDInteractionOccurrence == occurrence)
+                              return true;
                           if (itsVNPSDInteractionOccurrence != nullptr)
-                              std::erase(itsVNPSDInteractionOccurrence->itsVNPSDInteractionOccurrenceTreeNode, this);
+                              unlist(itsVNPSDInteractionOccurrence, this);
                           itsVNPSDInteractionOccurrence = occurrence;
-                          if (occurrence != nullptr) {
-                              auto& nodes = occurrence->itsVNPSDInteractionOccurrenceTreeNode;
-                              if (std::find(nodes.begin(), nodes.end(), this) == nodes.end())
-                                  nodes.push_back(this);
-                          }
+                          if (occurrence != nullptr)
+                              occurrence->itsVNPSDInteractionOccurrenceTreeNode.push_back(this);
                           return true;
                       });
 }
