@@ -178,7 +178,7 @@ private:
             location->setCachedVNPLifeline(nullptr);
             return;
         }
-        VNPLifeline* lifeline = instance_.resolveGBSUTObserverInstance(location, false);
+        VNPLifeline* lifeline = receiverOf(location);
         if (lifeline == nullptr)
             return;
         VNPTestComponentClass* tcc = reachedClassOf(lifeline);
@@ -200,6 +200,18 @@ private:
             treeLocation->setItsVNPSDInteractionOccurrenceTreeNode(node);
         else
             treeLocation->setItsVNPSDInstance(&instance_);
+    }
+
+    // The receiving lifeline of a message end, resolved without the cache. A diagram shared by
+    // several occurrences is resolved once per expansion: the answer depends only on the diagram
+    // and the lifelines, which the expansion does not change. A cached answer on the location is
+    // dropped each time, as a fresh resolution would drop it.
+    VNPLifeline* receiverOf(VNPSDLocation* location) {
+        auto found = receivers_.find(location);
+        if (found == receivers_.end())
+            return receivers_.emplace(location, instance_.resolveGBSUTObserverInstance(location, false)).first->second;
+        location->setCachedVNPLifeline(nullptr);
+        return found->second;
     }
 
     // The reached test component class of the lifeline's instance path, once per lifeline.
@@ -232,6 +244,7 @@ private:
     const char* separator_ = kCSeparator;
     std::vector<VNPSD*> path_;
     std::unordered_set<const VNPSD*> reported_;
+    std::unordered_map<VNPSDLocation*, VNPLifeline*> receivers_;
     std::unordered_map<VNPLifeline*, VNPTestComponentClass*> reached_;
     std::unordered_map<VNPTestComponentClass*, VNPLocationOfTestComponentClassInIOTN*> records_;
     std::map<VNPTestComponentClass*, std::int32_t> savedCounters_;
