@@ -189,8 +189,11 @@ private:
             throw IncompleteExpansion{};
         madeLocations_.push_back(treeLocation);
         VNPLocationOfTestComponentClassInIOTN* record = recordOf(tcc);
-        // Set also when it names the class already: the record moves to the end of the class's list.
-        record->setItsVNPTestComponentClass(tcc);
+        // Set also when it names the class already, so that the record moves to the end of the
+        // class's list; when it stands there already, setting it again would change nothing.
+        auto& listed = tcc->getItsVNPLocationOfTestComponentClassInIOTN();
+        if (record->getItsVNPTestComponentClass() != tcc || listed.empty() || listed.back() != record)
+            record->setItsVNPTestComponentClass(tcc);
         treeLocation->setItsVNPLocationOfTestComponentClassInIOTN(record);
         std::int32_t& counter = instance_.getLocationCounters().try_emplace(tcc, 1).first->second;
         treeLocation->setIterations(counter);
