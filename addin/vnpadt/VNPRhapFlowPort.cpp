@@ -126,7 +126,7 @@ bool VNPRhapFlowPort::setIsReversed(bool value) {
 
 // True when a link of the owner class joins this flow port and the other one as its two objects.
 // A null flow port is linked with nothing: a link whose other end was deleted does not name it.
-bool VNPRhapFlowPort::isLinkedWith(VNPRhapFlowPort* other) {
+bool VNPRhapFlowPort::isLinkedWith(VNPRhapInstance* other) {
     if (other == nullptr || itsOwnerVNPClass == nullptr)
         return false;
     for (VNPLink* link : itsOwnerVNPClass->getItsVNPLink()) {

@@ -11,6 +11,7 @@
 #include "VNPXml.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace VNPADT {
@@ -20,22 +21,26 @@ namespace {
 const char kFile[] = "VNPSDGeneralMessage.cpp";
 
 // The search of findConcreteGeneralMessage; path holds the diagrams being searched. A diagram
-// already on the path is not entered again, so a cycle of references ends the walk.
-VNPSDGeneralMessage* findConcrete(VNPSDGeneralMessage* message, VNPSD* sd, std::vector<const VNPSD*>& path) {
-    if (sd == nullptr || std::find(path.begin(), path.end(), sd) != path.end())
+// already on the path is not entered again, so a cycle of references ends the walk. missed holds
+// the diagrams whose search gave no answer: a diagram that several occurrences refer to is
+// searched once, and on diagrams free of cycles the answer is that of the plain search.
+VNPSDGeneralMessage* findConcrete(VNPSDGeneralMessage* message, VNPSD* sd, std::vector<const VNPSD*>& path,
+                                  std::unordered_set<const VNPSD*>& missed) {
+    if (sd == nullptr || missed.count(sd) != 0 || std::find(path.begin(), path.end(), sd) != path.end())
         return message;
     for (VNPSDGeneralMessage* candidate : sd->getItsVNPSDGeneralMessage())
         if (candidate->getAutosarAbstractionAsGeneralMessage() == message)
             return candidate;
     path.push_back(sd);
     for (VNPSDInteractionOccurrence* occurrence : sd->getItsVNPSDInteractionOccurrence()) {
-        VNPSDGeneralMessage* found = findConcrete(message, occurrence->getItsReferencedSD(), path);
+        VNPSDGeneralMessage* found = findConcrete(message, occurrence->getItsReferencedSD(), path, missed);
         if (found != message) {
             path.pop_back();
             return found;
         }
     }
     path.pop_back();
+    missed.insert(sd);
     return message;
 }
 
@@ -188,7 +193,8 @@ VNPSDGeneralMessage* VNPSDGeneralMessage::getAutosarAbstractionOrSelf() {
 
 VNPSDGeneralMessage* findConcreteGeneralMessage(VNPSDGeneralMessage* message, VNPSD* sd) {
     std::vector<const VNPSD*> path;
-    return findConcrete(message, sd, path);
+    std::unordered_set<const VNPSD*> missed;
+    return findConcrete(message, sd, path, missed);
 }
 
 xmlNodePtr VNPSDGeneralMessage::getXml(bool sortChildren) {

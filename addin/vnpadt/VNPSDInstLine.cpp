@@ -102,11 +102,10 @@ bool VNPSDInstLine::removeItsVNPSDInstLineInstance(VNPSDInstLineInstance* record
     return true;
 }
 
-// The checks only report: the path returned is the parsed one in every case. The SD instance's
-// package is that of its test case (through its behaviour record).
+// The checks only report: the path returned is the parsed one in every case.
 VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance* instance) {
     std::string text = name;
-    if (instance != nullptr && !instance->getItsVNPSDParameterValue().empty())
+    if (instance != nullptr)
         text = substituteSDParameterValues(text, &instance->getItsVNPSDParameterValue());
     VNPNavigationPath path = parseNavigationPath(text);
     if (instance == nullptr)
@@ -123,7 +122,7 @@ VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance* instance) {
             reportSDInstLineIndexUnsupported(kFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str());
         return path;
     }
-    VNPRhapPackage* instancePackage = testCase != nullptr ? testCase->getOwningVNPRhapPackage() : nullptr;
+    VNPRhapPackage* instancePackage = instance->getOwningVNPRhapPackage();
     VNPRhapProperty* mode =
         instancePackage != nullptr ? instancePackage->getProperty("Probatron.Settings.TestingMode") : nullptr;
     bool visible = mode == nullptr || mode->getValue() != "AnimationBased";

@@ -1,17 +1,36 @@
 #include "VNPSDInstLineInstance.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
 #include "VNPReports.h"
 #include "VNPSDInstLine.h"
 #include "VNPSDInstance.h"
 #include "VNPSDMessageInstance.h"
+#include "VNPXml.h"
+
+#include <algorithm>
 
 namespace VNPADT {
 
+namespace {
+
+const char kFile[] = "VNPSDInstLineInstance.cpp";
+
+} // namespace
+
 VNPSDInstLineInstance::VNPSDInstLineInstance(VNPSDInstance* owner) : itsVNPSDInstance(owner) {}
 
-VNPSDInstLineInstance::~VNPSDInstLineInstance() {}
+// The line and the message instances that start or end here forget the record; none is deleted.
+VNPSDInstLineInstance::~VNPSDInstLineInstance() {
+    if (itsVNPSDInstLine != nullptr)
+        std::erase(itsVNPSDInstLine->getItsVNPSDInstLineInstance(), this);
+    for (VNPSDMessageInstance* message : itsVNPSDInstLineInstanceFrom_back)
+        message->itsVNPSDInstLineInstanceFrom = nullptr;
+    itsVNPSDInstLineInstanceFrom_back.clear();
+    for (VNPSDMessageInstance* message : itsVNPSDInstLineInstanceTo_back)
+        message->itsVNPSDInstLineInstanceTo = nullptr;
+    itsVNPSDInstLineInstanceTo_back.clear();
+}
 
 const char* VNPSDInstLineInstance::getXmlId() { return VNPADT::getXmlId(this); }
 std::int32_t VNPSDInstLineInstance::getKind() const { return 70; }
@@ -19,27 +38,71 @@ bool VNPSDInstLineInstance::isKindOf(std::int32_t kind) const { return kind == 7
 void VNPSDInstLineInstance::releaseOwnedElements() {}
 bool VNPSDInstLineInstance::isValid() const { return true; }
 
-bool VNPSDInstLineInstance::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPSDInstLineInstance::deleteFromOwner");
-}
-VNPTestModel* VNPSDInstLineInstance::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDInstLineInstance::getOwningVNPTestModel");
-}
+bool VNPSDInstLineInstance::deleteFromOwner() { return itsVNPSDInstance->deleteItsVNPSDInstLineInstance(this); }
+VNPTestModel* VNPSDInstLineInstance::getOwningVNPTestModel() { return itsVNPSDInstance->getOwningVNPTestModel(); }
 VNPRhapProject* VNPSDInstLineInstance::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDInstLineInstance::getOwningVNPRhapProject");
+    return itsVNPSDInstance->getOwningVNPRhapProject();
 }
 VNPRhapPackage* VNPSDInstLineInstance::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDInstLineInstance::getOwningVNPRhapPackage");
+    return itsVNPSDInstance->getOwningVNPRhapPackage();
 }
-xmlNodePtr VNPSDInstLineInstance::getXml(bool) { notYetBuilt("VNPADT::VNPSDInstLineInstance::getXml"); }
-bool VNPSDInstLineInstance::setItsVNPSDInstLine(VNPSDInstLine*) {
-    notYetBuilt("VNPADT::VNPSDInstLineInstance::setItsVNPSDInstLine");
+
+bool VNPSDInstLineInstance::setItsVNPSDInstLine(VNPSDInstLine* line) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::setItsVNPSDInstLine", false, [&] {
+        if (itsVNPSDInstLine != nullptr)
+            std::erase(itsVNPSDInstLine->getItsVNPSDInstLineInstance(), this);
+        itsVNPSDInstLine = line;
+        if (line != nullptr) {
+            auto& records = line->getItsVNPSDInstLineInstance();
+            if (std::find(records.begin(), records.end(), this) == records.end())
+                records.push_back(this);
+        }
+        return true;
+    });
 }
-bool ConsistencyCheck(const VNPSDInstLineInstance*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDInstLineInstance*)");
+
+xmlNodePtr VNPSDInstLineInstance::getXml(bool) {
+    using namespace roles;
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInstLineInstance");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
+              appendRef(node, "VNPSDInstLineInstance_itsVNPSDInstance", itsVNPSDInstance) &&
+              appendRef(node, "VNPSDInstLineInstance_itsVNPSDInstLine", itsVNPSDInstLine) &&
+              appendRefs(node, "VNPSDInstLineInstance_itsVNPSDInstLineInstanceFrom_back",
+                         itsVNPSDInstLineInstanceFrom_back) &&
+              appendRefs(node, "VNPSDInstLineInstance_itsVNPSDInstLineInstanceTo_back", itsVNPSDInstLineInstanceTo_back);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPSDInstLineInstance* CreateVNPSDInstLineInstance(VNPSDInstance*) {
-    notYetBuilt("VNPADT::CreateVNPSDInstLineInstance");
+
+bool ConsistencyCheck(const VNPSDInstLineInstance* record) {
+    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+        if (record == nullptr) {
+            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstLineInstance");
+            return false;
+        }
+        if (record->getItsVNPSDInstLine() == nullptr) {
+            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+                                      "VNPADT::VNPSDInstLineInstance::itsVNPSDInstLine");
+            return false;
+        }
+        return true;
+    });
+}
+
+VNPSDInstLineInstance* CreateVNPSDInstLineInstance(VNPSDInstance* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPSDInstLineInstance>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDInstLineInstance", [owner] { return new VNPSDInstLineInstance(owner); },
+        [owner](VNPSDInstLineInstance* record) { owner->getItsVNPSDInstLineInstance().push_back(record); });
 }
 
 } // namespace VNPADT

@@ -24,23 +24,26 @@ const char kFile[] = "VNPSDInteractionOccurrence.cpp";
 // The search of findConcreteInteractionOccurrence; path holds the diagrams being searched, from
 // the first one down to this one. A diagram already on the path is not entered again: a cycle of
 // references (possible through occurrences in operands, which the cycle check does not follow)
-// adds no answer.
+// adds no answer. missed holds the diagrams whose search gave no answer; a diagram that several
+// occurrences refer to is searched once, so layers of shared diagrams cost no more than their
+// count, and on diagrams free of cycles the answer is that of the plain depth-first search.
 VNPSDInteractionOccurrence* findConcrete(VNPSDInteractionOccurrence* occurrence, VNPSD* sd,
-                                         std::vector<const VNPSD*>& path) {
-    if (sd == nullptr || std::find(path.begin(), path.end(), sd) != path.end())
+                                         std::vector<const VNPSD*>& path, std::unordered_set<const VNPSD*>& missed) {
+    if (sd == nullptr || missed.count(sd) != 0 || std::find(path.begin(), path.end(), sd) != path.end())
         return occurrence;
     for (VNPSDInteractionOccurrence* candidate : sd->getItsVNPSDInteractionOccurrence())
         if (candidate->getAutosarAbstractionAsInteractionOccurrence() == occurrence)
             return candidate;
     path.push_back(sd);
     for (VNPSDInteractionOccurrence* candidate : sd->getItsVNPSDInteractionOccurrence()) {
-        VNPSDInteractionOccurrence* found = findConcrete(occurrence, candidate->getItsReferencedSD(), path);
+        VNPSDInteractionOccurrence* found = findConcrete(occurrence, candidate->getItsReferencedSD(), path, missed);
         if (found != occurrence) {
             path.pop_back();
             return found;
         }
     }
     path.pop_back();
+    missed.insert(sd);
     return occurrence;
 }
 
@@ -195,7 +198,8 @@ VNPSDInteractionOccurrence* VNPSDInteractionOccurrence::getAutosarAbstractionOrS
 
 VNPSDInteractionOccurrence* findConcreteInteractionOccurrence(VNPSDInteractionOccurrence* occurrence, VNPSD* sd) {
     std::vector<const VNPSD*> path;
-    return findConcrete(occurrence, sd, path);
+    std::unordered_set<const VNPSD*> missed;
+    return findConcrete(occurrence, sd, path, missed);
 }
 
 xmlNodePtr VNPSDInteractionOccurrence::getXml(bool sortChildren) {

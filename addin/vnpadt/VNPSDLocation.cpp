@@ -36,6 +36,17 @@ VNPSDLocation::~VNPSDLocation() {
     for (VNPLocationInIOTN* treeLocation : itsVNPLocationInIOTN)
         treeLocation->itsVNPSDLocation = nullptr;
     itsVNPLocationInIOTN.clear();
+    setCachedVNPLifeline(nullptr);
+}
+
+void VNPSDLocation::setCachedVNPLifeline(VNPLifeline* lifeline) {
+    if (cachedVNPLifeline == lifeline)
+        return;
+    if (cachedVNPLifeline != nullptr)
+        std::erase(cachedVNPLifeline->cachingVNPSDLocations, this);
+    cachedVNPLifeline = lifeline;
+    if (lifeline != nullptr)
+        lifeline->cachingVNPSDLocations.push_back(this);
 }
 
 const char* VNPSDLocation::getXmlId() { return VNPADT::getXmlId(this); }

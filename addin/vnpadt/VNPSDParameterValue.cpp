@@ -1,11 +1,26 @@
 #include "VNPSDParameterValue.h"
 
-#include "VNPPlaceholder.h"
-#include "VNPXml.h"
+#include "VNPElementRoles.h"
+#include "VNPGuarded.h"
 #include "VNPReports.h"
 #include "VNPSDInstance.h"
+#include "VNPXml.h"
 
 namespace VNPADT {
+
+namespace {
+
+const char kFile[] = "VNPSDParameterValue.cpp";
+
+// The value of the first parameter value named exactly like the text, or the text itself.
+const std::string& valueOf(const std::string& text, const std::vector<VNPSDParameterValue*>& parameterValues) {
+    for (const VNPSDParameterValue* parameter : parameterValues)
+        if (parameter->getName() == text)
+            return parameter->getValue();
+    return text;
+}
+
+} // namespace
 
 VNPSDParameterValue::VNPSDParameterValue(VNPSDInstance* owner) : itsVNPSDInstance(owner) {}
 
@@ -17,33 +32,73 @@ bool VNPSDParameterValue::isKindOf(std::int32_t kind) const { return kind == 79;
 void VNPSDParameterValue::releaseOwnedElements() {}
 bool VNPSDParameterValue::isValid() const { return true; }
 
-bool VNPSDParameterValue::deleteFromOwner() {
-    notYetBuilt("VNPADT::VNPSDParameterValue::deleteFromOwner");
+bool VNPSDParameterValue::deleteFromOwner() { return itsVNPSDInstance->deleteItsVNPSDParameterValue(this); }
+VNPTestModel* VNPSDParameterValue::getOwningVNPTestModel() { return itsVNPSDInstance->getOwningVNPTestModel(); }
+VNPRhapProject* VNPSDParameterValue::getOwningVNPRhapProject() { return itsVNPSDInstance->getOwningVNPRhapProject(); }
+VNPRhapPackage* VNPSDParameterValue::getOwningVNPRhapPackage() { return itsVNPSDInstance->getOwningVNPRhapPackage(); }
+
+bool VNPSDParameterValue::setValue(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDParameterValue::setValue", false, [&] {
+        if (&text != &value)
+            value = text;
+        return true;
+    });
 }
-VNPTestModel* VNPSDParameterValue::getOwningVNPTestModel() {
-    notYetBuilt("VNPADT::VNPSDParameterValue::getOwningVNPTestModel");
+
+bool VNPSDParameterValue::setName(const std::string& text) {
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDParameterValue::setName", false, [&] {
+        if (&text != &name)
+            name = text;
+        return true;
+    });
 }
-VNPRhapProject* VNPSDParameterValue::getOwningVNPRhapProject() {
-    notYetBuilt("VNPADT::VNPSDParameterValue::getOwningVNPRhapProject");
+
+xmlNodePtr VNPSDParameterValue::getXml(bool) {
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDParameterValue");
+    if (node == nullptr) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
+        return nullptr;
+    }
+    bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "value", &value) &&
+              setXmlAttributeString(node, "name", &name) &&
+              roles::appendRef(node, "VNPSDParameterValue_itsVNPSDInstance", itsVNPSDInstance);
+    if (!ok) {
+        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
+        xmlFreeNode(node);
+        return nullptr;
+    }
+    return node;
 }
-VNPRhapPackage* VNPSDParameterValue::getOwningVNPRhapPackage() {
-    notYetBuilt("VNPADT::VNPSDParameterValue::getOwningVNPRhapPackage");
+
+bool ConsistencyCheck(const VNPSDParameterValue* value) {
+    if (value == nullptr) {
+        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDParameterValue");
+        return false;
+    }
+    return true;
 }
-xmlNodePtr VNPSDParameterValue::getXml(bool) { notYetBuilt("VNPADT::VNPSDParameterValue::getXml"); }
-bool VNPSDParameterValue::setValue(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDParameterValue::setValue");
+
+VNPSDParameterValue* CreateVNPSDParameterValue(VNPSDInstance* owner) {
+    if (owner == nullptr)
+        return nullptr;
+    return runRecordFactory<VNPSDParameterValue>(
+        kFile, __LINE__, "VNPADT::CreateVNPSDParameterValue", [owner] { return new VNPSDParameterValue(owner); },
+        [owner](VNPSDParameterValue* value) { owner->getItsVNPSDParameterValue().push_back(value); });
 }
-bool VNPSDParameterValue::setName(const std::string&) {
-    notYetBuilt("VNPADT::VNPSDParameterValue::setName");
-}
-bool ConsistencyCheck(const VNPSDParameterValue*) {
-    notYetBuilt("VNPADT::ConsistencyCheck(const VNPSDParameterValue*)");
-}
-VNPSDParameterValue* CreateVNPSDParameterValue(VNPSDInstance*) {
-    notYetBuilt("VNPADT::CreateVNPSDParameterValue");
-}
-std::string substituteSDParameterValues(const std::string&, const std::vector<VNPSDParameterValue*>*) {
-    notYetBuilt("VNPADT::substituteSDParameterValues");
+
+// Only whole texts and whole bounds of a bracketed range are replaced; a range is written back
+// without blanks around its bounds.
+std::string substituteSDParameterValues(const std::string& text,
+                                        const std::vector<VNPSDParameterValue*>* parameterValues) {
+    if (parameterValues == nullptr)
+        return text;
+    std::size_t position = 0;
+    if (findRangeOperator(text, position)) {
+        const std::string lower = getRangeLowerText(text, position);
+        const std::string upper = getRangeUpperText(text, position);
+        return "[" + valueOf(lower, *parameterValues) + ".." + valueOf(upper, *parameterValues) + "]";
+    }
+    return valueOf(text, *parameterValues);
 }
 
 } // namespace VNPADT

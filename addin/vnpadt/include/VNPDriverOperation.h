@@ -38,6 +38,7 @@ public:
 protected:
     // An SD item clears its drivers' link to it when it is destroyed.
     friend class VNPSDItem;
+    friend class VNPSDInstance;
 
     VNPTestComponentClass* itsVNPTestComponentClass;
     std::list<VNPSDMessageInstance*> itsVNPSDMessageInstance;

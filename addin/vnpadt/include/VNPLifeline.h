@@ -6,6 +6,7 @@
 
 #include "VNPNavigatedObject.h"
 
+#include <list>
 #include <vector>
 
 namespace VNPADT {
@@ -41,14 +42,20 @@ public:
     std::uint32_t getIterationsOfVNPSDLocation(const VNPSDLocation* sdLocation) const;
     // Removes, releases and deletes a tree location; false when the lifeline does not own it.
     bool deleteItsVNPLocationInIOTN(VNPLocationInIOTN* location);
+    // The SD locations whose cached answer is this lifeline; kept by VNPSDLocation::setCachedVNPLifeline.
+    const std::list<VNPSDLocation*>& getCachingVNPSDLocations() const { return cachingVNPSDLocations; }
 
 protected:
     friend VNPLifeline* CreateVNPLifeline(VNPSDInstance* owner, const VNPNavigatedObject& instancePath);
+    friend class VNPSDLocation;
+    friend class VNPSDInstance;
 
     VNPNavigatedObject instancePath;
     VNPSDInstance* itsVNPSDInstance;
     std::uint32_t lifelineId = 0;
     std::vector<VNPLocationInIOTN*> itsVNPLocationInIOTN;
+    // Not owned; the destructor clears their cache so that none answers a freed lifeline.
+    std::list<VNPSDLocation*> cachingVNPSDLocations;
 };
 
 bool ConsistencyCheck(const VNPLifeline* lifeline);

@@ -41,7 +41,9 @@ public:
     // Link back lists, kept by the link's setters.
     std::list<VNPLink*>& getItsVNPRhapFlowPort_1_back() { return itsVNPRhapFlowPort_1_back; }
     std::list<VNPLink*>& getItsVNPRhapFlowPort_2_back() { return itsVNPRhapFlowPort_2_back; }
-    bool isLinkedWith(VNPRhapFlowPort* other);
+    // True when a link of the owner class joins this flow port with the other instance (a flow
+    // port or a part), in either direction.
+    bool isLinkedWith(VNPRhapInstance* other);
     bool isLinkedWithPartFlowPort(VNPRhapInstance* part, VNPRhapFlowPort* partFlowPort);
 
     // A classifier clears this element's link to it when the classifier is destroyed.

@@ -127,7 +127,8 @@ public:
     VNPTestComponentClass* getVNPTestComponentClassOfInstLine(VNPSDInstLine* line);
     // The lifelines whose reached test component class is tcc, in instance-path order.
     std::vector<VNPLifeline*> getVNPLifelinesOfTestComponentClass(VNPTestComponentClass* tcc);
-    // All lifelines, by the GUID of their reached test component class, then by instance path.
+    // All lifelines, by the GUID of their reached test component class, then by instance path;
+    // lifelines that reach no test component class last, by instance path.
     std::vector<VNPLifeline*> getVNPLifelinesSorted();
     // The lifeline on which an SD location lies; may throw the invalid-observer exception.
     VNPLifeline* resolveGBSUTObserverInstance(VNPSDLocation* sdLocation, bool useCache);
@@ -143,6 +144,11 @@ public:
     VNPLocationOfTestComponentClassInIOTN* findVNPLocationOfTestComponentClassInIOTN(VNPTestComponentClass* tcc);
 
 protected:
+    // The test context of the instance's test case, or null.
+    VNPTestContext* getTestContext() const;
+    // resolveGBSUTObserverInstance without the cache.
+    VNPLifeline* resolveObserverLifeline(VNPSDLocation* sdLocation);
+
     friend VNPLifeline* CreateVNPLifeline(VNPSDInstance* owner, const VNPNavigatedObject& instancePath);
     // A diagram clears its SD instances' link to it when it is destroyed or unbinds them.
     friend class VNPSD;

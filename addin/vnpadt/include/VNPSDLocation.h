@@ -37,12 +37,14 @@ public:
     std::list<VNPLocationInIOTN*>& getItsVNPLocationInIOTN() { return itsVNPLocationInIOTN; }
     // A new list of the tree locations whose lifeline belongs to the SD instance, in list order.
     std::list<VNPLocationInIOTN*> getItsVNPLocationInIOTNOfSDInstance(const VNPSDInstance* instance) const;
-    // The lifeline last resolved for this location when caching was asked for.
+    // The lifeline last resolved for this location when caching was asked for. The lifeline lists
+    // the location while it is cached, and clears the cache when it is destroyed.
     VNPLifeline* getCachedVNPLifeline() const { return cachedVNPLifeline; }
-    void setCachedVNPLifeline(VNPLifeline* lifeline) { cachedVNPLifeline = lifeline; }
+    void setCachedVNPLifeline(VNPLifeline* lifeline);
 
 protected:
     friend class VNPSDInstLine;
+    friend class VNPLifeline;
 
     VNPSD* itsVNPSD;
     VNPSDInstLine* itsVNPSDInstLine = nullptr;

@@ -10,6 +10,7 @@ class VNPStubOperation : public VNPOperation {
 public:
     // A general message clears its stubs' link to it when it is destroyed.
     friend class VNPSDGeneralMessage;
+    friend class VNPSDInstance;
 
     explicit VNPStubOperation(VNPTestComponentClass* owner);
 

@@ -4,9 +4,11 @@
 #include "VNPADT.h"
 #include "VNPLogSink.h"
 #include "VNPTestModelBuilder.h"
+#include "VNPXmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,13 @@ TEST_F(SDArchitectureTest, TolerancesOfTestCases) {
     EXPECT_TRUE(tolerance->setItsVNPRhapArgument(argument));
     EXPECT_EQ(argument->getItsVNPTolerance(), std::list<VNPTolerance*>{tolerance});
     EXPECT_EQ(argument->getVNPToleranceForTestCase(testCase), tolerance);
+    node = tolerance->getXml(true);
+    EXPECT_EQ(std::regex_replace(xmlNodeToText(node), std::regex(">\\s+<"), "><"),
+              "<VNPTolerance id=\"" + std::string(tolerance->getXmlId()) +
+                  "\" specification=\"+-0.5\"><VNPTolerance_itsVNPRhapArgument><Ref id=\"" + argument->getXmlId() +
+                  "\"/></VNPTolerance_itsVNPRhapArgument><VNPTolerance_itsVNPTestCase><Ref id=\"" +
+                  testCase->getXmlId() + "\"/></VNPTolerance_itsVNPTestCase></VNPTolerance>");
+    xmlFreeNode(node);
     // A signature copy with transfer moves the tolerance to the new argument.
     VNPOperation* copy = CreateVNPOperation(cls);
     ASSERT_TRUE(copy->copyRhapsodySignatureFrom(static_cast<VNPRhapInterfaceItem*>(operation), true));

@@ -114,6 +114,13 @@ TEST_F(SDTest, FactoriesLinkTheDiagramToEachKindOfOwnerInCreationOrder) {
     EXPECT_TRUE(first->getIsModifiedLocally());
     EXPECT_FALSE(cls->getIsModifiedLocally());
     EXPECT_TRUE(second->getSuppressModificationTracking());
+    // A diagram without change tracking stays out of the project's change list when marked.
+    project->clearChangeLists();
+    EXPECT_TRUE(second->setActivationCondition("TRUE"));
+    EXPECT_FALSE(second->getIsModifiedLocally());
+    EXPECT_TRUE(project->getModifiedLocallyFlags().empty());
+    EXPECT_TRUE(first->setActivationCondition("TRUE"));
+    EXPECT_EQ(project->getModifiedLocallyFlags().size(), 1u);
     EXPECT_EQ(first->getOwningVNPRhapPackage(), package);
     EXPECT_EQ(first->getOwner(), cls);
     EXPECT_THROW(CreateVNPSD(useCase, false), VNPADTNonModifiableMEIsModifiedException);
@@ -403,7 +410,19 @@ TEST_F(SDTest, OccurrenceLocations) {
     EXPECT_TRUE(item->getItsVNPSDLocation().empty());
 }
 
+// A condition whose special kind was set elsewhere: objects that cross from the test-execution
+// side may carry any value.
+class RawKindCondition : public VNPSDCondition {
+public:
+    using VNPSDCondition::VNPSDCondition;
+    void setRawKind(std::int32_t kind) { specialKind = kind; }
+};
+
 TEST_F(SDTest, ConditionsWriteTheirKindAndBody) {
+    auto* odd = new RawKindCondition(sd);
+    sd->getItsVNPSDCondition().push_back(odd);
+    odd->setRawKind(5);
+    withXml(odd->getXml(false), [](xmlNodePtr node) { EXPECT_EQ(attribute(node, "specialKind"), "none"); });
     VNPSDCondition* condition = CreateVNPSDCondition(sd);
     EXPECT_TRUE(condition->addSourcelineToBody("a > 1"));
     EXPECT_FALSE(condition->addSourcelineToBody("x\ny"));
@@ -420,6 +439,8 @@ TEST_F(SDTest, ConditionsWriteTheirKindAndBody) {
     withXml(condition->getXml(false), [](xmlNodePtr node) { EXPECT_EQ(attribute(node, "specialKind"), "check_condition"); });
     project->clearModificationAllowed();
     condition->setIsModifiable(false);
+    // The mark comes before the line is looked at, also for a line that is then refused.
+    EXPECT_THROW(condition->addSourcelineToBody("x\ny"), VNPADTNonModifiableMEIsModifiedException);
     EXPECT_THROW(condition->clearBody(), VNPADTNonModifiableMEIsModifiedException);
     EXPECT_EQ(condition->getBody().size(), 2u);
     EXPECT_TRUE(condition->clearBody(true));
@@ -453,10 +474,33 @@ TEST_F(SDTest, FindConcreteItemsThroughReferencesWithoutHangingOnCycles) {
     EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, a), abstractMessage);
 }
 
+// Layers of diagrams, each referring twice to the next: a search that entered a shared diagram
+// once per path would take 2^60 steps before answering that nothing stands for the item.
+TEST_F(SDTest, FindConcreteItemsSearchesASharedDiagramOnce) {
+    std::vector<VNPSD*> layers;
+    for (int i = 0; i < 60; ++i)
+        layers.push_back(diagram("L" + std::to_string(i)));
+    for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
+        refer(layers[i], layers[i + 1]);
+        refer(layers[i], layers[i + 1]);
+    }
+    VNPSDInteractionOccurrence* abstract = CreateVNPSDInteractionOccurrence(sd);
+    VNPSDMessage* abstractMessage = CreateVNPSDMessage(sd);
+    EXPECT_EQ(findConcreteInteractionOccurrence(abstract, layers.front()), abstract);
+    EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, layers.front()), abstractMessage);
+    VNPSDInteractionOccurrence* concrete = CreateVNPSDInteractionOccurrence(layers.back());
+    concrete->setItsAutosarAbstraction(abstract);
+    VNPSDMessage* concreteMessage = CreateVNPSDMessage(layers.back());
+    concreteMessage->setItsAutosarAbstraction(abstractMessage);
+    EXPECT_EQ(findConcreteInteractionOccurrence(abstract, layers.front()), concrete);
+    EXPECT_EQ(findConcreteGeneralMessage(abstractMessage, layers.front()), concreteMessage);
+}
+
 TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
     VNPSDDataFlow* second = CreateVNPSDDataFlow(sd);
     EXPECT_EQ(sd->getItsVNPSDGeneralMessage(), (std::vector<VNPSDGeneralMessage*>{flow, second}));
+    project->clearChangeLists();
     project->clearModificationAllowed();
     flow->setIsModifiable(true);
     EXPECT_FALSE(flow->addSourcelineToDriverCall("a\nb"));
@@ -468,6 +512,9 @@ TEST_F(SDTest, GeneralMessageLinesAndChecks) {
     EXPECT_EQ(flow->getDriverCall(), std::list<std::string>{"go();"});
     second->setIsModifiable(false);
     EXPECT_THROW(second->setMessageId("m"), VNPADTNonModifiableMEIsModifiedException);
+    // A refused line still marks the message: the mark comes first and throws here.
+    EXPECT_THROW(second->addSourcelineToDriverInit("a\nb"), VNPADTNonModifiableMEIsModifiedException);
+    EXPECT_TRUE(second->getDriverInit().empty());
     EXPECT_THROW(CreateVNPSDDataFlow(sd), VNPADTNonModifiableMEIsModifiedException);
     project->setModificationAllowed();
     LogSink sink;

@@ -2,6 +2,7 @@
 // into a project built the way the test-execution product hands it over.
 #include "structure_fixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,7 +175,16 @@ protected:
         testCase->setName(name);
         testCase->setIsQMXTestCase(true);
         testCase->setItsReturnType(getPredefinedVoidType(testCase->getOwningVNPRhapProject(), 0));
-        CreateVNPTestCaseBehaviorSD(testCase);
+        VNPSDInstance* sdInstance = CreateVNPSDInstance(CreateVNPTestCaseBehaviorSD(testCase));
+        const std::string numberText = std::string(base).substr(std::strlen("qmx_tc_"));
+        sdInstance->setName("QMX_TestCase." + numberText);
+        sdInstance->setIterations(1);
+        sdInstance->setMode(VNPSDInstance::mk_driver);
+        sdInstance->setOrder(VNPSDInstance::ok_linear);
+        VNPSD* sd = CreateVNPSD(testContext->getItsVNPRhapPackage(), false);
+        sd->setActivationCondition("TRUE");
+        sd->setGUID("G-sd-" + name);
+        sdInstance->setItsVNPSD(sd);
         return name;
     }
 };
@@ -210,8 +220,15 @@ TEST_F(ExportProtocolTest, ExportIntoAHandedOverProject) {
     for (VNPTestCase* testCase : testContext->getItsVNPTestCase()) {
         EXPECT_TRUE(testCase->getIsQMXTestCase());
         EXPECT_EQ(testCase->getItsReturnType(), voidType);
-        EXPECT_NE(testCase->getItsVNPTestCaseBehaviorSD(), nullptr);
+        ASSERT_NE(testCase->getItsVNPTestCaseBehaviorSD(), nullptr);
+        const std::vector<VNPSDInstance*>& instances = testCase->getItsVNPTestCaseBehaviorSD()->getItsVNPSDInstance();
+        ASSERT_EQ(instances.size(), 1u);
+        EXPECT_EQ(instances[0]->getName(), "QMX_TestCase.007");
+        EXPECT_EQ(instances[0]->getMode(), VNPSDInstance::mk_driver);
+        ASSERT_NE(instances[0]->getItsVNPSD(), nullptr);
+        EXPECT_EQ(instances[0]->getItsVNPSD()->getOwner(), testPackage);
     }
+    EXPECT_EQ(testPackage->getItsVNPSD().size(), 3u);
     LogSink log;
     EXPECT_TRUE(ConsistencyCheck(testContext)) << (log.reports().empty() ? "" : log.reports().front().text);
 
