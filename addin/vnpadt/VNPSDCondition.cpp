@@ -1,10 +1,11 @@
 #include "VNPSDCondition.h"
 
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGuarded.h"
+#include "VNPLineLists.h"
 #include "VNPOperation.h"
 #include "VNPSD.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDLinks.h"
 #include "VNPXml.h"
 
@@ -40,10 +41,7 @@ bool VNPSDCondition::isValid() const { return VNPSDItem::isValid(); }
 
 // Deleted through its diagram, as every other item.
 bool VNPSDCondition::deleteFromOwner() { return itsVNPSD->deleteItsVNPSDCondition(this); }
-VNPTestModel* VNPSDCondition::getOwningVNPTestModel() { return itsVNPSD->getOwningVNPTestModel(); }
-VNPRhapProject* VNPSDCondition::getOwningVNPRhapProject() { return itsVNPSD->getOwningVNPRhapProject(); }
-VNPRhapPackage* VNPSDCondition::getOwningVNPRhapPackage() { return itsVNPSD->getOwningVNPRhapPackage(); }
-VNPRhapUnit* VNPSDCondition::getOwningVNPRhapUnit() { return itsVNPSD->getOwningVNPRhapUnit(); }
+VNPADT_SD_OWNING_FROM(VNPSDCondition, itsVNPSD)
 VNPRhapModelElement* VNPSDCondition::getOwner() { return itsVNPSD; }
 
 bool VNPSDCondition::detachVNPSDLocation(VNPSDLocation* location) {
@@ -57,10 +55,7 @@ bool VNPSDCondition::setItsVNPSDLocation(VNPSDLocation* location) {
     return sdlinks::bind(this, itsVNPSDLocation, location);
 }
 
-bool VNPSDCondition::addSourcelineToBody(const std::string& line) {
-    setIsModifiedLocally();
-    return AddSourcelineToStringList(body, line);
-}
+bool VNPSDCondition::addSourcelineToBody(const std::string& line) { return linelists::addLine(this, body, line); }
 
 bool VNPSDCondition::changeSourceline(std::size_t position, const std::string& line) {
     return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::changeSourceline", false, [&] {
@@ -73,23 +68,13 @@ bool VNPSDCondition::changeSourceline(std::size_t position, const std::string& l
 }
 
 bool VNPSDCondition::removeSourcelineFromBody(std::size_t first, std::size_t end) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::removeSourcelineFromBody", false, [&] {
-        setIsModifiedLocally();
-        end = std::min(end, body.size());
-        if (first < end)
-            body.erase(std::next(body.begin(), static_cast<std::ptrdiff_t>(first)),
-                       std::next(body.begin(), static_cast<std::ptrdiff_t>(end)));
-        return true;
-    });
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::removeSourcelineFromBody", false,
+                      [&] { return linelists::removeLines(this, body, first, end); });
 }
 
 bool VNPSDCondition::clearBody(bool suppressModifiedMark) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::clearBody", false, [&] {
-        if (!suppressModifiedMark)
-            setIsModifiedLocally();
-        body.clear();
-        return true;
-    });
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::clearBody", false,
+                      [&] { return linelists::clearLines(this, body, suppressModifiedMark); });
 }
 
 bool VNPSDCondition::setIsSysmlPrecondition() {
@@ -106,60 +91,28 @@ bool VNPSDCondition::setIsCheckCondition() {
 
 xmlNodePtr VNPSDCondition::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDCondition");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDCondition::getXml");
-        return nullptr;
-    }
-    if (!setXmlAttributeCString(node, "id", getXmlId()) ||
-        !setXmlAttributeCString(node, "specialKind", getSpecialKindText(specialKind))) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr item = VNPSDItem::getXml(sortChildren);
-    bool ok = item != nullptr && xmlAddChild(node, item) != nullptr;
-    if (!ok && item != nullptr)
-        xmlFreeNode(item);
-    xmlNodePtr lines = ok ? xmlNewChild(node, nullptr, BAD_CAST "VNPSDCondition_body", nullptr) : nullptr;
-    ok = lines != nullptr;
-    for (const std::string& line : body) {
-        if (!ok)
-            break;
-        xmlNodePtr child = xmlNewChild(lines, nullptr, BAD_CAST "Line", nullptr);
-        ok = child != nullptr && setXmlAttributeString(child, "code", &line);
-    }
-    ok = ok && appendRef(node, "VNPSDCondition_itsVNPSDLocation", itsVNPSDLocation);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDCondition::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDItem>(
+        this, sortChildren, "VNPSDCondition", kFile, __LINE__, "VNPADT::VNPSDCondition::getXml",
+        [&](xmlNodePtr node) {
+            return setXmlAttributeCString(node, "id", getXmlId()) &&
+                   setXmlAttributeCString(node, "specialKind", getSpecialKindText(specialKind));
+        },
+        [&](xmlNodePtr node) {
+            return linelists::appendLineRole(node, "VNPSDCondition_body", body) &&
+                   appendRef(node, "VNPSDCondition_itsVNPSDLocation", itsVNPSDLocation);
+        });
 }
 
 bool ConsistencyCheck(const VNPSDCondition* condition) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (condition == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDCondition");
-            return false;
-        }
-        bool ok = true;
-        if (condition->getItsVNPSDLocation() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDCondition");
-            ok = false;
-        }
+    return sditems::check(condition, kFile, __LINE__, "VNPADT::VNPSDCondition", [&] {
+        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDCondition", condition->getItsVNPSDLocation());
         return ConsistencyCheck(static_cast<const VNPSDItem*>(condition)) && ok;
     });
 }
 
 VNPSDCondition* CreateVNPSDCondition(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDCondition>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDCondition",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDCondition"); },
-        [owner] { return new VNPSDCondition(owner); },
-        [owner](VNPSDCondition* condition) { owner->getItsVNPSDCondition().push_back(condition); });
+    return sditems::create<VNPSDCondition>(owner, &VNPSD::getItsVNPSDCondition, kFile, __LINE__,
+                                           "VNPADT::CreateVNPSDCondition");
 }
 
 } // namespace VNPADT

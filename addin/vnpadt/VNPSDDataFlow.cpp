@@ -2,10 +2,10 @@
 
 #include "VNPArgValueSpec.h"
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGeneralPort.h"
 #include "VNPGuarded.h"
 #include "VNPSD.h"
+#include "VNPSDItemParts.h"
 #include "VNPXml.h"
 
 #include <algorithm>
@@ -39,96 +39,52 @@ VNPRhapProject* VNPSDDataFlow::getOwningVNPRhapProject() { return itsVNPSD->getO
 VNPRhapPackage* VNPSDDataFlow::getOwningVNPRhapPackage() { return itsVNPSD->getOwningVNPRhapPackage(); }
 
 void VNPSDDataFlow::releaseOwnedElements() {
-    if (itsVNPArgValueSpec != nullptr) {
-        VNPArgValueSpec* doomed = itsVNPArgValueSpec;
-        itsVNPArgValueSpec = nullptr;
-        doomed->releaseOwnedElements();
-        delete doomed;
-    }
+    sditems::destroyHeld(itsVNPArgValueSpec);
     VNPSDGeneralMessage::releaseOwnedElements();
 }
 
 VNPSDDataFlow* VNPSDDataFlow::getAutosarAbstractionAsDataFlow() {
-    if (itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(65))
-        return nullptr;
-    return vnp_cast<VNPSDDataFlow>(itsAutosarAbstraction);
+    return sditems::abstractionAs<VNPSDDataFlow>(itsAutosarAbstraction, 65);
 }
-
 VNPSDDataFlow* VNPSDDataFlow::getAutosarAbstractionOrSelf() {
-    VNPSDDataFlow* abstraction = getAutosarAbstractionAsDataFlow();
-    return abstraction != nullptr ? abstraction : this;
+    return sditems::orSelf(getAutosarAbstractionAsDataFlow(), this);
 }
 
 VNPArgValueSpec* VNPSDDataFlow::getItsVNPArgValueSpec() { return getAutosarAbstractionOrSelf()->itsVNPArgValueSpec; }
 
 bool VNPSDDataFlow::deleteItsVNPArgValueSpec() {
     return runGuarded(kFile, __LINE__, "VNPADT::VNPSDDataFlow::deleteItsVNPArgValueSpec", false, [&] {
-        VNPSDDataFlow* holder = getAutosarAbstractionOrSelf();
-        if (holder->itsVNPArgValueSpec != nullptr) {
-            VNPArgValueSpec* doomed = holder->itsVNPArgValueSpec;
-            holder->itsVNPArgValueSpec = nullptr;
-            doomed->releaseOwnedElements();
-            delete doomed;
-        }
+        sditems::destroyHeld(getAutosarAbstractionOrSelf()->itsVNPArgValueSpec);
         return true;
     });
 }
 
 bool VNPSDDataFlow::setItsVNPGeneralPort(VNPGeneralPort* port) {
-    if (itsVNPGeneralPort != nullptr)
-        std::erase(itsVNPGeneralPort->getItsVNPSDDataFlow(), this);
-    itsVNPGeneralPort = port;
-    if (port != nullptr)
-        port->getItsVNPSDDataFlow().push_back(this);
-    return port != nullptr;
+    return sditems::relinkListed(this, itsVNPGeneralPort, port, &VNPGeneralPort::getItsVNPSDDataFlow);
 }
 
 xmlNodePtr VNPSDDataFlow::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDDataFlow");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDDataFlow::getXml");
-        return nullptr;
-    }
-    if (!setXmlAttributeCString(node, "id", getXmlId())) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr base = VNPSDGeneralMessage::getXml(sortChildren);
-    bool ok = base != nullptr && xmlAddChild(node, base) != nullptr;
-    if (!ok && base != nullptr)
-        xmlFreeNode(base);
-    std::vector<VNPArgValueSpec*> owned;
-    if (itsVNPArgValueSpec != nullptr)
-        owned.push_back(itsVNPArgValueSpec);
-    ok = ok && appendOwned(node, "VNPSDDataFlow_itsVNPArgValueSpec", owned, sortChildren) &&
-         appendRef(node, "VNPSDDataFlow_itsVNPGeneralPort", itsVNPGeneralPort);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDDataFlow::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDGeneralMessage>(
+        this, sortChildren, "VNPSDDataFlow", kFile, __LINE__, "VNPADT::VNPSDDataFlow::getXml",
+        [&](xmlNodePtr node) { return setXmlAttributeCString(node, "id", getXmlId()); },
+        [&](xmlNodePtr node) {
+            std::vector<VNPArgValueSpec*> owned;
+            if (itsVNPArgValueSpec != nullptr)
+                owned.push_back(itsVNPArgValueSpec);
+            return appendOwned(node, "VNPSDDataFlow_itsVNPArgValueSpec", owned, sortChildren) &&
+                   appendRef(node, "VNPSDDataFlow_itsVNPGeneralPort", itsVNPGeneralPort);
+        });
 }
 
 bool ConsistencyCheck(const VNPSDDataFlow* dataFlow) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (dataFlow == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDDataFlow");
-            return false;
-        }
-        return ConsistencyCheck(static_cast<const VNPSDGeneralMessage*>(dataFlow));
-    });
+    return sditems::check(dataFlow, kFile, __LINE__, "VNPADT::VNPSDDataFlow",
+                          [&] { return ConsistencyCheck(static_cast<const VNPSDGeneralMessage*>(dataFlow)); });
 }
 
 VNPSDDataFlow* CreateVNPSDDataFlow(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDDataFlow>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDDataFlow",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDDataFlow"); },
-        [owner] { return new VNPSDDataFlow(owner); },
-        [owner](VNPSDDataFlow* dataFlow) { owner->getItsVNPSDGeneralMessage().push_back(dataFlow); });
+    return sditems::create<VNPSDDataFlow>(owner, &VNPSD::getItsVNPSDGeneralMessage, kFile, __LINE__,
+                                          "VNPADT::CreateVNPSDDataFlow");
 }
 
 } // namespace VNPADT

@@ -5,6 +5,7 @@
 #include "VNPGuarded.h"
 #include "VNPSD.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDLinks.h"
 #include "VNPSDOperand.h"
 #include "VNPSDOperator.h"
@@ -13,39 +14,12 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 namespace VNPADT {
 
 namespace {
 
 const char kFile[] = "VNPSDInteractionOccurrence.cpp";
-
-// The search of findConcreteInteractionOccurrence; path holds the diagrams being searched, from
-// the first one down to this one. A diagram already on the path is not entered again: a cycle of
-// references (possible through occurrences in operands, which the cycle check does not follow)
-// adds no answer. missed holds the diagrams whose search gave no answer; a diagram that several
-// occurrences refer to is searched once, so layers of shared diagrams cost no more than their
-// count, and on diagrams free of cycles the answer is that of the plain depth-first search.
-VNPSDInteractionOccurrence* findConcrete(VNPSDInteractionOccurrence* occurrence, VNPSD* sd,
-                                         std::vector<const VNPSD*>& path, std::unordered_set<const VNPSD*>& missed) {
-    if (sd == nullptr || missed.count(sd) != 0 || std::find(path.begin(), path.end(), sd) != path.end())
-        return occurrence;
-    for (VNPSDInteractionOccurrence* candidate : sd->getItsVNPSDInteractionOccurrence())
-        if (candidate->getAutosarAbstractionAsInteractionOccurrence() == occurrence)
-            return candidate;
-    path.push_back(sd);
-    for (VNPSDInteractionOccurrence* candidate : sd->getItsVNPSDInteractionOccurrence()) {
-        VNPSDInteractionOccurrence* found = findConcrete(occurrence, candidate->getItsReferencedSD(), path, missed);
-        if (found != occurrence) {
-            path.pop_back();
-            return found;
-        }
-    }
-    path.pop_back();
-    missed.insert(sd);
-    return occurrence;
-}
 
 } // namespace
 
@@ -82,26 +56,15 @@ bool VNPSDInteractionOccurrence::deleteFromOwner() {
 VNPRhapModelElement* VNPSDInteractionOccurrence::getOwner() {
     return itsVNPSD != nullptr ? static_cast<VNPRhapModelElement*>(itsVNPSD) : itsVNPSDOperand_back;
 }
-VNPTestModel* VNPSDInteractionOccurrence::getOwningVNPTestModel() { return getOwner()->getOwningVNPTestModel(); }
-VNPRhapProject* VNPSDInteractionOccurrence::getOwningVNPRhapProject() { return getOwner()->getOwningVNPRhapProject(); }
-VNPRhapPackage* VNPSDInteractionOccurrence::getOwningVNPRhapPackage() { return getOwner()->getOwningVNPRhapPackage(); }
-VNPRhapUnit* VNPSDInteractionOccurrence::getOwningVNPRhapUnit() { return getOwner()->getOwningVNPRhapUnit(); }
+VNPADT_SD_OWNING_FROM(VNPSDInteractionOccurrence, getOwner())
 
 bool VNPSDInteractionOccurrence::detachVNPSDLocation(VNPSDLocation* location) {
-    if (itsVNPSDLocationBegin == location)
-        itsVNPSDLocationBegin = nullptr;
-    if (itsVNPSDLocationEnd == location)
-        itsVNPSDLocationEnd = nullptr;
+    sdlinks::clearSlots(location, itsVNPSDLocationBegin, itsVNPSDLocationEnd);
     return removeItsVNPSDLocation(location);
 }
 
 bool VNPSDInteractionOccurrence::setItsReferencedSD(VNPSD* sd) {
-    if (itsReferencedSD != nullptr)
-        std::erase(itsReferencedSD->getItsReferencedSD_back(), this);
-    itsReferencedSD = sd;
-    if (sd != nullptr)
-        sd->getItsReferencedSD_back().push_back(this);
-    return sd != nullptr;
+    return sditems::relinkListed(this, itsReferencedSD, sd, &VNPSD::getItsReferencedSD_back);
 }
 
 bool VNPSDInteractionOccurrence::setRefId(const std::string& text) {
@@ -164,106 +127,61 @@ bool VNPSDInteractionOccurrence::setItsVNPSDLocationEnd(VNPSDLocation* location)
 }
 
 bool VNPSDInteractionOccurrence::addItsVNPSDLocation(VNPSDLocation* location) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::addItsVNPSDLocation", false, [&] {
-        if (location == nullptr ||
-            std::find(itsVNPSDLocation.begin(), itsVNPSDLocation.end(), location) != itsVNPSDLocation.end())
-            return false;
-        itsVNPSDLocation.push_back(location);
-        location->setItsVNPSDItemLink(this);
-        return true;
-    });
+    return sdlinks::addListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+                              "VNPADT::VNPSDInteractionOccurrence::addItsVNPSDLocation");
 }
-
 bool VNPSDInteractionOccurrence::removeItsVNPSDLocation(VNPSDLocation* location) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::removeItsVNPSDLocation", false, [&] {
-        auto found = std::find(itsVNPSDLocation.begin(), itsVNPSDLocation.end(), location);
-        if (location == nullptr || found == itsVNPSDLocation.end())
-            return false;
-        itsVNPSDLocation.erase(found);
-        sdlinks::letGo(this, location);
-        return true;
-    });
+    return sdlinks::removeListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+                                 "VNPADT::VNPSDInteractionOccurrence::removeItsVNPSDLocation");
 }
 
 VNPSDInteractionOccurrence* VNPSDInteractionOccurrence::getAutosarAbstractionAsInteractionOccurrence() {
-    if (itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(71))
-        return nullptr;
-    return vnp_cast<VNPSDInteractionOccurrence>(itsAutosarAbstraction);
+    return sditems::abstractionAs<VNPSDInteractionOccurrence>(itsAutosarAbstraction, 71);
 }
-
 VNPSDInteractionOccurrence* VNPSDInteractionOccurrence::getAutosarAbstractionOrSelf() {
-    VNPSDInteractionOccurrence* abstraction = getAutosarAbstractionAsInteractionOccurrence();
-    return abstraction != nullptr ? abstraction : this;
+    return sditems::orSelf(getAutosarAbstractionAsInteractionOccurrence(), this);
 }
 
 VNPSDInteractionOccurrence* findConcreteInteractionOccurrence(VNPSDInteractionOccurrence* occurrence, VNPSD* sd) {
-    std::vector<const VNPSD*> path;
-    std::unordered_set<const VNPSD*> missed;
-    return findConcrete(occurrence, sd, path, missed);
+    return sdlinks::findConcrete(
+        occurrence, sd, [](VNPSD* in) -> auto& { return in->getItsVNPSDInteractionOccurrence(); },
+        &VNPSDInteractionOccurrence::getAutosarAbstractionAsInteractionOccurrence);
 }
 
 xmlNodePtr VNPSDInteractionOccurrence::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInteractionOccurrence");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::getXml");
-        return nullptr;
-    }
-    if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "refId", &refId)) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr item = VNPSDItem::getXml(sortChildren);
-    bool ok = item != nullptr && xmlAddChild(node, item) != nullptr;
-    if (!ok && item != nullptr)
-        xmlFreeNode(item);
-    ok = ok && appendRef(node, "VNPSDInteractionOccurrence_itsReferencedSD", itsReferencedSD) &&
-         appendRefs(node, "VNPSDInteractionOccurrence_itsVNPSDLocation", ordered(itsVNPSDLocation, sortChildren, byName)) &&
-         appendRef(node, "VNPSDInteractionOccurrence_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
-         appendRef(node, "VNPSDInteractionOccurrence_itsVNPSDLocationEnd", itsVNPSDLocationEnd);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDItem>(
+        this, sortChildren, "VNPSDInteractionOccurrence", kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::getXml",
+        [&](xmlNodePtr node) {
+            return setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "refId", &refId);
+        },
+        [&](xmlNodePtr node) {
+            return appendRef(node, "VNPSDInteractionOccurrence_itsReferencedSD", itsReferencedSD) &&
+                   appendRefs(node, "VNPSDInteractionOccurrence_itsVNPSDLocation",
+                              ordered(itsVNPSDLocation, sortChildren, byName)) &&
+                   appendRef(node, "VNPSDInteractionOccurrence_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
+                   appendRef(node, "VNPSDInteractionOccurrence_itsVNPSDLocationEnd", itsVNPSDLocationEnd);
+        });
 }
 
+// The item part is checked before the locations.
 bool ConsistencyCheck(const VNPSDInteractionOccurrence* occurrence) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (occurrence == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInteractionOccurrence");
-            return false;
-        }
+    return sditems::check(occurrence, kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence", [&] {
         bool ok = ConsistencyCheck(static_cast<const VNPSDItem*>(occurrence));
-        for (VNPSDLocation* location : {occurrence->getItsVNPSDLocationBegin(), occurrence->getItsVNPSDLocationEnd()})
-            if (location == nullptr) {
-                reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
-                                          "VNPADT::VNPSDInteractionOccurrence");
-                ok = false;
-            }
-        return ok;
+        return sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence",
+                                     occurrence->getItsVNPSDLocationBegin(), occurrence->getItsVNPSDLocationEnd()) &&
+               ok;
     });
 }
 
 VNPSDInteractionOccurrence* CreateVNPSDInteractionOccurrence(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDInteractionOccurrence>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence"); },
-        [owner] { return new VNPSDInteractionOccurrence(owner); },
-        [owner](VNPSDInteractionOccurrence* occurrence) { owner->getItsVNPSDInteractionOccurrence().push_back(occurrence); });
+    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSD::getItsVNPSDInteractionOccurrence, kFile, __LINE__,
+                                                       "VNPADT::CreateVNPSDInteractionOccurrence");
 }
 
 VNPSDInteractionOccurrence* CreateVNPSDInteractionOccurrence(VNPSDOperand* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDInteractionOccurrence>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence"); },
-        [owner] { return new VNPSDInteractionOccurrence(owner); },
-        [owner](VNPSDInteractionOccurrence* occurrence) { owner->getItsVNPSDInteractionOccurrence().push_back(occurrence); });
+    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSDOperand::getItsVNPSDInteractionOccurrence, kFile,
+                                                       __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence");
 }
 
 } // namespace VNPADT

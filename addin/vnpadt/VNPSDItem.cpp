@@ -3,6 +3,7 @@
 #include "VNPDriverOperation.h"
 #include "VNPElementRoles.h"
 #include "VNPGuarded.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDOperand.h"
 #include "VNPXml.h"
 
@@ -53,26 +54,17 @@ bool VNPSDItem::setItsAutosarAbstraction(VNPSDItem* item) {
     return item != nullptr;
 }
 
+// The item part has no attributes of its own.
 xmlNodePtr VNPSDItem::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDItem");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDItem::getXml");
-        return nullptr;
-    }
-    xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
-    bool ok = root != nullptr && xmlAddChild(node, root) != nullptr;
-    if (!ok && root != nullptr)
-        xmlFreeNode(root);
-    ok = ok && appendRefs(node, "VNPSDItem_itsVNPSDOperand", itsVNPSDOperand) &&
-         appendRef(node, "VNPSDItem_itsAutosarAbstraction", itsAutosarAbstraction) &&
-         appendRefs(node, "VNPSDItem_itsAutosarAbstraction_back", ordered(itsAutosarAbstraction_back, sortChildren, byName));
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDItem::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPRhapModelElement>(
+        this, sortChildren, "VNPSDItem", kFile, __LINE__, "VNPADT::VNPSDItem::getXml", [](xmlNodePtr) { return true; },
+        [&](xmlNodePtr node) {
+            return appendRefs(node, "VNPSDItem_itsVNPSDOperand", itsVNPSDOperand) &&
+                   appendRef(node, "VNPSDItem_itsAutosarAbstraction", itsAutosarAbstraction) &&
+                   appendRefs(node, "VNPSDItem_itsAutosarAbstraction_back",
+                              ordered(itsAutosarAbstraction_back, sortChildren, byName));
+        });
 }
 
 bool ConsistencyCheck(const VNPSDItem* item) {

@@ -3,7 +3,6 @@
 #include "VNPArgValueSpecAsConstant.h"
 #include "VNPConstant.h"
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGuarded.h"
 #include "VNPLineLists.h"
 #include "VNPOperation.h"
@@ -12,6 +11,7 @@
 #include "VNPRhapPackage.h"
 #include "VNPSD.h"
 #include "VNPSDDataFlow.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDMessageInstance.h"
 #include "VNPXml.h"
 
@@ -142,12 +142,7 @@ VNPRhapPackage* VNPSDMessage::getOwningVNPRhapPackage() { return itsVNPSD->getOw
 void VNPSDMessage::releaseOwnedElements() {
     roles::releaseAll(itsVNPArgInValueSpec);
     roles::releaseAll(itsVNPArgOutValueSpec);
-    if (itsVNPReturnValueSpec != nullptr) {
-        VNPArgValueSpec* doomed = itsVNPReturnValueSpec;
-        itsVNPReturnValueSpec = nullptr;
-        doomed->releaseOwnedElements();
-        delete doomed;
-    }
+    sditems::destroyHeld(itsVNPReturnValueSpec);
     VNPSDGeneralMessage::releaseOwnedElements();
 }
 
@@ -158,12 +153,7 @@ bool VNPSDMessage::setSDMessageKind(std::int32_t value) {
 }
 
 bool VNPSDMessage::setItsVNPRhapInterfaceItem(VNPRhapInterfaceItem* item) {
-    if (itsVNPRhapInterfaceItem != nullptr)
-        std::erase(itsVNPRhapInterfaceItem->getItsVNPSDMessage(), this);
-    itsVNPRhapInterfaceItem = item;
-    if (item != nullptr)
-        item->getItsVNPSDMessage().push_back(this);
-    return item != nullptr;
+    return sditems::relinkListed(this, itsVNPRhapInterfaceItem, item, &VNPRhapInterfaceItem::getItsVNPSDMessage);
 }
 
 bool VNPSDMessage::removeItsVNPSDMessageInstance(VNPSDMessageInstance* instance) {
@@ -176,14 +166,10 @@ bool VNPSDMessage::removeItsVNPSDMessageInstance(VNPSDMessageInstance* instance)
 }
 
 VNPSDMessage* VNPSDMessage::getAutosarAbstractionAsMessage() {
-    if (itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(75))
-        return nullptr;
-    return vnp_cast<VNPSDMessage>(itsAutosarAbstraction);
+    return sditems::abstractionAs<VNPSDMessage>(itsAutosarAbstraction, 75);
 }
-
 VNPSDMessage* VNPSDMessage::getAutosarAbstractionOrSelf() {
-    VNPSDMessage* abstraction = getAutosarAbstractionAsMessage();
-    return abstraction != nullptr ? abstraction : this;
+    return sditems::orSelf(getAutosarAbstractionAsMessage(), this);
 }
 
 // Derives the message's value from a data-flow abstraction: the flow's constant becomes the value of
@@ -241,47 +227,25 @@ bool VNPSDMessage::deleteItsVNPArgOutValueSpec(VNPArgValueSpec* spec) {
 }
 
 bool VNPSDMessage::deleteItsVNPReturnValueSpec() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPReturnValueSpec", false, [&] {
-        VNPSDMessage* holder = getAutosarAbstractionOrSelf();
-        if (holder->itsVNPReturnValueSpec == nullptr)
-            return false;
-        VNPArgValueSpec* doomed = holder->itsVNPReturnValueSpec;
-        holder->itsVNPReturnValueSpec = nullptr;
-        doomed->releaseOwnedElements();
-        delete doomed;
-        return true;
-    });
+    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPReturnValueSpec", false,
+                      [&] { return sditems::destroyHeld(getAutosarAbstractionOrSelf()->itsVNPReturnValueSpec); });
 }
 
-bool VNPSDMessage::addSourcelineToStubBody(const std::string& line) {
-    setIsModifiedLocally();
-    return AddSourcelineToStringList(stubBody, line);
-}
+bool VNPSDMessage::addSourcelineToStubBody(const std::string& line) { return linelists::addLine(this, stubBody, line); }
 bool VNPSDMessage::addSourcelineToStubChecks(const std::string& line) {
-    setIsModifiedLocally();
-    return AddSourcelineToStringList(stubChecks, line);
+    return linelists::addLine(this, stubChecks, line);
 }
 bool VNPSDMessage::removeSourcelineFromStubBody(std::size_t first, std::size_t last) {
-    setIsModifiedLocally();
-    linelists::eraseRange(stubBody, first, last);
-    return true;
+    return linelists::removeLines(this, stubBody, first, last);
 }
 bool VNPSDMessage::removeSourcelineFromStubChecks(std::size_t first, std::size_t last) {
-    setIsModifiedLocally();
-    linelists::eraseRange(stubChecks, first, last);
-    return true;
+    return linelists::removeLines(this, stubChecks, first, last);
 }
 bool VNPSDMessage::clearStubBody(bool suppressModifiedMark) {
-    if (!suppressModifiedMark)
-        setIsModifiedLocally();
-    stubBody.clear();
-    return true;
+    return linelists::clearLines(this, stubBody, suppressModifiedMark);
 }
 bool VNPSDMessage::clearStubChecks(bool suppressModifiedMark) {
-    if (!suppressModifiedMark)
-        setIsModifiedLocally();
-    stubChecks.clear();
-    return true;
+    return linelists::clearLines(this, stubChecks, suppressModifiedMark);
 }
 
 // One pass over the text: the name up to the first "=", then (in mode 2 only) the schema
@@ -391,45 +355,29 @@ std::int32_t VNPSDMessage::setArgumentValuesFromText(const std::string& text, VN
 
 xmlNodePtr VNPSDMessage::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDMessage");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDMessage::getXml");
-        return nullptr;
-    }
-    const char* kindText = getSDMessageKindText(kind);
-    if (!setXmlAttributeCString(node, "id", getXmlId()) ||
-        (kindText != nullptr && !setXmlAttributeCString(node, "kind", kindText))) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr base = VNPSDGeneralMessage::getXml(sortChildren);
-    bool ok = base != nullptr && xmlAddChild(node, base) != nullptr;
-    if (!ok && base != nullptr)
-        xmlFreeNode(base);
-    std::vector<VNPArgValueSpec*> returned;
-    if (itsVNPReturnValueSpec != nullptr)
-        returned.push_back(itsVNPReturnValueSpec);
-    ok = ok && appendOwned(node, "VNPSDMessage_itsVNPArgInValueSpec", itsVNPArgInValueSpec, sortChildren) &&
-         appendOwned(node, "VNPSDMessage_itsVNPArgOutValueSpec", itsVNPArgOutValueSpec, sortChildren) &&
-         appendOwned(node, "VNPSDMessage_itsVNPReturnValueSpec", returned, sortChildren) &&
-         appendRef(node, "VNPSDMessage_itsVNPRhapInterfaceItem", itsVNPRhapInterfaceItem) &&
-         appendRefs(node, "VNPSDMessage_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
-         linelists::appendLineRole(node, "VNPSDMessage_stubBody", stubBody) &&
-         linelists::appendLineRole(node, "VNPSDMessage_stubChecks", stubChecks);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDMessage::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDGeneralMessage>(
+        this, sortChildren, "VNPSDMessage", kFile, __LINE__, "VNPADT::VNPSDMessage::getXml",
+        [&](xmlNodePtr node) {
+            const char* kindText = getSDMessageKindText(kind);
+            return setXmlAttributeCString(node, "id", getXmlId()) &&
+                   (kindText == nullptr || setXmlAttributeCString(node, "kind", kindText));
+        },
+        [&](xmlNodePtr node) {
+            std::vector<VNPArgValueSpec*> returned;
+            if (itsVNPReturnValueSpec != nullptr)
+                returned.push_back(itsVNPReturnValueSpec);
+            return appendOwned(node, "VNPSDMessage_itsVNPArgInValueSpec", itsVNPArgInValueSpec, sortChildren) &&
+                   appendOwned(node, "VNPSDMessage_itsVNPArgOutValueSpec", itsVNPArgOutValueSpec, sortChildren) &&
+                   appendOwned(node, "VNPSDMessage_itsVNPReturnValueSpec", returned, sortChildren) &&
+                   appendRef(node, "VNPSDMessage_itsVNPRhapInterfaceItem", itsVNPRhapInterfaceItem) &&
+                   appendRefs(node, "VNPSDMessage_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
+                   linelists::appendLineRole(node, "VNPSDMessage_stubBody", stubBody) &&
+                   linelists::appendLineRole(node, "VNPSDMessage_stubChecks", stubChecks);
+        });
 }
 
 bool ConsistencyCheck(const VNPSDMessage* message) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (message == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDMessage");
-            return false;
-        }
+    return sditems::check(message, kFile, __LINE__, "VNPADT::VNPSDMessage", [&] {
         auto* self = const_cast<VNPSDMessage*>(message);
         bool ok = true;
         for (const VNPArgValueSpec* spec : self->getItsVNPArgInValueSpec(false))
@@ -443,13 +391,8 @@ bool ConsistencyCheck(const VNPSDMessage* message) {
 }
 
 VNPSDMessage* CreateVNPSDMessage(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDMessage>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDMessage",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDMessage"); },
-        [owner] { return new VNPSDMessage(owner); },
-        [owner](VNPSDMessage* message) { owner->getItsVNPSDGeneralMessage().push_back(message); });
+    return sditems::create<VNPSDMessage>(owner, &VNPSD::getItsVNPSDGeneralMessage, kFile, __LINE__,
+                                         "VNPADT::CreateVNPSDMessage");
 }
 
 } // namespace VNPADT

@@ -1,9 +1,9 @@
 #include "VNPSDOperand.h"
 
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGuarded.h"
 #include "VNPSDInteractionOccurrence.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDOperator.h"
 #include "VNPXml.h"
 
@@ -35,10 +35,7 @@ bool VNPSDOperand::isValid() const { return VNPSDItem::isValid(); }
 
 bool VNPSDOperand::deleteFromOwner() { return itsVNPSDOperator_back->deleteItsVNPSDOperand(this); }
 VNPRhapModelElement* VNPSDOperand::getOwner() { return itsVNPSDOperator_back; }
-VNPTestModel* VNPSDOperand::getOwningVNPTestModel() { return itsVNPSDOperator_back->getOwningVNPTestModel(); }
-VNPRhapProject* VNPSDOperand::getOwningVNPRhapProject() { return itsVNPSDOperator_back->getOwningVNPRhapProject(); }
-VNPRhapPackage* VNPSDOperand::getOwningVNPRhapPackage() { return itsVNPSDOperator_back->getOwningVNPRhapPackage(); }
-VNPRhapUnit* VNPSDOperand::getOwningVNPRhapUnit() { return itsVNPSDOperator_back->getOwningVNPRhapUnit(); }
+VNPADT_SD_OWNING_FROM(VNPSDOperand, itsVNPSDOperator_back)
 
 bool VNPSDOperand::containsElementNamed(const std::string& name) {
     for (VNPSDInteractionOccurrence* occurrence : itsVNPSDInteractionOccurrence)
@@ -125,11 +122,7 @@ xmlNodePtr VNPSDOperand::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDOperand* operand) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (operand == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDOperand");
-            return false;
-        }
+    return sditems::check(operand, kFile, __LINE__, "VNPADT::VNPSDOperand", [&] {
         bool ok = true;
         for (const VNPSDOperator* nested : operand->getItsVNPSDOperator())
             ok = ConsistencyCheck(nested) && ok;
@@ -140,13 +133,8 @@ bool ConsistencyCheck(const VNPSDOperand* operand) {
 }
 
 VNPSDOperand* CreateVNPSDOperand(VNPSDOperator* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDOperand>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDOperand",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDOperand"); },
-        [owner] { return new VNPSDOperand(owner); },
-        [owner](VNPSDOperand* operand) { owner->getItsVNPSDOperand().push_back(operand); });
+    return sditems::create<VNPSDOperand>(owner, &VNPSDOperator::getItsVNPSDOperand, kFile, __LINE__,
+                                         "VNPADT::CreateVNPSDOperand");
 }
 
 } // namespace VNPADT

@@ -1,9 +1,9 @@
 #include "VNPSDOperator.h"
 
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGuarded.h"
 #include "VNPSD.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDLinks.h"
 #include "VNPSDOperand.h"
 #include "VNPXml.h"
@@ -44,10 +44,7 @@ bool VNPSDOperator::deleteFromOwner() {
 VNPRhapModelElement* VNPSDOperator::getOwner() {
     return itsVNPSD != nullptr ? static_cast<VNPRhapModelElement*>(itsVNPSD) : itsVNPSDOperand_back;
 }
-VNPTestModel* VNPSDOperator::getOwningVNPTestModel() { return getOwner()->getOwningVNPTestModel(); }
-VNPRhapProject* VNPSDOperator::getOwningVNPRhapProject() { return getOwner()->getOwningVNPRhapProject(); }
-VNPRhapPackage* VNPSDOperator::getOwningVNPRhapPackage() { return getOwner()->getOwningVNPRhapPackage(); }
-VNPRhapUnit* VNPSDOperator::getOwningVNPRhapUnit() { return getOwner()->getOwningVNPRhapUnit(); }
+VNPADT_SD_OWNING_FROM(VNPSDOperator, getOwner())
 
 bool VNPSDOperator::containsElementNamed(const std::string& name) {
     for (VNPSDOperand* operand : itsVNPSDOperand)
@@ -62,10 +59,7 @@ void VNPSDOperator::releaseOwnedElements() {
 }
 
 bool VNPSDOperator::detachVNPSDLocation(VNPSDLocation* location) {
-    if (itsVNPSDLocationBegin == location)
-        itsVNPSDLocationBegin = nullptr;
-    if (itsVNPSDLocationEnd == location)
-        itsVNPSDLocationEnd = nullptr;
+    sdlinks::clearSlots(location, itsVNPSDLocationBegin, itsVNPSDLocationEnd);
     return true;
 }
 
@@ -90,46 +84,26 @@ bool VNPSDOperator::setOperatorKind(std::int32_t value) {
 // A kind without text writes no "operatorKind"; the operands are written in vector order always.
 xmlNodePtr VNPSDOperator::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDOperator");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperator::getXml");
-        return nullptr;
-    }
-    const char* kindText = getOperatorKindText(operatorKind);
-    if (!setXmlAttributeCString(node, "id", getXmlId()) ||
-        (kindText != nullptr && !setXmlAttributeCString(node, "operatorKind", kindText))) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr item = VNPSDItem::getXml(sortChildren);
-    bool ok = item != nullptr && xmlAddChild(node, item) != nullptr;
-    if (!ok && item != nullptr)
-        xmlFreeNode(item);
-    ok = ok && appendRef(node, "VNPSDOperator_itsVNPSD", itsVNPSD) &&
-         appendRef(node, "VNPSDOperator_itsVNPSDOperand_back", itsVNPSDOperand_back) &&
-         appendRef(node, "VNPSDOperator_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
-         appendRef(node, "VNPSDOperator_itsVNPSDLocationEnd", itsVNPSDLocationEnd) &&
-         appendOwned(node, "VNPSDOperator_itsVNPSDOperand", itsVNPSDOperand, sortChildren);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperator::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDItem>(
+        this, sortChildren, "VNPSDOperator", kFile, __LINE__, "VNPADT::VNPSDOperator::getXml",
+        [&](xmlNodePtr node) {
+            const char* kindText = getOperatorKindText(operatorKind);
+            return setXmlAttributeCString(node, "id", getXmlId()) &&
+                   (kindText == nullptr || setXmlAttributeCString(node, "operatorKind", kindText));
+        },
+        [&](xmlNodePtr node) {
+            return appendRef(node, "VNPSDOperator_itsVNPSD", itsVNPSD) &&
+                   appendRef(node, "VNPSDOperator_itsVNPSDOperand_back", itsVNPSDOperand_back) &&
+                   appendRef(node, "VNPSDOperator_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
+                   appendRef(node, "VNPSDOperator_itsVNPSDLocationEnd", itsVNPSDLocationEnd) &&
+                   appendOwned(node, "VNPSDOperator_itsVNPSDOperand", itsVNPSDOperand, sortChildren);
+        });
 }
 
 bool ConsistencyCheck(const VNPSDOperator* sdOperator) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (sdOperator == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDOperator");
-            return false;
-        }
-        bool ok = true;
-        for (VNPSDLocation* location : {sdOperator->getItsVNPSDLocationBegin(), sdOperator->getItsVNPSDLocationEnd()})
-            if (location == nullptr) {
-                reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDOperator");
-                ok = false;
-            }
+    return sditems::check(sdOperator, kFile, __LINE__, "VNPADT::VNPSDOperator", [&] {
+        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDOperator",
+                                        sdOperator->getItsVNPSDLocationBegin(), sdOperator->getItsVNPSDLocationEnd());
         for (const VNPSDOperand* operand : sdOperator->getItsVNPSDOperand())
             ok = ConsistencyCheck(operand) && ok;
         return ConsistencyCheck(static_cast<const VNPSDItem*>(sdOperator)) && ok;
@@ -137,23 +111,13 @@ bool ConsistencyCheck(const VNPSDOperator* sdOperator) {
 }
 
 VNPSDOperator* CreateVNPSDOperator(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDOperator>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDOperator",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDOperator"); },
-        [owner] { return new VNPSDOperator(owner); },
-        [owner](VNPSDOperator* sdOperator) { owner->getItsVNPSDOperator().push_back(sdOperator); });
+    return sditems::create<VNPSDOperator>(owner, &VNPSD::getItsVNPSDOperator, kFile, __LINE__,
+                                          "VNPADT::CreateVNPSDOperator");
 }
 
 VNPSDOperator* CreateVNPSDOperator(VNPSDOperand* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDOperator>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDOperator",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDOperator"); },
-        [owner] { return new VNPSDOperator(owner); },
-        [owner](VNPSDOperator* sdOperator) { owner->getItsVNPSDOperator().push_back(sdOperator); });
+    return sditems::create<VNPSDOperator>(owner, &VNPSDOperand::getItsVNPSDOperator, kFile, __LINE__,
+                                          "VNPADT::CreateVNPSDOperator");
 }
 
 } // namespace VNPADT

@@ -1,9 +1,9 @@
 #include "VNPSDTimeInterval.h"
 
 #include "VNPElementRoles.h"
-#include "VNPFactory.h"
 #include "VNPGuarded.h"
 #include "VNPSD.h"
+#include "VNPSDItemParts.h"
 #include "VNPSDLinks.h"
 #include "VNPXml.h"
 
@@ -28,17 +28,11 @@ bool VNPSDTimeInterval::isKindOf(std::int32_t kind) const { return kind == 80 ||
 bool VNPSDTimeInterval::isValid() const { return VNPSDItem::isValid(); }
 
 bool VNPSDTimeInterval::deleteFromOwner() { return itsVNPSD->deleteItsVNPSDTimeInterval(this); }
-VNPTestModel* VNPSDTimeInterval::getOwningVNPTestModel() { return itsVNPSD->getOwningVNPTestModel(); }
-VNPRhapProject* VNPSDTimeInterval::getOwningVNPRhapProject() { return itsVNPSD->getOwningVNPRhapProject(); }
-VNPRhapPackage* VNPSDTimeInterval::getOwningVNPRhapPackage() { return itsVNPSD->getOwningVNPRhapPackage(); }
-VNPRhapUnit* VNPSDTimeInterval::getOwningVNPRhapUnit() { return itsVNPSD->getOwningVNPRhapUnit(); }
+VNPADT_SD_OWNING_FROM(VNPSDTimeInterval, itsVNPSD)
 VNPRhapModelElement* VNPSDTimeInterval::getOwner() { return itsVNPSD; }
 
 bool VNPSDTimeInterval::detachVNPSDLocation(VNPSDLocation* location) {
-    if (itsVNPSDLocationBegin == location)
-        itsVNPSDLocationBegin = nullptr;
-    if (itsVNPSDLocationEnd == location)
-        itsVNPSDLocationEnd = nullptr;
+    sdlinks::clearSlots(location, itsVNPSDLocationBegin, itsVNPSDLocationEnd);
     return true;
 }
 
@@ -60,54 +54,30 @@ bool VNPSDTimeInterval::setCondition(const std::string& text) {
 
 xmlNodePtr VNPSDTimeInterval::getXml(bool sortChildren) {
     using namespace roles;
-    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDTimeInterval");
-    if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDTimeInterval::getXml");
-        return nullptr;
-    }
-    if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "condition", &condition)) {
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    xmlNodePtr item = VNPSDItem::getXml(sortChildren);
-    bool ok = item != nullptr && xmlAddChild(node, item) != nullptr;
-    if (!ok && item != nullptr)
-        xmlFreeNode(item);
-    ok = ok && appendRef(node, "VNPSDTimeInterval_itsVNPSD", itsVNPSD) &&
-         appendRef(node, "VNPSDTimeInterval_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
-         appendRef(node, "VNPSDTimeInterval_itsVNPSDLocationEnd", itsVNPSDLocationEnd);
-    if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDTimeInterval::getXml");
-        xmlFreeNode(node);
-        return nullptr;
-    }
-    return node;
+    return sditems::xmlElement<VNPSDItem>(
+        this, sortChildren, "VNPSDTimeInterval", kFile, __LINE__, "VNPADT::VNPSDTimeInterval::getXml",
+        [&](xmlNodePtr node) {
+            return setXmlAttributeCString(node, "id", getXmlId()) &&
+                   setXmlAttributeString(node, "condition", &condition);
+        },
+        [&](xmlNodePtr node) {
+            return appendRef(node, "VNPSDTimeInterval_itsVNPSD", itsVNPSD) &&
+                   appendRef(node, "VNPSDTimeInterval_itsVNPSDLocationBegin", itsVNPSDLocationBegin) &&
+                   appendRef(node, "VNPSDTimeInterval_itsVNPSDLocationEnd", itsVNPSDLocationEnd);
+        });
 }
 
 bool ConsistencyCheck(const VNPSDTimeInterval* interval) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
-        if (interval == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDTimeInterval");
-            return false;
-        }
-        bool ok = true;
-        for (VNPSDLocation* location : {interval->getItsVNPSDLocationBegin(), interval->getItsVNPSDLocationEnd()})
-            if (location == nullptr) {
-                reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDTimeInterval");
-                ok = false;
-            }
+    return sditems::check(interval, kFile, __LINE__, "VNPADT::VNPSDTimeInterval", [&] {
+        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDTimeInterval",
+                                        interval->getItsVNPSDLocationBegin(), interval->getItsVNPSDLocationEnd());
         return ConsistencyCheck(static_cast<const VNPSDItem*>(interval)) && ok;
     });
 }
 
 VNPSDTimeInterval* CreateVNPSDTimeInterval(VNPSD* owner) {
-    if (owner == nullptr)
-        return nullptr;
-    return runFactory<VNPSDTimeInterval>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDTimeInterval",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDTimeInterval"); },
-        [owner] { return new VNPSDTimeInterval(owner); },
-        [owner](VNPSDTimeInterval* interval) { owner->getItsVNPSDTimeInterval().push_back(interval); });
+    return sditems::create<VNPSDTimeInterval>(owner, &VNPSD::getItsVNPSDTimeInterval, kFile, __LINE__,
+                                              "VNPADT::CreateVNPSDTimeInterval");
 }
 
 } // namespace VNPADT

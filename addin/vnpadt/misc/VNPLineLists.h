@@ -28,4 +28,10 @@ namespace VNPADT::linelists {
 // Adds a role element holding one "Line" per line, in list order, with the line in "code".
 bool appendLineRole(xmlNodePtr parent, const char* roleName, const std::list<std::string>& lines);
 
+// The edits of an element's line list. The element is marked first, also when the line is then
+// refused; clearLines marks it unless suppressModifiedMark.
+bool addLine(VNPRhapModelElement* element, std::list<std::string>& lines, const std::string& line);
+bool removeLines(VNPRhapModelElement* element, std::list<std::string>& lines, std::size_t first, std::size_t last);
+bool clearLines(VNPRhapModelElement* element, std::list<std::string>& lines, bool suppressModifiedMark);
+
 } // namespace VNPADT::linelists

@@ -617,5 +617,79 @@ TEST_F(SDInstanceTest, TheDiagramsOfAUseCase) {
     EXPECT_EQ(instance->getItsVNPSD(), nullptr);
 }
 
+// Test operations list the message instances they send or answer, in list order also when the
+// XML is sorted, and each side forgets the other when it goes.
+TEST_F(SDInstanceTest, TestOperationsAndTheirMessageInstances) {
+    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
+    VNPStubOperation* stub = CreateVNPStubOperation(tester);
+    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
+    VNPSDMessageInstance* first = CreateVNPSDMessageInstance(instance);
+    VNPSDMessageInstance* second = CreateVNPSDMessageInstance(instance);
+    for (VNPSDMessageInstance* record : {second, first}) {
+        record->setItsVNPStubOperation(stub);
+        record->setItsVNPDriverOperation(driver);
+    }
+    const std::string inListOrder = "<Ref id=\"" + std::string(getXmlId(second)) + "\"/><Ref id=\"" +
+                                    std::string(getXmlId(first)) + "\"/>";
+    EXPECT_NE(text(stub->getXml(true)).find("<VNPStubOperation_itsVNPSDMessageInstance>" + inListOrder),
+              std::string::npos);
+    EXPECT_NE(text(driver->getXml(true)).find("<VNPDriverOperation_itsVNPSDMessageInstance>" + inListOrder),
+              std::string::npos);
+    ASSERT_TRUE(tester->deleteItsVNPStubOperation(stub));
+    EXPECT_EQ(first->getItsVNPStubOperation(), nullptr);
+    EXPECT_EQ(second->getItsVNPStubOperation(), nullptr);
+    ASSERT_TRUE(instance->deleteItsVNPSDMessageInstance(second));
+    EXPECT_EQ(driver->getItsVNPSDMessageInstance(), std::list<VNPSDMessageInstance*>{first});
+    ASSERT_TRUE(behavior->deleteItsVNPSDInstance(instance));
+    EXPECT_TRUE(driver->getItsVNPSDMessageInstance().empty());
+}
+
+// An expanded SD instance: a message to the context in the bound diagram and one in a diagram
+// referenced by an occurrence. With the lifeline flag the lifelines and their tree locations are
+// written; without it the lifeline role is empty and the rest is unchanged.
+TEST_F(SDInstanceTest, TheXmlOfAnExpandedInstanceWithAndWithoutLifelines) {
+    VNPInterface* plain = cls("Plain");
+    part(ctx, "itsA", "1", plain);
+    VNPSD* top = diagram("Top");
+    VNPSD* sub = diagram("Sub");
+    auto send = [this](VNPSD* sd, VNPSDInstLine* sender, VNPSDInstLine* receiver) {
+        VNPSDMessage* message = CreateVNPSDMessage(sd);
+        message->setItsVNPSDLocationFrom(at(sd, sender));
+        message->setItsVNPSDLocationTo(at(sd, receiver));
+        return message;
+    };
+    send(top, line(top, "Ctx.itsA", plain), line(top, "Ctx", ctx));
+    refer(top, top, sub);
+    send(sub, line(sub, "Ctx.itsA", plain), line(sub, "Ctx", ctx));
+    instance->setName("QMX_TestCase.002");
+    instance->setMode(VNPSDInstance::mk_driver);
+    instance->setItsVNPSD(top);
+    bool assigned = false;
+    EXPECT_EQ(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(&assigned, nullptr), nullptr);
+    EXPECT_TRUE(assigned);
+    EXPECT_EQ(lifelines(), (std::vector<std::string>{"1:Ctx", "2:Ctx.itsA"}));
+    EXPECT_TRUE(ConsistencyCheck(instance));
+
+    builder.model()->setWriteLifelines(true);
+    resetXmlIds();
+    xmlNodePtr node = instance->getXml(false);
+    ASSERT_NE(node, nullptr);
+    const std::string written = xmlNodeToText(node);
+    xmlFreeNode(node);
+    std::ifstream in(std::filesystem::path(QMX_TEST_DATA) / "sd_instance_expanded.xml", std::ios::binary);
+    std::ostringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(written, golden.str());
+    const std::string withLifelines = std::regex_replace(written, std::regex(">\\s+<"), "><");
+
+    builder.model()->setWriteLifelines(false);  // the ids stay those of the first writing
+    const std::string without = text(instance->getXml(false));
+    const std::string emptied = std::regex_replace(
+        withLifelines, std::regex("<VNPSDInstance_itsVNPLifeline>.*</VNPSDInstance_itsVNPLifeline>"),
+        "<VNPSDInstance_itsVNPLifeline/>");
+    EXPECT_NE(emptied, withLifelines);
+    EXPECT_EQ(without, emptied);
+}
+
 } // namespace
 } // namespace VNPADT::testing
