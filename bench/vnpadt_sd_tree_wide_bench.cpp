@@ -87,3 +87,41 @@ void BM_ExpandOneDiagramSharedManyTimes(benchmark::State& state) {
 BENCHMARK(BM_ExpandOneDiagramSharedManyTimes)->Arg(100)->Arg(1000)->Arg(8000);
 
 } // namespace
+
+namespace {
+
+// The expansion of a diagram with n occurrences that have no reference ids yet: each gets the
+// smallest free id of its diagram, so the expansion assigns n ids.
+void BM_ExpandAssigningReferenceIds(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    TestModelBuilder builder;
+    VNPRhapPackage* package = builder.addPackage(builder.project(), "P");
+    VNPTestContext* context = builder.addTestContext(package, "Ctx");
+    VNPTestCase* testCase = builder.addTestCase(context, "TC");
+    VNPTestCaseBehaviorSD* behavior = CreateVNPTestCaseBehaviorSD(testCase);
+    VNPSD* top = CreateVNPSD(package, false);
+    VNPSD* empty = CreateVNPSD(package, false);
+    std::vector<VNPSDInteractionOccurrence*> occurrences;
+    for (std::int64_t i = 0; i < count; ++i) {
+        VNPSDInteractionOccurrence* occurrence = CreateVNPSDInteractionOccurrence(top);
+        occurrence->setItsReferencedSD(empty);
+        occurrence->setItsVNPSDLocationBegin(CreateVNPSDLocation(top));
+        occurrences.push_back(occurrence);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (VNPSDInteractionOccurrence* occurrence : occurrences)
+            occurrence->setRefId("");
+        VNPSDInstance* instance = CreateVNPSDInstance(behavior);
+        instance->setItsVNPSD(top);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr));
+        state.PauseTiming();
+        behavior->deleteItsVNPSDInstance(instance);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ExpandAssigningReferenceIds)->Arg(100)->Arg(1000)->Arg(4000);
+
+} // namespace

@@ -21,14 +21,20 @@
 #include "VNPSDGeneralMessage.h"
 #include "VNPSDInteractionOccurrence.h"
 #include "VNPSDInteractionOccurrenceTreeNode.h"
+#include "VNPSDLinks.h"
 #include "VNPSDLocation.h"
+#include "VNPSDOperand.h"
+#include "VNPSDOperator.h"
 #include "VNPTestCase.h"
 #include "VNPTestCaseBehaviorSD.h"
 #include "VNPTestComponentClass.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -124,7 +130,7 @@ public:
         std::string ref = named->getRefId();
         bool assigned = false;
         if (ref.empty()) {
-            ref = named->createUniqueRefId();
+            ref = uniqueRefIdOf(named);
             givenIds_.push_back(named);
             if (!named->setRefId(ref))
                 throw IncompleteExpansion{};
@@ -218,6 +224,62 @@ private:
         return found->second;
     }
 
+    // The id that createUniqueRefId gives the occurrence: "ref_" and the smallest number that no
+    // occurrence of its diagram (at any depth) uses. That operation looks through the whole
+    // diagram for each id, so a diagram of n occurrences without ids would cost n^2. The
+    // expansion reads a diagram's numbers once; afterwards only its own assignments change them.
+    std::string uniqueRefIdOf(VNPSDInteractionOccurrence* occurrence) {
+        VNPSD* sd = diagramOf(occurrence);
+        if (sd == nullptr)
+            return occurrence->createUniqueRefId();
+        auto [it, inserted] = idPools_.try_emplace(sd);
+        IdPool& pool = it->second;
+        if (inserted)
+            sdlinks::walkItems(sd, [&pool](VNPSDItem* item) {
+                if (item->isKindOf(71))
+                    if (std::optional<std::uint32_t> n = refNumberOf(static_cast<VNPSDInteractionOccurrence*>(item)->getRefId()))
+                        pool.used.insert(*n);
+            });
+        while (pool.used.count(pool.next) != 0)
+            ++pool.next;
+        pool.used.insert(pool.next);
+        return "ref_" + std::to_string(pool.next);
+    }
+
+    // The diagram of an occurrence, climbing from nested operands; null when it has none.
+    static VNPSD* diagramOf(VNPSDInteractionOccurrence* occurrence) {
+        VNPSD* sd = occurrence->getItsVNPSD();
+        VNPSDOperand* operand = occurrence->getItsVNPSDOperand_back();
+        while (sd == nullptr && operand != nullptr) {
+            VNPSDOperator* owner = operand->getItsVNPSDOperator_back();
+            if (owner == nullptr)
+                break;
+            sd = owner->getItsVNPSD();
+            operand = owner->getItsVNPSDOperand_back();
+        }
+        return sd;
+    }
+
+    // n when the id is exactly "ref_" followed by n in decimal without leading zeros (the only
+    // texts that a candidate of createUniqueRefId equals).
+    static std::optional<std::uint32_t> refNumberOf(const std::string& id) {
+        constexpr std::string_view prefix = "ref_";
+        if (id.size() <= prefix.size() || id.size() > prefix.size() + 10 || id.compare(0, prefix.size(), prefix) != 0)
+            return std::nullopt;
+        const std::string_view digits = std::string_view(id).substr(prefix.size());
+        if (digits.size() > 1 && digits.front() == '0')
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        return static_cast<std::uint32_t>(value);
+    }
+
     // The reached test component class of the lifeline's instance path, once per lifeline.
     VNPTestComponentClass* reachedClassOf(VNPLifeline* lifeline) {
         auto [it, inserted] = reached_.try_emplace(lifeline, nullptr);
@@ -248,6 +310,11 @@ private:
     const char* separator_ = kCSeparator;
     std::vector<VNPSD*> path_;
     std::unordered_set<const VNPSD*> reported_;
+    struct IdPool {
+        std::unordered_set<std::uint32_t> used;
+        std::uint32_t next = 0;
+    };
+    std::unordered_map<VNPSD*, IdPool> idPools_;
     std::unordered_map<VNPSDLocation*, VNPLifeline*> receivers_;
     std::unordered_map<VNPLifeline*, VNPTestComponentClass*> reached_;
     std::unordered_map<VNPTestComponentClass*, VNPLocationOfTestComponentClassInIOTN*> records_;

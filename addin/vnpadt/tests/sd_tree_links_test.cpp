@@ -272,3 +272,56 @@ TEST(SDTreeLinksTest, ANodeMovesBetweenOccurrences) {
 
 } // namespace
 } // namespace VNPADT::testing
+
+namespace VNPADT::testing {
+namespace {
+
+// The expansion gives occurrences without ids the ids that createUniqueRefId would give one after
+// the other: the smallest "ref_" number that no occurrence of the diagram uses, at any depth, where
+// only the exact text counts ("ref_01" does not take 1); an abstraction gets its id in its own
+// diagram.
+TEST(SDTreeLinksTest, AssignedIdsAreTheSmallestFreeOnesOfEachDiagram) {
+    ExpandedTree t;
+    VNPSD* top = t.diagram("Ids");
+    VNPSD* other = t.diagram("Other");
+    VNPSD* sub = t.diagram("Empty");
+    VNPSDOperand* operand = CreateVNPSDOperand(CreateVNPSDOperator(top));
+    VNPSDOperand* deep = CreateVNPSDOperand(CreateVNPSDOperator(operand));
+    CreateVNPSDInteractionOccurrence(top)->setRefId("ref_0");
+    CreateVNPSDInteractionOccurrence(top)->setRefId("ref_2");
+    CreateVNPSDInteractionOccurrence(top)->setRefId("ref_01");
+    CreateVNPSDInteractionOccurrence(operand)->setRefId("ref_x");
+    CreateVNPSDInteractionOccurrence(deep)->setRefId("ref_3");
+    CreateVNPSDInteractionOccurrence(other)->setRefId("ref_0");
+    auto unnamed = [&](VNPSDInteractionOccurrence* occurrence) {
+        occurrence->setItsReferencedSD(sub);
+        occurrence->setItsVNPSDLocationBegin(CreateVNPSDLocation(top));
+        return occurrence;
+    };
+    VNPSDInteractionOccurrence* first = unnamed(CreateVNPSDInteractionOccurrence(top));
+    VNPSDInteractionOccurrence* inOperand = unnamed(CreateVNPSDInteractionOccurrence(operand));
+    VNPSDInteractionOccurrence* deeper = unnamed(CreateVNPSDInteractionOccurrence(deep));
+    VNPSDInteractionOccurrence* concrete = unnamed(CreateVNPSDInteractionOccurrence(top));
+    VNPSDInteractionOccurrence* abstraction = CreateVNPSDInteractionOccurrence(other);
+    concrete->setItsAutosarAbstraction(abstraction);
+    VNPSDInteractionOccurrence* last = unnamed(CreateVNPSDInteractionOccurrence(top));
+
+    VNPSDInstance* instance = CreateVNPSDInstance(t.behavior);
+    bool assigned = false;
+    EXPECT_EQ(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(&assigned, top), nullptr);
+    EXPECT_TRUE(assigned);
+    EXPECT_EQ(first->getRefId(), "ref_1");
+    EXPECT_EQ(inOperand->getRefId(), "ref_4");
+    EXPECT_EQ(deeper->getRefId(), "ref_5");
+    EXPECT_TRUE(concrete->getRefId().empty());
+    EXPECT_EQ(abstraction->getRefId(), "ref_1");
+    EXPECT_EQ(last->getRefId(), "ref_6");
+    EXPECT_EQ(CreateVNPSDInteractionOccurrence(deep)->createUniqueRefId(), "ref_7");
+    std::vector<std::string> paths;
+    for (VNPSDInteractionOccurrenceTreeNode* node : instance->getItsVNPSDInteractionOccurrenceTreeNode())
+        paths.push_back(node->getPath().substr(0, node->getPath().find('"')));
+    EXPECT_EQ(paths, (std::vector<std::string>{"ref_1", "ref_4", "ref_5", "ref_1", "ref_6"}));
+}
+
+} // namespace
+} // namespace VNPADT::testing
