@@ -1,0 +1,209 @@
+// Links of an SD instance's records to the diagram and the test architecture: a data flow's
+// receiving end resolved through a flow port, the interaction-occurrence chain of test operations
+// against the tree, and what the records keep when the diagram they name goes.
+#include "structure_fixture.h"
+
+namespace VNPADT::testing {
+namespace {
+
+class SDInstanceLinkTest : public StructureTest {
+protected:
+    VNPTestContext* ctx = builder.addTestContext(package, "Ctx", "G-ctx");
+    VNPTestCase* testCase = builder.addTestCase(ctx, "TC");
+    VNPTestCaseBehaviorSD* behavior = CreateVNPTestCaseBehaviorSD(testCase);
+    VNPSDInstance* instance = CreateVNPSDInstance(behavior);
+
+    VNPSD* diagram(const std::string& name) {
+        VNPSD* sd = CreateVNPSD(package, false);
+        sd->setName(name);
+        return sd;
+    }
+    static VNPSDInstLine* line(VNPSD* sd, const std::string& name, VNPClass* cls) {
+        VNPSDInstLine* made = CreateVNPSDInstLine(sd);
+        made->setName(name);
+        made->setItsVNPClass(cls);
+        return made;
+    }
+    static VNPSDLocation* at(VNPSD* sd, VNPSDInstLine* onLine) {
+        VNPSDLocation* location = CreateVNPSDLocation(sd);
+        location->setItsVNPSDInstLine(onLine);
+        return location;
+    }
+    static VNPSDInteractionOccurrence* refer(VNPSD* sd, VNPSD* target) {
+        VNPSDInteractionOccurrence* occurrence = CreateVNPSDInteractionOccurrence(sd);
+        occurrence->setItsReferencedSD(target);
+        occurrence->setItsVNPSDLocationBegin(CreateVNPSDLocation(sd));
+        return occurrence;
+    }
+    static std::string pathOf(VNPLifeline* lifeline) {
+        return lifeline != nullptr ? lifeline->getInstancePath().getPathText() : "<none>";
+    }
+};
+
+// A data flow that enters the receiving test component class through a flow port lies on the part
+// that a link of the port's class joins with the port, in either direction; without such a link
+// it lies on the receiving line.
+TEST_F(SDInstanceLinkTest, ADataFlowLiesOnThePartLinkedWithItsFlowPort) {
+    VNPTestComponentClass* receiver = builder.addTestComponentClass(package, "Receiver");
+    VNPInterface* plain = cls("Plain");
+    VNPInstance* itsFirst = makePart(receiver, "itsFirst", plain);
+    VNPInstance* itsSecond = makePart(receiver, "itsSecond", plain);
+    VNPRhapFlowPort* port = CreateVNPRhapFlowPort(receiver);
+    port->setName("in");
+    makePart(ctx, "itsA", plain);
+    makePart(ctx, "itsR", receiver);
+    VNPSD* sd = diagram("S");
+    VNPSDInstLine* sender = line(sd, "Ctx.itsA", plain);
+    VNPSDInstLine* receiving = line(sd, "Ctx.itsR", receiver);
+    VNPSDDataFlow* flow = CreateVNPSDDataFlow(sd);
+    VNPSDLocation* from = at(sd, sender);
+    VNPSDLocation* to = at(sd, receiving);
+    flow->setItsVNPSDLocationFrom(from);
+    flow->setItsVNPSDLocationTo(to);
+    flow->setItsVNPGeneralPort(port);
+    ASSERT_EQ(instance->createLifelinesForSD(sd, true), nullptr);
+    ASSERT_EQ(instance->createLifelinesForSD(sd, false), nullptr);
+    ASSERT_EQ(instance->getItsVNPLifeline().size(), 4u);
+
+    EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(to, false)), "Ctx.itsR");
+    VNPLink* link = CreateVNPLink(receiver);
+    link->setItsVNPInstance_1(itsSecond);  // the part first, the port second
+    link->setItsVNPInstance_2(port);
+    EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(to, false)), "Ctx.itsR.itsSecond");
+    // Parts are tried in their order; this link names the port first.
+    VNPLink* toFirst = CreateVNPLink(receiver);
+    toFirst->setItsVNPInstance_1(port);
+    toFirst->setItsVNPInstance_2(itsFirst);
+    EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(to, false)), "Ctx.itsR.itsFirst");
+    // The sending end stays on its own line.
+    EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(from, false)), "Ctx.itsA");
+    // A tag names the observer for the chosen part.
+    flow->setLocalTag("GBSUT_ObserverInstance", "Ctx.itsA");
+    EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(to, false)), "Ctx.itsA");
+}
+
+// A driver operation's chain of "itsInteractionOccurrence" dependencies names the occurrences of
+// a tree node's path, outermost first; a chain one link too short or too long does not match.
+TEST_F(SDInstanceLinkTest, ATestOperationMatchesTheNodeWhosePathItsChainNames) {
+    VNPSD* top = diagram("Top");
+    VNPSD* middle = diagram("Middle");
+    VNPSD* leaf = diagram("Leaf");
+    VNPSDInteractionOccurrence* outer = refer(top, middle);
+    VNPSDInteractionOccurrence* inner = refer(middle, leaf);
+    instance->setItsVNPSD(top);
+    instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr);
+    ASSERT_EQ(instance->getItsVNPSDInteractionOccurrenceTreeNode().size(), 1u);
+    VNPSDInteractionOccurrenceTreeNode* outerNode = instance->getItsVNPSDInteractionOccurrenceTreeNode()[0];
+    ASSERT_EQ(outerNode->getItsChildVNPSDInteractionOccurrenceTreeNode().size(), 1u);
+    VNPSDInteractionOccurrenceTreeNode* innerNode = outerNode->getItsChildVNPSDInteractionOccurrenceTreeNode()[0];
+    ASSERT_EQ(innerNode->getItsVNPSDInteractionOccurrence(), inner);
+
+    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
+    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
+    VNPStubOperation* stub = CreateVNPStubOperation(tester);
+    VNPRhapDependency* first = driver->createVNPRhapDependency(outer, "itsInteractionOccurrence");
+    first->createVNPRhapDependency(inner, "itsInteractionOccurrence");
+    stub->createVNPRhapDependency(outer, "itsInteractionOccurrence");
+    EXPECT_TRUE(driver->matchesInteractionOccurrencePath(innerNode));
+    EXPECT_FALSE(driver->matchesInteractionOccurrencePath(outerNode));  // chain one link too long
+    EXPECT_FALSE(driver->matchesInteractionOccurrencePath(nullptr));
+    EXPECT_TRUE(stub->matchesInteractionOccurrencePath(outerNode));
+    EXPECT_FALSE(stub->matchesInteractionOccurrencePath(innerNode));  // chain one link too short
+    // Outermost first: a chain naming the inner occurrence first does not match.
+    VNPDriverOperation* reversed = CreateVNPDriverOperation(tester);
+    reversed->createVNPRhapDependency(inner, "itsInteractionOccurrence")
+        ->createVNPRhapDependency(outer, "itsInteractionOccurrence");
+    EXPECT_FALSE(reversed->matchesInteractionOccurrencePath(innerNode));
+}
+
+// Deleting the diagram leaves the SD instance, its message instances and instance-line instances
+// without the targets they named; they can still be written and checked.
+TEST_F(SDInstanceLinkTest, RecordsForgetTheDiagramThatGoes) {
+    VNPInterface* plain = cls("Plain");
+    makePart(ctx, "itsA", plain);
+    VNPSD* sd = diagram("S");
+    VNPSDInstLine* lineA = line(sd, "Ctx.itsA", plain);
+    VNPSDMessage* message = CreateVNPSDMessage(sd);
+    VNPSDLocation* from = at(sd, lineA);
+    message->setItsVNPSDLocationFrom(from);
+    message->setItsVNPSDLocationTo(at(sd, lineA));
+    instance->setItsVNPSD(sd);
+    instance->createLifelinesForSD(sd, false);
+    ASSERT_NE(instance->resolveGBSUTObserverInstance(from, true), nullptr);
+    VNPSDInstLineInstance* lineRecord = CreateVNPSDInstLineInstance(instance);
+    lineRecord->setItsVNPSDInstLine(lineA);
+    VNPSDMessageInstance* messageRecord = CreateVNPSDMessageInstance(instance);
+    messageRecord->setItsVNPSDMessage(message);
+    messageRecord->setItsVNPSDInstLineInstanceFrom(lineRecord);
+    messageRecord->setItsVNPSDInstLineInstanceTo(lineRecord);
+    ASSERT_TRUE(ConsistencyCheck(instance));
+
+    // Taken out of the diagram's list, the instance is unbound.
+    VNPSD* other = diagram("Other");
+    instance->setItsVNPSD(other);
+    EXPECT_TRUE(other->removeItsVNPSDInstance(instance));
+    EXPECT_EQ(instance->getItsVNPSD(), nullptr);
+    EXPECT_FALSE(other->removeItsVNPSDInstance(instance));
+    instance->setItsVNPSD(sd);
+
+    ASSERT_TRUE(package->deleteItsVNPSD(sd));
+    EXPECT_EQ(instance->getItsVNPSD(), nullptr);
+    EXPECT_EQ(messageRecord->getItsVNPSDMessage(), nullptr);
+    EXPECT_EQ(lineRecord->getItsVNPSDInstLine(), nullptr);
+    EXPECT_TRUE(instance->getItsVNPLifeline()[0]->getCachingVNPSDLocations().empty());
+    const std::string written = text(instance->getXml(false));
+    EXPECT_NE(written.find("<VNPSDMessageInstance_itsVNPSDMessage/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<VNPSDInstLineInstance_itsVNPSDInstLine/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<VNPSDInstance_itsVNPSD/>"), std::string::npos) << written;
+    // Every rule is evaluated: the instance's own link and those of its records.
+    LogSink log;
+    EXPECT_FALSE(ConsistencyCheck(instance));
+    std::vector<std::string> texts;
+    for (const auto& report : log.reports())
+        texts.push_back(report.text);
+    auto missing = [](const std::string& relation) {
+        return "An invalid multiplicity for the relation '" + relation +
+               "' was observed by function 'VNPADT::ConsistencyCheck'.";
+    };
+    EXPECT_EQ(texts, (std::vector<std::string>{missing("VNPADT::VNPSDInstance::itsVNPSD"),
+                                               missing("VNPADT::VNPSDInstLineInstance::itsVNPSDInstLine"),
+                                               missing("VNPADT::VNPSDMessageInstance::itsVNPSDMessage")}));
+}
+
+// Test operations made for an SD instance that go leave no entry behind in the instance, the
+// diagram item they drive or stub, or the message instances they send or answer.
+TEST_F(SDInstanceLinkTest, TestOperationsThatGoLeaveNoEntryBehind) {
+    VNPSD* sd = diagram("S");
+    VNPSDMessage* message = CreateVNPSDMessage(sd);
+    VNPSDMessageInstance* record = CreateVNPSDMessageInstance(instance);
+    record->setItsVNPSDMessage(message);
+    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
+    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
+    VNPStubOperation* stub = CreateVNPStubOperation(tester);
+    driver->setItsVNPSDItem(message);
+    driver->setItsVNPSDInstance(instance);
+    stub->setItsVNPSDGeneralMessage(message);
+    stub->setItsVNPSDInstance(instance);
+    record->setItsVNPDriverOperation(driver);
+    record->setItsVNPStubOperation(stub);
+
+    ASSERT_TRUE(tester->deleteItsVNPDriverOperation(driver));
+    ASSERT_TRUE(stub->deleteFromOwner());
+    EXPECT_TRUE(instance->getItsVNPDriverOperation().empty());
+    EXPECT_TRUE(instance->getItsVNPStubOperation().empty());
+    EXPECT_TRUE(message->getItsVNPDriverOperation().empty());
+    EXPECT_TRUE(message->getItsVNPStubOperation().empty());
+    EXPECT_EQ(record->getItsVNPDriverOperation(), nullptr);
+    EXPECT_EQ(record->getItsVNPStubOperation(), nullptr);
+    const std::string written = text(instance->getXml(true));
+    EXPECT_NE(written.find("<VNPSDMessageInstance_itsVNPDriverOperation/><VNPSDMessageInstance_itsVNPStubOperation/>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<VNPSDInstance_itsVNPDriverOperation/><VNPSDInstance_itsVNPStubOperation/>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(text(message->getXml(true)), "");
+}
+
+} // namespace
+} // namespace VNPADT::testing
