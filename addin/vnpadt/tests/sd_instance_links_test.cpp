@@ -205,5 +205,29 @@ TEST_F(SDInstanceLinkTest, TestOperationsThatGoLeaveNoEntryBehind) {
     EXPECT_NE(text(message->getXml(true)), "");
 }
 
+// Two SD instances bound to one diagram each have their own lifelines; the lifeline that one of
+// them cached on a location of the diagram is never the other's answer.
+TEST_F(SDInstanceLinkTest, ACachedLifelineAnswersOnlyItsOwnInstance) {
+    VNPInterface* plain = cls("Plain");
+    makePart(ctx, "itsA", plain);
+    VNPSD* sd = diagram("S");
+    VNPSDLocation* location = at(sd, line(sd, "Ctx.itsA", plain));
+    VNPSDInstance* other = CreateVNPSDInstance(CreateVNPTestCaseBehaviorSD(builder.addTestCase(ctx, "TC2")));
+    ASSERT_NE(other, nullptr);
+    for (VNPSDInstance* each : {instance, other}) {
+        each->setItsVNPSD(sd);
+        each->createLifelinesForSD(sd, false);
+        ASSERT_EQ(each->getItsVNPLifeline().size(), 1u);
+    }
+    VNPLifeline* own = instance->getItsVNPLifeline()[0];
+    VNPLifeline* others = other->getItsVNPLifeline()[0];
+    EXPECT_EQ(instance->resolveGBSUTObserverInstance(location, true), own);
+    EXPECT_EQ(other->resolveGBSUTObserverInstance(location, true), others);
+    EXPECT_EQ(location->getCachedVNPLifeline(), others);
+    EXPECT_TRUE(own->getCachingVNPSDLocations().empty());
+    EXPECT_EQ(instance->resolveGBSUTObserverInstance(location, true), own);
+    EXPECT_EQ(location->getCachedVNPLifeline(), own);
+}
+
 } // namespace
 } // namespace VNPADT::testing
