@@ -229,5 +229,26 @@ TEST_F(SDInstanceLinkTest, ACachedLifelineAnswersOnlyItsOwnInstance) {
     EXPECT_EQ(location->getCachedVNPLifeline(), own);
 }
 
+// A second line of a path that has its lifeline makes nothing, not even the lifelines of the
+// parts of its own class.
+TEST_F(SDInstanceLinkTest, ASecondLineOfOnePathExpandsNoParts) {
+    VNPInterface* plain = cls("Plain");
+    makePart(plain, "itsX", cls("Inner"));
+    makePart(ctx, "itsA", plain);
+    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
+    makePart(tester, "itsX", cls("Other"));
+    VNPSD* sd = diagram("S");
+    CreateVNPSDInstLine(sd)->setName("Ctx.itsA");  // no class: no parts
+    line(sd, "Ctx.itsA", tester);
+    EXPECT_EQ(instance->createLifelinesForSD(sd, false), nullptr);
+    ASSERT_EQ(instance->getItsVNPLifeline().size(), 1u);
+    EXPECT_EQ(pathOf(instance->getItsVNPLifeline()[0]), "Ctx.itsA");
+    // The same line first expands the parts of its class.
+    VNPSDInstance* fresh = CreateVNPSDInstance(behavior);
+    fresh->createLifelinesForInstancePath(sd->getItsVNPSDInstLine()[1]);
+    ASSERT_EQ(fresh->getItsVNPLifeline().size(), 2u);
+    EXPECT_EQ(pathOf(fresh->getItsVNPLifeline()[1]), "Ctx.itsA.itsX");
+}
+
 } // namespace
 } // namespace VNPADT::testing
