@@ -1,8 +1,9 @@
 // The expansion of an SD instance over three levels of shared diagrams: the top diagram refers
 // fan-out times to one middle diagram, which refers fan-out times to one leaf diagram; every
 // diagram has a message to each of two test components before each occurrence, the leaf eight.
-// The tree has fan-out + fan-out^2 nodes; each iteration builds a fresh SD instance, expands it
-// and deletes it, so the time per tree location and node is what the walk costs beyond its output.
+// The tree has fan-out + fan-out^2 nodes. Each iteration expands a fresh SD instance (made and
+// deleted outside the timing), so the time per tree location and node shows whether the walk
+// costs more than its output.
 #include "VNPADT.h"
 #include "VNPTestModelBuilder.h"
 
@@ -33,10 +34,10 @@ struct Scenario {
         VNPSD* sd = CreateVNPSD(package, false);
         sd->setName(name);
         VNPSDInstLine* lineA = CreateVNPSDInstLine(sd);
-        lineA->setName("itsA");
+        lineA->setName("Ctx.itsA");
         lineA->setItsVNPClass(a);
         VNPSDInstLine* lineB = CreateVNPSDInstLine(sd);
-        lineB->setName("itsB");
+        lineB->setName("Ctx.itsB");
         lineB->setItsVNPClass(b);
         return sd;
     }
@@ -75,14 +76,18 @@ void BM_ExpandThreeLevelsOfSharedDiagrams(benchmark::State& state) {
         Scenario::message(leaf);
     std::int64_t output = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         VNPSDInstance* instance = CreateVNPSDInstance(scenario.behavior);
         instance->setItsVNPSD(top);
+        state.ResumeTiming();
         bool assigned = false;
         benchmark::DoNotOptimize(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(&assigned, nullptr));
+        state.PauseTiming();
         output = 0;
         for (VNPLifeline* lifeline : instance->getItsVNPLifeline())
             output = static_cast<std::int64_t>(lifeline->getItsVNPLocationInIOTN().size()) + output;
         scenario.behavior->deleteItsVNPSDInstance(instance);
+        state.ResumeTiming();
     }
     const std::int64_t nodes = fanOut + fanOut * fanOut;
     state.counters["tree_locations"] = static_cast<double>(output);
@@ -90,5 +95,28 @@ void BM_ExpandThreeLevelsOfSharedDiagrams(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (output + nodes));
 }
 BENCHMARK(BM_ExpandThreeLevelsOfSharedDiagrams)->Arg(2)->Arg(8)->Arg(16);
+
+// Deleting the expanded SD instance: every tree location leaves the lists of its node, SD
+// location and class record.
+void BM_DeleteExpandedSDInstance(benchmark::State& state) {
+    const std::int64_t fanOut = state.range(0);
+    Scenario scenario;
+    VNPSD* top = scenario.diagram("Top");
+    VNPSD* middle = scenario.diagram("Middle");
+    VNPSD* leaf = scenario.diagram("Leaf");
+    scenario.refer(top, middle, fanOut);
+    scenario.refer(middle, leaf, fanOut);
+    for (int i = 0; i < 4; ++i)
+        Scenario::message(leaf);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VNPSDInstance* instance = CreateVNPSDInstance(scenario.behavior);
+        instance->setItsVNPSD(top);
+        instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr);
+        state.ResumeTiming();
+        scenario.behavior->deleteItsVNPSDInstance(instance);
+    }
+}
+BENCHMARK(BM_DeleteExpandedSDInstance)->Arg(2)->Arg(8)->Arg(16);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "VNPSDLocation.h"
 #include "VNPXml.h"
 
+#include <algorithm>
 #include <list>
 
 namespace VNPADT {
@@ -30,6 +31,16 @@ bool relink(VNPLocationInIOTN* self, Target*& slot, Target* target) {
     return target != nullptr;
 }
 
+// Takes the location out of a target's list. Each list holds a location once (the setters take
+// every entry out before they append), and a lifeline deletes its locations in creation order,
+// which is the order of the lists: the entry stands near the front, and releasing an expanded SD
+// instance stays linear in its tree locations.
+void unlist(std::list<VNPLocationInIOTN*>& locations, VNPLocationInIOTN* self) {
+    auto found = std::find(locations.begin(), locations.end(), self);
+    if (found != locations.end())
+        locations.erase(found);
+}
+
 } // namespace
 
 VNPLocationInIOTN::VNPLocationInIOTN(VNPLifeline* owner) : itsVNPLifeline(owner) {}
@@ -38,13 +49,13 @@ VNPLocationInIOTN::VNPLocationInIOTN(VNPLifeline* owner) : itsVNPLifeline(owner)
 // the lifeline has taken it out of its vector before deleting it.
 VNPLocationInIOTN::~VNPLocationInIOTN() {
     if (itsVNPSDInteractionOccurrenceTreeNode != nullptr)
-        std::erase(itsVNPSDInteractionOccurrenceTreeNode->getItsVNPLocationInIOTN(), this);
+        unlist(itsVNPSDInteractionOccurrenceTreeNode->getItsVNPLocationInIOTN(), this);
     if (itsVNPSDInstance != nullptr)
-        std::erase(itsVNPSDInstance->getItsVNPLocationInIOTN(), this);
+        unlist(itsVNPSDInstance->getItsVNPLocationInIOTN(), this);
     if (itsVNPSDLocation != nullptr)
-        std::erase(itsVNPSDLocation->getItsVNPLocationInIOTN(), this);
+        unlist(itsVNPSDLocation->getItsVNPLocationInIOTN(), this);
     if (itsVNPLocationOfTestComponentClassInIOTN != nullptr)
-        std::erase(itsVNPLocationOfTestComponentClassInIOTN->getItsVNPLocationInIOTN(), this);
+        unlist(itsVNPLocationOfTestComponentClassInIOTN->getItsVNPLocationInIOTN(), this);
 }
 
 const char* VNPLocationInIOTN::getXmlId() { return VNPADT::getXmlId(this); }

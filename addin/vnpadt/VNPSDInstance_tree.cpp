@@ -27,6 +27,7 @@
 #include "VNPTestComponentClass.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -189,8 +190,11 @@ private:
             throw IncompleteExpansion{};
         madeLocations_.push_back(treeLocation);
         VNPLocationOfTestComponentClassInIOTN* record = recordOf(tcc);
-        // Set also when it names the class already: the record moves to the end of the class's list.
-        record->setItsVNPTestComponentClass(tcc);
+        // Set also when it names the class already, so that the record moves to the end of the
+        // class's list; when it stands there already, setting it again would change nothing.
+        auto& listed = tcc->getItsVNPLocationOfTestComponentClassInIOTN();
+        if (record->getItsVNPTestComponentClass() != tcc || listed.empty() || listed.back() != record)
+            record->setItsVNPTestComponentClass(tcc);
         treeLocation->setItsVNPLocationOfTestComponentClassInIOTN(record);
         std::int32_t& counter = instance_.getLocationCounters().try_emplace(tcc, 1).first->second;
         treeLocation->setIterations(counter);
@@ -241,27 +245,34 @@ private:
     std::vector<VNPSDInteractionOccurrence*> givenIds_;
 };
 
-// Runs one expansion step as an operation of its own: on failure what it made is taken back; a
-// VNPADTException passes, an incomplete expansion gives false and anything else 11504 and false.
-template <class Step>
-bool runExpansion(TreeExpansion& expansion, const char* operation, Step step) {
+// Runs an expansion as an operation of its own: on failure what it made is taken back; a
+// VNPADTException passes, an incomplete expansion gives the fallback (read when the failure is
+// handled), and anything else is reported with 11504 under the operation's name and gives it too.
+template <class Result, class Step>
+Result runExpansion(VNPSDInstance& instance, const char* operation, const Result& fallback, Step step) {
+    std::optional<TreeExpansion> expansion;
     try {
-        return step();
+        expansion.emplace(instance);
+        return step(*expansion);
     } catch (const VNPADTException&) {
-        expansion.undo();
+        if (expansion)
+            expansion->undo();
         throw;
     } catch (const IncompleteExpansion&) {
-        expansion.undo();
-        return false;
+        expansion->undo();
+        return fallback;
     } catch (...) {
-        expansion.undo();
+        if (expansion)
+            expansion->undo();
         reportUnknownException(kFile, __LINE__, operation);
-        return false;
+        return fallback;
     }
 }
 
 } // namespace
 
+// The lifelines stay when the tree fails: lifelinePaths keeps them from being made twice. The
+// line found not to fit so far is the answer of a failed expansion too.
 VNPSDInstLine* VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrenceTree(bool* refIdsAssigned, VNPSD* sd) {
     if (refIdsAssigned != nullptr)
         *refIdsAssigned = false;
@@ -269,46 +280,38 @@ VNPSDInstLine* VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrence
         return nullptr;
     VNPSD* diagram = sd != nullptr ? sd : itsVNPSD;
     VNPSDInstLine* misfit = nullptr;
-    TreeExpansion expansion(*this);
-    try {
-        if (diagram != nullptr) {
-            misfit = createLifelinesForSD(diagram, true);
-            if (misfit == nullptr)
-                misfit = createLifelinesForSD(diagram, false);
-            // The tree is built also when a line does not fit.
-            bool assigned = expansion.expand(diagram, nullptr);
-            if (refIdsAssigned != nullptr)
-                *refIdsAssigned = assigned;
-        }
-        expanded = true;
-        return misfit;
-    } catch (const VNPADTException&) {
-        expansion.undo();
-        throw;
-    } catch (const IncompleteExpansion&) {
-        expansion.undo();
-        return misfit;
-    } catch (...) {
-        expansion.undo();
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrenceTree");
-        return misfit;
-    }
+    return runExpansion(*this, "VNPADT::VNPSDInstance::ensureExistanceOfLifelinesAndInteractionOccurrenceTree", misfit,
+                        [&](TreeExpansion& expansion) {
+                            if (diagram != nullptr) {
+                                misfit = createLifelinesForSD(diagram, true);
+                                if (misfit == nullptr)
+                                    misfit = createLifelinesForSD(diagram, false);
+                                // The tree is built also when a line does not fit.
+                                bool assigned = expansion.expand(diagram, nullptr);
+                                if (refIdsAssigned != nullptr)
+                                    *refIdsAssigned = assigned;
+                            }
+                            expanded = true;
+                            return misfit;
+                        });
 }
 
 bool VNPSDInstance::expandSDIntoTree(VNPSD* sd, VNPSDInteractionOccurrenceTreeNode* node) {
-    TreeExpansion expansion(*this);
-    expansion.enterChainOf(node);
-    return runExpansion(expansion, "VNPADT::VNPSDInstance::expandSDIntoTree", [&] { return expansion.expand(sd, node); });
+    return runExpansion(*this, "VNPADT::VNPSDInstance::expandSDIntoTree", false, [&](TreeExpansion& expansion) {
+        expansion.enterChainOf(node);
+        return expansion.expand(sd, node);
+    });
 }
 
 bool VNPSDInstance::addInteractionOccurrenceTreeNode(VNPSDInteractionOccurrence* occurrence,
                                                      VNPSDInteractionOccurrenceTreeNode* parent) {
     if (occurrence == nullptr)
         return false;
-    TreeExpansion expansion(*this);
-    expansion.enterChainOf(parent);
-    return runExpansion(expansion, "VNPADT::VNPSDInstance::addInteractionOccurrenceTreeNode",
-                        [&] { return expansion.addNode(occurrence, parent); });
+    return runExpansion(*this, "VNPADT::VNPSDInstance::addInteractionOccurrenceTreeNode", false,
+                        [&](TreeExpansion& expansion) {
+                            expansion.enterChainOf(parent);
+                            return expansion.addNode(occurrence, parent);
+                        });
 }
 
 VNPSDInteractionOccurrenceTreeNode* VNPSDInstance::findRootVNPSDInteractionOccurrenceTreeNode(
