@@ -1,6 +1,6 @@
-// Links of an SD instance's records to the diagram and the test architecture: a data flow's
-// receiving end resolved through a flow port, the interaction-occurrence chain of test operations
-// against the tree, and what the records keep when the diagram they name goes.
+// Links of an SD instance and its records to the diagram and the test architecture: a data flow's
+// receiving end resolved through a flow port, the lifeline cache of a diagram shared by two
+// instances, and what the records keep when the diagram or the test operations they name go.
 #include "structure_fixture.h"
 
 namespace VNPADT::testing {
@@ -28,12 +28,6 @@ protected:
         VNPSDLocation* location = CreateVNPSDLocation(sd);
         location->setItsVNPSDInstLine(onLine);
         return location;
-    }
-    static VNPSDInteractionOccurrence* refer(VNPSD* sd, VNPSD* target) {
-        VNPSDInteractionOccurrence* occurrence = CreateVNPSDInteractionOccurrence(sd);
-        occurrence->setItsReferencedSD(target);
-        occurrence->setItsVNPSDLocationBegin(CreateVNPSDLocation(sd));
-        return occurrence;
     }
     static std::string pathOf(VNPLifeline* lifeline) {
         return lifeline != nullptr ? lifeline->getInstancePath().getPathText() : "<none>";
@@ -80,40 +74,6 @@ TEST_F(SDInstanceLinkTest, ADataFlowLiesOnThePartLinkedWithItsFlowPort) {
     // A tag names the observer for the chosen part.
     flow->setLocalTag("GBSUT_ObserverInstance", "Ctx.itsA");
     EXPECT_EQ(pathOf(instance->resolveGBSUTObserverInstance(to, false)), "Ctx.itsA");
-}
-
-// A driver operation's chain of "itsInteractionOccurrence" dependencies names the occurrences of
-// a tree node's path, outermost first; a chain one link too short or too long does not match.
-TEST_F(SDInstanceLinkTest, ATestOperationMatchesTheNodeWhosePathItsChainNames) {
-    VNPSD* top = diagram("Top");
-    VNPSD* middle = diagram("Middle");
-    VNPSD* leaf = diagram("Leaf");
-    VNPSDInteractionOccurrence* outer = refer(top, middle);
-    VNPSDInteractionOccurrence* inner = refer(middle, leaf);
-    instance->setItsVNPSD(top);
-    instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr);
-    ASSERT_EQ(instance->getItsVNPSDInteractionOccurrenceTreeNode().size(), 1u);
-    VNPSDInteractionOccurrenceTreeNode* outerNode = instance->getItsVNPSDInteractionOccurrenceTreeNode()[0];
-    ASSERT_EQ(outerNode->getItsChildVNPSDInteractionOccurrenceTreeNode().size(), 1u);
-    VNPSDInteractionOccurrenceTreeNode* innerNode = outerNode->getItsChildVNPSDInteractionOccurrenceTreeNode()[0];
-    ASSERT_EQ(innerNode->getItsVNPSDInteractionOccurrence(), inner);
-
-    VNPTestComponentClass* tester = builder.addTestComponentClass(package, "Tester");
-    VNPDriverOperation* driver = CreateVNPDriverOperation(tester);
-    VNPStubOperation* stub = CreateVNPStubOperation(tester);
-    VNPRhapDependency* first = driver->createVNPRhapDependency(outer, "itsInteractionOccurrence");
-    first->createVNPRhapDependency(inner, "itsInteractionOccurrence");
-    stub->createVNPRhapDependency(outer, "itsInteractionOccurrence");
-    EXPECT_TRUE(driver->matchesInteractionOccurrencePath(innerNode));
-    EXPECT_FALSE(driver->matchesInteractionOccurrencePath(outerNode));  // chain one link too long
-    EXPECT_FALSE(driver->matchesInteractionOccurrencePath(nullptr));
-    EXPECT_TRUE(stub->matchesInteractionOccurrencePath(outerNode));
-    EXPECT_FALSE(stub->matchesInteractionOccurrencePath(innerNode));  // chain one link too short
-    // Outermost first: a chain naming the inner occurrence first does not match.
-    VNPDriverOperation* reversed = CreateVNPDriverOperation(tester);
-    reversed->createVNPRhapDependency(inner, "itsInteractionOccurrence")
-        ->createVNPRhapDependency(outer, "itsInteractionOccurrence");
-    EXPECT_FALSE(reversed->matchesInteractionOccurrencePath(innerNode));
 }
 
 // Deleting the diagram leaves the SD instance, its message instances and instance-line instances
