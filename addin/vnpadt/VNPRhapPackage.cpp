@@ -8,7 +8,6 @@
 #include "VNPInstance.h"
 #include "VNPInterface.h"
 #include "VNPLink.h"
-#include "VNPPlaceholder.h"
 #include "VNPRhapComponent.h"
 #include "VNPRhapProject.h"
 #include "VNPRhapProperty.h"

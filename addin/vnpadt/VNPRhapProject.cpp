@@ -4,7 +4,6 @@
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
 #include "VNPIntegerType.h"
-#include "VNPPlaceholder.h"
 #include "VNPRhapClassifier.h"
 #include "VNPRhapConfiguration.h"
 #include "VNPRhapStereotype.h"

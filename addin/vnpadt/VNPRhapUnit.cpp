@@ -1,7 +1,6 @@
 #include "VNPRhapUnit.h"
 
 #include "VNPADTException.h"
-#include "VNPPlaceholder.h"
 #include "VNPRhapClassifier.h"
 #include "VNPRhapControlledFile.h"
 #include "VNPRhapHyperlink.h"

@@ -2,7 +2,6 @@
 
 #include "VNPADTException.h"
 #include "VNPElementRoles.h"
-#include "VNPPlaceholder.h"
 #include "VNPRhapProject.h"
 #include "VNPXml.h"
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "VNPForward.h"
-#include "VNPPlaceholder.h"
 #include "VNPReports.h"
 #include "VNPTestResults.h"
 #include "VNPXml.h"

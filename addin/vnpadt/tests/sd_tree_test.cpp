@@ -326,6 +326,35 @@ TEST_F(SDTreeLevelsTest, AnOccurrenceThatMayNotGetItsIdEndsTheExpansionWithNothi
     EXPECT_TRUE(instance->getLocationCounters().empty());
 }
 
+// The steps of the expansion called on their own: a failure takes back only what that call made.
+TEST_F(SDTreeTest, NodesAddedOneByOneAndAFailureBelowAnExistingNode) {
+    VNPSD* top = diagram("Top");
+    VNPSD* sub = diagram("Sub");
+    VNPSDInteractionOccurrence* x = occurrence(top, sub, "X");
+    message(sub, "itsS", "itsA", "s1");
+    instance->setItsVNPSD(top);
+    instance->createLifelinesForSD(top, true);  // the lifelines of the test components
+    EXPECT_TRUE(instance->addInteractionOccurrenceTreeNode(x, nullptr));
+    VNPSDInteractionOccurrenceTreeNode* nodeX = instance->findRootVNPSDInteractionOccurrenceTreeNode(x);
+    ASSERT_NE(nodeX, nullptr);
+    EXPECT_EQ(describe(instance), "ref_0| s1:A#1\ntop:");
+    EXPECT_FALSE(instance->addInteractionOccurrenceTreeNode(x, nodeX));  // the id is there now
+    EXPECT_EQ(describe(instance), "ref_0| s1:A#1\n  ref_0|ref_0| s1:A#2\ntop:");
+
+    // Sub with a receiving end that names no lifeline: the node and location made by this call
+    // go, the earlier ones and their numbering stay.
+    VNPSDMessage* lost = message(sub, "itsS", "itsA", "s2");
+    lost->setTag("GBSUT_ObserverInstance", "Ctx.itsNowhere");
+    const std::string before = describe(instance);
+    EXPECT_THROW(instance->addInteractionOccurrenceTreeNode(x, nodeX), VNPADTInvalidGBSUT_ObserverInstanceException);
+    EXPECT_EQ(describe(instance), before);
+    EXPECT_EQ(instance->getLocationCounters().at(a), 3);
+    EXPECT_THROW(instance->expandSDIntoTree(sub, nodeX), VNPADTInvalidGBSUT_ObserverInstanceException);
+    EXPECT_EQ(describe(instance), before);
+    EXPECT_EQ(instance->getLocationCounters().at(a), 3);
+    EXPECT_FALSE(instance->getExpanded());
+}
+
 TEST_F(SDTreeTest, ACycleThroughAnOperandIsEnteredOnceAndReportedOnce) {
     // Top holds an operand whose occurrence refers to Inner; Inner refers back to Top twice. The
     // diagram's own cycle check does not look into operands.
