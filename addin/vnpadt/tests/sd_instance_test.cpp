@@ -669,6 +669,12 @@ TEST_F(SDInstanceTest, TheXmlOfAnExpandedInstanceWithAndWithoutLifelines) {
     EXPECT_TRUE(assigned);
     EXPECT_EQ(lifelines(), (std::vector<std::string>{"1:Ctx", "2:Ctx.itsA"}));
     EXPECT_TRUE(ConsistencyCheck(instance));
+    // The receiving lifeline is numbered at each of its SD locations; the sender has no tree location.
+    VNPLifeline* receiver = instance->getItsVNPLifeline()[0];
+    ASSERT_EQ(receiver->getItsVNPLocationInIOTN().size(), 2u);
+    const VNPSDLocation* inSub = receiver->getItsVNPLocationInIOTN()[1]->getItsVNPSDLocation();
+    EXPECT_EQ(receiver->getIterationsOfVNPSDLocation(inSub), 2u);
+    EXPECT_EQ(instance->getItsVNPLifeline()[1]->getIterationsOfVNPSDLocation(inSub), 0xFFFFFFFFu);
 
     builder.model()->setWriteLifelines(true);
     resetXmlIds();
