@@ -10,6 +10,7 @@
 #include "VNPXml.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace VNPADT {
@@ -90,18 +91,19 @@ bool ConsistencyCheck(const VNPLifeline* lifeline) {
     });
 }
 
-// The number is taken from the owner before anything can fail, so a lifeline that is not kept
-// leaves a gap in the numbering.
+// The number is taken from the owner before the lifeline is linked into it, so a lifeline that is
+// not kept leaves a gap in the numbering.
 VNPLifeline* CreateVNPLifeline(VNPSDInstance* owner, const VNPNavigatedObject& instancePath) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPLifeline>(
         kFile, __LINE__, "VNPADT::CreateVNPLifeline",
         [&] {
-            auto* lifeline = new VNPLifeline(owner);
+            // Held until it is complete, so that a failed copy of the path frees it.
+            auto lifeline = std::make_unique<VNPLifeline>(owner);
             lifeline->instancePath = instancePath;
             lifeline->lifelineId = static_cast<std::uint32_t>(owner->nextLifelineId++);
-            return lifeline;
+            return lifeline.release();
         },
         [owner](VNPLifeline* lifeline) { owner->itsVNPLifeline.push_back(lifeline); });
 }

@@ -424,8 +424,10 @@ std::vector<VNPLifeline*> VNPSDInstance::getVNPLifelinesSorted() {
 VNPLifeline* VNPSDInstance::resolveGBSUTObserverInstance(VNPSDLocation* sdLocation, bool useCache) {
     if (sdLocation == nullptr)
         return nullptr;
+    // A diagram may be bound by several SD instances; a lifeline cached by another one is not an
+    // answer for this instance and is resolved again.
     if (VNPLifeline* cached = sdLocation->getCachedVNPLifeline()) {
-        if (useCache)
+        if (useCache && cached->getItsVNPSDInstance() == this)
             return cached;
         sdLocation->setCachedVNPLifeline(nullptr);
     }
