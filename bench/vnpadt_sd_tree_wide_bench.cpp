@@ -71,20 +71,36 @@ void BM_ExpandOneDiagramSharedManyTimes(benchmark::State& state) {
     occurrence(shared, empty, "inner");
     for (std::int64_t i = 0; i < shares; ++i)
         occurrence(top, shared, "r" + std::to_string(i));
+    const bool fails = state.range(1) != 0;
+    if (fails) {
+        // A last message whose observer instance names no lifeline: the expansion fails at the
+        // end and takes back the whole tree.
+        VNPSDMessage* m = CreateVNPSDMessage(top);
+        VNPSDLocation* to = CreateVNPSDLocation(top);
+        to->setItsVNPSDInstLine(line(top, "Ctx.itsA", a));
+        m->setItsVNPSDLocationTo(to);
+        m->setTag("GBSUT_ObserverInstance", "Ctx.itsNowhere");
+    }
 
     for (auto _ : state) {
         state.PauseTiming();
         VNPSDInstance* instance = CreateVNPSDInstance(behavior);
         instance->setItsVNPSD(top);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr));
+        try {
+            benchmark::DoNotOptimize(instance->ensureExistanceOfLifelinesAndInteractionOccurrenceTree(nullptr, nullptr));
+        } catch (const VNPADTInvalidGBSUT_ObserverInstanceException&) {
+            if (!fails)
+                throw;
+        }
         state.PauseTiming();
         behavior->deleteItsVNPSDInstance(instance);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 4 * shares);  // 2n nodes and 2n tree locations
 }
-BENCHMARK(BM_ExpandOneDiagramSharedManyTimes)->Arg(100)->Arg(1000)->Arg(8000);
+// The second argument makes the expansion fail at its end, so that it takes back all it made.
+BENCHMARK(BM_ExpandOneDiagramSharedManyTimes)->ArgsProduct({{100, 1000, 8000}, {0, 1}});
 
 } // namespace
 

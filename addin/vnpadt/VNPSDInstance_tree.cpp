@@ -148,17 +148,50 @@ public:
     // Takes back what this expansion made: tree locations, class records, nodes (children before
     // their parents), reference ids, and the location counters. Never throws.
     void undo() noexcept {
+        // Everything leaves its owner's vector in one pass per owner and is then deleted in the
+        // order it was made, which is the order of the lists it stands in: each leaves them at the
+        // front, and taking back a large tree costs what building it cost.
         try {
-            for (auto it = madeLocations_.rbegin(); it != madeLocations_.rend(); ++it)
-                roles::deleteOwned((*it)->getItsVNPLifeline()->getItsVNPLocationInIOTN(), *it);
+            const std::unordered_set<VNPLocationInIOTN*> locations(madeLocations_.begin(), madeLocations_.end());
+            std::unordered_set<VNPLifeline*> lifelines;
+            for (VNPLocationInIOTN* location : madeLocations_)
+                if (lifelines.insert(location->getItsVNPLifeline()).second)
+                    std::erase_if(location->getItsVNPLifeline()->getItsVNPLocationInIOTN(),
+                                  [&locations](VNPLocationInIOTN* l) { return locations.count(l) != 0; });
+            for (VNPLocationInIOTN* location : madeLocations_) {
+                location->releaseOwnedElements();
+                delete location;
+            }
+            madeLocations_.clear();
             for (auto it = madeRecords_.rbegin(); it != madeRecords_.rend(); ++it)
                 roles::deleteOwned(instance_.getItsVNPLocationOfTestComponentClassInIOTN(), *it);
-            for (auto it = madeNodes_.rbegin(); it != madeNodes_.rend(); ++it) {
-                Node* node = *it;
-                if (Node* parent = node->getItsParentVNPSDInteractionOccurrenceTreeNode())
-                    roles::deleteOwned(parent->getItsChildVNPSDInteractionOccurrenceTreeNode(), node);
+            madeRecords_.clear();
+            // The made nodes below an older node or at the top; each takes its subtree, which was
+            // all made here, with it.
+            const std::unordered_set<Node*> nodes(madeNodes_.begin(), madeNodes_.end());
+            std::vector<Node*> tops;
+            std::unordered_set<Node*> parents;
+            bool atTop = false;
+            for (Node* node : madeNodes_) {
+                Node* parent = node->getItsParentVNPSDInteractionOccurrenceTreeNode();
+                if (parent != nullptr && nodes.count(parent) != 0)
+                    continue;
+                tops.push_back(node);
+                if (parent == nullptr)
+                    atTop = true;
                 else
-                    roles::deleteOwned(instance_.getItsVNPSDInteractionOccurrenceTreeNode(), node);
+                    parents.insert(parent);
+            }
+            const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
+            auto isTop = [&topSet](Node* node) { return topSet.count(node) != 0; };
+            if (atTop)
+                std::erase_if(instance_.getItsVNPSDInteractionOccurrenceTreeNode(), isTop);
+            for (Node* parent : parents)
+                std::erase_if(parent->getItsChildVNPSDInteractionOccurrenceTreeNode(), isTop);
+            madeNodes_.clear();
+            for (Node* node : tops) {
+                node->releaseOwnedElements();
+                delete node;
             }
             instance_.getLocationCounters() = savedCounters_;
         } catch (...) {
