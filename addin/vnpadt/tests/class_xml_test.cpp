@@ -45,7 +45,7 @@ protected:
     }
 };
 
-// Ports and parts stay empty: their elements are not built yet.
+// Ports and parts stay empty here; structure_xml_test writes a class with them.
 TEST_F(ClassXmlTest, SortedClassIsWrittenAsTheGoldenXml) {
     resetXmlIds();
     VNPInterface* device = cls("Device", "GUID-device");
