@@ -1,34 +1,13 @@
 // Links of an SD instance and its records to the diagram and the test architecture: a data flow's
 // receiving end resolved through a flow port, the lifeline cache of a diagram shared by two
 // instances, and what the records keep when the diagram or the test operations they name go.
-#include "structure_fixture.h"
+#include "sd_instance_fixture.h"
 
 namespace VNPADT::testing {
 namespace {
 
-class SDInstanceLinkTest : public StructureTest {
+class SDInstanceLinkTest : public SDInstanceFixture {
 protected:
-    VNPTestContext* ctx = builder.addTestContext(package, "Ctx", "G-ctx");
-    VNPTestCase* testCase = builder.addTestCase(ctx, "TC");
-    VNPTestCaseBehaviorSD* behavior = CreateVNPTestCaseBehaviorSD(testCase);
-    VNPSDInstance* instance = CreateVNPSDInstance(behavior);
-
-    VNPSD* diagram(const std::string& name) {
-        VNPSD* sd = CreateVNPSD(package, false);
-        sd->setName(name);
-        return sd;
-    }
-    static VNPSDInstLine* line(VNPSD* sd, const std::string& name, VNPClass* cls) {
-        VNPSDInstLine* made = CreateVNPSDInstLine(sd);
-        made->setName(name);
-        made->setItsVNPClass(cls);
-        return made;
-    }
-    static VNPSDLocation* at(VNPSD* sd, VNPSDInstLine* onLine) {
-        VNPSDLocation* location = CreateVNPSDLocation(sd);
-        location->setItsVNPSDInstLine(onLine);
-        return location;
-    }
     static std::string pathOf(VNPLifeline* lifeline) {
         return lifeline != nullptr ? lifeline->getInstancePath().getPathText() : "<none>";
     }

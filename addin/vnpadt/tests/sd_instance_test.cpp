@@ -1,7 +1,7 @@
 // Sequence diagrams bound into test cases: SD instances, their lifelines (made by the walk over a
 // diagram and the diagrams it references), the lifeline of an SD location, instance-line
 // instances, message instances and parameter values.
-#include "structure_fixture.h"
+#include "sd_instance_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,32 +15,8 @@ std::string multiplicity(const std::string& relation) {
            "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
 
-// A test context Ctx in package P with a test case whose behaviour record holds one SD instance,
-// and diagrams in P.
-class SDInstanceTest : public StructureTest {
+class SDInstanceTest : public SDInstanceFixture {
 protected:
-    VNPTestContext* ctx = builder.addTestContext(package, "Ctx", "G-ctx");
-    VNPTestCase* testCase = builder.addTestCase(ctx, "TC");
-    VNPTestCaseBehaviorSD* behavior = CreateVNPTestCaseBehaviorSD(testCase);
-    VNPSDInstance* instance = CreateVNPSDInstance(behavior);
-
-    VNPSD* diagram(const std::string& name) {
-        VNPSD* sd = CreateVNPSD(package, false);
-        sd->setName(name);
-        return sd;
-    }
-    static VNPSDInstLine* line(VNPSD* sd, const std::string& name, VNPClass* cls = nullptr) {
-        VNPSDInstLine* made = CreateVNPSDInstLine(sd);
-        made->setName(name);
-        if (cls != nullptr)
-            made->setItsVNPClass(cls);
-        return made;
-    }
-    static VNPSDLocation* at(VNPSD* sd, VNPSDInstLine* onLine) {
-        VNPSDLocation* location = CreateVNPSDLocation(sd);
-        location->setItsVNPSDInstLine(onLine);
-        return location;
-    }
     // An occurrence of the diagram (or of an operand) that refers to the target, beginning at a
     // new location of the diagram.
     template <class Owner>
