@@ -1,6 +1,7 @@
 #include "VNPClass.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPAssociationEnd.h"
 #include "VNPElementRoles.h"
 #include "VNPEventReception.h"
@@ -33,14 +34,7 @@ const char kFile[] = "VNPClass.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 template <class Container, class T>

@@ -1,6 +1,7 @@
 #include "VNPOperation.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPClass.h"
 #include "VNPDefaultOperation.h"
 #include "VNPElementRoles.h"
@@ -29,14 +30,7 @@ const char kFile[] = "VNPOperation.cpp";
 // reported under the operation's name and gives the fallback.
 template <class Result, class Op>
 Result guarded(const char* operation, Result fallback, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return fallback;
-    }
+    return runGuarded(kFile, __LINE__, operation, fallback, op);
 }
 
 bool containsLineFeed(const std::string& line) { return line.find('\n') != std::string::npos; }

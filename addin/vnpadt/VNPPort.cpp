@@ -1,6 +1,7 @@
 #include "VNPPort.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPClass.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
@@ -20,14 +21,7 @@ const char kFile[] = "VNPPort.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 bool contains(const std::list<VNPInterface*>& interfaces, VNPInterface* interface) {

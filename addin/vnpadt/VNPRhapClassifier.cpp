@@ -1,6 +1,7 @@
 #include "VNPRhapClassifier.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPElementRoles.h"
 #include "VNPOperation.h"
 #include "VNPRhapFlowPort.h"
@@ -26,14 +27,7 @@ const char kFile[] = "VNPRhapClassifier.cpp";
 // reported under the operation's name and gives false.
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 // Moves a one-way reference with a back list: leaves the old target's list, joins the new one's.

@@ -1,6 +1,7 @@
 #include "VNPRhapComponent.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
 #include "VNPRhapConfiguration.h"
@@ -18,14 +19,7 @@ const char kFile[] = "VNPRhapComponent.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "VNPRhapConfiguration.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
 #include "VNPRhapComponent.h"
@@ -16,14 +17,7 @@ const char kFile[] = "VNPRhapConfiguration.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 } // namespace

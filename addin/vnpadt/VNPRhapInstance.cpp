@@ -1,6 +1,7 @@
 #include "VNPRhapInstance.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPClass.h"
 #include "VNPElementRoles.h"
 #include "VNPLink.h"
@@ -20,14 +21,7 @@ const char kFile[] = "VNPRhapInstance.cpp";
 // A VNPADTException passes; any other exception is reported naming the operation and gives false.
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 } // namespace

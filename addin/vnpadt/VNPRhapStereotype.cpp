@@ -1,6 +1,7 @@
 #include "VNPRhapStereotype.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
 #include "VNPRhapPackage.h"
@@ -19,14 +20,7 @@ const char kFile[] = "VNPRhapStereotype.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 // Depth-first search of the superclass graph; each stereotype is expanded once, so that a graph

@@ -1,6 +1,7 @@
 #include "VNPRhapType.h"
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPClass.h"
 #include "VNPElementRoles.h"
 #include "VNPFactory.h"
@@ -19,14 +20,7 @@ const char kFile[] = "VNPRhapType.cpp";
 
 template <class Op>
 bool guarded(const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
-        return false;
-    }
+    return runGuarded(kFile, __LINE__, operation, false, op);
 }
 
 } // namespace

@@ -38,8 +38,8 @@ VNPRhapPackage* VNPTolerance::getOwningVNPRhapPackage() { return itsVNPTestCase-
 
 bool VNPTolerance::setSpecification(const std::string& text) {
     return runGuarded(kFile, __LINE__, "VNPADT::VNPTolerance::setSpecification", false, [&] {
-        if (&text != &specification)
-            specification = text;
+        if (&text != &toleranceText)
+            toleranceText = text;
         return true;
     });
 }
@@ -67,7 +67,7 @@ xmlNodePtr VNPTolerance::getXml(bool) {
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
-              setXmlAttributeString(node, "specification", &specification) &&
+              setXmlAttributeString(node, "specification", &toleranceText) &&
               roles::appendRef(node, "VNPTolerance_itsVNPRhapArgument", itsVNPRhapArgument) &&
               roles::appendRef(node, "VNPTolerance_itsVNPTestCase", itsVNPTestCase);
     if (!ok) {

@@ -29,7 +29,7 @@ public:
 
     bool isValid() const;
 
-    const std::string& getSpecification() const { return specification; }
+    const std::string& getSpecification() const { return toleranceText; }
     // Copies the text (no modified mark); false after an unexpected error.
     bool setSpecification(const std::string& text);
     VNPTestCase* getItsVNPTestCase() const { return itsVNPTestCase; }
@@ -40,7 +40,7 @@ public:
 protected:
     friend class VNPRhapArgument;
 
-    std::string specification;
+    std::string toleranceText;
     VNPTestCase* itsVNPTestCase;
     VNPRhapArgument* itsVNPRhapArgument = nullptr;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPRhapModelElement.h"
 #include "VNPReports.h"
 
@@ -12,14 +13,7 @@ namespace VNPADT::chart {
 // reported with 11504 under the operation's name and gives false.
 template <class Op>
 bool guarded(const char* file, std::int32_t line, const char* operation, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(file, static_cast<std::uint32_t>(line), operation);
-        return false;
-    }
+    return runGuarded(file, line, operation, false, op);
 }
 
 // The root part's check of an element (its annotations).

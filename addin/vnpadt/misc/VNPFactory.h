@@ -27,11 +27,12 @@ inline void requireModifiableOwner(VNPRhapModelElement* owner, const char* file,
         throwVNPADTNonModifiableMEIsModifiedException(owner, file, line, factoryName, true);
 }
 
-// Runs steps 2 to 7: ownerTest() may throw, make() returns the new element (or throws
-// std::bad_alloc), link(element) puts it into the owner's container.
-template <class T, class OwnerTest, class Make, class Link>
-T* runFactory(const char* file, std::int32_t line, const char* factoryName, OwnerTest ownerTest, Make make,
-              Link link) {
+// Builds an element under the factory's catch rule: build(element) makes the element into element
+// and answers the result. Once element is set, any exception first destroys it by the deletion
+// protocol (release, then delete); then an allocation failure reports 11503 and gives null, a
+// VNPADTException passes, and anything else is reported with 11504 and gives null.
+template <class T, class Build>
+T* buildGuarded(const char* file, std::int32_t line, const char* factoryName, Build build) {
     T* element = nullptr;
     auto destroy = [&element] {
         if (element != nullptr) {
@@ -42,15 +43,7 @@ T* runFactory(const char* file, std::int32_t line, const char* factoryName, Owne
         }
     };
     try {
-        ownerTest();
-        element = make();
-        if (!element->isValid()) {
-            delete element;
-            return nullptr;
-        }
-        element->setIsModifiedLocally();
-        link(element);
-        return element;
+        return build(element);
     } catch (const std::bad_alloc&) {
         destroy();
         reportOutOfMemory(file, static_cast<std::uint32_t>(line), factoryName);
@@ -63,6 +56,25 @@ T* runFactory(const char* file, std::int32_t line, const char* factoryName, Owne
         reportUnknownException(file, static_cast<std::uint32_t>(line), factoryName);
         return nullptr;
     }
+}
+
+// Runs steps 2 to 7: ownerTest() may throw, make() returns the new element (or throws
+// std::bad_alloc), link(element) puts it into the owner's container.
+template <class T, class OwnerTest, class Make, class Link>
+T* runFactory(const char* file, std::int32_t line, const char* factoryName, OwnerTest ownerTest, Make make,
+              Link link) {
+    return buildGuarded<T>(file, line, factoryName, [&](T*& element) -> T* {
+        ownerTest();
+        element = make();
+        if (!element->isValid()) {
+            delete element;
+            element = nullptr;
+            return nullptr;
+        }
+        element->setIsModifiedLocally();
+        link(element);
+        return element;
+    });
 }
 
 } // namespace VNPADT

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VNPADTException.h"
+#include "VNPFactory.h"
 #include "VNPReports.h"
 
 #include <cstdint>
@@ -27,35 +28,14 @@ Result runGuarded(const char* file, std::int32_t line, const char* operation, Re
 // test and no modified mark of the record. make() builds the record and link(record) puts it into
 // its owner (a tolerance's link marks its test case first). The records hold their texts by value,
 // so there is no validity test to fail. When make or link throws, the record is released and
-// deleted: an allocation failure then reports 11503 and gives null, a VNPADTException passes, and
-// anything else is reported with 11504 and gives null.
+// deleted under the factory's catch rule (buildGuarded).
 template <class T, class Make, class Link>
 T* runRecordFactory(const char* file, std::int32_t line, const char* factoryName, Make make, Link link) {
-    T* record = nullptr;
-    auto destroy = [&record] {
-        if (record != nullptr) {
-            T* doomed = record;
-            record = nullptr;
-            doomed->releaseOwnedElements();
-            delete doomed;
-        }
-    };
-    try {
+    return buildGuarded<T>(file, line, factoryName, [&](T*& record) -> T* {
         record = make();
         link(record);
         return record;
-    } catch (const std::bad_alloc&) {
-        destroy();
-        reportOutOfMemory(file, static_cast<std::uint32_t>(line), factoryName);
-        return nullptr;
-    } catch (const VNPADTException&) {
-        destroy();
-        throw;
-    } catch (...) {
-        destroy();
-        reportUnknownException(file, static_cast<std::uint32_t>(line), factoryName);
-        return nullptr;
-    }
+    });
 }
 
 } // namespace VNPADT

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "VNPADTException.h"
+#include "VNPGuarded.h"
 #include "VNPReports.h"
 #include "VNPType.h"
 #include "VNPXml.h"
@@ -23,14 +24,7 @@ namespace VNPADT::typefamily {
 // reported with 11504 under the operation's name and gives the neutral answer.
 template <class Result, class Op>
 Result guarded(const char* file, std::int32_t line, const char* operation, Result neutral, Op op) {
-    try {
-        return op();
-    } catch (const VNPADTException&) {
-        throw;
-    } catch (...) {
-        reportUnknownException(file, static_cast<std::uint32_t>(line), operation);
-        return neutral;
-    }
+    return runGuarded(file, line, operation, neutral, op);
 }
 
 // The type-factory protocol: no modifiability check, no modified mark, no GUID. A null owner
