@@ -144,25 +144,23 @@ int folder_create(const std::string& path) {
     return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
-void set_file_fault(const std::string& path, int error) {
+namespace {
+
+void set_fault(std::map<std::string, int>& faults, const std::string& path, int error) {
     std::lock_guard<std::mutex> lock(g_faults_mutex);
     if (error == 0) {
-        g_faults.erase(path);
+        faults.erase(path);
     } else {
-        g_faults[path] = error;
+        faults[path] = error;
     }
     update_any_fault();
 }
 
-void set_write_fault(const std::string& path, int error) {
-    std::lock_guard<std::mutex> lock(g_faults_mutex);
-    if (error == 0) {
-        g_write_faults.erase(path);
-    } else {
-        g_write_faults[path] = error;
-    }
-    update_any_fault();
-}
+}  // namespace
+
+void set_file_fault(const std::string& path, int error) { set_fault(g_faults, path, error); }
+
+void set_write_fault(const std::string& path, int error) { set_fault(g_write_faults, path, error); }
 
 void clear_file_faults() {
     std::lock_guard<std::mutex> lock(g_faults_mutex);

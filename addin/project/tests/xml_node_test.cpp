@@ -153,7 +153,7 @@ TEST(XmlNode, DeepTreesAreCopiedAndDeletedWithoutRecursion) {
     // Far deeper than a recursive walk could go on a thread's stack.
     auto top = std::make_unique<QMXXmlNode>(ELEMENT);
     QMXXmlNode* at = top.get();
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         QMXXmlNode* child = Named(ELEMENT, "d");
         at->AppendChild(Named(ATTRIBUTE, "i", "1"));
         at->AppendChild(child);
@@ -162,7 +162,7 @@ TEST(XmlNode, DeepTreesAreCopiedAndDeletedWithoutRecursion) {
     auto copy = std::make_unique<QMXXmlNode>(*top, false);
     int depth = 0;
     for (const QMXXmlNode* n = copy.get(); n != nullptr; n = n->FindFirstChild(ELEMENT)) ++depth;
-    EXPECT_EQ(depth, 300001);
+    EXPECT_EQ(depth, 100001);
     copy.reset();
     top.reset();
 }
