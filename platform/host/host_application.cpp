@@ -15,7 +15,8 @@ const char* const kPredefinedTypes[] = {
 
 class HostApplication final : public IRPApplication {
 public:
-    explicit HostApplication(std::shared_ptr<HostShared> shared) : shared_(std::move(shared)) {}
+    HostApplication(std::shared_ptr<HostShared> shared, std::shared_ptr<HostRoots> roots)
+        : shared_(std::move(shared)), roots_(std::move(roots)) {}
 
     RPStatus QueryInterface(const RPIID& iid, std::shared_ptr<void>* out) override {
         if (out == nullptr)
@@ -178,22 +179,26 @@ private:
     }
 
     std::shared_ptr<HostShared> shared_;
+    std::shared_ptr<HostRoots> roots_;
 };
 
 }  // namespace
 
 HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
     shared_->modelFolder = ".";
-    shared_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
+    roots_ = std::make_shared<HostRoots>();
+    roots_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
+    shared_->predefinedTypes = roots_->predefinedTypes;
     for (const char* name : kPredefinedTypes) {
         auto type = std::make_shared<HostElement>(shared_, "Type", name);
         type->setAttribute("decl", name);
         type->markPredefined();
-        shared_->predefinedTypes->adopt(type);
+        roots_->predefinedTypes->adopt(type);
         type->setGuid(makeGuid("Type", type->fullPath(), 0));
     }
-    shared_->profile = std::make_shared<HostElement>(shared_, "Package", "Profile");
-    auto application = std::make_shared<HostApplication>(shared_);
+    roots_->profile = std::make_shared<HostElement>(shared_, "Package", "Profile");
+    shared_->profile = roots_->profile;
+    auto application = std::make_shared<HostApplication>(shared_, roots_);
     application->weakSelf = application;
     application_ = application;
 }
@@ -201,6 +206,7 @@ HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
 std::shared_ptr<HostModel> HostModel::create(const std::string& projectName) {
     std::shared_ptr<HostModel> model(new HostModel());
     model->project_ = std::make_shared<HostElement>(model->shared_, "Project", projectName);
+    model->roots_->project = model->project_;
     model->project_->setGuid(makeGuid("Project", projectName, 0));
     model->shared_->project = model->project_;
     return model;
@@ -227,7 +233,7 @@ HostElementPtr HostModel::find(const std::string& fullPath, const std::string& m
     for (const auto& e : all)
         if (e->fullPath() == fullPath && metaClassMatches(e->metaClass(), metaClass))
             return e;
-    for (const auto& t : shared_->predefinedTypes->children())
+    for (const auto& t : roots_->predefinedTypes->children())
         if ((t->name() == fullPath || t->fullPath() == fullPath) &&
             metaClassMatches(t->metaClass(), metaClass))
             return t;

@@ -385,13 +385,16 @@ RPStatus HostElement::getStereotypes(RPCollectionPtr* stereotypes) {
 RPStatus HostElement::addStereotype(const std::string& name,
                                     std::shared_ptr<IRPStereotype>* stereotype) {
     HOST_ENTER_NO_OUT("addStereotype");
+    auto profile = shared_->profile.lock();
+    if (!profile)
+        return RP_E_FAIL;
     HostElementPtr found;
-    for (const auto& s : shared_->profile->children_)
+    for (const auto& s : profile->children_)
         if (s->metaClass_ == "Stereotype" && s->name_ == name)
             found = s;
     if (!found) {
         found = std::make_shared<HostElement>(shared_, "Stereotype", name);
-        shared_->profile->adopt(found);
+        profile->adopt(found);
     }
     applyStereotype(found, false);
     if (stereotype)

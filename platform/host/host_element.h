@@ -34,8 +34,11 @@ struct HostShared {
     HostElementWeak activeComponent;
     HostElementWeak activeConfiguration;
     HostElementWeak selected;
-    HostElementPtr predefinedTypes;  // package of the predefined types, outside the project
-    HostElementPtr profile;          // package of the declared stereotypes, outside the project
+    // Packages outside the project: the predefined types, and the stereotypes of the profile.
+    // Held weakly, like the project: the model and its application own them (HostRoots), so that
+    // elements, which hold this record, form no cycle with it.
+    HostElementWeak predefinedTypes;
+    HostElementWeak profile;
     std::string version = "9.0";
     std::string buildNo = "1";
     std::string omroot;
@@ -43,6 +46,13 @@ struct HostShared {
     std::string modelFolder;  // the folder of the model file, the project's folder by default
     std::vector<std::pair<std::string, std::string>> output;  // (pane, text) written so far
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
+};
+
+// The roots of a model's trees; the model and its application object keep them alive.
+struct HostRoots {
+    HostElementPtr project;
+    HostElementPtr predefinedTypes;
+    HostElementPtr profile;
 };
 
 class HostElement final : public virtual IRPProject,

@@ -70,6 +70,7 @@ private:
     friend class HostModelReader;
 
     std::shared_ptr<HostShared> shared_;
+    std::shared_ptr<HostRoots> roots_;
     HostElementPtr project_;
     RPApplicationPtr application_;
 };

@@ -113,6 +113,7 @@ public:
                 readProfile(node);
             } else if (tag == "Project" && !model_->project_) {
                 model_->project_ = readElement(node, nullptr);
+                model_->roots_->project = model_->project_;
                 model_->shared_->project = model_->project_;
             } else {
                 fail(node, "unknown element <" + tag + ">");
@@ -198,7 +199,7 @@ private:
             checkAttributes(c, {"name", "guid"});
             auto stereotype = std::make_shared<HostElement>(model_->shared_, "Stereotype",
                                                             attr(c, "name"));
-            model_->shared_->profile->adopt(stereotype);
+            model_->roots_->profile->adopt(stereotype);
             noteGuid(stereotype, c);
             for (xmlNodePtr t = c->children; t; t = t->next) {
                 if (t->type != XML_ELEMENT_NODE)
@@ -291,11 +292,11 @@ private:
     }
 
     HostElementPtr stereotypeNamed(const std::string& name) {
-        for (const auto& s : model_->shared_->profile->children())
+        for (const auto& s : model_->roots_->profile->children())
             if (s->name() == name)
                 return s;
         auto created = std::make_shared<HostElement>(model_->shared_, "Stereotype", name);
-        model_->shared_->profile->adopt(created);
+        model_->roots_->profile->adopt(created);
         return created;
     }
 
@@ -306,7 +307,7 @@ private:
             for (const auto& e : found->second)
                 if (metaClassMatches(e->metaClass(), metaClass))
                     return e;
-        for (const auto& t : model_->shared_->predefinedTypes->children())
+        for (const auto& t : model_->roots_->predefinedTypes->children())
             if (t->name() == text || t->fullPath() == text)
                 return t;
         fail(line, "reference '" + text + "' names nothing");
@@ -369,7 +370,7 @@ private:
     void assignGuids() {
         std::vector<HostElementPtr> all{model_->project_};
         model_->project_->collectDescendants(all);
-        for (const auto& s : model_->shared_->profile->children()) {
+        for (const auto& s : model_->roots_->profile->children()) {
             all.push_back(s);
             s->collectDescendants(all);
         }
@@ -532,9 +533,10 @@ xmlDocPtr buildDocument(const HostShared& shared, const HostElementPtr& project)
         setAttr(application, "selected", selected->fullPath());
     if (auto active = shared.activeConfiguration.lock(); active && !active->deleted())
         setAttr(application, "activeConfiguration", active->fullPath());
-    if (!shared.profile->children().empty()) {
+    auto stereotypes = shared.profile.lock();
+    if (stereotypes && !stereotypes->children().empty()) {
         xmlNodePtr profile = newChild(root, "profile");
-        for (const auto& s : shared.profile->children()) {
+        for (const auto& s : stereotypes->children()) {
             xmlNodePtr node = newChild(profile, "Stereotype");
             setAttr(node, "name", s->name());
             setAttr(node, "guid", s->guid());

@@ -566,6 +566,19 @@ TEST_F(HostModelTest, AddedElementsGetUniqueGuids) {
     EXPECT_EQ(flag, 1);
 }
 
+TEST_F(HostModelTest, ElementsHeldBeyondTheModelStaySafe) {
+    auto attribute = element("Drive::Motor::speed");
+    auto application = app;
+    model.reset();
+    app.reset();
+    std::string name;
+    EXPECT_EQ(attribute->getName(&name), RP_S_OK);
+    EXPECT_EQ(name, "speed");
+    std::shared_ptr<IRPProject> project;
+    EXPECT_EQ(application->activeProject(&project), RP_S_OK);  // the application keeps it
+    ASSERT_TRUE(project);
+}
+
 TEST_F(HostModelTest, OneLockSerialisesCallsFromSeveralThreads) {
     auto motor = element("Drive::Motor");
     auto work = [&] {
