@@ -18,7 +18,7 @@
 #include "env_trace_calls.h"
 #include "fuzz_support.h"
 #include "marker_codes.h"
-#include "read_line.h"
+#include "fuzz_lines.h"
 #include "record_tokens.h"
 
 namespace {
@@ -53,12 +53,6 @@ void load_program() {
     std::remove(path.c_str());
 }
 
-std::size_t line_count(const uint8_t* data, size_t size) {
-    std::size_t lines = 1 + size / kReadLineMaxChars;
-    for (size_t k = 0; k < size; ++k) lines += data[k] == '\n' || data[k] == '\r';
-    return lines;
-}
-
 void check_call(const std::string& message, const TraceValueMap& values, const std::string& cls) {
     const std::string cpp = env_trace_call_to_cpp(message, values, cls);
     if (cpp.empty() || cpp.back() != ')') fuzz_finding("a C++ call without its \")\"", message);
@@ -71,7 +65,7 @@ void check_call(const std::string& message, const TraceValueMap& values, const s
 
 void read_input(const uint8_t* data, size_t size) {
     fuzz_exit_forbidden();
-    const std::size_t lines = line_count(data, size);
+    const std::size_t lines = fuzz_line_count(data, size);
     const std::string path = fuzz_bytes_as_file(data, size);
 
     TraceValueMap values;
