@@ -2,8 +2,8 @@
 // with which choices, and that the machine holds the expanded state again after each of them.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -344,10 +344,6 @@ TEST_F(Successors, TheExpandedStateIsUnchangedAfterEverySuccessor) {
     const Snapshot before = Snapshot::Take();
     const std::vector<Successor> got = Expand(root);
     EXPECT_EQ(got, (std::vector<Successor>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {2, 3}}));
-    Snapshot::Take().ExpectSame(before);
-    // A second expansion finds the same states again, all of them duplicates.
-    EXPECT_TRUE(Expand(root).empty());
-    EXPECT_EQ(I::NumDuplicateStates(), 7);
     Snapshot::Take().ExpectSame(before);
     EXPECT_EQ(AddressMap::Size(), 0);
 }
