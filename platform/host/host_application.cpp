@@ -133,6 +133,8 @@ public:
             return e.status;
         shared_->output.emplace_back(pane, text);
         shared_->hooks.record("writeToOutputWindow " + pane + "|" + text);
+        if (shared_->hooks.onOutput)
+            shared_->hooks.onOutput(pane, text);
         return RP_S_OK;
     }
     RPStatus clearOutputWindow(const std::string& pane) override {
