@@ -91,6 +91,13 @@ void HostElement::adopt(const HostElementPtr& child) {
     children_.push_back(child);
 }
 
+HostElementPtr HostElement::addChild(const std::string& metaClass, const std::string& name) {
+    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
+    adopt(child);
+    child->guid_ = child->freshGuid();
+    return child;
+}
+
 std::string HostElement::attribute(const std::string& key) const {
     for (const auto& [k, v] : attrs_)
         if (k == key)
@@ -481,9 +488,7 @@ RPStatus HostElement::addNewAggr(const std::string& metaClass, const std::string
     HOST_ENTER_NO_OUT("addNewAggr");
     if (!knownMetaClass(metaClass) || metaClass == "Project")
         return RP_E_FAIL;
-    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
-    adopt(child);
-    child->guid_ = child->freshGuid();
+    auto child = addChild(metaClass, name);
     if (element)
         *element = child->as<IRPModelElement>();
     return RP_S_OK;

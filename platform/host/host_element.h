@@ -104,6 +104,8 @@ public:
 
     // Appends a nested element and makes this element its owner.
     void adopt(const HostElementPtr& child);
+    // Makes, adopts and returns a new nested element with a GUID of its own.
+    HostElementPtr addChild(const std::string& metaClass, const std::string& name);
     // Plain attributes ("buildType", "directory", ...), in the order they were set.
     const std::vector<std::pair<std::string, std::string>>& attributes() const { return attrs_; }
     std::string attribute(const std::string& key) const;

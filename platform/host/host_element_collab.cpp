@@ -89,10 +89,8 @@ RPStatus HostElement::addNewCollaboration(std::shared_ptr<IRPCollaboration>* col
 
 RPStatus HostElement::addSystemBorder(std::shared_ptr<IRPClassifierRole>* role) {
     HOST_ENTER_NO_OUT("addSystemBorder");
-    auto made = std::make_shared<HostElement>(shared_, "ClassifierRole", "ENV");
+    auto made = addChild("ClassifierRole", "ENV");
     made->setAttribute("border", "1");
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -106,11 +104,9 @@ RPStatus HostElement::addClassifierRoleByInstance(const RPModelElementPtr& insta
     auto object = elementOf(instance, "Object");
     if (!object)
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "ClassifierRole", object->name());
+    auto made = addChild("ClassifierRole", object->name());
     made->setLink("ref", object);
     made->setLink("class", object->link("class"));
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -123,10 +119,8 @@ RPStatus HostElement::addClassifierRole(const std::string& name,
     auto target = hostElementOf(classifier);
     if (classifier && (!target || target->deleted() || !target->isClassifier()))
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "ClassifierRole", name);
+    auto made = addChild("ClassifierRole", name);
     made->setLink("class", target);
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -161,14 +155,12 @@ RPStatus HostElement::addMessage(const std::shared_ptr<IRPInterfaceItem>& item,
         target = target->link("event");
     if (!target || (target->metaClass() != "Operation" && target->metaClass() != "Event"))
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "Message", target->name());
+    auto made = addChild("Message", target->name());
     made->setAttribute("messageType", target->metaClass() == "Operation" ? "OPERATION" : "EVENT");
     made->setAttribute("arguments", arguments);
     made->setLink("ref", target);
     made->setLink("from", from);
     made->setLink("to", to);
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (message)
         *message = made->as<IRPMessage>();
     return RP_S_OK;
@@ -187,14 +179,12 @@ RPStatus HostElement::addDataFlow(const std::shared_ptr<IRPSysMLPort>& flowPort,
     auto to = roleOf(*this, receiver);
     if ((flowPort && !port) || !from || !to)
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "Message", port ? port->name() : "");
+    auto made = addChild("Message", port ? port->name() : "");
     made->setAttribute("messageType", "DATAFLOW");
     made->setAttribute("arguments", value);
     made->setLink("port", port);
     made->setLink("from", from);
     made->setLink("to", to);
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (dataFlow)
         *dataFlow = made->as<IRPMessage>();
     return RP_S_OK;
@@ -208,12 +198,10 @@ RPStatus HostElement::addTimeInterval(const std::shared_ptr<IRPClassifierRole>& 
     auto on = roleOf(*this, role);
     if (!on)
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "Message", "");
+    auto made = addChild("Message", "");
     made->setAttribute("messageType", "TIME_INTERVAL");
     made->setLink("from", on);
     made->setLink("to", on);
-    adopt(made);
-    made->guid_ = made->freshGuid();
     if (interval)
         *interval = made->as<IRPMessage>();
     return RP_S_OK;
@@ -239,9 +227,7 @@ RPStatus HostElement::createSequenceDiagram(const std::string& name,
     if (!target || target->deleted() ||
         (target->metaClass() != "Package" && target->metaClass() != "Project") || owner())
         return RP_E_FAIL;
-    auto made = std::make_shared<HostElement>(shared_, "SequenceDiagram", name);
-    target->adopt(made);
-    made->guid_ = made->freshGuid();
+    auto made = target->addChild("SequenceDiagram", name);
     made->adopt(shared_from_this());
     shared_->hooks.record("createSequenceDiagram " + made->fullPath());
     if (diagram)

@@ -165,14 +165,17 @@ public:
                 bool withArgument = i < args.size() && !isCommand(args[i]);
                 std::string argument = withArgument ? literal(args[i++]) : std::string();
                 ok = helper(name, withArgument, argument) && ok;
-            } else if (command == "command") {
+            } else if (command == "command" || command == "notify") {
                 if (!need(1))
                     return false;
                 std::u16string text;
                 if (!toWide(args[i], &text))
                     return fail("text '" + args[i] + "' cannot be held by the code page");
                 ++i;
-                ok = check("doCommand", plugin_->doCommand(text)) && ok;
+                ok = (command == "command"
+                          ? check("doCommand", plugin_->doCommand(text))
+                          : check("HostTextNotification", plugin_->HostTextNotification(&text))) &&
+                     ok;
             } else if (command == "invoke") {
                 ok = check("RhpPluginInvokeItem", plugin_->RhpPluginInvokeItem(&result)) && ok;
             } else if (command == "saving") {
@@ -180,14 +183,6 @@ public:
             } else if (command == "project-change") {
                 ok = check("ActiveProjectAboutToChange", plugin_->ActiveProjectAboutToChange(&result)) && ok;
                 ok = check("ActiveProjectHasChanged", plugin_->ActiveProjectHasChanged(&result)) && ok;
-            } else if (command == "notify") {
-                if (!need(1))
-                    return false;
-                std::u16string text;
-                if (!toWide(args[i], &text))
-                    return fail("text '" + args[i] + "' cannot be held by the code page");
-                ++i;
-                ok = check("HostTextNotification", plugin_->HostTextNotification(&text)) && ok;
             } else if (command == "call") {
                 if (!need(1))
                     return false;
