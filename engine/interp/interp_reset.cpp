@@ -279,6 +279,7 @@ void OOVMInterpreter::RestoreStartingState() {
     fp = s.fp;
     pc = s.pc;
     sp = s.sp;
+    LoadStackBounds();
     // The condition sets and the variable numbering of the restored path.
     ResetSymbolicVariables();
     CollectSymbolIds(pathCondition);
@@ -340,6 +341,7 @@ void OOVMInterpreter::DebugStart() {
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
 }
