@@ -2,10 +2,10 @@
 //
 // The input is read as an OOVM program text, linked and set up on a small machine (a layout of
 // 60,000 words, written once), then run as a search begins: the full reset, the start-up run, the
-// run to the first choice and the initial state stored; from there a few choices are taken the way
-// a search takes them (each thread or each alternative of the choice, stepped and run to the next
-// choice, the successors stored) along one path that the input's last byte picks. Steps are
-// bounded (start-up and each run to a choice), so every input ends quickly.
+// run to the first choice and the initial state stored; from there a few states are expanded as a
+// search expands them (GenerateSuccessors: each enabled thread with each outcome of its choice,
+// run to the next choice and stored), along one path of successors that the input's last byte
+// picks. Steps are bounded (start-up and each run to a choice), so every input ends quickly.
 //
 // Every bad input must end as a message (a failed load) or as a run-time error of the program;
 // nothing may end the process, read or write outside memory, or hang. Checked besides: a failed
@@ -37,7 +37,6 @@ constexpr std::int32_t kMemoryWords = 60000;
 constexpr std::int64_t kStartSteps = 20000;
 constexpr std::int64_t kRunSteps = 20000;
 constexpr int kChoices = 8;
-constexpr int kAlternatives = 3;
 constexpr std::int32_t kStoreSlots = 4099;
 
 // Thread blocks from word 1, control words at 2001 .. 2005, 16 stacks of 1500 words from 2500,
@@ -107,48 +106,6 @@ void check_stack() {
   }
 }
 
-// The instruction at pc, or an empty record outside the program.
-OOVMInstruction at_pc() {
-  if (I::program == nullptr || I::pc < 0 || I::pc > I::programLength) return OOVMInstruction{};
-  return I::program[I::pc];
-}
-
-bool is_condition(std::int32_t op) { return op >= OOIFI && op <= OOIFORI; }
-
-// The alternatives of the choice the machine stands at (0 when it stands at none).
-int alternatives() {
-  if (I::memory[OOVMERRORPOS] != 0) return 0;
-  I::ComputeEnabledThreads();
-  if (I::enabledThreadCount > 1) return std::min(I::enabledThreadCount, kAlternatives);
-  if (I::enabledThreadCount == 0) return 0;
-  const std::int32_t op = at_pc().opcode;
-  if (op == OONONDETBOOL || is_condition(op)) return 2;
-  if (op == OONONDETI) return std::clamp(I::memory[I::sp], 1, kAlternatives);
-  return 0;
-}
-
-// Takes alternative k of the choice at the current state: the thread switch and its first step, or
-// the outcome of the choice instruction; then runs to the next choice.
-void take(int k, std::int32_t& thread) {
-  const OOVMInstruction in = at_pc();
-  if (I::enabledThreadCount > 1) {
-    thread = I::enabledThreads[static_cast<std::size_t>(k)];
-    I::SaveThreadRegisters(thread);
-    const OOVMInstruction first = at_pc();
-    if (first.opcode == OONONDETBOOL || first.opcode == OONONDETI || is_condition(first.opcode)) {
-      I::PostStep(first, 0);
-    } else {
-      I::ExecuteStep(first, StepVariant::Successors);
-    }
-  } else {
-    thread = I::currentThread;
-    I::PostStep(in, is_condition(in.opcode) ? 1 - k : k);
-  }
-  check_stack();
-  I::RunToNextChoice();
-  check_stack();
-}
-
 void run_input(const uint8_t* data, size_t size) {
   fuzz_exit_forbidden();
   const std::string path = fuzz_bytes_as_file(data, size);
@@ -166,19 +123,14 @@ void run_input(const uint8_t* data, size_t size) {
   check_stack();
   const unsigned path_bits = size > 0 ? data[size - 1] : 0;
   for (int depth = 0; state >= 0 && depth < kChoices && !I::StateStoreFull(); ++depth) {
-    const int n = alternatives();
-    if (n == 0) break;
     std::vector<std::int32_t> successors;
-    for (int k = 0; k < n; ++k) {
-      SmiExpr* before = I::pathCondition;
-      std::int32_t thread = 0;
-      take(k, thread);
-      I::StoreSuccessorState(thread, k, state, successors, before);
-    }
+    I::GenerateSuccessors(state, successors);
+    check_stack();
     if (successors.empty()) break;
     const std::int32_t next = successors[((path_bits >> (depth % 8)) & 1u) % successors.size()];
     I::GotoState(state, next);
     state = next;
+    check_stack();
   }
   I::ResetAll();
   reset_program();
