@@ -205,7 +205,7 @@ TEST_F(HostModelTest, StereotypesBringTheirTags) {
     std::shared_ptr<IRPTag> tag;
     ASSERT_EQ(diagram->getTag("date", &tag), RP_S_OK);
     EXPECT_FALSE(tag);
-    ASSERT_EQ(diagram->addStereotype("QMXSDInfo", nullptr), RP_S_OK);
+    ASSERT_EQ(diagram->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr), RP_S_OK);
     RPCollectionPtr stereotypes;
     diagram->getStereotypes(&stereotypes);
     EXPECT_EQ(names(stereotypes), Strings{"QMXSDInfo"});
@@ -220,7 +220,7 @@ TEST_F(HostModelTest, StereotypesBringTheirTags) {
     EXPECT_EQ(value, "Debug");
     // The profile's tag keeps its value; another element gets its own copy.
     auto other = element("Drive::Motor::Inner");
-    other->addStereotype("QMXSDInfo", nullptr);
+    other->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr);
     other->getTag("QMXConfiguration", &tag);
     tag->getValue(&value);
     EXPECT_EQ(value, "none");
