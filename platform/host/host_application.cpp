@@ -2,6 +2,10 @@
 #include "host_model.h"
 #include "host_internal.h"
 
+#include "win_path.h"
+
+#include <filesystem>
+
 namespace qmxhost {
 
 namespace {
@@ -124,7 +128,9 @@ public:
             folder->clear();
             return RP_E_FAIL;
         }
-        *folder = shared_->omroot;
+        // A relative root is taken from the model file's folder.
+        const std::string& root = shared_->omroot;
+        *folder = root[0] == '/' ? root : qmxwin::path_join(shared_->modelFolder, root);
         return RP_S_OK;
     }
     RPStatus writeToOutputWindow(const std::string& pane, const std::string& text) override {
@@ -187,7 +193,8 @@ private:
 }  // namespace
 
 HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
-    shared_->modelFolder = ".";
+    std::error_code ignored;
+    shared_->modelFolder = std::filesystem::current_path(ignored).string();
     roots_ = std::make_shared<HostRoots>();
     roots_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
     shared_->predefinedTypes = roots_->predefinedTypes;

@@ -164,6 +164,28 @@ void HostElement::setPropertyType(const std::string& key, const std::string& typ
     propTypes_.emplace_back(key, type);
 }
 
+void HostElement::note(const std::string& operation, const std::string& detail) const {
+    shared_->hooks.record(operation + " " + fullPath() + (detail.empty() ? "" : " " + detail));
+}
+
+void HostElement::setGraphic(const std::string& name, const std::string& value) {
+    for (auto& [k, v] : graphics_props_)
+        if (k == name) {
+            v = value;
+            return;
+        }
+    graphics_props_.emplace_back(name, value);
+}
+
+bool HostElement::graphic(const std::string& name, std::string* value) const {
+    for (const auto& [k, v] : graphics_props_)
+        if (k == name) {
+            *value = v;
+            return true;
+        }
+    return false;
+}
+
 void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm) {
     bool present = std::any_of(stereotypes_.begin(), stereotypes_.end(),
                                [&](const HostElementWeak& s) { return s.lock() == stereotype; });
@@ -360,6 +382,7 @@ RPStatus HostElement::getName(std::string* name) {
 
 RPStatus HostElement::setName(const std::string& name) {
     HOST_ENTER_NO_OUT("setName");
+    note("setName", name);
     name_ = name;
     return RP_S_OK;
 }
@@ -406,7 +429,7 @@ RPStatus HostElement::getStereotypes(RPCollectionPtr* stereotypes) {
     return RP_S_OK;
 }
 
-RPStatus HostElement::addStereotype(const std::string& name, const std::string& /*metaClass*/,
+RPStatus HostElement::addStereotype(const std::string& name, const std::string& metaClass,
                                     std::shared_ptr<IRPStereotype>* stereotype) {
     HOST_ENTER_NO_OUT("addStereotype");
     auto profile = shared_->profile.lock();
@@ -418,9 +441,13 @@ RPStatus HostElement::addStereotype(const std::string& name, const std::string& 
             found = s;
     if (!found) {
         found = std::make_shared<HostElement>(shared_, "Stereotype", name);
+        if (!metaClass.empty())
+            found->setAttribute("metaclass", metaClass);
+        found->setGuid(freshGuid());
         profile->adopt(found);
     }
     applyStereotype(found, false);
+    note("addStereotype", name);
     if (stereotype)
         *stereotype = found->as<IRPStereotype>();
     return RP_S_OK;
@@ -444,6 +471,7 @@ RPStatus HostElement::getPropertyValue(const std::string& key, std::string* valu
 RPStatus HostElement::setPropertyValue(const std::string& key, const std::string& value) {
     HOST_ENTER_NO_OUT("setPropertyValue");
     setProperty(key, value);
+    note("setPropertyValue", key + "=" + value);
     return RP_S_OK;
 }
 
@@ -453,6 +481,7 @@ RPStatus HostElement::removeProperty(const std::string& key) {
     if (it == props_.end())
         return RP_E_FAIL;
     props_.erase(it);
+    note("removeProperty", key);
     return RP_S_OK;
 }
 
@@ -476,6 +505,7 @@ RPStatus HostElement::setTagValue(const std::shared_ptr<IRPTag>& tag, const std:
         if (c->metaClass_ == "Tag" &&
             static_cast<IRPUnknown*>(c.get()) == static_cast<IRPUnknown*>(tag.get())) {
             c->setAttribute("value", value);
+            note("setTagValue", c->name_ + "=" + value);
             if (result)
                 *result = c->as<IRPTag>();
             return RP_S_OK;
@@ -489,6 +519,7 @@ RPStatus HostElement::addNewAggr(const std::string& metaClass, const std::string
     if (!knownMetaClass(metaClass) || metaClass == "Project")
         return RP_E_FAIL;
     auto child = addChild(metaClass, name);
+    note("addNewAggr", metaClass + " " + name);
     if (element)
         *element = child->as<IRPModelElement>();
     return RP_S_OK;
@@ -515,6 +546,7 @@ RPStatus HostElement::deleteFromProject() {
     auto o = owner();
     if (!o || metaClass_ == "Project")
         return RP_E_FAIL;
+    note("deleteFromProject", "");
     auto self = shared_from_this();
     auto& siblings = o->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
@@ -531,6 +563,7 @@ RPStatus HostElement::getIsUnresolved(int* unresolved) {
 RPStatus HostElement::setDescription(const std::string& description) {
     HOST_ENTER_NO_OUT("setDescription");
     setAttribute("description", description);
+    note("setDescription", description);
     return RP_S_OK;
 }
 

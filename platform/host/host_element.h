@@ -12,7 +12,7 @@
 #pragma once
 
 #include "RPInterfaces.h"
-#include "host_hooks.h"
+#include "HostHooks.h"
 
 #include <memory>
 #include <mutex>
@@ -124,6 +124,11 @@ public:
         return propTypes_;
     }
     void setPropertyType(const std::string& key, const std::string& type);
+    // Graphical properties set on what a diagram shows of this lifeline or message, in the
+    // order they were first set.
+    const std::vector<std::pair<std::string, std::string>>& graphics() const { return graphics_props_; }
+    void setGraphic(const std::string& name, const std::string& value);
+    bool graphic(const std::string& name, std::string* value) const;
     // Applied stereotypes and the new-term one.
     const std::vector<HostElementWeak>& stereotypes() const { return stereotypes_; }
     HostElementPtr newTerm() const { return newTerm_.lock(); }
@@ -337,6 +342,8 @@ private:
     bool chartElement() const;
     std::string chartMarker() const;
     void markDeleted();
+    // Records a change: the operation, the element's full path name and the detail.
+    void note(const std::string& operation, const std::string& detail) const;
     // The interface items, attributes, ... of this classifier and then of its bases, each once.
     std::vector<HostElementPtr> withBases(bool (*keep)(const HostElement&)) const;
     std::string signatureText() const;
@@ -352,6 +359,7 @@ private:
     std::vector<std::pair<std::string, HostElementWeak>> links_;
     std::vector<std::pair<std::string, std::string>> props_;
     std::vector<std::pair<std::string, std::string>> propTypes_;
+    std::vector<std::pair<std::string, std::string>> graphics_props_;
     std::vector<HostElementWeak> stereotypes_;
     HostElementWeak newTerm_;
     std::vector<std::shared_ptr<IRPGraphElement>> graphics_;  // a diagram's, made on demand

@@ -67,6 +67,7 @@ RPStatus HostElement::addNestedPackage(const std::string& name,
     if (name.empty() || taken)
         return RP_E_FAIL;
     auto child = addChild("Package", name);
+    note("addNestedPackage", name);
     if (package)
         *package = child->as<IRPPackage>();
     return RP_S_OK;
@@ -139,6 +140,7 @@ RPStatus HostElement::addProperty(const std::string& key, const std::string& typ
         return RP_E_FAIL;
     setPropertyType(key, type);
     setProperty(key, defaultValue);
+    note("addProperty", key + " " + type + "=" + defaultValue);
     return RP_S_OK;
 }
 
