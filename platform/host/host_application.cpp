@@ -233,15 +233,16 @@ HostElementPtr HostModel::projectElement() const { return project_; }
 
 HostElementPtr HostModel::find(const std::string& fullPath, const std::string& metaClass) const {
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
-    std::vector<HostElementPtr> all;
     if (project_) {
         if (project_->fullPath() == fullPath && metaClassMatches("Project", metaClass))
             return project_;
-        project_->collectDescendants(all);
+        const HostIndex& index = indexOf(*shared_, *project_);
+        auto found = index.byPath.find(fullPath);
+        if (found != index.byPath.end())
+            for (HostElement* e : found->second)
+                if (metaClassMatches(e->metaClass(), metaClass))
+                    return e->shared_from_this();
     }
-    for (const auto& e : all)
-        if (e->fullPath() == fullPath && metaClassMatches(e->metaClass(), metaClass))
-            return e;
     for (const auto& t : roots_->predefinedTypes->children())
         if ((t->name() == fullPath || t->fullPath() == fullPath) &&
             metaClassMatches(t->metaClass(), metaClass))
@@ -259,6 +260,7 @@ void HostModel::setVersion(const std::string& version, const std::string& buildN
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
     shared_->version = version;
     shared_->buildNo = buildNo;
+    ++shared_->structure;  // the version decides the paths of chart elements
 }
 
 void HostModel::setOmroot(const std::string& folder) {

@@ -89,12 +89,13 @@ HostElement::HostElement(std::shared_ptr<HostShared> shared, std::string metaCla
 void HostElement::adopt(const HostElementPtr& child) {
     child->owner_ = weak_from_this();
     children_.push_back(child);
+    ++shared_->structure;
 }
 
 HostElementPtr HostElement::addChild(const std::string& metaClass, const std::string& name) {
     auto child = std::make_shared<HostElement>(shared_, metaClass, name);
     adopt(child);
-    child->guid_ = child->freshGuid();
+    child->setGuid(child->freshGuid());
     return child;
 }
 
@@ -136,9 +137,11 @@ std::vector<HostElementPtr> HostElement::linksOf(const std::string& role) const 
 
 void HostElement::addLink(const std::string& role, const HostElementPtr& target) {
     links_.emplace_back(role, target);
+    ++shared_->structure;  // a base link changes the paths of chart elements
 }
 
 void HostElement::setLink(const std::string& role, const HostElementPtr& target) {
+    ++shared_->structure;
     links_.erase(std::remove_if(links_.begin(), links_.end(),
                                 [&](const auto& l) { return l.first == role; }),
                  links_.end());
@@ -206,7 +209,7 @@ void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm
         auto copy = std::make_shared<HostElement>(shared_, "Tag", tag->name_);
         copy->setAttribute("value", tag->attribute("value"));
         adopt(copy);
-        copy->guid_ = copy->freshGuid();
+        copy->setGuid(copy->freshGuid());
     }
 }
 
@@ -384,6 +387,7 @@ RPStatus HostElement::setName(const std::string& name) {
     HOST_ENTER_NO_OUT("setName");
     note("setName", name);
     name_ = name;
+    ++shared_->structure;
     return RP_S_OK;
 }
 
@@ -550,6 +554,7 @@ RPStatus HostElement::deleteFromProject() {
     auto self = shared_from_this();
     auto& siblings = o->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    ++shared_->structure;
     markDeleted();
     return RP_S_OK;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,19 @@ namespace qmxhost {
 class HostElement;
 using HostElementPtr = std::shared_ptr<HostElement>;
 using HostElementWeak = std::weak_ptr<HostElement>;
+
+// The project's elements by full path name, by name and by GUID, for the hash lookups of the
+// project search. Rebuilt on demand after any change of names, owners, GUIDs or chart paths
+// (HostShared::structure); valid only while that count is unchanged, so plain pointers suffice.
+struct HostIndex {
+    unsigned structure = ~0u;
+    const HostElement* project = nullptr;
+    // Elements below the project, in document order for each key.
+    std::unordered_map<std::string, std::vector<HostElement*>> byPath;
+    std::unordered_map<std::string, std::vector<HostElement*>> byName;
+    // The project and the elements below it; the first in document order for each GUID.
+    std::unordered_map<std::string, HostElement*> byGuid;
+};
 
 // What every element of one model shares: the lock, the hooks and the application's state.
 struct HostShared {
@@ -46,7 +60,12 @@ struct HostShared {
     std::string modelFolder;  // the folder of the model file, the project's folder by default
     std::vector<std::pair<std::string, std::string>> output;  // (pane, text) written so far
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
+    unsigned structure = 0;     // counts changes of names, owners, GUIDs and chart paths
+    HostIndex index;
 };
+
+// The index of the project, rebuilt when the model changed since it was made. Hold the lock.
+const HostIndex& indexOf(HostShared& shared, const HostElement& project);
 
 // The roots of a model's trees; the model and its application object keep them alive.
 struct HostRoots {
@@ -92,7 +111,10 @@ public:
     const std::string& metaClass() const { return metaClass_; }
     const std::string& name() const { return name_; }
     const std::string& guid() const { return guid_; }
-    void setGuid(std::string guid) { guid_ = std::move(guid); }
+    void setGuid(std::string guid) {
+        guid_ = std::move(guid);
+        ++shared_->structure;
+    }
     HostElementPtr owner() const { return owner_.lock(); }
     const std::vector<HostElementPtr>& children() const { return children_; }
     bool deleted() const { return deleted_; }

@@ -107,12 +107,20 @@ public:
         if (attr(root, "version") != "1")
             fail(root, "unknown model file version '" + attr(root, "version") + "'");
         xmlNodePtr application = nullptr;
+        for (xmlNodePtr node = root->children; node; node = node->next)
+            if (node->type == XML_ELEMENT_NODE && xmlText(node->name) == "application" &&
+                !application) {
+                application = node;
+                // The version decides the full path names of chart elements, which references
+                // use: read it first.
+                readVersions(node);
+            }
         for (xmlNodePtr node = root->children; node; node = node->next) {
             if (node->type != XML_ELEMENT_NODE)
                 continue;
             std::string tag = xmlText(node->name);
-            if (tag == "application" && !application) {
-                application = node;
+            if (node == application) {
+                continue;
             } else if (tag == "profile") {
                 readProfile(node);
             } else if ((tag == "project" || tag == "Project") && !model_->project_) {
@@ -172,7 +180,7 @@ private:
                             xmlText(node->name) + ">");
     }
 
-    void readApplication(xmlNodePtr node) {
+    void readVersions(xmlNodePtr node) {
         checkAttributes(node, {"version", "build", "omroot", "selected", "activeConfiguration"});
         checkNoChildren(node);
         auto& shared = *model_->shared_;
@@ -180,6 +188,10 @@ private:
             shared.version = attr(node, "version");
         if (has(node, "build"))
             shared.buildNo = attr(node, "build");
+    }
+
+    void readApplication(xmlNodePtr node) {
+        auto& shared = *model_->shared_;
         if (has(node, "omroot")) {
             shared.omroot = attr(node, "omroot");
             shared.hasOmroot = !shared.omroot.empty();

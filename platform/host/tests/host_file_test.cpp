@@ -209,6 +209,18 @@ TEST(HostFile, WrittenReadAndWrittenAgainGivesTheSameBytes) {
         EXPECT_EQ(readFile(first), readFile(second)) << fixture;
         EXPECT_TRUE(again->find("Added", "Package"));
     }
+    // A tool version beginning with "4" writes chart references in its own path form, which
+    // must read back.
+    std::string error;
+    auto model = HostModel::load(std::string(QMX_TEST_DATA) + "/example.hostmodel.xml", &error);
+    ASSERT_TRUE(model) << error;
+    model->setVersion("4.2", "77");
+    EXPECT_TRUE(model->find("Demo::Motor::.ROOT.Run"));
+    const std::string first = (folder.path / "v4.hostmodel.xml").string();
+    ASSERT_TRUE(model->save(first, &error)) << error;
+    auto again = HostModel::load(first, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->text(), readFile(first));
 }
 
 TEST(HostFile, AFailedSaveLeavesTheOldFile) {

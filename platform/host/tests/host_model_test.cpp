@@ -169,6 +169,23 @@ TEST_F(HostModelTest, ProjectSearchesByPathThenNameAndByGuid) {
     // Nothing found is an empty answer, not a failure.
     EXPECT_EQ(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
     EXPECT_FALSE(found);
+
+    // The searches follow renames, additions and deletions.
+    ASSERT_EQ(motor->setName("Engine"), RP_S_OK);
+    project->findElementByFullName("Drive::Engine::speed", "Attribute", &found);
+    ASSERT_TRUE(found);
+    project->findElementByFullName("Drive::Motor::speed", "Attribute", &found);
+    EXPECT_FALSE(found);
+    RPModelElementPtr added;
+    motor->addNewAggr("Attribute", "torque", &added);
+    project->findElementByFullName("Drive::Engine::torque", "", &found);
+    EXPECT_TRUE(found);
+    added->getGUID(&guid);
+    ASSERT_EQ(added->deleteFromProject(), RP_S_OK);
+    project->findElementByFullName("torque", "", &found);
+    EXPECT_FALSE(found);
+    project->findElementByGUID(guid, &found);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(HostModelTest, PropertiesAreLookedUpThroughTheOwners) {
