@@ -12,8 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qmxhost {
 
@@ -64,6 +64,17 @@ std::set<std::string> attributesOf(const std::string& m) {
     if (m == "Message")
         return {"messageType", "arguments", "returnValue", "completed", "from", "to", "ref", "port"};
     return {};
+}
+
+// The attributes a metaclass takes, the common ones included; made once per metaclass and thread.
+const std::set<std::string>& allowedAttributes(const std::string& m) {
+    thread_local std::unordered_map<std::string, std::set<std::string>> made;
+    auto found = made.find(m);
+    if (found != made.end())
+        return found->second;
+    std::set<std::string> allowed = attributesOf(m);
+    allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
+    return made.emplace(m, std::move(allowed)).first->second;
 }
 
 // Metaclasses that the file writes in their own lower-case form, not as nested elements.
@@ -249,9 +260,7 @@ private:
         std::string metaClass = xmlText(node->name);
         if (metaClass == "project")
             metaClass = "Project";
-        std::set<std::string> allowed = attributesOf(metaClass);
-        allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
-        checkAttributes(node, allowed);
+        checkAttributes(node, allowedAttributes(metaClass));
         auto element = std::make_shared<HostElement>(model_->shared_, metaClass, attr(node, "name"));
         if (owner)
             owner->adopt(element);
@@ -362,9 +371,13 @@ private:
             for (const auto& e : found->second)
                 if (metaClassMatches(e->metaClass(), metaClass))
                     return e;
-        for (const auto& t : model_->roots_->predefinedTypes->children())
-            if (t->name() == text || t->fullPath() == text)
-                return t;
+        if (predefined_.empty())
+            for (const auto& t : model_->roots_->predefinedTypes->children()) {
+                predefined_.emplace(t->name(), t);
+                predefined_.emplace(t->fullPath(), t);
+            }
+        if (auto t = predefined_.find(text); t != predefined_.end())
+            return t->second;
         fail(line, "reference '" + text + "' names nothing");
     }
 
@@ -387,6 +400,7 @@ private:
         paths_.clear();
         std::vector<HostElementPtr> all{model_->project_};
         model_->project_->collectDescendants(all);
+        paths_.reserve(all.size());
         for (const auto& e : all)
             paths_[e->fullPath()].push_back(e);
     }
@@ -403,6 +417,7 @@ private:
     void resolveLinks() {
         // Base links first: they change the paths of chart elements.
         indexPaths();
+        bool bases = false;
         for (const auto& p : links_)
             if (p.role == "base")
                 for (size_t start = 0; start <= p.text.size();) {
@@ -412,8 +427,10 @@ private:
                     std::string one = p.text.substr(start, comma - start);
                     p.element->addLink("base", lookup(one, "", p.line));
                     start = comma + 1;
+                    bases = true;
                 }
-        indexPaths();
+        if (bases)
+            indexPaths();
         for (const auto& p : links_) {
             if (p.role == "base")
                 continue;
@@ -455,13 +472,14 @@ private:
         }
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
         // unnamed transitions of one chart differ and every load gives the same texts.
-        std::map<std::string, unsigned> occurrences;
+        std::unordered_map<std::string, unsigned> occurrences;
         for (const auto& e : all)
             if (e->guid().empty()) {
                 std::string path = e->fullPath();
                 e->setGuid(makeGuid(e->metaClass(), path, occurrences[e->metaClass() + "|" + path]++));
             }
-        std::map<std::string, const HostElement*> seen;
+        std::unordered_map<std::string, const HostElement*> seen;
+        seen.reserve(all.size());
         for (const auto& e : all) {
             auto [it, fresh] = seen.emplace(e->guid(), e.get());
             if (!fresh)
@@ -473,8 +491,9 @@ private:
     std::shared_ptr<HostModel> model_;
     std::vector<PendingLink> links_;
     std::vector<PendingStereotype> stereotypes_;
-    std::map<std::string, std::vector<HostElementPtr>> paths_;
-    std::map<const HostElement*, int> lines_;
+    std::unordered_map<std::string, std::vector<HostElementPtr>> paths_;
+    std::unordered_map<const HostElement*, int> lines_;
+    std::unordered_map<std::string, HostElementPtr> predefined_;
 };
 
 namespace {
