@@ -44,6 +44,13 @@ const std::string& engine_install_dir() { return sarnol_options.installDir.str()
 void engine_working_dir_set(std::string folder) { sarnol_options.workingDir = std::move(folder); }
 void engine_install_dir_set(std::string folder) { sarnol_options.installDir = std::move(folder); }
 
+const std::string& engine_program_file() { return sarnol_options.ovsFile.str(); }
+const std::string& engine_trace_file() { return sarnol_options.traceFile.str(); }
+bool engine_itf_subtype() { return sarnol_options.itfSubtype != 0; }
+void engine_program_file_set(std::string file) { sarnol_options.ovsFile = std::move(file); }
+void engine_trace_file_set(std::string file) { sarnol_options.traceFile = std::move(file); }
+void engine_itf_subtype_set(bool on) { sarnol_options.itfSubtype = on ? 1 : 0; }
+
 std::string anaerrors_path() { return in_working("anaerrors.txt"); }
 std::string functions_path() { return in_working("functions.txt"); }
 std::string classes_path() { return in_working("classes.txt"); }
