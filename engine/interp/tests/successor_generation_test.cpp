@@ -272,6 +272,26 @@ TEST_F(Successors, NoEnabledThreadNoSuccessor) {
     EXPECT_EQ(I::NumNewStates(), 0);
 }
 
+TEST_F(Successors, AFixedIndexJoinsThePathAndTheConditionSets) {
+    SmiExpr* x = I::NewSymbolicInt(0, 9);
+    PushSymbolic(x);
+    SmiExpr* before = I::pathCondition;
+    SmiExpr* equation = I::IndexEquation(2);
+    I::FixSymbolicIndex(equation, 2);
+    EXPECT_EQ(TestMachine::Top(), 2);
+    EXPECT_EQ(I::flags[I::sp], nullptr);
+    EXPECT_TRUE(TestMachine::Announced(I::sp));
+    EXPECT_TRUE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(I::sp)));
+    // One order of the conjunction: the old path first, the equation last.
+    EXPECT_EQ(I::pathCondition->left, before);
+    EXPECT_EQ(I::pathCondition->right, equation);
+    EXPECT_TRUE(I::positiveConditions.Contains(equation));
+    EXPECT_TRUE(I::stepPositiveConditions.Contains(equation));
+    // A later decision in the same step sees it.
+    SmiExpr* other = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Int(3)));
+    EXPECT_EQ(I::ConditionFeasible(other), 0);
+}
+
 /* ---- The expanded state stays as it was ---- */
 
 // Everything of the machine that a successor may touch and must give back.
