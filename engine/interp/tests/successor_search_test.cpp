@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,12 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine_errors.h"
-#include "machine_setup.h"
 #include "machine_state.h"
 #include "philosophers_program.h"
+#include "program_search.h"
 #include "state_store.h"
-#include "win_clock.h"
 
 namespace {
 
@@ -35,46 +31,18 @@ struct SearchResult {
 // Reads and links the program text, computes the initial state and explores every state breadth
 // first.
 SearchResult SearchProgram(const std::string& text) {
-    char pattern[] = "/tmp/qmx_successors_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    engine_working_dir_set(dir);
-    engine_install_dir_set(QMX_INSTALL_DATA);
-    SearchResult result;
-    EXPECT_TRUE(machine_init());
-    const std::string path = dir + "/p.ovs";
+    const std::string path = ::testing::TempDir() + "/philosophers.ovs";
     std::ofstream(path, std::ios::binary) << text;
-    // The full reset's wait for the goals writer passes at once on a manual clock.
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock useClock(&clock);
-    if (load_program({path})) {
-        I::ResetAll();
-        I::PrepareSearch(200003, 1, 1, 1, {});
-        const std::int32_t root = I::ComputeInitialState();
+    SearchResult result;
+    const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 200003, [&](std::int32_t root, double) {
         EXPECT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
-        std::deque<std::int32_t> queue;
-        if (root >= 0) queue.push_back(root);
-        std::int32_t current = root;
-        std::vector<std::int32_t> successors;
-        while (!queue.empty()) {
-            const std::int32_t s = queue.front();
-            queue.pop_front();
-            if (s != current) I::GotoState(current, s);
-            current = s;
-            successors.clear();
-            I::GenerateSuccessors(s, successors);
-            queue.insert(queue.end(), successors.begin(), successors.end());
-        }
         result.states = I::NumNewStates();
         result.duplicates = I::NumDuplicateStates();
         result.errors = I::errorStates;
         if (!result.errors.empty()) result.firstErrorDepth = I::StateDepth(result.errors[0].first);
-    } else {
-        ADD_FAILURE() << "the program did not load";
-    }
-    I::ResetAll();
-    reset_program();
-    engine_working_dir_set("");
-    std::filesystem::remove_all(dir);
+    });
+    EXPECT_TRUE(loaded);
+    std::filesystem::remove(path);
     return result;
 }
 
