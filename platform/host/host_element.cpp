@@ -563,7 +563,8 @@ RPStatus HostElement::findNestedElement(const std::string& name, const std::stri
             *element = c->as<IRPModelElement>();
             return RP_S_OK;
         }
-    return RP_E_FAIL;
+    // Nothing of that name is an answer, not a failure: callers go on without the element.
+    return RP_S_OK;
 }
 
 RPStatus HostElement::getStatechart(std::shared_ptr<IRPStatechart>* statechart) {
