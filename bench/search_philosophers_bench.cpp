@@ -16,19 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine_errors.h"
-#include "machine_setup.h"
 #include "machine_state.h"
+#include "program_search.h"
 #include "state_store.h"
-#include "win_clock.h"
 
 std::int64_t count_allocations() { return 0; }
 
@@ -48,41 +41,13 @@ struct SearchFigures {
 
 SearchFigures search_program(const std::string& path) {
     SearchFigures f;
-    char pattern[] = "/tmp/qmx_search_bench_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    engine_working_dir_set(dir);
-    engine_install_dir_set(QMX_INSTALL_DATA);
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock useClock(&clock);
-    if (machine_init() && load_program({path})) {
-        I::ResetAll();
-        I::PrepareSearch(11111111, 1, 1, 1, {});
-        I::SetStateCounters(0, 0);
-        const std::int32_t root = I::ComputeInitialState();
-        std::deque<std::int32_t> queue;
-        if (root >= 0) queue.push_back(root);
-        std::int32_t current = root;
-        std::vector<std::int32_t> successors;
-        const auto started = std::chrono::steady_clock::now();
-        while (!queue.empty()) {
-            const std::int32_t s = queue.front();
-            queue.pop_front();
-            if (s != current) I::GotoState(current, s);
-            current = s;
-            successors.clear();
-            I::GenerateSuccessors(s, successors);
-            queue.insert(queue.end(), successors.begin(), successors.end());
-        }
-        f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ExploreProgramFile(path, QMX_INSTALL_DATA, 11111111, [&](std::int32_t root, double seconds) {
+        f.seconds = seconds;
         f.states = I::StoredRecordCount();
         f.transitions = I::NumNewStates() + I::NumDuplicateStates() - 1;
         f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
         f.ok = root >= 0 && !I::StateStoreFull();
-    }
-    I::ResetAll();
-    reset_program();
-    engine_working_dir_set("");
-    std::filesystem::remove_all(dir);
+    });
     return f;
 }
 

@@ -35,6 +35,10 @@ void HostHooks::resetCounts() {
 RPStatus HostHooks::enter(const char* operation, const IRPUnknown* element) {
     ++counts_[operation];
     ++elementCounts_[{operation, element}];
+    return injected(operation, element);
+}
+
+RPStatus HostHooks::injected(const char* operation, const IRPUnknown* element) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->operation != operation || (it->element != nullptr && it->element != element))
             continue;

@@ -386,6 +386,7 @@ TEST_F(Successors, SiblingsNameTheirFreshVariablesAlike) {
 }
 
 TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
+    linsolve_random_retry_set(0);  // no second try by the random solver after a give-up
     m.Add(OOIFEQI, 1);   // thread 0: (I1 aAnd 4) == 4 cannot be decided
     m.Add(OONONDETI);
     m.Add(OONOP);        // thread 1
@@ -406,6 +407,7 @@ TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
     EXPECT_EQ(I::errorPcs[0], 0) << "reported at the branch";
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
     Snapshot::Take().ExpectSame(before);
+    linsolve_random_retry_set(1);
 }
 
 }  // namespace
