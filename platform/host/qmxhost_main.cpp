@@ -26,11 +26,13 @@ constexpr int kExitAddin = 2;
 constexpr int kExitCommand = 3;
 
 const char kUsage[] =
-    "usage: qmxhost [--addin FILE] [--save FILE] MODEL.hostmodel.xml [COMMAND...]\n"
+    "usage: qmxhost [--addin FILE] [--preload FILE]... [--save FILE] MODEL.hostmodel.xml\n"
+    "               [COMMAND...]\n"
     "\n"
     "Loads the model file and the add-in module (by default librhapqmx.so beside qmxhost or in\n"
     "the build tree's addin folder), connects the plug-in, runs the commands in order, ends the\n"
-    "plug-in and, with --save, writes the model file.\n"
+    "plug-in and, with --save, writes the model file. --preload loads a module first, as the\n"
+    "tool loads the libraries of other products (the test-execution product's) before the add-in.\n"
     "\n"
     "commands:\n"
     "  helper NAME [ARGUMENT]   invokes a helper; prints NAME: ANSWER\n"
@@ -304,11 +306,16 @@ private:
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string addin, savePath;
+    std::vector<std::string> preloads;
     size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         if (args[i] == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (args[i] == "--preload" && i + 1 < args.size()) {
+            preloads.push_back(args[++i]);
+            continue;
         }
         if ((args[i] == "--addin" || args[i] == "--save") && i + 1 < args.size()) {
             (args[i] == "--addin" ? addin : savePath) = args[i + 1];
@@ -333,6 +340,13 @@ int main(int argc, char** argv) {
         std::printf("[%s] %s\n", ansiToUtf8(pane).c_str(), ansiToUtf8(text).c_str());
         std::fflush(stdout);
     };
+    for (const auto& file : preloads) {
+        std::string reason;
+        if (qmxwin::load_module(file, reason) == nullptr) {
+            std::fprintf(stderr, "qmxhost: cannot preload %s: %s\n", file.c_str(), reason.c_str());
+            return kExitAddin;
+        }
+    }
     Host host(model, modelPath);
     if (!host.connect(addin.empty() ? defaultAddin() : addin)) {
         host.disconnect();

@@ -81,6 +81,13 @@ TEST(QmxHost, DrivesThePluginFromTheCommandLine) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(QmxHost, PreloadsModulesBeforeTheAddin) {
+    HostRun run = qmxhost({"--preload", TEST_PLUGIN, "--addin", TEST_PLUGIN, kDemo, "helper",
+                           "ProjectName"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("ProjectName: Demo\n"), std::string::npos);
+}
+
 TEST(QmxHost, FailuresAndTheirExitCodes) {
     struct Case {
         std::vector<std::string> args;
@@ -92,6 +99,8 @@ TEST(QmxHost, FailuresAndTheirExitCodes) {
         {{}, 1, "usage: qmxhost"},
         {{"--addin", TEST_PLUGIN, missing}, 1, "qmxhost: " + missing + ": cannot be read\n"},
         {{"--addin", "/nonexistent/libnone.so", kDemo}, 2, "qmxhost: cannot load /nonexistent/libnone.so"},
+        {{"--preload", "/nonexistent/libProbatron.so", "--addin", TEST_PLUGIN, kDemo}, 2,
+         "qmxhost: cannot preload /nonexistent/libProbatron.so"},
         {{"--addin", TEST_PLUGIN, kDemo, "helper", "Nope"}, 3,
          "qmxhost: InvokeHelper answered 0x80004005\n"},
         {{"--addin", TEST_PLUGIN, kDemo, "helper", "MetaClass", "No::Such"}, 3,
