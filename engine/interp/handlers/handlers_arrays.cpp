@@ -176,6 +176,15 @@ bool read_allowed(std::int32_t b, std::int32_t x, std::int32_t n, Pair which, st
     return false;
 }
 
+// The indices x with lo <= b + x * n <= hi (n >= 1), as a range.
+IndexRange indices_between(std::int32_t b, std::int32_t n, std::int64_t lo, std::int64_t hi) {
+    const auto floor_div = [](std::int64_t a, std::int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
+    IndexRange r;
+    r.first = -floor_div(-(lo - b), n);  // ceiling
+    r.last = floor_div(hi - b, n);
+    return r;
+}
+
 /* ---- Element reads ---- */
 
 StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
@@ -550,6 +559,44 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
 }
 
 }  // namespace
+
+IndexRange accepted_index_range(OOVMInstruction record) {
+    const std::int32_t b = I::memory[I::sp - 1];
+    IndexRange unknown;
+    unknown.known = false;
+    unknown.last = 0;
+    if (record.opcode == OOGETARRAYADR) {
+        // The null base takes index 0 only; else the address may also lie just behind the end.
+        if (b == 0) return IndexRange{0, 0, true, false};
+        const std::int32_t n = pt::TypeWords(record.i);
+        if (n < 1) return unknown;
+        Extent e;
+        IndexRange r;
+        switch (array_extent(b, n, 2, Pair::OfType, record.i, &e)) {
+            case Reach::Inside:
+            case Reach::NoPair: r = indices_between(b, n, e.first, e.last + 1); break;
+            case Reach::NoDescriptor: return unknown;
+            case Reach::Outside: r = IndexRange{}; break;
+        }
+        r.frame = b < OOVMHEAPSTART;
+        return r;
+    }
+    // The word reads: read_allowed with one-word elements, index 0 on.
+    Extent e;
+    IndexRange r;
+    switch (array_extent(b, 1, 2, Pair::OneWord, 0, &e)) {
+        case Reach::Inside:
+        case Reach::NoPair:
+            r = indices_between(b, 1, std::max<std::int64_t>(e.first, 1),
+                                std::min<std::int64_t>(e.last, std::int64_t{I::memorySize} - 1));
+            r.first = std::max<std::int64_t>(r.first, 0);
+            break;
+        case Reach::NoDescriptor: return unknown;
+        case Reach::Outside: r = IndexRange{}; break;
+    }
+    r.frame = b < OOVMHEAPSTART;
+    return r;
+}
 
 void RegisterArrayHandlers(HandlerTable& table) {
     set_handler(table, {OOGETARRAYI, OOGETARRAYF, OOGETARRAYC}, &HandleGetArrayWord);

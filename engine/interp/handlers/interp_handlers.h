@@ -80,6 +80,20 @@ void RegisterArrayHandlers(HandlerTable& table);   // handlers_arrays.cpp: 77 ..
 void RegisterThreadHandlers(HandlerTable& table);  // handlers_threads.cpp: 100 .. 106, 152 .. 155
 void RegisterChoiceHandlers(HandlerTable& table);  // handlers_symbolic.cpp: 156 .. 167
 
+// The index values that an element read standing at pc accepts (OOGETARRAYI, OOGETARRAYF,
+// OOGETARRAYC or OOGETARRAYADR of the record, the base below the index on the stack): the read,
+// executed with an index in first .. last, passes its bounds check; with any other it fails.
+// `known` is false when the read has no extent to check (a heap base without a usable
+// descriptor, or elements without words): it then accepts nearly any index. `frame` tells a base
+// below OOVMHEAPSTART (an array in a thread's stack).
+struct IndexRange {
+    std::int64_t first = 0;
+    std::int64_t last = -1;  // below first: no index is accepted
+    bool known = true;
+    bool frame = false;
+};
+IndexRange accepted_index_range(OOVMInstruction record);
+
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.
 std::int32_t resolve_free_opcode(std::int32_t opcode);

@@ -48,6 +48,7 @@ void wait_for_solved_goals_writer(std::int64_t started) {
 // decisions and the random solver. (The store's totals start with each store.)
 void zero_profiling_totals() {
     I::runToNextChoiceTicks = 0;
+    I::successorGenerationTicks = 0;
     I::symbolicProfile = SymbolicProfile{};
     random_solve_totals.tries = 0;
     random_solve_totals.successes = 0;
@@ -297,6 +298,11 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
     SetStateCounters(1, 0);
     RunToNextChoice();
     if (memory == nullptr) return -1;
+    // The thread that ran ends its step RUNNABLE, as every successor's does, so that the initial
+    // state hashes like the same state reached later.
+    if (ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
+        ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
+    }
     std::copy_n(memory, memorySize, memoryBackup);
     std::copy_n(flags, memorySize, flagsBackup);
     const std::int32_t s = StoreInitialState();

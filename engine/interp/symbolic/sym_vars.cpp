@@ -424,7 +424,8 @@ void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
         if (!conditionNameIndexOn) return;
         for_each_identifier(c, [&](const SmiExpr* id) { conditionsByName[name_of(id)].push_back(const_cast<SmiExpr*>(c)); });
     };
-    std::vector<const SmiExpr*> stack{condition};
+    static std::vector<const SmiExpr*> stack;
+    stack.assign(1, condition);
     while (!stack.empty()) {
         const SmiExpr* n = stack.back();
         stack.pop_back();
