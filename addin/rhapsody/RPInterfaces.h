@@ -134,6 +134,12 @@ class IRPState;
 class IRPConfiguration;
 class IRPComponent;
 class IRPCollaboration;
+class IRPSequenceDiagram;
+class IRPClassifierRole;
+class IRPMessage;
+class IRPInterfaceItem;
+class IRPSysMLPort;
+class IRPPort;
 
 using RPModelElementPtr = std::shared_ptr<IRPModelElement>;
 
@@ -153,7 +159,9 @@ public:
     virtual RPStatus getFullPathNameIn(std::string* text) = 0;
     virtual RPStatus getNewTermStereotype(std::shared_ptr<IRPStereotype>* stereotype) = 0;
     virtual RPStatus getStereotypes(RPCollectionPtr* stereotypes) = 0;
-    virtual RPStatus addStereotype(const std::string& name,
+    // Applies the stereotype of that name (made when the model has none); the metaclass names the
+    // kind of element it is meant for. *stereotype (may be null) receives it.
+    virtual RPStatus addStereotype(const std::string& name, const std::string& metaClass,
                                    std::shared_ptr<IRPStereotype>* stereotype) = 0;
     // Looked up on the element, then on its owners up to the project; RP_E_UNKNOWN_PROPERTY when
     // no level knows the key.
@@ -178,7 +186,8 @@ public:
     virtual RPStatus getNestedElements(RPCollectionPtr* elements) = 0;
     // Every element below this one, in document order.
     virtual RPStatus getNestedElementsRecursive(RPCollectionPtr* elements) = 0;
-    // The direct nested element of that name and metaclass ("Reception" finds event receptions).
+    // The direct nested element of that name and metaclass ("Reception" finds event receptions);
+    // RP_S_OK and null when there is none.
     virtual RPStatus findNestedElement(const std::string& name, const std::string& metaClass,
                                        RPModelElementPtr* element) = 0;
     // A classifier's statechart and (an operation's too) activity; null when it has none.
@@ -216,7 +225,7 @@ RP_INTERFACE IRPProject : public virtual IRPPackage {
 public:
     RP_DECLARE_IID(RPToolIID(0xC1E0F4B4));
     // By full path name first, then by simple name; the first match in document order. An empty
-    // metaclass matches any.
+    // metaclass matches any. RP_S_OK and null when nothing matches (also for findElementByGUID).
     virtual RPStatus findElementByFullName(const std::string& name, const std::string& metaClass,
                                            RPModelElementPtr* element) = 0;
     virtual RPStatus findElementByGUID(const std::string& guid, RPModelElementPtr* element) = 0;
@@ -227,6 +236,8 @@ public:
     // Makes the key known to the project, with its type and default value.
     virtual RPStatus addProperty(const std::string& key, const std::string& type,
                                  const std::string& defaultValue) = 0;
+    // A new, empty collaboration; it belongs to no package until it creates its sequence diagram.
+    virtual RPStatus addNewCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) = 0;
 };
 
 // ---- Classifiers and their members ---------------------------------------------------------------
@@ -455,6 +466,94 @@ public:
     virtual RPStatus getItsTarget(RPModelElementPtr* target) = 0;
 };
 
+// ---- Collaborations and sequence diagrams --------------------------------------------------------
+
+// A lifeline of a collaboration.
+RP_INTERFACE IRPClassifierRole : public virtual IRPModelElement {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4F8));
+    virtual RPStatus getFormalClassifier(std::shared_ptr<IRPClassifier>* classifier) = 0;
+    virtual RPStatus setFormalClassifier(const std::shared_ptr<IRPClassifier>& classifier) = 0;
+    // The object the role stands for; null for a role of a classifier.
+    virtual RPStatus getFormalInstance(RPModelElementPtr* instance) = 0;
+};
+
+// A message, a data flow or a time interval of a collaboration; its name is the element's name.
+RP_INTERFACE IRPMessage : public virtual IRPModelElement {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4F9));
+    // "EVENT", "OPERATION", "DATAFLOW" or "TIME_INTERVAL".
+    virtual RPStatus getMessageType(std::string* type) = 0;
+    virtual RPStatus getReturnValue(std::string* value) = 0;
+    virtual RPStatus setReturnValue(const std::string& value) = 0;
+    // The actual arguments of a message, the value of a data flow.
+    virtual RPStatus getActualArguments(std::string* arguments) = 0;
+    virtual RPStatus getFormalInterfaceItem(RPModelElementPtr* item) = 0;
+    virtual RPStatus getSource(std::shared_ptr<IRPClassifierRole>* role) = 0;
+    virtual RPStatus getTarget(std::shared_ptr<IRPClassifierRole>* role) = 0;
+    // Marks the message complete (an event consumed, a timer expired).
+    virtual RPStatus complete() = 0;
+    virtual RPStatus getIsCompleted(int* completed) = 0;
+    // The port of a data flow.
+    virtual RPStatus getPort(std::shared_ptr<IRPPort>* port) = 0;
+    virtual RPStatus setPort(const std::shared_ptr<IRPPort>& port) = 0;
+};
+
+RP_INTERFACE IRPCollaboration : public virtual IRPModelElement {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4FA));
+    // The lifeline of the environment.
+    virtual RPStatus addSystemBorder(std::shared_ptr<IRPClassifierRole>* role) = 0;
+    // A lifeline for an object, named like it.
+    virtual RPStatus addClassifierRoleByInstance(const RPModelElementPtr& instance,
+                                                 std::shared_ptr<IRPClassifierRole>* role) = 0;
+    virtual RPStatus addClassifierRole(const std::string& name,
+                                       const std::shared_ptr<IRPClassifier>& classifier,
+                                       std::shared_ptr<IRPClassifierRole>* role) = 0;
+    // A message of an operation or an event (an event reception stands for its event).
+    virtual RPStatus addMessage(const std::shared_ptr<IRPInterfaceItem>& item,
+                                const std::string& arguments,
+                                const std::shared_ptr<IRPClassifierRole>& sender,
+                                const std::shared_ptr<IRPClassifierRole>& receiver,
+                                std::shared_ptr<IRPMessage>* message) = 0;
+    // A data flow through a flow port (may be null) carrying the value.
+    virtual RPStatus addDataFlow(const std::shared_ptr<IRPSysMLPort>& flowPort,
+                                 const std::string& value,
+                                 const std::shared_ptr<IRPClassifierRole>& sender,
+                                 const std::shared_ptr<IRPClassifierRole>& receiver,
+                                 std::shared_ptr<IRPMessage>* dataFlow) = 0;
+    // A time interval on one lifeline: a message of type "TIME_INTERVAL".
+    virtual RPStatus addTimeInterval(const std::shared_ptr<IRPClassifierRole>& role,
+                                     std::shared_ptr<IRPMessage>* interval) = 0;
+    // Messages, data flows and time intervals, in the order they were added.
+    virtual RPStatus getMessages(RPCollectionPtr* messages) = 0;
+    // Creates the diagram of that name in the package; the collaboration then belongs to it.
+    virtual RPStatus createSequenceDiagram(const std::string& name,
+                                           const std::shared_ptr<IRPPackage>& package,
+                                           std::shared_ptr<IRPSequenceDiagram>* diagram) = 0;
+};
+
+// What a diagram shows of one model element.
+RP_INTERFACE IRPGraphElement : public virtual IRPUnknown {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4FB));
+    virtual RPStatus getModelObject(RPModelElementPtr* element) = 0;
+    virtual RPStatus setGraphicalProperty(const std::string& name, const std::string& value) = 0;
+    // RP_E_FAIL for a property that was never set.
+    virtual RPStatus getGraphicalProperty(const std::string& name, std::string* value) = 0;
+};
+
+RP_INTERFACE IRPSequenceDiagram : public virtual IRPUnit {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4FE));
+    virtual RPStatus getLogicalCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) = 0;
+    // One graphical element for each lifeline and each message.
+    virtual RPStatus getGraphicalElements(RPCollectionPtr* elements) = 0;
+    // Two display operations applied right after a diagram is made; the tool records them.
+    virtual RPStatus setShowDiagramFrame(int show) = 0;
+    virtual RPStatus arrangeDiagram() = 0;
+};
+
 // ---- Application ----------------------------------------------------------------------------------
 
 RP_INTERFACE IRPApplication : public virtual IRPUnknown {
@@ -481,3 +580,53 @@ public:
 };
 
 using RPApplicationPtr = std::shared_ptr<IRPApplication>;
+
+// ---- The plug-in interface ----------------------------------------------------------------------
+//
+// The tool creates the add-in's plug-in object through the module's exported DllGetClassObject and
+// its class factory, then calls PluginInit, RhpPluginSetApplication and, as its events come, the
+// other methods, in this order of declaration. Out-parameters receive the add-in's answer; texts are
+// UTF-16.
+
+RP_INTERFACE IRPInternalOEMPlugin : public virtual IRPUnknown {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F4A0));
+    virtual RPStatus PluginInit(int* result) = 0;
+    virtual RPStatus RhpPluginSetApplication(const RPApplicationPtr& application, int* result) = 0;
+    virtual RPStatus RhpPluginCleanup(int* result) = 0;
+    virtual RPStatus RhpPluginFinalCleanup(int* result) = 0;
+    virtual RPStatus InvokeHelper(const std::u16string& helperName, std::u16string* answer) = 0;
+    virtual RPStatus RhpPluginInvokeItem(int* result) = 0;
+    virtual RPStatus RhpSavingProject(int* result) = 0;
+    virtual RPStatus ActiveProjectAboutToChange(int* result) = 0;
+    virtual RPStatus ActiveProjectHasChanged(int* result) = 0;
+    virtual RPStatus HostNotification1(int code, const std::u16string& text) = 0;
+    virtual RPStatus HostNotification2(int code, const std::u16string& text) = 0;
+    virtual RPStatus doCommand(const std::u16string& command) = 0;
+    // The text may be null.
+    virtual RPStatus HostTextNotification(const std::u16string* text) = 0;
+    virtual RPStatus InvokeHelperWithArgument(const std::u16string& helperName,
+                                              const std::u16string& argument,
+                                              std::u16string* answer) = 0;
+};
+
+// The class factory that DllGetClassObject hands out.
+RP_INTERFACE IRPClassFactory : public virtual IRPUnknown {
+public:
+    RP_DECLARE_IID((RPIID{0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}));
+    // A new object of the factory's class as the interface asked for.
+    virtual RPStatus CreateInstance(const RPIID& iid, std::shared_ptr<void>* object) = 0;
+};
+
+// The class of the add-in's plug-in object, which the tool asks the module for.
+inline constexpr RPIID kRPQMXUserPluginCLSID{
+    0x7d3c6a52, 0x1f0e, 0x4b8a, {0x9c, 0x41, 0x5e, 0x2a, 0x90, 0x13, 0x6b, 0x01}};
+
+// The module's exports, bound by these names.
+inline constexpr const char* kRPGetClassObjectExport = "DllGetClassObject";
+inline constexpr const char* kRPCanUnloadNowExport = "DllCanUnloadNow";
+// The class factory of that class, as the interface asked for; RP_E_FAIL for another class.
+using RPGetClassObjectFunction = RPStatus (*)(const RPIID& clsid, const RPIID& iid,
+                                              std::shared_ptr<void>* object);
+// RP_S_OK when the module may be unloaded, else 1 (S_FALSE).
+using RPCanUnloadNowFunction = RPStatus (*)();

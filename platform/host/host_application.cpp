@@ -133,6 +133,8 @@ public:
             return e.status;
         shared_->output.emplace_back(pane, text);
         shared_->hooks.record("writeToOutputWindow " + pane + "|" + text);
+        if (shared_->hooks.onOutput)
+            shared_->hooks.onOutput(pane, text);
         return RP_S_OK;
     }
     RPStatus clearOutputWindow(const std::string& pane) override {
@@ -170,7 +172,7 @@ private:
         HostBuildRequest request;
         request.operation = operation;
         request.configuration = configuration->fullPath();
-        configuration->getDirectory(1, &request.folder);
+        request.folder = configuration->generatedFolder();
         shared_->hooks.record(std::string(operation) + " " + request.configuration);
         RPStatus status = shared_->hooks.onBuild ? shared_->hooks.onBuild(request) : RP_S_OK;
         if (RPSucceeded(status) && request.operation != "make")
@@ -243,11 +245,7 @@ HostElementPtr HostModel::find(const std::string& fullPath, const std::string& m
 HostElementPtr HostModel::add(const HostElementPtr& owner, const std::string& metaClass,
                               const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
-    auto parent = owner ? owner : project_;
-    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
-    parent->adopt(child);
-    child->setGuid(child->freshGuid());
-    return child;
+    return (owner ? owner : project_)->addChild(metaClass, name);
 }
 
 void HostModel::setVersion(const std::string& version, const std::string& buildNo) {

@@ -55,15 +55,20 @@ private:
 }  // namespace
 
 RPCollectionPtr makeCollection(const std::shared_ptr<HostShared>& shared,
+                               std::vector<RPUnknownPtr> items) {
+    auto collection = std::make_shared<HostCollection>(shared, std::move(items));
+    collection->self_ = collection;
+    return collection;
+}
+
+RPCollectionPtr makeCollection(const std::shared_ptr<HostShared>& shared,
                                const std::vector<HostElementPtr>& items) {
     std::vector<RPUnknownPtr> unknowns;
     unknowns.reserve(items.size());
     for (const auto& item : items)
         if (item)
             unknowns.push_back(item->as<IRPUnknown>());
-    auto collection = std::make_shared<HostCollection>(shared, std::move(unknowns));
-    collection->self_ = collection;
-    return collection;
+    return makeCollection(shared, std::move(unknowns));
 }
 
 HostElementPtr hostElementOf(const std::shared_ptr<IRPUnknown>& object) {
@@ -84,6 +89,13 @@ HostElement::HostElement(std::shared_ptr<HostShared> shared, std::string metaCla
 void HostElement::adopt(const HostElementPtr& child) {
     child->owner_ = weak_from_this();
     children_.push_back(child);
+}
+
+HostElementPtr HostElement::addChild(const std::string& metaClass, const std::string& name) {
+    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
+    adopt(child);
+    child->guid_ = child->freshGuid();
+    return child;
 }
 
 std::string HostElement::attribute(const std::string& key) const {
@@ -124,6 +136,14 @@ std::vector<HostElementPtr> HostElement::linksOf(const std::string& role) const 
 
 void HostElement::addLink(const std::string& role, const HostElementPtr& target) {
     links_.emplace_back(role, target);
+}
+
+void HostElement::setLink(const std::string& role, const HostElementPtr& target) {
+    links_.erase(std::remove_if(links_.begin(), links_.end(),
+                                [&](const auto& l) { return l.first == role; }),
+                 links_.end());
+    if (target)
+        links_.emplace_back(role, target);
 }
 
 void HostElement::setProperty(const std::string& key, const std::string& value) {
@@ -315,6 +335,10 @@ RPStatus HostElement::QueryInterface(const RPIID& iid, std::shared_ptr<void>* ou
     HOST_OFFER(IRPState)
     HOST_OFFER(IRPConnector)
     HOST_OFFER(IRPTransition)
+    HOST_OFFER(IRPCollaboration)
+    HOST_OFFER(IRPClassifierRole)
+    HOST_OFFER(IRPMessage)
+    HOST_OFFER(IRPSequenceDiagram)
 #undef HOST_OFFER
     return RP_E_NOINTERFACE;
 }
@@ -382,7 +406,7 @@ RPStatus HostElement::getStereotypes(RPCollectionPtr* stereotypes) {
     return RP_S_OK;
 }
 
-RPStatus HostElement::addStereotype(const std::string& name,
+RPStatus HostElement::addStereotype(const std::string& name, const std::string& /*metaClass*/,
                                     std::shared_ptr<IRPStereotype>* stereotype) {
     HOST_ENTER_NO_OUT("addStereotype");
     auto profile = shared_->profile.lock();
@@ -464,9 +488,7 @@ RPStatus HostElement::addNewAggr(const std::string& metaClass, const std::string
     HOST_ENTER_NO_OUT("addNewAggr");
     if (!knownMetaClass(metaClass) || metaClass == "Project")
         return RP_E_FAIL;
-    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
-    adopt(child);
-    child->guid_ = child->freshGuid();
+    auto child = addChild(metaClass, name);
     if (element)
         *element = child->as<IRPModelElement>();
     return RP_S_OK;
@@ -541,7 +563,8 @@ RPStatus HostElement::findNestedElement(const std::string& name, const std::stri
             *element = c->as<IRPModelElement>();
             return RP_S_OK;
         }
-    return RP_E_FAIL;
+    // Nothing of that name is an answer, not a failure: callers go on without the element.
+    return RP_S_OK;
 }
 
 RPStatus HostElement::getStatechart(std::shared_ptr<IRPStatechart>* statechart) {

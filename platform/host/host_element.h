@@ -77,6 +77,10 @@ class HostElement final : public virtual IRPProject,
                           public virtual IRPState,
                           public virtual IRPConnector,
                           public virtual IRPTransition,
+                          public virtual IRPCollaboration,
+                          public virtual IRPClassifierRole,
+                          public virtual IRPMessage,
+                          public virtual IRPSequenceDiagram,
                           public std::enable_shared_from_this<HostElement> {
 public:
     HostElement(std::shared_ptr<HostShared> shared, std::string metaClass, std::string name);
@@ -100,6 +104,8 @@ public:
 
     // Appends a nested element and makes this element its owner.
     void adopt(const HostElementPtr& child);
+    // Makes, adopts and returns a new nested element with a GUID of its own.
+    HostElementPtr addChild(const std::string& metaClass, const std::string& name);
     // Plain attributes ("buildType", "directory", ...), in the order they were set.
     const std::vector<std::pair<std::string, std::string>>& attributes() const { return attrs_; }
     std::string attribute(const std::string& key) const;
@@ -132,6 +138,9 @@ public:
     HostElementPtr chartClassifier() const;
     // The elements below this one in document order.
     void collectDescendants(std::vector<HostElementPtr>& out) const;
+    // The absolute folder of a configuration's generated code, or of a component ("" for another
+    // element).
+    std::string generatedFolder() const;
     // Whether the element answers that interface.
     bool supports(const RPIID& iid) const;
     // Supported as a classifier (class, actor, use case, type)?
@@ -150,7 +159,7 @@ public:
     RPStatus getFullPathNameIn(std::string* text) override;
     RPStatus getNewTermStereotype(std::shared_ptr<IRPStereotype>* stereotype) override;
     RPStatus getStereotypes(RPCollectionPtr* stereotypes) override;
-    RPStatus addStereotype(const std::string& name,
+    RPStatus addStereotype(const std::string& name, const std::string& metaClass,
                            std::shared_ptr<IRPStereotype>* stereotype) override;
     RPStatus getPropertyValue(const std::string& key, std::string* value) override;
     RPStatus setPropertyValue(const std::string& key, const std::string& value) override;
@@ -197,6 +206,7 @@ public:
     RPStatus getActiveConfiguration(std::shared_ptr<IRPConfiguration>* configuration) override;
     RPStatus addProperty(const std::string& key, const std::string& type,
                          const std::string& defaultValue) override;
+    RPStatus addNewCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) override;
 
     // ---- IRPClassifier
     RPStatus getAttributes(RPCollectionPtr* attributes) override;
@@ -267,6 +277,49 @@ public:
     RPStatus getItsSource(RPModelElementPtr* source) override;
     RPStatus getItsTarget(RPModelElementPtr* target) override;
 
+    // ---- Collaborations and sequence diagrams
+    RPStatus addSystemBorder(std::shared_ptr<IRPClassifierRole>* role) override;
+    RPStatus addClassifierRoleByInstance(const RPModelElementPtr& instance,
+                                         std::shared_ptr<IRPClassifierRole>* role) override;
+    RPStatus addClassifierRole(const std::string& name,
+                               const std::shared_ptr<IRPClassifier>& classifier,
+                               std::shared_ptr<IRPClassifierRole>* role) override;
+    RPStatus addMessage(const std::shared_ptr<IRPInterfaceItem>& item, const std::string& arguments,
+                        const std::shared_ptr<IRPClassifierRole>& sender,
+                        const std::shared_ptr<IRPClassifierRole>& receiver,
+                        std::shared_ptr<IRPMessage>* message) override;
+    RPStatus addDataFlow(const std::shared_ptr<IRPSysMLPort>& flowPort, const std::string& value,
+                         const std::shared_ptr<IRPClassifierRole>& sender,
+                         const std::shared_ptr<IRPClassifierRole>& receiver,
+                         std::shared_ptr<IRPMessage>* dataFlow) override;
+    RPStatus addTimeInterval(const std::shared_ptr<IRPClassifierRole>& role,
+                             std::shared_ptr<IRPMessage>* interval) override;
+    RPStatus getMessages(RPCollectionPtr* messages) override;
+    RPStatus createSequenceDiagram(const std::string& name,
+                                   const std::shared_ptr<IRPPackage>& package,
+                                   std::shared_ptr<IRPSequenceDiagram>* diagram) override;
+    RPStatus getFormalClassifier(std::shared_ptr<IRPClassifier>* classifier) override;
+    RPStatus setFormalClassifier(const std::shared_ptr<IRPClassifier>& classifier) override;
+    RPStatus getFormalInstance(RPModelElementPtr* instance) override;
+    RPStatus getMessageType(std::string* type) override;
+    RPStatus getReturnValue(std::string* value) override;
+    RPStatus setReturnValue(const std::string& value) override;
+    RPStatus getActualArguments(std::string* arguments) override;
+    RPStatus getFormalInterfaceItem(RPModelElementPtr* item) override;
+    RPStatus getSource(std::shared_ptr<IRPClassifierRole>* role) override;
+    RPStatus getTarget(std::shared_ptr<IRPClassifierRole>* role) override;
+    RPStatus complete() override;
+    RPStatus getIsCompleted(int* completed) override;
+    RPStatus getPort(std::shared_ptr<IRPPort>* port) override;
+    RPStatus setPort(const std::shared_ptr<IRPPort>& port) override;
+    RPStatus getLogicalCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) override;
+    RPStatus getGraphicalElements(RPCollectionPtr* elements) override;
+    RPStatus setShowDiagramFrame(int show) override;
+    RPStatus arrangeDiagram() override;
+
+    // Replaces the link of a role (all its targets) by one target, or none.
+    void setLink(const std::string& role, const HostElementPtr& target);
+
     // The element as one of its interfaces (no check that it supports it).
     template <class T>
     std::shared_ptr<T> as() {
@@ -301,6 +354,7 @@ private:
     std::vector<std::pair<std::string, std::string>> propTypes_;
     std::vector<HostElementWeak> stereotypes_;
     HostElementWeak newTerm_;
+    std::vector<std::shared_ptr<IRPGraphElement>> graphics_;  // a diagram's, made on demand
     bool deleted_ = false;
     bool predefined_ = false;
 };
@@ -309,6 +363,10 @@ private:
 // Asked through a private interface identifier, like every other interface.
 HostElementPtr hostElementOf(const std::shared_ptr<IRPUnknown>& object);
 inline constexpr RPIID kHostElementIID{0x51a7e0c1, 0x0a01, 0x4f00, {0x8a, 0, 0, 0, 0, 0, 0, 0x01}};
+
+// A collection of any host objects.
+RPCollectionPtr makeCollection(const std::shared_ptr<HostShared>& shared,
+                               std::vector<RPUnknownPtr> items);
 
 // A snapshot of elements, answered as IRPCollection items 1 to count.
 RPCollectionPtr makeCollection(const std::shared_ptr<HostShared>& shared,

@@ -66,9 +66,7 @@ RPStatus HostElement::addNestedPackage(const std::string& name,
     });
     if (name.empty() || taken)
         return RP_E_FAIL;
-    auto child = std::make_shared<HostElement>(shared_, "Package", name);
-    adopt(child);
-    child->guid_ = child->freshGuid();
+    auto child = addChild("Package", name);
     if (package)
         *package = child->as<IRPPackage>();
     return RP_S_OK;

@@ -47,6 +47,8 @@ public:
     // Decides the status of a generation or build that no fault refused; RP_S_OK when unset.
     // A later issue installs one that copies fixture sources into the configuration's folder.
     std::function<RPStatus(const HostBuildRequest&)> onBuild;
+    // Told of every text written to the output window (pane, text), as it is written.
+    std::function<void(const std::string&, const std::string&)> onOutput;
 
     // Used by the host's operations: counts the call and answers the status of a matching fault
     // (RP_S_OK when none).

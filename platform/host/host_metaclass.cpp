@@ -41,7 +41,7 @@ bool knownMetaClass(const std::string& m) {
            oneOf(m, {"Project", "Package", "Object", "Configuration", "Component", "Operation",
                      "EventReception", "Event", "Argument", "Attribute", "SequenceDiagram",
                      "Requirement", "Port", "SysMLPort", "Tag", "Stereotype", "Dependency",
-                     "File"});
+                     "File", "Collaboration", "ClassifierRole", "Message"});
 }
 
 bool metaClassMatches(const std::string& element, const std::string& asked) {
@@ -112,6 +112,14 @@ bool metaClassSupports(const std::string& m, const RPIID& iid) {
         return isConnector(m);
     if (iid == IRPTransition::IID)
         return isTransition(m);
+    if (iid == IRPCollaboration::IID)
+        return m == "Collaboration";
+    if (iid == IRPClassifierRole::IID)
+        return m == "ClassifierRole";
+    if (iid == IRPMessage::IID)
+        return m == "Message";
+    if (iid == IRPSequenceDiagram::IID)
+        return m == "SequenceDiagram";
     return false;
 }
 

@@ -23,8 +23,8 @@ const std::set<std::string> kCommonAttributes = {"name",       "guid",     "read
                                                  "unresolved", "visibility", "description"};
 
 // The references: attributes whose value names another element by its full path name.
-const std::set<std::string> kReferenceAttributes = {"class", "type", "event",   "to",
-                                                    "from",  "ref",  "returns", "base"};
+const std::set<std::string> kReferenceAttributes = {"class", "type",    "event", "to",  "from",
+                                                    "ref",   "returns", "base",  "port"};
 
 // The attributes a metaclass takes besides the common ones.
 std::set<std::string> attributesOf(const std::string& m) {
@@ -59,6 +59,10 @@ std::set<std::string> attributesOf(const std::string& m) {
         return {"base"};
     if (isTransition(m))
         return {"from", "to", "base"};
+    if (m == "ClassifierRole")
+        return {"class", "ref", "border"};
+    if (m == "Message")
+        return {"messageType", "arguments", "returnValue", "completed", "from", "to", "ref", "port"};
     return {};
 }
 
@@ -361,6 +365,15 @@ private:
                         break;
                     }
             }
+            if ((p.role == "from" || p.role == "to") && p.element->metaClass() == "Message" &&
+                !paths_.count(p.text))
+                // A message's ends may be named by the lifelines' names in its collaboration.
+                if (auto collaboration = p.element->owner())
+                    for (const auto& e : collaboration->children())
+                        if (e->metaClass() == "ClassifierRole" && e->name() == p.text) {
+                            target = e;
+                            break;
+                        }
             if (!target)
                 target = lookup(p.text, "", p.line);
             p.element->addLink(p.role, target);

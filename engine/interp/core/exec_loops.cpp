@@ -128,11 +128,28 @@ void OOVMInterpreter::ComputeEnabledThreads() {
     }
 }
 
+void OOVMInterpreter::LoadStackBounds() {
+    if (memory == nullptr) {
+        stackFloor = 0;
+        stackWords = 0;
+        return;
+    }
+    std::int64_t start = ThreadWord(currentThread, OOVMSTACKSTARTOFFSET);
+    std::int64_t size = ThreadWord(currentThread, OOVMSTACKSIZEOFFSET);
+    if (size <= 0) size = OOVMMAXTHREADSTACKSIZE;
+    std::int64_t end = std::min<std::int64_t>(start + size, memorySize - 1);
+    start = std::max<std::int64_t>(start, 1);
+    if (end < start) end = start;
+    stackFloor = static_cast<std::int32_t>(start);
+    stackWords = static_cast<std::uint32_t>(end - start);
+}
+
 void OOVMInterpreter::SwitchToThread(std::int32_t t) {
     currentThread = t;
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     set_atomic_owner(ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0);
 }
 
@@ -178,6 +195,7 @@ void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     currentThread = t;
+    LoadStackBounds();
     if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) set_atomic_owner(t + 1);
 }
 
@@ -201,6 +219,7 @@ void OOVMInterpreter::Start() {
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
 
     // The set-up code, on thread 0 alone.
@@ -229,7 +248,9 @@ void OOVMInterpreter::Start() {
 }
 
 void OOVMInterpreter::RunToNextChoice() {
-    if (memory == nullptr) return;
+    // A state that holds an error already (one that the start-up run raised) is not run: its error
+    // stays the one reported.
+    if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
     const std::int64_t started = now_ms();
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
@@ -239,6 +260,7 @@ void OOVMInterpreter::RunToNextChoice() {
     const HandlerTable& table = handler_table();
     const std::int32_t* const errorWord = memory + OOVMERRORPOS;
     const bool livelockOn = OOVMDISABLELLE == 0;
+    const std::int64_t livelockLimit = livelockStepLimit;
     const auto& lines = OOVMSourceInfo::SourceLineOfPc;
     bool noProgress = false;
     for (;;) {
@@ -268,7 +290,7 @@ void OOVMInterpreter::RunToNextChoice() {
             noProgress = true;
             break;
         }
-        if (livelockOn && steps > kLivelockLimit) break;
+        if (livelockOn && steps > livelockLimit) break;
         if (rescheduleRequested != 0) {
             ComputeEnabledThreads();
             apply_switch_rule();
@@ -280,7 +302,7 @@ void OOVMInterpreter::RunToNextChoice() {
 
     if (enabledThreadCount == 0) interp::raise_runtime_error(OOVMDEADLOCKERROR, "deadlock");
     stopAfterInstruction = 0;
-    if (noProgress || (livelockOn && steps > kLivelockLimit)) raise_livelock();
+    if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
     microSteps.fetch_add(steps, std::memory_order_relaxed);
     runToNextChoiceTicks += now_ms() - started;
 }

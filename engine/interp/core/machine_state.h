@@ -183,8 +183,14 @@ inline constexpr std::int32_t kSymbolicTableEntries = 10000;
 
 // A kind's table: kSymbolicTableEntries entries, `size` of them handed out (starting at 1). The
 // tables outlive runs, resets and searches; they are emptied only when the symbol table their
-// variables live in is replaced (ResetSymbolicTables).
+// variables live in is replaced (ResetSymbolicTables). The table owns the nodes of its entries
+// (identifiers, bound constraints and their constants) and frees them when it ends with the engine.
 struct SymbolicVariableTable {
+    SymbolicVariableTable() = default;
+    SymbolicVariableTable(const SymbolicVariableTable&) = delete;
+    SymbolicVariableTable& operator=(const SymbolicVariableTable&) = delete;
+    ~SymbolicVariableTable();
+
     std::unique_ptr<SymbolicVariable[]> entries;  // made on first use
     std::int32_t size = 1;
 };
@@ -239,6 +245,11 @@ public:
     static inline std::int32_t fp = 0;
     static inline std::int32_t currentThread = 0;
     static inline std::int32_t heapTop = 0;
+    // The running thread's stack: its first word and how many words it has (clamped to memory
+    // words 1 .. memorySize - 1), taken from its block whenever its registers are loaded
+    // (LoadStackBounds), so that a push or pop checks sp with one compare.
+    static inline std::int32_t stackFloor = 0;
+    static inline std::uint32_t stackWords = 0;
     static inline SmiExpr* pathCondition = nullptr;
 
     /* ---- Change tracking: AddressMap (interp_containers.h) is the change set of memory words ---- */
@@ -304,6 +315,8 @@ public:
     // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
     // OOVMDISABLELLE is set).
     static constexpr std::int64_t kLivelockLimit = 1000000;
+    // The bound in force (kLivelockLimit; tools that run many small programs set it lower).
+    static inline std::int64_t livelockStepLimit = kLivelockLimit;
 
     /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
     // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
@@ -546,6 +559,9 @@ public:
     static void ComputeEnabledThreads();
     // Makes thread t current (registers from its slots) without saving the thread that ran.
     static void SwitchToThread(std::int32_t t);
+    // Sets stackFloor and stackWords from the current thread's block (stack start and size, a
+    // size that is not positive read as OOVMMAXTHREADSTACKSIZE).
+    static void LoadStackBounds();
     // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
     // first frame when it is STARTED.
     static void SaveThreadRegisters(std::int32_t t);

@@ -188,6 +188,7 @@ IndexRange indices_between(std::int32_t b, std::int32_t n, std::int64_t lo, std:
 /* ---- Element reads ---- */
 
 StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     if (I::flags[I::sp] != nullptr) return symbolic_index();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
@@ -200,6 +201,8 @@ StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
 
 StepEnd HandleGetArray(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
+    if (n > 2 && !interp::stack_has_room(n - 2)) return interp::stack_overflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (!read_allowed(b, x, n, Pair::OfType, in.i)) return out_of_bounds("arraybounds3");
@@ -242,6 +245,7 @@ const char* store_check(std::int32_t b, std::int32_t x, std::int32_t n, std::int
 }
 
 StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(3)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, 1, 3, Pair::OneWord, 0, "arraybounds6", "arraybounds5", "arraybounds4")) {
@@ -258,6 +262,7 @@ StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
 
 StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
+    if (!interp::stack_holds(std::max(n, 0) + 2)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, n, n + 2, Pair::OfType, in.i, "arraybounds8", "arraybounds8", "arraybounds8")) {
@@ -270,6 +275,7 @@ StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(3)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, 1, 3, Pair::Last, 0, "arraybounds7", "arraybounds7", "arraybounds7")) {
@@ -314,7 +320,7 @@ bool next_is_store_through_address() {
 }
 
 StepEnd HandleLoadAddress(OOVMInstruction in, StepVariant) {
-    interp::push_word(I::fp + in.i);
+    if (!interp::push_word(I::fp + in.i)) return StepEnd::RuntimeError;
     return done(true);
 }
 
@@ -353,7 +359,7 @@ StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
 
 StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t a = OOVMHEAPSTART + in.i;
-    interp::push_word(a);
+    if (!interp::push_word(a)) return StepEnd::RuntimeError;
     const StoreGoalChecks& g = store_goal_checks;
     if (next_is_store_through_address() && g.fastGoalCheck != 0 && I::searching == 1 && g.staticMarked != nullptr &&
         g.staticMarked(a)) {
@@ -363,6 +369,7 @@ StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (b == 0) {
@@ -390,6 +397,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePointerDifference(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     // A type without words (void) counts its distance in words.
     const std::int64_t e = std::max(pt::TypeWords(in.i), 1);
     const std::int64_t d = std::int64_t{I::memory[I::sp]} - I::memory[I::sp - 1];
@@ -458,6 +466,8 @@ StepEnd HandleGetThroughAddress(OOVMInstruction in, StepVariant) {
     if (!interp::words_in_memory(p, std::max(n, 1)) || !interp::words_in_memory(I::sp, n)) {
         return null_pointer("nullpointer24");
     }
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
+    if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
     access_steps::pop(1);
     if (k != -1) {
         if (!bring_to_life(p, t)) return null_pointer_after_pop("nullpointer25");
@@ -517,6 +527,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
     if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k != -1) {
         if (!bring_to_life(p, t)) return null_pointer_after_pop("nullpointer26");
@@ -549,6 +560,7 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
     if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k > 0 && I::memory[p] != k) {
         store_by_name(k, p, n);

@@ -280,6 +280,7 @@ void OOVMInterpreter::RestoreStartingState() {
     fp = s.fp;
     pc = s.pc;
     sp = s.sp;
+    LoadStackBounds();
     // The condition sets and the variable numbering of the restored path.
     ResetSymbolicVariables();
     CollectSymbolIds(pathCondition);
@@ -346,6 +347,7 @@ void OOVMInterpreter::DebugStart() {
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
 }

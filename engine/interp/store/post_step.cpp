@@ -117,6 +117,10 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     }
     if (op == OONONDETBOOL) {
         // The choice is pushed, as the instruction pushes its drawn value.
+        if (!interp::stack_has_room(1)) {
+            interp::stack_overflow();
+            return;
+        }
         sp += 1;
         memory[sp] = outcome != 0 ? 1 : 0;
         interp::announce_if(trackStackWrites, sp);
@@ -130,6 +134,10 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     }
     if (!is_condition(op)) return;
     const bool twoOperands = !is_single_operand(op);
+    if (twoOperands && !interp::in_stack(sp - 1)) {
+        interp::stack_underflow();
+        return;
+    }
     if (twoOperands) {
         interp::announce_if(trackStackWrites, sp);
         interp::announce_if(trackStackWrites, sp - 1);

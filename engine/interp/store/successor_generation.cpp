@@ -186,6 +186,7 @@ std::int32_t OOVMInterpreter::GenerateSuccessors(std::int32_t state, std::vector
     sp = savedSp;
     fp = savedFp;
     currentThread = savedThread;
+    LoadStackBounds();
     ResetChangeTracking();
     successorGenerationTicks += profile_ticks() - started;
     return 1;

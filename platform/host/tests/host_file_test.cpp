@@ -118,7 +118,7 @@ TEST(HostFile, WritingAndReadingAgainKeepsTheModel) {
     // Changes made through the interfaces are written too.
     auto motor = model->find("Drive::Motor")->as<IRPModelElement>();
     motor->setPropertyValue("A.B.C", "v");
-    motor->addStereotype("QMXSDInfo", nullptr);
+    motor->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr);
     RPModelElementPtr added;
     motor->addNewAggr("Attribute", "extra", &added);
     std::string target = (folder.path / "copy.hostmodel.xml").string();

@@ -164,7 +164,8 @@ TEST_F(HostModelTest, ProjectSearchesByPathThenNameAndByGuid) {
         found->getMetaClass(&kind);
         EXPECT_EQ(kind, "EventReception");
     }
-    EXPECT_NE(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
+    // Nothing found is an empty answer, not a failure.
+    EXPECT_EQ(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
     EXPECT_FALSE(found);
 }
 
@@ -205,7 +206,7 @@ TEST_F(HostModelTest, StereotypesBringTheirTags) {
     std::shared_ptr<IRPTag> tag;
     ASSERT_EQ(diagram->getTag("date", &tag), RP_S_OK);
     EXPECT_FALSE(tag);
-    ASSERT_EQ(diagram->addStereotype("QMXSDInfo", nullptr), RP_S_OK);
+    ASSERT_EQ(diagram->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr), RP_S_OK);
     RPCollectionPtr stereotypes;
     diagram->getStereotypes(&stereotypes);
     EXPECT_EQ(names(stereotypes), Strings{"QMXSDInfo"});
@@ -220,7 +221,7 @@ TEST_F(HostModelTest, StereotypesBringTheirTags) {
     EXPECT_EQ(value, "Debug");
     // The profile's tag keeps its value; another element gets its own copy.
     auto other = element("Drive::Motor::Inner");
-    other->addStereotype("QMXSDInfo", nullptr);
+    other->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr);
     other->getTag("QMXConfiguration", &tag);
     tag->getValue(&value);
     EXPECT_EQ(value, "none");
