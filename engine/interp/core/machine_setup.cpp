@@ -16,7 +16,6 @@
 #include "record_tokens.h"
 #include "win_path.h"
 
-SetupOptions setup_options;
 
 namespace {
 
@@ -216,7 +215,7 @@ void OOVMSourceInfo::SetupOOVM() {
     FlatProgram[0].opcode = OOGOTO;
     FlatProgram[0].i = start->second;
 
-    if (setup_options.checkCode) {
+    if (sarnol_options.checkCode != 0) {
         CheckConsistency();
         log_message("callgraph.txt is not written: the call-graph writer is not built yet");
     }
@@ -244,7 +243,7 @@ void OOVMSourceInfo::SetupOOVM() {
     }
 
     // The model checker does not exist yet: the load fails instead of ending the process.
-    if (setup_options.genAbs || setup_options.mcAbs) {
+    if (sarnol_options.genAbs != 0 || sarnol_options.mcAbs != 0) {
         fail_load("Model checking is not built: the options for guarded-command generation and model "
                   "checking cannot be used");
     }
@@ -287,7 +286,7 @@ bool load_program(const std::vector<std::string>& programFiles) {
     OOVMSourceInfo::Link();
     if (!errorcontainer_list().empty()) errorcontainer_dump(anaerrors_path());
     OOVMSourceInfo::SetupOOVM();
-    if (setup_options.checkCode && !errorcontainer_list().empty()) errorcontainer_dump(anaerrors_path());
+    if (sarnol_options.checkCode != 0 && !errorcontainer_list().empty()) errorcontainer_dump(anaerrors_path());
     std::FILE* f = std::fopen(anaerrors_path().c_str(), "rb");
     if (f == nullptr) return true;
     std::fseek(f, 0, SEEK_END);
@@ -315,13 +314,13 @@ std::int32_t goals_written() { return goals_written_count.load(std::memory_order
 
 void write_solved_goals() {
     const std::lock_guard<std::mutex> writer(writer_mutex);
-    if (setup_options.goalsResultFile.empty()) return;
+    if (sarnol_options.goalsResultFile.empty()) return;
     // The goals past those written, read once: a reset that empties the list meanwhile cannot
     // make the counter pass what was written.
     const std::int32_t w = goals_written_count.load(std::memory_order_acquire);
     const std::vector<std::string> fresh = OOVMInterpreter::solvedGoals.From(w);
     if (!fresh.empty()) {
-        if (std::FILE* out = std::fopen(setup_options.goalsResultFile.c_str(), w == 0 ? "wb" : "ab")) {
+        if (std::FILE* out = std::fopen(sarnol_options.goalsResultFile.c_str(), w == 0 ? "wb" : "ab")) {
             for (const std::string& goal : fresh) std::fprintf(out, "%s\n", goal.c_str());
             std::fclose(out);
             goals_written_count.store(w + static_cast<std::int32_t>(fresh.size()), std::memory_order_release);
@@ -343,7 +342,7 @@ void write_solved_goals() {
         truncate = true;
     }
     if (!truncate && m <= covered_written) return;
-    const std::string path = setup_options.goalsResultFile + ".cov";
+    const std::string path = sarnol_options.goalsCoverageFile.str();
     std::FILE* out = std::fopen(path.c_str(), truncate ? "wb" : "ab");
     if (out == nullptr) return;
     for (std::int32_t k = covered_written; k < m; ++k) {

@@ -23,15 +23,10 @@
 #include <string>
 #include <vector>
 
-// Switches of the exported options that set-up reads.
-struct SetupOptions {
-    bool checkCode = false;     // consistency check (and the call graph, not built yet)
-    bool genAbs = false;        // guarded-command generation for model checking (not built yet)
-    bool mcAbs = false;         // model checking (not built yet)
-    std::int32_t mcDepthLimit = 100000000;
-    std::string goalsResultFile;  // solved-goals file; coverage goes to the same name + ".cov"
-};
-extern SetupOptions setup_options;
+#include "sarnol_options.h"
+
+// Set-up reads the program checks, the model-checking switches and the solved-goals files from
+// the engine's option record (sarnol_options.h).
 
 // Drops the flat program and its per-pc tables, makes the machine arrays, reads symtab, sets the
 // path condition, the thread slots and the marker codes. Returns false when the arrays cannot be

@@ -28,6 +28,10 @@
  * (PathConstraintSet / NegatedConstraintSet / StepPathConstraints / StepNegatedConstraints /
  * IdentifierSet), CallRecord (CallFrameRecord), HeapObjectRecord (AllocationRecord).
  *
+ * Options: the members named after an option (coverageOn, duplicateCheckMode, dumpErrors,
+ * traceType, traceTypeInfo, inputFile, outputFile) are the interpreter's names for the fields of
+ * the engine's option record (sarnol_options.h), which the exports set.
+ *
  * Threads: everything runs on the thread that runs the interpreter, except the values that the
  * driver's timer reads while a search runs (microSteps, the covered-pc list): those are atomic.
  */
@@ -51,6 +55,7 @@
 #include "smi_expr.h"
 #include "symlib.h"
 #include "oovm_opcodes.h"
+#include "sarnol_options.h"
 
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMSourceFunction;
@@ -266,7 +271,8 @@ public:
     static inline std::int32_t stopAfterInstruction = 0;
     static inline std::int32_t searching = 0;
     static inline std::int32_t traceRun = 0;
-    static inline std::int32_t coverageOn = 0;
+    // The coverage option (setCoverage), held in the engine's option record.
+    static inline std::int32_t& coverageOn = sarnol_options.coverage;
     // One mark per instruction; the pcs covered for the first time since the last start, in order.
     static inline std::vector<std::int32_t> coverageMarks;
     static inline PublishedIntList newlyCoveredPcs;
@@ -409,9 +415,9 @@ public:
 
     // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
     // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
-    static inline std::int32_t duplicateCheckMode = 0;
+    static inline std::int32_t& duplicateCheckMode = sarnol_options.duplicateCheckMode;
     // The error-file flag (export setDumpErrors), 1 from the start.
-    static inline std::int32_t dumpErrors = 1;
+    static inline std::int32_t& dumpErrors = sarnol_options.dumpErrors;
     // Error states as (state number, error code), and their pcs, in the order listed.
     static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
     static inline std::vector<std::int32_t> errorPcs;
@@ -692,12 +698,12 @@ public:
 
     /* ---- Interface observation and trace steps (interface_observation.cpp, value_printing.cpp) ---- */
     // Trace mode: 1 also observes events sent through genFunction and time-outs.
-    static inline std::int32_t traceType = 0;
+    static inline std::int32_t& traceType = sarnol_options.traceType;
     // Value texts carry their type name and "$" while this is 1.
-    static inline std::int32_t traceTypeInfo = 0;
+    static inline std::int32_t& traceTypeInfo = sarnol_options.traceTypeInfo;
     // The provided and the required interface description files; an empty name is no file.
-    static inline std::string inputFile;
-    static inline std::string outputFile;
+    static inline OptionText& inputFile = sarnol_options.inputFile;
+    static inline OptionText& outputFile = sarnol_options.outputFile;
     // The observation tables, rebuilt by SetUpInterfaceObservation. Per class index: the class's
     // observed operations, the event classes it receives, and its observed object numbers (1-based
     // instance numbers, -1 for every object; shared with the interface description).

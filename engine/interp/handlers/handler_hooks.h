@@ -70,8 +70,7 @@ struct StoreGoalChecks {
     // The single-goal check of the goal numbered by the stored value (no check when no goal has
     // that number).
     void (*checkGoalOfValue)(std::int32_t value) = nullptr;
-    // The fast goal check flag (export setFastGoalCheck).
-    std::int32_t fastGoalCheck = 0;
+    // (Whether stores check a single goal is the option sarnol_options.fastGoalCheck.)
 };
 extern StoreGoalChecks store_goal_checks;
 

@@ -70,7 +70,7 @@ void member_store_goals(std::int32_t c, std::int32_t member, std::int32_t v) {
     const StoreGoalChecks& g = store_goal_checks;
     const bool marked = class_has_goals(c) && g.memberMarked != nullptr && g.memberMarked(c, member);
     if (!marked) return;
-    if (g.fastGoalCheck != 0 && I::searching == 1) {
+    if (sarnol_options.fastGoalCheck != 0 && I::searching == 1) {
         if (g.checkGoalOfValue != nullptr) g.checkGoalOfValue(v);
     } else if (g.checkGoalsAt != nullptr) {
         g.checkGoalsAt(c);
@@ -88,7 +88,7 @@ void object_store_goals(std::int32_t o) {
 void static_store_goals(std::int32_t a, std::int32_t v) {
     const StoreGoalChecks& g = store_goal_checks;
     if (I::searching != 1 || g.staticMarked == nullptr || !g.staticMarked(a)) return;
-    if (g.fastGoalCheck != 0) {
+    if (sarnol_options.fastGoalCheck != 0) {
         if (g.checkGoalOfValue != nullptr) g.checkGoalOfValue(v);
     } else if (g.checkAllGoals != nullptr) {
         g.checkAllGoals(a);

@@ -347,7 +347,7 @@ StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
     if (g.classTableExists != nullptr && g.classTableExists() && next_is_store_through_address()) {
         const bool marked = g.classHasGoals != nullptr && g.classHasGoals(in.i2) && g.memberMarked != nullptr &&
                             g.memberMarked(in.i2, in.i);
-        if (marked && g.fastGoalCheck != 0 && I::searching == 1) {
+        if (marked && sarnol_options.fastGoalCheck != 0 && I::searching == 1) {
             check_pending_value(static_cast<std::int32_t>(a), I::memory[I::sp - 1]);
         } else if (marked && g.checkGoalsAt != nullptr) {
             g.checkGoalsAt(in.i2);
@@ -361,7 +361,7 @@ StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t a = OOVMHEAPSTART + in.i;
     if (!interp::push_word(a)) return StepEnd::RuntimeError;
     const StoreGoalChecks& g = store_goal_checks;
-    if (next_is_store_through_address() && g.fastGoalCheck != 0 && I::searching == 1 && g.staticMarked != nullptr &&
+    if (next_is_store_through_address() && sarnol_options.fastGoalCheck != 0 && I::searching == 1 && g.staticMarked != nullptr &&
         g.staticMarked(a)) {
         check_pending_value(a, I::memory[I::sp - 1]);
     }
@@ -540,7 +540,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
         }
     }
     const StoreGoalChecks& g = store_goal_checks;
-    const bool goalTrigger = k == -1 && n == 1 && g.fastGoalCheck != 0 && I::searching == 1 &&
+    const bool goalTrigger = k == -1 && n == 1 && sarnol_options.fastGoalCheck != 0 && I::searching == 1 &&
                              g.staticMarked != nullptr && g.staticMarked(p);
     for (std::int32_t j = 0; j < n; ++j) {
         const std::int32_t d = p + n - 1 - j;

@@ -38,7 +38,7 @@ void wait_for_solved_goals_writer(std::int64_t started) {
     if (goals_written() != solved) log_message("Waiting 2000ms for SGInfo");
     for (;;) {
         const std::int64_t elapsed = qmxwin::clock_now_ms() - started;
-        const bool catchingUp = !setup_options.goalsResultFile.empty() && goals_written() < solved;
+        const bool catchingUp = !sarnol_options.goalsResultFile.empty() && goals_written() < solved;
         if (elapsed >= kResetMaxWaitMs || (elapsed >= kResetMinWaitMs && !catchingUp)) return;
         qmxwin::clock_sleep_ms(kResetPollMs);
     }

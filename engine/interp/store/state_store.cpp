@@ -496,8 +496,8 @@ std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
 
 // Appends the error state to the error file (the goals-result file name with ".err").
 void write_error_state(std::int32_t code, std::int32_t pc) {
-    if (setup_options.goalsResultFile.empty()) return;
-    const std::string path = setup_options.goalsResultFile + ".err";
+    if (sarnol_options.goalsErrorFile.empty()) return;
+    const std::string& path = sarnol_options.goalsErrorFile.str();
     std::FILE* f = std::fopen(path.c_str(), "a+");
     if (f == nullptr) return;
     const char* kind = error_kind_name(code);

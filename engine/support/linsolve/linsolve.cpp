@@ -14,6 +14,7 @@
 
 #include "korvex_solve.h"
 #include "linsolve_internal.h"
+#include "sarnol_options.h"
 #include "smi_expr_simplify.h"
 #include "smitools.h"
 #include "symlib.h"
@@ -28,8 +29,6 @@ std::atomic<int> g_solver_calls{0};
 std::atomic<int> g_in_solver{0};
 std::atomic<int> g_terminate{0};
 std::atomic<int> g_timed_out{0};
-std::atomic<int> g_random_first{0};
-std::atomic<int> g_random_retry{0};
 int g_time_limit = 0;
 
 // A stop asked for from outside: the terminate request (-1) or the time-out signal (-2); 0 none.
@@ -870,7 +869,7 @@ list_t try_random_solver(const SmiExpr* formula) {
 
 list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, bool random, int fixed_only,
                      list_t extra_identifiers) {
-  if (random && g_random_first.load(std::memory_order_relaxed) != 0) {
+  if (random && sarnol_options.randomSolveFirst != 0) {
     if (list_t l = try_random_solver(formula); l != nullptr) {
       *code = LINSOLVE_SAT;
       return l;
@@ -882,7 +881,7 @@ list_t solve_to_list(int* code, const SmiExpr* formula, symlib_symtab* symtab, b
   list_t result = nullptr;
   if (*code == LINSOLVE_SAT || *code == LINSOLVE_SAT_UNCHECKED) result = linsolve_solution_list(count, table, fixed_only);
   linsolve_vartab_free(table);
-  if (random && *code == LINSOLVE_GAVE_UP && g_random_retry.load(std::memory_order_relaxed) != 0) {
+  if (random && *code == LINSOLVE_GAVE_UP && sarnol_options.randomSolveFallback != 0) {
     if (list_t l = try_random_solver(formula); l != nullptr) {
       list_free(result);
       *code = LINSOLVE_SAT;
@@ -984,12 +983,12 @@ int linsolve_terminate_set(void) {
 }
 
 int linsolve_rand_solve_set(void) {
-  g_random_first.store(1, std::memory_order_relaxed);
-  g_random_retry.store(1, std::memory_order_relaxed);
+  sarnol_options.randomSolveFirst = 1;
+  sarnol_options.randomSolveFallback = 1;
   return 1;
 }
 
-void linsolve_random_first_set(int on) { g_random_first.store(on != 0, std::memory_order_relaxed); }
-void linsolve_random_retry_set(int on) { g_random_retry.store(on != 0, std::memory_order_relaxed); }
-int linsolve_random_first_get(void) { return g_random_first.load(std::memory_order_relaxed); }
-int linsolve_random_retry_get(void) { return g_random_retry.load(std::memory_order_relaxed); }
+void linsolve_random_first_set(int on) { sarnol_options.randomSolveFirst = on != 0; }
+void linsolve_random_retry_set(int on) { sarnol_options.randomSolveFallback = on != 0; }
+int linsolve_random_first_get(void) { return sarnol_options.randomSolveFirst; }
+int linsolve_random_retry_get(void) { return sarnol_options.randomSolveFallback; }

@@ -197,7 +197,8 @@ int linsolve_terminate_set(void);
 /* setRandSolve: switches on both random-solving flags (try the random solver first, and again
  * after -1); returns 1. */
 int linsolve_rand_solve_set(void);
-/* The two random-solving flags one by one (initially 0). */
+/* The two random-solving flags one by one, kept in the engine's option record: try first (initially
+ * 0) and try again after -1 (initially 1). */
 void linsolve_random_first_set(int on);
 void linsolve_random_retry_set(int on);
 int linsolve_random_first_get(void);

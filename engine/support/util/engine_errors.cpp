@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "sarnol_options.h"
 #include "win_path.h"
 
 namespace {
@@ -13,29 +14,8 @@ std::vector<std::string>& container() {
     return messages;
 }
 
-std::string& working_dir() {
-    static std::string folder;
-    return folder;
-}
-
-std::string& install_dir() {
-    static std::string folder;
-    return folder;
-}
-
-struct EnvOptions {
-    std::string programFile;
-    std::string traceFile;
-    bool itfSubtype = false;
-};
-
-EnvOptions& env_options() {
-    static EnvOptions options;
-    return options;
-}
-
-std::string in_working(std::string_view file) { return qmxwin::path_join(working_dir(), file); }
-std::string in_install(std::string_view file) { return qmxwin::path_join(install_dir(), file); }
+std::string in_working(std::string_view file) { return qmxwin::path_join(sarnol_options.workingDir.str(), file); }
+std::string in_install(std::string_view file) { return qmxwin::path_join(sarnol_options.installDir.str(), file); }
 
 }  // namespace
 
@@ -59,17 +39,17 @@ void errorcontainer_dump(const std::string& file_name) {
     std::fclose(f);
 }
 
-const std::string& engine_working_dir() { return working_dir(); }
-const std::string& engine_install_dir() { return install_dir(); }
-void engine_working_dir_set(std::string folder) { working_dir() = std::move(folder); }
-void engine_install_dir_set(std::string folder) { install_dir() = std::move(folder); }
+const std::string& engine_working_dir() { return sarnol_options.workingDir.str(); }
+const std::string& engine_install_dir() { return sarnol_options.installDir.str(); }
+void engine_working_dir_set(std::string folder) { sarnol_options.workingDir = std::move(folder); }
+void engine_install_dir_set(std::string folder) { sarnol_options.installDir = std::move(folder); }
 
-const std::string& engine_program_file() { return env_options().programFile; }
-const std::string& engine_trace_file() { return env_options().traceFile; }
-bool engine_itf_subtype() { return env_options().itfSubtype; }
-void engine_program_file_set(std::string file) { env_options().programFile = std::move(file); }
-void engine_trace_file_set(std::string file) { env_options().traceFile = std::move(file); }
-void engine_itf_subtype_set(bool on) { env_options().itfSubtype = on; }
+const std::string& engine_program_file() { return sarnol_options.ovsFile.str(); }
+const std::string& engine_trace_file() { return sarnol_options.traceFile.str(); }
+bool engine_itf_subtype() { return sarnol_options.itfSubtype != 0; }
+void engine_program_file_set(std::string file) { sarnol_options.ovsFile = std::move(file); }
+void engine_trace_file_set(std::string file) { sarnol_options.traceFile = std::move(file); }
+void engine_itf_subtype_set(bool on) { sarnol_options.itfSubtype = on ? 1 : 0; }
 
 std::string anaerrors_path() { return in_working("anaerrors.txt"); }
 std::string functions_path() { return in_working("functions.txt"); }

@@ -7,8 +7,8 @@
  * the container whether a load failed and writes it out in one piece with errorcontainer_dump.
  *
  * Engine folders: the working folder (where the engine writes its outputs) and the install folder
- * (conf.ovm, symtab and the shipped library programs). The engine's options (setWorkingDir,
- * setInstallDir) store them here; both are kept exactly as given and are empty until set. The path
+ * (conf.ovm, symtab and the shipped library programs), two options of the engine's option record
+ * (sarnol_options.h); both are kept exactly as given and read as empty until set. The path
  * builders join a folder and a fixed file name with one "/"; an empty folder gives the bare file
  * name, that is a path relative to the current directory.
  *
@@ -50,8 +50,9 @@ void engine_install_dir_set(std::string folder);
 /* ---- Options that the environment writers read ---- */
 
 // The program-file option (setOVSFile, generateCode), the trace file or trace list (setTraceFile)
-// and the interface-subtype flag (setITFSubtype). Texts are kept exactly as given and read as
-// empty until set; the flag is off until set.
+// and the interface-subtype flag (setITFSubtype), held in the engine's option record
+// (sarnol_options.h). Texts are kept exactly as given and read as empty until set; the flag is off
+// until set.
 const std::string& engine_program_file();
 const std::string& engine_trace_file();
 bool engine_itf_subtype();

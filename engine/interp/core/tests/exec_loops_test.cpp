@@ -321,8 +321,8 @@ TEST(ExecLoops, ARescheduleHandsOverToTheOnlyEnabledThread) {
     }
 }
 
-// A conditional whose operands are symbolic stops the run before it when both outcomes are
-// feasible (until the symbolic decision is built, a symbolic condition always counts as such).
+// A conditional whose operands are symbolic (and an assertion of a symbolic condition) stops the
+// run before it when both outcomes are feasible (until the symbolic decision is built, a symbolic condition always counts as such).
 TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
     // An integer variable that nothing constrains: every condition below can go both ways.
     symlib_symtab* table = symlib_symtab_new();
@@ -344,6 +344,19 @@ TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
         EXPECT_EQ(I::branchDecision, 2) << op;
         EXPECT_EQ(I::microSteps.load(), 1) << op;
         EXPECT_EQ(TestMachine::Error(), 0) << op;
+        I::flags[I::sp] = nullptr;
+    }
+    {
+        // So does an assertion whose condition may hold or fail.
+        TestMachine m;
+        m.Add(OONOP);
+        m.Add(OOASSERT);
+        m.Push(1);
+        I::flags[I::sp] = symbolic;
+        m.Run();
+        EXPECT_EQ(I::pc, 1);
+        EXPECT_EQ(I::microSteps.load(), 1);
+        EXPECT_EQ(TestMachine::Error(), 0);
         I::flags[I::sp] = nullptr;
     }
     I::symtab = nullptr;

@@ -30,15 +30,14 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/qmx_setup_XXXXXX";
         dir_ = mkdtemp(pattern);
+        sarnol_options_reset();
         engine_working_dir_set(dir_);
         engine_install_dir_set(QMX_INSTALL_DATA);
-        setup_options = SetupOptions{};
         ASSERT_TRUE(machine_init());
     }
     void TearDown() override {
         reset_program();
-        setup_options = SetupOptions{};
-        engine_working_dir_set("");
+        sarnol_options_reset();
         fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
@@ -226,13 +225,13 @@ TEST_F(MachineSetupTest, InitStaticsCopiesArrayDescriptors) {
 }
 
 TEST_F(MachineSetupTest, ModelCheckingFlagsFailTheLoad) {
-    setup_options.genAbs = true;
+    sarnol_options.genAbs = 1;
     EXPECT_FALSE(Load(kSetup));
     EXPECT_NE(Read("anaerrors.txt").find("Model checking is not built"), std::string::npos);
 }
 
 TEST_F(MachineSetupTest, ConsistencyCheck) {
-    setup_options.checkCode = true;
+    sarnol_options.checkCode = 1;
     EXPECT_FALSE(Load(std::string(kSetup) +
                       "FCTBEGIN|NORM|STATIC|OOINT||two||OOINT||OOINT\nOOCONSTI|1\nOORETI\nFCTEND\n"
                       "FCTBEGIN|NORM|STATIC|OOVOID||a||OOVOID\nOOSOURCELINE|line a\nOOPOP\nOORET\nFCTEND\n"
@@ -245,7 +244,7 @@ TEST_F(MachineSetupTest, ConsistencyCheck) {
     EXPECT_EQ(errors[0], "OOVOID||a||OOVOID\nConsistency check failed ( <0 ) at instruction 1\nline a");
     EXPECT_EQ(errors[1].find("OOVOID||b||OOVOID\nConsistency check failed ( <0 ) at instruction 1\n"), 0u);
     // Without the switch nothing is checked.
-    setup_options.checkCode = false;
+    sarnol_options.checkCode = 0;
     EXPECT_TRUE(Load(std::string(kSetup) + "FCTBEGIN|NORM|STATIC|OOVOID||a||OOVOID\nOOPOP\nOORET\nFCTEND\n"));
 }
 
@@ -327,7 +326,7 @@ TEST_F(MachineSetupTest, SolvedGoalsAndCoverage) {
                      "OONOP\nOORET\nFCTEND\n"));
     auto& goals = OOVMInterpreter::solvedGoals;
     auto& covered = OOVMInterpreter::newlyCoveredPcs;
-    setup_options.goalsResultFile = dir_ + "/solved.txt";
+    sarnol_goals_result_file_set((dir_ + "/solved.txt").c_str());
     OOVMInterpreter::coverageOn = 1;
     for (const char* g : {"g1", "g2", "g3"}) goals.Add(g);
     // SETUPOOVM sorts first (pc 1); f holds pcs 2 .. 5.
@@ -394,7 +393,7 @@ TEST_F(MachineSetupTest, WriterAcrossResetsAndLoads) {
     auto& covered = OOVMInterpreter::newlyCoveredPcs;
     goals.Clear();
     covered.Clear();
-    setup_options.goalsResultFile = dir_ + "/solved.txt";
+    sarnol_goals_result_file_set((dir_ + "/solved.txt").c_str());
     OOVMInterpreter::coverageOn = 1;
     // f holds pcs 2 .. 5: "one" at 2 and 3, "two" at 4 and 5.
     std::string expected;

@@ -454,7 +454,7 @@ TEST(Addresses, LookAheadChecksTheGoalOfThePendingStore) {
         I::memory[object] = 1;
         I::memory[watched] = 9;
         I::searching = 1;
-        store_goal_checks.fastGoalCheck = 1;
+        sarnol_options.fastGoalCheck = 1;
         store_goal_checks.classTableExists = [] { return true; };
         store_goal_checks.classHasGoals = [](std::int32_t k) { return k == 1; };
         store_goal_checks.memberMarked = [](std::int32_t k, std::int32_t r) { return k == 1 && r == 2; };
@@ -470,6 +470,7 @@ TEST(Addresses, LookAheadChecksTheGoalOfThePendingStore) {
         m.Load();
         const StepEnd end = I::ExecuteStep(I::program[0], StepVariant::ByValue);
         store_goal_checks = StoreGoalChecks{};
+        sarnol_options.fastGoalCheck = 0;
         EXPECT_EQ(end, StepEnd::Completed);
         EXPECT_EQ(checkedValue, 4) << op;
         EXPECT_EQ(wordDuringCheck, 4) << op;
@@ -490,7 +491,7 @@ TEST(ThroughAddress, AStoreIntoAMarkedStaticChecksTheGoalOfTheValue) {
     checkedValue = wordDuringCheck = -1;
     I::flags[kStatic] = symbol();
     I::searching = 1;
-    store_goal_checks.fastGoalCheck = 1;
+    sarnol_options.fastGoalCheck = 1;
     store_goal_checks.staticMarked = [](std::int32_t a) { return a == kStatic; };
     store_goal_checks.checkGoalOfValue = [](std::int32_t v) {
         checkedValue = v;
@@ -501,6 +502,7 @@ TEST(ThroughAddress, AStoreIntoAMarkedStaticChecksTheGoalOfTheValue) {
     m.Push(kStatic);
     run_one(m, OOPUTFROMADR, kInt);
     store_goal_checks = StoreGoalChecks{};
+    sarnol_options.fastGoalCheck = 0;
     EXPECT_EQ(checkedValue, 7);
     EXPECT_EQ(wordDuringCheck, 7);
     EXPECT_TRUE(flagDuringCheck) << "the old flag is still there";

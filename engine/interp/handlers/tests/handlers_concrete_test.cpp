@@ -280,6 +280,7 @@ protected:
         I::heapObjectRecords.clear();
         symbolic_halves = SymbolicHalves{};
         store_goal_checks = StoreGoalChecks{};
+        sarnol_options.fastGoalCheck = 0;
     }
     static void Tables(std::size_t n) {
         S::functionsByIndex.resize(n, nullptr);
@@ -784,7 +785,7 @@ TEST_F(ObjectProgramTest, StaticStoresCheckTheGoalOfTheStoredValue) {
     checked.clear();
     store_goal_checks.staticMarked = [](std::int32_t) { return true; };
     store_goal_checks.checkGoalOfValue = [](std::int32_t v) { checked.push_back(v); };
-    store_goal_checks.fastGoalCheck = 1;
+    sarnol_options.fastGoalCheck = 1;
     I::searching = 1;
     SmiExpr* e = smi_expr_new_node(SMI_EXPR_INTEGER);
     const std::int32_t a = TestMachine::kHeapStart + 2;
@@ -826,7 +827,7 @@ TEST_F(ObjectProgramTest, MemberStoresStartTheGoalChecksOfTheirClass) {
     m_.Add(OOCONSTI, o + 1);
     m_.Add(OOPUTIEXP, 0);      // through the base part: the complete object's class
     m_.Add(OONONDETI);
-    store_goal_checks.fastGoalCheck = 1;
+    sarnol_options.fastGoalCheck = 1;
     I::searching = 1;
     m_.Run();
     EXPECT_EQ(values, (std::vector<std::int32_t>{7}));

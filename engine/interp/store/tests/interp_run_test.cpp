@@ -44,11 +44,11 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/interp_reset_XXXXXX";
         dir_ = mkdtemp(pattern);
-        setup_options.goalsResultFile = dir_ + "/goals.txt";
+        sarnol_goals_result_file_set((dir_ + "/goals.txt").c_str());
         I::solvedGoals.Clear();
     }
     void TearDown() override {
-        setup_options.goalsResultFile.clear();
+        sarnol_goals_result_file_set(nullptr);
         I::solvedGoals.Clear();
         std::filesystem::remove_all(dir_);
     }
@@ -83,14 +83,14 @@ TEST_F(ResetTest, TheWaitForTheSolvedGoalsWriterAlwaysEnds) {
         SCOPED_TRACE(c.what);
         I::solvedGoals.Clear();
         Solve(goals_written() - written + 2 + c.solveMore);
-        if (!c.file) setup_options.goalsResultFile.clear();
+        if (!c.file) sarnol_goals_result_file_set(nullptr);
         WriterClock clock;
         clock.writer = c.writer;
         const qmxwin::ScopedClock scoped(&clock);
         I::ResetAll();
         EXPECT_EQ(clock.slept_ms(), c.waited);
         EXPECT_EQ(I::solvedGoals.Count(), 0);
-        setup_options.goalsResultFile = dir_ + "/goals.txt";
+        sarnol_goals_result_file_set((dir_ + "/goals.txt").c_str());
     }
     // A run that solved fewer goals than were written before.
     I::solvedGoals.Clear();

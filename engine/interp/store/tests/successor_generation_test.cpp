@@ -272,6 +272,26 @@ TEST_F(Successors, NoEnabledThreadNoSuccessor) {
     EXPECT_EQ(I::NumNewStates(), 0);
 }
 
+TEST_F(Successors, AFixedIndexJoinsThePathAndTheConditionSets) {
+    SmiExpr* x = I::NewSymbolicInt(0, 9);
+    PushSymbolic(x);
+    SmiExpr* before = I::pathCondition;
+    SmiExpr* equation = I::IndexEquation(2);
+    I::FixSymbolicIndex(equation, 2);
+    EXPECT_EQ(TestMachine::Top(), 2);
+    EXPECT_EQ(I::flags[I::sp], nullptr);
+    EXPECT_TRUE(TestMachine::Announced(I::sp));
+    EXPECT_TRUE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(I::sp)));
+    // One order of the conjunction: the old path first, the equation last.
+    EXPECT_EQ(I::pathCondition->left, before);
+    EXPECT_EQ(I::pathCondition->right, equation);
+    EXPECT_TRUE(I::positiveConditions.Contains(equation));
+    EXPECT_TRUE(I::stepPositiveConditions.Contains(equation));
+    // A later decision in the same step sees it.
+    SmiExpr* other = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Int(3)));
+    EXPECT_EQ(I::ConditionFeasible(other), 0);
+}
+
 /* ---- The expanded state stays as it was ---- */
 
 // Everything of the machine that a successor may touch and must give back.
@@ -366,6 +386,7 @@ TEST_F(Successors, SiblingsNameTheirFreshVariablesAlike) {
 }
 
 TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
+    linsolve_random_retry_set(0);  // no second try by the random solver after a give-up
     m.Add(OOIFEQI, 1);   // thread 0: (I1 aAnd 4) == 4 cannot be decided
     m.Add(OONONDETI);
     m.Add(OONOP);        // thread 1
@@ -386,6 +407,7 @@ TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
     EXPECT_EQ(I::errorPcs[0], 0) << "reported at the branch";
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
     Snapshot::Take().ExpectSame(before);
+    linsolve_random_retry_set(1);
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ TEST_F(Decision, TheSolverDecidesWhatTheQuickDecisionCannotAndItsAnswersAreCache
 }
 
 TEST_F(Decision, TwoGiveUpsRaiseTheSymbolicConstraintError) {
+    linsolve_random_retry_set(0);  // no second try by the random solver after a give-up
     SmiExpr* x = I::NewSymbolicInt(-50000, 50000);
     SmiExpr* bits = Keep(smi_expr_new_binary(SMI_EXPR_A_AND, x, Int(4)));
     PushSymbolic(bits);
@@ -218,6 +219,7 @@ TEST_F(Decision, TwoGiveUpsRaiseTheSymbolicConstraintError) {
     EXPECT_EQ(Text(I::errorConstraint), "(I1 aAnd 4) = 4");
     // A give-up is not cached: the next decision asks the solver again.
     EXPECT_EQ(I::SMICache.Stored(), 0);
+    linsolve_random_retry_set(1);
 }
 
 TEST_F(Decision, DecidedModeTakesTheRegistersOutcome) {
@@ -354,8 +356,8 @@ TEST_F(Decision, TheInterpreterInstallsTheRandomSolverForLinsolve) {
     EXPECT_EQ(Check(OOIFGI), 1);  // both queries answered by random values
     EXPECT_EQ(random_solve_totals.tries.load(), tries + 2);
     EXPECT_EQ(random_solve_totals.successes.load(), successes + 2);
-    linsolve_random_first_set(0);
-    linsolve_random_retry_set(0);
+    linsolve_random_first_set(0);  // the start values again
+    linsolve_random_retry_set(1);
 }
 
 }  // namespace

@@ -105,4 +105,28 @@ TEST(OovmAtoi, ReadsAsAtoiAndHoldsAt32Bits) {
     for (const auto& [text, value] : cases) EXPECT_EQ(oovm_atoi(text), value) << text;
 }
 
+TEST(CallTexts, CloseAndSplitOutsideQuotedStrings) {
+    const std::pair<std::string, std::size_t> closes[] = {
+        {"f(a)", 3}, {"f(g(a),b)x", 8}, {"f(\")\")", 5}, {"f(\"\\\")\")", 7}, {"f(a", std::string::npos}, {"f(\"a)", std::string::npos},
+    };
+    for (const auto& [text, at] : closes) EXPECT_EQ(call_text_close(text, text.find('(')), at) << text;
+
+    // The pieces of an argument list, split everywhere or only once a "$" was seen.
+    const auto split = [](std::string_view list, bool after_dollar) {
+        std::vector<std::string> pieces;
+        bool seen_dollar = false;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = call_argument_end(list, start, after_dollar, seen_dollar);
+            pieces.emplace_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return pieces;
+    };
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(split("a,\"b,c\",d", false), (Pieces{"a", "\"b,c\"", "d"}));
+    EXPECT_EQ(split("a,\"b\\\",c\"", false), (Pieces{"a", "\"b\\\",c\""}));
+    EXPECT_EQ(split("a,b$1,c", true), (Pieces{"a,b$1", "c"}));
+    EXPECT_EQ(split("x$\"$,\",y", true), (Pieces{"x$\"$,\"", "y"}));
+}
+
 }  // namespace
