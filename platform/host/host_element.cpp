@@ -297,6 +297,12 @@ RPStatus HostElement::QueryInterface(const RPIID& iid, std::shared_ptr<void>* ou
         *out = std::shared_ptr<void>(self, static_cast<void*>(this));
         return RP_S_OK;
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+        if (RPStatus s = shared_->hooks.injected("QueryInterface", static_cast<IRPUnknown*>(this));
+            s != RP_S_OK)
+            return s;
+    }
     if (!supports(iid))
         return RP_E_NOINTERFACE;
 #define HOST_OFFER(T)                                                                  \

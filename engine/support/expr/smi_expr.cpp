@@ -200,28 +200,36 @@ SmiExpr* smi_expr_copy_node_only(const SmiExpr* e) { return copy_node(e); }
 
 namespace {
 
-// The left spine is walked iteratively: path conditions are long left-leaning chains.
+// Both walk with an explicit stack: path conditions are long chains, leaning left or right.
 SmiExpr* copy_tree(const SmiExpr* e) {
+  struct Item {
+    const SmiExpr* source;
+    SmiExpr** place;
+  };
   SmiExpr* root = nullptr;
-  SmiExpr** place = &root;
-  for (; e; e = e->left) {
-    SmiExpr* c = copy_node(e);
-    *place = c;
-    if (e->middle) c->middle = copy_tree(e->middle);
-    if (e->right) c->right = copy_tree(e->right);
-    place = &c->left;
+  SmiExprStack<Item> todo;
+  if (e) todo.push({e, &root});
+  while (!todo.empty()) {
+    Item it = todo.pop();
+    SmiExpr* c = copy_node(it.source);
+    *it.place = c;
+    if (it.source->right) todo.push({it.source->right, &c->right});
+    if (it.source->middle) todo.push({it.source->middle, &c->middle});
+    if (it.source->left) todo.push({it.source->left, &c->left});
   }
   return root;
 }
 
 void free_tree(SmiExpr* e) {
-  while (e) {
-    if (e->middle) free_tree(e->middle);
-    if (e->right) free_tree(e->right);
-    SmiExpr* next = e->left;
-    if (smi_expr_holds_text(e)) free(e->value.s);
-    free(e);
-    e = next;
+  SmiExprStack<SmiExpr*> todo;
+  if (e) todo.push(e);
+  while (!todo.empty()) {
+    SmiExpr* n = todo.pop();
+    for (SmiExpr* c : {n->right, n->middle, n->left}) {
+      if (c) todo.push(c);
+    }
+    if (smi_expr_holds_text(n)) free(n->value.s);
+    free(n);
   }
 }
 

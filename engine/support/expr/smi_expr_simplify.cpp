@@ -1576,26 +1576,42 @@ SmiExpr* smi_expr_simplify(SmiExpr* n) {
 
 namespace {
 
-// The place of the first ITE, children before their parent (left, middle, right).
+// The place of the first ITE, children before their parent (left, middle, right). Both searches
+// keep an explicit stack: a path condition is a chain as long as its conditions.
 SmiExpr** first_ite_post(SmiExpr** place) {
-  SmiExpr* e = *place;
-  if (!e) return nullptr;
-  SmiExpr** p;
-  if ((p = first_ite_post(&e->left))) return p;
-  if ((p = first_ite_post(&e->middle))) return p;
-  if ((p = first_ite_post(&e->right))) return p;
-  return T(e) == SMI_EXPR_ITE ? place : nullptr;
+  struct Frame {
+    SmiExpr** place;
+    int next;
+  };
+  SmiExprStack<Frame> todo;
+  if (*place) todo.push({place, 0});
+  while (!todo.empty()) {
+    Frame f = todo.pop();
+    SmiExpr* e = *f.place;
+    if (f.next < 3) {
+      SmiExpr** c = f.next == 0 ? &e->left : f.next == 1 ? &e->middle : &e->right;
+      todo.push({f.place, f.next + 1});
+      if (*c) todo.push({c, 0});
+      continue;
+    }
+    if (T(e) == SMI_EXPR_ITE) return f.place;
+  }
+  return nullptr;
 }
 
 // The place of the first ITE, the node before its children.
 SmiExpr** first_ite_pre(SmiExpr** place) {
-  SmiExpr* e = *place;
-  if (!e) return nullptr;
-  if (T(e) == SMI_EXPR_ITE) return place;
-  SmiExpr** p;
-  if ((p = first_ite_pre(&e->left))) return p;
-  if ((p = first_ite_pre(&e->middle))) return p;
-  return first_ite_pre(&e->right);
+  SmiExprStack<SmiExpr**> todo;
+  if (*place) todo.push(place);
+  while (!todo.empty()) {
+    SmiExpr** at = todo.pop();
+    SmiExpr* e = *at;
+    if (T(e) == SMI_EXPR_ITE) return at;
+    for (SmiExpr** c : {&e->right, &e->middle, &e->left}) {
+      if (*c) todo.push(c);
+    }
+  }
+  return nullptr;
 }
 
 // Copies of the whole tree with the ITE at `ite_place` replaced by its then- and else-value.

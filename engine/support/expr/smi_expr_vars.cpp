@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "smi_expr.h"
 #include "smi_expr_internal.h"
@@ -138,12 +139,41 @@ bool initexpr_resolvable(const SmiExpr* access_path, const SmiExpr* init) {
   return value != nullptr;
 }
 
+int deconst_node(SmiExpr** place, list_t except, const char* who);
+
+// Replaces the constants of the tree at place, children before their parent, with an explicit
+// stack: a path condition is a chain of as many conjunctions as it has conditions. Returns the
+// number of replacements.
 int deconst_rec(SmiExpr** place, list_t except, const char* who) {
+  struct Frame {
+    SmiExpr** place;
+    int next;  // the child to go down to next: 0 left, 1 middle, 2 right, 3 none
+  };
+  int n = 0;
+  std::vector<Frame> stack;
+  if (*place) stack.push_back({place, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    SmiExpr* e = *f.place;
+    if (f.next == 0) check_type(e, who);
+    if (f.next < 3) {
+      const int k = f.next++;
+      SmiExpr** c = k == 0 ? &e->left : k == 1 ? &e->middle : &e->right;
+      if (*c) stack.push_back({c, 0});
+      continue;
+    }
+    SmiExpr** at = f.place;
+    stack.pop_back();
+    n += deconst_node(at, except, who);
+  }
+  return n;
+}
+
+// The node at place, its children done: a bound constant is replaced by its value, whose constants
+// are replaced in turn. Returns the number of replacements.
+int deconst_node(SmiExpr** place, list_t except, const char* who) {
   SmiExpr* e = *place;
-  if (!e) return 0;
-  check_type(e, who);
-  int n = deconst_rec(&e->left, except, who) + deconst_rec(&e->middle, except, who) +
-          deconst_rec(&e->right, except, who);
+  const int n = 0;
   if (!smi_expr_is_identifier(e) || !bound(e)) return n;
   symlib_object* d = symlib_object_deref(e->value.o);
   if (symlib_object_mode_get(d) != SYMLIB_MODE_CONSTANT) return n;

@@ -42,18 +42,41 @@ int abort_running_solve(void*) { return stop_requested() != 0 ? 1 : 0; }
 
 /* ---- Decision points and cases ---- */
 
-int decision_points(const SmiExpr* e) {
-  if (e == nullptr) return 0;
-  switch (smi_expr_type_get(e)) {
-    case SMI_EXPR_PARENTHESES:
-      return decision_points(smi_expr_left_get(e));
-    case SMI_EXPR_AND:
-      return decision_points(smi_expr_left_get(e)) + decision_points(smi_expr_right_get(e));
-    case SMI_EXPR_OR:
-      return 1 + std::max(decision_points(smi_expr_left_get(e)), decision_points(smi_expr_right_get(e)));
-    default:
-      return 0;
+// The deepest chain of ORs through parentheses and junctions. The walks over the junctions of a
+// formula keep explicit stacks: a path condition is a chain of as many conjunctions as it has
+// conditions.
+int decision_points(const SmiExpr* root) {
+  struct Frame {
+    const SmiExpr* e;
+    int next;  // operands gone down to
+  };
+  std::vector<Frame> stack{{root, 0}};
+  std::vector<int> values;  // of the operands done, the last on top
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const SmiExpr* e = f.e;
+    const int t = e == nullptr ? -1 : smi_expr_type_get(e);
+    const int operands = t == SMI_EXPR_PARENTHESES ? 1 : t == SMI_EXPR_AND || t == SMI_EXPR_OR ? 2 : 0;
+    if (f.next < operands) {
+      const SmiExpr* c = f.next++ == 0 ? smi_expr_left_get(e) : smi_expr_right_get(e);
+      stack.push_back({c, 0});
+      continue;
+    }
+    stack.pop_back();
+    int v = 0;
+    if (operands == 1) {
+      v = values.back();
+      values.pop_back();
+    } else if (operands == 2) {
+      const int r = values.back();
+      values.pop_back();
+      const int l = values.back();
+      values.pop_back();
+      v = t == SMI_EXPR_AND ? l + r : 1 + std::max(l, r);
+    }
+    values.push_back(v);
   }
+  return values.back();
 }
 
 /* ---- Equality propagation ---- */
@@ -121,19 +144,52 @@ bool value_allowed(const linsolve_var& v, double value) {
   }
 }
 
-// Replaces every identifier whose entry has a value node (children first; a node whose children
-// were replaced is not itself tested).
+// Replaces every identifier for which replacement(identifier) gives a node (children first; a node
+// whose children were replaced is not itself tested). Returns the number of replacements.
+template <typename Replacement>
+int replace_identifiers(SmiExpr** root, Replacement replacement) {
+  struct Frame {
+    SmiExpr** place;
+    int next;      // the child to go down to next: 0 left, 1 middle, 2 right, 3 none
+    int replaced;  // below this node
+  };
+  std::vector<Frame> stack;
+  if (*root != nullptr) stack.push_back({root, 0, 0});
+  int total = 0;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    SmiExpr* e = *f.place;
+    if (f.next < 3) {
+      const int k = f.next++;
+      SmiExpr** c = k == 0 ? &e->left : k == 1 ? &e->middle : &e->right;
+      if (*c != nullptr) stack.push_back({c, 0, 0});
+      continue;
+    }
+    int n = f.replaced;
+    SmiExpr** place = f.place;
+    stack.pop_back();
+    if (n == 0 && is_identifier(e)) {
+      if (SmiExpr* r = replacement(e)) {
+        *place = r;
+        smi_expr_free(e);
+        n = 1;
+      }
+    }
+    if (stack.empty()) {
+      total = n;
+    } else {
+      stack.back().replaced += n;
+    }
+  }
+  return total;
+}
+
+// Replaces every identifier whose entry has a value node by a copy of it.
 int substitute(SmiExpr** place, const linsolve_vartab* table, const std::vector<SmiExpr*>& values) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return 0;
-  int n = substitute(&e->left, table, values) + substitute(&e->middle, table, values) +
-          substitute(&e->right, table, values);
-  if (n != 0 || !is_identifier(e)) return n;
-  const SmiExpr* value = values[linsolve_vartab_find(table, e)];
-  if (value == nullptr) return 0;
-  *place = smi_expr_copy(value);
-  smi_expr_free(e);
-  return 1;
+  return replace_identifiers(place, [&](const SmiExpr* e) -> SmiExpr* {
+    const SmiExpr* value = values[linsolve_vartab_find(table, e)];
+    return value != nullptr ? smi_expr_copy(value) : nullptr;
+  });
 }
 
 /* ---- The linear program of a case ---- */
@@ -176,10 +232,30 @@ struct LastProgram {
 // Below this size integers and their sums are exact in double precision.
 constexpr double kExactInteger = 9007199254740992.0 / 16;
 
+bool read_row(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p);
+
+// The rows of a conjunction, left to right; false at the first relation that is none. An explicit
+// stack: a path condition is a chain of as many conjunctions as it has conditions.
 bool read_rows(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
+  std::vector<const SmiExpr*> stack{e};
+  while (!stack.empty()) {
+    const SmiExpr* n = stack.back();
+    stack.pop_back();
+    int t = smi_expr_type_get(n);
+    if (t == SMI_EXPR_PARENTHESES) {
+      stack.push_back(smi_expr_left_get(n));
+    } else if (t == SMI_EXPR_AND) {
+      stack.push_back(smi_expr_right_get(n));
+      stack.push_back(smi_expr_left_get(n));
+    } else if (!read_row(n, table, p)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_row(const SmiExpr* e, linsolve_vartab* table, CaseProgram& p) {
   int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_PARENTHESES) return read_rows(smi_expr_left_get(e), table, p);
-  if (t == SMI_EXPR_AND) return read_rows(smi_expr_left_get(e), table, p) && read_rows(smi_expr_right_get(e), table, p);
   if (t == SMI_EXPR_INTEGER && is_true(e)) return true;
   double rhs;
   int is_strict;
@@ -519,18 +595,23 @@ class Enumeration {
     std::size_t slots, undo, fixes, pending;
   };
 
-  void number_leaves(const SmiExpr* e, int& position) {
-    switch (smi_expr_type_get(e)) {
-      case SMI_EXPR_PARENTHESES:
-        number_leaves(smi_expr_left_get(e), position);
-        return;
-      case SMI_EXPR_AND:
-      case SMI_EXPR_OR:
-        number_leaves(smi_expr_left_get(e), position);
-        number_leaves(smi_expr_right_get(e), position);
-        return;
-      default:
-        positions_.emplace_back(e, position++);
+  void number_leaves(const SmiExpr* root, int& position) {
+    std::vector<const SmiExpr*> todo{root};
+    while (!todo.empty()) {
+      const SmiExpr* e = todo.back();
+      todo.pop_back();
+      switch (smi_expr_type_get(e)) {
+        case SMI_EXPR_PARENTHESES:
+          todo.push_back(smi_expr_left_get(e));
+          break;
+        case SMI_EXPR_AND:
+        case SMI_EXPR_OR:
+          todo.push_back(smi_expr_right_get(e));
+          todo.push_back(smi_expr_left_get(e));
+          break;
+        default:
+          positions_.emplace_back(e, position++);
+      }
     }
   }
 
@@ -566,30 +647,38 @@ class Enumeration {
            holds_new(smi_expr_right_get(e), mark);
   }
 
-  void select(const SmiExpr* e, std::vector<const SmiExpr*>& points, int& code) {
-    switch (smi_expr_type_get(e)) {
-      case SMI_EXPR_PARENTHESES:
-        select(smi_expr_left_get(e), points, code);
-        return;
-      case SMI_EXPR_AND:
-        select(smi_expr_left_get(e), points, code);
-        select(smi_expr_right_get(e), points, code);
-        return;
-      case SMI_EXPR_OR:
-        points.push_back(e);
-        return;
-      default: {
-        Slot slot{e, nullptr, position_of(e), true};
-        if (!fixes_.empty() && holds_new(e, 0)) {
-          slot.own = smi_expr_copy(e);
-          substitute(&slot.own, table_, values_);
-          slot.own = smi_expr_simplify(slot.own);
-        }
-        slot.live = !is_true(slot.tree());
-        if (is_false(slot.tree())) code = LINSOLVE_UNSAT;
-        slots_.push_back(slot);
+  void select(const SmiExpr* root, std::vector<const SmiExpr*>& points, int& code) {
+    std::vector<const SmiExpr*> todo{root};
+    while (!todo.empty()) {
+      const SmiExpr* e = todo.back();
+      todo.pop_back();
+      switch (smi_expr_type_get(e)) {
+        case SMI_EXPR_PARENTHESES:
+          todo.push_back(smi_expr_left_get(e));
+          break;
+        case SMI_EXPR_AND:
+          todo.push_back(smi_expr_right_get(e));
+          todo.push_back(smi_expr_left_get(e));
+          break;
+        case SMI_EXPR_OR:
+          points.push_back(e);
+          break;
+        default:
+          select_leaf(e, code);
       }
     }
+  }
+
+  void select_leaf(const SmiExpr* e, int& code) {
+    Slot slot{e, nullptr, position_of(e), true};
+    if (!fixes_.empty() && holds_new(e, 0)) {
+      slot.own = smi_expr_copy(e);
+      substitute(&slot.own, table_, values_);
+      slot.own = smi_expr_simplify(slot.own);
+    }
+    slot.live = !is_true(slot.tree());
+    if (is_false(slot.tree())) code = LINSOLVE_UNSAT;
+    slots_.push_back(slot);
   }
 
   // Adds what the point's operand (the formula at level 0) selects and propagates.
@@ -765,15 +854,10 @@ struct FixedEntries {
 };
 
 int replace_fixed(SmiExpr** place, const FixedEntries& fixed) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return 0;
-  int n = replace_fixed(&e->left, fixed) + replace_fixed(&e->middle, fixed) + replace_fixed(&e->right, fixed);
-  if (n != 0 || !is_identifier(e)) return n;
-  const linsolve_var* v = fixed.find(e);
-  if (v == nullptr) return 0;
-  *place = value_node(*v);
-  smi_expr_free(e);
-  return 1;
+  return replace_identifiers(place, [&fixed](const SmiExpr* e) -> SmiExpr* {
+    const linsolve_var* v = fixed.find(e);
+    return v != nullptr ? value_node(*v) : nullptr;
+  });
 }
 
 // A copy of the formula with its index and range conditions expanded (in the copy itself, so

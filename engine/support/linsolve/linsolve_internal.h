@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "linsolve.h"
+#include "smi_expr.h"
 
 struct symlib_object;
 
@@ -87,6 +90,62 @@ SmiExpr* value_node(const linsolve_var& v);
 /* The node that stands for a value inside a case: INTEGER for integral values that fit 32 bits,
  * else FLOAT. */
 SmiExpr* number_node(double value);
+
+/* Calls visit(node) for every node of the tree at e, children (left, middle, right) before their
+ * parent, with an explicit stack: a path condition is a chain of as many conjunctions as it has
+ * conditions, too deep for the call stack. A visit that returns false ends the walk (a visit may
+ * also return nothing). Node is SmiExpr or const SmiExpr. */
+template <typename Node, typename Visit>
+void walk_post_order(Node* e, Visit visit) {
+  struct Frame {
+    Node* node;
+    int next; /* the child to go down to next: 0 left, 1 middle, 2 right, 3 none */
+  };
+  std::vector<Frame> stack;
+  if (e != nullptr) stack.push_back({e, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < 3) {
+      Node* n = f.node;
+      const int k = f.next++;
+      Node* c = k == 0 ? n->left : k == 1 ? n->middle : n->right;
+      if (c != nullptr) stack.push_back({c, 0});
+      continue;
+    }
+    Node* n = f.node;
+    stack.pop_back();
+    if constexpr (std::is_same_v<decltype(visit(n)), bool>) {
+      if (!visit(n)) return;
+    } else {
+      visit(n);
+    }
+  }
+}
+
+/* The same over the places of the nodes: visit(place) for the place of every node, children
+ * before their parent; a visit may replace the node at its place (its children are done). */
+template <typename Visit>
+void walk_places_post_order(SmiExpr** place, Visit visit) {
+  struct Frame {
+    SmiExpr** place;
+    int next;
+  };
+  std::vector<Frame> stack;
+  if (place != nullptr && *place != nullptr) stack.push_back({place, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < 3) {
+      SmiExpr* n = *f.place;
+      const int k = f.next++;
+      SmiExpr** c = k == 0 ? &n->left : k == 1 ? &n->middle : &n->right;
+      if (*c != nullptr) stack.push_back({c, 0});
+      continue;
+    }
+    SmiExpr** at = f.place;
+    stack.pop_back();
+    visit(at);
+  }
+}
 
 }  // namespace linsolve_detail
 

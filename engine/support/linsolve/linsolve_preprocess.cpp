@@ -229,13 +229,10 @@ bool is_one(const SmiExpr* e) {
   return is_true(e);
 }
 
-// Also records the operators that the later steps rewrite (g_operators).
-void truth_constant_equalities(SmiExpr** place) {
+// Also records the operators that the later steps rewrite (g_operators). One node, its children
+// done.
+void truth_constant_equality(SmiExpr** place) {
   SmiExpr* e = *place;
-  if (e == nullptr) return;
-  truth_constant_equalities(&e->left);
-  truth_constant_equalities(&e->middle);
-  truth_constant_equalities(&e->right);
   switch (smi_expr_type_get(e)) {
     case SMI_EXPR_MOD:
       g_operators |= kHasMod;
@@ -267,6 +264,8 @@ void truth_constant_equalities(SmiExpr** place) {
 
 /* ---- Comparisons of truth values ---- */
 
+void truth_constant_equalities(SmiExpr** place) { walk_places_post_order(place, truth_constant_equality); }
+
 // Nodes whose value is a truth value by their operator.
 bool is_logical(const SmiExpr* e) {
   switch (smi_expr_type_get(e)) {
@@ -293,16 +292,12 @@ bool is_logical(const SmiExpr* e) {
 // A = B and A /= B between truth values, where one side is a condition (a relation or a
 // junction), are no linear relations: A = B becomes (A and B) or (not A and not B), A /= B
 // becomes (A and not B) or (not A and B). Children first; returns whether anything changed.
-bool truth_comparisons(SmiExpr** place) {
+bool truth_comparison(SmiExpr** place) {
   SmiExpr* e = *place;
-  if (e == nullptr) return false;
-  bool changed = truth_comparisons(&e->left);
-  changed = truth_comparisons(&e->middle) || changed;
-  changed = truth_comparisons(&e->right) || changed;
   int t = smi_expr_type_get(e);
-  if ((t != SMI_EXPR_EQU && t != SMI_EXPR_NEQ) || e->left == nullptr || e->right == nullptr) return changed;
-  if (!is_logical(e->left) && !is_logical(e->right)) return changed;
-  if (!smi_expr_is_boolean(e->left) || !smi_expr_is_boolean(e->right)) return changed;
+  if ((t != SMI_EXPR_EQU && t != SMI_EXPR_NEQ) || e->left == nullptr || e->right == nullptr) return false;
+  if (!is_logical(e->left) && !is_logical(e->right)) return false;
+  if (!smi_expr_is_boolean(e->left) || !smi_expr_is_boolean(e->right)) return false;
   SmiExpr* a = take_left(e);
   SmiExpr* b = take_right(e);
   SmiExpr* not_a = new_unary(SMI_EXPR_NOT, copy(a));
@@ -311,6 +306,12 @@ bool truth_comparisons(SmiExpr** place) {
   SmiExpr* neither = t == SMI_EXPR_EQU ? and_of(not_a, not_b) : and_of(not_a, b);
   replace_by(place, new_binary(SMI_EXPR_OR, both, neither));
   return true;
+}
+
+bool truth_comparisons(SmiExpr** place) {
+  bool changed = false;
+  walk_places_post_order(place, [&changed](SmiExpr** at) { changed = truth_comparison(at) || changed; });
+  return changed;
 }
 
 /* ---- Steps 3, 4 and 7: operators inside relations become auxiliary variables ---- */
@@ -413,27 +414,27 @@ void rewrite_div(SmiExpr** place, SmiExpr** side) {
 
 // Inside one relation, children first.
 void rewrite_inside(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  rewrite_inside(&e->left, side, rewrite);
-  rewrite_inside(&e->middle, side, rewrite);
-  rewrite_inside(&e->right, side, rewrite);
-  rewrite(place, side);
+  walk_places_post_order(place, [&](SmiExpr** at) { rewrite(at, side); });
 }
 
 // Every relation at or below the place (not looking inside relations for further relations):
 // its operands rewritten, its side conditions added to *side.
 void rewrite_nested(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  if (is_relation(smi_expr_type_get(e))) {
-    rewrite_inside(&e->left, side, rewrite);
-    rewrite_inside(&e->right, side, rewrite);
-    return;
+  std::vector<SmiExpr**> todo{place};
+  while (!todo.empty()) {
+    SmiExpr** at = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *at;
+    if (e == nullptr) continue;
+    if (is_relation(smi_expr_type_get(e))) {
+      rewrite_inside(&e->left, side, rewrite);
+      rewrite_inside(&e->right, side, rewrite);
+      continue;
+    }
+    todo.push_back(&e->right);
+    todo.push_back(&e->middle);
+    todo.push_back(&e->left);
   }
-  rewrite_nested(&e->left, side, rewrite);
-  rewrite_nested(&e->middle, side, rewrite);
-  rewrite_nested(&e->right, side, rewrite);
 }
 
 // Descends to each relation R and replaces it by R and S, S its side conditions. The side
@@ -443,34 +444,37 @@ void rewrite_nested(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
 // implication, a comparison of truth values or the condition of an if-then-else (where
 // "R and S" would be negated and S could be broken) has its side conditions joined at the
 // nearest such place above it: not (R) and S.
-void rewrite_relations(SmiExpr** place, Rewriter rewrite) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
-    rewrite_relations(&e->left, rewrite);
-    rewrite_relations(&e->right, rewrite);
-    return;
+void rewrite_relations(SmiExpr** root, Rewriter rewrite) {
+  // The junctions are walked with an explicit stack, left operand first; an if-then-else's
+  // branches by a call of their own (as deep as if-then-elses nest).
+  std::vector<SmiExpr**> todo{root};
+  while (!todo.empty()) {
+    SmiExpr** place = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *place;
+    if (e == nullptr) continue;
+    int t = smi_expr_type_get(e);
+    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
+      todo.push_back(&e->right);
+      todo.push_back(&e->left);
+      continue;
+    }
+    SmiExpr* side = nullptr;
+    if (t == SMI_EXPR_ITE) {
+      rewrite_nested(&e->left, &side, rewrite);
+      rewrite_relations(&e->middle, rewrite);
+      rewrite_relations(&e->right, rewrite);
+    } else {
+      rewrite_nested(place, &side, rewrite);
+    }
+    if (side != nullptr) *place = and_of(*place, side);
   }
-  SmiExpr* side = nullptr;
-  if (t == SMI_EXPR_ITE) {
-    rewrite_nested(&e->left, &side, rewrite);
-    rewrite_relations(&e->middle, rewrite);
-    rewrite_relations(&e->right, rewrite);
-  } else {
-    rewrite_nested(place, &side, rewrite);
-  }
-  if (side != nullptr) *place = and_of(*place, side);
 }
 
 /* ---- Step 5: abs, max and min become if-then-else ---- */
 
-void rewrite_abs_max_min(SmiExpr** place) {
+void rewrite_abs_max_min_node(SmiExpr** place) {
   SmiExpr* e = *place;
-  if (e == nullptr) return;
-  rewrite_abs_max_min(&e->left);
-  rewrite_abs_max_min(&e->middle);
-  rewrite_abs_max_min(&e->right);
   int t = smi_expr_type_get(e);
   if (t == SMI_EXPR_ABS && e->left != nullptr) {
     SmiExpr* x = take_left(e);
@@ -485,34 +489,56 @@ void rewrite_abs_max_min(SmiExpr** place) {
   }
 }
 
+void rewrite_abs_max_min(SmiExpr** place) { walk_places_post_order(place, rewrite_abs_max_min_node); }
+
 /* ---- Bounds of the rewriting ---- */
 
 // The number of nodes that rewrite_abs_max_min makes of the tree: abs(x) becomes
 // ite(x >= 0, x, -x), max(a, b) ite(a >= b, a, b), so that each nesting level doubles or
 // triples what it holds.
-double abs_max_min_size(const SmiExpr* e) {
-  if (e == nullptr) return 0.0;
-  double l = abs_max_min_size(smi_expr_left_get(e));
-  double m = abs_max_min_size(smi_expr_middle_get(e));
-  double r = abs_max_min_size(smi_expr_right_get(e));
-  switch (smi_expr_type_get(e)) {
-    case SMI_EXPR_ABS:
-      return e->left != nullptr ? 3.0 * l + 4.0 : 1.0 + l;
-    case SMI_EXPR_MAX:
-    case SMI_EXPR_MIN:
-      return e->left != nullptr && e->right != nullptr ? 2.0 * (l + r) + 2.0 : 1.0 + l + r;
-    default:
-      return 1.0 + l + m + r;
-  }
+double abs_max_min_size(const SmiExpr* root) {
+  // The sizes of the nodes walked, children before their parent: a node takes its children's
+  // sizes from the top (right, middle, left) and leaves its own.
+  std::vector<double> sizes;
+  walk_post_order(root, [&sizes](const SmiExpr* e) {
+    auto take = [&sizes](const SmiExpr* child) {
+      if (child == nullptr) return 0.0;
+      const double v = sizes.back();
+      sizes.pop_back();
+      return v;
+    };
+    const double r = take(e->right);
+    const double m = take(e->middle);
+    const double l = take(e->left);
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_ABS:
+        sizes.push_back(e->left != nullptr ? 3.0 * l + 4.0 : 1.0 + l);
+        break;
+      case SMI_EXPR_MAX:
+      case SMI_EXPR_MIN:
+        sizes.push_back(e->left != nullptr && e->right != nullptr ? 2.0 * (l + r) + 2.0 : 1.0 + l + r);
+        break;
+      default:
+        sizes.push_back(1.0 + l + m + r);
+        break;
+    }
+  });
+  return sizes.empty() ? 0.0 : sizes.back();
 }
 
+// An explicit stack: a path condition is a chain of as many conjunctions as it has conditions.
 void count_nodes(const SmiExpr* e, double* nodes, int* ites) {
-  if (e == nullptr) return;
-  *nodes += 1.0;
-  if (smi_expr_type_get(e) == SMI_EXPR_ITE) ++*ites;
-  count_nodes(smi_expr_left_get(e), nodes, ites);
-  count_nodes(smi_expr_middle_get(e), nodes, ites);
-  count_nodes(smi_expr_right_get(e), nodes, ites);
+  std::vector<const SmiExpr*> stack;
+  if (e != nullptr) stack.push_back(e);
+  while (!stack.empty()) {
+    const SmiExpr* n = stack.back();
+    stack.pop_back();
+    *nodes += 1.0;
+    if (smi_expr_type_get(n) == SMI_EXPR_ITE) ++*ites;
+    for (const SmiExpr* c : {smi_expr_right_get(n), smi_expr_middle_get(n), smi_expr_left_get(n)}) {
+      if (c != nullptr) stack.push_back(c);
+    }
+  }
 }
 
 /* ---- Step 9: truth-valued variables ---- */
@@ -537,38 +563,41 @@ SmiExpr* truth_variable(SmiExpr* x, bool negated) {
   }
 }
 
-void truth_variables(SmiExpr** place) {
-  SmiExpr* e = *place;
-  if (e == nullptr) return;
-  int t = smi_expr_type_get(e);
-  if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
-    truth_variables(&e->left);
-    truth_variables(&e->right);
-    return;
+void truth_variables(SmiExpr** root) {
+  std::vector<SmiExpr**> todo{root};
+  while (!todo.empty()) {
+    SmiExpr** place = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *place;
+    if (e == nullptr) continue;
+    int t = smi_expr_type_get(e);
+    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
+      todo.push_back(&e->right);
+      todo.push_back(&e->left);
+      continue;
+    }
+    SmiExpr* replacement = nullptr;
+    if (is_identifier(e)) {
+      replacement = truth_variable(e, false);
+    } else if (t == SMI_EXPR_NOT && e->left != nullptr && is_identifier(e->left)) {
+      replacement = truth_variable(e->left, true);
+    }
+    if (replacement != nullptr) replace_by(place, replacement);
   }
-  SmiExpr* replacement = nullptr;
-  if (is_identifier(e)) {
-    replacement = truth_variable(e, false);
-  } else if (t == SMI_EXPR_NOT && e->left != nullptr && is_identifier(e->left)) {
-    replacement = truth_variable(e->left, true);
-  }
-  if (replacement != nullptr) replace_by(place, replacement);
 }
 
 /* ---- Step 10: a /= b becomes (a < b) or (a > b) ---- */
 
-void split_inequalities(SmiExpr** place) {
+void split_inequality(SmiExpr** place) {
   SmiExpr* e = *place;
-  if (e == nullptr) return;
-  split_inequalities(&e->left);
-  split_inequalities(&e->middle);
-  split_inequalities(&e->right);
   if (smi_expr_type_get(e) != SMI_EXPR_NEQ || e->left == nullptr || e->right == nullptr) return;
   SmiExpr* a = take_left(e);
   SmiExpr* b = take_right(e);
   SmiExpr* less = new_binary(SMI_EXPR_LES, copy(a), copy(b));
   replace_by(place, new_binary(SMI_EXPR_OR, less, new_binary(SMI_EXPR_GRE, a, b)));
 }
+
+void split_inequalities(SmiExpr** place) { walk_places_post_order(place, split_inequality); }
 
 /* ---- Second phase ---- */
 
@@ -588,28 +617,32 @@ SmiExpr* normal_form(const SmiExpr* relation, linsolve_vartab* table) {
   return new_binary(smi_expr_type_get(relation), left, smi_expr_new_float(k == 0.0 ? 0.0 : k));
 }
 
-void normalize_relations(SmiExpr** place, linsolve_vartab* table) {
-  SmiExpr* e = *place;
-  int t = smi_expr_type_get(e);
-  switch (t) {
-    case SMI_EXPR_AND:
-    case SMI_EXPR_OR:
-      normalize_relations(&e->left, table);
-      normalize_relations(&e->right, table);
-      return;
-    case SMI_EXPR_EQU:
-    case SMI_EXPR_LES:
-    case SMI_EXPR_LEQ:
-    case SMI_EXPR_GRE:
-    case SMI_EXPR_GEQ:
-      if (linsolve_relation_read(e, table, 1, nullptr, nullptr) != LINSOLVE_ROW_NONE) {
-        replace_by(place, normal_form(e, table));
-      }
-      return;
-    default:
-      // Anything else (a condition that the rewriting could not bring into relations) stays as
-      // it is: the case that holds it does not read as linear and the solve gives up (-1).
-      return;
+void normalize_relations(SmiExpr** root, linsolve_vartab* table) {
+  std::vector<SmiExpr**> todo{root};
+  while (!todo.empty()) {
+    SmiExpr** place = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *place;
+    switch (smi_expr_type_get(e)) {
+      case SMI_EXPR_AND:
+      case SMI_EXPR_OR:
+        todo.push_back(&e->right);
+        todo.push_back(&e->left);
+        break;
+      case SMI_EXPR_EQU:
+      case SMI_EXPR_LES:
+      case SMI_EXPR_LEQ:
+      case SMI_EXPR_GRE:
+      case SMI_EXPR_GEQ:
+        if (linsolve_relation_read(e, table, 1, nullptr, nullptr) != LINSOLVE_ROW_NONE) {
+          replace_by(place, normal_form(e, table));
+        }
+        break;
+      default:
+        // Anything else (a condition that the rewriting could not bring into relations) stays as
+        // it is: the case that holds it does not read as linear and the solve gives up (-1).
+        break;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "linsolve.h"
 #include "linsolve_internal.h"
@@ -384,11 +385,7 @@ struct Unsupported {
   std::unordered_set<const symlib_object*> checked;
 };
 
-void find_unsupported(const SmiExpr* e, Unsupported& u) {
-  if (e == nullptr || u.bitwise) return;
-  find_unsupported(smi_expr_left_get(e), u);
-  find_unsupported(smi_expr_middle_get(e), u);
-  find_unsupported(smi_expr_right_get(e), u);
+void find_unsupported_node(const SmiExpr* e, Unsupported& u) {
   if (is_bitwise(smi_expr_type_get(e))) {
     u.bitwise = true;
     return;
@@ -409,7 +406,10 @@ void find_unsupported(const SmiExpr* e, Unsupported& u) {
 // A bitwise operator anywhere is reported before an identifier of an unsupported type.
 int linsolve_unsupported_check(const SmiExpr* formula) {
   Unsupported u;
-  find_unsupported(formula, u);
+  walk_post_order(formula, [&u](const SmiExpr* e) {
+    find_unsupported_node(e, u);
+    return !u.bitwise;
+  });
   if (u.bitwise) {
     runtime_error("bitwise logic operators are not supported");
     return 1;
@@ -441,11 +441,7 @@ struct Seen {
   }
 };
 
-void collect(SmiExpr* e, linsolve_vartab* table, int pass, Seen& seen) {
-  if (e == nullptr) return;
-  collect(smi_expr_left_get(e), table, pass, seen);
-  collect(smi_expr_middle_get(e), table, pass, seen);
-  collect(smi_expr_right_get(e), table, pass, seen);
+void collect_node(SmiExpr* e, linsolve_vartab* table, int pass, Seen& seen) {
   if (!is_identifier(e)) return;
   if (pass == 0) link_set(e, 0);
   auto* known = seen.of(e);
@@ -470,11 +466,7 @@ struct Linked {
   std::vector<std::pair<SmiExpr*, linsolve_var*>> nodes;
 };
 
-void collect_linked(SmiExpr* e, linsolve_vartab* table, Linked& linked) {
-  if (e == nullptr) return;
-  collect_linked(smi_expr_left_get(e), table, linked);
-  collect_linked(smi_expr_middle_get(e), table, linked);
-  collect_linked(smi_expr_right_get(e), table, linked);
+void collect_linked_node(SmiExpr* e, linsolve_vartab* table, Linked& linked) {
   if (!is_identifier(e)) return;
   link_set(e, 0);
   const symlib_object* object = smi_expr_obj_get(e);
@@ -500,7 +492,7 @@ void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass) {
   if (place == nullptr || table == nullptr) return;
   if (pass == 2) {
     Linked linked;
-    collect_linked(*place, table, linked);
+    walk_post_order(*place, [&](SmiExpr* e) { collect_linked_node(e, table, linked); });
     std::unordered_map<const linsolve_var*, int> numbers;
     numbers.reserve(table->entries.size());
     for (std::size_t n = 0; n < table->entries.size(); ++n) numbers.emplace(table->entries[n].get(), static_cast<int>(n) + 1);
@@ -508,7 +500,7 @@ void linsolve_vars_collect(SmiExpr** place, linsolve_vartab* table, int pass) {
     return;
   }
   Seen seen;
-  collect(*place, table, pass, seen);
+  walk_post_order(*place, [&](SmiExpr* e) { collect_node(e, table, pass, seen); });
 }
 
 /* ---- Integer expressions ---- */

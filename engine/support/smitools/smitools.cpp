@@ -246,25 +246,37 @@ bool is_array_type(symlib_object* o) {
 }
 
 // The first INDEX with a non-constant index, node first, then left, middle, right; `owner` is
-// the object of the nearest identifier-like or select node above.
-SmiExpr* find_symbolic_index(SmiExpr* e, symlib_object* owner, bool owner_seen, symlib_object** found_owner,
+// the object of the nearest identifier-like or select node above. An explicit stack: a path
+// condition is a chain of as many conjunctions as it has conditions.
+SmiExpr* find_symbolic_index(SmiExpr* root, symlib_object* owner, bool owner_seen, symlib_object** found_owner,
                              bool* found_seen) {
-  if (!e) return nullptr;
-  int t = T(e);
-  if (t == SMI_EXPR_IDENTIFIER || t == SMI_EXPR_PRIMED_IDENTIFIER || t == SMI_EXPR_ENUM_COMPONENT ||
-      t == SMI_EXPR_SELECT) {
-    owner = smi_expr_obj_get(e);
-    owner_seen = true;
+  struct Item {
+    SmiExpr* e;
+    symlib_object* owner;
+    bool owner_seen;
+  };
+  std::vector<Item> stack;
+  if (root) stack.push_back({root, owner, owner_seen});
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    SmiExpr* e = item.e;
+    int t = T(e);
+    if (t == SMI_EXPR_IDENTIFIER || t == SMI_EXPR_PRIMED_IDENTIFIER || t == SMI_EXPR_ENUM_COMPONENT ||
+        t == SMI_EXPR_SELECT) {
+      item.owner = smi_expr_obj_get(e);
+      item.owner_seen = true;
+    }
+    if (t == SMI_EXPR_INDEX && e->right && !smi_expr_is_const(e->right)) {
+      *found_owner = item.owner;
+      *found_seen = item.owner_seen;
+      return e;
+    }
+    for (SmiExpr* c : {e->right, e->middle, e->left}) {
+      if (c) stack.push_back({c, item.owner, item.owner_seen});
+    }
   }
-  if (t == SMI_EXPR_INDEX && e->right && !smi_expr_is_const(e->right)) {
-    *found_owner = owner;
-    *found_seen = owner_seen;
-    return e;
-  }
-  SmiExpr* r = find_symbolic_index(e->left, owner, owner_seen, found_owner, found_seen);
-  if (!r) r = find_symbolic_index(e->middle, owner, owner_seen, found_owner, found_seen);
-  if (!r) r = find_symbolic_index(e->right, owner, owner_seen, found_owner, found_seen);
-  return r;
+  return nullptr;
 }
 
 }  // namespace
@@ -541,20 +553,28 @@ SmiExpr* smi_expr_expand_range_cond(const SmiExpr* cond, symlib_symtab* symtab) 
   return smi_expr_parentheses_wrap(joined);
 }
 
+// Node first, then left, middle and right, with an explicit stack: a path condition is a chain of
+// as many conjunctions as it has conditions. A replaced comparison is not walked again.
 int smi_expr_expand_range_conds(SmiExpr** place, symlib_symtab* symtab) {
   if (!place || !*place) return 0;
-  SmiExpr* e = *place;
-  if (T(e) == SMI_EXPR_EQU || T(e) == SMI_EXPR_NEQ) {
-    SmiExpr* r = smi_expr_expand_range_cond(e, symtab);
-    if (r) {
-      smi_expr_free(e);
-      *place = r;
-      return 1;
+  int changed = 0;
+  std::vector<SmiExpr**> stack{place};
+  while (!stack.empty()) {
+    SmiExpr** at = stack.back();
+    stack.pop_back();
+    SmiExpr* e = *at;
+    if (T(e) == SMI_EXPR_EQU || T(e) == SMI_EXPR_NEQ) {
+      if (SmiExpr* r = smi_expr_expand_range_cond(e, symtab)) {
+        smi_expr_free(e);
+        *at = r;
+        changed = 1;
+        continue;
+      }
+    }
+    for (SmiExpr** c : {&e->right, &e->middle, &e->left}) {
+      if (*c) stack.push_back(c);
     }
   }
-  int changed = smi_expr_expand_range_conds(&e->left, symtab);
-  changed |= smi_expr_expand_range_conds(&e->middle, symtab);
-  changed |= smi_expr_expand_range_conds(&e->right, symtab);
   return changed;
 }
 

@@ -2,6 +2,7 @@
 // the formula with them), reports, flags and the stop requests.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <csignal>
@@ -450,6 +451,54 @@ TEST_F(Solve, TimeLimitAndAlarm) {
             "linsolve run-time error: time_limit must be a non-negative integer..\n");
   EXPECT_EQ(linsolve_time_limit_set(5), 0);
   EXPECT_EQ(linsolve_time_limit_get(), 5);
+}
+
+// A path condition is a chain of one conjunction per condition, AND(path, condition), as the
+// interpreter conjoins them. Deciding one of 10^5 conditions must not need a stack deeper than a
+// thread of 512 KB has: every walk over the formula keeps its own stack.
+TEST_F(Solve, LongConjunctionsAreDecidedOnASmallStack) {
+  constexpr int kConditions = 100000;
+  struct Case {
+    const char* what;
+    const char* first;
+    int code;
+  };
+  const Case cases[] = {
+      {"satisfiable", "x < 7", LINSOLVE_SAT},
+      {"unsatisfiable", "x < -5000", LINSOLVE_UNSAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmiExpr* f = smi_expr_parse(c.first, 1, symtab());
+    for (int k = 1; k < kConditions; ++k) {
+      SmiExpr* condition = smi_expr_parse(("x > " + std::to_string(-k % 1000)).c_str(), 1, symtab());
+      ASSERT_NE(condition, nullptr);
+      f = smi_expr_new_binary(SMI_EXPR_AND, f, condition);
+    }
+    struct Job {
+      SmiExpr* formula;
+      int code = 99;
+      list_t solution = nullptr;
+    } job{f};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                    auto* j = static_cast<Job*>(p);
+                    j->solution = linsolve_solve(&j->code, j->formula, symtab());
+                    return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.code, c.code);
+    List owned(job.solution);
+    smi_expr_free(f);
+  }
 }
 
 }  // namespace
