@@ -248,6 +248,7 @@ bool QMX2RhapsodyInterface::RunScopeQuery(const RPConfigurationPtr& configuratio
                                           const RPComponentPtr& component, Visit&& visit) {
     if (!component)
         return false;
+    std::lock_guard<std::mutex> whole(activationMutex_);
     RPConfigurationPtr previous;
     bool activated = ActivateConfiguration(configuration, &previous);
     ActiveConfigurationGuard guard(*this, previous);
@@ -415,6 +416,7 @@ QMX2RhapsodyInterface::ScopeElements QMX2RhapsodyInterface::GetComponentScopeEle
         answer.allElements = true;
         return answer;
     }
+    std::lock_guard<std::mutex> whole(activationMutex_);
     RPConfigurationPtr previous;
     ActivateConfiguration(configuration, &previous);
     ActiveConfigurationGuard guard(*this, previous);
@@ -499,6 +501,7 @@ bool QMX2RhapsodyInterface::GenerateOrBuild(const RPConfigurationPtr& configurat
                                             bool build) {
     if (!configuration)
         return false;
+    std::unique_lock<std::mutex> whole(activationMutex_);
     RPApplicationPtr application = GetApplication();
     if (!application)
         ThrowPointer();
@@ -554,6 +557,7 @@ bool QMX2RhapsodyInterface::GenerateOrBuild(const RPConfigurationPtr& configurat
     RPStatus done = build ? application->make()
                           : (flag ? application->regenerate() : application->generate());
     restore();
+    whole.unlock();
     ok = ok && RPSucceeded(done);
     if (!ok) {
         int id = build ? (flag ? 26005 : 26006) : (flag ? 26003 : 26004);

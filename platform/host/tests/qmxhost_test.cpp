@@ -211,6 +211,11 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
     EXPECT_EQ(run.out.find("RhpPluginInvokeItem"), std::string::npos);
     EXPECT_NE(run.out.find("RhpPluginFinalCleanup"), std::string::npos);
 
+    // A module loaded before the add-in, as the tool has other products' libraries loaded.
+    run = qmxhost({"--preload", plugin, "--addin", plugin, kDemo, "helper ProjectName"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("ProjectName: Demo\n"), std::string::npos);
+
     // A module without the plug-in class.
     ::setenv("QMXHOST_TEST_NO_CLASS", "1", 1);
     run = qmxhost({"--addin", plugin, kDemo});

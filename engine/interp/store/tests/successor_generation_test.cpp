@@ -220,6 +220,51 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
     }
 }
 
+// The candidate indices are exactly those for which the read itself passes its bounds check.
+TEST_F(Successors, CandidateIndicesAreThoseTheReadAccepts) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    for (std::int32_t k = 1; k < 4; ++k) I::arrayDescriptors[kArray + k] = 1;  // element marks
+    struct Case {
+        const char* name;
+        std::int32_t opcode;
+        std::int32_t base;
+    };
+    const Case cases[] = {
+        {"word read, heap array", OOGETARRAYI, kArray},
+        {"word read, inside the heap array", OOGETARRAYC, kArray + 2},
+        {"word read, frame array", OOGETARRAYF, kStack0 + 1},
+        {"address, heap array", OOGETARRAYADR, kArray},
+        {"address, frame array", OOGETARRAYADR, kStack0 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OOVMInstruction read;
+        read.opcode = c.opcode;
+        read.i = 1;
+        for (std::int32_t x = -3; x <= 8; ++x) {
+            // Five frame words, then the base and the index.
+            I::sp = kStack0;
+            for (std::int32_t k = 0; k < 5; ++k) m.Push(200 + k);
+            m.Push(c.base);
+            m.Push(x);
+            const IndexRange range = accepted_index_range(read);
+            I::memory[TestMachine::kErrorPos] = 0;
+            I::ExecuteStep(read, StepVariant::Successors);
+            const bool failed = I::memory[TestMachine::kErrorPos] != 0;
+            EXPECT_EQ(!failed, x >= range.first && x <= range.last) << "index " << x;
+            EXPECT_TRUE(range.known);
+            EXPECT_EQ(range.frame, c.base < TestMachine::kHeapStart);
+        }
+        I::memory[TestMachine::kErrorPos] = 0;
+    }
+    // A heap base without a descriptor has no extent to go by.
+    OOVMInstruction read;
+    read.opcode = OOGETARRAYI;
+    m.Push(kArray + 50);
+    m.Push(0);
+    EXPECT_FALSE(accepted_index_range(read).known);
+}
+
 TEST_F(Successors, AFrameArrayTakesTheFirstFeasibleIndexOnly) {
     // Five words of a local array at the bottom of thread 0's stack, then its base and the index.
     for (std::int32_t k = 0; k < 5; ++k) m.Push(200 + k);
