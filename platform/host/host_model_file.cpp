@@ -536,12 +536,17 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
         return nullptr;
     }
     std::fclose(probe);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error)
+            *error = path + ": cannot be read (a folder)";
+        return nullptr;
+    }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
-    std::error_code ignored;
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
     return readDocument(context, document, path, folder, error);
 }
