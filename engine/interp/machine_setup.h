@@ -25,8 +25,8 @@
 
 // Switches of the exported options that set-up reads.
 struct SetupOptions {
-    bool checkCode = false;     // consistency check (and the call graph, not built yet)
-    bool genAbs = false;        // guarded-command generation for model checking (not built yet)
+    bool checkCode = false;     // consistency check and the call-graph report
+    bool genAbs = false;        // guarded-command generation for model checking
     bool mcAbs = false;         // model checking (not built yet)
     std::int32_t mcDepthLimit = 100000000;
     std::string goalsResultFile;  // solved-goals file; coverage goes to the same name + ".cov"

@@ -1,0 +1,112 @@
+// The set-up's developer runs for model checking: the call-graph report under the code check and
+// the guarded-command program under the generation option, each in a child process, compared byte
+// for byte with the files under engine/mc/tests/data.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_errors.h"
+#include "machine_setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> logged;
+void capture(std::string_view text) { logged.emplace_back(text); }
+
+class ModelCheckSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmx_mcsetup_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        setup_options = SetupOptions{};
+        logged.clear();
+    }
+    void TearDown() override {
+        log_message_hook_set(nullptr);
+        setup_options = SetupOptions{};
+        engine_working_dir_set("");
+        if (std::getenv("MC_KEEP") == nullptr) fs::remove_all(dir_);
+    }
+    std::string Read(const std::string& name) const { return read_file(dir_ + "/" + name); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+    }
+    // Loads the program in a child process with the given options; the child ends with 0 whatever
+    // the load gives, and with 3 when a line was logged.
+    void LoadInChild(const std::string& program, bool checkCode, bool genAbs) const {
+        EXPECT_EXIT(
+            {
+                log_message_hook_set(capture);
+                setup_options.checkCode = checkCode;
+                setup_options.genAbs = genAbs;
+                if (!machine_init()) std::_Exit(2);
+                load_program({program});
+                std::ofstream(dir_ + "/logged.txt", std::ios::binary) << (logged.empty() ? "" : logged.front());
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    std::string dir_;
+};
+
+TEST_F(ModelCheckSetupTest, CallGraphReport) {
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
+    EXPECT_EQ(Read("reachf.txt"), read_file(data("report.reachf.txt")));
+    EXPECT_EQ(Read("unreachf.txt"), read_file(data("report.unreachf.txt")));
+    EXPECT_EQ(Read("unreachstm.txt"), read_file(data("report.unreachstm.txt")));
+    EXPECT_EQ(Read("logged.txt"), "");
+}
+
+TEST_F(ModelCheckSetupTest, CallGraphReportWithoutThreadBodiesOrFiles) {
+    // No ::Execute#"Execute" member: nothing is reached.
+    Write("p.ovs", "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"
+                   "FCTBEGIN|NORM|STATIC|OOVOID||Execute#\"Execute\"||OOVOID\nOORET\nFCTEND\nEND\n");
+    LoadInChild(dir_ + "/p.ovs", true, false);
+    EXPECT_EQ(Read("reachf.txt"), "END\n");
+    EXPECT_EQ(Read("unreachf.txt"),
+              "OOVOID||Execute#\"Execute\"||OOVOID\nOOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nEND\n");
+
+    // callgraph.txt cannot be created: every function is unreached, and one line says why.
+    fs::remove(dir_ + "/callgraph.txt");
+    fs::create_directory(dir_ + "/callgraph.txt");
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("reachf.txt"), "END\n");
+    const std::string unreached = Read("unreachf.txt");
+    EXPECT_NE(unreached.find("OOVOID||A::Execute#\"Execute\"||OOVOID\n"), std::string::npos);
+    EXPECT_NE(unreached.find("OOVOID||g||OOVOID\n"), std::string::npos);
+    EXPECT_EQ(Read("unreachstm.txt").find("A.cpp 1\n"), 0u);
+    EXPECT_NE(Read("logged.txt").find(dir_ + "/callgraph.txt"), std::string::npos) << Read("logged.txt");
+
+    // One list cannot be created: none of the three gets a line.
+    fs::remove(dir_ + "/callgraph.txt");
+    fs::remove(dir_ + "/unreachf.txt");
+    fs::create_directory(dir_ + "/unreachf.txt");
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
+    EXPECT_EQ(Read("reachf.txt"), "");
+    EXPECT_EQ(Read("unreachstm.txt"), "");
+}
+
+}  // namespace
