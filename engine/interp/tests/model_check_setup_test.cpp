@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,66 @@ TEST_F(ModelCheckSetupTest, CallGraphReportWithoutThreadBodiesOrFiles) {
     EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
     EXPECT_EQ(Read("reachf.txt"), "");
     EXPECT_EQ(Read("unreachstm.txt"), "");
+}
+
+TEST_F(ModelCheckSetupTest, GuardedCommandProgram) {
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    LoadInChild(data("writer.ovs"), false, true);
+    for (const char* suffix : {"", ".lsf", ".sfi", ".fbe", ".sil"}) {
+        EXPECT_EQ(Read(std::string("stmcg.txt") + suffix), read_file(data(std::string("writer.stmcg.txt") + suffix)))
+            << suffix;
+    }
+}
+
+TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeCreated) {
+    // .lsf cannot be created: none of the four files gets a line, and the load names the file.
+    fs::create_directory(dir_ + "/stmcg.txt.lsf");
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_EQ(Read("stmcg.txt"), "");
+    EXPECT_FALSE(fs::exists(dir_ + "/stmcg.txt.sfi"));
+    EXPECT_NE(Read("anaerrors.txt").find("cannot create " + dir_ + "/stmcg.txt.lsf"), std::string::npos);
+
+    // .sil cannot be created: the other files are complete, and one line names it.
+    fs::remove(dir_ + "/stmcg.txt.lsf");
+    fs::create_directory(dir_ + "/stmcg.txt.sil");
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_EQ(Read("stmcg.txt"), read_file(data("writer.stmcg.txt")));
+    EXPECT_EQ(Read("stmcg.txt.fbe"), read_file(data("writer.stmcg.txt.fbe")));
+    EXPECT_NE(Read("logged.txt").find(dir_ + "/stmcg.txt.sil"), std::string::npos) << Read("logged.txt");
+    EXPECT_EQ(Read("anaerrors.txt").find("cannot create"), std::string::npos);
+}
+
+TEST_F(ModelCheckSetupTest, MoreThanAMillionLines) {
+    // Inline expansion: 100 calls of f2, each with 100 calls of f3, each 103 lines.
+    std::string program = "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"
+                          "CLASSBEGIN|A\nFCT|NORM|VIRT|OOVOID||Execute#\"Execute\"||OOVOID\nCLASSEND\n"
+                          "FCTBEGIN|NORM|VIRT|OOVOID||A::Execute#\"Execute\"||OOVOID\n";
+    std::string f2;
+    std::string f3;
+    for (int i = 0; i < 100; ++i) {
+        program += "OOCALLSTATIC|OOVOID||f2||OOVOID\n";
+        f2 += "OOCALLSTATIC|OOVOID||f3||OOVOID\n";
+        f3 += "OONOP\n";
+    }
+    program += "OORET\nFCTEND\nFCTBEGIN|NORM|STATIC|OOVOID||f2||OOVOID\n" + f2 +
+               "OORET\nFCTEND\nFCTBEGIN|NORM|STATIC|OOVOID||f3||OOVOID\nOOSOURCELINE|f3.cpp 1\n" + f3 +
+               "OORET\nFCTEND\nEND\n";
+    Write("p.ovs", program);
+    const auto start = std::chrono::steady_clock::now();
+    LoadInChild(dir_ + "/p.ovs", false, true);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("seconds", std::to_string(seconds));
+    const std::int32_t lines = 100 * (1 + 100 * (1 + 103) + 3) + 3 + 1;  // the thread's end wait last
+    const std::string program_text = Read("stmcg.txt");
+    const std::string last = std::to_string(lines) + ": CGWAIT|1=0\nEND\n";
+    ASSERT_GE(program_text.size(), last.size());
+    EXPECT_EQ(program_text.substr(program_text.size() - last.size()), last);
+    const std::string sil = Read("stmcg.txt.sil");
+    EXPECT_EQ(std::count(sil.begin(), sil.end(), '\n'), 2 * lines + 1);
+    EXPECT_EQ(sil.find("1\nUNKNOWN\n2\nUNKNOWN\n3\nf3.cpp 1\n4\nUNKNOWN\n"), 0u);
+    const std::string tail = std::to_string(lines) + "\nUNKNOWN\nEND\n";
+    EXPECT_EQ(sil.substr(sil.size() - tail.size()), tail);
 }
 
 }  // namespace
