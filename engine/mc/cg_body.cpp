@@ -55,21 +55,63 @@ void complete_cast(CGCommand& c, const OOVMSourceFunction& fn, const OOVMSourceI
     }
 }
 
-void jump_guard(const CGCommand& c, std::string& text, const char* zero, const char* nonzero) {
-    if (c.jumpMode == 2) {
-        text += '1';
-        return;
-    }
-    text += c.text;
-    text += "_s_";
-    append_int(text, c.depth);
-    text += c.jumpMode == 0 ? zero : nonzero;
-}
-
 const std::string& operand_text(const CGCommand& c) {
     static const std::string none;
     return c.instruction != nullptr ? c.instruction->text : none;
 }
+
+// The forms that the written and the listing text share but for their spelling: labels, the
+// return jump, casts and instruction jumps. False for the other kinds.
+struct Spelling {
+    const char* returnJump;  // before the label name
+    const char* jump;        // before the guard
+    const char* zero;        // the guards of modes 0 and 1
+    const char* nonzero;
+};
+
+bool shared_form(const CGCommand& c, std::string& text, std::int32_t instance, const Spelling& spelling) {
+    auto label = [&](const std::string& name) {
+        text += name;
+        text += '_';
+        append_int(text, instance);
+    };
+    switch (c.kind) {
+    case CGLABEL:
+        text += "CGLABEL|";
+        label(c.text);
+        return true;
+    case CGJMP_LABEL:
+        text += spelling.returnJump;
+        label(c.text);
+        return true;
+    case CGCAST:
+        text += "CGCAST|";
+        text += c.text;
+        text += '|';
+        text += c.firstClass;
+        text += '|';
+        text += c.secondClass;
+        return true;
+    case CGJMP_INSTR:
+        text += spelling.jump;
+        if (c.jumpMode == 2) {
+            text += '1';
+        } else {
+            text += c.text;
+            text += "_s_";
+            append_int(text, c.depth);
+            text += c.jumpMode == 0 ? spelling.zero : spelling.nonzero;
+        }
+        text += '|';
+        label(operand_text(c));
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr Spelling kWritten{"CGJMP|1|", "CGJMP|", " = 0", " /= 0"};
+constexpr Spelling kListing{"CGJMP: ", "CGJMP: ", "=0", "!=0"};
 
 }  // namespace
 
@@ -126,6 +168,7 @@ void cg_translate_function(const OOVMSourceFunction& fn, CGCommandList& list, CG
 
 void cg_write_command(const CGCommand& c, std::string& text, std::int32_t instance) {
     text.clear();
+    if (shared_form(c, text, instance, kWritten)) return;
     switch (c.kind) {
     case CGCALL: {
         const auto n = c.arguments.size();
@@ -143,7 +186,7 @@ void cg_write_command(const CGCommand& c, std::string& text, std::int32_t instan
     }
     case CGVCALL: {
         text += "CGASS|f_";
-        append_int(text, S::GetFunctionIndex(c.function->signature));
+        append_int(text, c.functionIndex);
         text += "_virtual_this=";
         if (!c.targets.empty()) {
             const auto& first = c.targetArguments.at(c.targets.begin()->second);
@@ -166,34 +209,6 @@ void cg_write_command(const CGCommand& c, std::string& text, std::int32_t instan
     case CGASS:
         text += "CGASS|";
         text += c.text;
-        break;
-    case CGLABEL:
-        text += "CGLABEL|";
-        text += c.text;
-        text += '_';
-        append_int(text, instance);
-        break;
-    case CGJMP_LABEL:
-        text += "CGJMP|1|";
-        text += c.text;
-        text += '_';
-        append_int(text, instance);
-        break;
-    case CGCAST:
-        text += "CGCAST|";
-        text += c.text;
-        text += '|';
-        text += c.firstClass;
-        text += '|';
-        text += c.secondClass;
-        break;
-    case CGJMP_INSTR:
-        text += "CGJMP|";
-        jump_guard(c, text, " = 0", " /= 0");
-        text += '|';
-        text += operand_text(c);
-        text += '_';
-        append_int(text, instance);
         break;
     default: {
         const std::int32_t op = c.instruction != nullptr ? c.instruction->opcode : -1;
@@ -223,6 +238,7 @@ void cg_write_command(const CGCommand& c, std::string& text, std::int32_t instan
 
 void cg_print_command(const CGCommand& c, std::string& text, std::int32_t instance) {
     text.clear();
+    if (shared_form(c, text, instance, kListing)) return;
     auto entries = [&text](const CGArguments& args) {
         for (const CGCommand* arg : args) {
             if (arg == nullptr) continue;
@@ -251,29 +267,6 @@ void cg_print_command(const CGCommand& c, std::string& text, std::int32_t instan
     case CGASS:
         text += "CGASS: ";
         text += c.text;
-        break;
-    case CGLABEL:
-        text += "CGLABEL|";
-        text += c.text;
-        text += '_';
-        append_int(text, instance);
-        break;
-    case CGJMP_LABEL:
-        text += "CGJMP: ";
-        text += c.text;
-        text += '_';
-        append_int(text, instance);
-        break;
-    case CGCAST:
-        cg_write_command(c, text, instance);
-        break;
-    case CGJMP_INSTR:
-        text += "CGJMP: ";
-        jump_guard(c, text, "=0", "!=0");
-        text += '|';
-        text += operand_text(c);
-        text += '_';
-        append_int(text, instance);
         break;
     default:
         text += "CGNONE: ";
