@@ -12,17 +12,9 @@
 
 #include "env_interface.h"
 #include "fuzz_support.h"
-#include "read_line.h"
+#include "fuzz_lines.h"
 
 namespace {
-
-// An upper bound of the lines the line reader delivers: line ends, plus the pieces of lines longer
-// than its limit.
-std::size_t line_count(const uint8_t* data, size_t size) {
-  std::size_t lines = 1 + size / kReadLineMaxChars;
-  for (size_t k = 0; k < size; ++k) lines += data[k] == '\n' || data[k] == '\r';
-  return lines;
-}
 
 void check_entries(const InterfaceEntryList& entries, const std::string& class_name, std::size_t lines) {
   if (entries.size() > lines) fuzz_finding("more entries than lines", class_name);
@@ -55,7 +47,7 @@ void check_description(const InterfaceDescription& d, std::size_t lines) {
 
 void read_input(const uint8_t* data, size_t size) {
   fuzz_exit_forbidden();
-  const std::size_t lines = line_count(data, size);
+  const std::size_t lines = fuzz_line_count(data, size);
   const std::string path = fuzz_bytes_as_file(data, size);
 
   InterfaceDescription d;

@@ -171,9 +171,11 @@ void QMXTextFile::Flush() {
     if (stream_ != nullptr) std::fflush(stream_);
 }
 
-void QMXTextFile::Close() {
-    if (stream_ != nullptr) std::fclose(stream_);
+bool QMXTextFile::Close() {
+    if (stream_ == nullptr) return true;
+    const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
+    return closed;
 }
 
 // ---- Paths and folders ----

@@ -25,7 +25,8 @@ public:
     void SeekToBegin();
     void SeekToEnd();
     void Flush();
-    void Close();
+    // Closes the file; false when the close failed (data still buffered could not be written).
+    bool Close();
     bool IsOpen() const { return stream_ != nullptr; }
     const std::string& GetFilePath() const { return path_; }
     std::FILE* GetStream() const { return stream_; }

@@ -293,6 +293,10 @@ void install_goal_checks() {
     store_goal_checks.checkGoalOfValue = &CheckGoalOfValue;
     store_goal_hooks.hitsPending = [] { return !tables.hitLines.empty(); };
     store_goal_hooks.recordHits = &RecordGoalHits;
+    store_goal_hooks.clearHits = [] {
+        for (std::int32_t line : tables.hitLines) tables.inHitSet[static_cast<std::size_t>(line)] = 0;
+        tables.hitLines.clear();
+    };
     store_goal_hooks.heuristicOn = [] { return tables.heuristicGoal != nullptr; };
     goal_table_hooks.prepare = &PrepareGoalTables;
     goal_table_hooks.release = &ReleaseGoalTables;

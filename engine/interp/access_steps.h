@@ -67,9 +67,10 @@ inline void move_flag(std::int32_t s, std::int32_t t, bool keepSource) {
     I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(s));
 }
 
-// Pops k words, emptying each vacated word and its flags entry.
+// Pops k words, emptying each vacated word and its flags entry (the handler checked that they lie
+// in the stack before changing anything).
 inline void pop(std::int32_t k) {
-    for (std::int32_t j = 0; j < k; ++j) interp::pop_word(true, 1);
+    for (std::int32_t j = 0; j < k; ++j) interp::pop_word_unchecked(true, 1);
 }
 
 // Moves the top stack word into d (the store of a struct word): the value and its flag go to d,

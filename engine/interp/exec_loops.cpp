@@ -128,45 +128,74 @@ void OOVMInterpreter::ComputeEnabledThreads() {
     }
 }
 
+void OOVMInterpreter::LoadStackBounds() {
+    if (memory == nullptr) {
+        stackFloor = 0;
+        stackWords = 0;
+        return;
+    }
+    std::int64_t start = ThreadWord(currentThread, OOVMSTACKSTARTOFFSET);
+    std::int64_t size = ThreadWord(currentThread, OOVMSTACKSIZEOFFSET);
+    if (size <= 0) size = OOVMMAXTHREADSTACKSIZE;
+    std::int64_t end = std::min<std::int64_t>(start + size, memorySize - 1);
+    start = std::max<std::int64_t>(start, 1);
+    if (end < start) end = start;
+    stackFloor = static_cast<std::int32_t>(start);
+    stackWords = static_cast<std::uint32_t>(end - start);
+}
+
 void OOVMInterpreter::SwitchToThread(std::int32_t t) {
     currentThread = t;
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     set_atomic_owner(ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0);
 }
+
+namespace {
+
+// Writes word a and announces it: a state stored after a switch keeps every word it made.
+void put_word(std::int32_t a, std::int32_t v) {
+    I::memory[a] = v;
+    interp::announce(a);
+}
+
+// A STARTED thread stands at its body's first instruction with its frame pointer at its stack
+// start once OOTHREADSTART has built its first frame; the set-up thread started on its own stack
+// does not.
+bool has_first_frame(std::int32_t t, std::int32_t f, bool known) {
+    return known && I::ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET) == OOVMSourceInfo::StartPcTable[static_cast<std::size_t>(f)] &&
+           I::ThreadWord(t, OOVMFRAMEPOINTEROFFSET) == I::ThreadWord(t, OOVMSTACKSTARTOFFSET);
+}
+
+}  // namespace
 
 void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
     const std::int32_t running = currentThread;
     if (status_of(running) == ThreadStatus::RUNNING) set_status(running, ThreadStatus::RUNNABLE);
-    ThreadWord(running, OOVMFRAMEPOINTEROFFSET) = fp;
-    ThreadWord(running, OOVMPROGRAMCOUNTEROFFSET) = pc;
-    ThreadWord(running, OOVMSTACKPOINTEROFFSET) = sp;
-    if (status_of(t) == ThreadStatus::STARTED) {
+    put_word(ThreadInfoAddress(running, OOVMFRAMEPOINTEROFFSET), fp);
+    put_word(ThreadInfoAddress(running, OOVMPROGRAMCOUNTEROFFSET), pc);
+    put_word(ThreadInfoAddress(running, OOVMSTACKPOINTEROFFSET), sp);
+    const std::int32_t f = ThreadWord(t, OOVMTHREADFUNCINDEXOFFSET);
+    const auto& locals = OOVMSourceInfo::LocalWordsTable;
+    const auto& starts = OOVMSourceInfo::StartPcTable;
+    const bool known = f >= 0 && static_cast<std::size_t>(f) < locals.size() && static_cast<std::size_t>(f) < starts.size();
+    if (status_of(t) == ThreadStatus::STARTED && !has_first_frame(t, f, known)) {
         // The first frame of the thread's body: the thread object, three zero words, the locals.
-        const std::int32_t f = ThreadWord(t, OOVMTHREADFUNCINDEXOFFSET);
-        const auto& locals = OOVMSourceInfo::LocalWordsTable;
-        const auto& starts = OOVMSourceInfo::StartPcTable;
-        const bool known = f >= 0 && static_cast<std::size_t>(f) < locals.size() && static_cast<std::size_t>(f) < starts.size();
         const std::int32_t at = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
-        memory[at] = ThreadWord(t, OOVMTHREADOBJECTOFFSET);
-        for (std::int32_t k = 1; k <= 3; ++k) memory[at + k] = 0;
-        const std::int32_t newSp = at + (known ? locals[f] : 0) + 3;
-        const std::int32_t newPc = known ? starts[f] : 0;
-        const std::int32_t newFp = ThreadWord(t, OOVMSTACKSTARTOFFSET);
-        const std::int32_t slots[3] = {OOVMSTACKPOINTEROFFSET, OOVMPROGRAMCOUNTEROFFSET, OOVMFRAMEPOINTEROFFSET};
-        const std::int32_t values[3] = {newSp, newPc, newFp};
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const std::int32_t a = ThreadInfoAddress(t, slots[k]);
-            memory[a] = values[k];
-            if (memoryBackup != nullptr) memoryBackup[a] = values[k];
-        }
+        put_word(at, ThreadWord(t, OOVMTHREADOBJECTOFFSET));
+        for (std::int32_t k = 1; k <= 3; ++k) put_word(at + k, 0);
+        put_word(ThreadInfoAddress(t, OOVMSTACKPOINTEROFFSET), at + (known ? locals[f] : 0) + 3);
+        put_word(ThreadInfoAddress(t, OOVMPROGRAMCOUNTEROFFSET), known ? starts[f] : 0);
+        put_word(ThreadInfoAddress(t, OOVMFRAMEPOINTEROFFSET), ThreadWord(t, OOVMSTACKSTARTOFFSET));
     }
     if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
     fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
     currentThread = t;
+    LoadStackBounds();
     if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) set_atomic_owner(t + 1);
 }
 
@@ -190,6 +219,7 @@ void OOVMInterpreter::Start() {
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
 
     // The set-up code, on thread 0 alone.
@@ -218,7 +248,9 @@ void OOVMInterpreter::Start() {
 }
 
 void OOVMInterpreter::RunToNextChoice() {
-    if (memory == nullptr) return;
+    // A state that holds an error already (one that the start-up run raised) is not run: its error
+    // stays the one reported.
+    if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
     const std::int64_t started = now_ms();
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
@@ -228,6 +260,7 @@ void OOVMInterpreter::RunToNextChoice() {
     const HandlerTable& table = handler_table();
     const std::int32_t* const errorWord = memory + OOVMERRORPOS;
     const bool livelockOn = OOVMDISABLELLE == 0;
+    const std::int64_t livelockLimit = livelockStepLimit;
     const auto& lines = OOVMSourceInfo::SourceLineOfPc;
     bool noProgress = false;
     for (;;) {
@@ -242,6 +275,9 @@ void OOVMInterpreter::RunToNextChoice() {
             } else if (CheckSymConstraint(instruction) != 0) {
                 break;
             }
+        } else if (op == OOASSERT && flags[sp] != nullptr && CheckSymAssertion() != 0) {
+            // An assertion that may hold or fail is a choice as a branch is.
+            break;
         }
         if (*errorWord != 0 || enabledThreadCount != 1 || stopAfterInstruction != 0) break;
         if (coverageOn != 0) mark_covered(pc);
@@ -254,7 +290,7 @@ void OOVMInterpreter::RunToNextChoice() {
             noProgress = true;
             break;
         }
-        if (livelockOn && steps > kLivelockLimit) break;
+        if (livelockOn && steps > livelockLimit) break;
         if (rescheduleRequested != 0) {
             ComputeEnabledThreads();
             apply_switch_rule();
@@ -266,7 +302,7 @@ void OOVMInterpreter::RunToNextChoice() {
 
     if (enabledThreadCount == 0) interp::raise_runtime_error(OOVMDEADLOCKERROR, "deadlock");
     stopAfterInstruction = 0;
-    if (noProgress || (livelockOn && steps > kLivelockLimit)) raise_livelock();
+    if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
     microSteps.fetch_add(steps, std::memory_order_relaxed);
     runToNextChoiceTicks += now_ms() - started;
 }

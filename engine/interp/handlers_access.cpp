@@ -105,6 +105,7 @@ StepEnd HandleGetMember(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePutMember(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t o = I::memory[I::sp];
     if (!in_memory(o)) return null_pointer("nullpointer17");
     if (I::memory[o] == 0 && static_cast<std::size_t>(o) < I::blockWordNumber.size() &&
@@ -127,6 +128,7 @@ StepEnd HandlePutMember(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePutMemberExp(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t o = I::memory[I::sp];
     std::int32_t a = 0;
     if (!member_address(o, in.i, &a)) return null_pointer("nullpointer19");
@@ -150,6 +152,7 @@ StepEnd HandleGetStruct(OOVMInstruction in, StepVariant) {
     if (!member_address(I::memory[I::sp], in.i, &a)) return null_pointer("nullpointer15");
     const std::int32_t n = struct_words(a);
     if (n == 0 || !interp::words_in_memory(I::sp, n)) return null_pointer("nullpointer15");
+    if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
     for (std::int32_t j = 0; j < n; ++j) read_copy(a + j, I::sp + j);
     I::sp = I::sp - 1 + n;
     return done(n != 1);
@@ -161,6 +164,7 @@ StepEnd HandlePutStruct(OOVMInstruction in, StepVariant) {
     if (!member_address(o, in.i, &a)) return null_pointer("nullpointer18");
     const std::int32_t n = struct_words(a);
     if (n == 0 || !interp::words_in_memory(I::sp - n, n)) return null_pointer("nullpointer18");
+    if (!interp::stack_holds(n + 1)) return interp::stack_underflow();
     for (std::int32_t j = n - 1; j >= 0; --j) {
         const std::int32_t s = I::sp - n + j;
         I::memory[a + j] = I::memory[s];
@@ -183,12 +187,14 @@ StepEnd HandlePutStruct(OOVMInstruction in, StepVariant) {
 /* ---- Statics (from OOVMHEAPSTART) ---- */
 
 StepEnd HandleGetStatic(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_has_room(1)) return interp::stack_overflow();
     I::sp += 1;
     read_copy(OOVMHEAPSTART + in.i, I::sp);
     return done(true);
 }
 
 StepEnd HandleGetStaticStruct(OOVMInstruction in, StepVariant) {
+    if (in.i2 > 0 && !interp::stack_has_room(in.i2)) return interp::stack_overflow();
     const std::int32_t a = OOVMHEAPSTART + in.i;
     for (std::int32_t j = 0; j < in.i2; ++j) {
         I::sp += 1;
@@ -198,6 +204,7 @@ StepEnd HandleGetStaticStruct(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePutStatic(OOVMInstruction in, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t a = OOVMHEAPSTART + in.i;
     I::memory[a] = I::memory[I::sp];
     move_flag(I::sp, a, false);
@@ -214,6 +221,7 @@ void store_words(std::int32_t a, std::int32_t n) {
 }
 
 StepEnd HandlePutStaticStruct(OOVMInstruction in, StepVariant) {
+    if (in.i2 > 0 && !interp::stack_holds(in.i2)) return interp::stack_underflow();
     const std::int32_t a = OOVMHEAPSTART + in.i;
     store_words(a, in.i2);
     const StoreGoalChecks& g = store_goal_checks;
@@ -233,12 +241,14 @@ StepEnd HandlePutStaticExp(OOVMInstruction in, StepVariant) {
 /* ---- Locals (from fp) ---- */
 
 StepEnd HandleLoadLocal(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_has_room(1)) return interp::stack_overflow();
     I::sp += 1;
     read_copy(I::fp + in.i, I::sp);
     return done(true);
 }
 
 StepEnd HandleLoadLocalStruct(OOVMInstruction in, StepVariant) {
+    if (in.i2 > 0 && !interp::stack_has_room(in.i2)) return interp::stack_overflow();
     const std::int32_t a = I::fp + in.i;
     for (std::int32_t j = 0; j < in.i2; ++j) {
         I::sp += 1;
@@ -248,6 +258,7 @@ StepEnd HandleLoadLocalStruct(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleStoreLocal(OOVMInstruction in, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t a = I::fp + in.i;
     I::memory[a] = I::memory[I::sp];
     interp::announce(a);
@@ -257,6 +268,7 @@ StepEnd HandleStoreLocal(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleStoreLocalStruct(OOVMInstruction in, StepVariant) {
+    if (in.i2 > 0 && !interp::stack_holds(in.i2)) return interp::stack_underflow();
     store_words(I::fp + in.i, in.i2);
     return done(in.i2 != 0);
 }

@@ -78,6 +78,8 @@ std::int32_t compute(std::int32_t a, std::int32_t b) {
 template <std::int32_t Op>
 StepEnd HandleBinary(OOVMInstruction in, StepVariant variant) {
     const std::int32_t top = I::sp;
+    // Both operands lie in the stack (the result goes to the lower one).
+    if (!interp::in_stack(top - 1)) return interp::stack_underflow();
     interp::announce(top);
     interp::announce(top - 1);
     SmiExpr* const eb = I::flags[top];
@@ -113,13 +115,14 @@ StepEnd HandleBitNot(OOVMInstruction in, StepVariant variant) {
 /* ---- Constants ---- */
 
 StepEnd HandleConst(OOVMInstruction in, StepVariant) {
-    interp::push_word(in.i);
+    if (!interp::push_word(in.i)) return StepEnd::RuntimeError;
     return done(true);
 }
 
 StepEnd HandleConstDouble(OOVMInstruction in, StepVariant) {
-    interp::push_word(in.i);
-    interp::push_word(in.i2);
+    if (!interp::stack_has_room(2)) return interp::stack_overflow();
+    interp::push_word_unchecked(in.i);
+    interp::push_word_unchecked(in.i2);
     return done(true);
 }
 
@@ -208,7 +211,8 @@ StepEnd HandleGetTypeId(OOVMInstruction, StepVariant) {
 
 // Replaces (reference, type index) by the truth word.
 StepEnd pop_to_truth(bool result) {
-    interp::pop_word(false, 1);
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
+    interp::pop_word_unchecked(false, 1);
     I::memory[I::sp] = oovm::Truth(result);
     interp::announce(I::sp);
     return interp::complete();

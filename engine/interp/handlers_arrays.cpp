@@ -176,9 +176,19 @@ bool read_allowed(std::int32_t b, std::int32_t x, std::int32_t n, Pair which, st
     return false;
 }
 
+// The indices x with lo <= b + x * n <= hi (n >= 1), as a range.
+IndexRange indices_between(std::int32_t b, std::int32_t n, std::int64_t lo, std::int64_t hi) {
+    const auto floor_div = [](std::int64_t a, std::int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
+    IndexRange r;
+    r.first = -floor_div(-(lo - b), n);  // ceiling
+    r.last = floor_div(hi - b, n);
+    return r;
+}
+
 /* ---- Element reads ---- */
 
 StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     if (I::flags[I::sp] != nullptr) return symbolic_index();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
@@ -191,6 +201,8 @@ StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
 
 StepEnd HandleGetArray(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
+    if (n > 2 && !interp::stack_has_room(n - 2)) return interp::stack_overflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (!read_allowed(b, x, n, Pair::OfType, in.i)) return out_of_bounds("arraybounds3");
@@ -233,6 +245,7 @@ const char* store_check(std::int32_t b, std::int32_t x, std::int32_t n, std::int
 }
 
 StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(3)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, 1, 3, Pair::OneWord, 0, "arraybounds6", "arraybounds5", "arraybounds4")) {
@@ -249,6 +262,7 @@ StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
 
 StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(in.i);
+    if (!interp::stack_holds(std::max(n, 0) + 2)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, n, n + 2, Pair::OfType, in.i, "arraybounds8", "arraybounds8", "arraybounds8")) {
@@ -261,6 +275,7 @@ StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(3)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (const char* site = store_check(b, x, 1, 3, Pair::Last, 0, "arraybounds7", "arraybounds7", "arraybounds7")) {
@@ -305,7 +320,7 @@ bool next_is_store_through_address() {
 }
 
 StepEnd HandleLoadAddress(OOVMInstruction in, StepVariant) {
-    interp::push_word(I::fp + in.i);
+    if (!interp::push_word(I::fp + in.i)) return StepEnd::RuntimeError;
     return done(true);
 }
 
@@ -344,7 +359,7 @@ StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
 
 StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t a = OOVMHEAPSTART + in.i;
-    interp::push_word(a);
+    if (!interp::push_word(a)) return StepEnd::RuntimeError;
     const StoreGoalChecks& g = store_goal_checks;
     if (next_is_store_through_address() && g.fastGoalCheck != 0 && I::searching == 1 && g.staticMarked != nullptr &&
         g.staticMarked(a)) {
@@ -354,6 +369,7 @@ StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (b == 0) {
@@ -381,6 +397,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandlePointerDifference(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     // A type without words (void) counts its distance in words.
     const std::int64_t e = std::max(pt::TypeWords(in.i), 1);
     const std::int64_t d = std::int64_t{I::memory[I::sp]} - I::memory[I::sp - 1];
@@ -449,6 +466,8 @@ StepEnd HandleGetThroughAddress(OOVMInstruction in, StepVariant) {
     if (!interp::words_in_memory(p, std::max(n, 1)) || !interp::words_in_memory(I::sp, n)) {
         return null_pointer("nullpointer24");
     }
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
+    if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
     access_steps::pop(1);
     if (k != -1) {
         if (!bring_to_life(p, t)) return null_pointer_after_pop("nullpointer25");
@@ -508,6 +527,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
     if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k != -1) {
         if (!bring_to_life(p, t)) return null_pointer_after_pop("nullpointer26");
@@ -540,6 +560,7 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
     if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k > 0 && I::memory[p] != k) {
         store_by_name(k, p, n);
@@ -550,6 +571,44 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
 }
 
 }  // namespace
+
+IndexRange accepted_index_range(OOVMInstruction record) {
+    const std::int32_t b = I::memory[I::sp - 1];
+    IndexRange unknown;
+    unknown.known = false;
+    unknown.last = 0;
+    if (record.opcode == OOGETARRAYADR) {
+        // The null base takes index 0 only; else the address may also lie just behind the end.
+        if (b == 0) return IndexRange{0, 0, true, false};
+        const std::int32_t n = pt::TypeWords(record.i);
+        if (n < 1) return unknown;
+        Extent e;
+        IndexRange r;
+        switch (array_extent(b, n, 2, Pair::OfType, record.i, &e)) {
+            case Reach::Inside:
+            case Reach::NoPair: r = indices_between(b, n, e.first, e.last + 1); break;
+            case Reach::NoDescriptor: return unknown;
+            case Reach::Outside: r = IndexRange{}; break;
+        }
+        r.frame = b < OOVMHEAPSTART;
+        return r;
+    }
+    // The word reads: read_allowed with one-word elements, index 0 on.
+    Extent e;
+    IndexRange r;
+    switch (array_extent(b, 1, 2, Pair::OneWord, 0, &e)) {
+        case Reach::Inside:
+        case Reach::NoPair:
+            r = indices_between(b, 1, std::max<std::int64_t>(e.first, 1),
+                                std::min<std::int64_t>(e.last, std::int64_t{I::memorySize} - 1));
+            r.first = std::max<std::int64_t>(r.first, 0);
+            break;
+        case Reach::NoDescriptor: return unknown;
+        case Reach::Outside: r = IndexRange{}; break;
+    }
+    r.frame = b < OOVMHEAPSTART;
+    return r;
+}
 
 void RegisterArrayHandlers(HandlerTable& table) {
     set_handler(table, {OOGETARRAYI, OOGETARRAYF, OOGETARRAYC}, &HandleGetArrayWord);

@@ -55,8 +55,6 @@ bool frame_fits(std::int32_t s, std::int32_t q) {
     return static_cast<std::int64_t>(s) + q + 3 < end && s + 1 >= start;
 }
 
-StepEnd stack_overflow() { return interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, "stackoverflow"); }
-
 // Builds the frame above sp and sets fp and sp, mirrored into the FP and SP slots.
 void build_frame(std::int32_t p, std::int32_t q, std::int32_t r) {
     const std::int32_t s = I::sp;
@@ -181,8 +179,8 @@ StepEnd HandleDirectCall(OOVMInstruction in, StepVariant) {
     const std::int32_t p = S::ParamWordsTable[static_cast<std::size_t>(f)];
     const std::int32_t q = S::LocalWordsTable[static_cast<std::size_t>(f)];
     const std::int32_t r = S::ReturnWordsTable[static_cast<std::size_t>(f)];
-    if (!frame_fits(indirect ? I::sp - 1 : I::sp, q)) return stack_overflow();
-    if (indirect) interp::pop_word(false, 1);
+    if (!frame_fits(indirect ? I::sp - 1 : I::sp, q)) return interp::stack_overflow();
+    if (indirect) interp::pop_word_unchecked(false, 1);  // the frame check covers the popped word
     const std::int32_t callPc = I::pc;
     build_frame(p, q, r);
     const std::int32_t c = S::ClassIndexTable[static_cast<std::size_t>(f)];
@@ -229,7 +227,7 @@ StepEnd HandleVirtualCall(OOVMInstruction in, StepVariant) {
     const std::int32_t f = pt::VirtualFunction(k, in.i);
     if (f < 0 || !pt::IsFunction(f)) return null_pointer("nullpointer9");
     const std::int32_t q = S::LocalWordsTable[static_cast<std::size_t>(f)];
-    if (!frame_fits(I::sp, q)) return stack_overflow();
+    if (!frame_fits(I::sp, q)) return interp::stack_overflow();
     const std::int32_t callPc = I::pc;
     build_frame(p, q, r);
     std::int32_t o = I::memory[I::fp];
@@ -344,6 +342,8 @@ StepEnd HandleExternalCall(OOVMInstruction in, StepVariant) {
     // other code names no callable function.
     const bool kinds_ok = ret >= 1 && ret <= 4 && (argc < 1 || (ka >= 2 && ka <= 4)) && (argc < 2 || (kb >= 2 && kb <= 4));
     if (fn == nullptr || !kinds_ok) return null_pointer(nullptr);
+    if (argc > 0 && !interp::stack_holds(argc)) return interp::stack_underflow();
+    if (argc == 0 && ret != 1 && !interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t a = argc == 2 ? I::memory[I::sp - 1] : I::memory[I::sp];
     const std::int32_t b = I::memory[I::sp];
     std::int32_t result = 0;
@@ -353,7 +353,7 @@ StepEnd HandleExternalCall(OOVMInstruction in, StepVariant) {
         case 3: result = call_as<3>(argc, ka, kb, fn, a, b); break;
         default: result = call_as<4>(argc, ka, kb, fn, a, b); break;
     }
-    if (argc == 2) interp::pop_word(false, 1);
+    if (argc == 2) interp::pop_word_unchecked(false, 1);
     if (ret != 1) {
         if (argc == 0) ++I::sp;
         I::memory[I::sp] = result;

@@ -38,7 +38,7 @@ template <bool JumpOnZero>
 StepEnd HandleJumpIf(OOVMInstruction in, StepVariant) {
     const bool zero = I::memory[I::sp] == 0;
     const std::int32_t newPc = zero == JumpOnZero ? I::pc + in.i : I::pc + 1;
-    interp::pop_word(true, 1);
+    if (!interp::pop_word(true, 1)) return StepEnd::RuntimeError;
     const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
     I::pc = newPc;
     I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
@@ -81,6 +81,8 @@ StepEnd HandleCondition(OOVMInstruction in, StepVariant variant) {
     constexpr bool unary = is_unary(Op);
     constexpr bool always = announces_always(Op);
     const std::int32_t top = I::sp;
+    // A comparison's result goes to the lower operand, which lies in the stack.
+    if (!unary && !interp::in_stack(top - 1)) return interp::stack_underflow();
     const std::int32_t announceStack = always ? 1 : I::trackStackWrites;
     interp::announce_if(announceStack, top);
     if (!unary) interp::announce_if(announceStack, top - 1);

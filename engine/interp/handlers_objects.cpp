@@ -23,7 +23,8 @@ StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVM
 
 bool in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
 
-// Pushes the new value's address (announced while trackStackWrites is set).
+// Pushes the new value's address (announced while trackStackWrites is set). The caller has
+// checked the room (stack_has_room) before allocating.
 void push_address(std::int32_t p) {
     I::sp += 1;
     I::memory[I::sp] = p;
@@ -50,13 +51,14 @@ void clear_words(std::int32_t a, std::int32_t n, std::int32_t track) {
     }
 }
 
-// The reference on top is consumed.
+// The reference on top is consumed (the caller checked in_stack(sp) before changing anything).
 StepEnd pop_and_complete() {
-    interp::pop_word(false, I::trackStackWrites);
+    interp::pop_word_unchecked(false, I::trackStackWrites);
     return interp::complete();
 }
 
 StepEnd HandleNew(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
     const std::int32_t p = I::AllocObject(t);
     if (p == 0) return null_pointer("nullpointer29");
@@ -68,6 +70,7 @@ StepEnd HandleNew(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleNewSymbolic(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
     const std::int32_t p = I::AllocObject(t);
     if (p == 0) return null_pointer("nullpointer29");
@@ -127,6 +130,7 @@ StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleDelete(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
     if (!in_memory(r)) return null_pointer("nullpointer35");
     // A first word of 0 (a value without class words, or an object deleted before) has the
@@ -145,6 +149,7 @@ StepEnd HandleDelete(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
     if (!in_memory(r)) return null_pointer("nullpointer36");
     const std::int32_t n = I::memory[r - 1];
@@ -155,6 +160,7 @@ StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleFree(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
     // Only the start of a live block made by OOMALLOC can be freed.
     if (!in_memory(r) || static_cast<std::size_t>(r) >= I::blockWordNumber.size() ||
@@ -169,7 +175,7 @@ StepEnd HandleFree(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleSizeOf(OOVMInstruction in, StepVariant) {
-    interp::push_word(in.i);
+    if (!interp::push_word(in.i)) return StepEnd::RuntimeError;
     return interp::complete();
 }
 

@@ -36,39 +36,43 @@ void move_flag(std::int32_t src, std::int32_t dst) {
 // OOPOP, OOPOPN: pops the words of type i, clearing their flags entries.
 StepEnd HandlePopType(OOVMInstruction instruction, StepVariant) {
     const std::int32_t n = type_words(instruction.i);
-    for (std::int32_t k = 0; k < n; ++k) interp::pop_word(true, I::trackStackWrites);
+    if (n > 0 && !interp::stack_holds(n)) return interp::stack_underflow();
+    for (std::int32_t k = 0; k < n; ++k) interp::pop_word_unchecked(true, I::trackStackWrites);
     return interp::complete();
 }
 
 // OOPOPI, OOPOPC, OOPOPF: pops one word, clearing its flags entry.
 StepEnd HandlePopWord(OOVMInstruction, StepVariant) {
-    interp::pop_word(true, I::trackStackWrites);
+    if (!interp::pop_word(true, I::trackStackWrites)) return StepEnd::RuntimeError;
     return interp::complete();
 }
 
 // OOCOPY: v, a -> ; memory[a] := v.
 StepEnd HandleCopy(OOVMInstruction, StepVariant) {
     const std::int32_t top = I::sp;
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     if (!interp::words_in_memory(top - 1, 2)) return copy_fault(false, "copy1");
     const std::int32_t a = I::memory[top];
     if (a == 0 || !interp::words_in_memory(a, 1)) return copy_fault(a == 0, "copy1");
     I::memory[a] = I::memory[top - 1];
     move_flag(top - 1, a);
     interp::announce_if(I::trackHeapWrites, a);
-    interp::pop_word(false, I::trackStackWrites);
-    interp::pop_word(false, I::trackStackWrites);
+    interp::pop_word_unchecked(false, I::trackStackWrites);
+    interp::pop_word_unchecked(false, I::trackStackWrites);
     return interp::complete();
 }
 
 // OOCOPYN: w0 .. w(n-1), a, n -> ; memory[a + k] := wk, the source words left zeroed.
 StepEnd HandleCopyN(OOVMInstruction, StepVariant) {
     const std::int32_t top = I::sp;
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     if (!interp::words_in_memory(top - 1, 2)) return copy_fault(false, "copy2");
     const std::int32_t n = I::memory[top];
     const std::int32_t a = I::memory[top - 1];
     const std::int64_t first = static_cast<std::int64_t>(top) - n - 1;
     if (n < 0 || !interp::words_in_memory(first, n)) return copy_fault(false, "copy2");
     if (a == 0 || !interp::words_in_memory(a, n)) return copy_fault(a == 0, "copy2");
+    if (!interp::stack_holds(n + 2)) return interp::stack_underflow();
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int32_t src = static_cast<std::int32_t>(first) + k;
         I::memory[a + k] = I::memory[src];
@@ -77,8 +81,8 @@ StepEnd HandleCopyN(OOVMInstruction, StepVariant) {
         interp::announce_if(I::trackStackWrites, src);
         move_flag(src, a + k);
     }
-    interp::pop_word(false, I::trackStackWrites);
-    interp::pop_word(false, I::trackStackWrites);
+    interp::pop_word_unchecked(false, I::trackStackWrites);
+    interp::pop_word_unchecked(false, I::trackStackWrites);
     I::sp -= n;
     return interp::complete();
 }
@@ -86,6 +90,7 @@ StepEnd HandleCopyN(OOVMInstruction, StepVariant) {
 // OOCOPYNM: s, a, n -> ; memory[a + k] := memory[s + k], ascending.
 StepEnd HandleCopyNM(OOVMInstruction, StepVariant) {
     const std::int32_t top = I::sp;
+    if (!interp::stack_holds(3)) return interp::stack_underflow();
     if (!interp::words_in_memory(top - 2, 3)) return copy_fault(false, "copy3");
     const std::int32_t n = I::memory[top];
     const std::int32_t a = I::memory[top - 1];
@@ -101,7 +106,7 @@ StepEnd HandleCopyNM(OOVMInstruction, StepVariant) {
             I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a + k));
         }
     }
-    for (std::int32_t k = 0; k < 3; ++k) interp::pop_word(false, I::trackStackWrites);
+    for (std::int32_t k = 0; k < 3; ++k) interp::pop_word_unchecked(false, I::trackStackWrites);
     return interp::complete();
 }
 
@@ -116,7 +121,7 @@ StepEnd HandleAssert(OOVMInstruction instruction, StepVariant variant) {
     if (I::memory[top] == 0) {
         return interp::raise_runtime_error(OOVMASSERTIONVIOLATIONERROR, "assertionviolation");
     }
-    interp::pop_word(false, 1);
+    if (!interp::pop_word(false, 1)) return StepEnd::RuntimeError;
     return interp::complete();
 }
 

@@ -30,7 +30,8 @@ constexpr float kRealInputBound = 50000.0f;
 
 // OONONDETBOOL: -> v, v = a draw of stream 2 modulo 2.
 StepEnd HandleNondetBool(OOVMInstruction, StepVariant) {
-    interp::push_word(rng2_next() % 2);
+    if (!interp::stack_has_room(1)) return interp::stack_overflow();
+    interp::push_word_unchecked(rng2_next() % 2);
     interp::clear_flag(I::sp);
     return interp::complete();
 }
@@ -46,19 +47,20 @@ StepEnd HandleNondetInt(OOVMInstruction, StepVariant) {
     return interp::complete();
 }
 
-// Replaces (lo, hi) by the drawn value v.
+// Replaces (lo, hi) by the drawn value v (the caller checked that both lie in the stack).
 StepEnd finish_random(std::int32_t v) {
     const std::int32_t top = I::sp;
     I::memory[top - 1] = v;
     interp::announce(top - 1);
     interp::clear_flag(top - 1);
-    interp::pop_word(true, 1);
+    interp::pop_word_unchecked(true, 1);
     return interp::complete();
 }
 
 // OORANDI: lo, hi -> v with v = draw mod (|lo - hi| + 1) + lo, at most hi (so lo > hi yields hi).
 // The range is formed in 64 bits: |lo - hi| + 1 reaches 2^32.
 StepEnd HandleRandInt(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int64_t lo = I::memory[I::sp - 1];
     const std::int64_t hi = I::memory[I::sp];
     const std::int64_t range = (lo > hi ? lo - hi : hi - lo) + 1;
@@ -70,6 +72,7 @@ StepEnd HandleRandInt(OOVMInstruction, StepVariant) {
 // OORANDF: lo, hi -> v on one of 10001 equally spaced points from lo to lo + |lo - hi|, in single
 // precision (no clamp: lo > hi yields values above lo).
 StepEnd HandleRandFloat(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     const float lo = oovm::FloatOf(I::memory[I::sp - 1]);
     const float hi = oovm::FloatOf(I::memory[I::sp]);
     const float difference = lo - hi;
@@ -143,6 +146,11 @@ SmiExpr* make_input(Bounds bounds) {
 template <std::int32_t Op>
 StepEnd HandleSymbolicInput(OOVMInstruction, StepVariant) {
     constexpr InputForm form = form_of(Op);
+    if constexpr (form.bounds == Bounds::None) {
+        if (!interp::stack_has_room(1)) return interp::stack_overflow();
+    } else if constexpr (form.bounds == Bounds::Both) {
+        if (!interp::stack_holds(2)) return interp::stack_underflow();
+    }
     SmiExpr* const variable = make_input<form.real>(form.bounds);
     if (variable == nullptr) {
         return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");

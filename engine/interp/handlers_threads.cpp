@@ -120,7 +120,8 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
 
 void set_atomic_owner(std::int32_t v) { put(OOVMATOMICBITPOS, v); }
 
-// Pops the object, completes (pc + 1, PC and SP slots announced) and asks for a reschedule.
+// Pops the object, completes (pc + 1, PC and SP slots announced) and asks for a reschedule. The
+// handler checked that the object's word lies in the stack.
 StepEnd pop_complete_reschedule() {
     access_steps::pop(1);
     I::rescheduleRequested = 1;
@@ -136,6 +137,7 @@ StepEnd advance_reschedule() {
 /* ---- Monitors ---- */
 
 StepEnd HandleLock(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t c = I::currentThread;
     const std::int32_t o = I::memory[I::sp];
     if (held_by_other(c, o)) {
@@ -160,6 +162,7 @@ StepEnd HandleLock(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleUnlock(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t c = I::currentThread;
     const std::int32_t o = I::memory[I::sp];
     PairList locks = lock_list(c);
@@ -177,6 +180,7 @@ StepEnd HandleUnlock(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleWait(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t c = I::currentThread;
     const PairList locks = lock_list(c);
     if (status_of(c) != ThreadStatus::RUNNING) {
@@ -207,11 +211,13 @@ StepEnd HandleWait(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleNotify(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     release_waiters(I::currentThread, I::memory[I::sp], kWaitsForNotify, ThreadStatus::NOTIFIED, true);
     return pop_complete_reschedule();
 }
 
 StepEnd HandleNotifyAll(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     release_waiters(I::currentThread, I::memory[I::sp], kWaitsForNotify, ThreadStatus::NOTIFIED, false);
     return pop_complete_reschedule();
 }
@@ -291,20 +297,25 @@ StepEnd HandleThreadNew(OOVMInstruction in, StepVariant) {
 }
 
 // Pops the thread number, completes and reschedules (the slots under trackThreadRegisters, the
-// vacated word under trackStackWrites).
+// vacated word under trackStackWrites). The handler checked that the word lies in the stack.
 StepEnd finish_thread_instruction() {
-    interp::pop_word(true, I::trackStackWrites);
+    interp::pop_word_unchecked(true, I::trackStackWrites);
     I::rescheduleRequested = 1;
     return interp::complete();
 }
 
 StepEnd HandleThreadStart(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t t = I::memory[I::sp];
     if (!names_created_thread(t)) return no_thread();
     const std::int32_t start = I::ThreadWord(t, OOVMSTACKSTARTOFFSET);
     const std::int32_t s = I::ThreadWord(t, OOVMSTACKPOINTEROFFSET);
-    // A thread that has its frame already (started before) keeps it.
-    if (s != start) return finish_thread_instruction();
+    // A thread that has a frame already (started before, or thread 0, whose stack the set-up code
+    // runs on) keeps it; it is started all the same.
+    if (s != start) {
+        put_thread_word(t, OOVMTHREADSTATUSOFFSET, ThreadStatus::STARTED);
+        return finish_thread_instruction();
+    }
     const std::int32_t f = I::ThreadWord(t, OOVMTHREADFUNCINDEXOFFSET);
     if (!pt::IsFunction(f)) return no_thread();
     const std::int32_t q = std::max(S::LocalWordsTable[static_cast<std::size_t>(f)], 0);
@@ -336,6 +347,7 @@ StepEnd HandleThreadStart(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleThreadStop(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t t = I::memory[I::sp];
     if (!names_created_thread(t)) return no_thread();
     if (status_of(t) != ThreadStatus::DEAD) put_thread_word(t, OOVMTHREADSTATUSOFFSET, ThreadStatus::STOPPED);
@@ -345,6 +357,7 @@ StepEnd HandleThreadStop(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleThreadResume(OOVMInstruction, StepVariant) {
+    if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t t = I::memory[I::sp];
     if (!names_created_thread(t)) return no_thread();
     const std::int32_t s = status_of(t);

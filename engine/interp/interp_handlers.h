@@ -80,6 +80,20 @@ void RegisterArrayHandlers(HandlerTable& table);   // handlers_arrays.cpp: 77 ..
 void RegisterThreadHandlers(HandlerTable& table);  // handlers_threads.cpp: 100 .. 106, 152 .. 155
 void RegisterChoiceHandlers(HandlerTable& table);  // handlers_symbolic.cpp: 156 .. 167
 
+// The index values that an element read standing at pc accepts (OOGETARRAYI, OOGETARRAYF,
+// OOGETARRAYC or OOGETARRAYADR of the record, the base below the index on the stack): the read,
+// executed with an index in first .. last, passes its bounds check; with any other it fails.
+// `known` is false when the read has no extent to check (a heap base without a usable
+// descriptor, or elements without words): it then accepts nearly any index. `frame` tells a base
+// below OOVMHEAPSTART (an array in a thread's stack).
+struct IndexRange {
+    std::int64_t first = 0;
+    std::int64_t last = -1;  // below first: no index is accepted
+    bool known = true;
+    bool frame = false;
+};
+IndexRange accepted_index_range(OOVMInstruction record);
+
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.
 std::int32_t resolve_free_opcode(std::int32_t opcode);
@@ -166,9 +180,32 @@ inline StepEnd raise_runtime_error(std::int32_t code, const char* site) {
     return StepEnd::RuntimeError;
 }
 
+// Whether word a lies in the running thread's stack (stackFloor .. + stackWords - 1): one compare.
+inline bool in_stack(std::int32_t a) {
+    return static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(I::stackFloor) < I::stackWords;
+}
+
+// Whether n >= 1 more words fit on the running thread's stack (sp + 1 .. sp + n inside it).
+inline bool stack_has_room(std::int32_t n) {
+    const std::int64_t top = std::int64_t{I::sp} + n;
+    return std::int64_t{I::sp} + 1 >= I::stackFloor && top < std::int64_t{I::stackFloor} + I::stackWords;
+}
+
+// Whether the top n >= 1 words (sp - n + 1 .. sp) lie in the running thread's stack.
+inline bool stack_holds(std::int32_t n) {
+    const std::int64_t bottom = std::int64_t{I::sp} - n + 1;
+    return bottom >= I::stackFloor && std::int64_t{I::sp} < std::int64_t{I::stackFloor} + I::stackWords;
+}
+
+// The errors of a push past the end and of a pop below the start of the running thread's stack:
+// nothing is written.
+inline StepEnd stack_overflow() { return raise_runtime_error(OOVMARRAYBOUNDSERROR, "stackoverflow"); }
+inline StepEnd stack_underflow() { return raise_runtime_error(OOVMARRAYBOUNDSERROR, "stackunderflow"); }
+
 // Pops the top word: set to 0, announced while trackSwitch is 1 (pass 1 for an unconditional
 // announcement), sp - 1. With clearFlag the word's flags entry is cleared too (FlagChangeSet).
-inline void pop_word(bool clearFlag, std::int32_t trackSwitch) {
+// The caller has made sure that the word lies in the stack (in_stack(sp), stack_holds).
+inline void pop_word_unchecked(bool clearFlag, std::int32_t trackSwitch) {
     const std::int32_t a = I::sp;
     I::memory[a] = 0;
     announce_if(trackSwitch, a);
@@ -176,12 +213,35 @@ inline void pop_word(bool clearFlag, std::int32_t trackSwitch) {
     I::sp = a - 1;
 }
 
-// Pushes v: sp + 1, memory[sp] := v, announced (the flags entry is left as it is).
-inline void push_word(std::int32_t v) {
+// pop_word_unchecked after the check: false, with the stack-underflow error raised and nothing
+// changed, when the top word does not lie in the running thread's stack.
+[[nodiscard]] inline bool pop_word(bool clearFlag, std::int32_t trackSwitch) {
+    if (!in_stack(I::sp)) {
+        stack_underflow();
+        return false;
+    }
+    pop_word_unchecked(clearFlag, trackSwitch);
+    return true;
+}
+
+// Pushes v: sp + 1, memory[sp] := v, announced (the flags entry is left as it is). The caller
+// has made sure there is room (stack_has_room).
+inline void push_word_unchecked(std::int32_t v) {
     const std::int32_t a = I::sp + 1;
     I::sp = a;
     I::memory[a] = v;
     AddressMap::Insert(a);
+}
+
+// push_word_unchecked after the check: false, with the stack-overflow error raised and nothing
+// written, when the word past sp does not lie in the running thread's stack.
+[[nodiscard]] inline bool push_word(std::int32_t v) {
+    if (!in_stack(static_cast<std::int32_t>(static_cast<std::uint32_t>(I::sp) + 1u))) {
+        stack_overflow();
+        return false;
+    }
+    push_word_unchecked(v);
+    return true;
 }
 
 // Whether n words from address a lie inside memory words 1 .. memorySize - 1.

@@ -48,6 +48,7 @@ void wait_for_solved_goals_writer(std::int64_t started) {
 // decisions and the random solver. (The store's totals start with each store.)
 void zero_profiling_totals() {
     I::runToNextChoiceTicks = 0;
+    I::successorGenerationTicks = 0;
     I::symbolicProfile = SymbolicProfile{};
     random_solve_totals.tries = 0;
     random_solve_totals.successes = 0;
@@ -279,6 +280,7 @@ void OOVMInterpreter::RestoreStartingState() {
     fp = s.fp;
     pc = s.pc;
     sp = s.sp;
+    LoadStackBounds();
     // The condition sets and the variable numbering of the restored path.
     ResetSymbolicVariables();
     CollectSymbolIds(pathCondition);
@@ -297,6 +299,11 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
     SetStateCounters(1, 0);
     RunToNextChoice();
     if (memory == nullptr) return -1;
+    // The thread that ran ends its step RUNNABLE, as every successor's does, so that the initial
+    // state hashes like the same state reached later.
+    if (ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
+        ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
+    }
     std::copy_n(memory, memorySize, memoryBackup);
     std::copy_n(flags, memorySize, flagsBackup);
     const std::int32_t s = StoreInitialState();
@@ -340,6 +347,7 @@ void OOVMInterpreter::DebugStart() {
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
 }

@@ -183,8 +183,14 @@ inline constexpr std::int32_t kSymbolicTableEntries = 10000;
 
 // A kind's table: kSymbolicTableEntries entries, `size` of them handed out (starting at 1). The
 // tables outlive runs, resets and searches; they are emptied only when the symbol table their
-// variables live in is replaced (ResetSymbolicTables).
+// variables live in is replaced (ResetSymbolicTables). The table owns the nodes of its entries
+// (identifiers, bound constraints and their constants) and frees them when it ends with the engine.
 struct SymbolicVariableTable {
+    SymbolicVariableTable() = default;
+    SymbolicVariableTable(const SymbolicVariableTable&) = delete;
+    SymbolicVariableTable& operator=(const SymbolicVariableTable&) = delete;
+    ~SymbolicVariableTable();
+
     std::unique_ptr<SymbolicVariable[]> entries;  // made on first use
     std::int32_t size = 1;
 };
@@ -239,6 +245,11 @@ public:
     static inline std::int32_t fp = 0;
     static inline std::int32_t currentThread = 0;
     static inline std::int32_t heapTop = 0;
+    // The running thread's stack: its first word and how many words it has (clamped to memory
+    // words 1 .. memorySize - 1), taken from its block whenever its registers are loaded
+    // (LoadStackBounds), so that a push or pop checks sp with one compare.
+    static inline std::int32_t stackFloor = 0;
+    static inline std::uint32_t stackWords = 0;
     static inline SmiExpr* pathCondition = nullptr;
 
     /* ---- Change tracking: AddressMap (interp_containers.h) is the change set of memory words ---- */
@@ -304,6 +315,8 @@ public:
     // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
     // OOVMDISABLELLE is set).
     static constexpr std::int64_t kLivelockLimit = 1000000;
+    // The bound in force (kLivelockLimit; tools that run many small programs set it lower).
+    static inline std::int64_t livelockStepLimit = kLivelockLimit;
 
     /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
     // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
@@ -502,7 +515,17 @@ public:
     // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A symbolic condition, or its
     // negation for outcome 0, joins the path condition and the condition sets, and its operands
     // become concrete.
+    // OOASSERT with a symbolic condition c: outcome 0 takes c = 0 into the path condition and
+    // raises the assertion violation (c stays, pc stays); outcome 1 takes NOT(c = 0), pops c and
+    // completes. A concrete OOASSERT runs its handler.
     static void PostStep(OOVMInstruction instruction, std::int32_t outcome);
+    // The equation (index word == value) over the symbolic index on top of the stack: a new EQU
+    // node with the index's tree first and a new INTEGER node of the value last.
+    static SmiExpr* IndexEquation(std::int32_t value);
+    // Fixes the symbolic index on top of the stack to value: the equation joins the path
+    // condition (as its last conjunct), the positive condition set and the step's set, its
+    // identifiers are collected, the word becomes value and its flag is cleared (both registered).
+    static void FixSymbolicIndex(SmiExpr* equation, std::int32_t value);
     // Follows the path from the object at base: the word the last step reads, or the address a
     // last embedded step leads to (base itself for an empty path). Only references that lie in
     // memory and lead to a class word with the step's member are followed: any other sets nullSeen
@@ -536,6 +559,9 @@ public:
     static void ComputeEnabledThreads();
     // Makes thread t current (registers from its slots) without saving the thread that ran.
     static void SwitchToThread(std::int32_t t);
+    // Sets stackFloor and stackWords from the current thread's block (stack start and size, a
+    // size that is not positive read as OOVMMAXTHREADSTACKSIZE).
+    static void LoadStackBounds();
     // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
     // first frame when it is STARTED.
     static void SaveThreadRegisters(std::int32_t t);
@@ -545,6 +571,27 @@ public:
     // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
     // feasible, else 0; sets branchDecision.
     static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
+    // The same check before an OOASSERT whose condition c on top of the stack is symbolic: 1 when
+    // both c = 0 and c != 0 are feasible, else 0. When the solver gives up on both, the
+    // symbolic-constraint error is raised.
+    static std::int32_t CheckSymAssertion();
+    // Whether c can hold on the current path: 1 feasible, 0 not, -1 the solver gave up. The quick
+    // decision first, then the solver on c with the path's conditions that share variables with it.
+    static std::int32_t ConditionFeasible(SmiExpr* c);
+
+    /* ---- Successor generation (successor_generation.cpp) ---- */
+
+    // Clock ticks (profile_clock.h) spent in GenerateSuccessors ("Successor state generation clock
+    // ticks"), kept until the full reset.
+    static inline std::int64_t successorGenerationTicks = 0;
+    // Expands stored state `state`, which the machine holds, into its successors: for every enabled
+    // thread in ascending order, one step with each outcome of the choice it stands on (a plain
+    // step has the choice -1; a symbolic branch or assertion 0 then 1; OONONDETI the values
+    // 0 .. n-1, OONONDETBOOL 0 and 1; a symbolic array index every index value the read accepts
+    // that the path allows, ascending), run to the next choice and stored. New states that are no
+    // error states are appended to successors. Afterwards the machine holds `state` again, with its
+    // registers and condition sets. Returns 1.
+    static std::int32_t GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors);
 
     /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
     static inline SymbolicVariableTable symbolicIntTable;

@@ -62,7 +62,50 @@ void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outc
     I::AddPositiveCondition(c);
 }
 
+// OOASSERT with a chosen outcome. The symbolic condition c is decided as its handler decides it:
+// violated is c = 0 (outcome 0: it joins the path and the violation is raised, c and pc stay);
+// outcome 1 takes NOT(c = 0), pops c and completes.
+void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
+    const std::int32_t top = I::sp;
+    SmiExpr* c = I::flags[top];
+    if (c == nullptr) {
+        I::ExecuteStep(instruction, StepVariant::Thread);
+        return;
+    }
+    I::EnsureConstantNodes();
+    SmiExpr* violated = smi_expr_new_binary(SMI_EXPR_EQU, c, I::zeroNode);
+    I::CollectIdentifiers(violated);
+    if (outcome == 0) {
+        I::ConjoinPathCondition(violated);
+        I::AddPositiveCondition(violated);
+        interp::raise_runtime_error(OOVMASSERTIONVIOLATIONERROR, "assertionviolation");
+        return;
+    }
+    SmiExpr* holds = smi_expr_new_node(SMI_EXPR_NOT);
+    smi_expr_left_set(holds, violated);
+    I::ConjoinPathCondition(holds);
+    I::AddNegativeCondition(violated);
+    interp::clear_flag(top);
+    interp::pop_word(false, 1);
+    interp::complete();
+}
+
 }  // namespace
+
+SmiExpr* OOVMInterpreter::IndexEquation(std::int32_t value) {
+    SmiExpr* constant = smi_expr_new_node(SMI_EXPR_INTEGER);
+    smi_expr_val_set(constant, value);
+    return smi_expr_new_binary(SMI_EXPR_EQU, flags[sp], constant);
+}
+
+void OOVMInterpreter::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
+    CollectIdentifiers(equation);
+    ConjoinPathCondition(equation);
+    AddPositiveCondition(equation);
+    interp::clear_flag(sp);
+    memory[sp] = value;
+    interp::announce(sp);
+}
 
 void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
     const std::int32_t op = instruction.opcode;
@@ -74,6 +117,10 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     }
     if (op == OONONDETBOOL) {
         // The choice is pushed, as the instruction pushes its drawn value.
+        if (!interp::stack_has_room(1)) {
+            interp::stack_overflow();
+            return;
+        }
         sp += 1;
         memory[sp] = outcome != 0 ? 1 : 0;
         interp::announce_if(trackStackWrites, sp);
@@ -81,8 +128,16 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
         interp::complete_pc_sp(pc + 1);
         return;
     }
+    if (op == OOASSERT) {
+        post_assertion(instruction, outcome);
+        return;
+    }
     if (!is_condition(op)) return;
     const bool twoOperands = !is_single_operand(op);
+    if (twoOperands && !interp::in_stack(sp - 1)) {
+        interp::stack_underflow();
+        return;
+    }
     if (twoOperands) {
         interp::announce_if(trackStackWrites, sp);
         interp::announce_if(trackStackWrites, sp - 1);

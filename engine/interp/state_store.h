@@ -84,6 +84,8 @@ struct StoreGoalHooks {
     bool (*hitsPending)() = nullptr;
     // Attaches the hits to the stored state and empties the hit set.
     void (*recordHits)(std::int32_t state) = nullptr;
+    // Empties the hit set (before a step whose hits are to be recorded).
+    void (*clearHits)() = nullptr;
     // A heuristic goal is set: every stored successor gets a heuristic value.
     bool (*heuristicOn)() = nullptr;
     // The heuristic value of the current machine state (0 when no heuristic is installed).

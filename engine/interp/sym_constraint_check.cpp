@@ -95,3 +95,32 @@ std::int32_t OOVMInterpreter::CheckSymConstraint(OOVMInstruction instruction) {
     symbolicProfile.nondetInCompareTicks += profile_ticks() - start;
     return both;
 }
+
+std::int32_t OOVMInterpreter::CheckSymAssertion() {
+    const std::int64_t start = profile_ticks();
+    if (errorConstraint != nullptr) errorConstraint = smi_expr_free(errorConstraint);
+    EnsureConstantNodes();
+    SmiExpr* violated = smi_expr_new_binary(SMI_EXPR_EQU, flags[sp], zeroNode);
+    std::int32_t t = 0, f = 0;
+    DecideBranch(violated, t, f);
+    if (t == -1 && f == -1) {
+        set_error_constraint(violated);
+        interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
+    }
+    FreeNode(violated);
+    symbolicProfile.nondetInCompareTicks += profile_ticks() - start;
+    return t == 1 && f == 1 ? 1 : 0;
+}
+
+std::int32_t OOVMInterpreter::ConditionFeasible(SmiExpr* c) {
+    const std::int32_t quick = QuickDecideTrue(c);
+    if (quick != 0) {
+        ++symbolicProfile.quickAnswers;
+        return quick == 1 ? 1 : 0;
+    }
+    SmiExpr* k = DependencyConjunction(c);
+    SmiExpr* q = dependent_query(k, c);
+    const std::int32_t verdict = SolveQuery(q, true);
+    free_query(q, k);
+    return verdict == 1 ? 1 : verdict == 0 ? 0 : -1;
+}

@@ -191,17 +191,31 @@ SmiExpr* OOVMInterpreter::NewSymbolicBool() {
         });
 }
 
+namespace {
+
+void collect_entry_nodes(const SymbolicVariableTable& t, std::set<SmiExpr*>& nodes) {
+    if (t.entries == nullptr) return;
+    for (std::int32_t n = 0; n < t.size; ++n) {
+        const SymbolicVariable& v = t.entries[n];
+        for (SmiExpr* e : {v.identifier, v.lowerConstraint, v.upperConstraint, v.bothBounds}) {
+            if (e == nullptr) continue;
+            nodes.insert(e);
+            if (e->right != nullptr) nodes.insert(e->right);  // the bound constants
+        }
+    }
+}
+
+}  // namespace
+
+SymbolicVariableTable::~SymbolicVariableTable() {
+    std::set<SmiExpr*> nodes;
+    collect_entry_nodes(*this, nodes);
+    for (SmiExpr* e : nodes) OOVMInterpreter::FreeNode(e);
+}
+
 void OOVMInterpreter::CollectTableNodes(std::set<SmiExpr*>& nodes) {
     for (SymbolicVariableTable* t : {&symbolicIntTable, &symbolicRealTable, &symbolicBoolTable}) {
-        if (t->entries == nullptr) continue;
-        for (std::int32_t n = 0; n < t->size; ++n) {
-            const SymbolicVariable& v = t->entries[n];
-            for (SmiExpr* e : {v.identifier, v.lowerConstraint, v.upperConstraint, v.bothBounds}) {
-                if (e == nullptr) continue;
-                nodes.insert(e);
-                if (e->right != nullptr) nodes.insert(e->right);  // the bound constants
-            }
-        }
+        collect_entry_nodes(*t, nodes);
     }
 }
 
@@ -424,7 +438,8 @@ void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
         if (!conditionNameIndexOn) return;
         for_each_identifier(c, [&](const SmiExpr* id) { conditionsByName[name_of(id)].push_back(const_cast<SmiExpr*>(c)); });
     };
-    std::vector<const SmiExpr*> stack{condition};
+    static std::vector<const SmiExpr*> stack;
+    stack.assign(1, condition);
     while (!stack.empty()) {
         const SmiExpr* n = stack.back();
         stack.pop_back();

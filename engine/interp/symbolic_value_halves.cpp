@@ -331,8 +331,7 @@ StepEnd SymbolicAssert(OOVMInstruction, StepVariant) {
     } else {
         nodes.Release();
         interp::clear_flag(top);
-        interp::pop_word(false, 1);
-        end = interp::complete();
+        end = interp::pop_word(false, 1) ? interp::complete() : StepEnd::RuntimeError;
     }
     if (dependencies != nullptr) smi_expr_free(dependencies);
     return end;

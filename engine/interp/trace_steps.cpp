@@ -10,27 +10,6 @@
 
 namespace {
 
-// Index of the ")" that closes the "(" at open, or npos. Quoted strings are opaque; inside one a
-// backslash escapes the next character.
-std::size_t closing_parenthesis(const std::string& text, std::size_t open) {
-    int depth = 1;
-    bool in_string = false;
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string::npos;
-}
-
 std::string format_float(double value) {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%.20g", value);
@@ -72,7 +51,7 @@ TraceStepFields split_trace_step(std::string record) {
     f.source = cut_token(record, "|");
     f.target = cut_token(record, "|");
     const std::size_t open = record.find('(');
-    const std::size_t close = open == std::string::npos ? open : closing_parenthesis(record, open);
+    const std::size_t close = open == std::string::npos ? open : call_text_close(record, open);
     if (close == std::string::npos) {
         f.call = std::move(record);
         return f;
@@ -107,24 +86,13 @@ std::string resolve_trace_call(std::string call, const KnownValueMap& values, bo
     // The argument list without its closing ")".
     const std::string_view list(call.data() + open + 1, call.size() - open - 2);
     bool seen_dollar = false;
-    bool in_string = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const char c = list[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '$') {
-            seen_dollar = true;
-        } else if (c == ',' && seen_dollar) {
-            out += concrete_argument(std::string(list.substr(start, i - start)), values, type_info);
-            out += ',';
-            start = i + 1;
-        }
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = call_argument_end(list, start, true, seen_dollar);
+        out += concrete_argument(std::string(list.substr(start, end - start)), values, type_info);
+        if (end == list.size()) break;
+        out += ',';
+        start = end + 1;
     }
-    if (start < list.size()) out += concrete_argument(std::string(list.substr(start)), values, type_info);
     out += ')';
     return out;
 }

@@ -176,8 +176,14 @@ public:
     // The offset and size of a static or global variable in the static area; false when unknown.
     static bool StaticPlace(const std::string& name, std::int64_t& offset, std::int32_t& size);
 
-    // Type operands and the run-time type tables.
+    // Type operands and the run-time type tables. A type that the machine cannot hold gets no
+    // header image and no descriptors: a class refused by its sizing (it holds itself by value)
+    // and any array of it; with a machine layout loaded also a type larger than the memory from
+    // the first static on, which is reported (RefuseTypesBeyondMemory) with a static area that
+    // does not fit there.
     static void ResolveTypeReferences();
+    static void RefuseTypesBeyondMemory();
+    static bool TypeGetsImages(const OOVMSourceType& type);
     static void BuildLocalHeaderImages();
     // The header words of an object of the class / of the objects an array holds, placed at word o.
     static void BuildClassHeaderImage(const OOVMSourceClass& cls, std::int32_t o, std::vector<std::int32_t>& image);

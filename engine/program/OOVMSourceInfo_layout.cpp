@@ -281,7 +281,8 @@ namespace {
 std::int32_t holds_array(const OOVMSourceType* type, int depth) {
     if (type == nullptr || depth > 256) return 0;
     if (type->isArray != 0) return 1;
-    if (type->classRef == nullptr) return 0;
+    // A class refused by its sizing holds itself: its members are not walked.
+    if (type->classRef == nullptr || type->classRef->sizeState == 2) return 0;
     const OOVMSourceClass& cls = *type->classRef;
     for (std::size_t k = cls.views.size(); k < cls.linearisedVars.size(); ++k) {
         const auto it = cls.memberTypes.find(cls.linearisedVars[k]);

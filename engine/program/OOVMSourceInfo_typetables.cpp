@@ -4,12 +4,29 @@
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
 #include "engine_errors.h"
+#include "machine_layout.h"
 
 namespace {
 
 // Nesting of objects and arrays is bounded by the program's types; the bound only guards against a
-// class that holds itself by value (reported when its size was computed).
+// broken chain. The walks stop at a class whose sizing was refused (it holds itself by value,
+// sizeState 2) and at elements without words, so that every walk covers each word of the value
+// once: a cycle of types is never followed.
 constexpr int kMaxNesting = 256;
+
+bool refused(const OOVMSourceClass& cls) { return cls.sizeState == 2; }
+
+// Words that one value, or all statics together, may take: the memory from the first static on,
+// less the last word (as the statics are placed). -1 without a loaded layout: no limit.
+std::int64_t machine_room() {
+    if (OOVMMEMORYSIZE <= 0) return -1;
+    return std::max<std::int64_t>(std::int64_t{OOVMMEMORYSIZE} - std::max(OOVMHEAPSTART, 0) - 1, 0);
+}
+
+bool fits_machine(std::int64_t words) {
+    const std::int64_t room = machine_room();
+    return room < 0 || words <= room;
+}
 
 void put(std::vector<std::int32_t>& image, std::int64_t at, std::int32_t value) {
     if (at >= 0 && at < static_cast<std::int64_t>(image.size())) image[static_cast<std::size_t>(at)] = value;
@@ -23,7 +40,7 @@ void class_header(const OOVMSourceClass& cls, std::int64_t o, std::vector<std::i
 
 void array_header(const OOVMSourceType& array, std::int64_t o, std::vector<std::int32_t>& image, int depth) {
     const OOVMSourceType* e = array.baseType;
-    if (e == nullptr || depth > kMaxNesting) return;
+    if (e == nullptr || e->size <= 0 || depth > kMaxNesting) return;
     for (std::int32_t k = 0; k < array.elementCount; ++k, o += e->size) {
         if (e->classRef != nullptr) {
             class_header(*e->classRef, o, image, depth + 1);
@@ -36,7 +53,7 @@ void array_header(const OOVMSourceType& array, std::int64_t o, std::vector<std::
 }
 
 void class_header(const OOVMSourceClass& cls, std::int64_t o, std::vector<std::int32_t>& image, int depth) {
-    if (depth > kMaxNesting) return;
+    if (depth > kMaxNesting || refused(cls)) return;
     for (const std::string& view : cls.views) put(image, o++, OOVMSourceInfo::GetClassIndex(view));
     for (std::size_t k = cls.views.size(); k < cls.linearisedVars.size(); ++k) {
         const auto it = cls.memberTypes.find(cls.linearisedVars[k]);
@@ -85,7 +102,7 @@ void descriptors(const OOVMSourceType& t, std::int64_t o, std::vector<std::int32
         for (std::int32_t i = 1; i < t.elementCount; ++i) {
             if (get(image, o + std::int64_t{i} * e->size) == 0) put(image, o + std::int64_t{i} * e->size, 1);
         }
-    } else if (t.classRef != nullptr) {
+    } else if (t.classRef != nullptr && !refused(*t.classRef)) {
         const OOVMSourceClass& cls = *t.classRef;
         std::int64_t p = static_cast<std::int64_t>(cls.views.size());
         for (std::size_t k = cls.views.size(); k < cls.linearisedVars.size(); ++k) {
@@ -167,6 +184,7 @@ void OOVMSourceInfo::ResolveTypeReferences() {
             }
         }
     }
+    RefuseTypesBeyondMemory();
     // Types made for operands count: the tables are sized by the final registry.
     TypeCount = typeCounter;
     const auto types = static_cast<std::size_t>(TypeCount) + 1;
@@ -183,10 +201,11 @@ void OOVMSourceInfo::ResolveTypeReferences() {
         if (type == nullptr || t <= 0 || t > TypeCount) continue;
         const auto ti = static_cast<std::size_t>(t);
         const auto words = static_cast<std::size_t>(std::max(type->size, 0)) + 1;
+        const bool images = TypeGetsImages(*type);
         if (const auto ci = classIndexMap.find(name); ci != classIndexMap.end()) {
             TypeClassIndex[ti] = ci->second;
             if (ci->second > 0 && ci->second < NextClassIndex) ClassTypeIndex[static_cast<std::size_t>(ci->second)] = t;
-            if (classmapprecheck(name) != 0) {
+            if (images && classmapprecheck(name) != 0) {
                 TypeInitialImage[ti].assign(words, 0);
                 BuildClassHeaderImage(*FindClass(name), 0, TypeInitialImage[ti]);
             }
@@ -194,16 +213,53 @@ void OOVMSourceInfo::ResolveTypeReferences() {
             TypeClassIndex[ti] = -1;
         } else if (const OOVMSourceType* e = type->baseType;
                    e != nullptr && (e->classRef != nullptr || (e->isArray != 0 && ArrayOfObjects(e) != 0))) {
-            TypeInitialImage[ti].assign(words, 0);
-            BuildArrayHeaderImage(*type, 0, TypeInitialImage[ti]);
+            if (images) {
+                TypeInitialImage[ti].assign(words, 0);
+                BuildArrayHeaderImage(*type, 0, TypeInitialImage[ti]);
+            }
         } else {
             TypeClassIndex[ti] = -1;
         }
-        if (TypeHoldsArray(type) != 0) {
+        if (images && TypeHoldsArray(type) != 0) {
             TypeArrayDescriptors[ti].assign(words, 0);
             BuildArrayDescriptors(*type, 0, TypeArrayDescriptors[ti]);
         }
         TypeSize[ti] = type->size;
+    }
+}
+
+bool OOVMSourceInfo::TypeGetsImages(const OOVMSourceType& type) {
+    if (!fits_machine(type.size)) return false;
+    // Arrays nest no deeper than their names; the bound guards against a broken chain.
+    const OOVMSourceType* t = &type;
+    for (int depth = 0; t != nullptr && depth < 64; ++depth, t = t->baseType) {
+        if (t->classRef != nullptr) return !refused(*t->classRef);
+        if (t->isArray == 0) return true;
+    }
+    return true;
+}
+
+void OOVMSourceInfo::RefuseTypesBeyondMemory() {
+    const std::int64_t room = machine_room();
+    if (room < 0) return;
+    for (const auto& [name, type] : typeMap) {
+        if (type->size <= room) continue;
+        errorcontainer_add("Type <" + name + "> of " + int_to_text(type->size) +
+                           " words does not fit in the machine memory: " + int_to_text(room) +
+                           " words are free for statics and heap. Please increase value of OOVMMEMORYSIZE in conf.ovm");
+    }
+    std::int64_t offset = 0;
+    std::int32_t k = 1;
+    for (const OOVMSourceType* type : staticVariables) {
+        const std::int64_t size = type != nullptr ? std::max(type->size, 0) : 0;
+        if (offset + size > room) {
+            errorcontainer_add("Static variable <" + GetStaticName(k) + "> does not fit in the machine memory: the " +
+                               "statics take " + int_to_text(offset) + " words before it and " + int_to_text(room) +
+                               " words are free for statics and heap. Please increase value of OOVMMEMORYSIZE in conf.ovm");
+            return;
+        }
+        offset += size;
+        ++k;
     }
 }
 
@@ -218,7 +274,8 @@ void OOVMSourceInfo::BuildLocalHeaderImages() {
             words += t->size;
             holds_objects = holds_objects || IsClassType(t) != 0;
         }
-        if (!holds_objects) continue;
+        // A frame larger than the machine can never be entered (its call overflows the stack).
+        if (!holds_objects || !fits_machine(words)) continue;
         std::vector<std::int32_t> image(static_cast<std::size_t>(words) + 1, 0);
         std::size_t q = 0;
         for (const OOVMSourceType* t : fn->localTypes) {

@@ -7,7 +7,7 @@ qmx_module(oovm_program
     OOVMSourceInfo_views.cpp OOVMSourceInfo_link.cpp OOVMSourceInfo_resolve.cpp user_libraries.cpp
     OOVMSourceInfo_typetables.cpp OOVMSourceInfo_variables.cpp
     OOVMSourceInfo_typecasts.cpp
-  DEPS sarnol_util runtime_log win_module)
+  DEPS sarnol_util runtime_log win_module machine_layout)
 qmx_test(oovm_program_test
   SOURCES tests/records_test.cpp tests/instructions_test.cpp tests/reader_test.cpp tests/types_test.cpp
     tests/lookups_test.cpp tests/link_test.cpp tests/resolve_test.cpp

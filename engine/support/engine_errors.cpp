@@ -23,6 +23,17 @@ std::string& install_dir() {
     return folder;
 }
 
+struct EnvOptions {
+    std::string programFile;
+    std::string traceFile;
+    bool itfSubtype = false;
+};
+
+EnvOptions& env_options() {
+    static EnvOptions options;
+    return options;
+}
+
 std::string in_working(std::string_view file) { return qmxwin::path_join(working_dir(), file); }
 std::string in_install(std::string_view file) { return qmxwin::path_join(install_dir(), file); }
 
@@ -52,6 +63,13 @@ const std::string& engine_working_dir() { return working_dir(); }
 const std::string& engine_install_dir() { return install_dir(); }
 void engine_working_dir_set(std::string folder) { working_dir() = std::move(folder); }
 void engine_install_dir_set(std::string folder) { install_dir() = std::move(folder); }
+
+const std::string& engine_program_file() { return env_options().programFile; }
+const std::string& engine_trace_file() { return env_options().traceFile; }
+bool engine_itf_subtype() { return env_options().itfSubtype; }
+void engine_program_file_set(std::string file) { env_options().programFile = std::move(file); }
+void engine_trace_file_set(std::string file) { env_options().traceFile = std::move(file); }
+void engine_itf_subtype_set(bool on) { env_options().itfSubtype = on; }
 
 std::string anaerrors_path() { return in_working("anaerrors.txt"); }
 std::string functions_path() { return in_working("functions.txt"); }

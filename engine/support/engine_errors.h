@@ -47,6 +47,18 @@ const std::string& engine_install_dir();
 void engine_working_dir_set(std::string folder);
 void engine_install_dir_set(std::string folder);
 
+/* ---- Options that the environment writers read ---- */
+
+// The program-file option (setOVSFile, generateCode), the trace file or trace list (setTraceFile)
+// and the interface-subtype flag (setITFSubtype). Texts are kept exactly as given and read as
+// empty until set; the flag is off until set.
+const std::string& engine_program_file();
+const std::string& engine_trace_file();
+bool engine_itf_subtype();
+void engine_program_file_set(std::string file);
+void engine_trace_file_set(std::string file);
+void engine_itf_subtype_set(bool on);
+
 /* ---- Fixed file paths (each returns a new text) ---- */
 
 // In the working folder.

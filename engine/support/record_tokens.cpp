@@ -20,6 +20,43 @@ std::string cut_token(std::string& source, std::string_view separator) {
     return token;
 }
 
+std::size_t call_text_close(std::string_view text, std::size_t open) {
+    int depth = 1;
+    bool in_string = false;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t call_argument_end(std::string_view list, std::size_t start, bool after_dollar, bool& seen_dollar) {
+    bool in_string = false;
+    for (std::size_t i = start; i < list.size(); ++i) {
+        const char c = list[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '$') {
+            seen_dollar = true;
+        } else if (c == ',' && (seen_dollar || !after_dollar)) {
+            return i;
+        }
+    }
+    return list.size();
+}
+
 bool is_comment_key(std::string_view key) {
     return key.empty() || (key.size() >= 2 && key[0] == '/' && key[1] == '/');
 }

@@ -24,6 +24,20 @@ std::int32_t oovm_atoi(std::string_view text);
 // leaves the source unchanged. Cannot fail.
 std::string cut_token(std::string& source, std::string_view separator);
 
+/* Call texts "name(arg,...)" of trace records. A quoted string ('"' up to the next unescaped '"',
+ * a backslash escaping the character after it) is opaque: no parenthesis or comma inside it
+ * counts. */
+
+// Index of the ")" that closes the "(" at open, or npos when it is not closed.
+std::size_t call_text_close(std::string_view text, std::size_t open);
+
+// In an argument list (the text between the parentheses), the end of the argument that begins at
+// start: the index of the next "," that separates arguments, or the list's size. A "," inside a
+// quoted string never separates. With after_dollar, a "," separates only once a "$" has been seen
+// anywhere before it in the list; seen_dollar carries that across the calls for one list (start
+// it false).
+std::size_t call_argument_end(std::string_view list, std::size_t start, bool after_dollar, bool& seen_dollar);
+
 // True for the key of a comment line: an empty key, or one that begins with "//". A key of one
 // character is never a comment.
 bool is_comment_key(std::string_view key);

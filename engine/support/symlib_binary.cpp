@@ -431,8 +431,9 @@ void read_record(symlib_object_extract* e) {
         e->initexpr = nullptr;
       }
       int speed = read_byte_from_array();
-      // A variable is fast or slow; the text form has no word for any other speed.
-      if (speed < 1 || speed > 2)
+      // None (0), fast or slow: variables made through extracts may have no speed, and the writer
+      // writes them so.
+      if (speed < SYMLIB_EVENT_NONE || speed > SYMLIB_EVENT_SLOW)
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown event %d for class %s\n", kReadOp, speed,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->event_speed = speed;

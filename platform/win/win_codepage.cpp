@@ -62,4 +62,67 @@ std::string ansi_to_utf8(const char* text) {
     return out;
 }
 
+namespace {
+
+// The byte of the current code page that stands for the code point; -1 when none does.
+int code_point_to_ansi(char32_t c) {
+    if (c < 0x80)
+        return static_cast<int>(c);
+    if (current_code_page == kCodePageWindows1252) {
+        for (int i = 0; i < 32; ++i)
+            if (kWindows1252High[i] == c)
+                return 0x80 + i;
+        if (c >= 0xA0 && c <= 0xFF)
+            return static_cast<int>(c);
+        return -1;
+    }
+    return c <= 0xFF ? static_cast<int>(c) : -1;
+}
+
+}  // namespace
+
+bool utf8_to_ansi(const std::string& text, std::string* out) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        char32_t c;
+        size_t length;
+        if (lead < 0x80) {
+            c = lead;
+            length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            c = lead & 0x1F;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            c = lead & 0x0F;
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            c = lead & 0x07;
+            length = 4;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms would let one character pass as another.
+        static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kMinimum[length])
+            return false;
+        int byte = code_point_to_ansi(c);
+        if (byte < 0)
+            return false;
+        result.push_back(static_cast<char>(byte));
+        i += length;
+    }
+    *out = std::move(result);
+    return true;
+}
+
 } // namespace qmxwin

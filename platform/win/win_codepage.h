@@ -1,5 +1,5 @@
 // The 8-bit code page of texts that the modelling tool and the system exchange (model names,
-// descriptions, properties), and its one converter to UTF-16 and UTF-8. The default is
+// descriptions, properties), and its converters to UTF-16 and UTF-8 and back from UTF-8. The default is
 // Windows-1252, the code page of the texts the modelling tool writes; Latin-1 (28591) may be chosen
 // instead.
 #pragma once
@@ -20,5 +20,8 @@ char32_t ansi_to_code_point(unsigned char byte);
 // The text up to its NUL as UTF-16 and as UTF-8; a null text gives an empty result.
 std::u16string ansi_to_utf16(const char* text);
 std::string ansi_to_utf8(const char* text);
+// The other direction: false (and *out unchanged) when the text is not valid UTF-8 or holds a
+// character that the current code page cannot hold.
+bool utf8_to_ansi(const std::string& text, std::string* out);
 
 } // namespace qmxwin

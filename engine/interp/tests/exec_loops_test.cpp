@@ -222,7 +222,17 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
     EXPECT_EQ(I::pc, 17);
     EXPECT_EQ(I::fp, stack1);
     EXPECT_EQ(I::sp, stack1 + 4 + 3);
-    EXPECT_EQ(I::memoryBackup[I::ThreadInfoAddress(1, OOVMSTACKPOINTEROFFSET)], stack1 + 7);
+    // The words go into the change set, not behind the store's back into its backup.
+    EXPECT_EQ(I::memoryBackup[I::ThreadInfoAddress(1, OOVMSTACKPOINTEROFFSET)], 0);
+    for (std::int32_t a : {I::ThreadInfoAddress(1, OOVMSTACKPOINTEROFFSET), I::ThreadInfoAddress(1, OOVMPROGRAMCOUNTEROFFSET),
+                           I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET), stack1}) {
+        EXPECT_TRUE(TestMachine::Announced(a)) << a;
+    }
+    // Switched to again while still STARTED, the thread keeps the frame it has.
+    I::ThreadWord(1, OOVMTHREADSTATUSOFFSET) = ThreadStatus::STARTED;
+    I::SaveThreadRegisters(1);
+    EXPECT_EQ(I::sp, stack1 + 4 + 3);
+    EXPECT_EQ(I::pc, 17);
 }
 
 }  // namespace

@@ -356,13 +356,14 @@ TEST(Threads, StartBuildsTheFirstFrameOnce) {
     EXPECT_EQ(I::sp, sp);
     EXPECT_EQ(I::rescheduleRequested, 1);
 
-    // Running, with a live frame: a second start changes nothing but the stack and pc.
+    // Running, with a live frame: a second start keeps the frame and only starts the thread
+    // (as for thread 0, whose stack the set-up code runs on).
     word(t, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
     I::memory[start + 1] = 42;
     word(t, OOVMPROGRAMCOUNTEROFFSET) = 12;
     const std::int32_t pc = I::pc;
     m.Step(OOTHREADSTART, t);
-    EXPECT_EQ(status(t), ThreadStatus::RUNNABLE);
+    EXPECT_EQ(status(t), ThreadStatus::STARTED);
     EXPECT_EQ(I::memory[start + 1], 42);
     EXPECT_EQ(word(t, OOVMSTACKPOINTEROFFSET), start + 5);
     EXPECT_EQ(word(t, OOVMPROGRAMCOUNTEROFFSET), 12);

@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine_errors.h"
 #include "interp_test_support.h"
+#include "machine_layout.h"
 #include "machine_setup.h"
 #include "random_solve.h"
 #include "state_store.h"
@@ -521,6 +524,123 @@ TEST(UtilityTest, AccessPathsFollowOnlyReferencesToClassWords) {
     EXPECT_EQ(symbolic, 1);
     I::flags[p + 1] = nullptr;
     smi_expr_free(symbol);
+}
+
+/* ---- Programs that once broke the engine (the program fuzz target's reproducers) ---- */
+
+class ReproducerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/interp_repro_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        ASSERT_TRUE(I::Init());
+    }
+    void TearDown() override {
+        I::FreeStateStore();
+        I::errorStates.clear();
+        I::errorPcs.clear();
+        reset_program();
+        engine_working_dir_set("");
+        std::filesystem::remove_all(dir_);
+    }
+    static bool Load(const std::string& name) {
+        return load_program({std::string(QMX_PROGRAM_REPRODUCERS) + "/" + name});
+    }
+    std::string Errors() const {
+        std::ifstream in(dir_ + "/anaerrors.txt", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // What a search does first: the full reset, the start-up run and the run to the first choice.
+    // The error code of the start-up run, 0 when it stopped at a choice.
+    static std::int32_t RunToInitialState() {
+        qmxwin::ManualClock clock;
+        const qmxwin::ScopedClock scoped(&clock);
+        I::ResetAll();
+        I::InitStateStore(101);
+        I::errorStates.clear();
+        I::errorPcs.clear();
+        if (I::ComputeInitialState() >= 0) return 0;
+        return I::errorStates.empty() ? 1 : I::errorStates.back().second;
+    }
+    std::string dir_;
+};
+
+TEST_F(ReproducerTest, ProgramsTheMachineCannotHoldFailTheLoadWithTheirMessages) {
+    struct Case {
+        const char* file;
+        const char* message;  // a part of anaerrors.txt
+    };
+    const Case cases[] = {
+        // A class holding an array of itself: its size is refused, and it gets no header image
+        // (whose walk through the cycle once never ended).
+        {"link_hang_class_array_of_itself.ovs", "Wrong type definition: <P>"},
+        // Types and statics beyond the memory are refused before any image of them is built.
+        {"link_8gb_image_huge_static_array.ovs", "Type <OOARRAY|2000000000|OOINT> of 2000000000 words does not fit"},
+        {"link_8gb_image_huge_static_array.ovs", "Static variable <big> does not fit in the machine memory"},
+        {"link_oom_fuzz_minimized.ovs", "words does not fit in the machine memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(Load(c.file));
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+        for (const auto* tables : {&OOVMSourceInfo::TypeInitialImage, &OOVMSourceInfo::TypeArrayDescriptors}) {
+            for (const auto& image : *tables) EXPECT_LE(image.size(), static_cast<std::size_t>(OOVMMEMORYSIZE));
+        }
+    }
+}
+
+TEST_F(ReproducerTest, PushesAndPopsStayInsideTheRunningThreadsStack) {
+    const std::int32_t start = OOVMSTACKSTART;
+    const std::int32_t end = OOVMSTACKSTART + OOVMMAXTHREADSTACKSIZE;
+    struct Case {
+        const char* file;
+        std::int32_t sp;  // where the set-up loop stands when the error stops it
+    };
+    const Case cases[] = {
+        {"interp_push_past_memory_end.ovs", end - 1},
+        {"interp_pop_below_memory_start.ovs", start - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Load(c.file)) << Errors();
+        EXPECT_EQ(RunToInitialState(), OOVMARRAYBOUNDSERROR);
+        EXPECT_EQ(I::ThreadWord(0, OOVMSTACKPOINTEROFFSET), c.sp);
+        // Nothing outside the stack was written: the words around it, the thread blocks and the
+        // control words are as the set-up left them.
+        EXPECT_EQ(I::memory[end], 0);
+        EXPECT_EQ(I::memory[start - 1], 0);
+        for (std::int32_t t = 0; t < 3; ++t) {
+            EXPECT_EQ(I::ThreadWord(t, OOVMTHREADNUMOFFSET), t);
+            EXPECT_EQ(I::ThreadWord(t, OOVMSTACKSTARTOFFSET), start + t * OOVMMAXTHREADSTACKSIZE);
+        }
+        EXPECT_EQ(I::memory[OOVMTHREADCOUNTPOS], 0);
+        reset_program();
+    }
+}
+
+TEST_F(ReproducerTest, TheStartUpRunReportsItsOwnError) {
+    ASSERT_TRUE(Load("interp_setup_npe_reported_as_deadlock.ovs")) << Errors();
+    EXPECT_EQ(RunToInitialState(), OOVMNULLPOINTERERROR);
+}
+
+TEST_F(ReproducerTest, Thread0StartedByTheSetUpCodeRunsItsBody) {
+    ASSERT_TRUE(Load("interp_threadstart_thread0_not_started.ovs")) << Errors();
+    const std::int32_t code = RunToInitialState();
+    EXPECT_NE(code, OOVMLIVELOCKERROR);
+    EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("done")], 1) << "the body of M::run ran";
+}
+
+TEST_F(ReproducerTest, ABoundedSymbolicInputLeavesNothingBehindAfterTheReset) {
+    // The sanitizer build's leak check is the judge: the bound conditions of the input must be
+    // freed by the next full reset.
+    ASSERT_TRUE(Load("interp_leak_symbolic_int_bounds.ovs")) << Errors();
+    // The program starts no thread: each run ends in a deadlock once the set-up is done.
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(RunToInitialState(), OOVMDEADLOCKERROR);
+    qmxwin::ManualClock clock;
+    const qmxwin::ScopedClock scoped(&clock);
+    I::ResetAll();
 }
 
 }  // namespace

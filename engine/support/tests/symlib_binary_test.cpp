@@ -180,6 +180,46 @@ TEST(SymlibBinary, WriterBufferGrowsInStepsOf25000) {
   symlib_symtab_free(t);
 }
 
+// A variable of speed none (a timer observer made through an extract) is written as the byte 0
+// and read back as none; the text form has no word for it and reads it back as fast.
+TEST(SymlibBinary, AVariableWithoutSpeedReadsBackInBothForms) {
+  TempDir dir;
+  symlib_symtab* t = symlib_symtab_new();
+  symlib_symtab_insert_type_integer(t, "i", nullptr, 0, 9);
+  symlib_object_extract* e = symlib_object_extract_new();
+  e->name = strdup("tm");
+  e->obj_class = SYMLIB_CLASS_VAR_DEFINITION;
+  e->object = SYMLIB_OBJECT_TIMER;
+  e->mode = SYMLIB_MODE_OBSERVER;
+  e->event_speed = SYMLIB_EVENT_NONE;
+  e->referenced = strdup("i");
+  symlib_object_extract_insert(t, e);
+  symlib_object_extract_free(e);
+  struct Case {
+    const char* what;
+    void (*write)(const char*, symlib_symtab*);
+    int speed;
+  };
+  const Case cases[] = {
+      {"binary", symlib_symtab_write_binary, SYMLIB_EVENT_NONE},
+      {"text", symlib_symtab_write_ascii, SYMLIB_EVENT_FAST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file(std::string("t.") + c.what);
+    c.write(path.c_str(), t);
+    symlib_symtab* back = symlib_symtab_read(path.c_str());
+    symlib_object* tm = symlib_symtab_find(back, "tm");
+    ASSERT_NE(tm, nullptr);
+    EXPECT_EQ(tm->obj_class, SYMLIB_CLASS_VAR_DEFINITION);
+    EXPECT_EQ(tm->object, SYMLIB_OBJECT_TIMER);
+    EXPECT_EQ(tm->mode, SYMLIB_MODE_OBSERVER);
+    EXPECT_EQ(tm->event_speed, c.speed);
+    symlib_symtab_free(back);
+  }
+  symlib_symtab_free(t);
+}
+
 TEST(SymlibBinaryDeathTest, RecordErrors) {
   TempDir dir;
   const char* rb = "(symlib_symtab_read_binary):\n";
@@ -223,7 +263,7 @@ TEST(SymlibBinaryDeathTest, RecordErrors) {
   cases.push_back({"nameless record", Body().str("").str("").byte(2).byte(2), -14,
                    std::string(rb) + "file \"" + dir.file("f.bin") +
                        "\" is damaged: object record without a name at offset 24"});
-  // The rules of the text reader: names, texts the text form can carry, speeds it has words for.
+  // The rules of the text reader: names and texts the text form can carry.
   const char* rd = "(symlib_symtab_read):\n";
   cases.push_back({"quote in a name", Body().str("a'b").str("").byte(2).byte(2), -15,
                    std::string(rd) + "illegal SMI-identifier \"a'b\""});
@@ -231,10 +271,6 @@ TEST(SymlibBinaryDeathTest, RecordErrors) {
                    -15, std::string(rd) + "illegal SMI-identifier \"\""});
   cases.push_back({"quote in a short name", Body().str("a").str("x'").byte(2).byte(2), -14,
                    std::string(rb) + "file \"" + dir.file("f.bin") + "\" is damaged: text with a quote or a line break before offset 31"});
-  cases.push_back({"speed 0",
-                   Body().str("i").str("").byte(2).byte(2).str("a").str("").byte(0).byte(0).byte(0)
-                       .str("i").str("").byte(0),
-                   -14, std::string(rb) + "unknown event 0 for class SYMLIB_CLASS_VAR_DEFINITION\n"});
   cases.push_back({"constant with an empty initial text",
                    Body().str("i").str("").byte(2).byte(2).str("k").str("").byte(0).byte(0).byte(10)
                        .str("i").str("").byte(1),

@@ -21,6 +21,33 @@ TEST(CodePage, Windows1252ByDefaultAndLatin1OnRequest) {
     ASSERT_TRUE(set_ansi_code_page(kCodePageWindows1252));
 }
 
+TEST(CodePage, FromUtf8OnlyWhatTheCodePageHolds) {
+    std::string out = "unchanged";
+    struct Case {
+        const char* utf8;
+        bool held;
+        const char* ansi;
+    };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"\xE2\x82\xAC\xC3\xA9\xC2\x81", true, "\x80\xE9\x81"},  // euro, e acute, unassigned 0x81
+        {"\xCE\xA9", false, ""},                                    // Greek omega
+        {"\xC3", false, ""},                                         // cut short
+        {"\xC0\xAF", false, ""},                                    // overlong '/'
+        {"\xF0\x9F\x98\x80", false, ""},                            // outside the code page
+    };
+    for (const auto& c : cases) {
+        out = "unchanged";
+        EXPECT_EQ(utf8_to_ansi(c.utf8, &out), c.held) << c.utf8;
+        EXPECT_EQ(out, c.held ? c.ansi : "unchanged");
+    }
+    ASSERT_TRUE(set_ansi_code_page(kCodePageLatin1));
+    EXPECT_FALSE(utf8_to_ansi("\xE2\x82\xAC", &out));  // no euro sign in Latin-1
+    EXPECT_TRUE(utf8_to_ansi("\xC2\x80", &out));
+    EXPECT_EQ(out, "\x80");
+    ASSERT_TRUE(set_ansi_code_page(kCodePageWindows1252));
+}
+
 TEST(PathJoin, JoinsWithOneSeparator) {
     EXPECT_EQ(path_join("/tmp/work", "anaerrors.txt"), "/tmp/work/anaerrors.txt");
     EXPECT_EQ(path_join("/tmp/work/", "exit.txt"), "/tmp/work/exit.txt");

@@ -66,5 +66,51 @@ TEST_F(WinFile, InjectedFaultsFailOnlyTheirPath) {
     std::fclose(f);
 }
 
+TEST_F(WinFile, RenameReplacesTheTargetUnlessAFaultStopsIt) {
+    for (const char* name : {"a.txt", "b.txt"}) {
+        std::FILE* f = file_open(at(name), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(name, f);
+        std::fclose(f);
+    }
+    set_file_fault(at("b.txt"), EACCES);
+    EXPECT_EQ(file_rename(at("a.txt"), at("b.txt")), EACCES);
+    EXPECT_TRUE(fs::exists(at("a.txt")));
+    set_file_fault(at("b.txt"), 0);
+    EXPECT_EQ(file_rename(at("a.txt"), at("b.txt")), 0);
+    EXPECT_FALSE(fs::exists(at("a.txt")));
+    EXPECT_EQ(fs::file_size(at("b.txt")), 5u);  // "a.txt" replaced the old content
+    EXPECT_EQ(file_rename(at("a.txt"), at("c.txt")), ENOENT);
+}
+
+TEST_F(WinFile, AWriteFaultLetsTheStreamOpenAndFailsItsWritesAndClose) {
+    set_write_fault(at("full.txt"), ENOSPC);
+    // Reading is not affected.
+    std::FILE* f = file_open(at("full.txt"), "r");
+    EXPECT_EQ(f, nullptr);  // the file does not exist yet
+    f = file_open(at("full.txt"), "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(fs::exists(at("full.txt")));
+    std::fputs("small", f);  // buffered: the failure comes with the flush
+    errno = 0;
+    EXPECT_NE(std::fflush(f), 0);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_NE(std::fclose(f), 0);
+
+    const std::string big(1 << 20, 'x');
+    f = file_open_update(at("full.txt"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_LT(std::fwrite(big.data(), 1, big.size(), f), big.size());
+    EXPECT_NE(std::fclose(f), 0);
+    EXPECT_EQ(fs::file_size(at("full.txt")), 0u);
+
+    set_write_fault(at("full.txt"), 0);
+    f = file_open(at("full.txt"), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("ok", f);
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(fs::file_size(at("full.txt")), 2u);
+}
+
 }  // namespace
 }  // namespace qmxwin

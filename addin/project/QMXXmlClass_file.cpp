@@ -1,0 +1,489 @@
+// Reading and writing the add-in's XML dialect.
+//
+// The reader only has to read back what the writer writes: a text stands on a line of its own,
+// comments are "/* */", and the tokenizer works line by line. A construct that does not end on its
+// line is joined with the next line (a blank between) and tokenized again; what can never be
+// completed is dropped at the end of the file. Known losses of the dialect, kept because the files
+// depend on them: a line break inside a text becomes a blank, a "/*" inside a text is read back as
+// a comment, entity references are decoded one after another over the whole text, attribute values
+// are not decoded.
+#include <string_view>
+
+#include "QMXFileUtil.h"
+#include "QMXXmlClass.h"
+#include "win_file.h"
+
+namespace {
+
+constexpr std::size_t kWriteChunk = 1 << 16;
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+void TrimInPlace(std::string& s) {
+    std::size_t end = s.size();
+    while (end > 0 && IsWhite(s[end - 1])) --end;
+    s.resize(end);
+    std::size_t begin = 0;
+    while (begin < s.size() && IsWhite(s[begin])) ++begin;
+    if (begin > 0) s.erase(0, begin);
+}
+
+// Replaces every what by with, left to right, in one pass.
+void ReplaceEvery(std::string& text, std::string_view what, char with) {
+    std::size_t at = text.find(what);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    while (at != std::string::npos) {
+        out.append(text, from, at - from);
+        out += with;
+        from = at + what.size();
+        at = text.find(what, from);
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+}
+
+// Each reference is replaced over the whole text before the next one, so "&amp;lt;" gives "<".
+void DecodeEntities(std::string& text) {
+    if (text.find('&') == std::string::npos) return;
+    ReplaceEvery(text, "&amp;", '&');
+    ReplaceEvery(text, "&apos;", '\'');
+    ReplaceEvery(text, "&lt;", '<');
+    ReplaceEvery(text, "&gt;", '>');
+    ReplaceEvery(text, "&quot;", '"');
+}
+
+bool IsEntityAt(std::string_view value, std::size_t at) {
+    const std::string_view rest = value.substr(at);
+    for (std::string_view name : {"amp;", "apos;", "lt;", "gt;", "quot;"}) {
+        if (rest.substr(0, name.size()) == name) return true;
+    }
+    return false;
+}
+
+// An "&" that starts an entity reference passes; every other one becomes "&amp;".
+void AppendEscaped(std::string& out, std::string_view value) {
+    if (value.find_first_of("&'<>\"") == std::string_view::npos) {
+        out.append(value);
+        return;
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        switch (const char c = value[i]) {
+            case '&': out += IsEntityAt(value, i + 1) ? "&" : "&amp;"; break;
+            case '\'': out += "&apos;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c; break;
+        }
+    }
+}
+
+}  // namespace
+
+// The tokenizer and the builder of a document being loaded.
+class QMXXmlReader {
+public:
+    explicit QMXXmlReader(QMXXmlClass& doc) : doc_(doc), open_(doc.root_) {}
+
+    // Reads one line (without its line end).
+    void ReadLine(std::string_view line);
+
+private:
+    enum Kind {
+        kTagEnd = 0,       // ">" closing a start tag with attributes
+        kEmptyElement = 1,
+        kStartTag = 2,
+        kEndTag = 3,
+        kAttribute = 4,
+        kText = 5,
+        kComment = 6,
+        kDeclaration = 7,  // "<!DOCTYPE ...>", "<!-- -->": dropped
+        kInstruction = 8,
+        kIncomplete = 9,   // joined with the next line
+        kEmptyTagEnd = 10, // "/>" after a blank in a start tag
+    };
+    // How a line is read, decided by its first characters and the previous token.
+    enum Mode { kModeDeclaration, kModeComment, kModeEndTag, kModeStartTag, kModeAttribute, kModeText };
+
+    struct Token {
+        int kind = kTagEnd;
+        bool tag_closed = false;      // no attribute follows in the current start tag
+        bool element_closed = false;  // the start tag ended with "/>"
+        std::string text;
+        std::string value;
+    };
+
+    Mode ModeOf(std::string_view s) const;
+    // Takes the next token from the front of line; joined tells that line is the incomplete
+    // construct of the previous line with this line appended.
+    Token Next(std::string_view& line, bool joined);
+    void Act(Token& token);
+    QMXXmlNode* Append(QMXXmlNodeType type);
+
+    QMXXmlClass& doc_;
+    QMXXmlNode* open_;
+    Token previous_;
+    // The text of an incomplete construct and the line it is joined with.
+    std::string joined_;
+    // The mode in which the incomplete construct was scanned, and how far: the scan of the joined
+    // line starts near there instead of from the front, so a long construct is scanned once.
+    Mode pending_mode_ = kModeText;
+    std::size_t pending_scanned_ = 0;
+};
+
+void QMXXmlReader::ReadLine(std::string_view line) {
+    line = TrimLeft(line);
+    if (line.empty()) return;
+    bool joined = false;
+    if (previous_.kind == kIncomplete) {
+        joined_.swap(previous_.text);
+        joined_ += ' ';
+        joined_.append(line);
+        line = joined_;
+        joined = true;
+    }
+    while (!line.empty()) {
+        Token token = Next(line, joined);
+        joined = false;
+        TrimInPlace(token.text);
+        TrimInPlace(token.value);
+        if (token.kind == kIncomplete) pending_scanned_ = token.text.size();
+        Act(token);
+        line = TrimLeft(line);
+        previous_ = std::move(token);
+    }
+}
+
+QMXXmlReader::Mode QMXXmlReader::ModeOf(std::string_view s) const {
+    if (s.size() >= 2) {
+        if (s[0] == '<' && s[1] != '/' && !IsLetter(s[1]) && s[1] != '_') return kModeDeclaration;
+        if (s[0] == '/' && s[1] == '*') return kModeComment;
+        if (s[0] == '<' && s[1] == '/') return kModeEndTag;
+    }
+    if (s[0] == '<') return kModeStartTag;
+    if ((previous_.kind == kStartTag || previous_.kind == kAttribute) && !previous_.tag_closed) return kModeAttribute;
+    return kModeText;
+}
+
+QMXXmlReader::Token QMXXmlReader::Next(std::string_view& line, bool joined) {
+    Token t;
+    std::size_t p = 0;
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t' || line[p] == '\r' || line[p] == '\n')) ++p;
+    const std::string_view s = line.substr(p);
+    const Mode mode = ModeOf(s);
+    // Where a scan that begins at start may begin: a joined line in the same mode was scanned up
+    // to the end of its first part already (a match can only begin in its last two characters).
+    auto from = [&](std::size_t start) {
+        if (!joined || mode != pending_mode_ || pending_scanned_ < 2) return start;
+        return std::max(start, pending_scanned_ - 2);
+    };
+    auto consume = [&](std::size_t n) { line = s.substr(n); };
+    auto incomplete = [&]() {
+        t.kind = kIncomplete;
+        if (joined && s.data() == joined_.data() && s.size() == joined_.size()) {
+            t.text.swap(joined_);  // the whole joined line: no copy
+        } else {
+            t.text.assign(s);
+        }
+        pending_mode_ = mode;
+        line = std::string_view();
+        return std::move(t);
+    };
+    constexpr auto npos = std::string_view::npos;
+
+    switch (mode) {
+        case kModeDeclaration: {
+            const std::size_t close = s.find('>', from(2));
+            if (close == npos) return incomplete();
+            if (s[1] == '?') {
+                t.kind = kInstruction;
+                if (close > 3) t.text.assign(s.substr(2, close - 3));
+            } else {
+                t.kind = kDeclaration;
+            }
+            consume(close + 1);
+            return t;
+        }
+        case kModeComment: {
+            const std::size_t close = s.find("*/", from(1));
+            if (close == npos) return incomplete();
+            t.kind = kComment;
+            if (close > 2) t.text.assign(s.substr(2, close - 2));
+            consume(close + 2);
+            return t;
+        }
+        case kModeEndTag: {
+            const std::size_t close = s.find('>', from(2));
+            if (close == npos) return incomplete();
+            t.kind = kEndTag;
+            t.text.assign(s.substr(2, close - 2));
+            consume(close + 1);
+            return t;
+        }
+        case kModeStartTag: {
+            const std::size_t stop = s.find_first_of("> ", from(1));
+            if (stop == npos) return incomplete();
+            t.kind = kStartTag;
+            if (s[stop] == '>' && s[stop - 1] == '/' && stop >= 2) {
+                t.kind = kEmptyElement;
+                t.text.assign(s.substr(1, stop - 2));
+            } else {
+                t.text.assign(s.substr(1, stop - 1));
+                t.tag_closed = s[stop] == '>';
+            }
+            consume(stop + 1);
+            return t;
+        }
+        case kModeAttribute: {
+            if (s[0] == '>') {
+                t.kind = kTagEnd;
+                consume(1);
+                return t;
+            }
+            if (s.size() >= 2 && s[0] == '/' && s[1] == '>') {
+                t.kind = kEmptyTagEnd;
+                consume(2);
+                return t;
+            }
+            const std::size_t stop = s.find_first_of("= >");
+            if (stop == npos) return incomplete();
+            if (s[stop] != '=') {
+                // A word without "=": an attribute without value.
+                t.kind = kAttribute;
+                t.value = "_NOVALUE_";
+                if (s[stop] == ' ') {
+                    t.text.assign(s.substr(0, stop));
+                } else if (stop >= 1 && s[stop - 1] == '/') {
+                    t.text.assign(s.substr(0, stop - 1));
+                    t.tag_closed = t.element_closed = true;
+                } else {
+                    t.text.assign(s.substr(0, stop));
+                    t.tag_closed = true;
+                }
+                consume(stop + 1);
+                return t;
+            }
+            // The character after "=" opens the value, whatever it is; a value in single quotes
+            // ends at a single quote, any other at a double quote not preceded by a backslash.
+            if (stop + 1 >= s.size()) return incomplete();
+            const char quote = s[stop + 1] == '\'' ? '\'' : '"';
+            std::size_t close = stop + 2;
+            for (;;) {
+                close = s.find(quote, close);
+                if (close == npos || s[close - 1] != '\\') break;
+                ++close;
+            }
+            if (close == npos) return incomplete();
+            const std::size_t after = close + 1;
+            std::size_t end;
+            if (after < s.size() && s[after] == ' ') {
+                end = after + 1;
+            } else if (after < s.size() && s[after] == '>') {
+                t.tag_closed = true;
+                end = after + 1;
+            } else if (after + 1 < s.size() && s[after] == '/' && s[after + 1] == '>') {
+                t.tag_closed = t.element_closed = true;
+                end = after + 2;
+            } else {
+                t.tag_closed = t.element_closed = false;
+                return incomplete();
+            }
+            t.kind = kAttribute;
+            t.text.assign(s.substr(0, stop));
+            t.value.assign(s.substr(stop + 2, close - stop - 2));
+            consume(end);
+            return t;
+        }
+        case kModeText: {
+            std::size_t at = from(0);
+            for (;;) {
+                at = s.find_first_of("</", at);
+                if (at == npos || s[at] == '<' || (at + 1 < s.size() && s[at + 1] == '*')) break;
+                ++at;
+            }
+            if (at == npos || at + 1 >= s.size()) return incomplete();
+            t.kind = kText;
+            t.text.assign(s.substr(0, at));
+            DecodeEntities(t.text);
+            consume(at);
+            return t;
+        }
+    }
+    return incomplete();
+}
+
+QMXXmlNode* QMXXmlReader::Append(QMXXmlNodeType type) {
+    auto* node = new QMXXmlNode(type);
+    open_->AppendChild(node);
+    return node;
+}
+
+void QMXXmlReader::Act(Token& token) {
+    switch (token.kind) {
+        case kEmptyElement:
+            Append(ELEMENT)->name_.swap(token.text);
+            break;
+        case kStartTag: {
+            QMXXmlNode* element = Append(ELEMENT);
+            element->name_.swap(token.text);
+            open_ = element;
+            break;
+        }
+        case kEndTag:
+        case kEmptyTagEnd:
+            // An end tag closes the open element whatever its name; at the root it is ignored.
+            if (open_->parent_ != nullptr) open_ = open_->parent_;
+            break;
+        case kAttribute: {
+            QMXXmlNode* attribute = Append(ATTRIBUTE);
+            attribute->name_ = token.text;
+            attribute->value_ = token.value;
+            if (attribute->name_ == "id") doc_.SetIdEntry(attribute->value_, open_);
+            if (token.element_closed && open_->parent_ != nullptr) open_ = open_->parent_;
+            break;
+        }
+        case kText:
+            Append(TEXT)->value_.swap(token.text);
+            break;
+        case kComment:
+            Append(COMMENT)->value_.swap(token.text);
+            break;
+        case kInstruction:
+            if (token.text.compare(0, 4, "xml ") != 0) Append(PROCESSING_INSTRUCTION)->value_.swap(token.text);
+            break;
+        default:
+            break;
+    }
+}
+
+std::unique_ptr<QMXXmlClass> QMXXmlClass::Load(const std::string& path) {
+    std::unique_ptr<QMXTextFile> file = OpenStdioFileForReading(path, false, 3);
+    if (!file) return nullptr;
+    auto doc = std::make_unique<QMXXmlClass>();
+    doc->file_name_ = path;
+    QMXXmlReader reader(*doc);
+    std::string line;
+    while (file->ReadString(line)) reader.ReadLine(line);
+    file->Close();
+    return doc;
+}
+
+// ---- Writing ----
+
+namespace {
+
+// Collects the text and writes it in chunks; remembers the first failed write.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(QMXTextFile& file) : file_(file) { out_.reserve(kWriteChunk + 4096); }
+    std::string& out() { return out_; }
+    void MaybeFlush() {
+        if (out_.size() >= kWriteChunk) Flush();
+    }
+    void Flush() {
+        if (!out_.empty() && !file_.WriteString(out_)) ok_ = false;
+        out_.clear();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QMXTextFile& file_;
+    std::string out_;
+    bool ok_ = true;
+};
+
+bool HasContent(const QMXXmlNode* element) {
+    for (const QMXXmlNode* c = element->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+        if (c->GetType() != ATTRIBUTE) return true;
+    }
+    return false;
+}
+
+void WriteTree(const QMXXmlNode& root, ChunkWriter& writer) {
+    std::string& out = writer.out();
+    auto indent = [&out](int depth) { out.append(static_cast<std::size_t>(depth), '\t'); };
+    QMXXmlWalk(
+        root,
+        [&](const QMXXmlNode* node, int depth) {
+            switch (node->GetType()) {
+                case ELEMENT: {
+                    indent(depth);
+                    out += '<';
+                    out += node->GetName();
+                    for (const QMXXmlNode* a = node->GetFirstChild(); a != nullptr; a = a->GetNextSibling()) {
+                        if (a->GetType() != ATTRIBUTE) continue;
+                        out += ' ';
+                        out += a->GetName();
+                        out += "=\"";
+                        AppendEscaped(out, a->GetValue());
+                        out += '"';
+                    }
+                    const bool content = HasContent(node);
+                    out += content ? ">\n" : "/>\n";
+                    writer.MaybeFlush();
+                    return content;
+                }
+                case TEXT:
+                    indent(depth);
+                    AppendEscaped(out, node->GetValue());
+                    out += '\n';
+                    break;
+                case COMMENT:
+                    indent(depth);
+                    out += "/* ";
+                    out += node->GetValue();
+                    out += " */\n";
+                    break;
+                case PROCESSING_INSTRUCTION:
+                    indent(depth);
+                    out += "<? ";
+                    out += node->GetValue();
+                    out += " ?>\n";
+                    break;
+                default:  // root and attribute nodes are not written on their own
+                    return false;
+            }
+            writer.MaybeFlush();
+            return true;
+        },
+        [&](const QMXXmlNode* node, int depth) {
+            if (node->GetType() != ELEMENT) return;
+            indent(depth);
+            out += "</";
+            out += node->GetName();
+            out += ">\n";
+            writer.MaybeFlush();
+        });
+}
+
+}  // namespace
+
+bool QMXXmlClass::Save(const std::string& path) {
+    const std::string& target = path.empty() ? file_name_ : path;
+    if (target.empty()) return false;
+    // The old file is replaced only by a completely written new one.
+    const std::string temp = target + ".tmp";
+    std::unique_ptr<QMXTextFile> file = OpenStdioFileForWriting(temp, false, 3);
+    if (!file) return false;
+
+    ChunkWriter writer(*file);
+    writer.out() += "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n";
+    if (!dtd_name_.empty() && root_->first_child_ != nullptr) {
+        writer.out() += "<!DOCTYPE " + root_->first_child_->name_ + " SYSTEM \"" + dtd_name_ + "\">\n";
+    }
+    WriteTree(*root_, writer);
+    writer.Flush();
+    const bool closed = file->Close();
+    if (writer.ok() && closed && qmxwin::file_rename(temp, target) == 0) return true;
+    qmxwin::file_remove(temp);
+    return false;
+}

@@ -1,0 +1,193 @@
+// Successor generation: one stored state expanded into the states one scheduling step away.
+//
+// A successor is one step of one enabled thread, with one outcome where the thread stands on a
+// choice, run on to the next choice and handed to the store, which keeps it (new) or drops it
+// (duplicate) and puts the machine back into the expanded state. Between two successors only the
+// words of the step move: every word the step writes is in the change set, the frame's own
+// writes (the thread made current and RUNNING, the status fix after the run) included, so the
+// store saves exactly them with a new state and takes exactly them back.
+//
+// The thread's status after its step is always RUNNABLE (the status fix), whatever the thread was
+// before, so that one state reached along two paths hashes alike.
+#include <cstdint>
+#include <vector>
+
+#include "OOVMSourceInfo.h"
+#include "interp_handlers.h"
+#include "profile_clock.h"
+#include "random_streams.h"
+#include "state_store.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+// The threads to expand (a copy: the runs refill enabledThreads).
+std::vector<std::int32_t> working_threads;
+
+inline OOVMInstruction fetch(std::int32_t pc) {
+    if (I::program != nullptr && static_cast<std::uint32_t>(pc) <= static_cast<std::uint32_t>(I::programLength)) {
+        return I::program[pc];
+    }
+    OOVMInstruction none;
+    none.opcode = -1;
+    return none;
+}
+
+bool is_condition(std::int32_t op) { return op >= OOIFI && op <= OOIFORI; }
+bool is_indexed_read(std::int32_t op) {
+    return op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
+}
+
+// Writes thread t's status word and registers it, whatever the tracking switches say.
+void put_status(std::int32_t t, std::int32_t status) {
+    const std::int32_t a = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
+    I::memory[a] = status;
+    AddressMap::Insert(a);
+}
+
+// One expansion: the expanded state and what every successor shares.
+class Expansion {
+public:
+    Expansion(std::int32_t state, std::vector<std::int32_t>& successors, SmiExpr* parentPath, std::int32_t seed)
+        : state_(state), successors_(successors), parentPath_(parentPath), seed_(seed) {}
+
+    // Thread t, made current, stands at pc: expands its choice or makes its plain step. The
+    // machine holds the expanded state again afterwards.
+    void ExpandThread(std::int32_t t) {
+        Enter(t);
+        const OOVMInstruction instruction = fetch(I::pc);
+        const std::int32_t op = instruction.opcode;
+        if (op == OONONDETI) {
+            // A count of 0 or below gives no successor.
+            const std::int32_t n = I::memory[I::sp];
+            for (std::int32_t v = 0; v < n; ++v) Choose(t, instruction, v);
+        } else if (op == OONONDETBOOL) {
+            Choose(t, instruction, 0);
+            Choose(t, instruction, 1);
+        } else if (is_indexed_read(op) && I::flags[I::sp] != nullptr) {
+            ExpandIndex(t, instruction);
+        } else if (TwoWay(instruction)) {
+            Choose(t, instruction, 0);
+            Choose(t, instruction, 1);
+        } else {
+            // A check that gave up left its error: the state is stored as it is, the instruction
+            // not executed, as the run to the next choice stops in front of it.
+            if (I::memory[OOVMERRORPOS] == 0) I::ExecuteStep(instruction, StepVariant::Successors);
+            Finish(t, -1);
+        }
+        if (entered_) Abandon();
+    }
+
+private:
+    // Empties the step records, makes t current and RUNNING (a NOTIFIED thread stays so) and
+    // seeds random stream 2.
+    void Enter(std::int32_t t) {
+        AddressMap::Clear();
+        I::FlagChangeSet.Clear();
+        I::objectEventLog.clear();
+        if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
+        I::rescheduleRequested = 0;
+        I::SwitchToThread(t);
+        if (I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) != ThreadStatus::NOTIFIED) put_status(t, ThreadStatus::RUNNING);
+        rng2_seed(seed_);
+        entered_ = true;
+    }
+
+    // After the step of thread t with the choice: the run to the next choice (none from an error
+    // state), the status fix, the store, and the step's symbolic bookkeeping taken back.
+    void Finish(std::int32_t t, std::int32_t choice) {
+        if (I::memory[OOVMERRORPOS] == 0) I::RunToNextChoice();
+        const std::int32_t current = I::currentThread;
+        if (I::ThreadWord(current, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
+            put_status(current, ThreadStatus::RUNNABLE);
+        }
+        I::StoreSuccessorState(t, choice, state_, successors_, parentPath_);
+        I::RollbackStepSymbolics();
+        entered_ = false;
+    }
+
+    // An entry that made no successor: its words go back to those of the expanded state.
+    void Abandon() {
+        AddressMap::ForEach([](std::int32_t a) { I::memory[a] = I::memoryBackup[a]; });
+        AddressMap::Clear();
+        entered_ = false;
+    }
+
+    // A symbolic branch or assertion with both outcomes feasible.
+    static bool TwoWay(const OOVMInstruction& instruction) {
+        const std::int32_t op = instruction.opcode;
+        if (is_condition(op)) {
+            if (I::flags[I::sp] == nullptr && (I::sp <= 0 || I::flags[I::sp - 1] == nullptr)) {
+                I::branchDecision = -1;
+                return false;
+            }
+            return I::CheckSymConstraint(instruction) != 0;
+        }
+        return op == OOASSERT && I::flags[I::sp] != nullptr && I::CheckSymAssertion() != 0;
+    }
+
+    // One outcome of a branch, an assertion or a choice instruction, executed by PostStep.
+    void Choose(std::int32_t t, const OOVMInstruction& instruction, std::int32_t outcome) {
+        if (!entered_) Enter(t);
+        I::PostStep(instruction, outcome);
+        Finish(t, outcome);
+    }
+
+    // The read's index fixed to every value the read accepts that the path allows, ascending; an
+    // array in a frame takes only the first such value. No extent to go by: index 0 only.
+    void ExpandIndex(std::int32_t t, const OOVMInstruction& instruction) {
+        IndexRange range = accepted_index_range(instruction);
+        if (!range.known) range.first = range.last = 0;
+        for (std::int64_t v = range.first; v <= range.last; ++v) {
+            if (!entered_) Enter(t);
+            const auto value = static_cast<std::int32_t>(v);
+            SmiExpr* equation = I::IndexEquation(value);
+            if (I::ConditionFeasible(equation) != 1) {
+                smi_expr_free(smi_expr_right_get(equation));
+                I::FreeNode(equation);
+                continue;
+            }
+            I::FixSymbolicIndex(equation, value);
+            Finish(t, value);
+            if (range.frame) return;
+        }
+    }
+
+    std::int32_t state_;
+    std::vector<std::int32_t>& successors_;
+    SmiExpr* parentPath_;
+    std::int32_t seed_;
+    bool entered_ = false;
+};
+
+}  // namespace
+
+std::int32_t OOVMInterpreter::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
+    const std::int64_t started = profile_ticks();
+    if (memory == nullptr) return 1;
+    const std::int32_t savedPc = pc, savedSp = sp, savedFp = fp, savedThread = currentThread;
+
+    ComputeEnabledThreads();
+    working_threads.assign(enabledThreads.begin(), enabledThreads.begin() + enabledThreadCount);
+    SmiExpr* parentPath = pathCondition;
+    ResetSymbolicVariables();
+    CollectSymbolIds(parentPath);
+    RebuildConditionSets(parentPath);
+    const OOVMStateRecord* record = StateRecord(state);
+    const std::int32_t depth = record != nullptr ? record->depth : 0;
+
+    Expansion expansion(state, successors, parentPath, depth + 2);
+    for (std::int32_t t : working_threads) expansion.ExpandThread(t);
+
+    // The registers of the expanded state (the runs left those of their last successor), and
+    // nothing of the last step in the step records.
+    pc = savedPc;
+    sp = savedSp;
+    fp = savedFp;
+    currentThread = savedThread;
+    LoadStackBounds();
+    ResetChangeTracking();
+    successorGenerationTicks += profile_ticks() - started;
+    return 1;
+}

@@ -1,0 +1,290 @@
+// The application object of the in-memory tool, and the model around it.
+#include "host_model.h"
+#include "host_internal.h"
+
+namespace qmxhost {
+
+namespace {
+
+const char* const kPredefinedTypes[] = {
+    "int",       "char",       "bool",        "double",         "float",          "void",
+    "long",      "short",      "unsigned int", "unsigned char", "unsigned long",  "long long",
+    "OMString",  "RhpString",  "RhpInteger",  "RhpReal",        "RhpBoolean",     "RhpCharacter",
+    "RhpVoid",   "RhpAddress", "RhpPositive", "RhpUnlimitedNatural",
+};
+
+class HostApplication final : public IRPApplication {
+public:
+    HostApplication(std::shared_ptr<HostShared> shared, std::shared_ptr<HostRoots> roots)
+        : shared_(std::move(shared)), roots_(std::move(roots)) {}
+
+    RPStatus QueryInterface(const RPIID& iid, std::shared_ptr<void>* out) override {
+        if (out == nullptr)
+            return RP_E_POINTER;
+        out->reset();
+        if (iid == IRPApplication::IID || iid == IRPUnknown::IID) {
+            *out = std::shared_ptr<void>(weakSelf.lock(),
+                                         static_cast<void*>(static_cast<IRPApplication*>(this)));
+            return RP_S_OK;
+        }
+        return RP_E_NOINTERFACE;
+    }
+
+    RPStatus activeProject(std::shared_ptr<IRPProject>* project) override {
+        Enter e(this, "activeProject", project);
+        if (e.status != RP_S_OK)
+            return e.status;
+        auto p = shared_->project.lock();
+        *project = p ? p->as<IRPProject>() : nullptr;
+        return RP_S_OK;
+    }
+    RPStatus version(std::string* text) override {
+        Enter e(this, "version", text);
+        if (e.status != RP_S_OK)
+            return e.status;
+        *text = shared_->version;
+        return RP_S_OK;
+    }
+    RPStatus buildNo(std::string* text) override {
+        Enter e(this, "buildNo", text);
+        if (e.status != RP_S_OK)
+            return e.status;
+        *text = shared_->buildNo;
+        return RP_S_OK;
+    }
+    RPStatus generate() override { return build("generate"); }
+    RPStatus regenerate() override { return build("regenerate"); }
+    RPStatus make() override { return build("make"); }
+
+    RPStatus setComponent(const std::string& fullPathName) override {
+        Enter e(this, "setComponent", this);
+        if (e.status != RP_S_OK)
+            return e.status;
+        shared_->hooks.record("setComponent " + fullPathName);
+        auto project = shared_->project.lock();
+        if (!project)
+            return RP_E_FAIL;
+        std::vector<HostElementPtr> all;
+        project->collectDescendants(all);
+        for (const auto& c : all)
+            if (c->metaClass() == "Component" && c->fullPath() == fullPathName) {
+                shared_->activeComponent = c;
+                // The active configuration always belongs to the active component.
+                auto active = shared_->activeConfiguration.lock();
+                if (!active || active->owner() != c) {
+                    shared_->activeConfiguration.reset();
+                    for (const auto& k : c->children())
+                        if (k->metaClass() == "Configuration") {
+                            shared_->activeConfiguration = k;
+                            break;
+                        }
+                }
+                return RP_S_OK;
+            }
+        return RP_E_FAIL;
+    }
+    RPStatus setConfiguration(const std::string& name) override {
+        Enter e(this, "setConfiguration", this);
+        if (e.status != RP_S_OK)
+            return e.status;
+        shared_->hooks.record("setConfiguration " + name);
+        auto component = shared_->activeComponent.lock();
+        if (!component || component->deleted())
+            return RP_E_FAIL;
+        for (const auto& k : component->children())
+            if (k->metaClass() == "Configuration" && k->name() == name) {
+                shared_->activeConfiguration = k;
+                return RP_S_OK;
+            }
+        return RP_E_FAIL;
+    }
+    RPStatus getSelectedElement(RPModelElementPtr* element) override {
+        Enter e(this, "getSelectedElement", element);
+        if (e.status != RP_S_OK)
+            return e.status;
+        auto s = shared_->selected.lock();
+        *element = s && !s->deleted() ? s->as<IRPModelElement>() : nullptr;
+        return RP_S_OK;
+    }
+    RPStatus highLightElement(const RPModelElementPtr& element) override {
+        Enter e(this, "highLightElement", element.get());
+        if (e.status != RP_S_OK)
+            return e.status;
+        auto target = hostElementOf(element);
+        if (!target || target->deleted())
+            return RP_E_FAIL;
+        shared_->hooks.record("highLightElement " + target->fullPath());
+        return RP_S_OK;
+    }
+    RPStatus getOMROOT(std::string* folder) override {
+        Enter e(this, "getOMROOT", folder);
+        if (e.status != RP_S_OK)
+            return e.status;
+        if (!shared_->hasOmroot) {
+            folder->clear();
+            return RP_E_FAIL;
+        }
+        *folder = shared_->omroot;
+        return RP_S_OK;
+    }
+    RPStatus writeToOutputWindow(const std::string& pane, const std::string& text) override {
+        Enter e(this, "writeToOutputWindow", this);
+        if (e.status != RP_S_OK)
+            return e.status;
+        shared_->output.emplace_back(pane, text);
+        shared_->hooks.record("writeToOutputWindow " + pane + "|" + text);
+        if (shared_->hooks.onOutput)
+            shared_->hooks.onOutput(pane, text);
+        return RP_S_OK;
+    }
+    RPStatus clearOutputWindow(const std::string& pane) override {
+        Enter e(this, "clearOutputWindow", this);
+        if (e.status != RP_S_OK)
+            return e.status;
+        shared_->output.clear();
+        shared_->hooks.record("clearOutputWindow " + pane);
+        return RP_S_OK;
+    }
+
+    std::weak_ptr<HostApplication> weakSelf;
+
+private:
+    // Takes the lock, counts the call and answers a fault or a null out-parameter.
+    struct Enter {
+        template <class Out>
+        Enter(HostApplication* app, const char* operation, const Out* out)
+            : lock(app->shared_->mutex) {
+            status = app->shared_->hooks.enter(operation, static_cast<IRPUnknown*>(app));
+            if (status == RP_S_OK && out == nullptr)
+                status = RP_E_POINTER;
+        }
+        std::lock_guard<std::recursive_mutex> lock;
+        RPStatus status;
+    };
+
+    RPStatus build(const char* operation) {
+        Enter e(this, operation, this);
+        if (e.status != RP_S_OK)
+            return e.status;
+        auto configuration = shared_->activeConfiguration.lock();
+        if (!configuration || configuration->deleted())
+            return RP_E_FAIL;
+        HostBuildRequest request;
+        request.operation = operation;
+        request.configuration = configuration->fullPath();
+        configuration->getDirectory(1, &request.folder);
+        shared_->hooks.record(std::string(operation) + " " + request.configuration);
+        RPStatus status = shared_->hooks.onBuild ? shared_->hooks.onBuild(request) : RP_S_OK;
+        if (RPSucceeded(status) && request.operation != "make")
+            configuration->setAttribute("codeState", "0");
+        return status;
+    }
+
+    std::shared_ptr<HostShared> shared_;
+    std::shared_ptr<HostRoots> roots_;
+};
+
+}  // namespace
+
+HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
+    shared_->modelFolder = ".";
+    roots_ = std::make_shared<HostRoots>();
+    roots_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
+    shared_->predefinedTypes = roots_->predefinedTypes;
+    for (const char* name : kPredefinedTypes) {
+        auto type = std::make_shared<HostElement>(shared_, "Type", name);
+        type->setAttribute("decl", name);
+        type->markPredefined();
+        roots_->predefinedTypes->adopt(type);
+        type->setGuid(makeGuid("Type", type->fullPath(), 0));
+    }
+    roots_->profile = std::make_shared<HostElement>(shared_, "Package", "Profile");
+    shared_->profile = roots_->profile;
+    auto application = std::make_shared<HostApplication>(shared_, roots_);
+    application->weakSelf = application;
+    application_ = application;
+}
+
+std::shared_ptr<HostModel> HostModel::create(const std::string& projectName) {
+    std::shared_ptr<HostModel> model(new HostModel());
+    model->project_ = std::make_shared<HostElement>(model->shared_, "Project", projectName);
+    model->roots_->project = model->project_;
+    model->project_->setGuid(makeGuid("Project", projectName, 0));
+    model->shared_->project = model->project_;
+    return model;
+}
+
+RPApplicationPtr HostModel::application() const { return application_; }
+
+std::shared_ptr<IRPProject> HostModel::project() const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    auto p = shared_->project.lock();
+    return p ? p->as<IRPProject>() : nullptr;
+}
+
+HostElementPtr HostModel::projectElement() const { return project_; }
+
+HostElementPtr HostModel::find(const std::string& fullPath, const std::string& metaClass) const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    std::vector<HostElementPtr> all;
+    if (project_) {
+        if (project_->fullPath() == fullPath && metaClassMatches("Project", metaClass))
+            return project_;
+        project_->collectDescendants(all);
+    }
+    for (const auto& e : all)
+        if (e->fullPath() == fullPath && metaClassMatches(e->metaClass(), metaClass))
+            return e;
+    for (const auto& t : roots_->predefinedTypes->children())
+        if ((t->name() == fullPath || t->fullPath() == fullPath) &&
+            metaClassMatches(t->metaClass(), metaClass))
+            return t;
+    return nullptr;
+}
+
+HostElementPtr HostModel::add(const HostElementPtr& owner, const std::string& metaClass,
+                              const std::string& name) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    return (owner ? owner : project_)->addChild(metaClass, name);
+}
+
+void HostModel::setVersion(const std::string& version, const std::string& buildNo) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    shared_->version = version;
+    shared_->buildNo = buildNo;
+}
+
+void HostModel::setOmroot(const std::string& folder) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    shared_->omroot = folder;
+    shared_->hasOmroot = !folder.empty();
+}
+
+void HostModel::setSelected(const HostElementPtr& element) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    shared_->selected = element;
+}
+
+bool HostModel::setActiveConfiguration(const HostElementPtr& configuration) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    if (!configuration || configuration->metaClass() != "Configuration")
+        return false;
+    auto component = configuration->owner();
+    if (!component || component->metaClass() != "Component")
+        return false;
+    shared_->activeComponent = component;
+    shared_->activeConfiguration = configuration;
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> HostModel::output() const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    return shared_->output;
+}
+
+void HostModel::closeProject() {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    shared_->project.reset();
+}
+
+}  // namespace qmxhost

@@ -1,0 +1,36 @@
+// What the parts of the in-memory model share and nobody else uses: the metaclass families, the
+// interfaces each metaclass answers, stable GUIDs, and the entry of every host operation.
+#pragma once
+
+#include "RPInterfaces.h"
+
+#include <string>
+
+namespace qmxhost {
+
+bool isChart(const std::string& metaClass);      // Statechart, ActivityDiagram
+bool isChartNode(const std::string& metaClass);  // states and activity nodes
+bool isConnector(const std::string& metaClass);
+bool isTransition(const std::string& metaClass);
+bool isClassifier(const std::string& metaClass);  // Class, Actor, UseCase, Type
+bool metaClassSupports(const std::string& metaClass, const RPIID& iid);
+// A metaclass asked for matches the element's: equal, empty (any), or "Reception" for an
+// event reception.
+bool metaClassMatches(const std::string& elementMetaClass, const std::string& asked);
+
+// A UUID-shaped text from a stable hash of the metaclass, the path and a salt.
+std::string makeGuid(const std::string& metaClass, const std::string& path, unsigned salt);
+
+}  // namespace qmxhost
+
+// Opens a host operation of HostElement: takes the model's lock, counts the call and answers a
+// fault, a deleted element or a null out-parameter.
+#define HOST_ENTER(operation, out)                                                    \
+    std::lock_guard<std::recursive_mutex> hostLock_(shared_->mutex);                  \
+    if (RPStatus entered_ = enter(operation, (out) != nullptr); entered_ != RP_S_OK) \
+    return entered_
+
+#define HOST_ENTER_NO_OUT(operation)                                     \
+    std::lock_guard<std::recursive_mutex> hostLock_(shared_->mutex);     \
+    if (RPStatus entered_ = enter(operation, true); entered_ != RP_S_OK) \
+    return entered_

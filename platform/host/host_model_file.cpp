@@ -1,0 +1,595 @@
+// The model file: reading (libxml2, no network, no outside entities) and writing.
+#include "host_model.h"
+#include "host_internal.h"
+
+#include "win_codepage.h"
+#include "win_path.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace qmxhost {
+
+namespace {
+
+const std::set<std::string> kCommonAttributes = {"name",       "guid",     "readonly",
+                                                 "unresolved", "visibility", "description"};
+
+// The references: attributes whose value names another element by its full path name.
+const std::set<std::string> kReferenceAttributes = {"class", "type",    "event", "to",  "from",
+                                                    "ref",   "returns", "base",  "port"};
+
+// The attributes a metaclass takes besides the common ones.
+std::set<std::string> attributesOf(const std::string& m) {
+    if (m == "Project")
+        return {"directory"};
+    if (m == "Class" || m == "Actor" || m == "UseCase")
+        return {"base", "file"};
+    if (m == "Type")
+        return {"base", "file", "decl"};
+    if (m == "Object" || m == "Port" || m == "SysMLPort")
+        return {"class"};
+    if (m == "Operation")
+        return {"returns", "special"};
+    if (m == "EventReception")
+        return {"event"};
+    if (m == "Argument" || m == "Attribute")
+        return {"type", "decl"};
+    if (m == "Configuration")
+        return {"directory", "instrumentation", "codeState", "mainFile",
+                "sources",   "includePath",     "generateActors", "timeModel"};
+    if (m == "Component")
+        return {"buildType", "language", "directory", "sources", "includePath", "scopeflag"};
+    if (m == "File")
+        return {"kind", "path"};
+    if (m == "ActivityDiagram")
+        return {"modeflag", "base"};
+    if (m == "ReferenceActivity")
+        return {"stateflag", "base", "ref"};
+    if (isChartNode(m))
+        return {"stateflag", "base"};
+    if (isConnector(m))
+        return {"base"};
+    if (isTransition(m))
+        return {"from", "to", "base"};
+    if (m == "ClassifierRole")
+        return {"class", "ref", "border"};
+    if (m == "Message")
+        return {"messageType", "arguments", "returnValue", "completed", "from", "to", "ref", "port"};
+    return {};
+}
+
+// Metaclasses that the file writes in their own lower-case form, not as nested elements.
+bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependency"; }
+
+struct PendingLink {
+    HostElementPtr element;
+    std::string role;
+    std::string text;
+    int line;
+};
+
+struct PendingStereotype {
+    HostElementPtr element;
+    std::string name;
+    bool newTerm;
+};
+
+struct LoadError {
+    std::string message;
+};
+
+std::string xmlText(const xmlChar* text) {
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+}  // namespace
+
+// Reads one document into a new model; throws LoadError with the first fault.
+class HostModelReader {
+public:
+    HostModelReader(std::string name) : name_(std::move(name)) {}
+
+    std::shared_ptr<HostModel> read(xmlDocPtr document, const std::string& folder) {
+        model_.reset(new HostModel());
+        model_->shared_->modelFolder = folder;
+        xmlNodePtr root = xmlDocGetRootElement(document);
+        if (root == nullptr || xmlText(root->name) != "hostmodel")
+            fail(root, "the root element is not <hostmodel>");
+        checkAttributes(root, {"version"});
+        if (attr(root, "version") != "1")
+            fail(root, "unknown model file version '" + attr(root, "version") + "'");
+        xmlNodePtr application = nullptr;
+        for (xmlNodePtr node = root->children; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE)
+                continue;
+            std::string tag = xmlText(node->name);
+            if (tag == "application" && !application) {
+                application = node;
+            } else if (tag == "profile") {
+                readProfile(node);
+            } else if (tag == "Project" && !model_->project_) {
+                model_->project_ = readElement(node, nullptr);
+                model_->roots_->project = model_->project_;
+                model_->shared_->project = model_->project_;
+            } else {
+                fail(node, "unknown element <" + tag + ">");
+            }
+        }
+        if (!model_->project_)
+            fail(root, "no <Project>");
+        resolveLinks();
+        for (const auto& p : stereotypes_)
+            p.element->applyStereotype(stereotypeNamed(p.name), p.newTerm);
+        if (application)
+            readApplication(application);
+        assignGuids();
+        return model_;
+    }
+
+private:
+    [[noreturn]] void fail(xmlNodePtr node, const std::string& text) {
+        fail(node ? static_cast<int>(xmlGetLineNo(node)) : 0, text);
+    }
+    [[noreturn]] void fail(int line, const std::string& text) {
+        throw LoadError{name_ + ":" + std::to_string(line) + ": " + text};
+    }
+
+    // An attribute's value in the code page.
+    std::string attr(xmlNodePtr node, const char* key) {
+        xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(key));
+        std::string utf8 = xmlText(value);
+        xmlFree(value);
+        return toAnsi(node, utf8);
+    }
+    bool has(xmlNodePtr node, const char* key) {
+        return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
+    }
+    std::string toAnsi(xmlNodePtr node, const std::string& utf8) {
+        std::string ansi;
+        if (!qmxwin::utf8_to_ansi(utf8, &ansi))
+            fail(node, "text '" + utf8 + "' cannot be held by the code page");
+        return ansi;
+    }
+    void checkAttributes(xmlNodePtr node, const std::set<std::string>& allowed) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next) {
+            std::string key = xmlText(a->name);
+            if (!allowed.count(key))
+                fail(node, "unknown attribute '" + key + "' on <" + xmlText(node->name) + ">");
+        }
+    }
+    void checkNoChildren(xmlNodePtr node) {
+        for (xmlNodePtr c = node->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE)
+                fail(c, "unknown element <" + xmlText(c->name) + "> in <" +
+                            xmlText(node->name) + ">");
+    }
+
+    void readApplication(xmlNodePtr node) {
+        checkAttributes(node, {"version", "build", "omroot", "selected", "activeConfiguration"});
+        checkNoChildren(node);
+        auto& shared = *model_->shared_;
+        if (has(node, "version"))
+            shared.version = attr(node, "version");
+        if (has(node, "build"))
+            shared.buildNo = attr(node, "build");
+        if (has(node, "omroot")) {
+            shared.omroot = attr(node, "omroot");
+            shared.hasOmroot = true;
+        }
+        if (has(node, "selected"))
+            shared.selected = lookup(attr(node, "selected"), "", static_cast<int>(xmlGetLineNo(node)));
+        if (has(node, "activeConfiguration")) {
+            std::string text = attr(node, "activeConfiguration");
+            auto configuration = lookup(text, "Configuration", static_cast<int>(xmlGetLineNo(node)));
+            model_->setActiveConfiguration(configuration);
+        }
+    }
+
+    void readProfile(xmlNodePtr node) {
+        checkAttributes(node, {});
+        for (xmlNodePtr c = node->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            if (xmlText(c->name) != "Stereotype")
+                fail(c, "unknown element <" + xmlText(c->name) + "> in <profile>");
+            checkAttributes(c, {"name", "guid"});
+            auto stereotype = std::make_shared<HostElement>(model_->shared_, "Stereotype",
+                                                            attr(c, "name"));
+            model_->roots_->profile->adopt(stereotype);
+            noteGuid(stereotype, c);
+            for (xmlNodePtr t = c->children; t; t = t->next) {
+                if (t->type != XML_ELEMENT_NODE)
+                    continue;
+                if (xmlText(t->name) != "tag")
+                    fail(t, "unknown element <" + xmlText(t->name) + "> in <Stereotype>");
+                readTag(t, stereotype);
+            }
+        }
+    }
+
+    void noteGuid(const HostElementPtr& element, xmlNodePtr node) {
+        lines_[element.get()] = static_cast<int>(xmlGetLineNo(node));
+        if (has(node, "guid"))
+            element->setGuid(attr(node, "guid"));
+    }
+
+    void readTag(xmlNodePtr node, const HostElementPtr& owner) {
+        checkAttributes(node, {"name", "value", "guid"});
+        checkNoChildren(node);
+        auto tag = std::make_shared<HostElement>(model_->shared_, "Tag", attr(node, "name"));
+        tag->setAttribute("value", attr(node, "value"));
+        owner->adopt(tag);
+        noteGuid(tag, node);
+    }
+
+    HostElementPtr readElement(xmlNodePtr node, const HostElementPtr& owner) {
+        std::string metaClass = xmlText(node->name);
+        std::set<std::string> allowed = attributesOf(metaClass);
+        allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
+        checkAttributes(node, allowed);
+        auto element = std::make_shared<HostElement>(model_->shared_, metaClass, attr(node, "name"));
+        if (owner)
+            owner->adopt(element);
+        noteGuid(element, node);
+        int line = static_cast<int>(xmlGetLineNo(node));
+        for (xmlAttrPtr a = node->properties; a; a = a->next) {
+            std::string key = xmlText(a->name);
+            if (key == "name" || key == "guid")
+                continue;
+            std::string value = attr(node, key.c_str());
+            if (kReferenceAttributes.count(key))
+                links_.push_back(PendingLink{element, key, value, line});
+            else
+                element->setAttribute(key, value);
+        }
+        readChildren(node, element);
+        return element;
+    }
+
+    void readChildren(xmlNodePtr node, const HostElementPtr& element) {
+        for (xmlNodePtr c = node->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            std::string tag = xmlText(c->name);
+            if (tag == "property") {
+                checkAttributes(c, {"key", "value", "type"});
+                checkNoChildren(c);
+                element->setProperty(attr(c, "key"), attr(c, "value"));
+                if (has(c, "type"))
+                    element->setPropertyType(attr(c, "key"), attr(c, "type"));
+            } else if (tag == "tag") {
+                readTag(c, element);
+            } else if (tag == "stereotype") {
+                checkAttributes(c, {"name", "newterm"});
+                checkNoChildren(c);
+                stereotypes_.push_back(
+                    PendingStereotype{element, attr(c, "name"), attr(c, "newterm") == "1"});
+            } else if (tag == "dependency") {
+                checkAttributes(c, {"name", "guid", "to"});
+                auto dependency =
+                    std::make_shared<HostElement>(model_->shared_, "Dependency", attr(c, "name"));
+                element->adopt(dependency);
+                noteGuid(dependency, c);
+                links_.push_back(PendingLink{dependency, "to", attr(c, "to"),
+                                             static_cast<int>(xmlGetLineNo(c))});
+                readChildren(c, dependency);
+            } else if (tag == "scope" && element->metaClass() == "Component") {
+                checkAttributes(c, {"ref"});
+                checkNoChildren(c);
+                links_.push_back(
+                    PendingLink{element, "scope", attr(c, "ref"), static_cast<int>(xmlGetLineNo(c))});
+            } else if (knownMetaClass(tag) && tag != "Project" && tag != "Tag" &&
+                       tag != "Stereotype" && tag != "Dependency") {
+                readElement(c, element);
+            } else {
+                fail(c, "unknown element <" + tag + ">");
+            }
+        }
+    }
+
+    HostElementPtr stereotypeNamed(const std::string& name) {
+        for (const auto& s : model_->roots_->profile->children())
+            if (s->name() == name)
+                return s;
+        auto created = std::make_shared<HostElement>(model_->shared_, "Stereotype", name);
+        model_->roots_->profile->adopt(created);
+        return created;
+    }
+
+    // The element of the full path name: in the project, else among the predefined types.
+    HostElementPtr lookup(const std::string& text, const std::string& metaClass, int line) {
+        auto found = paths_.find(text);
+        if (found != paths_.end())
+            for (const auto& e : found->second)
+                if (metaClassMatches(e->metaClass(), metaClass))
+                    return e;
+        for (const auto& t : model_->roots_->predefinedTypes->children())
+            if (t->name() == text || t->fullPath() == text)
+                return t;
+        fail(line, "reference '" + text + "' names nothing");
+    }
+
+    void indexPaths() {
+        paths_.clear();
+        std::vector<HostElementPtr> all{model_->project_};
+        model_->project_->collectDescendants(all);
+        for (const auto& e : all)
+            paths_[e->fullPath()].push_back(e);
+    }
+
+    // The chart that holds a chart element, for ends named by their name in the chart.
+    static HostElementPtr outermostChart(const HostElementPtr& element) {
+        HostElementPtr top;
+        for (auto o = element->owner(); o; o = o->owner())
+            if (isChart(o->metaClass()))
+                top = o;
+        return top;
+    }
+
+    void resolveLinks() {
+        // Base links first: they change the paths of chart elements.
+        indexPaths();
+        for (const auto& p : links_)
+            if (p.role == "base")
+                for (size_t start = 0; start <= p.text.size();) {
+                    size_t comma = p.text.find(',', start);
+                    if (comma == std::string::npos)
+                        comma = p.text.size();
+                    std::string one = p.text.substr(start, comma - start);
+                    p.element->addLink("base", lookup(one, "", p.line));
+                    start = comma + 1;
+                }
+        indexPaths();
+        for (const auto& p : links_) {
+            if (p.role == "base")
+                continue;
+            HostElementPtr target;
+            if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()) &&
+                !paths_.count(p.text)) {
+                // A transition's end may be named by its dotted name in the chart.
+                std::vector<HostElementPtr> inChart;
+                if (auto chart = outermostChart(p.element))
+                    chart->collectDescendants(inChart);
+                for (const auto& e : inChart)
+                    if ((isChartNode(e->metaClass()) || isConnector(e->metaClass())) &&
+                        e->chartName() == p.text) {
+                        target = e;
+                        break;
+                    }
+            }
+            if ((p.role == "from" || p.role == "to") && p.element->metaClass() == "Message" &&
+                !paths_.count(p.text))
+                // A message's ends may be named by the lifelines' names in its collaboration.
+                if (auto collaboration = p.element->owner())
+                    for (const auto& e : collaboration->children())
+                        if (e->metaClass() == "ClassifierRole" && e->name() == p.text) {
+                            target = e;
+                            break;
+                        }
+            if (!target)
+                target = lookup(p.text, "", p.line);
+            p.element->addLink(p.role, target);
+        }
+    }
+
+    void assignGuids() {
+        std::vector<HostElementPtr> all{model_->project_};
+        model_->project_->collectDescendants(all);
+        for (const auto& s : model_->roots_->profile->children()) {
+            all.push_back(s);
+            s->collectDescendants(all);
+        }
+        // A derived GUID counts the earlier elements of the same metaclass and path, so that two
+        // unnamed transitions of one chart differ and every load gives the same texts.
+        std::map<std::string, unsigned> occurrences;
+        for (const auto& e : all)
+            if (e->guid().empty()) {
+                std::string path = e->fullPath();
+                e->setGuid(makeGuid(e->metaClass(), path, occurrences[e->metaClass() + "|" + path]++));
+            }
+        std::map<std::string, const HostElement*> seen;
+        for (const auto& e : all) {
+            auto [it, fresh] = seen.emplace(e->guid(), e.get());
+            if (!fresh)
+                fail(lines_[e.get()], "GUID '" + e->guid() + "' is used by two elements");
+        }
+    }
+
+    std::string name_;
+    std::shared_ptr<HostModel> model_;
+    std::vector<PendingLink> links_;
+    std::vector<PendingStereotype> stereotypes_;
+    std::map<std::string, std::vector<HostElementPtr>> paths_;
+    std::map<const HostElement*, int> lines_;
+};
+
+namespace {
+
+std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr document,
+                                        const std::string& name, const std::string& folder,
+                                        std::string* error) {
+    if (document == nullptr) {
+        const xmlError* e = xmlCtxtGetLastError(context);
+        std::string text = e && e->message ? e->message : "malformed XML";
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        if (error)
+            *error = name + ":" + std::to_string(e ? e->line : 0) + ": malformed XML: " + text;
+        xmlFreeParserCtxt(context);
+        return nullptr;
+    }
+    std::shared_ptr<HostModel> model;
+    try {
+        model = HostModelReader(name).read(document, folder);
+    } catch (const LoadError& e) {
+        if (error)
+            *error = e.message;
+    }
+    xmlFreeDoc(document);
+    xmlFreeParserCtxt(context);
+    return model;
+}
+
+// Silences libxml2's default report on standard error; the message is taken from the context.
+void ignoreXmlError(void*, const char*, ...) {}
+
+}  // namespace
+
+std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string* error) {
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+        if (error)
+            *error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::fclose(probe);
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
+    std::string folder = qmxwin::path_folder(path);
+    if (folder.empty())
+        folder = ".";
+    return readDocument(context, document, path, folder, error);
+}
+
+std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const std::string& name,
+                                               std::string* error) {
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                           name.c_str(), nullptr, XML_PARSE_NONET);
+    return readDocument(context, document, name, ".", error);
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+namespace {
+
+void setAttr(xmlNodePtr node, const std::string& key, const std::string& ansi) {
+    std::string utf8 = qmxwin::ansi_to_utf8(ansi.c_str());
+    xmlNewProp(node, reinterpret_cast<const xmlChar*>(key.c_str()),
+               reinterpret_cast<const xmlChar*>(utf8.c_str()));
+}
+
+xmlNodePtr newChild(xmlNodePtr parent, const char* name) {
+    return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
+}
+
+std::string referenceText(const HostElementPtr& target) {
+    return target->predefined() ? target->name() : target->fullPath();
+}
+
+void writeElement(xmlNodePtr parent, const HostElement& e) {
+    std::string tag = e.metaClass() == "Tag" ? "tag" : e.metaClass() == "Dependency" ? "dependency"
+                                                                                     : e.metaClass();
+    xmlNodePtr node = newChild(parent, tag.c_str());
+    if (!e.name().empty() || !writtenAsChild(e.metaClass()))
+        setAttr(node, "name", e.name());
+    setAttr(node, "guid", e.guid());
+    for (const auto& [key, value] : e.attributes())
+        setAttr(node, key, value);
+    std::string bases;
+    for (const auto& [role, weak] : e.links()) {
+        auto target = weak.lock();
+        if (!target || target->deleted() || role == "scope")
+            continue;
+        if (role == "base")
+            bases += (bases.empty() ? "" : ",") + referenceText(target);
+        else
+            setAttr(node, role, referenceText(target));
+    }
+    if (!bases.empty())
+        setAttr(node, "base", bases);
+    for (const auto& [key, value] : e.properties()) {
+        xmlNodePtr p = newChild(node, "property");
+        setAttr(p, "key", key);
+        setAttr(p, "value", value);
+        for (const auto& [typedKey, type] : e.propertyTypes())
+            if (typedKey == key)
+                setAttr(p, "type", type);
+    }
+    auto newTerm = e.newTerm();
+    for (const auto& weak : e.stereotypes())
+        if (auto s = weak.lock()) {
+            xmlNodePtr p = newChild(node, "stereotype");
+            setAttr(p, "name", s->name());
+            if (s == newTerm)
+                setAttr(p, "newterm", "1");
+        }
+    for (const auto& target : e.linksOf("scope")) {
+        xmlNodePtr p = newChild(node, "scope");
+        setAttr(p, "ref", referenceText(target));
+    }
+    for (const auto& child : e.children())
+        writeElement(node, *child);
+}
+
+xmlDocPtr buildDocument(const HostShared& shared, const HostElementPtr& project) {
+    xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNodePtr root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("hostmodel"));
+    xmlDocSetRootElement(document, root);
+    setAttr(root, "version", "1");
+    xmlNodePtr application = newChild(root, "application");
+    setAttr(application, "version", shared.version);
+    setAttr(application, "build", shared.buildNo);
+    if (shared.hasOmroot)
+        setAttr(application, "omroot", shared.omroot);
+    if (auto selected = shared.selected.lock(); selected && !selected->deleted())
+        setAttr(application, "selected", selected->fullPath());
+    if (auto active = shared.activeConfiguration.lock(); active && !active->deleted())
+        setAttr(application, "activeConfiguration", active->fullPath());
+    auto stereotypes = shared.profile.lock();
+    if (stereotypes && !stereotypes->children().empty()) {
+        xmlNodePtr profile = newChild(root, "profile");
+        for (const auto& s : stereotypes->children()) {
+            xmlNodePtr node = newChild(profile, "Stereotype");
+            setAttr(node, "name", s->name());
+            setAttr(node, "guid", s->guid());
+            for (const auto& t : s->children())
+                writeElement(node, *t);
+        }
+    }
+    if (project)
+        writeElement(root, *project);
+    return document;
+}
+
+}  // namespace
+
+std::string HostModel::text() const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    xmlDocPtr document = buildDocument(*shared_, project_);
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(document, &buffer, &size, "UTF-8", 1);
+    std::string result(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+    xmlFree(buffer);
+    xmlFreeDoc(document);
+    return result;
+}
+
+bool HostModel::save(const std::string& path, std::string* error) const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    xmlDocPtr document = buildDocument(*shared_, project_);
+    std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    int written = xmlSaveFormatFileEnc(temporary.c_str(), document, "UTF-8", 1);
+    xmlFreeDoc(document);
+    std::error_code failure;
+    if (written < 0 || (std::filesystem::rename(temporary, path, failure), failure)) {
+        std::remove(temporary.c_str());
+        if (error)
+            *error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qmxhost

@@ -1,0 +1,15 @@
+# The host program: loads a model file and the add-in module, and drives the plug-in interface.
+add_executable(qmxhost qmxhost_main.cpp)
+target_link_libraries(qmxhost PRIVATE host_model win_module)
+
+if(QMX_BUILD_TESTS)
+  # A plug-in module built like the add-in (hidden visibility), for the program's tests.
+  add_library(host_test_plugin SHARED tests/plugin/test_plugin.cpp)
+  set_target_properties(host_test_plugin PROPERTIES CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces)
+  qmx_test(qmxhost_test SOURCES tests/qmxhost_test.cpp DEPS host_model)
+  target_compile_definitions(qmxhost_test PRIVATE QMXHOST_PROGRAM="$<TARGET_FILE:qmxhost>"
+                             TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>")
+  add_dependencies(qmxhost_test qmxhost host_test_plugin)
+endif()

@@ -1,0 +1,177 @@
+// The model file: loading, its errors, GUIDs, texts in the code page, and writing it back.
+#include "host_model.h"
+
+#include "win_codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace qmxhost;
+
+namespace {
+
+const std::string kDemo = std::string(QMX_TEST_DATA) + "/demo.hostmodel.xml";
+
+std::string wrap(const std::string& body) {
+    return "<hostmodel version=\"1\">\n<Project name=\"P\">\n" + body + "</Project>\n</hostmodel>\n";
+}
+
+std::string loadError(const std::string& text) {
+    std::string error;
+    auto model = HostModel::loadText(text, "model.hostmodel.xml", &error);
+    EXPECT_FALSE(model) << text;
+    return error;
+}
+
+struct TempFolder {
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("hostfile" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {wrap("<Class name=\"C\"/>\n<Object name=\"o\" clas=\"C\"/>\n"),
+         "model.hostmodel.xml:4: unknown attribute 'clas' on <Object>"},
+        {wrap("<Klass name=\"C\"/>\n"), "model.hostmodel.xml:3: unknown element <Klass>"},
+        {wrap("<Object name=\"o\" class=\"Nowhere::C\"/>\n"),
+         "model.hostmodel.xml:3: reference 'Nowhere::C' names nothing"},
+        {wrap("<Class name=\"A\" guid=\"g1\"/>\n<Class name=\"B\" guid=\"g1\"/>\n"),
+         "model.hostmodel.xml:4: GUID 'g1' is used by two elements"},
+        {wrap("<Class name=\"\xCE\xA9mega\"/>\n"),
+         "model.hostmodel.xml:3: text '\xCE\xA9mega' cannot be held by the code page"},
+        {wrap("<Class name=\"C\">\n<property kee=\"a\" value=\"b\"/>\n</Class>\n"),
+         "model.hostmodel.xml:4: unknown attribute 'kee' on <property>"},
+        {"<hostmodel version=\"2\"><Project name=\"P\"/></hostmodel>",
+         "model.hostmodel.xml:1: unknown model file version '2'"},
+        {"<hostmodel version=\"1\"/>", "model.hostmodel.xml:1: no <Project>"},
+        {"<hostmodel version=\"1\">\n<Project name=\"P\">\n</hostmodel>",
+         "model.hostmodel.xml:3: malformed XML: "},
+    };
+    for (const auto& c : cases) {
+        std::string error = loadError(c.text);
+        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(HostModel::load("/nonexistent/m.hostmodel.xml", &error));
+    EXPECT_EQ(error, "/nonexistent/m.hostmodel.xml: cannot be read");
+}
+
+TEST(HostFile, OutsideEntitiesAreNotExpanded) {
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE hostmodel [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n" +
+        wrap("<Class name=\"C\" description=\"&x;\"/>\n");
+    std::string error;
+    EXPECT_FALSE(HostModel::loadText(text, "m", &error));
+    EXPECT_NE(error.find("m:5: malformed XML:"), std::string::npos) << error;
+}
+
+TEST(HostFile, DerivedGuidsAreStableAndDistinct) {
+    const std::string text =
+        wrap("<Class name=\"C\">\n<Statechart name=\"s\">\n<State name=\"ROOT\">\n"
+             "<State name=\"A\"/>\n<Transition from=\"ROOT.A\" to=\"ROOT.A\"/>\n"
+             "<Transition from=\"ROOT.A\" to=\"ROOT.A\"/>\n</State>\n</Statechart>\n</Class>\n");
+    auto first = HostModel::loadText(text, "m", nullptr);
+    auto second = HostModel::loadText(text, "m", nullptr);
+    ASSERT_TRUE(first && second);
+    std::vector<HostElementPtr> a, b;
+    first->projectElement()->collectDescendants(a);
+    second->projectElement()->collectDescendants(b);
+    ASSERT_EQ(a.size(), b.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->guid(), b[i]->guid());
+        EXPECT_TRUE(seen.insert(a[i]->guid()).second) << a[i]->fullPath();
+        EXPECT_EQ(a[i]->guid().size(), 36u);
+    }
+}
+
+TEST(HostFile, TextsAreHeldInTheCodePage) {
+    // "Motör" and "€" are one byte each in Windows-1252.
+    auto model = HostModel::loadText(wrap("<Class name=\"Mot\xC3\xB6r\" description=\"\xE2\x82\xAC\"/>\n"),
+                                     "m", nullptr);
+    ASSERT_TRUE(model);
+    auto cls = model->find("Mot\xF6r");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->attribute("description"), "\x80");
+    EXPECT_NE(model->text().find("Mot\xC3\xB6r"), std::string::npos);
+}
+
+TEST(HostFile, WritingAndReadingAgainKeepsTheModel) {
+    TempFolder folder;
+    std::string error;
+    auto model = HostModel::load(kDemo, &error);
+    ASSERT_TRUE(model) << error;
+    // Changes made through the interfaces are written too.
+    auto motor = model->find("Drive::Motor")->as<IRPModelElement>();
+    motor->setPropertyValue("A.B.C", "v");
+    motor->addStereotype("QMXSDInfo", "SequenceDiagram", nullptr);
+    RPModelElementPtr added;
+    motor->addNewAggr("Attribute", "extra", &added);
+    std::string target = (folder.path / "copy.hostmodel.xml").string();
+    ASSERT_TRUE(model->save(target, &error)) << error;
+
+    auto again = HostModel::load(target, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->text(), model->text());
+    std::string guid, guidAgain;
+    added->getGUID(&guid);
+    again->find("Drive::Motor::extra")->as<IRPModelElement>()->getGUID(&guidAgain);
+    EXPECT_EQ(guid, guidAgain);
+    std::string value;
+    again->find("Drive::Motor")->as<IRPModelElement>()->getPropertyValue("A.B.C", &value);
+    EXPECT_EQ(value, "v");
+    // Only the target is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(HostFile, AFailedSaveLeavesTheOldFile) {
+    TempFolder folder;
+    auto model = HostModel::load(kDemo, nullptr);
+    ASSERT_TRUE(model);
+    // The target is a folder: the rename over it fails.
+    auto target = folder.path / "blocked";
+    std::filesystem::create_directories(target / "inside");
+    std::string error;
+    EXPECT_FALSE(model->save(target.string(), &error));
+    EXPECT_EQ(error, target.string() + ": cannot be written");
+    EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(HostFile, ModelsBuiltInCode) {
+    auto model = HostModel::create("P");
+    auto package = model->add(nullptr, "Package", "Pkg");
+    auto cls = model->add(package, "Class", "C");
+    auto component = model->add(nullptr, "Component", "Exe");
+    auto configuration = model->add(component, "Configuration", "Debug");
+    ASSERT_TRUE(model->setActiveConfiguration(configuration));
+    EXPECT_EQ(model->find<IRPClass>("Pkg::C")->getName(nullptr), RP_E_POINTER);
+    std::shared_ptr<IRPConfiguration> active;
+    model->project()->getActiveConfiguration(&active);
+    std::string name;
+    active->getName(&name);
+    EXPECT_EQ(name, "Debug");
+    auto reloaded = HostModel::loadText(model->text(), "m", nullptr);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->text(), model->text());
+}
+
+}  // namespace
