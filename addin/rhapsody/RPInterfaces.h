@@ -186,7 +186,8 @@ public:
     virtual RPStatus getNestedElements(RPCollectionPtr* elements) = 0;
     // Every element below this one, in document order.
     virtual RPStatus getNestedElementsRecursive(RPCollectionPtr* elements) = 0;
-    // The direct nested element of that name and metaclass ("Reception" finds event receptions).
+    // The direct nested element of that name and metaclass ("Reception" finds event receptions);
+    // RP_S_OK and null when there is none.
     virtual RPStatus findNestedElement(const std::string& name, const std::string& metaClass,
                                        RPModelElementPtr* element) = 0;
     // A classifier's statechart and (an operation's too) activity; null when it has none.
@@ -224,7 +225,7 @@ RP_INTERFACE IRPProject : public virtual IRPPackage {
 public:
     RP_DECLARE_IID(RPToolIID(0xC1E0F4B4));
     // By full path name first, then by simple name; the first match in document order. An empty
-    // metaclass matches any.
+    // metaclass matches any. RP_S_OK and null when nothing matches (also for findElementByGUID).
     virtual RPStatus findElementByFullName(const std::string& name, const std::string& metaClass,
                                            RPModelElementPtr* element) = 0;
     virtual RPStatus findElementByGUID(const std::string& guid, RPModelElementPtr* element) = 0;

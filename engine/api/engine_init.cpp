@@ -37,3 +37,31 @@ std::int32_t initDll() {
     rng1_seed(23);
     return 1;
 }
+
+const char* get_currentsourceline() {
+    thread_local std::string line;
+    line = current_source_line();
+    return line.c_str();
+}
+
+namespace {
+DebugWindowHooks debug_window_hooks;
+}
+
+void debug_window_hooks_set(DebugWindowHooks hooks) { debug_window_hooks = hooks; }
+
+std::int32_t OOVMPluginInit() {
+    initDll();
+    if (debug_window_hooks.create != nullptr) debug_window_hooks.create();
+    return 1;
+}
+
+std::int32_t OOVMPluginInvokeItem(std::int32_t item) {
+    if (item == 101 && debug_window_hooks.show != nullptr) debug_window_hooks.show();
+    return 1;
+}
+
+std::int32_t OOVMPluginAnimationStarted() { return 1; }
+std::int32_t OOVMPluginAnimationStopped() { return 1; }
+std::int32_t OOVMPluginCleanup() { return 1; }
+std::int32_t OOVMSavingProject() { return 1; }

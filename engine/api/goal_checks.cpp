@@ -47,7 +47,6 @@ struct GoalTables {
 GoalTables tables;
 std::atomic<std::int32_t> hit_counter{0};
 std::int32_t highest_number = 0;
-bool multicoverage = false;
 std::string heuristic_text;
 std::int64_t goal_checking_ns = 0;
 
@@ -67,13 +66,13 @@ void hit(const StateGoal* g) {
 
 // Steps 1 and 2 of every check: a hit with multicoverage, and the solving of an open goal.
 void check_one(StateGoal& g) {
-    if (multicoverage && CheckGoal(g)) hit(&g);
+    if (sarnol_options.multiCoverage != 0 && CheckGoal(g)) hit(&g);
     if (g.solved == 0 && CheckGoal(g)) {
         g.solved = 1;
-        if (!multicoverage) hit(&g);
+        if (sarnol_options.multiCoverage == 0) hit(&g);
         I::solvedGoals.Add(g.text);
         --tables.openGoals;
-        if (store_goal_checks.fastGoalCheck != 0) {
+        if (sarnol_options.fastGoalCheck != 0) {
             const std::int32_t n = g.GetGoalNumber();
             if (n >= 0 && static_cast<std::size_t>(n) < tables.numberTable.size() &&
                 tables.numberTable[static_cast<std::size_t>(n)] == &g) {
@@ -150,7 +149,7 @@ void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
     const std::int32_t bound = std::max(1, S::NextClassIndex);
     std::vector<std::pair<std::int32_t, std::int32_t>> marks;
     tables.staticMarker.assign(static_cast<std::size_t>(std::max(0, I::memorySize)), 0);
-    const bool fast = store_goal_checks.fastGoalCheck != 0;
+    const bool fast = sarnol_options.fastGoalCheck != 0;
     for (const std::string& t : goalTexts) {
         std::unique_ptr<StateGoal> owned = compile_state_goal(t);
         if (owned == nullptr || owned->tree == nullptr) continue;  // reported by the compiler
@@ -231,10 +230,10 @@ void CheckGoalOfValue(std::int32_t v) {
     StateGoal* g = tables.numberTable[static_cast<std::size_t>(v)];
     if (g == nullptr) return;
     const std::int64_t started = now_ns();
-    if (multicoverage && CheckGoal(*g)) hit(g);
+    if (sarnol_options.multiCoverage != 0 && CheckGoal(*g)) hit(g);
     if (g->solved == 0 && CheckGoal(*g)) {
         g->solved = 1;
-        if (!multicoverage) hit(g);
+        if (sarnol_options.multiCoverage == 0) hit(g);
         I::solvedGoals.Add(g->text);
         --tables.openGoals;
     }
@@ -254,8 +253,8 @@ void RecordGoalHits(std::int32_t state) {
 
 const std::set<std::int32_t>& CoveringStates() { return tables.coveringStates; }
 
-void goal_checks_set_multicoverage(bool on) { multicoverage = on; }
-void goal_checks_set_fast_goal_check(std::int32_t value) { store_goal_checks.fastGoalCheck = value; }
+void goal_checks_set_multicoverage(bool on) { sarnol_options.multiCoverage = on ? 1 : 0; }
+void goal_checks_set_fast_goal_check(std::int32_t value) { sarnol_options.fastGoalCheck = value; }
 void goal_checks_set_heuristic_text(std::string text) { heuristic_text = std::move(text); }
 const StateGoal* goal_checks_heuristic_goal() { return tables.heuristicGoal; }
 std::int32_t goal_hit_counter() { return hit_counter.load(std::memory_order_relaxed); }

@@ -1,38 +1,48 @@
-// The exports of the state store's and the goal checks' switches and counters.
+// The exports polled by the driver's timer.
 #include "search_exports.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "goal_checks.h"
+#include "linsolve.h"
+#include "machine_setup.h"
 #include "machine_state.h"
+#include "sarnol_options.h"
 
-// Any number is stored: the store treats every number outside 0..3 as "nodups",
-// so an unknown mode stores every state rather than merging any.
-std::int32_t setCheckPCondType(std::int32_t mode) {
-    OOVMInterpreter::duplicateCheckMode = mode;
-    return 1;
+namespace {
+std::int32_t clamp_to_int32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
 }
+}  // namespace
 
-std::int32_t setDumpErrors() {
-    OOVMInterpreter::dumpErrors = 1;
-    return 1;
-}
+std::int32_t getNumSolvedTestGoals() { return goal_hit_counter(); }
 
-std::int32_t setMultiCoverage() {
-    goal_checks_set_multicoverage(true);
-    return 1;
-}
+std::int32_t getNumTestGoals() { return sarnol_run_state.testGoalCount.load(std::memory_order_relaxed); }
 
-std::int32_t setFastGoalCheck(std::int32_t value) {
-    goal_checks_set_fast_goal_check(value);
-    return 1;
+std::int32_t getMaxReachedSearchDepth() { return sarnol_run_state.maxReachedDepth.load(std::memory_order_relaxed); }
+
+std::int32_t getNumReachedMicroStates() {
+    return clamp_to_int32(OOVMInterpreter::microSteps.load(std::memory_order_relaxed));
 }
 
 std::int32_t getNumReachedStates() {
-    const std::int64_t sum =
-        std::int64_t{OOVMInterpreter::NumNewStates()} + std::int64_t{OOVMInterpreter::NumDuplicateStates()};
-    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    return clamp_to_int32(std::int64_t{OOVMInterpreter::NumNewStates()} +
+                          std::int64_t{OOVMInterpreter::NumDuplicateStates()});
 }
 
-std::int32_t getNumSolvedTestGoals() { return goal_hit_counter(); }
+std::int32_t get_lininsolver() { return linsolve_lininsolver_get(); }
+
+std::int32_t get_linnumalarmcalled() { return linsolve_numalarmcalled_get(); }
+
+std::int32_t stopTestGeneration() {
+    sarnol_run_state.stopFlag.store(1, std::memory_order_relaxed);
+    return 1;
+}
+
+std::int32_t set_linterminate() { return linsolve_terminate_set(); }
+
+std::int32_t writeGoalsResultFile() {
+    write_solved_goals();
+    return 1;
+}

@@ -1,13 +1,8 @@
-/* The exports that set the switches of the visited-state store and of the goal checks, and that
- * read their counters for the driver's timer.
+/* The exports that the driver's timer calls while a search runs on its worker thread: the
+ * counters, the solver's flags, the stop and terminate requests and the solved-goals writer.
  *
- * setCheckPCondType takes the duplicate-check mode by number, as the driver maps its option words:
- * 0 "onlyconcrete", 1 "hashpcond", 2 "checkpcond", 3 "checkpcondbool", 4 "nodups". Any other number
- * names no mode: it is refused (result 0) and the mode stays as it was. Every other export here
- * returns 1 or its count.
- *
- * The setters run on the driver's thread before a search; the two getters may run on its timer
- * thread while a search runs: they read atomic counters.
+ * Every value read here is atomic (or copied out under its own lock), so each getter costs about
+ * one relaxed load; a reader may see a value one step old.
  */
 #pragma once
 
@@ -15,15 +10,23 @@
 
 #include "sarnol_export.h"
 
-// The duplicate-check mode of the state store; 0 and the mode unchanged for an unknown number.
-SARNOL_EXPORT std::int32_t setCheckPCondType(std::int32_t mode);
-// Error states are appended to the error file (on from the start).
-SARNOL_EXPORT std::int32_t setDumpErrors();
-// Every hit of a goal is recorded, not only the one that solves it.
-SARNOL_EXPORT std::int32_t setMultiCoverage();
-// The fast goal check flag, stored as given (0 until set).
-SARNOL_EXPORT std::int32_t setFastGoalCheck(std::int32_t value);
-// New states plus duplicates found by the state store since it was created.
-SARNOL_EXPORT std::int32_t getNumReachedStates();
-// Goal hits attached to stored states.
+// Goals solved so far.
 SARNOL_EXPORT std::int32_t getNumSolvedTestGoals();
+// 1 after a specific preparation, else 0.
+SARNOL_EXPORT std::int32_t getNumTestGoals();
+// The greatest depth a search reached.
+SARNOL_EXPORT std::int32_t getMaxReachedSearchDepth();
+// Instructions run by the run-to-next-choice loops since the last start (held at the int32 maximum).
+SARNOL_EXPORT std::int32_t getNumReachedMicroStates();
+// New states plus duplicates found by the state store, summed at each call.
+SARNOL_EXPORT std::int32_t getNumReachedStates();
+// 1 while a solver call runs, and the number of solver calls so far.
+SARNOL_EXPORT std::int32_t get_lininsolver();
+SARNOL_EXPORT std::int32_t get_linnumalarmcalled();
+// Sets the stop flag, which the searches poll once per iteration; returns 1.
+SARNOL_EXPORT std::int32_t stopTestGeneration();
+// Asks the running solver call to give up (it then answers -1); returns 1.
+SARNOL_EXPORT std::int32_t set_linterminate();
+// Appends the goals solved since the previous call to the solved-goals file (and, with coverage,
+// the newly covered source lines to its ".cov" companion); returns 1.
+SARNOL_EXPORT std::int32_t writeGoalsResultFile();

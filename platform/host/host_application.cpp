@@ -172,7 +172,7 @@ private:
         HostBuildRequest request;
         request.operation = operation;
         request.configuration = configuration->fullPath();
-        configuration->getDirectory(1, &request.folder);
+        request.folder = configuration->generatedFolder();
         shared_->hooks.record(std::string(operation) + " " + request.configuration);
         RPStatus status = shared_->hooks.onBuild ? shared_->hooks.onBuild(request) : RP_S_OK;
         if (RPSucceeded(status) && request.operation != "make")

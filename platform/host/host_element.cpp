@@ -297,6 +297,12 @@ RPStatus HostElement::QueryInterface(const RPIID& iid, std::shared_ptr<void>* ou
         *out = std::shared_ptr<void>(self, static_cast<void*>(this));
         return RP_S_OK;
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+        if (RPStatus s = shared_->hooks.injected("QueryInterface", static_cast<IRPUnknown*>(this));
+            s != RP_S_OK)
+            return s;
+    }
     if (!supports(iid))
         return RP_E_NOINTERFACE;
 #define HOST_OFFER(T)                                                                  \
@@ -563,7 +569,8 @@ RPStatus HostElement::findNestedElement(const std::string& name, const std::stri
             *element = c->as<IRPModelElement>();
             return RP_S_OK;
         }
-    return RP_E_FAIL;
+    // Nothing of that name is an answer, not a failure: callers go on without the element.
+    return RP_S_OK;
 }
 
 RPStatus HostElement::getStatechart(std::shared_ptr<IRPStatechart>* statechart) {

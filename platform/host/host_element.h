@@ -138,6 +138,9 @@ public:
     HostElementPtr chartClassifier() const;
     // The elements below this one in document order.
     void collectDescendants(std::vector<HostElementPtr>& out) const;
+    // The absolute folder of a configuration's generated code, or of a component ("" for another
+    // element).
+    std::string generatedFolder() const;
     // Whether the element answers that interface.
     bool supports(const RPIID& iid) const;
     // Supported as a classifier (class, actor, use case, type)?

@@ -33,22 +33,24 @@ std::string HostElement::componentFolder() const {
     return absoluteIn(projectFolder(), own);
 }
 
+std::string HostElement::generatedFolder() const {
+    if (metaClass_ == "Component")
+        return componentFolder();
+    auto component = owner();
+    if (metaClass_ != "Configuration" || !component || component->metaClass() != "Component")
+        return {};
+    return absoluteIn(component->componentFolder(),
+                      hasAttribute("directory") ? attribute("directory") : name_);
+}
+
 RPStatus HostElement::getDirectory(int fullPath, std::string* folder) {
     HOST_ENTER("getDirectory", folder);
-    std::string own = hasAttribute("directory") ? attribute("directory") : name_;
     if (!fullPath) {
-        *folder = own;
+        *folder = hasAttribute("directory") ? attribute("directory") : name_;
         return RP_S_OK;
     }
-    if (metaClass_ == "Component") {
-        *folder = componentFolder();
-        return RP_S_OK;
-    }
-    auto component = owner();
-    if (!component || component->metaClass() != "Component")
-        return RP_E_FAIL;
-    *folder = absoluteIn(component->componentFolder(), own);
-    return RP_S_OK;
+    *folder = generatedFolder();
+    return folder->empty() ? RP_E_FAIL : RP_S_OK;
 }
 
 RPStatus HostElement::getAdditionalSources(std::string* sources) {

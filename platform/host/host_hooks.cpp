@@ -25,6 +25,10 @@ void HostHooks::resetCounts() { counts_.clear(); }
 
 RPStatus HostHooks::enter(const char* operation, const IRPUnknown* element) {
     ++counts_[operation];
+    return injected(operation, element);
+}
+
+RPStatus HostHooks::injected(const char* operation, const IRPUnknown* element) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->operation != operation || (it->element != nullptr && it->element != element))
             continue;

@@ -53,6 +53,9 @@ public:
     // Used by the host's operations: counts the call and answers the status of a matching fault
     // (RP_S_OK when none).
     RPStatus enter(const char* operation, const IRPUnknown* element);
+    // The status of a matching fault (RP_S_OK when none), without counting a call: used by the
+    // interface queries ("QueryInterface"), which tests may refuse but which are no host calls.
+    RPStatus injected(const char* operation, const IRPUnknown* element);
 
 private:
     struct Fault {

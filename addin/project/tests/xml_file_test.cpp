@@ -193,9 +193,11 @@ TEST_F(XmlFile, WrittenTreesReadBackAsTheDialectSays) {
     doc.AddTextElement("padded", "  p  ", false);
     doc.AddTextElement("comment", "a /* b */ c", false);
     doc.AddTextElement("entities", "&amp;lt; < &", false);
+    doc.AddTextElement("bytes", "Gr\xfc\xdf \xa7 \x80", false);  // bytes of the code page, kept as they are
     doc.AddElement("attr", true);
     doc.AddAttribute("v", "<");
     ASSERT_TRUE(doc.Save(at("t.xml")));
+    EXPECT_NE(ReadAll(at("t.xml")).find("\t\tGr\xfc\xdf \xa7 \x80\n"), std::string::npos);
     std::unique_ptr<QMXXmlClass> back = QMXXmlClass::Load(at("t.xml"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetValue("/r/twolines"), "first second");
@@ -204,6 +206,7 @@ TEST_F(XmlFile, WrittenTreesReadBackAsTheDialectSays) {
     EXPECT_EQ(back->GetValue("/r/comment"), "a\nc");
     EXPECT_EQ(back->GetValue("/r/entities"), "< < &");
     EXPECT_EQ(back->GetValue("/r/attr/@v"), "&lt;");
+    EXPECT_EQ(back->GetValue("/r/bytes"), "Gr\xfc\xdf \xa7 \x80");
     // Written again, the file stays the same.
     const std::string first = ReadAll(at("t.xml"));
     ASSERT_TRUE(back->Save(at("t2.xml")));

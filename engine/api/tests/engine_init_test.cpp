@@ -66,6 +66,7 @@ TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
     OOVMInterpreter::pc = 2;
     write_exit_file();
     EXPECT_NE(Read("exit.txt").find("Exit in sourceline: x = 1;\n"), std::string::npos) << Read("exit.txt");
+    EXPECT_STREQ(get_currentsourceline(), "x = 1;");
 
     // While another thread loads (it holds the program tables), the report does not wait for the
     // load: it names no line.
@@ -78,6 +79,7 @@ TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
     });
     locked.get_future().wait();
     write_exit_file();
+    EXPECT_STREQ(get_currentsourceline(), "UNKNOWN");
     release.set_value();
     loader.join();
     EXPECT_NE(Read("exit.txt").find("Exit in sourceline: UNKNOWN\n"), std::string::npos) << Read("exit.txt");
@@ -90,6 +92,23 @@ TEST_F(EngineInitTest, InitDllWithoutInstallDataFailsEveryLoad) {
     EXPECT_NE(machine_layout_error().find("cannot open"), std::string::npos);
     EXPECT_FALSE(load_program({}));
     EXPECT_NE(Read("anaerrors.txt").find("cannot open"), std::string::npos);
+}
+
+TEST_F(EngineInitTest, PluginEntriesSetUpTheInterpreterAndDriveTheDebuggerWindow) {
+    static int created = 0;
+    static int shown = 0;
+    debug_window_hooks_set({[] { ++created; }, [] { ++shown; }});
+    engine_install_dir_set(QMX_INSTALL_DATA);
+    EXPECT_EQ(OOVMPluginInit(), 1);
+    EXPECT_EQ(machine_layout_error(), "");
+    EXPECT_EQ(created, 1);
+    for (const std::int32_t item : {100, 101, 0, 102}) EXPECT_EQ(OOVMPluginInvokeItem(item), 1);
+    EXPECT_EQ(shown, 1);
+    for (auto entry : {OOVMPluginAnimationStarted, OOVMPluginAnimationStopped, OOVMPluginCleanup, OOVMSavingProject})
+        EXPECT_EQ(entry(), 1);
+    EXPECT_EQ(created + shown, 2);
+    debug_window_hooks_set({});
+    EXPECT_EQ(OOVMPluginInvokeItem(101), 1);  // no window: nothing to show
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "engine_options.h"
 #include "search_exports.h"
 #include "state_store.h"
 #include "win_clock.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override {
         I::ResetAll();
         store_goal_checks = StoreGoalChecks{};
+        sarnol_options.fastGoalCheck = 0;
         store_goal_hooks = StoreGoalHooks{};
         goal_table_hooks = GoalTableHooks{};
         reset_program();
@@ -199,7 +201,7 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
     EXPECT_EQ(getNumSolvedTestGoals(), 2);
 
     EXPECT_EQ(setFastGoalCheck(3), 1);
-    EXPECT_EQ(store_goal_checks.fastGoalCheck, 3);  // kept as given
+    EXPECT_EQ(sarnol_options.fastGoalCheck, 3);  // kept as given
 
     // Every number is stored; the store reads those outside 0..3 as "nodups".
     for (std::int32_t mode : {0, 1, 2, 3, 4, -1, 5, 42}) {
@@ -217,6 +219,18 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
     I::SetStateCounters(std::numeric_limits<std::int32_t>::max(), 5);
     EXPECT_EQ(getNumReachedStates(), std::numeric_limits<std::int32_t>::max());
     I::SetStateCounters(0, 0);
+
+    // The other counters and the requests of the driver's timer.
+    EXPECT_EQ(getNumTestGoals(), 0);
+    sarnol_run_state.maxReachedDepth = 9;
+    EXPECT_EQ(getMaxReachedSearchDepth(), 9);
+    sarnol_run_state.maxReachedDepth = 0;
+    I::microSteps = std::int64_t{1} << 40;
+    EXPECT_EQ(getNumReachedMicroStates(), std::numeric_limits<std::int32_t>::max());
+    I::microSteps = 0;
+    EXPECT_EQ(stopTestGeneration(), 1);
+    EXPECT_EQ(sarnol_run_state.stopFlag, 1);
+    sarnol_run_state.stopFlag = 0;
 }
 
 // The search's start runs the set-up code: its stores trigger the checks, and the hits go to the

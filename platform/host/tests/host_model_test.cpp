@@ -164,7 +164,8 @@ TEST_F(HostModelTest, ProjectSearchesByPathThenNameAndByGuid) {
         found->getMetaClass(&kind);
         EXPECT_EQ(kind, "EventReception");
     }
-    EXPECT_NE(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
+    // Nothing found is an empty answer, not a failure.
+    EXPECT_EQ(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
     EXPECT_FALSE(found);
 }
 

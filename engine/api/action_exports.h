@@ -1,0 +1,33 @@
+/* The action exports that hand the work to the preparation, the searches, the trace work and the
+ * environment generation. Each is wired to its work where that work is built; until then it
+ * returns 0 and does nothing (generateStateGoalsAfterPrepareTestGeneration returns 1 and does
+ * nothing, always).
+ *
+ * Results once wired: a preparation, and each environment export, 1 when anaerrors.txt in the
+ * work folder is missing or shorter than 6 bytes afterwards, else 0; the starts and the trace
+ * exports 1.
+ */
+#pragma once
+
+#include <cstdint>
+
+#include "sarnol_export.h"
+
+/* ---- Preparation and search (search_actions.cpp) ---- */
+SARNOL_EXPORT std::int32_t prepareTestGeneration();
+SARNOL_EXPORT std::int32_t prepareSpecificTestGeneration(const char* goal);
+SARNOL_EXPORT std::int32_t startTestGeneration();
+SARNOL_EXPORT std::int32_t startSpecificTestGeneration();
+SARNOL_EXPORT std::int32_t startSpecificBFSTestGeneration(const char* goal);
+SARNOL_EXPORT std::int32_t generateStateGoalsAfterPrepareTestGeneration();
+
+/* ---- Traces (trace_actions.cpp) ---- */
+SARNOL_EXPORT std::int32_t createTraces();
+SARNOL_EXPORT std::int32_t minimizeTraces();
+
+/* ---- Environment generation (env_actions.cpp) ---- */
+SARNOL_EXPORT std::int32_t generateEnv();
+SARNOL_EXPORT std::int32_t generateMacroEnv();
+SARNOL_EXPORT std::int32_t generatePrefixTraceEnv();
+SARNOL_EXPORT std::int32_t generatePrefixTracesEnv();
+SARNOL_EXPORT std::int32_t generateTraceEnv();

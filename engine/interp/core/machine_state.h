@@ -1,0 +1,768 @@
+/* Machine state of the OOVM interpreter.
+ *
+ * The engine has exactly one interpreter and its whole state is process-wide: OOVMInterpreter is a
+ * class of static members only, never instantiated. Every handler, loop, search and the debugger
+ * read and write the same registers and arrays.
+ *
+ * Memory: OOVMMEMORYSIZE signed 32-bit words (integers, characters, references as word addresses,
+ * floats by their bit pattern); address 0 is the null reference. Regions as conf.ovm lays them out
+ * (machine_layout.h): thread blocks, thread stacks (growing upwards), statics from OOVMHEAPSTART and
+ * the heap after them. Parallel to it, one entry per word: `flags` (null for a concrete word, else
+ * the SmiExpr of its symbolic value), `arrayDescriptors` (0, the element marker 1, or the id of a
+ * dimension record) and the backups `memoryBackup` / `flagsBackup` that the state store restores
+ * from. Memory costs 28 bytes per word at set-up (4 memory + 8 flags + 4 descriptors + 4 + 8
+ * backups) and 4 more per word for the block word numbers made at each start.
+ *
+ * Thread t's block begins at OOVMTHREADINFOSTARTPOS + t * OOVMTHREADINFOSIZE; its fields are the
+ * offset keys of conf.ovm (ThreadInfoAddress). While a thread runs its pc, sp and fp live in the
+ * registers; every completed instruction mirrors pc and sp into the thread's PC and SP words.
+ *
+ * One name per thing. The interpreter's Parts name some state twice; this code uses the first name
+ * of each pair: flags (SymbolicShadow), FlagChangeSet (SymbolicChangeSet), trackThreadRegisters /
+ * trackStackWrites / trackHeapWrites (RecordRegisterWrites / RecordStackWrites /
+ * RecordObjectWrites), searching (InitialStateComputed), vmStarted (ProgramStarted),
+ * rescheduleRequested (ReschedulePending), stopAfterInstruction (SymbolicIndexSeen), traceRun
+ * (TraceRunMode), errorConstraint (FailedConstraintExpr), SMICache2 (ExpressionInternTable),
+ * objectEventLog (InstanceListChanges), classInstances (ClassInstances), positiveConditions /
+ * negativeConditions / stepPositiveConditions / stepNegativeConditions / conditionIdentifiers
+ * (PathConstraintSet / NegatedConstraintSet / StepPathConstraints / StepNegatedConstraints /
+ * IdentifierSet), CallRecord (CallFrameRecord), HeapObjectRecord (AllocationRecord).
+ *
+ * Options: the members named after an option (coverageOn, duplicateCheckMode, dumpErrors,
+ * traceType, traceTypeInfo, inputFile, outputFile) are the interpreter's names for the fields of
+ * the engine's option record (sarnol_options.h), which the exports set.
+ *
+ * Threads: everything runs on the thread that runs the interpreter, except the values that the
+ * driver's timer reads while a search runs (microSteps, the covered-pc list): those are atomic.
+ */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "interp_containers.h"
+#include "known_values.h"
+#include "machine_layout.h"
+#include "smi_expr.h"
+#include "symlib.h"
+#include "oovm_opcodes.h"
+#include "sarnol_options.h"
+
+// Records of the loaded program (engine/program); the interpreter holds pointers only.
+struct OOVMSourceFunction;
+struct OOVMSourceType;
+// A stored state of the visited-state store (state_store.h).
+struct OOVMStateRecord;
+
+// Status word of an OOVM thread.
+struct ThreadStatus {
+    enum : std::int32_t {
+        UNUSED = 0,
+        CREATED = 1,
+        STARTED = 2,
+        WAITING = 3,
+        WAIT = 4,
+        NOTIFIED = 5,
+        RUNNABLE = 6,
+        RUNNING = 7,
+        STOPPED = 8,
+        DEAD = 9,
+    };
+};
+
+// One allocated object (or static variable) as the debugger shows it: a name, its address, the
+// count 1, its type and the addresses of its words.
+struct HeapObjectRecord {
+    std::string text;
+    std::int32_t address = 0;
+    std::int32_t count = 0;
+    const OOVMSourceType* type = nullptr;
+    std::vector<std::int32_t> words;
+};
+
+// One step of a field access path (goal terms): deref 1 reads the member's word and goes on from
+// the reference it holds; 0 moves to the member's address (an embedded part).
+struct AccessStep {
+    std::int32_t deref = 0;
+    std::int32_t member = 0;  // the member's number in its class
+};
+
+// One active call of a thread, recorded while the start-up run goes on: the called function, the
+// addresses of the frame's local words, eight frame-address words (the first three set from the new
+// frame pointer) and a text.
+struct CallRecord {
+    const OOVMSourceFunction* function = nullptr;
+    std::vector<std::int32_t> localAddresses;
+    std::int32_t frame[8] = {};
+    std::string text;
+};
+
+// A list of 32-bit values that one thread appends to while another reads it: elements never move,
+// the count is published after the element is written. Clear only sets the count back to 0.
+class PublishedIntList {
+public:
+    static constexpr std::int32_t kChunk = 4096;
+    static constexpr std::int32_t kMaxChunks = 16384;  // 67 million entries
+
+    PublishedIntList() = default;
+    PublishedIntList(const PublishedIntList&) = delete;
+    PublishedIntList& operator=(const PublishedIntList&) = delete;
+    ~PublishedIntList();
+
+    // Appends v; returns false (appending nothing) when the list is full.
+    bool Append(std::int32_t v);
+    std::int32_t Count() const { return count_.load(std::memory_order_acquire); }
+    // Element i < Count().
+    std::int32_t At(std::int32_t i) const {
+        return chunks_[i / kChunk][i % kChunk].load(std::memory_order_relaxed);
+    }
+    void Clear() { count_.store(0, std::memory_order_release); }
+
+private:
+    std::atomic<std::int32_t>* chunks_[kMaxChunks] = {};
+    std::atomic<std::int32_t> count_{0};
+};
+
+// The goals solved in the current run, in the order solved. The interpreter appends while the
+// driver's timer thread copies them out; one lock guards both (goals are few and come rarely).
+class SolvedGoalList {
+public:
+    void Add(std::string goal) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        goals_.push_back(std::move(goal));
+    }
+    std::int32_t Count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<std::int32_t>(goals_.size());
+    }
+    // The goals from position from on, read under one lock: empty when there are no more than from.
+    std::vector<std::string> From(std::int32_t from) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::size_t first = from < 0 ? 0 : static_cast<std::size_t>(from);
+        if (first >= goals_.size()) return {};
+        return {goals_.begin() + static_cast<std::ptrdiff_t>(first), goals_.end()};
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        goals_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> goals_;
+};
+
+// The loop or step variant that runs an instruction handler. Loop: Start and RunToNextChoice;
+// the other four are the step variants (successor generation, single-thread stepping, debugger,
+// by value).
+enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue };
+
+// How an instruction handler ended: completed (pc advanced, slots committed), run-time error (pc
+// stays), not executed (nothing changed), or OOVMSTARTED (vmStarted set, pc stays).
+enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
+
+// One symbolic variable of a kind's table: its bounds (integers and booleans in lo/hi, reals in
+// loReal/hiReal), its identifier node and the bound constraints that a path using it assumes.
+struct SymbolicVariable {
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    float loReal = 0.0f;
+    float hiReal = 0.0f;
+    SmiExpr* identifier = nullptr;
+    SmiExpr* lowerConstraint = nullptr;  // identifier >= lower bound
+    SmiExpr* upperConstraint = nullptr;  // identifier <= upper bound
+    SmiExpr* bothBounds = nullptr;       // booleans: AND of the two
+};
+
+// Entries of a symbolic variable table; entry 0 is never handed out.
+inline constexpr std::int32_t kSymbolicTableEntries = 10000;
+
+// A kind's table: kSymbolicTableEntries entries, `size` of them handed out (starting at 1). The
+// tables outlive runs, resets and searches; they are emptied only when the symbol table their
+// variables live in is replaced (ResetSymbolicTables). The table owns the nodes of its entries
+// (identifiers, bound constraints and their constants) and frees them when it ends with the engine.
+struct SymbolicVariableTable {
+    SymbolicVariableTable() = default;
+    SymbolicVariableTable(const SymbolicVariableTable&) = delete;
+    SymbolicVariableTable& operator=(const SymbolicVariableTable&) = delete;
+    ~SymbolicVariableTable();
+
+    std::unique_ptr<SymbolicVariable[]> entries;  // made on first use
+    std::int32_t size = 1;
+};
+
+// Numbering of one kind's variables along the current path: the highest number used and how far
+// the current step has advanced it.
+struct SymbolNumbering {
+    std::int32_t highestSymbolNumber = 0;
+    std::int32_t stepSymbolCount = 0;
+};
+
+// Totals of the symbolic decisions, in clock ticks (profile_clock.h) and counts, kept until the full
+// reset.
+struct SymbolicProfile {
+    std::int64_t solvedConstraints = 0;        // "Number of solved constraints"
+    std::int64_t constraintSolvingTicks = 0;   // "Constraint solving clock ticks"
+    std::int64_t nondetInCompareTicks = 0;     // "Nondet in compare clock ticks"
+    std::int64_t profile4Ticks = 0;            // "Profile 4 clock ticks"
+    std::int64_t profile5Ticks = 0;            // "Profile 5 clock ticks"
+    // Where the answers of the symbolic decisions came from (for the benchmark and reports).
+    std::int64_t quickAnswers = 0;             // decided by the quick decision alone
+    std::int64_t cacheAnswers = 0;             // solver queries answered by the SMICache
+};
+
+inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
+inline constexpr std::int32_t kExpressionTableCapacity = 100000;
+// Words of a per-class instance list or free list and of a per-type array list (count in word 0).
+inline constexpr std::int32_t kClassListWords = 5000;
+// Places of a per-size list of freed blocks.
+inline constexpr std::int32_t kBlockListPlaces = 100;
+
+class OOVMInterpreter {
+public:
+    OOVMInterpreter() = delete;
+
+    /* ---- Machine arrays (made by CreateMachineArrays, memorySize words each) ---- */
+    static inline std::int32_t* memory = nullptr;
+    static inline SmiExpr** flags = nullptr;
+    static inline std::int32_t* arrayDescriptors = nullptr;
+    static inline std::int32_t* memoryBackup = nullptr;
+    static inline SmiExpr** flagsBackup = nullptr;
+    static inline std::int32_t backupCount = 0;
+    static inline std::int32_t memorySize = 0;
+
+    /* ---- The flat program (records defined by the program model) ---- */
+    static inline const OOVMInstruction* program = nullptr;
+    static inline std::int32_t programLength = 0;
+
+    /* ---- Registers ---- */
+    static inline std::int32_t pc = 0;
+    static inline std::int32_t sp = 0;
+    static inline std::int32_t fp = 0;
+    static inline std::int32_t currentThread = 0;
+    static inline std::int32_t heapTop = 0;
+    // The running thread's stack: its first word and how many words it has (clamped to memory
+    // words 1 .. memorySize - 1), taken from its block whenever its registers are loaded
+    // (LoadStackBounds), so that a push or pop checks sp with one compare.
+    static inline std::int32_t stackFloor = 0;
+    static inline std::uint32_t stackWords = 0;
+    static inline SmiExpr* pathCondition = nullptr;
+
+    /* ---- Change tracking: AddressMap (interp_containers.h) is the change set of memory words ---- */
+    static inline IntHashSet FlagChangeSet{kInterpreterSetCapacity};
+    // (class index, object address), the class index negated for a destruction.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> objectEventLog;
+    static inline std::int32_t trackThreadRegisters = 0;
+    static inline std::int32_t trackStackWrites = 0;
+    static inline std::int32_t trackHeapWrites = 0;
+
+    /* ---- Run flags ---- */
+    static inline std::int32_t vmStarted = 0;
+    static inline std::int32_t rescheduleRequested = 0;
+    static inline std::int32_t stopAfterInstruction = 0;
+    static inline std::int32_t searching = 0;
+    static inline std::int32_t traceRun = 0;
+    // The coverage option (setCoverage), held in the engine's option record.
+    static inline std::int32_t& coverageOn = sarnol_options.coverage;
+    // One mark per instruction; the pcs covered for the first time since the last start, in order.
+    static inline std::vector<std::int32_t> coverageMarks;
+    static inline PublishedIntList newlyCoveredPcs;
+    // Counts the starts that emptied newlyCoveredPcs (the list is emptied first, then this grows),
+    // so that the coverage writer tells a new run from the old one.
+    static inline std::atomic<std::int32_t> coverageRun{0};
+    static inline SolvedGoalList solvedGoals;
+    // The symbol table of the interpreter's symbolic variables, read from the install folder.
+    static inline symlib_symtab* symtab = nullptr;
+
+    /* ---- Other state ---- */
+    // Thread numbers that may run next, ascending; enabledThreadCount of them are valid.
+    static inline std::vector<std::int32_t> enabledThreads;
+    static inline std::int32_t enabledThreadCount = 0;
+    // Written only by thread creation; read by the state hash; not part of a stored state.
+    static inline std::int32_t threadCountCopy = 0;
+    // The thread numbers made by OOTHREADNEW while searching is 0 (the start-up run), in order;
+    // the debugger lists them.
+    static inline std::vector<std::int32_t> createdThreads;
+    // Per thread slot, the active calls recorded during the start-up run.
+    static inline std::vector<std::vector<CallRecord>> callRecordStacks;
+    static inline SmiExpr* errorConstraint = nullptr;
+    static inline const std::string* currentSourceLine = nullptr;
+    // Instructions executed by the run-to-next-choice runs since the last start. The loops count
+    // in a local and store the total when they stop, so the driver's timer reads a whole value.
+    static inline std::atomic<std::int64_t> microSteps{0};
+    // Milliseconds spent in RunToNextChoice since the last reset (the "run until nondet" total).
+    static inline std::int64_t runToNextChoiceTicks = 0;
+    // Branch decision of the last symbolic-constraint check: 2 both outcomes feasible, 1 only the
+    // true one, 0 only the false one (or no usable answer), -1 the condition was not symbolic; 0
+    // when the engine is loaded.
+    static inline std::int32_t branchDecision = 0;
+    // Symbolic inputs made while `searching` is 0 (the start-up and trace runs), each variable's
+    // symbol-table object once, in the order made; the trace writers list a trace's inputs from it.
+    static inline std::vector<symlib_object*> symbolicInputs;
+    // Variable name -> the value that the input takes in the replayed trace (trace runs only).
+    static inline std::map<std::string, std::int32_t> knownValues;
+    // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
+    static inline std::int32_t coverageTraceMark = 1;
+    // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
+    static inline std::int32_t debugFinished = 0;
+    static inline std::int32_t debugDeadlock = 0;
+    // Instructions that Start runs at most before it gives up on set-up code that never reaches
+    // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
+    static inline std::int64_t startStepLimit = 100000000;
+    // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
+    // OOVMDISABLELLE is set).
+    static constexpr std::int64_t kLivelockLimit = 1000000;
+    // The bound in force (kLivelockLimit; tools that run many small programs set it lower).
+    static inline std::int64_t livelockStepLimit = kLivelockLimit;
+
+    /* ---- Objects and allocation tables (made at every start, CreateRunTables) ---- */
+    // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
+    // in the order of their constructor calls; null for a class with an empty name.
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> classInstances;
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> classObjectLists;
+    // Per type index: word 0 the used words, then (start address, element count) pairs.
+    static inline std::vector<std::unique_ptr<std::int32_t[]>> arrayAllocLists;
+    // Per block size, the kBlockListPlaces places of freed-block reuse, made on first use.
+    static inline std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
+    // Per memory word, its 1-based position inside an allocated block, 0 outside blocks.
+    static inline std::vector<std::int32_t> blockWordNumber;
+    static inline bool runTablesExist = false;
+
+    /* ---- Debugger records ---- */
+    static inline std::vector<HeapObjectRecord> heapObjectRecords;
+    static inline std::vector<HeapObjectRecord> allocationRecords;
+
+    /* ---- Symbolic bookkeeping (sets of SmiExpr node addresses) and expression tables ---- */
+    static inline IntHashSet positiveConditions{kInterpreterSetCapacity};
+    static inline IntHashSet negativeConditions{kInterpreterSetCapacity};
+    static inline IntHashSet stepPositiveConditions{kInterpreterSetCapacity};
+    static inline IntHashSet stepNegativeConditions{kInterpreterSetCapacity};
+    static inline IntHashSet conditionIdentifiers{kInterpreterSetCapacity};
+    // Solver-result cache: text of a query to the solver's result code; emptied at every start.
+    static inline StringHashTable SMICache{kExpressionTableCapacity, StringHashTable::WhenFull::Refuse};
+    // Condition sharing: text of a condition to the node first stored under it; never emptied.
+    static inline StringHashTable SMICache2{kExpressionTableCapacity, StringHashTable::WhenFull::Grow};
+
+    /* ---- Operations ---- */
+
+    // Makes the machine arrays from the layout values: memory, flags, array descriptors and both
+    // backups of OOVMMEMORYSIZE zero words (releasing earlier ones), backup count 0, one empty
+    // call-record stack per thread slot, room for the enabled threads; installs the registers as
+    // those of the run-time error log and of the class-map reports. Returns false (leaving no arrays) when OOVMMEMORYSIZE is not
+    // positive or the memory cannot be had; the caller reports it.
+    static bool CreateMachineArrays();
+    static void ReleaseMachineArrays();
+
+    // Writes every thread slot's block: object 0, pc 0, status UNUSED, thread number t, stack
+    // start = sp = fp = OOVMSTACKSTART + t * OOVMMAXTHREADSTACKSIZE, stack size.
+    static void InitThreadSlots();
+
+    // Address of a field of thread t's block.
+    static std::int32_t ThreadInfoAddress(std::int32_t t, std::int32_t offset) {
+        return OOVMTHREADINFOSTARTPOS + t * OOVMTHREADINFOSIZE + offset;
+    }
+    static std::int32_t& ThreadWord(std::int32_t t, std::int32_t offset) { return memory[ThreadInfoAddress(t, offset)]; }
+
+    // "UNUSED" ... "DEAD" for 0 .. 9, the empty text for any other value.
+    static const char* ThreadStatusName(std::int32_t status);
+
+    // The start-up tables: instance lists and object free lists for every class index
+    // 0 .. classHasName.size() - 1 whose name is not empty, array lists for type indices
+    // 0 .. typeCount, no block lists, block word numbers all 0. Earlier tables are released.
+    static void CreateRunTables(const std::vector<bool>& classHasName, std::int32_t typeCount);
+    static void ReleaseRunTables();
+
+    // Appends a debugger record for a static variable: name, address, count 1, type and the
+    // addresses start .. start + size - 1.
+    static void AddAllocationRecord(const std::string& name, const OOVMSourceType* type, std::int32_t address,
+                                    std::int32_t size);
+
+    // Dimension records of arrays (levels, then per level element type index and length). The
+    // numbers are the program model's (OOVMSourceInfo::DescriptorNumber): statics and arrays made at
+    // run time share one numbering, from 2 (0 and 1 are "none" and the element marker), and an equal
+    // record gets the number it already has, so runs that create arrays do not grow the table.
+    // The records live until the next program is linked; an unknown number reads as no record.
+    static std::int32_t AddArrayDescriptor(std::vector<std::int32_t> record);
+    static const std::vector<std::int32_t>& ArrayDescriptor(std::int32_t id);
+
+    // The registered path conditions that must stay alive while the interpreter runs.
+    static std::set<SmiExpr*>& PathConditionSet();
+
+    // Appends "no memory for address error" with pc and sp to runtimeerrs.QMX.
+    static void WriteRuntimeError();
+
+    // Writes the whole memory: "\n%6d :" before every sixteenth word, each word as " %8x ".
+    static void DumpMemory(std::string fileName);
+
+    /* ---- Heap allocation (heap_alloc.cpp) ---- */
+    // Addresses of new or reused heap values, 0 when none can be given. The caller writes the
+    // header word (at the address - 1) and the value; nothing is announced to the change set.
+    // An object of the type; an array of count elements of the (element) type; a raw block.
+    static std::int32_t AllocObject(std::int32_t type);
+    static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
+    static std::int32_t AllocBlock(std::int32_t words);
+
+    /* ---- Visited-state store (state_store.cpp; the record and its rules in state_store.h) ---- */
+
+    // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
+    // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
+    static inline std::int32_t& duplicateCheckMode = sarnol_options.duplicateCheckMode;
+    // The error-file flag (export setDumpErrors), 1 from the start.
+    static inline std::int32_t& dumpErrors = sarnol_options.dumpErrors;
+    // Error states as (state number, error code), and their pcs, in the order listed.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
+    static inline std::vector<std::int32_t> errorPcs;
+
+    // The hash of the current machine state: the hash of the stored state the machine was last
+    // moved to, updated by the words of the change set that differ from their backup. key2 is
+    // its upper half.
+    static std::uint64_t HashState(std::uint32_t& key2);
+    // Enters a copy of the record into the table from the hash's home slot on. Returns the state
+    // number, or -1 when the store is full (StateStoreFull then holds, with a message).
+    static std::int32_t StoreState(std::uint64_t hash, const OOVMStateRecord& record);
+    // Stores the state that the step from `parent` produced, or discards it as a duplicate;
+    // appends a new state that is no error state to successors; leaves the machine in `parent`.
+    static void StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                    std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition);
+    // As StoreSuccessorState, for a caller that walks on from the new state: a duplicate puts the
+    // machine back into `parent` (the path condition left as it is) and gives its stored twin; a
+    // new state is stored with the error code as its step when the error word holds one, gets its
+    // goal hits and heuristic value, is not listed as an error state, and the machine stays in it
+    // (its words become the backups). -1 when the store is full.
+    static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
+    // True when the current state counts as a duplicate of a state stored from slot on along the
+    // probe chain whose full hash is hash.
+    static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
+    // Moves memory, flags, backups, instance lists and path condition from stored state `from`
+    // to stored state `to`.
+    static void GotoState(std::int32_t from, std::int32_t to);
+    // Releases the store and makes an empty one of n slots / releases everything.
+    static void InitStateStore(std::int32_t n);
+    static void FreeStateStore();
+    // Stores the current machine as the initial state (parent -1, the whole memory hashed, the
+    // backups taken as they are). Returns its number, or -1 when the store is full.
+    static std::int32_t StoreInitialState();
+    static std::int32_t NumNewStates();
+    static std::int32_t NumDuplicateStates();
+    static void SetStateCounters(std::int32_t newStates, std::int32_t duplicates);
+    static std::vector<std::int32_t>& SuccessorHeuristicValues();
+    // The record of state s, or null when the slot is free or out of range.
+    static const OOVMStateRecord* StateRecord(std::int32_t s);
+    // The int list of state s's record: a record keeps none, so the list is always empty.
+    static const std::vector<std::int32_t>& StateRecordList(std::int32_t s);
+    // Number of ancestors of s (0 for the initial state); every ancestor of s into the set.
+    static std::int32_t StateDepth(std::int32_t s);
+    static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);
+    // True once the store refused a state (full table or record limit): the search must end.
+    static bool StateStoreFull();
+    // Records stored, bytes held by records, change arrays and the table.
+    static std::int32_t StoredRecordCount();
+    static std::int64_t StateStoreBytes();
+
+    /* ---- Set-up, reset and starting state (interp_reset.cpp, interp_reset.h) ---- */
+
+    // Set by the full reset: the next initial state, trace run or debugger step first switches
+    // to thread 0 (SaveThreadRegisters(0)) once.
+    static inline std::int32_t switchToThread0Pending = 0;
+
+    // Engine set-up: conf.ovm from the install folder (or confPath), the machine, random stream 1
+    // seeded with 23, the profiling totals zeroed. False when the machine cannot be set up.
+    static bool Init(const std::string& confPath = {});
+    // The full reset before every run of a loaded program (see interp_reset.h for its wait).
+    static void ResetAll();
+    // Keeps a copy of the machine after start-up / puts it back (for series of trace runs).
+    static void SaveStartingState();
+    static void RestoreStartingState();
+    // Starts the program, runs it to its first choice and stores that state: its number, or -1
+    // when the start-up run ended in an error (listed as an error state) or nothing was stored.
+    static std::int32_t ComputeInitialState();
+    // Starts a run that replays or records a trace.
+    static void StartTraceRun();
+    // Prepares a debugging run: the run's tables, thread 0's registers, the path condition.
+    static void DebugStart();
+    // Empties every thread's call records and the created-thread, heap-object and allocation lists.
+    static void ClearCallRecordStacks();
+    // Empties the change sets and the object event log / clears the scheduling flags.
+    static void ResetChangeTracking();
+    static void ClearSchedulingFlags();
+    // Lets go of the zero node and makes a new one. The old node stays alive (in the
+    // path-condition set): conditions built before may still hold it as a child.
+    static void RenewZeroNode();
+
+    // Integer variables named "I1", "I2", ... by generatedIntVariableCount (zeroed by the full
+    // reset and when a symbol table is read).
+    static inline std::int32_t generatedIntVariableCount = 0;
+    // A new identifier node of the variable "I" + (count + 1), of type "integer_min10_25K", found
+    // in the symbol table or entered there; the count grows. Null (the count unchanged) when no
+    // symbol table is loaded or it lacks the type.
+    static SmiExpr* NewSymbolicIntVariable();
+    // The kind's highestSymbolNumber; then it and the kind's stepSymbolCount grow by one.
+    static std::int32_t TakeSymbolNumberB();
+    static std::int32_t TakeSymbolNumberF();
+    static std::int32_t TakeSymbolNumberI();
+    // Before a search: a new store of tableSize slots, change tracking on as given, a fresh "true"
+    // path condition and the goal tables of the goal texts (through goal_table_hooks).
+    static void PrepareSearch(std::int32_t tableSize, std::int32_t trackThreadRegisters, std::int32_t trackStackWrites,
+                              std::int32_t trackHeapWrites, const std::vector<std::string>& goalTexts);
+
+    /* ---- Post-step and utility operations (post_step.cpp) ---- */
+
+    // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
+    // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
+    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A symbolic condition, or its
+    // negation for outcome 0, joins the path condition and the condition sets, and its operands
+    // become concrete.
+    // OOASSERT with a symbolic condition c: outcome 0 takes c = 0 into the path condition and
+    // raises the assertion violation (c stays, pc stays); outcome 1 takes NOT(c = 0), pops c and
+    // completes. A concrete OOASSERT runs its handler.
+    static void PostStep(OOVMInstruction instruction, std::int32_t outcome);
+    // The equation (index word == value) over the symbolic index on top of the stack: a new EQU
+    // node with the index's tree first and a new INTEGER node of the value last.
+    static SmiExpr* IndexEquation(std::int32_t value);
+    // Fixes the symbolic index on top of the stack to value: the equation joins the path
+    // condition (as its last conjunct), the positive condition set and the step's set, its
+    // identifiers are collected, the word becomes value and its flag is cleared (both registered).
+    static void FixSymbolicIndex(SmiExpr* equation, std::int32_t value);
+    // Follows the path from the object at base: the word the last step reads, or the address a
+    // last embedded step leads to (base itself for an empty path). Only references that lie in
+    // memory and lead to a class word with the step's member are followed: any other sets nullSeen
+    // and gives 0. symbolic is set when the last step reads a symbolic word. Both are only set.
+    static std::int32_t EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
+                                       std::int32_t& nullSeen);
+    // The same, the word read as a single-precision value.
+    static float EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
+                                     std::int32_t& nullSeen);
+    // True when a = b or a is reached from b through parent links.
+    static bool IsAncestorState(std::int32_t a, std::int32_t b);
+    // Words per stored non-initial state (5 + 3 per memory change + 8 per flag entry), 0 when none.
+    static std::int32_t AverageStateRecordSize();
+    // The current thread's call records (made empty for a thread that has none); the heap objects.
+    static std::vector<CallRecord>& CurrentCallRecords();
+    static std::vector<HeapObjectRecord>& HeapObjectRecords();
+
+    /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
+
+    // Prepares the run's tables, loads thread 0 and runs it until OOVMSTARTED has executed (pc
+    // stays on it), an error code is set, or the set-up cannot go on: an instruction that makes
+    // no progress (no handler, a symbolic array index) or more than startStepLimit instructions
+    // end the start with the livelock code.
+    static void Start();
+    // Runs the current state to its next choice: a nondeterministic choice, a conditional branch
+    // with two feasible outcomes, several enabled threads, a symbolic array index, a run-time
+    // error, a deadlock or a livelock. pc is left on the instruction not yet executed.
+    static void RunToNextChoice();
+    // Refills enabledThreads: the atomic-section owner alone, else every started, notified,
+    // runnable or running thread below the thread count, ascending.
+    static void ComputeEnabledThreads();
+    // Makes thread t current (registers from its slots) without saving the thread that ran.
+    static void SwitchToThread(std::int32_t t);
+    // Sets stackFloor and stackWords from the current thread's block (stack start and size, a
+    // size that is not positive read as OOVMMAXTHREADSTACKSIZE).
+    static void LoadStackBounds();
+    // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
+    // first frame when it is STARTED.
+    static void SaveThreadRegisters(std::int32_t t);
+    // Executes one instruction record (OOFREE resolved first) with the handler of its opcode, as
+    // every step variant does; the record's operands are used, the registers are the machine's.
+    static StepEnd ExecuteStep(OOVMInstruction record, StepVariant variant);
+    // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
+    // feasible, else 0; sets branchDecision.
+    static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
+    // The same check before an OOASSERT whose condition c on top of the stack is symbolic: 1 when
+    // both c = 0 and c != 0 are feasible, else 0. When the solver gives up on both, the
+    // symbolic-constraint error is raised.
+    static std::int32_t CheckSymAssertion();
+    // Whether c can hold on the current path: 1 feasible, 0 not, -1 the solver gave up. The quick
+    // decision first, then the solver on c with the path's conditions that share variables with it.
+    static std::int32_t ConditionFeasible(SmiExpr* c);
+
+    /* ---- Successor generation (successor_generation.cpp) ---- */
+
+    // Clock ticks (profile_clock.h) spent in GenerateSuccessors ("Successor state generation clock
+    // ticks"), kept until the full reset.
+    static inline std::int64_t successorGenerationTicks = 0;
+    // Expands stored state `state`, which the machine holds, into its successors: for every enabled
+    // thread in ascending order, one step with each outcome of the choice it stands on (a plain
+    // step has the choice -1; a symbolic branch or assertion 0 then 1; OONONDETI the values
+    // 0 .. n-1, OONONDETBOOL 0 and 1; a symbolic array index every index value the read accepts
+    // that the path allows, ascending), run to the next choice and stored. New states that are no
+    // error states are appended to successors. Afterwards the machine holds `state` again, with its
+    // registers and condition sets. Returns 1.
+    static std::int32_t GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors);
+
+    /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
+    static inline SymbolicVariableTable symbolicIntTable;
+    static inline SymbolicVariableTable symbolicRealTable;
+    static inline SymbolicVariableTable symbolicBoolTable;
+    static inline SymbolNumbering intNumbering;
+    static inline SymbolNumbering realNumbering;
+    static inline SymbolNumbering boolNumbering;
+    // The shared INTEGER nodes 0 and 1 of the condition builders (EnsureConstantNodes).
+    static inline SmiExpr* zeroNode = nullptr;
+    static inline SmiExpr* oneNode = nullptr;
+    // While on, RebuildConditionSets also files every condition under the names of its identifiers.
+    static inline bool conditionNameIndexOn = false;
+    static inline std::unordered_map<std::string, std::vector<SmiExpr*>> conditionsByName;
+
+    // A new (or reused) integer variable with bounds lo .. hi; lo 0 with hi 1 makes a boolean.
+    // Null when the variable number would exceed 9999 or no symbol table is loaded.
+    static SmiExpr* NewSymbolicInt(std::int32_t lo, std::int32_t hi);
+    // The same for reals and booleans; null when the table is full (10000 entries).
+    static SmiExpr* NewSymbolicReal(float lo, float hi);
+    static SmiExpr* NewSymbolicBool();
+    // Empties the three variable tables and releases their nodes: for a new symbol table, whose
+    // variables the old entries do not name.
+    static void ResetSymbolicTables();
+    // Enters every node that the variable tables hold into nodes.
+    static void CollectTableNodes(std::set<SmiExpr*>& nodes);
+    // Makes the shared zero and one nodes when they do not exist (they are never released here).
+    static void EnsureConstantNodes();
+    // pathCondition := AND(pathCondition, c) (a new AND node; c is shared, not copied).
+    static void ConjoinPathCondition(SmiExpr* c);
+
+    // Enters every identifier node of expr into conditionIdentifiers / into set (first and last
+    // children are walked, never the middle one).
+    static void CollectIdentifiers(const SmiExpr* expr);
+    static void CollectIdentifiersInto(const SmiExpr* expr, IntHashSet& set);
+    // CollectIdentifiers, and raises each kind's highestSymbolNumber to the numbers met.
+    static void CollectSymbolIds(const SmiExpr* expr);
+    // True when an identifier node of expr is a member of set (by node identity).
+    static bool ExprMentionsIdentifierIn(const SmiExpr* expr, const IntHashSet& set);
+    // True when no identifier of a has the name of an identifier of b.
+    static bool NamesDisjoint(const IntHashSet& a, const IntHashSet& b);
+    // Enters into target every member of source that is not a member of excluded.
+    static void AddMissing(const IntHashSet& source, const IntHashSet& excluded, IntHashSet& target);
+    // Every condition of the path connected to the identifiers of ids through shared names. ids is
+    // consumed; the out sets must be empty.
+    static void CollectDependentConstraints(IntHashSet& ids, IntHashSet& positiveOut, IntHashSet& negativeOut);
+    // AND of copies of the positive members (later members leftmost) and NOT(copy) of the negative
+    // ones; null when both are empty. The caller frees the result.
+    static SmiExpr* BuildConjunction(const IntHashSet& positive, const IntHashSet& negative);
+    // Structural equality (identifiers by node identity).
+    static bool ExprEqual(const SmiExpr* a, const SmiExpr* b);
+    // For a comparison of an identifier with an INTEGER or FLOAT constant: true, with the node
+    // types of both children, the identifier node and the constant. Else false.
+    static bool MatchVarConstComparison(const SmiExpr* expr, std::int32_t* leftType, std::int32_t* rightType,
+                                        const SmiExpr** identifier, double* value);
+    // A new comparison node with the negated operator over c's own children, for an identifier
+    // compared with a constant; null otherwise. The caller frees the node alone (FreeNode).
+    static SmiExpr* NegateComparison(const SmiExpr* c);
+    // Frees one node without its children.
+    static void FreeNode(SmiExpr* node);
+    // Enters the conditions of a path condition into the condition sets: for NOT c, c into the
+    // negative set; AND walked; everything else into the positive set. Any depth.
+    static void RebuildConditionSets(const SmiExpr* pathCondition);
+    // Empties the condition sets and the numbering counters.
+    static void ResetSymbolicVariables();
+    // Undoes the current step's additions to the condition sets and the numbering.
+    static void RollbackStepSymbolics();
+    // Enters c into the positive / negative set (and the step's set).
+    static void AddPositiveCondition(SmiExpr* c);
+    static void AddNegativeCondition(SmiExpr* c);
+
+    /* ---- Symbolic branch decision (sym_decide.cpp) ---- */
+    static inline SymbolicProfile symbolicProfile;
+    // 1 c is compatible with the path, 2 only NOT c is, 0 undecided.
+    static std::int32_t QuickDecideTrue(const SmiExpr* c);
+    // 1 NOT c is compatible with the path, 2 only c is, 0 undecided.
+    static std::int32_t QuickDecideFalse(const SmiExpr* c);
+    // Whether two comparisons of the same identifier with constants can hold together (narrows
+    // the bounds of the quick decision in progress).
+    static bool PairCompatible(const SmiExpr* c1, const SmiExpr* c2);
+    // The conjunction of copies of the path's conditions that share variables with c (through
+    // chains of shared variables), or null; the caller frees it.
+    static SmiExpr* DependencyConjunction(const SmiExpr* c);
+    // Feasibility of c (t) and of NOT c (f) on the current path: the solver codes (1 feasible, 0
+    // not, -1 gave up, ...), from the quick decision when it can tell.
+    static void DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f);
+    // The solver's verdict on a query, through the SMICache when cached is true.
+    static std::int32_t SolveQuery(const SmiExpr* query, bool cached);
+    // The branch condition of a conditional instruction over the top stack words, or null when no
+    // operand is symbolic. fresh receives the nodes made for it (to free with FreeBranchCondition).
+    struct BranchCondition {
+        SmiExpr* condition = nullptr;
+        SmiExpr* fresh[4] = {};
+        std::int32_t freshCount = 0;
+    };
+    static BranchCondition BuildBranchCondition(std::int32_t opcode);
+    static void FreeBranchCondition(BranchCondition& bc);
+
+    /* ---- Interface observation and trace steps (interface_observation.cpp, value_printing.cpp) ---- */
+    // Trace mode: 1 also observes events sent through genFunction and time-outs.
+    static inline std::int32_t& traceType = sarnol_options.traceType;
+    // Value texts carry their type name and "$" while this is 1.
+    static inline std::int32_t& traceTypeInfo = sarnol_options.traceTypeInfo;
+    // The provided and the required interface description files; an empty name is no file.
+    static inline OptionText& inputFile = sarnol_options.inputFile;
+    static inline OptionText& outputFile = sarnol_options.outputFile;
+    // The observation tables, rebuilt by SetUpInterfaceObservation. Per class index: the class's
+    // observed operations, the event classes it receives, and its observed object numbers (1-based
+    // instance numbers, -1 for every object; shared with the interface description).
+    using FunctionSet = std::unordered_set<const OOVMSourceFunction*>;
+    static inline FunctionSet interfaceFunctions;
+    static inline std::map<std::int32_t, FunctionSet> providedFunctions;
+    static inline std::map<std::int32_t, FunctionSet> requiredFunctions;
+    static inline std::map<std::int32_t, std::set<std::int32_t>> providedEventClasses;
+    static inline std::map<std::int32_t, std::set<std::int32_t>> requiredEventClasses;
+    static inline std::map<std::int32_t, std::shared_ptr<const std::set<std::int32_t>>> providedObjects;
+    static inline std::map<std::int32_t, std::shared_ptr<const std::set<std::int32_t>>> requiredObjects;
+    static inline FunctionSet staticInterfaceFunctions;
+    static inline FunctionSet eventFunctions;
+    static inline const OOVMSourceFunction* genFunction = nullptr;
+    static inline std::int32_t timeoutClass = 0;
+    // Complete object address -> the argument text of the last event-function call on it.
+    static inline std::unordered_map<std::int32_t, std::string> objectTexts;
+    // The trace step texts of the current run, in order.
+    static inline std::vector<std::string> traceSteps;
+    // Process-clock ticks of FormatTraceStep: call texts ("line cutting time 1"), tails ("line
+    // cutting time 3"), and call texts minus tails concretised ("line cutting time 4").
+    static inline std::int64_t lineCuttingTicks1 = 0;
+    static inline std::int64_t lineCuttingTicks3 = 0;
+    static inline std::int64_t lineCuttingCount4 = 0;
+
+    // Rebuilds the observation tables from the loaded program and the interface files and
+    // installs the call observer of the call and return instructions.
+    static void SetUpInterfaceObservation();
+    // The trace step text of an observed call (kind 1) or return (kind 2) of the record; empty
+    // for a return of genFunction and for any other kind.
+    static std::string FormatInterfaceStep(std::int32_t callerClass, std::int32_t callerInstance,
+                                           std::int32_t calleeClass, std::int32_t calleeInstance,
+                                           const CallRecord& record, std::int32_t kind);
+
+    // Value printers (value_printing.cpp). The call text "Class::name(arg,...)" of a recorded
+    // call; for genFunction the remembered text of the event object it sends.
+    static std::string CallToText(const CallRecord& record);
+    // The value on top of the operand stack by the function's result type.
+    static std::string ReturnValueText(const OOVMSourceFunction& function);
+    // The qualified name of a function: its signature between the first and the second "||".
+    static std::string FunctionNameText(const OOVMSourceFunction& function);
+    // "Class[n]".
+    static std::string InstanceText(std::int32_t classIndex, std::int32_t instance);
+    // The trace line of a step text, its symbolic values replaced by the known values.
+    static std::string FormatTraceStep(std::string line, const KnownValueMap& values);
+    // The path condition's text, empty when there is none.
+    static std::string PathConditionText();
+    // Address -> expression text of every symbolic memory word.
+    static std::map<std::int32_t, std::string> SymbolicWordsMap();
+    static const std::vector<HeapObjectRecord>& AllocationRecords() { return allocationRecords; }
+    static const std::vector<std::int32_t>& CreatedThreads() { return createdThreads; }
+    static const std::vector<std::string>& TraceLines() { return traceSteps; }
+    // The path of stored state s back to the initial state: for s and each ancestor that has a
+    // parent, ", (T: thread ,PC: step ,NEWOBJS: class,address||...) ". Empty when s names no
+    // state. A destruction's class index is negative, as stored.
+    static std::string StatePathText(std::int32_t state);
+};
+
+// Writes each text of the list as a line to the file (replacing it); a file that cannot be
+// created is skipped.
+void WriteStringList(const std::string& fileName, const std::vector<std::string>& list);
+bool StringListContains(const std::vector<std::string>& list, const std::string& text);

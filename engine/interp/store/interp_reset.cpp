@@ -1,0 +1,391 @@
+// Set-up, the full reset, the starting-state copy, the starts of searches, trace runs and
+// debugging runs, and search preparation.
+#include "interp_reset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+#include "random_solve.h"
+#include "random_streams.h"
+#include "state_store.h"
+#include "win_clock.h"
+
+GoalTableHooks goal_table_hooks;
+
+namespace {
+
+using I = OOVMInterpreter;
+using S = OOVMSourceInfo;
+
+// A negative table size: the message goes to the error container and anaerrors.txt, and the
+// operation goes on with what it can do.
+bool bounds_usable(const char* operation) {
+    if (OOVMMEMORYSIZE >= 0 && oovm_thread_stack_count >= 0 && S::TypeCount >= 0) return true;
+    errorcontainer_add(std::string("Integer overflow in OOVMInterpreter::") + operation + ".");
+    errorcontainer_dump(anaerrors_path());
+    return false;
+}
+
+// Lets the solved-goals writer catch up with the goals of the run that ends (see interp_reset.h).
+void wait_for_solved_goals_writer(std::int64_t started) {
+    const std::int32_t solved = I::solvedGoals.Count();
+    if (goals_written() != solved) log_message("Waiting 2000ms for SGInfo");
+    for (;;) {
+        const std::int64_t elapsed = qmxwin::clock_now_ms() - started;
+        const bool catchingUp = !sarnol_options.goalsResultFile.empty() && goals_written() < solved;
+        if (elapsed >= kResetMaxWaitMs || (elapsed >= kResetMinWaitMs && !catchingUp)) return;
+        qmxwin::clock_sleep_ms(kResetPollMs);
+    }
+}
+
+// The profiling totals that the interpreter keeps: the run-to-next-choice time, the symbolic
+// decisions and the random solver. (The store's totals start with each store.)
+void zero_profiling_totals() {
+    I::runToNextChoiceTicks = 0;
+    I::successorGenerationTicks = 0;
+    I::symbolicProfile = SymbolicProfile{};
+    random_solve_totals.tries = 0;
+    random_solve_totals.successes = 0;
+    random_solve_totals.ticks = 0;
+}
+
+// Marks the class indices that have a name, as the start-up loop makes its tables.
+std::vector<bool> named_classes() {
+    std::vector<bool> named(static_cast<std::size_t>(std::max(1, S::NextClassIndex)), false);
+    for (const auto& [index, name] : S::classNameMap) {
+        if (index >= 0 && static_cast<std::size_t>(index) < named.size()) named[static_cast<std::size_t>(index)] = !name.empty();
+    }
+    return named;
+}
+
+// Keeps a node that the interpreter lets go of alive: conditions shared through SMICache2 and
+// stored states may still point into it.
+void retire(SmiExpr* e) {
+    if (e != nullptr) I::PathConditionSet().insert(e);
+}
+
+// New zero and one nodes and a fresh "true" path condition, kept alive in the path-condition set.
+void fresh_path_condition() {
+    retire(I::zeroNode);
+    retire(I::oneNode);
+    retire(I::pathCondition);
+    I::zeroNode = nullptr;
+    I::oneNode = nullptr;
+    I::EnsureConstantNodes();
+    retire(I::zeroNode);
+    retire(I::oneNode);
+    I::pathCondition = smi_expr_parse("true", 1, I::symtab);
+    if (I::pathCondition != nullptr) I::PathConditionSet().insert(I::pathCondition);
+}
+
+using ListTable = std::vector<std::unique_ptr<std::int32_t[]>>;
+
+std::unique_ptr<std::int32_t[]> copy_list(const std::int32_t* list, std::int32_t words) {
+    if (list == nullptr) return nullptr;
+    auto copy = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(words));
+    std::copy_n(list, words, copy.get());
+    return copy;
+}
+
+ListTable copy_lists(const ListTable& lists, std::int32_t words) {
+    ListTable copies;
+    for (const auto& list : lists) copies.push_back(copy_list(list.get(), words));
+    return copies;
+}
+
+// Copies the saved lists back into the current ones; a list saved as missing leaves the current
+// one as it is.
+void restore_lists(ListTable& lists, const ListTable& saved, std::int32_t words) {
+    if (lists.size() < saved.size()) lists.resize(saved.size());
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        if (saved[k] == nullptr) continue;
+        if (lists[k] == nullptr) lists[k] = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(words));
+        std::copy_n(saved[k].get(), words, lists[k].get());
+    }
+}
+
+// The machine as SaveStartingState copies it.
+struct StartingState {
+    bool taken = false;
+    std::int32_t vmStarted = 0;
+    std::int32_t currentThread = 0;
+    std::int32_t switchToThread0Pending = 0;
+    std::vector<std::int32_t> memory;
+    std::vector<SmiExpr*> flags;
+    std::vector<std::int32_t> arrayDescriptors;
+    std::vector<std::int32_t> memoryBackup;
+    std::vector<SmiExpr*> flagsBackup;
+    std::vector<std::vector<CallRecord>> callRecordStacks;
+    std::vector<HeapObjectRecord> heapObjectRecords;
+    std::vector<HeapObjectRecord> allocationRecords;
+    std::vector<std::int32_t> createdThreads;
+    std::vector<std::string> traceSteps;
+    std::vector<symlib_object*> symbolicInputs;
+    ListTable classInstances;
+    ListTable classObjectLists;
+    ListTable arrayAllocLists;
+    std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
+    std::vector<std::int32_t> blockWordNumber;
+    bool runTablesExist = false;
+    SmiExpr* pathCondition = nullptr;  // owned copies
+    SmiExpr* zeroNode = nullptr;
+    SmiExpr* oneNode = nullptr;
+    std::unordered_map<std::int32_t, std::string> objectTexts;
+    std::int32_t heapTop = 0;
+    std::int32_t fp = 0;
+    std::int32_t pc = 0;
+    std::int32_t sp = 0;
+};
+
+StartingState starting;
+
+template <typename T>
+void copy_words(T* target, const std::vector<T>& saved) {
+    if (target == nullptr) return;
+    std::copy_n(saved.begin(), std::min<std::size_t>(saved.size(), static_cast<std::size_t>(I::memorySize)), target);
+}
+
+template <typename T>
+std::vector<T> words_of(const T* source) {
+    return source != nullptr ? std::vector<T>(source, source + I::memorySize) : std::vector<T>{};
+}
+
+}  // namespace
+
+bool OOVMInterpreter::Init(const std::string& confPath) {
+    const bool ready = machine_init(confPath);
+    rng1_seed(23);
+    zero_profiling_totals();
+    return ready;
+}
+
+void OOVMInterpreter::ResetAll() {
+    log_message("OOVMInterpreter::ResetAll()");
+    wait_for_solved_goals_writer(qmxwin::clock_now_ms());
+    solvedGoals.Clear();
+    vmStarted = 0;
+    currentThread = 0;
+    switchToThread0Pending = 1;
+    if (bounds_usable("ResetAll") && memory != nullptr) {
+        const auto n = static_cast<std::size_t>(memorySize);
+        std::memset(memory, 0, n * sizeof(std::int32_t));
+        std::memset(flags, 0, n * sizeof(SmiExpr*));
+        std::memset(arrayDescriptors, 0, n * sizeof(std::int32_t));
+        std::memset(memoryBackup, 0, n * sizeof(std::int32_t));
+        std::memset(flagsBackup, 0, n * sizeof(SmiExpr*));
+        S::InitStatics();
+        InitThreadSlots();
+    }
+    retire(zeroNode);
+    retire(oneNode);
+    retire(pathCondition);
+    pathCondition = nullptr;
+    zeroNode = nullptr;
+    oneNode = nullptr;
+    FreeStateStore();
+    ClearCallRecordStacks();
+    traceSteps.clear();
+    symbolicInputs.clear();
+    heapTop = OOVMHEAPSTART + S::GlobalsSize + 1;
+    ReleaseRunTables();
+    zero_profiling_totals();
+    if (goal_table_hooks.release != nullptr) goal_table_hooks.release();
+    generatedIntVariableCount = 0;
+    searching = 0;
+}
+
+void OOVMInterpreter::SaveStartingState() {
+    if (!bounds_usable("SaveStartingState")) return;
+    StartingState& s = starting;
+    for (SmiExpr* e : {s.pathCondition, s.zeroNode, s.oneNode}) {
+        if (e != nullptr) smi_expr_free(e);
+    }
+    s = StartingState{};
+    s.taken = true;
+    s.vmStarted = vmStarted;
+    s.currentThread = currentThread;
+    s.switchToThread0Pending = switchToThread0Pending;
+    s.memory = words_of(memory);
+    s.flags = words_of(flags);
+    s.arrayDescriptors = words_of(arrayDescriptors);
+    s.memoryBackup = words_of(memoryBackup);
+    s.flagsBackup = words_of(flagsBackup);
+    s.callRecordStacks = callRecordStacks;
+    s.heapObjectRecords = heapObjectRecords;
+    s.allocationRecords = allocationRecords;
+    s.createdThreads = createdThreads;
+    s.traceSteps = traceSteps;
+    s.symbolicInputs = symbolicInputs;
+    s.classInstances = copy_lists(classInstances, kClassListWords);
+    s.classObjectLists = copy_lists(classObjectLists, kClassListWords);
+    s.arrayAllocLists = copy_lists(arrayAllocLists, kClassListWords);
+    for (const auto& [size, list] : blockSizeLists) s.blockSizeLists[size] = copy_list(list.get(), kBlockListPlaces);
+    s.blockWordNumber = blockWordNumber;
+    s.runTablesExist = runTablesExist;
+    s.pathCondition = smi_expr_copy(pathCondition);
+    s.zeroNode = smi_expr_copy(zeroNode);
+    s.oneNode = smi_expr_copy(oneNode);
+    s.objectTexts = objectTexts;
+    s.heapTop = heapTop;
+    s.fp = fp;
+    s.pc = pc;
+    s.sp = sp;
+}
+
+void OOVMInterpreter::RestoreStartingState() {
+    const StartingState& s = starting;
+    if (!s.taken || !bounds_usable("RestoreStartingState")) return;
+    vmStarted = s.vmStarted;
+    currentThread = s.currentThread;
+    switchToThread0Pending = s.switchToThread0Pending;
+    copy_words(memory, s.memory);
+    copy_words(flags, s.flags);
+    copy_words(arrayDescriptors, s.arrayDescriptors);
+    copy_words(memoryBackup, s.memoryBackup);
+    copy_words(flagsBackup, s.flagsBackup);
+    callRecordStacks = s.callRecordStacks;
+    heapObjectRecords = s.heapObjectRecords;
+    allocationRecords = s.allocationRecords;
+    createdThreads = s.createdThreads;
+    traceSteps = s.traceSteps;
+    symbolicInputs = s.symbolicInputs;
+    restore_lists(classInstances, s.classInstances, kClassListWords);
+    restore_lists(classObjectLists, s.classObjectLists, kClassListWords);
+    restore_lists(arrayAllocLists, s.arrayAllocLists, kClassListWords);
+    for (const auto& [size, list] : s.blockSizeLists) {
+        if (list == nullptr) continue;
+        auto& current = blockSizeLists[size];
+        if (current == nullptr) current = std::make_unique_for_overwrite<std::int32_t[]>(kBlockListPlaces);
+        std::copy_n(list.get(), kBlockListPlaces, current.get());
+    }
+    blockWordNumber = s.blockWordNumber;
+    runTablesExist = s.runTablesExist || runTablesExist;
+    // A new copy each time: the run that follows extends it, the saved one stays as taken.
+    retire(zeroNode);
+    retire(oneNode);
+    zeroNode = smi_expr_copy(s.zeroNode);
+    oneNode = smi_expr_copy(s.oneNode);
+    pathCondition = smi_expr_copy(s.pathCondition);
+    for (SmiExpr* e : {zeroNode, oneNode, pathCondition}) {
+        if (e != nullptr) PathConditionSet().insert(e);
+    }
+    objectTexts = s.objectTexts;
+    heapTop = s.heapTop;
+    fp = s.fp;
+    pc = s.pc;
+    sp = s.sp;
+    LoadStackBounds();
+    // The condition sets and the variable numbering of the restored path.
+    ResetSymbolicVariables();
+    CollectSymbolIds(pathCondition);
+    RebuildConditionSets(pathCondition);
+    ResetChangeTracking();
+}
+
+std::int32_t OOVMInterpreter::ComputeInitialState() {
+    searching = 1;
+    Start();
+    rng2_seed(1);
+    if (switchToThread0Pending != 0) {
+        SaveThreadRegisters(0);
+        switchToThread0Pending = 0;
+    }
+    SetStateCounters(1, 0);
+    RunToNextChoice();
+    if (memory == nullptr) return -1;
+    // The thread that ran ends its step RUNNABLE, as every successor's does, so that the initial
+    // state hashes like the same state reached later.
+    if (ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
+        ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
+    }
+    std::copy_n(memory, memorySize, memoryBackup);
+    std::copy_n(flags, memorySize, flagsBackup);
+    const std::int32_t s = StoreInitialState();
+    // The start-up run's writes belong to the initial state.
+    ResetChangeTracking();
+    if (s < 0) return -1;
+    if (store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending() && store_goal_hooks.recordHits != nullptr) {
+        store_goal_hooks.recordHits(s);
+    }
+    const std::int32_t code = memory[OOVMERRORPOS];
+    if (code < -2) {
+        errorStates.emplace_back(s, code);
+        errorPcs.push_back(pc);
+        return -1;
+    }
+    return s;
+}
+
+void OOVMInterpreter::StartTraceRun() {
+    Start();
+    rng2_seed(1);
+    fresh_path_condition();
+    objectTexts.clear();
+    symbolicInputs.clear();
+    if (switchToThread0Pending != 0) {
+        SaveThreadRegisters(0);
+        switchToThread0Pending = 0;
+    }
+    traceRun = 1;
+    knownValues.clear();
+    RunToNextChoice();
+    if (memory == nullptr) return;
+    std::copy_n(memory, memorySize, memoryBackup);
+    std::copy_n(flags, memorySize, flagsBackup);
+}
+
+void OOVMInterpreter::DebugStart() {
+    if (!bounds_usable("DebugStart") || memory == nullptr) return;
+    CreateRunTables(named_classes(), S::TypeCount);
+    currentThread = 0;
+    pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
+    sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
+    fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
+    LoadStackBounds();
+    memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
+    fresh_path_condition();
+}
+
+void OOVMInterpreter::ClearCallRecordStacks() {
+    const std::size_t slots = oovm_thread_stack_count > 0 ? static_cast<std::size_t>(oovm_thread_stack_count) : 0;
+    if (callRecordStacks.size() < slots) callRecordStacks.resize(slots);
+    for (auto& stack : callRecordStacks) stack.clear();
+    createdThreads.clear();
+    heapObjectRecords.clear();
+    allocationRecords.clear();
+}
+
+void OOVMInterpreter::ResetChangeTracking() {
+    AddressMap::Clear();
+    FlagChangeSet.Clear();
+    objectEventLog.clear();
+}
+
+void OOVMInterpreter::ClearSchedulingFlags() {
+    rescheduleRequested = 0;
+}
+
+void OOVMInterpreter::RenewZeroNode() {
+    retire(zeroNode);
+    zeroNode = smi_expr_new_node(SMI_EXPR_INTEGER);
+    smi_expr_val_set(zeroNode, 0);
+}
+
+void OOVMInterpreter::PrepareSearch(std::int32_t tableSize, std::int32_t trackRegisters, std::int32_t trackStack,
+                                    std::int32_t trackHeap, const std::vector<std::string>& goalTexts) {
+    InitStateStore(tableSize);
+    ResetChangeTracking();
+    errorStates.clear();
+    errorPcs.clear();
+    trackThreadRegisters = trackRegisters;
+    trackStackWrites = trackStack;
+    trackHeapWrites = trackHeap;
+    fresh_path_condition();
+    if (goal_table_hooks.prepare != nullptr) goal_table_hooks.prepare(goalTexts);
+}

@@ -1,0 +1,73 @@
+/* A whole search over a program file, as the searches run one: the program read, linked and set
+ * up, a search prepared (change tracking on, no goals), the initial state computed, and every
+ * state explored breadth first with GotoState and GenerateSuccessors. For the search tests and the
+ * search benchmark; the engine's install folder is installData (conf.ovm, the symbol table).
+ *
+ *   ExploreProgramFile(path, installData, slots, [](std::int32_t root, double seconds) { ... });
+ *
+ * The callback sees the finished store (root -1 when the initial state could not be had) before
+ * everything is reset; seconds is the time of the exploration alone.
+ */
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine_errors.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+#include "state_store.h"
+#include "win_clock.h"
+
+// Explores every state reachable from stored state root breadth first; the machine ends in the
+// last state expanded, which is returned.
+inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
+    using I = OOVMInterpreter;
+    std::deque<std::int32_t> queue;
+    if (root >= 0) queue.push_back(root);
+    std::int32_t current = root;
+    std::vector<std::int32_t> successors;
+    while (!queue.empty()) {
+        const std::int32_t s = queue.front();
+        queue.pop_front();
+        if (s != current) I::GotoState(current, s);
+        current = s;
+        successors.clear();
+        I::GenerateSuccessors(s, successors);
+        queue.insert(queue.end(), successors.begin(), successors.end());
+    }
+    return current;
+}
+
+// False when the program did not load (the callback is not called then).
+template <typename Inspect>
+bool ExploreProgramFile(const std::string& path, const char* installData, std::int32_t slots, Inspect inspect) {
+    using I = OOVMInterpreter;
+    char pattern[] = "/tmp/qmx_search_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    engine_working_dir_set(dir);
+    engine_install_dir_set(installData);
+    // The full reset's wait for the goals writer passes at once on a manual clock.
+    qmxwin::ManualClock clock;
+    qmxwin::ScopedClock useClock(&clock);
+    const bool loaded = machine_init() && load_program({path});
+    if (loaded) {
+        I::ResetAll();
+        I::PrepareSearch(slots, 1, 1, 1, {});
+        I::SetStateCounters(0, 0);
+        const std::int32_t root = I::ComputeInitialState();
+        const auto started = std::chrono::steady_clock::now();
+        ExploreBreadthFirst(root);
+        inspect(root, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    I::ResetAll();
+    reset_program();
+    engine_working_dir_set("");
+    std::filesystem::remove_all(dir);
+    return loaded;
+}

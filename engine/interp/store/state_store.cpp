@@ -1,0 +1,783 @@
+// The visited-state store: hashing, storing, duplicate checks and moves between stored states.
+#include "state_store.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "linsolve.h"
+#include "listlib.h"
+#include "machine_setup.h"
+#include "program_setup.h"
+
+StoreGoalHooks store_goal_hooks;
+
+namespace {
+
+using I = OOVMInterpreter;
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Arrays of T handed out from large chunks; released all at once.
+template <typename T>
+class Arena {
+public:
+    static constexpr std::size_t kChunk = std::size_t{1} << 18;
+
+    // Room for n elements at the returned place; Commit(k) keeps the first k of them.
+    T* Reserve(std::size_t n) {
+        if (capacity_ - used_ < n) NewChunk(n);
+        return chunk_ + used_;
+    }
+    void Commit(std::size_t n) { used_ += n; }
+    void Release() {
+        chunks_.clear();
+        chunk_ = nullptr;
+        used_ = capacity_ = 0;
+        bytes_ = 0;
+    }
+    std::int64_t Bytes() const { return bytes_; }
+
+private:
+    void NewChunk(std::size_t n) {
+        const std::size_t size = std::max(n, kChunk);
+        chunks_.emplace_back(new T[size]);
+        chunk_ = chunks_.back().get();
+        used_ = 0;
+        capacity_ = size;
+        bytes_ += static_cast<std::int64_t>(size * sizeof(T));
+    }
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* chunk_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    std::int64_t bytes_ = 0;
+};
+
+// Address -> value (a memory word or a flags entry) in some stored state, cleared in constant time
+// by a generation stamp.
+template <typename V>
+class WordScratch {
+public:
+    void Begin() {
+        if (++generation_ == 0) {
+            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            generation_ = 1;
+        }
+        used_.clear();
+    }
+    // The entry of address a; inserted (not fixed) when missing.
+    std::int32_t Find(std::int32_t a, bool& inserted) {
+        if ((used_.size() + 1) * 2 > stamps_.size()) Grow();
+        std::size_t s = Home(a);
+        while (stamps_[s] == generation_) {
+            if (addresses_[s] == a) {
+                inserted = false;
+                return static_cast<std::int32_t>(s);
+            }
+            s = (s + 1) & mask_;
+        }
+        stamps_[s] = generation_;
+        addresses_[s] = a;
+        fixed_[s] = 0;
+        used_.push_back(static_cast<std::int32_t>(s));
+        inserted = true;
+        return static_cast<std::int32_t>(s);
+    }
+    bool Contains(std::int32_t a) const {
+        if (stamps_.empty()) return false;
+        for (std::size_t s = Home(a); stamps_[s] == generation_; s = (s + 1) & mask_) {
+            if (addresses_[s] == a) return true;
+        }
+        return false;
+    }
+    V& Value(std::int32_t slot) { return values_[static_cast<std::size_t>(slot)]; }
+    std::uint8_t& Fixed(std::int32_t slot) { return fixed_[static_cast<std::size_t>(slot)]; }
+    std::int32_t Address(std::int32_t slot) const { return addresses_[static_cast<std::size_t>(slot)]; }
+    const std::vector<std::int32_t>& Used() const { return used_; }
+
+private:
+    std::size_t Home(std::int32_t a) const {
+        return static_cast<std::size_t>((static_cast<std::uint32_t>(a) * 0x9E3779B1u) >> 7) & mask_;
+    }
+    void Grow() {
+        const std::size_t size = stamps_.empty() ? 4096 : stamps_.size() * 2;
+        std::vector<std::int32_t> entries;
+        std::vector<V> values;
+        std::vector<std::uint8_t> fixed;
+        for (std::int32_t s : used_) {
+            entries.push_back(addresses_[static_cast<std::size_t>(s)]);
+            values.push_back(values_[static_cast<std::size_t>(s)]);
+            fixed.push_back(fixed_[static_cast<std::size_t>(s)]);
+        }
+        stamps_.assign(size, 0u);
+        addresses_.assign(size, 0);
+        values_.assign(size, V{});
+        fixed_.assign(size, 0);
+        mask_ = size - 1;
+        generation_ = 1;
+        used_.clear();
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            bool inserted = false;
+            const std::int32_t s = Find(entries[k], inserted);
+            values_[static_cast<std::size_t>(s)] = values[k];
+            fixed_[static_cast<std::size_t>(s)] = fixed[k];
+        }
+    }
+    std::vector<std::uint32_t> stamps_;
+    std::vector<std::int32_t> addresses_;
+    std::vector<V> values_;
+    std::vector<std::uint8_t> fixed_;
+    std::vector<std::int32_t> used_;
+    std::size_t mask_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+struct Store {
+    std::int32_t tableSize = 0;
+    std::int32_t* slots = nullptr;  // record number + 1; 0 marks a free slot
+    std::vector<std::unique_ptr<OOVMStateRecord[]>> blocks;
+    std::int32_t recordCount = 0;
+    Arena<std::int32_t> words;     // memory triples and object events
+    Arena<FlagChange> flagWords;
+    bool full = false;
+    // The stored state whose words memoryBackup holds, and its hash.
+    std::int32_t baseState = -1;
+    std::uint64_t baseHash = 0;
+};
+
+Store store;
+std::atomic<std::int32_t> new_states{0};
+std::atomic<std::int32_t> duplicate_states{0};
+std::vector<std::int32_t> heuristic_values;
+WordScratch<std::int32_t> scratch;
+WordScratch<SmiExpr*> flag_values;
+std::vector<const OOVMStateRecord*> path_scratch;
+std::vector<std::int32_t> flag_scratch;
+std::vector<const SmiExpr*> literal_stack;
+
+// Totals of the profiling report: storing, moving between states, and the duplicate check's solver.
+std::int64_t storing_ns = 0;
+std::int64_t moving_ns = 0;
+std::int64_t dup_check_solver_ns = 0;
+std::int32_t dup_check_solver_calls = 0;
+
+OOVMStateRecord* record_at(std::int32_t s) {
+    if (s < 0 || s >= store.tableSize || store.slots == nullptr) return nullptr;
+    const std::int32_t k = store.slots[s] - 1;
+    if (k < 0) return nullptr;
+    return &store.blocks[static_cast<std::size_t>(k / kStateBlockRecords)][k % kStateBlockRecords];
+}
+
+OOVMStateRecord* record_number(std::int32_t k) {
+    return &store.blocks[static_cast<std::size_t>(k / kStateBlockRecords)][k % kStateBlockRecords];
+}
+
+const OOVMStateRecord* parent_of(const OOVMStateRecord* r) {
+    return r->parentRecord >= 0 ? record_number(r->parentRecord) : nullptr;
+}
+
+std::int32_t home_slot(std::uint64_t hash) {
+    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
+}
+
+void refuse_state() {
+    if (!store.full) errorcontainer_add(kStateStoreFullMessage);
+    store.full = true;
+}
+
+/* ---- Moving along the tree ---- */
+
+void remove_instance(std::int32_t classIndex, std::int32_t object) {
+    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return;
+    std::int32_t* list = I::classInstances[static_cast<std::size_t>(classIndex)].get();
+    if (list == nullptr) return;
+    const std::int32_t n = std::min(list[0], kClassListWords - 1);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        if (list[k] != object) continue;
+        std::memmove(list + k, list + k + 1, static_cast<std::size_t>(n - k) * sizeof(std::int32_t));
+        list[n] = 0;
+        list[0] = n - 1;
+        return;
+    }
+}
+
+void append_instance(std::int32_t classIndex, std::int32_t object) {
+    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return;
+    std::int32_t* list = I::classInstances[static_cast<std::size_t>(classIndex)].get();
+    if (list == nullptr || list[0] >= kClassListWords - 1) return;
+    list[++list[0]] = object;
+}
+
+// Applies (redo) or takes back (undo) a construction or destruction entry.
+void apply_object_event(std::int32_t classIndex, std::int32_t object, bool redo) {
+    const bool construction = classIndex > 0;
+    if (construction == redo) {
+        append_instance(construction ? classIndex : -classIndex, object);
+    } else {
+        remove_instance(construction ? classIndex : -classIndex, object);
+    }
+}
+
+void undo_record(const OOVMStateRecord& r) {
+    for (std::int32_t k = 0; k < r.changeCount; ++k) {
+        const std::int32_t* c = r.changes + 3 * k;
+        I::memory[c[0]] = I::memoryBackup[c[0]] = c[1];
+    }
+    for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
+        const FlagChange& f = r.flagChanges[k];
+        I::flags[f.address] = I::flagsBackup[f.address] = f.before;
+    }
+    if (r.objectEvents != nullptr) {
+        for (std::int32_t k = r.objectEvents[0] / 2; k >= 1; --k) {
+            apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], false);
+        }
+    }
+}
+
+void redo_record(const OOVMStateRecord& r) {
+    for (std::int32_t k = 0; k < r.changeCount; ++k) {
+        const std::int32_t* c = r.changes + 3 * k;
+        I::memory[c[0]] = I::memoryBackup[c[0]] = c[2];
+    }
+    for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
+        const FlagChange& f = r.flagChanges[k];
+        I::flags[f.address] = I::flagsBackup[f.address] = f.after;
+    }
+    if (r.objectEvents != nullptr) {
+        const std::int32_t n = r.objectEvents[0] / 2;
+        for (std::int32_t k = 1; k <= n; ++k) {
+            apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], true);
+        }
+    }
+}
+
+// The nearest common ancestor of a and b (a state is its own ancestor); null when none.
+const OOVMStateRecord* common_ancestor(const OOVMStateRecord* a, const OOVMStateRecord* b) {
+    while (a != b && a != nullptr && b != nullptr) {
+        if (a->depth >= b->depth) {
+            a = parent_of(a);
+        } else {
+            b = parent_of(b);
+        }
+    }
+    return a == b ? a : nullptr;
+}
+
+/* ---- The current step ---- */
+
+// Puts the machine back into the state whose words the backups hold (a discarded step).
+void discard_step(SmiExpr* previousPathCondition) {
+    AddressMap::ForEach([](std::int32_t a) { I::memory[a] = I::memoryBackup[a]; });
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        const auto a = static_cast<std::size_t>(I::FlagChangeSet.MemberAt(k));
+        I::flags[a] = I::flagsBackup[a];
+    }
+    for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
+        apply_object_event(it->first, it->second, false);
+    }
+    I::pathCondition = previousPathCondition;
+}
+
+// Fills the record's change arrays from the change sets of the step.
+void build_step_record(OOVMStateRecord& r) {
+    const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
+    std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
+    std::int32_t n = 0;
+    AddressMap::ForEach([&](std::int32_t a) {
+        if (I::memory[a] == I::memoryBackup[a]) return;
+        changes[3 * n] = a;
+        changes[3 * n + 1] = I::memoryBackup[a];
+        changes[3 * n + 2] = I::memory[a];
+        ++n;
+    });
+    store.words.Commit(static_cast<std::size_t>(n) * 3);
+    r.changes = n > 0 ? changes : nullptr;
+    r.changeCount = n;
+
+    flag_scratch.clear();
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        flag_scratch.push_back(static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k)));
+    }
+    std::sort(flag_scratch.begin(), flag_scratch.end());
+    r.flagChangeCount = static_cast<std::int32_t>(flag_scratch.size());
+    r.flagChanges = nullptr;
+    if (!flag_scratch.empty()) {
+        FlagChange* f = store.flagWords.Reserve(flag_scratch.size());
+        for (std::size_t k = 0; k < flag_scratch.size(); ++k) {
+            const std::int32_t a = flag_scratch[k];
+            f[k] = FlagChange{a, I::flagsBackup[a], I::flags[a]};
+        }
+        store.flagWords.Commit(flag_scratch.size());
+        r.flagChanges = f;
+    }
+
+    r.objectEvents = nullptr;
+    if (!I::objectEventLog.empty()) {
+        const std::size_t m = I::objectEventLog.size();
+        std::int32_t* e = store.words.Reserve(2 * m + 1);
+        e[0] = static_cast<std::int32_t>(2 * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            e[2 * k + 1] = I::objectEventLog[k].first;
+            e[2 * k + 2] = I::objectEventLog[k].second;
+        }
+        store.words.Commit(2 * m + 1);
+        r.objectEvents = e;
+    }
+}
+
+/* ---- Duplicate checks ---- */
+
+// Two symbolic values (flags entries) are the same when both are absent, or they are equal
+// expressions (identifiers by identity: one node per variable).
+bool same_symbolic_value(const SmiExpr* x, const SmiExpr* y) {
+    return x == y || (x != nullptr && y != nullptr && I::ExprEqual(x, y));
+}
+
+// Notes the value an address holds in the stored state: on the stored state's side of the path
+// the value nearest to it wins (fixed); on the base state's side, for addresses that side leaves
+// alone, the value before the record nearest to the common ancestor.
+template <typename V>
+void note_stored_side(WordScratch<V>& map, std::int32_t address, V after) {
+    bool inserted = false;
+    const std::int32_t slot = map.Find(address, inserted);
+    if (inserted) {
+        map.Value(slot) = after;
+        map.Fixed(slot) = 1;
+    }
+}
+template <typename V>
+void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
+    bool inserted = false;
+    const std::int32_t slot = map.Find(address, inserted);
+    if (map.Fixed(slot) == 0) map.Value(slot) = before;
+}
+
+// True when every memory word of the current machine equals that word in stored state c, and
+// every flags entry holds the same symbolic value. The machine holds base state P plus the step's
+// changes; words no record between P and c touches and the step did not write are equal in both,
+// so only those words are compared, in one walk of the path.
+bool same_words(const OOVMStateRecord* c) {
+    const OOVMStateRecord* p = record_at(store.baseState);
+    const OOVMStateRecord* a = p != nullptr ? common_ancestor(p, c) : nullptr;
+    if (a == nullptr) return false;
+    scratch.Begin();
+    flag_values.Begin();
+    for (const OOVMStateRecord* r = c; r != a; r = parent_of(r)) {
+        for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+            note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
+        }
+    }
+    for (const OOVMStateRecord* r = p; r != a; r = parent_of(r)) {
+        for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+            note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
+        }
+    }
+    for (std::int32_t slot : scratch.Used()) {
+        if (I::memory[scratch.Address(slot)] != scratch.Value(slot)) return false;
+    }
+    bool same = true;
+    AddressMap::ForEach([&](std::int32_t w) {
+        if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
+    });
+    if (!same) return false;
+    for (std::int32_t slot : flag_values.Used()) {
+        if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
+    }
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        const auto w = static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k));
+        if (!flag_values.Contains(w) && !same_symbolic_value(I::flags[w], I::flagsBackup[w])) return false;
+    }
+    return true;
+}
+
+// "hashpcond": the shorter printed text (the stored one at equal lengths) inside the longer.
+bool texts_overlap(const SmiExpr* current, const SmiExpr* stored) {
+    char* a = smi_expr_to_string(current);
+    char* b = smi_expr_to_string(stored);
+    bool found = false;
+    if (a != nullptr && b != nullptr) {
+        const std::size_t la = std::strlen(a);
+        const std::size_t lb = std::strlen(b);
+        found = lb <= la ? std::strstr(a, b) != nullptr : std::strstr(b, a) != nullptr;
+    }
+    std::free(a);
+    std::free(b);
+    return found;
+}
+
+// "checkpcond": the conjunction of both conditions is satisfiable.
+bool conjunction_satisfiable(SmiExpr* current, SmiExpr* stored) {
+    if (current == nullptr || stored == nullptr) return false;
+    SmiExpr* both = smi_expr_new_binary(SMI_EXPR_AND, current, stored);
+    if (both == nullptr) return false;
+    const std::int64_t started = now_ns();
+    int code = 0;
+    list_t solution = linsolve_solve(&code, both, I::symtab);
+    if (solution != nullptr) list_free(solution);
+    dup_check_solver_ns += now_ns() - started;
+    ++dup_check_solver_calls;
+    smi_expr_left_set(both, nullptr);
+    smi_expr_right_set(both, nullptr);
+    smi_expr_free(both);
+    return code == 1;
+}
+
+// The first member of the set structurally equal to e, or null.
+const SmiExpr* equal_member(const IntHashSet& set, const SmiExpr* e) {
+    for (std::int32_t k = 0; k < set.Count(); ++k) {
+        if (I::ExprEqual(set.ExprAt(k), e)) return set.ExprAt(k);
+    }
+    return nullptr;
+}
+
+// "checkpcondbool": no literal of the stored condition conflicts with the current condition sets.
+// The sets are only read.
+bool literals_compatible(const SmiExpr* stored) {
+    const std::int64_t started = now_ns();
+    bool compatible = true;
+    literal_stack.clear();
+    if (stored != nullptr) literal_stack.push_back(stored);
+    while (compatible && !literal_stack.empty()) {
+        const SmiExpr* e = literal_stack.back();
+        literal_stack.pop_back();
+        if (smi_expr_type_get(e) == SMI_EXPR_AND) {
+            if (smi_expr_right_get(e) != nullptr) literal_stack.push_back(smi_expr_right_get(e));
+            if (smi_expr_left_get(e) != nullptr) literal_stack.push_back(smi_expr_left_get(e));
+            continue;
+        }
+        if (smi_expr_type_get(e) == SMI_EXPR_NOT) {
+            if (equal_member(I::positiveConditions, smi_expr_left_get(e)) != nullptr) compatible = false;
+        } else if (equal_member(I::positiveConditions, e) == nullptr &&
+                   equal_member(I::negativeConditions, e) != nullptr) {
+            compatible = false;
+        }
+    }
+    dup_check_solver_ns += now_ns() - started;
+    return compatible;
+}
+
+bool path_conditions_merge(const OOVMStateRecord& r) {
+    if (r.pathCondition == I::pathCondition) return true;
+    switch (I::duplicateCheckMode) {
+        case 0: return true;
+        case 1: return texts_overlap(I::pathCondition, r.pathCondition);
+        case 2: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
+        case 3: return literals_compatible(r.pathCondition);
+        default: return false;
+    }
+}
+
+// The stored twin of the current state along the probe chain from slot, or -1.
+std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
+    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < 0 || I::duplicateCheckMode > 3) {
+        return -1;
+    }
+    std::int32_t s = slot;
+    for (std::int32_t n = 0; n < store.tableSize; ++n) {
+        const OOVMStateRecord* r = record_at(s);
+        if (r == nullptr) return -1;
+        if (r->hash == hash && same_words(r) && path_conditions_merge(*r)) return s;
+        s = s + 1 == store.tableSize ? 0 : s + 1;
+    }
+    return -1;
+}
+
+// Appends the error state to the error file (the goals-result file name with ".err").
+void write_error_state(std::int32_t code, std::int32_t pc) {
+    if (sarnol_options.goalsErrorFile.empty()) return;
+    const std::string& path = sarnol_options.goalsErrorFile.str();
+    std::FILE* f = std::fopen(path.c_str(), "a+");
+    if (f == nullptr) return;
+    const char* kind = error_kind_name(code);
+    std::fprintf(f, "%s\n", kind != nullptr ? kind : "UNE");
+    std::fprintf(f, "%d\n", pc);
+    std::fprintf(f, "%s\n", source_line_of_pc(pc));
+    std::fclose(f);
+}
+
+}  // namespace
+
+std::uint64_t full_state_hash() {
+    std::uint64_t h = 0;
+    for (std::int32_t a = 0; a < I::memorySize; ++a) {
+        const std::uint32_t v = static_cast<std::uint32_t>(I::memory[a]);
+        if (v != 0) h += state_word_hash(static_cast<std::uint32_t>(a), v);
+    }
+    return h;
+}
+
+std::uint64_t OOVMInterpreter::HashState(std::uint32_t& key2) {
+    std::uint64_t h = store.baseHash;
+    AddressMap::ForEach([&h](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(memory[a]);
+        const auto was = static_cast<std::uint32_t>(memoryBackup[a]);
+        if (now != was) h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+    });
+    key2 = static_cast<std::uint32_t>(h >> 32);
+    return h;
+}
+
+std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
+    if (store.tableSize <= 0 || store.slots == nullptr) return -1;
+    // One slot stays free so that every probe ends; a block past the last is never made.
+    if (store.full || store.recordCount >= store.tableSize - 1 ||
+        store.recordCount >= kStateBlockRecords * kStateMaxBlocks) {
+        refuse_state();
+        return -1;
+    }
+    const std::int32_t k = store.recordCount;
+    const std::size_t block = static_cast<std::size_t>(k / kStateBlockRecords);
+    if (block == store.blocks.size()) store.blocks.emplace_back(new OOVMStateRecord[kStateBlockRecords]);
+    std::int32_t s = home_slot(hash);
+    while (store.slots[s] != 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+    OOVMStateRecord& stored = store.blocks[block][k % kStateBlockRecords];
+    stored = record;
+    const std::int32_t up = record.parent >= 0 && record.parent < store.tableSize ? store.slots[record.parent] - 1 : -1;
+    stored.parentRecord = up;
+    stored.depth = up >= 0 ? record_number(up)->depth + 1 : 0;
+    store.slots[s] = k + 1;
+    ++store.recordCount;
+    return s;
+}
+
+bool OOVMInterpreter::CompareStoredState(std::int32_t slot, std::uint64_t hash) {
+    return find_duplicate(slot, hash) >= 0;
+}
+
+void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                          std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
+    const std::int64_t started = now_ns();
+    std::uint32_t key2 = 0;
+    const std::uint64_t hash = HashState(key2);
+    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    if (!hits && store.tableSize > 0 && find_duplicate(home_slot(hash), hash) >= 0) {
+        duplicate_states.fetch_add(1, std::memory_order_relaxed);
+        discard_step(previousPathCondition);
+        storing_ns += now_ns() - started;
+        return;
+    }
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.pathCondition = pathCondition;
+    r.step = step;
+    r.thread = thread;
+    r.branchDecision = branchDecision;
+    r.hash = hash;
+    build_step_record(r);
+    const std::int32_t s = StoreState(hash, r);
+    if (s < 0) {
+        discard_step(previousPathCondition);
+        storing_ns += now_ns() - started;
+        return;
+    }
+    new_states.fetch_add(1, std::memory_order_relaxed);
+
+    const std::int32_t code = memory[OOVMERRORPOS];
+    bool listed = false;
+    if (code < -2) {
+        auto& reported = OOVMSourceInfo::ErrorFlagOfPc;
+        const bool known = pc >= 0 && static_cast<std::size_t>(pc) < reported.size();
+        if (!known || reported[static_cast<std::size_t>(pc)] == 0) {
+            errorStates.emplace_back(s, code);
+            errorPcs.push_back(pc);
+            if (known) reported[static_cast<std::size_t>(pc)] = 1;
+            if (dumpErrors != 0) write_error_state(code, pc);
+        }
+    } else {
+        successors.push_back(s);
+        listed = true;
+    }
+    if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
+    if (listed && store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
+        heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
+    }
+    storing_ns += now_ns() - started;
+    GotoState(s, parent);
+}
+
+std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
+    const std::int64_t started = now_ns();
+    std::uint32_t key2 = 0;
+    const std::uint64_t hash = HashState(key2);
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    if (!hits && store.tableSize > 0) {
+        const std::int32_t twin = find_duplicate(home_slot(hash), hash);
+        if (twin >= 0) {
+            duplicate_states.fetch_add(1, std::memory_order_relaxed);
+            discard_step(pathCondition);
+            storing_ns += now_ns() - started;
+            return twin;
+        }
+    }
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.pathCondition = pathCondition;
+    // An error state carries its error code as its step.
+    r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
+    r.thread = thread;
+    r.branchDecision = branchDecision;
+    r.hash = hash;
+    build_step_record(r);
+    const std::int32_t s = StoreState(hash, r);
+    if (s < 0) {
+        discard_step(pathCondition);
+        storing_ns += now_ns() - started;
+        return -1;
+    }
+    new_states.fetch_add(1, std::memory_order_relaxed);
+    if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
+    if (store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
+        heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
+    }
+    // The machine stays in the new state: its words become the backups, as after a move to it.
+    const OOVMStateRecord* stored = record_at(s);
+    for (std::int32_t k = 0; k < stored->changeCount; ++k) {
+        const std::int32_t a = stored->changes[3 * k];
+        memoryBackup[a] = memory[a];
+    }
+    for (std::int32_t k = 0; k < stored->flagChangeCount; ++k) {
+        const std::int32_t a = stored->flagChanges[k].address;
+        flagsBackup[a] = flags[a];
+    }
+    store.baseState = s;
+    store.baseHash = hash;
+    storing_ns += now_ns() - started;
+    return s;
+}
+
+void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
+    const OOVMStateRecord* rt = record_at(to);
+    const OOVMStateRecord* rf = record_at(from);
+    if (rt == nullptr || rf == nullptr) return;
+    const std::int64_t started = now_ns();
+    pathCondition = rt->pathCondition;
+    if (from == to) {
+        // The machine may have left the state's words: take it back to the parent and forward.
+        if (rt->parent >= 0) {
+            undo_record(*rt);
+            redo_record(*rt);
+        }
+    } else if (rf->parent == to) {
+        undo_record(*rf);
+    } else if (rt->parent == from) {
+        redo_record(*rt);
+    } else {
+        const OOVMStateRecord* a = common_ancestor(rf, rt);
+        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
+        path_scratch.clear();
+        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
+        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
+    }
+    store.baseState = to;
+    store.baseHash = rt->hash;
+    moving_ns += now_ns() - started;
+}
+
+void OOVMInterpreter::FreeStateStore() {
+    std::free(store.slots);
+    store.slots = nullptr;
+    store.tableSize = 0;
+    store.blocks.clear();
+    store.recordCount = 0;
+    store.words.Release();
+    store.flagWords.Release();
+    store.full = false;
+    store.baseState = -1;
+    store.baseHash = 0;
+}
+
+void OOVMInterpreter::InitStateStore(std::int32_t n) {
+    FreeStateStore();
+    if (n > 0) {
+        // Zeroed by the system page by page: a large table costs only the slots in use.
+        store.slots = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int32_t)));
+        if (store.slots != nullptr) store.tableSize = n;
+    }
+    store.blocks.reserve(kStateMaxBlocks);
+    dup_check_solver_calls = 0;
+    dup_check_solver_ns = 0;
+    storing_ns = 0;
+    moving_ns = 0;
+}
+
+std::int32_t OOVMInterpreter::StoreInitialState() {
+    const std::uint64_t hash = full_state_hash();
+    OOVMStateRecord r;
+    r.parent = -1;
+    r.pathCondition = pathCondition;
+    r.hash = hash;
+    const std::int32_t s = StoreState(hash, r);
+    if (s >= 0) {
+        store.baseState = s;
+        store.baseHash = hash;
+    }
+    return s;
+}
+
+std::int32_t OOVMInterpreter::NumNewStates() { return new_states.load(std::memory_order_relaxed); }
+std::int32_t OOVMInterpreter::NumDuplicateStates() { return duplicate_states.load(std::memory_order_relaxed); }
+
+void OOVMInterpreter::SetStateCounters(std::int32_t newStates, std::int32_t duplicates) {
+    new_states.store(newStates, std::memory_order_relaxed);
+    duplicate_states.store(duplicates, std::memory_order_relaxed);
+}
+
+std::vector<std::int32_t>& OOVMInterpreter::SuccessorHeuristicValues() { return heuristic_values; }
+
+const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) { return record_at(s); }
+
+const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) {
+    static const std::vector<std::int32_t> empty;
+    return empty;
+}
+
+StateStoreTotals state_store_totals() {
+    return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
+}
+
+std::int32_t OOVMInterpreter::StateDepth(std::int32_t s) {
+    const OOVMStateRecord* r = record_at(s);
+    return r != nullptr ? r->depth : 0;
+}
+
+void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
+    for (const OOVMStateRecord* r = record_at(s); r != nullptr && r->parent >= 0; r = parent_of(r)) {
+        ancestors.insert(r->parent);
+    }
+}
+
+bool OOVMInterpreter::StateStoreFull() { return store.full; }
+
+std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
+
+std::int64_t OOVMInterpreter::StateStoreBytes() {
+    return static_cast<std::int64_t>(store.blocks.size()) * kStateBlockRecords *
+               static_cast<std::int64_t>(sizeof(OOVMStateRecord)) +
+           store.words.Bytes() + store.flagWords.Bytes() +
+           static_cast<std::int64_t>(store.tableSize) * static_cast<std::int64_t>(sizeof(std::int32_t));
+}
+
+std::int32_t OOVMInterpreter::AverageStateRecordSize() {
+    std::int64_t words = 0;
+    std::int64_t records = 0;
+    for (std::int32_t k = 0; k < store.recordCount; ++k) {
+        const OOVMStateRecord* r = record_number(k);
+        if (r->parent < 0) continue;
+        words += 5 + 3 * std::int64_t{r->changeCount} + 8 * std::int64_t{r->flagChangeCount};
+        ++records;
+    }
+    return records > 0 ? static_cast<std::int32_t>(words / records) : 0;
+}

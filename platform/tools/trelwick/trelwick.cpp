@@ -1,0 +1,150 @@
+// Trelwick: the stand-in of the model compiler. It takes the options file that generateCode writes
+// and, in place of translating the C++ source, copies the OOVM program text prepared beside it (the
+// input's path with ".ovs" appended) to the program file.
+//
+// Command line: exactly "--options_file <path>"; anything else gives a usage line on standard
+// error, exit status 2 and nothing written.
+//
+// Options file: one token a line, LF or CRLF ends. "--microsoft_version", "--config_xml", "-I",
+// "-D", "--fw_classes", "--ovs_errors", "--error_output" and "--ovs_output" take the next line as
+// their value; "--no_short_circuit", "--exceptions", "--allow_exceptions" and
+// "--sourceline_commands" stand alone; every other line is positional: the last is the input file,
+// the earlier ones are switches.
+//
+// Steps: remove an existing program file (so that a failed run never leaves an older program
+// behind); create the error and warnings files anew; copy the prepared text with LF ends, leaving
+// out the lines whose first "|" field is "OOSOURCELINE" unless "--sourceline_commands" was given.
+// Exit status 0. Any failure: exit status 1, no program file, and one line naming the cause in the
+// error file (and on standard error). It writes no other file and starts no program.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string input;
+    std::string output;
+    std::string errors;
+    std::string warnings;
+    bool haveInput = false;
+    bool haveOutput = false;
+    bool sourceLines = false;
+};
+
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool takes_value(const std::string& token) {
+    static const char* const kValued[] = {"--microsoft_version", "--config_xml", "-I", "-D", "--fw_classes",
+                                         "--ovs_errors", "--error_output", "--ovs_output"};
+    for (const char* v : kValued)
+        if (token == v) return true;
+    return false;
+}
+
+bool stands_alone(const std::string& token) {
+    return token == "--no_short_circuit" || token == "--exceptions" || token == "--allow_exceptions" ||
+           token == "--sourceline_commands";
+}
+
+bool read_options(const char* path, Options& o) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string token;
+    while (read_line(in, token)) {
+        if (takes_value(token)) {
+            std::string value;
+            read_line(in, value);  // a missing last value reads as empty
+            if (token == "--ovs_output") {
+                o.output = value;
+                o.haveOutput = true;
+            } else if (token == "--ovs_errors") {
+                o.errors = value;
+            } else if (token == "--error_output") {
+                o.warnings = value;
+            }
+        } else if (stands_alone(token)) {
+            if (token == "--sourceline_commands") o.sourceLines = true;
+        } else {
+            o.input = token;  // the last positional line wins; the earlier ones are switches
+            o.haveInput = true;
+        }
+    }
+    return true;
+}
+
+bool is_source_line_command(const std::string& line) {
+    return line.substr(0, line.find('|')) == "OOSOURCELINE";
+}
+
+class Run {
+public:
+    explicit Run(const Options& o) : o_(o) {}
+
+    int fail(const std::string& cause) {
+        if (outputCreated_) std::remove(o_.output.c_str());
+        std::fprintf(stderr, "Trelwick: %s\n", cause.c_str());
+        if (!o_.errors.empty()) {
+            if (std::FILE* f = std::fopen(o_.errors.c_str(), errorsCreated_ ? "ab" : "wb")) {
+                std::fprintf(f, "Trelwick: %s\n", cause.c_str());
+                std::fclose(f);
+            }
+        }
+        return 1;
+    }
+
+    int run() {
+        if (!o_.haveOutput || o_.output.empty()) return fail("no --ovs_output");
+        if (!o_.haveInput || o_.input.empty()) return fail("no input file");
+        const std::string prepared = o_.input + ".ovs";
+        if (o_.output == o_.input || o_.output == prepared)
+            return fail("output " + o_.output + " is the input or its prepared program");
+        std::remove(o_.output.c_str());
+        for (const std::string* name : {&o_.errors, &o_.warnings}) {
+            if (name->empty()) continue;
+            if (std::FILE* f = std::fopen(name->c_str(), "wb")) std::fclose(f);
+        }
+        errorsCreated_ = true;
+        std::ifstream in(prepared, std::ios::binary);
+        if (!in) return fail("no prepared program " + prepared);
+        std::FILE* out = std::fopen(o_.output.c_str(), "wb");
+        if (out == nullptr) return fail("cannot write " + o_.output);
+        outputCreated_ = true;
+        std::string line;
+        bool written = true;
+        while (read_line(in, line)) {
+            if (!o_.sourceLines && is_source_line_command(line)) continue;
+            line += '\n';
+            written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
+        }
+        written = std::fclose(out) == 0 && written;
+        if (!written) return fail("cannot write " + o_.output);
+        return 0;
+    }
+
+private:
+    const Options& o_;
+    bool errorsCreated_ = false;
+    bool outputCreated_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--options_file") != 0) {
+        std::fprintf(stderr, "usage: Trelwick --options_file <path>\n");
+        return 2;
+    }
+    Options options;
+    if (!read_options(argv[2], options)) {
+        std::fprintf(stderr, "Trelwick: cannot read options file %s\n", argv[2]);
+        return 1;
+    }
+    return Run(options).run();
+}

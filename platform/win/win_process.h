@@ -1,0 +1,48 @@
+// Starting a program and waiting for it: the platform's CreateProcess and WaitForSingleObject,
+// over posix_spawn and waitpid. The program is started directly with its argument vector: no shell
+// ever reads a command line, so no argument is interpreted. The child inherits the standard input,
+// output and error and no other descriptor.
+//
+// Tests install a ProcessRecorder: it records every start and can make a start fail, in which case
+// nothing is started.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qmxwin {
+
+struct ProcessStart {
+    bool started = false;   // false: the program could not be started (missing, not executable)
+    int exitStatus = -1;    // the exit status after a normal end; -1 for a signal or no start
+};
+
+// Starts program (a path; no search along PATH) with argv, argv[0] included, and waits for its end
+// without a time limit.
+ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv);
+
+// Test hook: what was started, and a switch that makes every start fail.
+class ProcessRecorder {
+public:
+    struct Start {
+        std::string program;
+        std::vector<std::string> argv;
+    };
+    std::vector<Start> starts;
+    bool failStart = false;
+};
+
+// Installs a recorder (not owned) for the lifetime of the guard, then restores the previous one.
+// With a recorder installed, starts are still made unless failStart is set.
+class ScopedProcessRecorder {
+public:
+    explicit ScopedProcessRecorder(ProcessRecorder* recorder);
+    ~ScopedProcessRecorder();
+    ScopedProcessRecorder(const ScopedProcessRecorder&) = delete;
+    ScopedProcessRecorder& operator=(const ScopedProcessRecorder&) = delete;
+
+private:
+    ProcessRecorder* previous_;
+};
+
+}  // namespace qmxwin
