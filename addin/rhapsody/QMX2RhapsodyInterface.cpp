@@ -238,7 +238,7 @@ std::string QMX2RhapsodyInterface::GetTagValueByName(RPModelElementPtr element,
     return GetTagValue(tag);
 }
 
-std::string QMX2RhapsodyInterface::GetVisibility(RPModelElementPtr element) {
+std::string QMX2RhapsodyInterface::GetVisibility(const RPModelElementPtr& element) {
     if (!element)
         return {};
     return ReadText([&](std::string* t) { return element->getVisibility(t); });

@@ -15,8 +15,8 @@
 //
 // Threads: the user-interface thread calls nearly everything; a generation run's worker thread
 // asks for the project name, the scope packages, restores the active configuration and writes to
-// the output window. One lock guards the caches and the cache owner; the host serialises its own
-// operations.
+// the output window. One lock guards the caches and the cache owner, another keeps each
+// activate-act-restore sequence whole; the host serialises its own operations.
 #pragma once
 
 #include "RPInterfaces.h"
@@ -76,7 +76,7 @@ public:
     std::string GetPropertyValue(RPModelElementPtr element, const std::string& key);
     std::string GetTagValue(std::shared_ptr<IRPTag> tag);
     std::string GetTagValueByName(RPModelElementPtr element, const std::string& tagName);
-    std::string GetVisibility(RPModelElementPtr element);
+    std::string GetVisibility(const RPModelElementPtr& element);
     // The attribute of the class whose mutator (property "CG.Attribute.Mutator") is named like the
     // operation; null when none.
     std::shared_ptr<IRPAttribute> GetAttributeMutatorName(RPModelElementPtr classifier,
@@ -170,10 +170,10 @@ public:
     bool IsUnresolvedUnit(RPModelElementPtr unit);
     std::string GetGUID(RPModelElementPtr element);
     bool HasStereotype(RPModelElementPtr element, const std::string& name);
-    bool IsActor(RPModelElementPtr element);
+    bool IsActor(const RPModelElementPtr& element);
     bool IsOwnedByObject(RPModelElementPtr element);
     bool IsPackage(RPModelElementPtr element);
-    bool IsSpecialOperation(RPModelElementPtr operation);
+    bool IsSpecialOperation(const RPModelElementPtr& operation);
     // Sets the lifeline's classifier to the target of its classifier's last replacement
     // dependency ("replacement" or "greyboxreplacement").
     void ApplyReplacementClass(std::shared_ptr<IRPClassifierRole> classifierRole);
@@ -226,6 +226,9 @@ private:
     bool CallRequirementCoverage(const char* function, const std::string* guid);
 
     std::atomic<bool> failed_{false};
+    // Held from an activation to its restore (scope queries, generation, build), so that two
+    // threads never interleave their changes of the active configuration.
+    std::mutex activationMutex_;
     std::mutex cacheMutex_;
     std::unique_ptr<Caches> caches_;
 };

@@ -130,7 +130,7 @@ bool QMX2RhapsodyInterface::HasStereotype(RPModelElementPtr element, const std::
     return found;
 }
 
-bool QMX2RhapsodyInterface::IsActor(RPModelElementPtr element) {
+bool QMX2RhapsodyInterface::IsActor(const RPModelElementPtr& element) {
     return Query<IRPActor>(element) != nullptr;
 }
 
@@ -152,7 +152,7 @@ bool QMX2RhapsodyInterface::IsPackage(RPModelElementPtr element) {
     return RPSucceeded(project->findElementByFullName(path, "Package", &found)) && found;
 }
 
-bool QMX2RhapsodyInterface::IsSpecialOperation(RPModelElementPtr operation) {
+bool QMX2RhapsodyInterface::IsSpecialOperation(const RPModelElementPtr& operation) {
     auto op = Query<IRPOperation>(operation);
     int special = 0;
     return op && RPSucceeded(op->getIsSpecial(&special)) && special != 0;

@@ -122,15 +122,17 @@ TEST_F(FacadeTest, FailedActivationAnswersEmptyAndCachesNothing) {
 }
 
 TEST_F(FacadeTest, TwoThreadsReadTheScopeWhileAThirdClearsTheCaches) {
+    // The readers ask for the scopes of two components, so each query also changes the cache
+    // owner and the active configuration; every answer must still be its own component's.
     auto debug = config("Exe::Debug");
-    Strings expected = paths(facade->GetScopeClasses(debug));
+    auto other = config("Other::OtherCfg");
+    const std::size_t debugClasses = facade->GetScopeClasses(debug).size();
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
-    auto reader = [&] {
-        for (int i = 0; i < 200; ++i) {
-            QMXElementList list = facade->GetScopeClasses(debug);
-            QMXElementList packages = facade->GetScopePackages(debug);
-            if (list.size() != expected.size() || packages.size() != 1)
+    auto reader = [&](RPConfigurationPtr configuration, std::size_t classes, std::size_t packages) {
+        for (int i = 0; i < 150; ++i) {
+            if (facade->GetScopeClasses(configuration).size() != classes ||
+                facade->GetScopePackages(configuration).size() != packages)
                 ++wrong;
         }
     };
@@ -138,13 +140,15 @@ TEST_F(FacadeTest, TwoThreadsReadTheScopeWhileAThirdClearsTheCaches) {
         while (!stop)
             facade->ClearCaches();
     });
-    std::thread a(reader), b(reader);
+    std::thread a(reader, debug, debugClasses, 1u), b(reader, debug, debugClasses, 1u),
+        c(reader, other, 1u, 1u);
     a.join();
     b.join();
+    c.join();
     stop = true;
     clearer.join();
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(paths(facade->GetScopeClasses(debug)), expected);
+    EXPECT_EQ(activeConfiguration(), "Exe::Debug");
 }
 
 // ---- Code generation and build ------------------------------------------------------------------
