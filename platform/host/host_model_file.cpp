@@ -383,16 +383,8 @@ private:
 
     // A configuration by full path name, else by its bare name (the first in document order).
     HostElementPtr configurationNamed(const std::string& text, int line) {
-        auto found = paths_.find(text);
-        if (found != paths_.end())
-            for (const auto& e : found->second)
-                if (e->metaClass() == "Configuration")
-                    return e;
-        std::vector<HostElementPtr> all;
-        model_->project_->collectDescendants(all);
-        for (const auto& e : all)
-            if (e->metaClass() == "Configuration" && e->name() == text)
-                return e;
+        if (auto found = model_->findConfiguration(text))
+            return found;
         fail(line, "reference '" + text + "' names nothing");
     }
 
