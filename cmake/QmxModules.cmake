@@ -5,9 +5,17 @@
 #   of everything that links it. Modules may depend on each other in both directions. The module is also recorded under the subsystem's library named
 #   by the variable QMX_SUBSYSTEM (set by the subsystem folder), see qmx_subsystem_library.
 #
-# qmx_test(<name> SOURCES <files...> [DEPS <targets...>])
+# qmx_module_sources(<module> <files...>)
+#   Sources of the current folder that belong to a module declared in another folder: they join
+#   that module's library, and the current folder joins its include path.
+#
+# qmx_test(<name> SOURCES <files...> [DEPS <targets...>] [DATA <folder>])
 #   A GoogleTest program, registered with CTest test by test. The macro QMX_TEST_DATA holds the
-#   absolute path of the test's folder "data" beside its first source file.
+#   absolute path of the test's folder "data" beside its first source file, or of DATA when given.
+#   The folder that declares the test is on its include path (a module's tests see its headers).
+#
+# qmx_test_sources(<test> <files...>)
+#   Test sources of the current folder that belong to a test program declared in another folder.
 #
 # qmx_bench(<name> SOURCES <files...> [DEPS <targets...>])
 #   A Google Benchmark program.
@@ -22,6 +30,11 @@ function(qmx_module name)
   if(QMX_SUBSYSTEM)
     set_property(GLOBAL APPEND PROPERTY QMX_MODULES_${QMX_SUBSYSTEM} ${name})
   endif()
+endfunction()
+
+function(qmx_module_sources name)
+  target_sources(${name} PRIVATE ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # Builds the static library of a subsystem from every module recorded under it.
@@ -44,16 +57,29 @@ function(qmx_test name)
   if(NOT QMX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "DATA" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  list(GET T_SOURCES 0 first)
-  get_filename_component(dir ${first} DIRECTORY)
-  if(NOT IS_ABSOLUTE "${dir}")
-    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(T_DATA)
+    set(data ${T_DATA})
+  else()
+    list(GET T_SOURCES 0 first)
+    get_filename_component(dir ${first} DIRECTORY)
+    if(NOT IS_ABSOLUTE "${dir}")
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    endif()
+    set(data ${dir}/data)
   endif()
-  target_compile_definitions(${name} PRIVATE QMX_TEST_DATA="${dir}/data")
+  target_compile_definitions(${name} PRIVATE QMX_TEST_DATA="${data}")
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+function(qmx_test_sources name)
+  if(TARGET ${name})
+    target_sources(${name} PRIVATE ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
 endfunction()
 
 function(qmx_bench name)

@@ -98,7 +98,7 @@ int GetCppEntityImageIndex(const CppEntityImageFacts* entity) {
         const std::string& v = entity->visibility;
         if (entity->isConstructor) return ByVisibility(v, 16);
         if (entity->isDestructor) return ByVisibility(v, 19);
-        if (facade != nullptr && entity->element && facade->HasOperationMark(entity->element)) return 22;
+        if (facade != nullptr && entity->element && facade->IsSpecialOperation(entity->element)) return 22;
         return ByVisibility(v, 13);
     }
     if (kind == "VARIABLE") {

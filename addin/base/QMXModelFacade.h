@@ -29,6 +29,6 @@ public:
     virtual bool HasStatechart(const RPModelElementPtr& element) = 0;
     // The visibility text of an attribute or operation as the tool gives it.
     virtual std::string GetVisibility(const RPModelElementPtr& element) = 0;
-    // Whether the element, taken as an operation, carries the operation mark.
-    virtual bool HasOperationMark(const RPModelElementPtr& element) = 0;
+    // Whether the element, taken as an operation, carries the special-operation mark.
+    virtual bool IsSpecialOperation(const RPModelElementPtr& element) = 0;
 };

@@ -32,6 +32,8 @@ constexpr Entry kTable[] = {
     {11521, "Could not evaluate the multiplicity expression '%s' of element '%s' to a constant value. A multiplicity greater than one is assumed."},
     {15023, "The TestScenario '%s' references itself by an Interaction Occurrence (directly or indirectly). Cyclic TestScenario references are not supported."},
     // Message log: enumeration texts and record labels.
+    // Model facade: the add-in's own project property.
+    {18018, "Failed to insert Property '%ETC' into the active Rhapsody project."},
     {19501, "UNKNOWN"},
     {19502, "INFORMATION"},
     {19503, "WARNING"},
@@ -62,6 +64,16 @@ constexpr Entry kTable[] = {
     {25027, "File '%ETC' could not be opened for reading."},
     // Error dialog.
     {25349, "OK"},
+    // Probatron's module.
+    {25641, "Unable to get Rhapsody Probatron module handle"},
+    {25682, "Rhapsody Probatron is not initialized correctly.\nCan not export TestCases."},
+    {25702, "Unable to get Rhapsody Probatron module handle"},
+    // Model facade: code generation and build.
+    {26002, "Error: Could not get path OMROOT from Rhapsody application!"},
+    {26003, "Error: Could not regenerate C++ code for Code Generation Config '%ETC'."},
+    {26004, "Error: Could not generate C++ code for Code Generation Config '%ETC'."},
+    {26005, "Error: Could not rebuild Code Generation Config '%ETC'."},
+    {26006, "Error: Could not build Code Generation Config '%ETC'."},
 };
 
 constexpr bool StrictlySorted() {

@@ -14,6 +14,15 @@ void* load_module(const std::string& file, std::string& error) {
     return handle;
 }
 
+void* find_loaded_module(const std::string& file) {
+    if (file.empty())
+        return nullptr;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle == nullptr)
+        dlerror();  // clear the reason: not being loaded is an answer, not an error
+    return handle;
+}
+
 void* module_function(void* module, const char* name) {
     return module != nullptr ? dlsym(module, name) : nullptr;
 }

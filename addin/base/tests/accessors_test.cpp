@@ -43,7 +43,7 @@ public:
     bool HasTokenOrientedActivity(const RPModelElementPtr& e) override { return e && e->tokenActivity; }
     bool HasStatechart(const RPModelElementPtr& e) override { return e && e->statechart; }
     std::string GetVisibility(const RPModelElementPtr& e) override { return e ? e->visibility : ""; }
-    bool HasOperationMark(const RPModelElementPtr& e) override { return e && e->marked; }
+    bool IsSpecialOperation(const RPModelElementPtr& e) override { return e && e->marked; }
 };
 
 class Accessors : public ::testing::Test {

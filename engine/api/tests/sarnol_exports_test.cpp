@@ -70,12 +70,11 @@ TEST(SarnolExports, ExactlyTheExportsHaveTheirPlainNames) {
         EXPECT_NE(dlsym(engine(), name), nullptr) << name;
         expected.insert(name);
     }
-    // The library's own functions in its dynamic symbol table are exactly these.
+    // The symbols that the library defines in its dynamic symbol table are exactly these.
     std::set<std::string> exported;
     if (std::FILE* nm = popen("nm -D --defined-only " SARNOL_LIB, "r")) {
         char address[64], kind[8], name[4096];
-        while (std::fscanf(nm, "%63s %7s %4095s", address, kind, name) == 3)
-            if (std::string(kind) == "T") exported.insert(name);
+        while (std::fscanf(nm, "%63s %7s %4095s", address, kind, name) == 3) exported.insert(name);
         pclose(nm);
     }
     EXPECT_EQ(exported, expected);

@@ -1,0 +1,67 @@
+// The application object: Probatron's module.
+#include "QMXApp.h"
+
+#include "QMXAccessors.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "ui_message_box.h"
+#include "win_module.h"
+
+namespace {
+
+// A box with the error icon while the user may be asked, else a log record without module,
+// function or file.
+void ReportModuleMessage(int id) {
+    std::string text = LoadMessage(id);
+    if (GetUserInteractionLevel() != 0) {
+        qmxui::MessageBoxRequest request;
+        request.text = text;
+        request.icon = qmxui::Icon::Error;
+        qmxui::message_box(request);
+        return;
+    }
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "", "",
+                                     0, "", MessageVisibility::USER, 0));
+}
+
+using IsInitializedFunction = bool (*)();
+
+}  // namespace
+
+void CQMX4RhapsodyApp::SetProbatronDllPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    probatronDllPath_ = path;
+    probatronAvailable_ = !path.empty();
+}
+
+std::string CQMX4RhapsodyApp::GetProbatronDllPath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return probatronDllPath_;
+}
+
+bool CQMX4RhapsodyApp::IsProbatronAvailable() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return probatronAvailable_;
+}
+
+void* CQMX4RhapsodyApp::GetProbatronModule() {
+    if (!IsProbatronAvailable())
+        return nullptr;
+    void* module = qmxwin::find_loaded_module(GetProbatronDllPath());
+    if (module == nullptr) {
+        ReportModuleMessage(25641);
+        return nullptr;
+    }
+    auto initialized = reinterpret_cast<IsInitializedFunction>(
+        qmxwin::module_function(module, "VNPAPI_IsVNPInitialized"));
+    if (initialized == nullptr || !initialized()) {
+        ReportModuleMessage(25682);
+        return nullptr;
+    }
+    return module;
+}
+
+CQMX4RhapsodyApp* GetQMXApp() {
+    static CQMX4RhapsodyApp app;
+    return &app;
+}

@@ -1,0 +1,20 @@
+# The model facade QMX2RhapsodyInterface.
+qmx_module(qmx_rhapsody_facade
+  SOURCES QMX2RhapsodyInterface.cpp QMX2RhapsodyInterface_config.cpp
+          QMX2RhapsodyInterface_lists.cpp QMX2RhapsodyInterface_services.cpp
+  DEPS rhapsody_interfaces qmx_base_app qmx_base_log qmx_base_util ui_dialogs win_base win_module)
+
+if(QMX_BUILD_TESTS)
+  find_package(Threads REQUIRED)
+  # Two stand-ins for Probatron's library: complete, and one that lacks the reset function.
+  add_library(probatron_stub SHARED tests/stub/probatron_stub.cpp)
+  add_library(probatron_stub_partial SHARED tests/stub/probatron_stub.cpp)
+  target_compile_definitions(probatron_stub_partial PRIVATE PROBATRON_STUB_WITHOUT_RESET)
+  qmx_test(qmx_rhapsody_facade_test
+    SOURCES tests/facade_test.cpp tests/facade_scope_test.cpp tests/facade_services_test.cpp
+    DEPS qmx_rhapsody_facade host_model win_module Threads::Threads)
+  target_compile_definitions(qmx_rhapsody_facade_test PRIVATE
+    PROBATRON_STUB="$<TARGET_FILE:probatron_stub>"
+    PROBATRON_STUB_PARTIAL="$<TARGET_FILE:probatron_stub_partial>")
+  add_dependencies(qmx_rhapsody_facade_test probatron_stub probatron_stub_partial)
+endif()

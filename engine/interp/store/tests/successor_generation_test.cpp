@@ -1,0 +1,458 @@
+// Successor generation on small machines: which successors a stored state has, in which order,
+// with which choices, and that the machine holds the expanded state again after each of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handler_hooks.h"
+#include "interp_test_support.h"
+#include "linsolve.h"
+#include "state_store.h"
+#include "sym_test_support.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+constexpr std::int32_t kStack0 = TestMachine::kStackStart;
+constexpr std::int32_t kArray = TestMachine::kHeapStart + 10;
+
+class Successors : public SymbolicFixture {
+protected:
+    void SetUp() override {
+        SymbolicFixture::SetUp();
+        install_symbolic_halves();
+        SearchSwitches();
+        I::errorStates.clear();
+        I::errorPcs.clear();
+        // One-word elements of type 1.
+        OOVMSourceInfo::TypeSize = {0, 1};
+    }
+    void TearDown() override {
+        // The stored states' path conditions are released with the test's nodes.
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+        }
+        I::FreeStateStore();
+        I::errorStates.clear();
+        I::errorPcs.clear();
+        symbolic_halves = SymbolicHalves{};
+        linsolve_random_solver_set(nullptr);
+        SymbolicFixture::TearDown();
+    }
+
+    // As a search sets them (a new TestMachine clears them).
+    static void SearchSwitches() {
+        I::searching = 1;
+        I::trackThreadRegisters = 1;
+        I::trackStackWrites = 1;
+        I::trackHeapWrites = 1;
+    }
+    // Pushes a symbolic word (placeholder 0) holding e onto the current thread's stack.
+    void PushSymbolic(SmiExpr* e) {
+        m.Push(0);
+        I::flags[I::sp] = e;
+    }
+    SmiExpr* Int(std::int32_t v) {
+        SmiExpr* n = smi_expr_new_node(SMI_EXPR_INTEGER);
+        smi_expr_val_set(n, v);
+        return Keep(n);
+    }
+
+    // Stores the machine as the initial state of a new store; returns its number.
+    std::int32_t Root() {
+        m.Load();
+        I::InitStateStore(kSlots);
+        I::SetStateCounters(0, 0);
+        I::ResetChangeTracking();
+        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
+        return I::StoreInitialState();
+    }
+
+    struct Successor {
+        std::int32_t thread;
+        std::int32_t choice;
+        bool operator==(const Successor&) const = default;
+    };
+    // Expands s and gives its appended successors as (thread, choice).
+    std::vector<Successor> Expand(std::int32_t s) {
+        list_.clear();
+        EXPECT_EQ(I::GenerateSuccessors(s, list_), 1);
+        std::vector<Successor> out;
+        for (std::int32_t x : list_) out.push_back({I::StateRecord(x)->thread, I::StateRecord(x)->step});
+        return out;
+    }
+    // Word a in stored state x (the machine goes there and back to `from`).
+    static std::int32_t WordIn(std::int32_t from, std::int32_t x, std::int32_t a) {
+        I::GotoState(from, x);
+        const std::int32_t v = I::memory[a];
+        I::GotoState(x, from);
+        return v;
+    }
+    // The address of thread t's top stack word.
+    static std::int32_t TopOf(std::int32_t t) { return I::ThreadWord(t, OOVMSTACKPOINTEROFFSET); }
+
+    static constexpr std::int32_t kSlots = 1009;
+    TestMachine m;
+    std::vector<std::int32_t> list_;
+};
+
+/* ---- Which successors, in which order ---- */
+
+TEST_F(Successors, TwoPlainThreadsStepOneAfterTheOther) {
+    m.Add(OONOP);       // thread 0
+    m.Add(OONONDETI);
+    m.Add(OONOP);       // thread 1
+    m.Add(OONONDETI);
+    m.StartThread(1, 2, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0, ThreadStatus::RUNNABLE);
+    const std::int32_t root = Root();
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, -1}, {1, -1}}));
+    EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET)), 1);
+    EXPECT_EQ(WordIn(root, list_[1], I::ThreadInfoAddress(1, OOVMPROGRAMCOUNTEROFFSET)), 3);
+    // The thread that stepped is stored RUNNABLE, as it was before.
+    EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMTHREADSTATUSOFFSET)), ThreadStatus::RUNNABLE);
+}
+
+TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
+    struct Case {
+        const char* name;
+        std::int32_t opcode;
+        std::int32_t count;  // pushed for OONONDETI
+        std::vector<std::int32_t> tops;
+    };
+    const Case cases[] = {
+        {"three values", OONONDETI, 3, {0, 1, 2}},
+        {"no value", OONONDETI, 0, {}},
+        {"a negative count", OONONDETI, -2, {}},
+        {"a boolean", OONONDETBOOL, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine fresh;
+        fresh.Add(c.opcode);
+        fresh.Add(OONONDETI);
+        if (c.opcode == OONONDETI) fresh.Push(c.count);
+        fresh.Load();
+        SearchSwitches();
+        I::InitStateStore(kSlots);
+        I::ResetChangeTracking();
+        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+        const std::int32_t root = I::StoreInitialState();
+        const std::vector<Successor> got = Expand(root);
+        ASSERT_EQ(got.size(), c.tops.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k], (Successor{0, static_cast<std::int32_t>(k)}));
+            I::GotoState(root, list_[k]);
+            EXPECT_EQ(I::memory[TopOf(0)], c.tops[k]);
+            EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 1);
+            I::GotoState(list_[k], root);
+        }
+        EXPECT_EQ(I::memory[TopOf(0)], c.opcode == OONONDETI ? c.count : 0) << "the expanded state is back";
+        I::FreeStateStore();
+    }
+}
+
+TEST_F(Successors, ASymbolicBranchGivesFalseBeforeTrue) {
+    PushSymbolic(I::NewSymbolicInt(0, 10));
+    m.Add(OOIFI);       // pc 0: the truth of the word replaces it
+    m.Add(OONONDETI);   // pc 1
+    const std::int32_t root = Root();
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(WordIn(root, list_[0], kStack0 + 1), 0);
+    EXPECT_EQ(WordIn(root, list_[1], kStack0 + 1), 1);
+    // Each stored path carries its outcome.
+    EXPECT_NE(Text(I::StateRecord(list_[0])->pathCondition).find("not"), std::string::npos);
+    EXPECT_EQ(Text(I::StateRecord(list_[1])->pathCondition).find("not"), std::string::npos);
+}
+
+TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
+    struct Case {
+        const char* name;
+        std::int32_t lo, hi;  // bounds of the index variable
+        std::vector<std::int32_t> choices;
+    };
+    const Case cases[] = {
+        {"heap array of 4", -5, 10, {0, 1, 2, 3}},
+        {"heap array, index from 2", 2, 10, {2, 3}},
+        {"heap array, no index fits", 7, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewPath();
+        TestMachine fresh;
+        OOVMSourceInfo::TypeSize = {0, 1};
+        const std::int32_t id = I::AddArrayDescriptor({1, 1, 4});
+        I::arrayDescriptors[kArray] = id;
+        for (std::int32_t k = 0; k < 4; ++k) I::memory[kArray + k] = 100 + k;
+        fresh.Add(OOGETARRAYI);
+        fresh.Add(OONONDETI);
+        fresh.Push(kArray);
+        fresh.Push(0);
+        I::flags[I::sp] = I::NewSymbolicInt(c.lo, c.hi);
+        fresh.Load();
+        SearchSwitches();
+        I::InitStateStore(kSlots);
+        I::ResetChangeTracking();
+        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
+        const std::int32_t root = I::StoreInitialState();
+        const std::vector<Successor> got = Expand(root);
+        ASSERT_EQ(got.size(), c.choices.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k], (Successor{0, c.choices[k]}));
+            // The read ran with the fixed index: the element is on top, concrete.
+            I::GotoState(root, list_[k]);
+            EXPECT_EQ(I::memory[TopOf(0)], 100 + c.choices[k]);
+            EXPECT_EQ(I::flags[TopOf(0)], nullptr);
+            EXPECT_NE(Text(I::StateRecord(list_[k])->pathCondition).find(" = " + std::to_string(c.choices[k])),
+                      std::string::npos);
+            I::GotoState(list_[k], root);
+        }
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+        }
+        I::FreeStateStore();
+    }
+}
+
+// The candidate indices are exactly those for which the read itself passes its bounds check.
+TEST_F(Successors, CandidateIndicesAreThoseTheReadAccepts) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    for (std::int32_t k = 1; k < 4; ++k) I::arrayDescriptors[kArray + k] = 1;  // element marks
+    struct Case {
+        const char* name;
+        std::int32_t opcode;
+        std::int32_t base;
+    };
+    const Case cases[] = {
+        {"word read, heap array", OOGETARRAYI, kArray},
+        {"word read, inside the heap array", OOGETARRAYC, kArray + 2},
+        {"word read, frame array", OOGETARRAYF, kStack0 + 1},
+        {"address, heap array", OOGETARRAYADR, kArray},
+        {"address, frame array", OOGETARRAYADR, kStack0 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OOVMInstruction read;
+        read.opcode = c.opcode;
+        read.i = 1;
+        for (std::int32_t x = -3; x <= 8; ++x) {
+            // Five frame words, then the base and the index.
+            I::sp = kStack0;
+            for (std::int32_t k = 0; k < 5; ++k) m.Push(200 + k);
+            m.Push(c.base);
+            m.Push(x);
+            const IndexRange range = accepted_index_range(read);
+            I::memory[TestMachine::kErrorPos] = 0;
+            I::ExecuteStep(read, StepVariant::Successors);
+            const bool failed = I::memory[TestMachine::kErrorPos] != 0;
+            EXPECT_EQ(!failed, x >= range.first && x <= range.last) << "index " << x;
+            EXPECT_TRUE(range.known);
+            EXPECT_EQ(range.frame, c.base < TestMachine::kHeapStart);
+        }
+        I::memory[TestMachine::kErrorPos] = 0;
+    }
+    // A heap base without a descriptor has no extent to go by.
+    OOVMInstruction read;
+    read.opcode = OOGETARRAYI;
+    m.Push(kArray + 50);
+    m.Push(0);
+    EXPECT_FALSE(accepted_index_range(read).known);
+}
+
+TEST_F(Successors, AFrameArrayTakesTheFirstFeasibleIndexOnly) {
+    // Five words of a local array at the bottom of thread 0's stack, then its base and the index.
+    for (std::int32_t k = 0; k < 5; ++k) m.Push(200 + k);
+    m.Push(kStack0 + 1);
+    PushSymbolic(I::NewSymbolicInt(2, 10));
+    m.Add(OOGETARRAYI);
+    m.Add(OONONDETI);
+    const std::int32_t root = Root();
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, 2}}));
+    EXPECT_EQ(WordIn(root, list_[0], kStack0 + 6), 202);
+}
+
+TEST_F(Successors, AConcreteIndexAfterASchedulingPointIsAPlainStep) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    I::memory[kArray + 2] = 42;
+    m.Add(OOGETARRAYI);  // thread 0
+    m.Add(OONONDETI);
+    m.Add(OONOP);        // thread 1
+    m.Add(OONONDETI);
+    m.StartThread(1, 2, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0, ThreadStatus::RUNNABLE);
+    m.Push(kArray);
+    m.Push(2);
+    const std::int32_t root = Root();
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, -1}, {1, -1}}));
+    EXPECT_EQ(WordIn(root, list_[0], kStack0 + 1), 42);
+}
+
+TEST_F(Successors, AnAssertionThatMayHoldOrFailGivesTheViolationAndTheRest) {
+    PushSymbolic(I::NewSymbolicInt(0, 10));
+    m.Add(OOASSERT);
+    m.Add(OONONDETI);
+    const std::int32_t root = Root();
+    // The violation (choice 0) is stored and listed as an error; only choice 1 goes on.
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, 1}}));
+    EXPECT_EQ(I::NumNewStates(), 2);
+    ASSERT_EQ(I::errorStates.size(), 1u);
+    EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
+    EXPECT_EQ(I::StateRecord(I::errorStates[0].first)->step, 0);
+    EXPECT_EQ(I::errorPcs[0], 0);
+    EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET)), 1);
+    EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
+}
+
+TEST_F(Successors, NoEnabledThreadNoSuccessor) {
+    m.Add(OONOP);
+    m.StartThread(0, 0, ThreadStatus::DEAD);
+    const std::int32_t root = Root();
+    EXPECT_TRUE(Expand(root).empty());
+    EXPECT_EQ(I::NumNewStates(), 0);
+}
+
+TEST_F(Successors, AFixedIndexJoinsThePathAndTheConditionSets) {
+    SmiExpr* x = I::NewSymbolicInt(0, 9);
+    PushSymbolic(x);
+    SmiExpr* before = I::pathCondition;
+    SmiExpr* equation = I::IndexEquation(2);
+    I::FixSymbolicIndex(equation, 2);
+    EXPECT_EQ(TestMachine::Top(), 2);
+    EXPECT_EQ(I::flags[I::sp], nullptr);
+    EXPECT_TRUE(TestMachine::Announced(I::sp));
+    EXPECT_TRUE(I::FlagChangeSet.Contains(static_cast<IntHashSet::Value>(I::sp)));
+    // One order of the conjunction: the old path first, the equation last.
+    EXPECT_EQ(I::pathCondition->left, before);
+    EXPECT_EQ(I::pathCondition->right, equation);
+    EXPECT_TRUE(I::positiveConditions.Contains(equation));
+    EXPECT_TRUE(I::stepPositiveConditions.Contains(equation));
+    // A later decision in the same step sees it.
+    SmiExpr* other = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Int(3)));
+    EXPECT_EQ(I::ConditionFeasible(other), 0);
+}
+
+/* ---- The expanded state stays as it was ---- */
+
+// Everything of the machine that a successor may touch and must give back.
+struct Snapshot {
+    std::vector<std::int32_t> memory;
+    std::vector<SmiExpr*> flags;
+    std::int32_t pc, sp, fp, thread;
+    SmiExpr* path;
+    std::vector<IntHashSet::Value> positive, negative;
+    std::vector<std::int32_t> instances;
+
+    static std::vector<IntHashSet::Value> Members(const IntHashSet& set) {
+        std::vector<IntHashSet::Value> v;
+        for (std::int32_t k = 0; k < set.Count(); ++k) v.push_back(set.MemberAt(k));
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    static Snapshot Take() {
+        Snapshot s;
+        s.memory.assign(I::memory, I::memory + I::memorySize);
+        s.flags.assign(I::flags, I::flags + I::memorySize);
+        s.pc = I::pc;
+        s.sp = I::sp;
+        s.fp = I::fp;
+        s.thread = I::currentThread;
+        s.path = I::pathCondition;
+        s.positive = Members(I::positiveConditions);
+        s.negative = Members(I::negativeConditions);
+        for (const auto& list : I::classInstances) {
+            if (list != nullptr) s.instances.insert(s.instances.end(), list.get(), list.get() + list[0] + 1);
+        }
+        return s;
+    }
+    void ExpectSame(const Snapshot& o) const {
+        for (std::int32_t a = 0; a < static_cast<std::int32_t>(memory.size()); ++a) {
+            if (memory[a] != o.memory[a]) ADD_FAILURE() << "word " << a << ": " << memory[a] << " became " << o.memory[a];
+            if (flags[a] != o.flags[a]) ADD_FAILURE() << "flag of word " << a;
+        }
+        EXPECT_EQ(pc, o.pc);
+        EXPECT_EQ(sp, o.sp);
+        EXPECT_EQ(fp, o.fp);
+        EXPECT_EQ(thread, o.thread);
+        EXPECT_EQ(path, o.path);
+        EXPECT_EQ(positive, o.positive);
+        EXPECT_EQ(negative, o.negative);
+        EXPECT_EQ(instances, o.instances);
+    }
+};
+
+TEST_F(Successors, TheExpandedStateIsUnchangedAfterEverySuccessor) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    m.Add(OOIFI, 2);      // pc 0, thread 0: a symbolic branch
+    m.Add(OOCONSTI, 5);   // pc 1
+    m.Add(OONONDETI);     // pc 2
+    m.Add(OONONDETI);     // pc 3, thread 1: a value choice
+    m.Add(OONONDETI);     // pc 4
+    m.Add(OOGETARRAYI);   // pc 5, thread 2: an index choice
+    m.Add(OONONDETI);     // pc 6
+    m.StartThread(2, 5, ThreadStatus::RUNNABLE);
+    m.Push(kArray);
+    PushSymbolic(I::NewSymbolicInt(1, 3));
+    m.StartThread(1, 3, ThreadStatus::RUNNABLE);
+    m.Push(2);
+    m.StartThread(0, 0, ThreadStatus::RUNNING);
+    PushSymbolic(I::NewSymbolicInt(0, 1));
+    const std::int32_t root = Root();
+    // The path of the expanded state is the two inputs' bounds: the sets as rebuilt from it.
+    I::ResetSymbolicVariables();
+    I::RebuildConditionSets(I::pathCondition);
+    const Snapshot before = Snapshot::Take();
+    const std::vector<Successor> got = Expand(root);
+    EXPECT_EQ(got, (std::vector<Successor>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {2, 3}}));
+    Snapshot::Take().ExpectSame(before);
+    EXPECT_EQ(AddressMap::Size(), 0);
+}
+
+TEST_F(Successors, SiblingsNameTheirFreshVariablesAlike) {
+    m.Add(OONONDETI);    // pc 0
+    m.Add(OOSYMBOLICI);  // pc 1: a fresh integer input
+    m.Add(OONONDETI);
+    m.Push(2);
+    const std::int32_t root = Root();
+    EXPECT_EQ(Expand(root).size(), 2u);
+    std::vector<std::string> names;
+    for (std::int32_t x : list_) {
+        I::GotoState(root, x);
+        names.push_back(Text(I::flags[TopOf(0)]));
+        I::GotoState(x, root);
+    }
+    EXPECT_EQ(names[0], "I1");
+    EXPECT_EQ(names[1], "I1");
+}
+
+TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
+    linsolve_random_retry_set(0);  // no second try by the random solver after a give-up
+    m.Add(OOIFEQI, 1);   // thread 0: (I1 aAnd 4) == 4 cannot be decided
+    m.Add(OONONDETI);
+    m.Add(OONOP);        // thread 1
+    m.Add(OONONDETI);
+    m.StartThread(1, 2, ThreadStatus::RUNNABLE);
+    m.StartThread(0, 0, ThreadStatus::RUNNABLE);
+    PushSymbolic(Keep(smi_expr_new_binary(SMI_EXPR_A_AND, I::NewSymbolicInt(-50000, 50000), Int(4))));
+    m.Push(4);
+    const std::int32_t root = Root();
+    I::ResetSymbolicVariables();
+    I::RebuildConditionSets(I::pathCondition);
+    const Snapshot before = Snapshot::Take();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Expand(root), (std::vector<Successor>{{1, -1}}));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(I::errorStates.size(), 1u);
+    EXPECT_EQ(I::errorStates[0].second, OOVMSYMCONSTRAINTERROR);
+    EXPECT_EQ(I::errorPcs[0], 0) << "reported at the branch";
+    EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
+    Snapshot::Take().ExpectSame(before);
+    linsolve_random_retry_set(1);
+}
+
+}  // namespace
