@@ -307,7 +307,7 @@ public:
             std::string path;
             if (!toAnsi(c.first, &path))
                 return textFails(c.first);
-            auto element = c.word == "select" ? model_->find(path) : configuration(path);
+            auto element = c.word == "select" ? model_->find(path) : model_->findConfiguration(path);
             if (!element) {
                 report(modelPath_ + ": " + c.word + ": no " +
                        (c.word == "select" ? "element '" : "configuration '") + c.first + "'");
@@ -371,19 +371,6 @@ private:
     int textFails(const std::string& text) {
         report(modelPath_ + ": text '" + text + "' cannot be held by the code page");
         return kExitPlugin;
-    }
-
-    // A configuration by full path name, else by its bare name.
-    qmxhost::HostElementPtr configuration(const std::string& name) {
-        if (auto found = model_->find(name, "Configuration"))
-            return found;
-        std::vector<qmxhost::HostElementPtr> all;
-        std::lock_guard<std::recursive_mutex> lock(model_->mutex());
-        model_->projectElement()->collectDescendants(all);
-        for (const auto& e : all)
-            if (e->metaClass() == "Configuration" && e->name() == name)
-                return e;
-        return nullptr;
     }
 
     int helper(const Command& c) {
