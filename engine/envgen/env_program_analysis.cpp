@@ -210,24 +210,41 @@ void collect_into(const std::map<int32_t, std::vector<int32_t>>& edges, int32_t 
     walk(edges, f, [&](int32_t x) { return reached.count(x) != 0; }, [&](int32_t x) { reached.insert(x); });
 }
 
-const FunctionSummary* summary_of(int32_t f) {
-    const OOVMSourceFunction* function = OOVMSourceInfo::GetFunctionByIndex(f);
-    if (!function) return nullptr;
-    const auto it = tables.functionSummaries.find(function);
-    return it == tables.functionSummaries.end() ? nullptr : &it->second;
-}
-
-void transitive_members(std::map<int32_t, std::vector<int32_t>>& out,
-                        std::set<int32_t> FunctionSummary::*members) {
+// Transitive member sets: the keys of f's own set and of every function f reaches. Keys are
+// numbered densely once, so that each set is gathered with a stamp per key instead of a sort of
+// duplicates.
+void transitive_members(std::map<int32_t, std::vector<int32_t>>& out, std::set<int32_t> FunctionSummary::*members,
+                        const std::vector<const FunctionSummary*>& byNumber) {
     std::vector<int32_t> keys;
+    for (const FunctionSummary* s : byNumber)
+        if (s) keys.insert(keys.end(), (s->*members).begin(), (s->*members).end());
+    sort_unique(keys);
+    std::vector<std::vector<int32_t>> ids(byNumber.size());
+    for (std::size_t f = 0; f < byNumber.size(); ++f) {
+        if (!byNumber[f]) continue;
+        for (int32_t k : byNumber[f]->*members)
+            ids[f].push_back(static_cast<int32_t>(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin()));
+    }
+    std::vector<int32_t> stamp(keys.size(), -1);
+    std::vector<int32_t> gathered;
+    int32_t round = 0;
     for (const auto& [f, reached] : tables.reachableFunctions) {
-        keys.clear();
-        if (const FunctionSummary* own = summary_of(f)) keys.assign((own->*members).begin(), (own->*members).end());
-        for (int32_t g : reached.elements()) {
-            if (const FunctionSummary* s = summary_of(g)) keys.insert(keys.end(), (s->*members).begin(), (s->*members).end());
-        }
-        sort_unique(keys);
-        out[f] = keys;
+        gathered.clear();
+        const auto add = [&](int32_t g) {
+            if (g < 0 || static_cast<std::size_t>(g) >= ids.size()) return;
+            for (int32_t id : ids[g]) {
+                if (stamp[id] == round) continue;
+                stamp[id] = round;
+                gathered.push_back(id);
+            }
+        };
+        add(f);
+        reached.for_each(add);
+        ++round;
+        std::sort(gathered.begin(), gathered.end());
+        std::vector<int32_t>& set = out.emplace_hint(out.end(), f, std::vector<int32_t>())->second;
+        set.reserve(gathered.size());
+        for (int32_t id : gathered) set.push_back(keys[id]);
     }
 }
 
@@ -310,36 +327,69 @@ void env_compute_relevance() {
     }
     for (auto& [x, v] : tables.callerClasses) sort_unique(v);
     for (auto& [x, v] : tables.directCallers) sort_unique(v);
-    // 3. Reachability, with one visited bit set over the function numbers, cleared after each walk.
+    // 3. Reachability. Tables indexed by function number during the walks; one visited flag per
+    // number, cleared after each walk.
     int32_t highest = 0;
     for (const auto& [f, callees] : tables.directCallees) {
         highest = std::max(highest, f);
         if (!callees.empty()) highest = std::max(highest, callees.back());
     }
-    std::vector<char> seen(static_cast<std::size_t>(highest) + 1, 0);
+    const std::size_t n = static_cast<std::size_t>(highest) + 1;
+    std::vector<const std::vector<int32_t>*> callees(n, nullptr);
+    for (const auto& [f, list] : tables.directCallees) if (f >= 0) callees[f] = &list;
+    std::vector<char> seen(n, 0);
+    std::vector<char> hasReaching(n, 0);
+    std::vector<EnvFunctionSet> reaching(n);
+    std::vector<std::vector<int32_t>> reachingClasses(n);
     std::vector<int32_t> reached;
-    for (const auto& [f, callees] : tables.directCallees) {
+    struct Frame {
+        const std::vector<int32_t>* next;
+        std::size_t at;
+    };
+    std::vector<Frame> stack;
+    for (const auto& [f, list] : tables.directCallees) {
         reached.clear();
-        walk(tables.directCallees, f, [&](int32_t x) { return x < 0 || seen[x] != 0; },
-             [&](int32_t x) {
-                 seen[x] = 1;
-                 reached.push_back(x);
-             });
+        stack.assign(1, Frame{&list, 0});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.at == top.next->size()) {
+                stack.pop_back();
+                continue;
+            }
+            const int32_t x = (*top.next)[top.at++];
+            if (x < 0 || seen[x] != 0) continue;
+            seen[x] = 1;
+            reached.push_back(x);
+            if (callees[x]) stack.push_back({callees[x], 0});
+        }
         std::sort(reached.begin(), reached.end());
         const int32_t c = class_index_of_number(f);
-        EnvFunctionSet& t = tables.reachableFunctions[f];
+        EnvFunctionSet& t = tables.reachableFunctions.emplace_hint(tables.reachableFunctions.end(), f, EnvFunctionSet())->second;
         for (int32_t y : reached) {
             seen[y] = 0;
             t.insert(y);
-            tables.reachingFunctions[y].insert(f);
-            tables.reachingClasses[y].push_back(c);
+            hasReaching[y] = 1;
+            reaching[y].insert(f);
+            std::vector<int32_t>& classes = reachingClasses[y];
+            const auto at = std::lower_bound(classes.begin(), classes.end(), c);
+            if (at == classes.end() || *at != c) classes.insert(at, c);
         }
         t.trim();
     }
-    for (auto& [y, v] : tables.reachingClasses) sort_unique(v);
+    for (std::size_t y = 0; y < n; ++y) {
+        if (hasReaching[y] == 0) continue;
+        const auto k = static_cast<int32_t>(y);
+        tables.reachingFunctions.emplace_hint(tables.reachingFunctions.end(), k, std::move(reaching[y]));
+        tables.reachingClasses.emplace_hint(tables.reachingClasses.end(), k, std::move(reachingClasses[y]));
+    }
     // 4. and 5. Transitive writes and reads.
-    transitive_members(tables.transitiveWrites, &FunctionSummary::writtenMembers);
-    transitive_members(tables.transitiveReads, &FunctionSummary::readMembers);
+    std::vector<const FunctionSummary*> byNumber(n, nullptr);
+    for (const auto& [function, summary] : tables.functionSummaries) {
+        const int32_t f = OOVMSourceInfo::GetFunctionIndex(function->signature);
+        if (f >= 0 && static_cast<std::size_t>(f) < n) byNumber[f] = &summary;
+    }
+    transitive_members(tables.transitiveWrites, &FunctionSummary::writtenMembers, byNumber);
+    transitive_members(tables.transitiveReads, &FunctionSummary::readMembers, byNumber);
 }
 
 void env_collect_reachable(int32_t f, std::set<int32_t>& reached) { collect_into(tables.directCallees, f, reached); }

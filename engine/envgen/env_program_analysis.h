@@ -71,6 +71,14 @@ public:
     }
     void insert(int32_t k);
     std::vector<int32_t> elements() const;  // ascending
+    // Calls visit(k) for every element k in ascending order.
+    template <typename Visit>
+    void for_each(Visit visit) const {
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            for (std::uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
+                visit(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+        }
+    }
     bool empty() const { return words_.empty(); }
     void trim();                            // drops trailing zero words
 
