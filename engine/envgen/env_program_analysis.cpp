@@ -182,18 +182,19 @@ void sort_unique(std::vector<int32_t>& v) {
 
 // Depth-first walk over one of the call tables with an explicit stack; each number reached is
 // passed to visit once (seen answers whether it was reached before).
-template <typename Seen, typename Visit>
-void walk(const std::map<int32_t, std::vector<int32_t>>& edges, int32_t f, Seen seen, Visit visit) {
-    struct Frame {
-        const std::vector<int32_t>* next;
-        std::size_t at;
-    };
-    std::vector<Frame> stack;
-    const auto start = edges.find(f);
-    if (start == edges.end()) return;
-    stack.push_back({&start->second, 0});
+struct WalkFrame {
+    const std::vector<int32_t>* next;
+    std::size_t at;
+};
+
+// Depth-first walk from the start list with an explicit stack, in the order of a recursive walk:
+// each number x not yet seen is passed to visit, then the walk goes on with edges(x) (null: none).
+template <typename Edges, typename Seen, typename Visit>
+void walk(const std::vector<int32_t>* start, std::vector<WalkFrame>& stack, Edges edges, Seen seen, Visit visit) {
+    stack.clear();
+    if (start) stack.push_back({start, 0});
     while (!stack.empty()) {
-        Frame& top = stack.back();
+        WalkFrame& top = stack.back();
         if (top.at == top.next->size()) {
             stack.pop_back();
             continue;
@@ -201,13 +202,17 @@ void walk(const std::map<int32_t, std::vector<int32_t>>& edges, int32_t f, Seen 
         const int32_t x = (*top.next)[top.at++];
         if (seen(x)) continue;
         visit(x);
-        const auto more = edges.find(x);
-        if (more != edges.end()) stack.push_back({&more->second, 0});
+        if (const std::vector<int32_t>* more = edges(x)) stack.push_back({more, 0});
     }
 }
 
 void collect_into(const std::map<int32_t, std::vector<int32_t>>& edges, int32_t f, std::set<int32_t>& reached) {
-    walk(edges, f, [&](int32_t x) { return reached.count(x) != 0; }, [&](int32_t x) { reached.insert(x); });
+    const auto list = [&](int32_t x) -> const std::vector<int32_t>* {
+        const auto it = edges.find(x);
+        return it == edges.end() ? nullptr : &it->second;
+    };
+    std::vector<WalkFrame> stack;
+    walk(list(f), stack, list, [&](int32_t x) { return reached.count(x) != 0; }, [&](int32_t x) { reached.insert(x); });
 }
 
 // Transitive member sets: the keys of f's own set and of every function f reaches. Keys are
@@ -342,26 +347,14 @@ void env_compute_relevance() {
     std::vector<EnvFunctionSet> reaching(n);
     std::vector<std::vector<int32_t>> reachingClasses(n);
     std::vector<int32_t> reached;
-    struct Frame {
-        const std::vector<int32_t>* next;
-        std::size_t at;
-    };
-    std::vector<Frame> stack;
+    std::vector<WalkFrame> stack;
     for (const auto& [f, list] : tables.directCallees) {
         reached.clear();
-        stack.assign(1, Frame{&list, 0});
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.at == top.next->size()) {
-                stack.pop_back();
-                continue;
-            }
-            const int32_t x = (*top.next)[top.at++];
-            if (x < 0 || seen[x] != 0) continue;
-            seen[x] = 1;
-            reached.push_back(x);
-            if (callees[x]) stack.push_back({callees[x], 0});
-        }
+        walk(&list, stack, [&](int32_t x) { return callees[x]; }, [&](int32_t x) { return x < 0 || seen[x] != 0; },
+             [&](int32_t x) {
+                 seen[x] = 1;
+                 reached.push_back(x);
+             });
         std::sort(reached.begin(), reached.end());
         const int32_t c = class_index_of_number(f);
         EnvFunctionSet& t = tables.reachableFunctions.emplace_hint(tables.reachableFunctions.end(), f, EnvFunctionSet())->second;
