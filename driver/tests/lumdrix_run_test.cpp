@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -60,6 +61,43 @@ Lines concat(Lines a, const Lines& b) {
     return a;
 }
 
+// An exploration run in this process on a manual clock, with the fake engine's script and
+// options beyond the complete set.
+lumdrix_test::RunResult run_sse(const JobFolder& job, const char* script, const std::vector<std::string>& extra) {
+    qmxwin::ManualClock clock;
+    qmxwin::ScopedClock scoped(&clock);
+    job.script(script);
+    auto args = job.sse_args(FAKE_ENGINE_DIR);
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_in_process(args);
+}
+
+// A dialog opened on the fake engine with the options of a complete exploration and more, for
+// calling its watchdog directly; its messages go to a temporary file.
+struct OpenDialog {
+    OpenDialog(const JobFolder& job, const std::vector<std::string>& extra) : sink(std::tmpfile()) {
+        MyCmdLine cmdline(options);
+        auto args = job.sse_args(FAKE_ENGINE_DIR);
+        args.insert(args.end(), extra.begin(), extra.end());
+        for (const std::string& a : args) cmdline.ParseParam(a.substr(a[0] == '-' ? 1 : 0));
+        EXPECT_TRUE(cmdline.errors().empty());
+        dialog = std::make_unique<CLumdrixDlg>(options, engine, sink, sink);
+    }
+    ~OpenDialog() { std::fclose(sink); }
+    std::string messages() const {
+        std::rewind(sink);
+        std::string text;
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) text.append(buffer, n);
+        return text;
+    }
+    DriverOptions options;
+    SarnolEngine engine;
+    std::FILE* sink;
+    std::unique_ptr<CLumdrixDlg> dialog;
+};
+
 TEST(LumdrixTransfer, EveryOptionInItsOrder) {
     JobFolder job;
     job.script("program none\n");
@@ -75,17 +113,9 @@ TEST(LumdrixTransfer, EveryOptionInItsOrder) {
         args.push_back(a);
     const auto result = run_in_process(args);
     EXPECT_EQ(result.status, 3);
-    const Lines expected = {"setInstallDir(" FAKE_ENGINE_DIR ")",
-                            "setMSCVersion(1900)",
-                            "initDll",
-                            "setCompilerDir(" FAKE_ENGINE_DIR ")",
-                            "setWorkingDir(" + job.str("work") + ")",
-                            "setFrameworkDir(" + job.str("fw") + ")",
-                            "setErrorFile(" + job.str("e.txt") + ")",
-                            "setWarningsFile(" + job.str("w.txt") + ")",
-                            "setInputFile(" + job.str("itf.txt") + ")",
-                            "setResultFile(" + job.str("result.txt") + ")",
-                            "setOutputFile(itf.txt)",
+    Lines expected = base_transfer(job);
+    expected.insert(expected.begin() + 1, "setMSCVersion(1900)");  // right after the install folder
+    expected = concat(expected, {"setOutputFile(itf.txt)",
                             "addCompSwitch(s1)",
                             "addCompSwitch(s2)",
                             "addIncludeDir(work)",
@@ -116,7 +146,7 @@ TEST(LumdrixTransfer, EveryOptionInItsOrder) {
                             "setCheckPCondType(3)",
                             "setHType(1)",
                             "setHGoalFile(goals.txt)",
-                            "generateCode(" + job.str("a.cpp") + "," + job.str("p.ovs") + ")"};
+                            "generateCode(" + job.str("a.cpp") + "," + job.str("p.ovs") + ")"});
     EXPECT_EQ(job.log(), expected);
 }
 
@@ -200,15 +230,10 @@ TEST(LumdrixActions, TraceMinimisationDoesNotCompile) {
 }
 
 TEST(LumdrixActions, ExplorationOptionsAndSummary) {
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock scoped(&clock);
     JobFolder job;
-    job.script("states 120\ngoals 3\ndepth 17\n");
-    auto args = job.sse_args(FAKE_ENGINE_DIR);
-    for (const char* a : {"-ssetype", "heuristic", "-depthlimit", "50", "-mcdepthlimit", "60", "-beamsize", "0",
-                          "-hwfactor", "4"})
-        args.push_back(a);
-    const auto result = run_in_process(args);
+    const auto result = run_sse(job, "states 120\ngoals 3\ndepth 17\n",
+                                {"-ssetype", "heuristic", "-depthlimit", "50", "-mcdepthlimit", "60", "-beamsize", "0",
+                                 "-hwfactor", "4"});
     EXPECT_EQ(result.status, 0);
     const Lines log = job.log();
     const Lines options = {"setSearchType(3)", "setUserDepthLimit(50)", "setMCDepthLimit(60)", "setBeamSize(0)",
@@ -251,18 +276,11 @@ TEST(LumdrixWatchdog, Ticks) {
         SCOPED_TRACE(c.name);
         JobFolder job;
         job.script(c.script);
-        DriverOptions options;
-        MyCmdLine cmdline(options);
-        auto args = job.sse_args(FAKE_ENGINE_DIR);
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        for (const std::string& a : args) cmdline.ParseParam(a.substr(a[0] == '-' ? 1 : 0));
-        ASSERT_TRUE(cmdline.errors().empty());
-        SarnolEngine engine;
-        std::FILE* sink = std::tmpfile();
-        CLumdrixDlg dialog(options, engine, sink, sink);
+        OpenDialog open(job, c.extra);
+        CLumdrixDlg& dialog = *open.dialog;
         qmxwin::set_memory_available_for_test(c.memory_start);
         ASSERT_TRUE(dialog.OnInitDialog());
-        dialog.watchdog().remainingTimeout = options.timeout;
+        dialog.watchdog().remainingTimeout = open.options.timeout;
         for (std::size_t tick = 0; tick < c.memory.size(); ++tick) {
             qmxwin::set_memory_available_for_test(c.memory[tick]);
             const std::size_t before = job.log().size();
@@ -280,67 +298,40 @@ TEST(LumdrixWatchdog, Ticks) {
         if (std::string(c.name).rfind("half", 0) == 0) {
             EXPECT_FALSE(std::filesystem::exists(job.path("stop.QMX.reason")));
         }
-        std::fclose(sink);
     }
 }
 
 TEST(LumdrixWatchdog, StopFileInformationFileAndLowMemoryWithoutStopFile) {
     JobFolder job;
     job.script("insolver 1 0\nalarms 8 9\nstates 100 200\ngoals 1 2\ndepth 5 6\n");
-    DriverOptions options;
-    MyCmdLine cmdline(options);
-    auto args = job.sse_args(FAKE_ENGINE_DIR);
-    for (const char* a : {"-stopfile", "stop.QMX", "-infofile", "info.txt"}) args.push_back(a);
-    for (const std::string& a : args) cmdline.ParseParam(a.substr(a[0] == '-' ? 1 : 0));
-    SarnolEngine engine;
-    std::FILE* err = std::tmpfile();
-    CLumdrixDlg dialog(options, engine, err, err);
-    ASSERT_TRUE(dialog.OnInitDialog());
+    OpenDialog open(job, {"-stopfile", "stop.QMX", "-infofile", "info.txt"});
+    ASSERT_TRUE(open.dialog->OnInitDialog());
     write_file(job.path("stop.QMX"), "");
     for (int tick = 1; tick <= 2; ++tick) {
         const std::size_t before = job.log().size();
-        dialog.OnTimer(kWatchdogTimer);
+        open.dialog->OnTimer(kWatchdogTimer);
         const Lines calls = after(job.log(), before);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "stopTestGeneration"), 1) << "tick " << tick;
     }
     EXPECT_EQ(read_lines(job.path("info.txt")), (Lines{"200", "2", "6", "0", "9"}));
-    EXPECT_EQ(dialog.stop_reason(), "stop file");
-    std::fclose(err);
+    EXPECT_EQ(open.dialog->stop_reason(), "stop file");
 
     // Without a stop file the low-memory reason goes to standard error.
     JobFolder job2;
-    DriverOptions options2;
-    MyCmdLine cmdline2(options2);
-    auto args2 = job2.sse_args(FAKE_ENGINE_DIR);
-    args2.push_back("-timeout");
-    args2.push_back("100");
-    for (const std::string& a : args2) cmdline2.ParseParam(a.substr(a[0] == '-' ? 1 : 0));
-    SarnolEngine engine2;
-    std::FILE* err2 = std::tmpfile();
-    CLumdrixDlg dialog2(options2, engine2, err2, err2);
+    OpenDialog open2(job2, {"-timeout", "100"});
     qmxwin::set_memory_available_for_test(3000 * 1000000ull);
-    ASSERT_TRUE(dialog2.OnInitDialog());
+    ASSERT_TRUE(open2.dialog->OnInitDialog());
     qmxwin::set_memory_available_for_test(10 * 1000000ull);
-    dialog2.OnTimer(kWatchdogTimer);
+    open2.dialog->OnTimer(kWatchdogTimer);
     qmxwin::set_memory_available_for_test(std::nullopt);
-    EXPECT_EQ(dialog2.stop_reason(), "low memory");
-    std::rewind(err2);
-    char text[4096] = {};
-    const std::size_t n = std::fread(text, 1, sizeof text - 1, err2);
-    EXPECT_NE(std::string(text, n).find("Lumdrix: *** Stopped because of low memory ***\n"), std::string::npos);
-    std::fclose(err2);
+    EXPECT_EQ(open2.dialog->stop_reason(), "low memory");
+    EXPECT_NE(open2.messages().find("Lumdrix: *** Stopped because of low memory ***\n"), std::string::npos);
 }
 
 // The loop on the clock seam: the watchdog ticks until the worker has ended.
 TEST(LumdrixLoop, TimeOutStopsOnceAndTicksGoOnUntilTheSearchEnds) {
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock scoped(&clock);
     JobFolder job;
-    job.script("search stop\n");
-    auto args = job.sse_args(FAKE_ENGINE_DIR);
-    args.push_back("-timeout");
-    args.push_back("5");
-    const auto result = run_in_process(args);
+    const auto result = run_sse(job, "search stop\n", {"-timeout", "5"});
     EXPECT_EQ(result.status, 0);
     const Lines log = job.log();
     const auto stop = std::find(log.begin(), log.end(), "stopTestGeneration");
@@ -353,11 +344,8 @@ TEST(LumdrixLoop, TimeOutStopsOnceAndTicksGoOnUntilTheSearchEnds) {
 }
 
 TEST(LumdrixLoop, WithoutWatchdogOnlyTheCountersAreRead) {
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock scoped(&clock);
     JobFolder job;
-    job.script("search 200\n");
-    const auto result = run_in_process(job.sse_args(FAKE_ENGINE_DIR));
+    const auto result = run_sse(job, "search 200\n", {});
     EXPECT_EQ(result.status, 0);
     const Lines log = job.log();
     const auto start = std::find(log.begin(), log.end(), "startTestGeneration");
@@ -368,14 +356,8 @@ TEST(LumdrixLoop, WithoutWatchdogOnlyTheCountersAreRead) {
 }
 
 TEST(LumdrixLoop, SolvedGoalsFileAloneStartsTheWatchdog) {
-    qmxwin::ManualClock clock;
-    qmxwin::ScopedClock scoped(&clock);
     JobFolder job;
-    job.script("search 200\n");
-    auto args = job.sse_args(FAKE_ENGINE_DIR);
-    args.push_back("-solvedgoalsfile");
-    args.push_back("solved.txt");
-    EXPECT_EQ(run_in_process(args).status, 0);
+    EXPECT_EQ(run_sse(job, "search 200\n", {"-solvedgoalsfile", "solved.txt"}).status, 0);
     const Lines log = job.log();
     EXPECT_GT(std::count(log.begin(), log.end(), "writeGoalsResultFile"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "stopTestGeneration"), 0);
