@@ -576,6 +576,8 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
     S::VirtualFunctionTables = {{}, {derivedGet}, {}, {}};
     const std::int32_t base = TestMachine::kHeapStart + 600;
     I::memory[base] = 1;
+    // Run by the loop, and handed in by value ("typecast1", "typecast2" complete either way).
+    for (const bool byValue : {false, true})
     for (const std::int32_t op : {OOCALLNONVIRTUAL, OOCALLVIRTUAL}) {
         TestMachine::ResetGlobals();
         I::memory[TestMachine::kErrorPos] = 0;
@@ -586,7 +588,13 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
         I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
         I::SwitchToThread(0);
-        m_.Run();
+        if (byValue) {
+            m_.Load();
+            I::ExecuteInstruction(m_.At(start));
+            I::ExecuteInstruction(m_.At(start + 1));
+        } else {
+            m_.Run();
+        }
         EXPECT_EQ(TestMachine::Error(), kCast) << OOVM_OPCODE_NAMES[op];
         EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(derivedGet)]) << "the call completed";
         EXPECT_EQ(I::fp, s0 + 1);

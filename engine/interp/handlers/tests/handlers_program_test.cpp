@@ -79,4 +79,45 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
     std::filesystem::remove_all(dir);
 }
 
+// With no variable left for its second integer member, OONEWSYMBOLIC raises the
+// symbolic-constraint error instead of leaving that member concrete; the object made so far stays.
+TEST(HandlersProgramTest, ASymbolicObjectWithoutVariablesIsAnError) {
+    char pattern[] = "/tmp/qmx_handlers_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    engine_working_dir_set(dir);
+    engine_install_dir_set(QMX_INSTALL_DATA);
+    ASSERT_TRUE(machine_init());
+    const std::string path = dir + "/p.ovs";
+    std::ofstream(path, std::ios::binary) << kProgram;
+    ASSERT_TRUE(load_program({path}));
+    static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
+    static int made = 0;
+    made = 0;
+    symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t) { return made++ == 0 ? variable : nullptr; };
+    using I = OOVMInterpreter;
+    using S = OOVMSourceInfo;
+    const std::int32_t heapTop = I::heapTop;
+    I::vmStarted = 0;  // another test may have run the start-up before
+    I::Start();
+    EXPECT_EQ(I::memory[OOVMERRORPOS], OOVMSYMCONSTRAINTERROR);
+    EXPECT_EQ(I::vmStarted, 0);
+    EXPECT_EQ(I::program[I::pc].opcode, OONEWSYMBOLIC);
+    EXPECT_EQ(made, 2);
+    EXPECT_GT(I::heapTop, heapTop) << "the object stays allocated";
+    const std::int32_t size = S::TypeSize[static_cast<std::size_t>(S::GetTypeIndex("B"))];
+    std::int32_t symbolic = 0;
+    for (std::int32_t a = heapTop; a < I::heapTop; ++a) {
+        if (I::flags[a] != nullptr) ++symbolic;
+        I::flags[a] = nullptr;
+    }
+    EXPECT_EQ(symbolic, 1);
+    EXPECT_GT(size, 2);
+    I::memory[OOVMERRORPOS] = 0;
+    symbolic_halves = SymbolicHalves{};
+    smi_expr_free(variable);
+    reset_program();
+    engine_working_dir_set("");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
