@@ -357,6 +357,9 @@ void OOVMInterpreter::DebugStart() {
     LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
+    // The conditions of an earlier run's path are no part of the fresh one (their nodes may be
+    // gone): the branch decisions of the debugging run start from empty sets, as a start does.
+    ResetSymbolicVariables();
 }
 
 void OOVMInterpreter::ClearCallRecordStacks() {
