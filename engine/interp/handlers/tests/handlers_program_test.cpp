@@ -37,9 +37,10 @@ const char kProgram[] =
     "OOVMSTARTED\nOORET\nFCTEND\n"
     "END\n";
 
-TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
+// Sets the machine up and links kProgram in a fresh working folder (its name into dir).
+void LoadProgram(std::string& dir) {
     char pattern[] = "/tmp/qmx_handlers_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    dir = mkdtemp(pattern);
     engine_working_dir_set(dir);
     engine_install_dir_set(QMX_INSTALL_DATA);
     ASSERT_TRUE(machine_init());
@@ -52,6 +53,11 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
         errors.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_TRUE(loaded) << errors;
+}
+
+TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
+    std::string dir;
+    ASSERT_NO_FATAL_FAILURE(LoadProgram(dir));
     static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
     symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t kind) { return kind == 1 ? variable : nullptr; };
     OOVMInterpreter::Start();
@@ -82,14 +88,8 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
 // With no variable left for its second integer member, OONEWSYMBOLIC raises the
 // symbolic-constraint error instead of leaving that member concrete; the object made so far stays.
 TEST(HandlersProgramTest, ASymbolicObjectWithoutVariablesIsAnError) {
-    char pattern[] = "/tmp/qmx_handlers_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    engine_working_dir_set(dir);
-    engine_install_dir_set(QMX_INSTALL_DATA);
-    ASSERT_TRUE(machine_init());
-    const std::string path = dir + "/p.ovs";
-    std::ofstream(path, std::ios::binary) << kProgram;
-    ASSERT_TRUE(load_program({path}));
+    std::string dir;
+    ASSERT_NO_FATAL_FAILURE(LoadProgram(dir));
     static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
     static int made = 0;
     made = 0;
