@@ -61,7 +61,10 @@ protected:
         dir_ = mkdtemp(pattern);
         engine_working_dir_set(dir_);
         engine_install_dir_set(QMX_INSTALL_DATA);
-        ASSERT_TRUE(machine_init());
+        // Once per process: a second set-up would replace the symbol table, whose variables the
+        // shared conditions of an earlier program still name.
+        static const bool ready = machine_init();
+        ASSERT_TRUE(ready);
         install_symbolic_halves();
         const std::string path = dir_ + "/p.ovs";
         std::ofstream(path, std::ios::binary) << text;
