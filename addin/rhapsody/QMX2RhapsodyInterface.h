@@ -23,6 +23,7 @@
 #include "RPInterfaces.h"
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -296,6 +297,9 @@ private:
     RPModelElementPtr ResolveKeyActivity(const RPModelElementPtr& classifier, std::string& rest);
     // The classifier of a behaviour key: the first of the metaclass words that finds C.
     RPModelElementPtr FindKeyClassifier(const std::string& path, std::initializer_list<const char*> words);
+    using StatechartVisitor = std::function<bool(const RPModelElementPtr&, bool state)>;
+    void ScanStatechart(const RPModelElementPtr& statechart, const StatechartVisitor& wanted,
+                        const StatechartVisitor& take);
     struct ChartResolution;
     bool OpenChart(const RPModelElementPtr& classifier, ChartResolution& r);
     const QMXElementList& ChartList(ChartResolution& r);

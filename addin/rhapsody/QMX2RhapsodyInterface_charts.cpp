@@ -87,21 +87,38 @@ std::string ChartClassPath(QMX2RhapsodyInterface& f, const RPModelElementPtr& ch
 
 }  // namespace
 
-QMXElementList QMX2RhapsodyInterface::GetStatechartStates(RPModelElementPtr statechart) {
-    QMXElementList list;
+// Visits the chart's states and connectors in the order of its list. The visitor's test comes
+// first, so a search tests the chart's rules only on the elements it would take; the visit ends
+// when the visitor returns false.
+void QMX2RhapsodyInterface::ScanStatechart(const RPModelElementPtr& statechart,
+                                           const StatechartVisitor& wanted,
+                                           const StatechartVisitor& take) {
     const std::string owner = ChartClassPath(*this, statechart);
     RPCollectionPtr items = RootContents(statechart);
     const bool version4 = GetRhapsodyVersionString().rfind('4', 0) == 0;
+    bool more = true;
     ForEachItem(items, [&](const RPUnknownPtr& item) {
+        if (!more)
+            return;
         auto element = RPQuery<IRPModelElement>(item);
         bool state = Query<IRPState>(item) != nullptr;
         bool connector = !state && Query<IRPConnector>(item) != nullptr;
-        if (!state && !connector)
+        if ((!state && !connector) || !wanted(element, state))
             return;
         if (PassesOwnership(GetFullPathName(element), owner, "::StatechartOf", version4, false) &&
             PassesNestedChartTest(element, state))
-            list.push_back(element);
+            more = take(element, state);
     });
+}
+
+QMXElementList QMX2RhapsodyInterface::GetStatechartStates(RPModelElementPtr statechart) {
+    QMXElementList list;
+    ScanStatechart(
+        statechart, [](const RPModelElementPtr&, bool) { return true; },
+        [&](const RPModelElementPtr& e, bool) {
+            list.push_back(e);
+            return true;
+        });
     return list;
 }
 
@@ -341,17 +358,26 @@ RPModelElementPtr QMX2RhapsodyInterface::FindStateByKey(const std::string& path)
         const std::string segment = CutSegment(local, ".ROOT.");
         accepted.reset();
         bool acceptedState = false;
-        for (const auto& e : ChartList(r)) {
-            if (Query<IRPState>(e)) {
-                if (NameInChart(e) == segment) {
-                    accepted = e;
-                    acceptedState = true;
+        auto matches = [&](const RPModelElementPtr& e, bool state) {
+            if (state)
+                return NameInChart(e) == segment;
+            return Query<IRPConnector>(e) && ConnectorLocalName(e, r) == segment &&
+                   (marker.empty() || GetConnectorPathName(e) == marker);
+        };
+        auto take = [&](const RPModelElementPtr& e, bool state) {
+            accepted = e;
+            acceptedState = state;
+            return false;
+        };
+        if (!r.activity) {
+            ScanStatechart(r.chart, matches, take);
+        } else {
+            for (const auto& e : ChartList(r)) {
+                bool state = Query<IRPState>(e) != nullptr;
+                if (matches(e, state)) {
+                    take(e, state);
                     break;
                 }
-            } else if (Query<IRPConnector>(e) && ConnectorLocalName(e, r) == segment &&
-                       (marker.empty() || GetConnectorPathName(e) == marker)) {
-                accepted = e;
-                break;
             }
         }
         if (!accepted)
@@ -410,11 +436,21 @@ RPModelElementPtr QMX2RhapsodyInterface::FindTransitionByKey(const std::string& 
             return ChartTransition(*this, r.chart, text);
         const std::string segment = CutStatePath(text, true);
         RPModelElementPtr state;
-        for (const auto& e : ChartList(r))
-            if (Query<IRPState>(e) && NameInChart(e) == segment) {
+        auto matches = [&](const RPModelElementPtr& e, bool isState) {
+            return isState && NameInChart(e) == segment;
+        };
+        if (!r.activity) {
+            ScanStatechart(r.chart, matches, [&](const RPModelElementPtr& e, bool) {
                 state = e;
-                break;
-            }
+                return false;
+            });
+        } else {
+            for (const auto& e : ChartList(r))
+                if (Query<IRPState>(e) && matches(e, true)) {
+                    state = e;
+                    break;
+                }
+        }
         if (!state)
             return nullptr;
         std::shared_ptr<IRPStatechart> sub;
