@@ -289,6 +289,8 @@ private:
     // Asks the active project for the element of that name or path and metaclass; throws
     // without a project.
     RPModelElementPtr ProjectSearch(const std::string& text, const std::string& metaClass);
+    // The element of that metaclass and name in the package: "A::B::name" cut at its last ':'.
+    RPModelElementPtr FindInPackageByPath(const std::string& path, const char* metaClass);
     // The member of one's own operations or receptions that the key names.
     RPModelElementPtr FindMemberByKey(const std::string& path, bool operation);
     QMXElementList MemberList(const RPModelElementPtr& classifier, bool withInherited,
@@ -302,6 +304,7 @@ private:
                         const StatechartVisitor& take);
     struct ChartResolution;
     bool OpenChart(const RPModelElementPtr& classifier, ChartResolution& r);
+    bool OpenKeyChart(const std::string& path, std::string& local, ChartResolution& r);
     const QMXElementList& ChartList(ChartResolution& r);
     std::string ConnectorLocalName(const RPModelElementPtr& connector, const ChartResolution& r);
     std::string ActivityQualifiedName(const RPModelElementPtr& element);

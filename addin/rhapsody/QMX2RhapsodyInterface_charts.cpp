@@ -253,6 +253,17 @@ bool QMX2RhapsodyInterface::OpenChart(const RPModelElementPtr& classifier, Chart
     return false;
 }
 
+// Cuts C "|" L from a "State" or "Transition" key's path part and opens the chart of the
+// classifier C names; false when there is none.
+bool QMX2RhapsodyInterface::OpenKeyChart(const std::string& path, std::string& local,
+                                         ChartResolution& r) {
+    std::string rest = path;
+    const std::string classifierPath = SplitAtFirst(rest, "|");
+    local = SplitAtFirst(rest, "|");
+    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    return classifier && OpenChart(classifier, r);
+}
+
 const QMXElementList& QMX2RhapsodyInterface::ChartList(ChartResolution& r) {
     const void* identity = Identity(r.chart);
     if (r.listed == identity && identity)
@@ -343,12 +354,9 @@ std::string CutStatePath(std::string& text, bool fromRoot) {
 }  // namespace
 
 RPModelElementPtr QMX2RhapsodyInterface::FindStateByKey(const std::string& path) {
-    std::string rest = path;
-    const std::string classifierPath = SplitAtFirst(rest, "|");
-    std::string local = SplitAtFirst(rest, "|");
-    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    std::string local;
     ChartResolution r;
-    if (!classifier || !OpenChart(classifier, r))
+    if (!OpenKeyChart(path, local, r))
         return nullptr;
     const std::string marker = TakeMarker(local);
     if (local.empty())
@@ -423,13 +431,10 @@ RPModelElementPtr ChartTransition(QMX2RhapsodyInterface& f, const RPModelElement
 }  // namespace
 
 RPModelElementPtr QMX2RhapsodyInterface::FindTransitionByKey(const std::string& path) {
-    std::string rest = path;
-    const std::string classifierPath = SplitAtFirst(rest, "|");
-    std::string text = SplitAtFirst(rest, "|");
-    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    std::string text;
     ChartResolution r;
     r.readMode = false;
-    if (!classifier || !OpenChart(classifier, r))
+    if (!OpenKeyChart(path, text, r))
         return nullptr;
     for (;;) {
         if (text.find('.') == std::string::npos)
