@@ -349,8 +349,10 @@ const char* kChartModel = R"(<?xml version="1.0" encoding="UTF-8"?>
             </State>
             <State name="Z" stateflag="1">
               <Statechart name="sub">
-                <State name="ROOT"><State name="in"/></State>
-                <Condition name="edge"/>
+                <State name="ROOT">
+                  <State name="in"/>
+                  <State name="Y"><Condition name="Z"/><State name="keep"/></State>
+                </State>
               </Statechart>
             </State>
             <Condition name="c"/>
@@ -390,8 +392,9 @@ TEST(ChartLists, OwnershipAndNestedChartTests) {
         for (const auto& e : facade.GetStatechartStates(RPQuery<IRPModelElement>(chart)))
             names.push_back(facade.GetName(e));
         // "inherited" lies under P::C2; "deep" carries the state flag two levels down; the
-        // sub-statechart's root and the connector beside it end like the state Z that holds them.
-        EXPECT_EQ(names, (Strings{"own", "X", "plain", "Z", "in", "c"})) << version;
+        // sub-statechart's root ends like the state Z that holds it, and so does the connector
+        // Z two levels below that root.
+        EXPECT_EQ(names, (Strings{"own", "X", "plain", "Z", "in", "Y", "keep", "c"})) << version;
 
         EXPECT_TRUE(facade.HasTokenOrientedActivity(model->find<IRPModelElement>("P::Flag0")));
         EXPECT_FALSE(facade.HasTokenOrientedActivity(model->find<IRPModelElement>("P::Flag1")));
