@@ -226,8 +226,7 @@ TEST_F(ProgramAnalysis, RelevanceOfASecondProgramIgnoresTheFirst) {
     EXPECT_EQ(snapshot(), alone);
 }
 
-TEST(Relevance, SelectionBeforeAnyRunMarksNothing) {
-    OOVMSourceInfo::Reset();
+TEST_F(ProgramAnalysis, SelectionBeforeAnyRunMarksNothing) {
     env_compute_relevance();
     env_select_relevant_functions({1}, "A", {"OOVOID||main||OOVOID"}, {});
     EXPECT_EQ(env_relevant_function_count(), 1U);

@@ -41,6 +41,7 @@ protected:
         program_ = dir_ + "/program.ovs";
         std::filesystem::copy_file(kData + "/ovs_env.ovs", program_);
         engine_program_file_set(program_);
+        engine_working_dir_set(dir_);  // the link's own files go there
         OOVMSourceInfo::Reset();
         errorcontainer_clear();
         OOVMSourceInfo::SOURCEFILEREADER(program_);
@@ -51,6 +52,7 @@ protected:
         OOVMSourceInfo::Reset();
         errorcontainer_clear();
         engine_program_file_set("");
+        engine_working_dir_set("");
         std::filesystem::remove_all(dir_);
     }
     std::string env() const { return slurp(prefix_ + "Env.ovs"); }
