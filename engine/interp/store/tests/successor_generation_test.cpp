@@ -456,3 +456,54 @@ TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread whose choice gives no successor (a count of 0, an index no value of which is feasible)
+// hands the machine back untouched: the next thread's successor and the expanded state see none
+// of its frame's writes.
+TEST_F(Successors, AThreadWithoutSuccessorsLeavesNoTrace) {
+    struct Case {
+        const char* name;
+        bool index;
+    };
+    for (const Case c : {Case{"count 0", false}, Case{"no feasible index", true}}) {
+        SCOPED_TRACE(c.name);
+        NewPath();
+        TestMachine fresh;
+        OOVMSourceInfo::TypeSize = {0, 1};
+        I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+        fresh.Add(c.index ? OOGETARRAYI : OONONDETI);  // thread 0
+        fresh.Add(OONONDETI);
+        fresh.Add(OONOP);  // thread 1
+        fresh.Add(OONONDETI);
+        fresh.StartThread(1, 2, ThreadStatus::RUNNABLE);
+        fresh.StartThread(0, 0, ThreadStatus::RUNNABLE);
+        if (c.index) {
+            fresh.Push(kArray);
+            fresh.Push(0);
+            I::flags[I::sp] = I::NewSymbolicInt(7, 10);
+        } else {
+            fresh.Push(0);
+        }
+        fresh.Load();
+        SearchSwitches();
+        I::InitStateStore(kSlots);
+        I::ResetChangeTracking();
+        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
+        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
+        const std::int32_t root = I::StoreInitialState();
+        I::ResetSymbolicVariables();
+        I::RebuildConditionSets(I::pathCondition);
+        const Snapshot before = Snapshot::Take();
+        EXPECT_EQ(Expand(root), (std::vector<Successor>{{1, -1}}));
+        Snapshot::Take().ExpectSame(before);
+        EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMTHREADSTATUSOFFSET)), ThreadStatus::RUNNABLE);
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+        }
+        I::FreeStateStore();
+    }
+}
+
+}  // namespace
