@@ -507,3 +507,26 @@ TEST_F(Successors, AThreadWithoutSuccessorsLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The profiling totals: the whole call's clock ticks, and every solver call of the expansion
+// counted with its ticks in the symbolic profile.
+TEST_F(Successors, AnExpansionCountsItsTicksAndItsSolverCalls) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    m.Add(OOGETARRAYI);
+    m.Add(OONONDETI);
+    m.Push(kArray);
+    // (I1 * 3) mod 4 cannot be decided by the quick check: each index goes to the solver.
+    SmiExpr* x = I::NewSymbolicInt(0, 9);
+    PushSymbolic(Keep(smi_expr_new_binary(SMI_EXPR_MUL, x, Int(3))));
+    const std::int32_t root = Root();
+    I::successorGenerationTicks = 0;
+    I::symbolicProfile = SymbolicProfile{};
+    EXPECT_FALSE(Expand(root).empty());
+    EXPECT_GT(I::symbolicProfile.solvedConstraints, 0);
+    EXPECT_LE(I::symbolicProfile.constraintSolvingTicks, I::successorGenerationTicks);
+    EXPECT_GT(I::successorGenerationTicks, 0);
+}
+
+}  // namespace
