@@ -32,11 +32,7 @@ protected:
         OOVMSourceInfo::TypeSize = {0, 1};
     }
     void TearDown() override {
-        // The stored states' path conditions are released with the test's nodes.
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
-        }
-        I::FreeStateStore();
+        DropStore();
         I::errorStates.clear();
         I::errorPcs.clear();
         symbolic_halves = SymbolicHalves{};
@@ -65,12 +61,25 @@ protected:
     // Stores the machine as the initial state of a new store; returns its number.
     std::int32_t Root() {
         m.Load();
+        return StoreLoadedRoot();
+    }
+    // The same for a machine loaded by the test itself (a fresh TestMachine), with the switches of
+    // a search set again.
+    static std::int32_t StoreLoadedRoot() {
+        SearchSwitches();
         I::InitStateStore(kSlots);
         I::SetStateCounters(0, 0);
         I::ResetChangeTracking();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
         std::copy_n(I::flags, I::memorySize, I::flagsBackup);
         return I::StoreInitialState();
+    }
+    // Ends a store made inside a test, its stored path conditions released with the test's nodes.
+    void DropStore() {
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+        }
+        I::FreeStateStore();
     }
 
     struct Successor {
@@ -138,11 +147,7 @@ TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
         fresh.Add(OONONDETI);
         if (c.opcode == OONONDETI) fresh.Push(c.count);
         fresh.Load();
-        SearchSwitches();
-        I::InitStateStore(kSlots);
-        I::ResetChangeTracking();
-        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        const std::int32_t root = I::StoreInitialState();
+        const std::int32_t root = StoreLoadedRoot();
         const std::vector<Successor> got = Expand(root);
         ASSERT_EQ(got.size(), c.tops.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
@@ -195,12 +200,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
         fresh.Push(0);
         I::flags[I::sp] = I::NewSymbolicInt(c.lo, c.hi);
         fresh.Load();
-        SearchSwitches();
-        I::InitStateStore(kSlots);
-        I::ResetChangeTracking();
-        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
-        const std::int32_t root = I::StoreInitialState();
+        const std::int32_t root = StoreLoadedRoot();
         const std::vector<Successor> got = Expand(root);
         ASSERT_EQ(got.size(), c.choices.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
@@ -213,10 +213,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
                       std::string::npos);
             I::GotoState(list_[k], root);
         }
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
-        }
-        I::FreeStateStore();
+        DropStore();
     }
 }
 
@@ -487,22 +484,14 @@ TEST_F(Successors, AThreadWithoutSuccessorsLeavesNoTrace) {
             fresh.Push(0);
         }
         fresh.Load();
-        SearchSwitches();
-        I::InitStateStore(kSlots);
-        I::ResetChangeTracking();
-        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
-        const std::int32_t root = I::StoreInitialState();
+        const std::int32_t root = StoreLoadedRoot();
         I::ResetSymbolicVariables();
         I::RebuildConditionSets(I::pathCondition);
         const Snapshot before = Snapshot::Take();
         EXPECT_EQ(Expand(root), (std::vector<Successor>{{1, -1}}));
         Snapshot::Take().ExpectSame(before);
         EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMTHREADSTATUSOFFSET)), ThreadStatus::RUNNABLE);
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
-        }
-        I::FreeStateStore();
+        DropStore();
     }
 }
 
