@@ -503,6 +503,7 @@ namespace {
 // counted with its ticks in the symbolic profile.
 TEST_F(Successors, AnExpansionCountsItsTicksAndItsSolverCalls) {
     I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    for (std::int32_t k = 0; k < 4; ++k) I::memory[kArray + k] = 100 + k;  // no two successors alike
     m.Add(OOGETARRAYI);
     m.Add(OONONDETI);
     m.Push(kArray);
