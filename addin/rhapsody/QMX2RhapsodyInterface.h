@@ -342,8 +342,9 @@ private:
     bool CallRequirementCoverage(const char* function, const std::string* guid);
 
     std::atomic<bool> failed_{false};
-    // Held from an activation to its restore (scope queries, generation, build), so that two
-    // threads never interleave their changes of the active configuration.
+    // Held from an activation to its restore (scope queries, generation, build) and by
+    // SetActiveConfiguration, so that two threads never interleave their changes of the active
+    // configuration.
     std::mutex activationMutex_;
     std::mutex cacheMutex_;
     std::unique_ptr<Caches> caches_;
