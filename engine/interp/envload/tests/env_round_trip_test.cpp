@@ -18,6 +18,7 @@
 #include "env_ovs_writers.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "smi_expr.h"
 #include "state_store.h"
 #include "win_clock.h"
 
@@ -26,6 +27,7 @@ namespace {
 using I = OOVMInterpreter;
 
 const std::string kData = QMX_TEST_DATA;
+constexpr std::int32_t kSlots = 100003;
 
 // Explores breadth first every state up to the depth; returns the error codes met.
 std::set<std::int32_t> ExploreTo(std::int32_t root, std::int32_t depth) {
@@ -55,6 +57,7 @@ protected:
         install_symbolic_halves();  // symbolic conditions and assertions, as the engine's start does
     }
     void TearDown() override {
+        ReleaseStoredConditions();
         I::ResetAll();
         reset_program();
         engine_program_file_set("");
@@ -62,6 +65,35 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::string dir;
+
+private:
+    // The path conditions that the search's stored states made (the conjunctions and what only
+    // they hold) are released here, as the interpreter's own search callers release them; nodes of
+    // the variable tables, the kept conditions and the current path stay.
+    static void ReleaseStoredConditions() {
+        std::set<SmiExpr*> kept;
+        I::CollectTableNodes(kept);
+        kept.insert(I::zeroNode);
+        kept.insert(I::oneNode);
+        for (SmiExpr* e : I::PathConditionSet()) Reach(e, {}, kept);
+        Reach(I::pathCondition, {}, kept);
+        std::set<SmiExpr*> nodes;
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Reach(r->pathCondition, kept, nodes);
+        }
+        for (SmiExpr* n : nodes) I::FreeNode(n);
+    }
+    static void Reach(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
+        std::vector<SmiExpr*> stack{e};
+        while (!stack.empty()) {
+            SmiExpr* n = stack.back();
+            stack.pop_back();
+            if (n == nullptr || excluded.count(n) != 0 || !out.insert(n).second) continue;
+            stack.push_back(n->left);
+            stack.push_back(n->middle);
+            stack.push_back(n->right);
+        }
+    }
 };
 
 TEST_F(EnvRoundTrip, WrittenEnvironmentRunsWithTheProgram) {
@@ -91,7 +123,7 @@ TEST_F(EnvRoundTrip, WrittenEnvironmentRunsWithTheProgram) {
     EXPECT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
     ASSERT_TRUE(loaded);
     I::ResetAll();
-    I::PrepareSearch(100003, 1, 1, 1, {});
+    I::PrepareSearch(kSlots, 1, 1, 1, {});
     I::SetStateCounters(0, 0);
     const std::int32_t root = I::ComputeInitialState();
     ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
