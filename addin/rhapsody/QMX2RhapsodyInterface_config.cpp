@@ -180,6 +180,26 @@ std::string QMX2RhapsodyInterface::GetElementFileName(RPComponentPtr component,
 
 // ---- The active configuration ---------------------------------------------------------------------
 
+namespace {
+
+// Makes the component (by its full path name) and then the configuration (by its name) active.
+// Every step is tried; false when a text cannot be read or the host refuses a step.
+bool MakeActive(const RPApplicationPtr& application, const RPComponentPtr& component,
+                const RPConfigurationPtr& configuration) {
+    bool ok = false;
+    std::string path;
+    if (RPSucceeded(component->getFullPathName(&path)))
+        ok = RPSucceeded(application->setComponent(path));
+    std::string name;
+    if (RPSucceeded(configuration->getName(&name)))
+        ok = RPSucceeded(application->setConfiguration(name)) && ok;
+    else
+        ok = false;
+    return ok;
+}
+
+}  // namespace
+
 bool QMX2RhapsodyInterface::ActivateConfiguration(const RPConfigurationPtr& configuration,
                                                   RPConfigurationPtr* previous) {
     auto project = GetActiveProject();
@@ -195,18 +215,7 @@ bool QMX2RhapsodyInterface::ActivateConfiguration(const RPConfigurationPtr& conf
     RPApplicationPtr application = GetApplication();
     if (!application)
         ThrowPointer();
-    bool ok = true;
-    std::string path;
-    if (RPSucceeded(component->getFullPathName(&path)))
-        ok = RPSucceeded(application->setComponent(path));
-    else
-        ok = false;
-    std::string name;
-    if (RPSucceeded(configuration->getName(&name)))
-        ok = RPSucceeded(application->setConfiguration(name)) && ok;
-    else
-        ok = false;
-    return ok;
+    return MakeActive(application, component, configuration);
 }
 
 RPConfigurationPtr QMX2RhapsodyInterface::SetActiveConfiguration(RPConfigurationPtr configuration) {
@@ -527,12 +536,7 @@ bool QMX2RhapsodyInterface::GenerateOrBuild(const RPConfigurationPtr& configurat
         bool pending = true;
         void operator()() {
             pending = false;
-            std::string path;
-            if (RPSucceeded(component->getFullPathName(&path)))
-                application->setComponent(path);
-            std::string name;
-            if (RPSucceeded(configuration->getName(&name)))
-                application->setConfiguration(name);
+            MakeActive(application, component, configuration);
         }
         ~Restore() {
             if (pending)
@@ -542,17 +546,7 @@ bool QMX2RhapsodyInterface::GenerateOrBuild(const RPConfigurationPtr& configurat
 
     // A path or name that cannot be read fails the call: the host would act on whatever is
     // active and the caller would take that for its configuration.
-    bool ok = true;
-    std::string path;
-    if (RPSucceeded(component->getFullPathName(&path)))
-        ok = RPSucceeded(application->setComponent(path));
-    else
-        ok = false;
-    std::string name;
-    if (RPSucceeded(configuration->getName(&name)))
-        ok = RPSucceeded(application->setConfiguration(name)) && ok;
-    else
-        ok = false;
+    bool ok = MakeActive(application, component, configuration);
 
     RPStatus done = build ? application->make()
                           : (flag ? application->regenerate() : application->generate());

@@ -2,6 +2,10 @@
 #include "host_model.h"
 #include "host_internal.h"
 
+#include "win_path.h"
+
+#include <filesystem>
+
 namespace qmxhost {
 
 namespace {
@@ -124,7 +128,9 @@ public:
             folder->clear();
             return RP_E_FAIL;
         }
-        *folder = shared_->omroot;
+        // A relative root is taken from the model file's folder.
+        const std::string& root = shared_->omroot;
+        *folder = root[0] == '/' ? root : qmxwin::path_join(shared_->modelFolder, root);
         return RP_S_OK;
     }
     RPStatus writeToOutputWindow(const std::string& pane, const std::string& text) override {
@@ -187,7 +193,8 @@ private:
 }  // namespace
 
 HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
-    shared_->modelFolder = ".";
+    std::error_code ignored;
+    shared_->modelFolder = std::filesystem::current_path(ignored).string();
     roots_ = std::make_shared<HostRoots>();
     roots_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
     shared_->predefinedTypes = roots_->predefinedTypes;
@@ -226,19 +233,35 @@ HostElementPtr HostModel::projectElement() const { return project_; }
 
 HostElementPtr HostModel::find(const std::string& fullPath, const std::string& metaClass) const {
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
-    std::vector<HostElementPtr> all;
     if (project_) {
         if (project_->fullPath() == fullPath && metaClassMatches("Project", metaClass))
             return project_;
-        project_->collectDescendants(all);
+        const HostIndex& index = indexOf(*shared_, *project_);
+        auto found = index.byPath.find(fullPath);
+        if (found != index.byPath.end())
+            for (HostElement* e : found->second)
+                if (metaClassMatches(e->metaClass(), metaClass))
+                    return e->shared_from_this();
     }
-    for (const auto& e : all)
-        if (e->fullPath() == fullPath && metaClassMatches(e->metaClass(), metaClass))
-            return e;
     for (const auto& t : roots_->predefinedTypes->children())
         if ((t->name() == fullPath || t->fullPath() == fullPath) &&
             metaClassMatches(t->metaClass(), metaClass))
             return t;
+    return nullptr;
+}
+
+HostElementPtr HostModel::findConfiguration(const std::string& text) const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    if (auto found = find(text, "Configuration"))
+        return found;
+    if (!project_)
+        return nullptr;
+    const HostIndex& index = indexOf(*shared_, *project_);
+    auto named = index.byName.find(text);
+    if (named != index.byName.end())
+        for (HostElement* e : named->second)
+            if (e->metaClass() == "Configuration")
+                return e->shared_from_this();
     return nullptr;
 }
 
@@ -252,6 +275,7 @@ void HostModel::setVersion(const std::string& version, const std::string& buildN
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
     shared_->version = version;
     shared_->buildNo = buildNo;
+    ++shared_->structure;  // the version decides the paths of chart elements
 }
 
 void HostModel::setOmroot(const std::string& folder) {

@@ -89,12 +89,13 @@ HostElement::HostElement(std::shared_ptr<HostShared> shared, std::string metaCla
 void HostElement::adopt(const HostElementPtr& child) {
     child->owner_ = weak_from_this();
     children_.push_back(child);
+    ++shared_->structure;
 }
 
 HostElementPtr HostElement::addChild(const std::string& metaClass, const std::string& name) {
     auto child = std::make_shared<HostElement>(shared_, metaClass, name);
     adopt(child);
-    child->guid_ = child->freshGuid();
+    child->setGuid(child->freshGuid());
     return child;
 }
 
@@ -136,9 +137,11 @@ std::vector<HostElementPtr> HostElement::linksOf(const std::string& role) const 
 
 void HostElement::addLink(const std::string& role, const HostElementPtr& target) {
     links_.emplace_back(role, target);
+    ++shared_->structure;  // a base link changes the paths of chart elements
 }
 
 void HostElement::setLink(const std::string& role, const HostElementPtr& target) {
+    ++shared_->structure;
     links_.erase(std::remove_if(links_.begin(), links_.end(),
                                 [&](const auto& l) { return l.first == role; }),
                  links_.end());
@@ -164,6 +167,28 @@ void HostElement::setPropertyType(const std::string& key, const std::string& typ
     propTypes_.emplace_back(key, type);
 }
 
+void HostElement::note(const std::string& operation, const std::string& detail) const {
+    shared_->hooks.record(operation + " " + fullPath() + (detail.empty() ? "" : " " + detail));
+}
+
+void HostElement::setGraphic(const std::string& name, const std::string& value) {
+    for (auto& [k, v] : graphics_props_)
+        if (k == name) {
+            v = value;
+            return;
+        }
+    graphics_props_.emplace_back(name, value);
+}
+
+bool HostElement::graphic(const std::string& name, std::string* value) const {
+    for (const auto& [k, v] : graphics_props_)
+        if (k == name) {
+            *value = v;
+            return true;
+        }
+    return false;
+}
+
 void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm) {
     bool present = std::any_of(stereotypes_.begin(), stereotypes_.end(),
                                [&](const HostElementWeak& s) { return s.lock() == stereotype; });
@@ -184,13 +209,19 @@ void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm
         auto copy = std::make_shared<HostElement>(shared_, "Tag", tag->name_);
         copy->setAttribute("value", tag->attribute("value"));
         adopt(copy);
-        copy->guid_ = copy->freshGuid();
+        copy->setGuid(copy->freshGuid());
     }
 }
 
 std::string HostElement::freshGuid() const {
-    // The marker keeps these apart from the GUIDs derived when a file is loaded.
-    return makeGuid(metaClass_, fullPath() + "\n+", shared_->nextGuidSalt++);
+    // The marker keeps these apart from the GUIDs derived when a file is loaded; the salt starts
+    // again in every session, so a GUID already given is skipped.
+    std::string path = fullPath() + "\n+";
+    std::string guid;
+    do
+        guid = makeGuid(metaClass_, path, shared_->nextGuidSalt++);
+    while (shared_->guids.count(guid));
+    return guid;
 }
 
 void HostElement::collectDescendants(std::vector<HostElementPtr>& out) const {
@@ -366,7 +397,9 @@ RPStatus HostElement::getName(std::string* name) {
 
 RPStatus HostElement::setName(const std::string& name) {
     HOST_ENTER_NO_OUT("setName");
+    note("setName", name);
     name_ = name;
+    ++shared_->structure;
     return RP_S_OK;
 }
 
@@ -412,7 +445,7 @@ RPStatus HostElement::getStereotypes(RPCollectionPtr* stereotypes) {
     return RP_S_OK;
 }
 
-RPStatus HostElement::addStereotype(const std::string& name, const std::string& /*metaClass*/,
+RPStatus HostElement::addStereotype(const std::string& name, const std::string& metaClass,
                                     std::shared_ptr<IRPStereotype>* stereotype) {
     HOST_ENTER_NO_OUT("addStereotype");
     auto profile = shared_->profile.lock();
@@ -424,9 +457,13 @@ RPStatus HostElement::addStereotype(const std::string& name, const std::string& 
             found = s;
     if (!found) {
         found = std::make_shared<HostElement>(shared_, "Stereotype", name);
+        if (!metaClass.empty())
+            found->setAttribute("metaclass", metaClass);
+        found->setGuid(freshGuid());
         profile->adopt(found);
     }
     applyStereotype(found, false);
+    note("addStereotype", name);
     if (stereotype)
         *stereotype = found->as<IRPStereotype>();
     return RP_S_OK;
@@ -450,6 +487,7 @@ RPStatus HostElement::getPropertyValue(const std::string& key, std::string* valu
 RPStatus HostElement::setPropertyValue(const std::string& key, const std::string& value) {
     HOST_ENTER_NO_OUT("setPropertyValue");
     setProperty(key, value);
+    note("setPropertyValue", key + "=" + value);
     return RP_S_OK;
 }
 
@@ -459,6 +497,7 @@ RPStatus HostElement::removeProperty(const std::string& key) {
     if (it == props_.end())
         return RP_E_FAIL;
     props_.erase(it);
+    note("removeProperty", key);
     return RP_S_OK;
 }
 
@@ -482,6 +521,7 @@ RPStatus HostElement::setTagValue(const std::shared_ptr<IRPTag>& tag, const std:
         if (c->metaClass_ == "Tag" &&
             static_cast<IRPUnknown*>(c.get()) == static_cast<IRPUnknown*>(tag.get())) {
             c->setAttribute("value", value);
+            note("setTagValue", c->name_ + "=" + value);
             if (result)
                 *result = c->as<IRPTag>();
             return RP_S_OK;
@@ -495,6 +535,7 @@ RPStatus HostElement::addNewAggr(const std::string& metaClass, const std::string
     if (!knownMetaClass(metaClass) || metaClass == "Project")
         return RP_E_FAIL;
     auto child = addChild(metaClass, name);
+    note("addNewAggr", metaClass + " " + name);
     if (element)
         *element = child->as<IRPModelElement>();
     return RP_S_OK;
@@ -521,9 +562,11 @@ RPStatus HostElement::deleteFromProject() {
     auto o = owner();
     if (!o || metaClass_ == "Project")
         return RP_E_FAIL;
+    note("deleteFromProject", "");
     auto self = shared_from_this();
     auto& siblings = o->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    ++shared_->structure;
     markDeleted();
     return RP_S_OK;
 }
@@ -537,6 +580,7 @@ RPStatus HostElement::getIsUnresolved(int* unresolved) {
 RPStatus HostElement::setDescription(const std::string& description) {
     HOST_ENTER_NO_OUT("setDescription");
     setAttribute("description", description);
+    note("setDescription", description);
     return RP_S_OK;
 }
 

@@ -12,11 +12,13 @@
 #pragma once
 
 #include "RPInterfaces.h"
-#include "host_hooks.h"
+#include "HostHooks.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,19 @@ namespace qmxhost {
 class HostElement;
 using HostElementPtr = std::shared_ptr<HostElement>;
 using HostElementWeak = std::weak_ptr<HostElement>;
+
+// The project's elements by full path name, by name and by GUID, for the hash lookups of the
+// project search. Rebuilt on demand after any change of names, owners, GUIDs or chart paths
+// (HostShared::structure); valid only while that count is unchanged, so plain pointers suffice.
+struct HostIndex {
+    unsigned structure = ~0u;
+    const HostElement* project = nullptr;
+    // Elements below the project, in document order for each key.
+    std::unordered_map<std::string, std::vector<HostElement*>> byPath;
+    std::unordered_map<std::string, std::vector<HostElement*>> byName;
+    // The project and the elements below it; the first in document order for each GUID.
+    std::unordered_map<std::string, HostElement*> byGuid;
+};
 
 // What every element of one model shares: the lock, the hooks and the application's state.
 struct HostShared {
@@ -46,7 +61,15 @@ struct HostShared {
     std::string modelFolder;  // the folder of the model file, the project's folder by default
     std::vector<std::pair<std::string, std::string>> output;  // (pane, text) written so far
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
+    // Every GUID given to an element of this model, deleted ones included, so that a GUID made
+    // at run time never repeats one read from the file.
+    std::unordered_set<std::string> guids;
+    unsigned structure = 0;     // counts changes of names, owners, GUIDs and chart paths
+    HostIndex index;
 };
+
+// The index of the project, rebuilt when the model changed since it was made. Hold the lock.
+const HostIndex& indexOf(HostShared& shared, const HostElement& project);
 
 // The roots of a model's trees; the model and its application object keep them alive.
 struct HostRoots {
@@ -92,7 +115,11 @@ public:
     const std::string& metaClass() const { return metaClass_; }
     const std::string& name() const { return name_; }
     const std::string& guid() const { return guid_; }
-    void setGuid(std::string guid) { guid_ = std::move(guid); }
+    void setGuid(std::string guid) {
+        guid_ = std::move(guid);
+        shared_->guids.insert(guid_);
+        ++shared_->structure;
+    }
     HostElementPtr owner() const { return owner_.lock(); }
     const std::vector<HostElementPtr>& children() const { return children_; }
     bool deleted() const { return deleted_; }
@@ -124,6 +151,11 @@ public:
         return propTypes_;
     }
     void setPropertyType(const std::string& key, const std::string& type);
+    // Graphical properties set on what a diagram shows of this lifeline or message, in the
+    // order they were first set.
+    const std::vector<std::pair<std::string, std::string>>& graphics() const { return graphics_props_; }
+    void setGraphic(const std::string& name, const std::string& value);
+    bool graphic(const std::string& name, std::string* value) const;
     // Applied stereotypes and the new-term one.
     const std::vector<HostElementWeak>& stereotypes() const { return stereotypes_; }
     HostElementPtr newTerm() const { return newTerm_.lock(); }
@@ -337,6 +369,8 @@ private:
     bool chartElement() const;
     std::string chartMarker() const;
     void markDeleted();
+    // Records a change: the operation, the element's full path name and the detail.
+    void note(const std::string& operation, const std::string& detail) const;
     // The interface items, attributes, ... of this classifier and then of its bases, each once.
     std::vector<HostElementPtr> withBases(bool (*keep)(const HostElement&)) const;
     std::string signatureText() const;
@@ -352,6 +386,7 @@ private:
     std::vector<std::pair<std::string, HostElementWeak>> links_;
     std::vector<std::pair<std::string, std::string>> props_;
     std::vector<std::pair<std::string, std::string>> propTypes_;
+    std::vector<std::pair<std::string, std::string>> graphics_props_;
     std::vector<HostElementWeak> stereotypes_;
     HostElementWeak newTerm_;
     std::vector<std::shared_ptr<IRPGraphElement>> graphics_;  // a diagram's, made on demand

@@ -28,9 +28,13 @@ std::string HostElement::projectFolder() const {
     return own.empty() ? shared_->modelFolder : absoluteIn(shared_->modelFolder, own);
 }
 
+// A `directory` given in the model is taken from the model file's folder; without one, a
+// component's folder is its name in the project's folder, and a configuration's its name in the
+// component's folder.
 std::string HostElement::componentFolder() const {
-    std::string own = hasAttribute("directory") ? attribute("directory") : name_;
-    return absoluteIn(projectFolder(), own);
+    if (hasAttribute("directory"))
+        return absoluteIn(shared_->modelFolder, attribute("directory"));
+    return absoluteIn(projectFolder(), name_);
 }
 
 std::string HostElement::generatedFolder() const {
@@ -39,8 +43,9 @@ std::string HostElement::generatedFolder() const {
     auto component = owner();
     if (metaClass_ != "Configuration" || !component || component->metaClass() != "Component")
         return {};
-    return absoluteIn(component->componentFolder(),
-                      hasAttribute("directory") ? attribute("directory") : name_);
+    if (hasAttribute("directory"))
+        return absoluteIn(shared_->modelFolder, attribute("directory"));
+    return absoluteIn(component->componentFolder(), name_);
 }
 
 RPStatus HostElement::getDirectory(int fullPath, std::string* folder) {
@@ -62,6 +67,7 @@ RPStatus HostElement::getAdditionalSources(std::string* sources) {
 RPStatus HostElement::setAdditionalSources(const std::string& sources) {
     HOST_ENTER_NO_OUT("setAdditionalSources");
     setAttribute("sources", sources);
+    note("setAdditionalSources", sources);
     return RP_S_OK;
 }
 
@@ -107,6 +113,7 @@ RPStatus HostElement::getCodeState(int* state) {
 RPStatus HostElement::setTimeModel(const std::string& model) {
     HOST_ENTER_NO_OUT("setTimeModel");
     setAttribute("timeModel", model);
+    note("setTimeModel", model);
     return RP_S_OK;
 }
 
@@ -158,6 +165,7 @@ RPStatus HostElement::getScopeFlag(int* flag) {
 RPStatus HostElement::setScopeFlag(int flag) {
     HOST_ENTER_NO_OUT("setScopeFlag");
     setAttribute("scopeflag", std::to_string(flag));
+    note("setScopeFlag", std::to_string(flag));
     return RP_S_OK;
 }
 

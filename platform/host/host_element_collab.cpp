@@ -39,12 +39,11 @@ public:
         std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
         if (RPStatus s = shared_->hooks.enter("setGraphicalProperty", this); s != RP_S_OK)
             return s;
-        for (auto& [k, v] : properties_)
-            if (k == name) {
-                v = value;
-                return RP_S_OK;
-            }
-        properties_.emplace_back(name, value);
+        auto e = element_.lock();
+        if (!e || e->deleted())
+            return RP_E_FAIL;
+        e->setGraphic(name, value);
+        shared_->hooks.record("setGraphicalProperty " + e->fullPath() + " " + name + "=" + value);
         return RP_S_OK;
     }
     RPStatus getGraphicalProperty(const std::string& name, std::string* value) override {
@@ -53,12 +52,8 @@ public:
             return s;
         if (value == nullptr)
             return RP_E_POINTER;
-        for (const auto& [k, v] : properties_)
-            if (k == name) {
-                *value = v;
-                return RP_S_OK;
-            }
-        return RP_E_FAIL;
+        auto e = element_.lock();
+        return e && !e->deleted() && e->graphic(name, value) ? RP_S_OK : RP_E_FAIL;
     }
     HostElementPtr element() const { return element_.lock(); }
     std::weak_ptr<HostGraphElement> self_;
@@ -66,7 +61,6 @@ public:
 private:
     std::shared_ptr<HostShared> shared_;
     HostElementWeak element_;
-    std::vector<std::pair<std::string, std::string>> properties_;
 };
 
 // The element behind an interface pointer, when it is one of these metaclasses.
@@ -80,7 +74,8 @@ HostElementPtr elementOf(const std::shared_ptr<IRPUnknown>& object, const char* 
 RPStatus HostElement::addNewCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) {
     HOST_ENTER("addNewCollaboration", collaboration);
     auto made = std::make_shared<HostElement>(shared_, "Collaboration", "Collaboration");
-    made->guid_ = made->freshGuid();
+    made->setGuid(made->freshGuid());
+    shared_->hooks.record("addNewCollaboration");
     *collaboration = made->as<IRPCollaboration>();
     return RP_S_OK;
 }
@@ -91,6 +86,7 @@ RPStatus HostElement::addSystemBorder(std::shared_ptr<IRPClassifierRole>* role) 
     HOST_ENTER_NO_OUT("addSystemBorder");
     auto made = addChild("ClassifierRole", "ENV");
     made->setAttribute("border", "1");
+    note("addSystemBorder", made->name());
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -107,6 +103,7 @@ RPStatus HostElement::addClassifierRoleByInstance(const RPModelElementPtr& insta
     auto made = addChild("ClassifierRole", object->name());
     made->setLink("ref", object);
     made->setLink("class", object->link("class"));
+    note("addClassifierRoleByInstance", made->name());
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -121,6 +118,7 @@ RPStatus HostElement::addClassifierRole(const std::string& name,
         return RP_E_FAIL;
     auto made = addChild("ClassifierRole", name);
     made->setLink("class", target);
+    note("addClassifierRole", name);
     if (role)
         *role = made->as<IRPClassifierRole>();
     return RP_S_OK;
@@ -161,6 +159,7 @@ RPStatus HostElement::addMessage(const std::shared_ptr<IRPInterfaceItem>& item,
     made->setLink("ref", target);
     made->setLink("from", from);
     made->setLink("to", to);
+    note("addMessage", made->name() + "(" + arguments + ") " + from->name() + "->" + to->name());
     if (message)
         *message = made->as<IRPMessage>();
     return RP_S_OK;
@@ -185,6 +184,7 @@ RPStatus HostElement::addDataFlow(const std::shared_ptr<IRPSysMLPort>& flowPort,
     made->setLink("port", port);
     made->setLink("from", from);
     made->setLink("to", to);
+    note("addDataFlow", made->name() + "=" + value + " " + from->name() + "->" + to->name());
     if (dataFlow)
         *dataFlow = made->as<IRPMessage>();
     return RP_S_OK;
@@ -202,6 +202,7 @@ RPStatus HostElement::addTimeInterval(const std::shared_ptr<IRPClassifierRole>& 
     made->setAttribute("messageType", "TIME_INTERVAL");
     made->setLink("from", on);
     made->setLink("to", on);
+    note("addTimeInterval", on->name());
     if (interval)
         *interval = made->as<IRPMessage>();
     return RP_S_OK;
@@ -250,6 +251,7 @@ RPStatus HostElement::setFormalClassifier(const std::shared_ptr<IRPClassifier>& 
     if (classifier && (!target || target->deleted() || !target->isClassifier()))
         return RP_E_FAIL;
     setLink("class", target);
+    note("setFormalClassifier", target ? target->fullPath() : std::string());
     return RP_S_OK;
 }
 
@@ -277,6 +279,7 @@ RPStatus HostElement::getReturnValue(std::string* value) {
 RPStatus HostElement::setReturnValue(const std::string& value) {
     HOST_ENTER_NO_OUT("setReturnValue");
     setAttribute("returnValue", value);
+    note("setReturnValue", value);
     return RP_S_OK;
 }
 
@@ -310,6 +313,7 @@ RPStatus HostElement::getTarget(std::shared_ptr<IRPClassifierRole>* role) {
 RPStatus HostElement::complete() {
     HOST_ENTER_NO_OUT("complete");
     setAttribute("completed", "1");
+    note("complete", "");
     return RP_S_OK;
 }
 
@@ -333,6 +337,7 @@ RPStatus HostElement::setPort(const std::shared_ptr<IRPPort>& port) {
                  (target->metaClass() != "Port" && target->metaClass() != "SysMLPort")))
         return RP_E_FAIL;
     setLink("port", target);
+    note("setPort", target ? target->fullPath() : std::string());
     return RP_S_OK;
 }
 

@@ -67,6 +67,7 @@ RPStatus HostElement::addNestedPackage(const std::string& name,
     if (name.empty() || taken)
         return RP_E_FAIL;
     auto child = addChild("Package", name);
+    note("addNestedPackage", name);
     if (package)
         *package = child->as<IRPPackage>();
     return RP_S_OK;
@@ -74,39 +75,51 @@ RPStatus HostElement::addNestedPackage(const std::string& name,
 
 // ---- IRPProject ----------------------------------------------------------------------------------
 
+const HostIndex& indexOf(HostShared& shared, const HostElement& project) {
+    HostIndex& index = shared.index;
+    if (index.structure == shared.structure && index.project == &project)
+        return index;
+    index.byPath.clear();
+    index.byName.clear();
+    index.byGuid.clear();
+    std::vector<HostElementPtr> all;
+    project.collectDescendants(all);
+    index.byGuid.emplace(project.guid(), const_cast<HostElement*>(&project));
+    for (const auto& e : all) {
+        index.byPath[e->fullPath()].push_back(e.get());
+        index.byName[e->name()].push_back(e.get());
+        index.byGuid.emplace(e->guid(), e.get());
+    }
+    index.structure = shared.structure;
+    index.project = &project;
+    return index;
+}
+
 RPStatus HostElement::findElementByFullName(const std::string& name, const std::string& metaClass,
                                             RPModelElementPtr* element) {
     HOST_ENTER("findElementByFullName", element);
-    std::vector<HostElementPtr> all;
-    collectDescendants(all);
     element->reset();
-    for (const auto& e : all)
-        if (metaClassMatches(e->metaClass(), metaClass) && e->fullPath() == name) {
-            *element = e->as<IRPModelElement>();
-            return RP_S_OK;
-        }
-    for (const auto& e : all)
-        if (metaClassMatches(e->metaClass(), metaClass) && e->name() == name) {
-            *element = e->as<IRPModelElement>();
-            return RP_S_OK;
-        }
+    const HostIndex& index = indexOf(*shared_, *this);
+    for (const auto* map : {&index.byPath, &index.byName}) {
+        auto found = map->find(name);
+        if (found == map->end())
+            continue;
+        for (HostElement* e : found->second)
+            if (metaClassMatches(e->metaClass(), metaClass)) {
+                *element = e->as<IRPModelElement>();
+                return RP_S_OK;
+            }
+    }
     return RP_S_OK;
 }
 
 RPStatus HostElement::findElementByGUID(const std::string& guid, RPModelElementPtr* element) {
     HOST_ENTER("findElementByGUID", element);
     element->reset();
-    if (guid_ == guid) {
-        *element = as<IRPModelElement>();
-        return RP_S_OK;
-    }
-    std::vector<HostElementPtr> all;
-    collectDescendants(all);
-    for (const auto& e : all)
-        if (e->guid() == guid) {
-            *element = e->as<IRPModelElement>();
-            break;
-        }
+    const HostIndex& index = indexOf(*shared_, *this);
+    auto found = index.byGuid.find(guid);
+    if (found != index.byGuid.end())
+        *element = found->second->as<IRPModelElement>();
     return RP_S_OK;
 }
 
@@ -139,6 +152,7 @@ RPStatus HostElement::addProperty(const std::string& key, const std::string& typ
         return RP_E_FAIL;
     setPropertyType(key, type);
     setProperty(key, defaultValue);
+    note("addProperty", key + " " + type + "=" + defaultValue);
     return RP_S_OK;
 }
 

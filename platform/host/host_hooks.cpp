@@ -1,4 +1,4 @@
-#include "host_hooks.h"
+#include "HostHooks.h"
 
 namespace qmxhost {
 
@@ -14,6 +14,12 @@ int HostHooks::callCount(const std::string& operation) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+int HostHooks::callCount(const std::string& operation,
+                         const std::shared_ptr<IRPUnknown>& element) const {
+    auto it = elementCounts_.find({operation, element.get()});
+    return it == elementCounts_.end() ? 0 : it->second;
+}
+
 int HostHooks::totalCalls() const {
     int total = 0;
     for (const auto& [name, count] : counts_)
@@ -21,10 +27,14 @@ int HostHooks::totalCalls() const {
     return total;
 }
 
-void HostHooks::resetCounts() { counts_.clear(); }
+void HostHooks::resetCounts() {
+    counts_.clear();
+    elementCounts_.clear();
+}
 
 RPStatus HostHooks::enter(const char* operation, const IRPUnknown* element) {
     ++counts_[operation];
+    ++elementCounts_[{operation, element}];
     return injected(operation, element);
 }
 

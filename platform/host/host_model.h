@@ -2,7 +2,7 @@
 //
 // A HostModel is what tests and the host program hold. It hands out the application object (the
 // object the tool gives the add-in) and the project, reads and writes the model file (README.md
-// in this folder describes the format), and gives tests its hooks (host_hooks.h) and a few
+// in this folder describes the format), and gives tests its hooks (HostHooks.h) and a few
 // conveniences to find and add elements. Every element of the model and the application share one
 // recursive lock; hold mutex() when changing the model through the building calls of HostElement
 // while other threads may call host operations.
@@ -10,7 +10,7 @@
 
 #include "RPInterfaces.h"
 #include "host_element.h"
-#include "host_hooks.h"
+#include "HostHooks.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +49,8 @@ public:
         auto e = find(fullPath, metaClass);
         return e ? RPQuery<T>(e->as<IRPUnknown>()) : nullptr;
     }
+    // A configuration by full path name, else the first of that bare name in document order.
+    HostElementPtr findConfiguration(const std::string& text) const;
     // Adds an element below the owner (the project when null), with a GUID of its own.
     HostElementPtr add(const HostElementPtr& owner, const std::string& metaClass,
                        const std::string& name);

@@ -10,10 +10,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
-#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qmxhost {
 
@@ -66,6 +68,17 @@ std::set<std::string> attributesOf(const std::string& m) {
     return {};
 }
 
+// The attributes a metaclass takes, the common ones included; made once per metaclass and thread.
+const std::set<std::string>& allowedAttributes(const std::string& m) {
+    thread_local std::unordered_map<std::string, std::set<std::string>> made;
+    auto found = made.find(m);
+    if (found != made.end())
+        return found->second;
+    std::set<std::string> allowed = attributesOf(m);
+    allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
+    return made.emplace(m, std::move(allowed)).first->second;
+}
+
 // Metaclasses that the file writes in their own lower-case form, not as nested elements.
 bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependency"; }
 
@@ -107,15 +120,23 @@ public:
         if (attr(root, "version") != "1")
             fail(root, "unknown model file version '" + attr(root, "version") + "'");
         xmlNodePtr application = nullptr;
+        for (xmlNodePtr node = root->children; node; node = node->next)
+            if (node->type == XML_ELEMENT_NODE && xmlText(node->name) == "application" &&
+                !application) {
+                application = node;
+                // The version decides the full path names of chart elements, which references
+                // use: read it first.
+                readVersions(node);
+            }
         for (xmlNodePtr node = root->children; node; node = node->next) {
             if (node->type != XML_ELEMENT_NODE)
                 continue;
             std::string tag = xmlText(node->name);
-            if (tag == "application" && !application) {
-                application = node;
+            if (node == application) {
+                continue;
             } else if (tag == "profile") {
                 readProfile(node);
-            } else if (tag == "Project" && !model_->project_) {
+            } else if ((tag == "project" || tag == "Project") && !model_->project_) {
                 model_->project_ = readElement(node, nullptr);
                 model_->roots_->project = model_->project_;
                 model_->shared_->project = model_->project_;
@@ -124,7 +145,7 @@ public:
             }
         }
         if (!model_->project_)
-            fail(root, "no <Project>");
+            fail(root, "no <project>");
         resolveLinks();
         for (const auto& p : stereotypes_)
             p.element->applyStereotype(stereotypeNamed(p.name), p.newTerm);
@@ -172,7 +193,7 @@ private:
                             xmlText(node->name) + ">");
     }
 
-    void readApplication(xmlNodePtr node) {
+    void readVersions(xmlNodePtr node) {
         checkAttributes(node, {"version", "build", "omroot", "selected", "activeConfiguration"});
         checkNoChildren(node);
         auto& shared = *model_->shared_;
@@ -180,15 +201,19 @@ private:
             shared.version = attr(node, "version");
         if (has(node, "build"))
             shared.buildNo = attr(node, "build");
+    }
+
+    void readApplication(xmlNodePtr node) {
+        auto& shared = *model_->shared_;
         if (has(node, "omroot")) {
             shared.omroot = attr(node, "omroot");
-            shared.hasOmroot = true;
+            shared.hasOmroot = !shared.omroot.empty();
         }
         if (has(node, "selected"))
             shared.selected = lookup(attr(node, "selected"), "", static_cast<int>(xmlGetLineNo(node)));
         if (has(node, "activeConfiguration")) {
             std::string text = attr(node, "activeConfiguration");
-            auto configuration = lookup(text, "Configuration", static_cast<int>(xmlGetLineNo(node)));
+            auto configuration = configurationNamed(text, static_cast<int>(xmlGetLineNo(node)));
             model_->setActiveConfiguration(configuration);
         }
     }
@@ -200,9 +225,11 @@ private:
                 continue;
             if (xmlText(c->name) != "Stereotype")
                 fail(c, "unknown element <" + xmlText(c->name) + "> in <profile>");
-            checkAttributes(c, {"name", "guid"});
+            checkAttributes(c, {"name", "guid", "metaclass"});
             auto stereotype = std::make_shared<HostElement>(model_->shared_, "Stereotype",
                                                             attr(c, "name"));
+            if (has(c, "metaclass"))
+                stereotype->setAttribute("metaclass", attr(c, "metaclass"));
             model_->roots_->profile->adopt(stereotype);
             noteGuid(stereotype, c);
             for (xmlNodePtr t = c->children; t; t = t->next) {
@@ -225,16 +252,17 @@ private:
         checkAttributes(node, {"name", "value", "guid"});
         checkNoChildren(node);
         auto tag = std::make_shared<HostElement>(model_->shared_, "Tag", attr(node, "name"));
-        tag->setAttribute("value", attr(node, "value"));
+        if (has(node, "value"))
+            tag->setAttribute("value", attr(node, "value"));
         owner->adopt(tag);
         noteGuid(tag, node);
     }
 
     HostElementPtr readElement(xmlNodePtr node, const HostElementPtr& owner) {
         std::string metaClass = xmlText(node->name);
-        std::set<std::string> allowed = attributesOf(metaClass);
-        allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
-        checkAttributes(node, allowed);
+        if (metaClass == "project")
+            metaClass = "Project";
+        checkAttributes(node, allowedAttributes(metaClass));
         auto element = std::make_shared<HostElement>(model_->shared_, metaClass, attr(node, "name"));
         if (owner)
             owner->adopt(element);
@@ -250,11 +278,40 @@ private:
             else
                 element->setAttribute(key, value);
         }
-        readChildren(node, element);
+        // A chart whose states are written directly inside it gets its ROOT state implicitly.
+        HostElementPtr nodes = element;
+        if (isChart(metaClass) && needsImplicitRoot(node)) {
+            nodes = std::make_shared<HostElement>(model_->shared_, "State", "ROOT");
+            element->adopt(nodes);
+            lines_[nodes.get()] = line;
+        }
+        readChildren(node, element, nodes);
         return element;
     }
 
-    void readChildren(xmlNodePtr node, const HostElementPtr& element) {
+    // True unless the chart's only nested model element is a state named ROOT.
+    bool needsImplicitRoot(xmlNodePtr chart) {
+        int elements = 0;
+        bool root = false;
+        for (xmlNodePtr c = chart->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || !knownMetaClass(xmlText(c->name)))
+                continue;
+            ++elements;
+            if (xmlText(c->name) == "State") {
+                xmlChar* name = xmlGetProp(c, reinterpret_cast<const xmlChar*>("name"));
+                root = root || xmlText(name) == "ROOT";
+                xmlFree(name);
+            }
+        }
+        return elements > 0 && !(elements == 1 && root);
+    }
+
+    // Reads the children of the element's XML node; nested model elements go below `nodes`
+    // (the element itself, or a chart's implicit ROOT state).
+    void readChildren(xmlNodePtr node, const HostElementPtr& element,
+                      HostElementPtr nodes = nullptr) {
+        if (!nodes)
+            nodes = element;
         for (xmlNodePtr c = node->children; c; c = c->next) {
             if (c->type != XML_ELEMENT_NODE)
                 continue;
@@ -281,14 +338,19 @@ private:
                 links_.push_back(PendingLink{dependency, "to", attr(c, "to"),
                                              static_cast<int>(xmlGetLineNo(c))});
                 readChildren(c, dependency);
-            } else if (tag == "scope" && element->metaClass() == "Component") {
+            } else if (tag == "graphic" && (element->metaClass() == "ClassifierRole" ||
+                                            element->metaClass() == "Message")) {
+                checkAttributes(c, {"name", "value"});
+                checkNoChildren(c);
+                element->setGraphic(attr(c, "name"), attr(c, "value"));
+            } else if ((tag == "Scope" || tag == "scope") && element->metaClass() == "Component") {
                 checkAttributes(c, {"ref"});
                 checkNoChildren(c);
                 links_.push_back(
                     PendingLink{element, "scope", attr(c, "ref"), static_cast<int>(xmlGetLineNo(c))});
             } else if (knownMetaClass(tag) && tag != "Project" && tag != "Tag" &&
                        tag != "Stereotype" && tag != "Dependency") {
-                readElement(c, element);
+                readElement(c, nodes);
             } else {
                 fail(c, "unknown element <" + tag + ">");
             }
@@ -311,9 +373,20 @@ private:
             for (const auto& e : found->second)
                 if (metaClassMatches(e->metaClass(), metaClass))
                     return e;
-        for (const auto& t : model_->roots_->predefinedTypes->children())
-            if (t->name() == text || t->fullPath() == text)
-                return t;
+        if (predefined_.empty())
+            for (const auto& t : model_->roots_->predefinedTypes->children()) {
+                predefined_.emplace(t->name(), t);
+                predefined_.emplace(t->fullPath(), t);
+            }
+        if (auto t = predefined_.find(text); t != predefined_.end())
+            return t->second;
+        fail(line, "reference '" + text + "' names nothing");
+    }
+
+    // A configuration by full path name, else by its bare name (the first in document order).
+    HostElementPtr configurationNamed(const std::string& text, int line) {
+        if (auto found = model_->findConfiguration(text))
+            return found;
         fail(line, "reference '" + text + "' names nothing");
     }
 
@@ -321,6 +394,7 @@ private:
         paths_.clear();
         std::vector<HostElementPtr> all{model_->project_};
         model_->project_->collectDescendants(all);
+        paths_.reserve(all.size());
         for (const auto& e : all)
             paths_[e->fullPath()].push_back(e);
     }
@@ -337,6 +411,7 @@ private:
     void resolveLinks() {
         // Base links first: they change the paths of chart elements.
         indexPaths();
+        bool bases = false;
         for (const auto& p : links_)
             if (p.role == "base")
                 for (size_t start = 0; start <= p.text.size();) {
@@ -346,8 +421,10 @@ private:
                     std::string one = p.text.substr(start, comma - start);
                     p.element->addLink("base", lookup(one, "", p.line));
                     start = comma + 1;
+                    bases = true;
                 }
-        indexPaths();
+        if (bases)
+            indexPaths();
         for (const auto& p : links_) {
             if (p.role == "base")
                 continue;
@@ -389,13 +466,14 @@ private:
         }
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
         // unnamed transitions of one chart differ and every load gives the same texts.
-        std::map<std::string, unsigned> occurrences;
+        std::unordered_map<std::string, unsigned> occurrences;
         for (const auto& e : all)
             if (e->guid().empty()) {
                 std::string path = e->fullPath();
                 e->setGuid(makeGuid(e->metaClass(), path, occurrences[e->metaClass() + "|" + path]++));
             }
-        std::map<std::string, const HostElement*> seen;
+        std::unordered_map<std::string, const HostElement*> seen;
+        seen.reserve(all.size());
         for (const auto& e : all) {
             auto [it, fresh] = seen.emplace(e->guid(), e.get());
             if (!fresh)
@@ -407,8 +485,9 @@ private:
     std::shared_ptr<HostModel> model_;
     std::vector<PendingLink> links_;
     std::vector<PendingStereotype> stereotypes_;
-    std::map<std::string, std::vector<HostElementPtr>> paths_;
-    std::map<const HostElement*, int> lines_;
+    std::unordered_map<std::string, std::vector<HostElementPtr>> paths_;
+    std::unordered_map<const HostElement*, int> lines_;
+    std::unordered_map<std::string, HostElementPtr> predefined_;
 };
 
 namespace {
@@ -451,12 +530,18 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
         return nullptr;
     }
     std::fclose(probe);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error)
+            *error = path + ": cannot be read (a folder)";
+        return nullptr;
+    }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
-    std::string folder = qmxwin::path_folder(path);
-    if (folder.empty())
-        folder = ".";
+    // Relative folders in the model are taken from the model file's folder, made absolute so
+    // that the full-path forms the tool answers do not depend on the working folder.
+    std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
     return readDocument(context, document, path, folder, error);
 }
 
@@ -466,7 +551,9 @@ std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const st
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
                                            name.c_str(), nullptr, XML_PARSE_NONET);
-    return readDocument(context, document, name, ".", error);
+    std::error_code ignored;
+    return readDocument(context, document, name, std::filesystem::current_path(ignored).string(),
+                        error);
 }
 
 // ---- Writing ------------------------------------------------------------------------------------
@@ -488,8 +575,10 @@ std::string referenceText(const HostElementPtr& target) {
 }
 
 void writeElement(xmlNodePtr parent, const HostElement& e) {
-    std::string tag = e.metaClass() == "Tag" ? "tag" : e.metaClass() == "Dependency" ? "dependency"
-                                                                                     : e.metaClass();
+    std::string tag = e.metaClass() == "Tag"          ? "tag"
+                      : e.metaClass() == "Dependency" ? "dependency"
+                      : e.metaClass() == "Project"    ? "project"
+                                                      : e.metaClass();
     xmlNodePtr node = newChild(parent, tag.c_str());
     if (!e.name().empty() || !writtenAsChild(e.metaClass()))
         setAttr(node, "name", e.name());
@@ -525,8 +614,13 @@ void writeElement(xmlNodePtr parent, const HostElement& e) {
                 setAttr(p, "newterm", "1");
         }
     for (const auto& target : e.linksOf("scope")) {
-        xmlNodePtr p = newChild(node, "scope");
+        xmlNodePtr p = newChild(node, "Scope");
         setAttr(p, "ref", referenceText(target));
+    }
+    for (const auto& [name, value] : e.graphics()) {
+        xmlNodePtr p = newChild(node, "graphic");
+        setAttr(p, "name", name);
+        setAttr(p, "value", value);
     }
     for (const auto& child : e.children())
         writeElement(node, *child);
@@ -553,6 +647,8 @@ xmlDocPtr buildDocument(const HostShared& shared, const HostElementPtr& project)
             xmlNodePtr node = newChild(profile, "Stereotype");
             setAttr(node, "name", s->name());
             setAttr(node, "guid", s->guid());
+            for (const auto& [key, value] : s->attributes())
+                setAttr(node, key, value);
             for (const auto& t : s->children())
                 writeElement(node, *t);
         }
@@ -577,13 +673,35 @@ std::string HostModel::text() const {
 }
 
 bool HostModel::save(const std::string& path, std::string* error) const {
-    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
-    xmlDocPtr document = buildDocument(*shared_, project_);
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    int written = xmlSaveFormatFileEnc(temporary.c_str(), document, "UTF-8", 1);
-    xmlFreeDoc(document);
+    std::string document = text();
+    // XML cannot hold the control characters other than tab, line feed and carriage return (the
+    // writer escapes those three in attribute values, so any raw one is layout). A model text
+    // holding one would be written as a file that no reader accepts: refuse, keep the old file.
+    int line = 1;
+    for (unsigned char c : document) {
+        if (c == '\n')
+            ++line;
+        else if (c < 0x20 && c != '\t' && c != '\r') {
+            if (error)
+                *error = path + ": cannot be written: line " + std::to_string(line) +
+                         " would hold a control character that XML cannot hold";
+            return false;
+        }
+    }
+    static std::atomic<unsigned> saves{0};
+    std::string temporary =
+        path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(saves++);
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(document.data(), static_cast<std::streamsize>(document.size()));
+            out.close();
+            written = !out.fail();
+        }
+    }
     std::error_code failure;
-    if (written < 0 || (std::filesystem::rename(temporary, path, failure), failure)) {
+    if (!written || (std::filesystem::rename(temporary, path, failure), failure)) {
         std::remove(temporary.c_str());
         if (error)
             *error = path + ": cannot be written";

@@ -10,6 +10,7 @@ if(QMX_BUILD_TESTS)
   target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces)
   qmx_test(qmxhost_test SOURCES tests/qmxhost_test.cpp DEPS host_model)
   target_compile_definitions(qmxhost_test PRIVATE QMXHOST_PROGRAM="$<TARGET_FILE:qmxhost>"
-                             TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>")
-  add_dependencies(qmxhost_test qmxhost host_test_plugin)
+                             TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
+                             RHAPQMX_LIBRARY="$<TARGET_FILE:rhapqmx>")
+  add_dependencies(qmxhost_test qmxhost host_test_plugin rhapqmx)
 endif()

@@ -1,62 +1,83 @@
 // qmxhost: the modelling tool on the command line. It loads a model file, loads the add-in
 // module the way the tool does (its class factory, then PluginInit and RhpPluginSetApplication),
-// runs the commands given on its command line against the plug-in interface and the module's
-// exported functions, and ends the plug-in as the tool does. Texts written to the tool's output
-// window are printed as "[pane] text" when they are written.
+// runs commands against the plug-in interface, and ends the plug-in as the tool does. Texts
+// written to the tool's output window are printed as "[pane] text" when they are written.
 #include "host_model.h"
 
 #include "RPInterfaces.h"
 #include "win_codepage.h"
 #include "win_module.h"
-#include "win_path.h"
 
-#include <unistd.h>
-
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kExitUsage = 1;
-constexpr int kExitAddin = 2;
-constexpr int kExitCommand = 3;
+enum Exit {
+    kExitOk = 0,
+    kExitUsage = 1,
+    kExitModel = 2,
+    kExitAddin = 3,
+    kExitPlugin = 4,
+    kExitSave = 5,
+};
 
-const char kUsage[] =
-    "usage: qmxhost [--addin FILE] [--preload FILE]... [--save FILE] MODEL.hostmodel.xml\n"
-    "               [COMMAND...]\n"
+const char kHelp[] =
+    "usage: qmxhost [OPTIONS] MODEL [COMMAND...]\n"
     "\n"
-    "Loads the model file and the add-in module (by default librhapqmx.so beside qmxhost or in\n"
-    "the build tree's addin folder), connects the plug-in, runs the commands in order, ends the\n"
-    "plug-in and, with --save, writes the model file. --preload loads a module first, as the\n"
-    "tool loads the libraries of other products (the test-execution product's) before the add-in.\n"
+    "Loads the model file MODEL and the add-in the way the modelling tool does, connects its\n"
+    "plug-in object, runs the commands (those given as arguments, then those of --run), and ends\n"
+    "the plug-in. Each COMMAND argument is one command with its arguments, as one line of a --run\n"
+    "file: qmxhost m.hostmodel.xml invoke 'helper ProjectName'.\n"
+    "\n"
+    "options:\n"
+    "  --addin LIB        the add-in to load (default: librhapqmx.so next to qmxhost, then the library path)\n"
+    "  --preload LIB      a module the tool has already loaded before the add-in (for example the\n"
+    "                     test-execution product's library); may be given more than once\n"
+    "  --run FILE|-       read commands from a file or standard input, one a line\n"
+    "  --save FILE        write the model (with the add-in's changes) when done\n"
+    "  -h, --help         print this help and exit 0\n"
     "\n"
     "commands:\n"
-    "  helper NAME [ARGUMENT]   invokes a helper; prints NAME: ANSWER\n"
-    "  command TEXT             hands the plug-in a command\n"
-    "  invoke                   the plug-in's menu item\n"
-    "  saving                   tells the plug-in the project is being saved\n"
-    "  project-change           tells the plug-in the active project changes\n"
-    "  notify TEXT              hands the plug-in a text notification\n"
-    "  call FUNCTION [ARG...]   calls an exported function with up to four arguments: texts, or\n"
-    "                           @N for the result of the N-th call; prints FUNCTION = RESULT\n"
-    "  (an optional argument ends before the next command word; write =WORD to pass a command\n"
-    "  word, or any word beginning with '=', as a text)\n"
-    "  select PATH              makes the element of that full path name the selected one\n"
-    "  activate PATH            makes the configuration of that full path name active\n"
-    "  save FILE                writes the model file now\n";
+    "  invoke             the add-in's menu item (RhpPluginInvokeItem)\n"
+    "  helper NAME [ARG]  a helper (InvokeHelper, or InvokeHelperWithArgument with ARG, the rest\n"
+    "                     of the line); prints NAME: ANSWER\n"
+    "  do TEXT            a command for the add-in (doCommand), the rest of the line\n"
+    "  saving             the project is being saved (RhpSavingProject)\n"
+    "  select PATH        makes the element of that full path name the selected one\n"
+    "  activate CONFIG    makes the configuration of that name or full path name active\n"
+    "  load MODEL         another model file becomes the active project (ActiveProjectAboutToChange,\n"
+    "                     then ActiveProjectHasChanged)\n"
+    "  save FILE          writes the model now\n"
+    "  quit               runs no further command\n"
+    "Lines of a --run file that are empty or begin with '#' are skipped. The first failing command\n"
+    "ends the commands; the plug-in is still ended and --save still written.\n"
+    "\n"
+    "exit status:\n"
+    "  0  success\n"
+    "  1  a bad command line\n"
+    "  2  a model file that cannot be read or is invalid (the message names file and line)\n"
+    "  3  an add-in that cannot be loaded, or that lacks DllGetClassObject or the plug-in class\n"
+    "  4  a plug-in method that answered a failure status, or a command that failed\n"
+    "  5  a model that could not be saved (the old file is kept)\n"
+    "Every failure prints one line to standard error that says what failed and with which file.\n";
 
-// UTF-8 (the command line) to the plug-in's UTF-16, through the code page the add-in works in.
-bool toWide(const std::string& utf8, std::u16string* out) {
-    std::string ansi;
-    if (!qmxwin::utf8_to_ansi(utf8, &ansi))
-        return false;
-    *out = qmxwin::ansi_to_utf16(ansi.c_str());
-    return true;
+// One failure line on standard error.
+void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+std::string hex(RPStatus status) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(status));
+    return text;
 }
+
+// UTF-8 (the command line, a --run file) to the code page the tool works in.
+bool toAnsi(const std::string& utf8, std::string* ansi) { return qmxwin::utf8_to_ansi(utf8, ansi); }
 
 std::string toUtf8(const std::u16string& text) {
     std::string out;
@@ -86,15 +107,316 @@ std::string toUtf8(const std::u16string& text) {
     return out;
 }
 
-std::string ansiToUtf8(const std::string& ansi) { return qmxwin::ansi_to_utf8(ansi.c_str()); }
+// ---- Commands -----------------------------------------------------------------------------------
 
-std::string hex(RPStatus status) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(status));
-    return text;
+struct Command {
+    std::string word;
+    std::string first;  // NAME, PATH, CONFIG, MODEL or FILE; the whole TEXT of "do"
+    std::string rest;   // a helper's ARG
+    bool hasRest = false;
+};
+
+// Parses one command line; false with *error set for a bad one.
+bool parseCommand(const std::string& line, Command* command, std::string* error) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t begin = 0, end = line.size();
+    while (begin < end && blank(line[begin]))
+        ++begin;
+    while (end > begin && blank(line[end - 1]))
+        --end;
+    size_t cut = begin;
+    while (cut < end && !blank(line[cut]))
+        ++cut;
+    command->word = line.substr(begin, cut - begin);
+    while (cut < end && blank(line[cut]))
+        ++cut;
+    std::string arguments = line.substr(cut, end - cut);
+    const std::string& w = command->word;
+    if (w == "invoke" || w == "saving" || w == "quit") {
+        if (!arguments.empty()) {
+            *error = "command '" + w + "' takes no argument";
+            return false;
+        }
+        return true;
+    }
+    if (w != "helper" && w != "do" && w != "select" && w != "activate" && w != "load" &&
+        w != "save") {
+        *error = "unknown command '" + w + "'";
+        return false;
+    }
+    if (arguments.empty()) {
+        *error = "command '" + w + "' needs an argument";
+        return false;
+    }
+    if (w != "helper") {
+        command->first = arguments;
+        return true;
+    }
+    size_t space = 0;
+    while (space < arguments.size() && !blank(arguments[space]))
+        ++space;
+    command->first = arguments.substr(0, space);
+    while (space < arguments.size() && blank(arguments[space]))
+        ++space;
+    command->hasRest = space < arguments.size();
+    command->rest = arguments.substr(space);
+    return true;
 }
 
-// The add-in module by default: beside this program, else in the build tree, else by name.
+// ---- The application the plug-in holds -----------------------------------------------------------
+
+// The tool keeps one application object while the active project changes; this one answers for
+// the model loaded last.
+class ToolApplication final : public IRPApplication {
+public:
+    RPStatus QueryInterface(const RPIID& iid, std::shared_ptr<void>* out) override {
+        if (out == nullptr)
+            return RP_E_POINTER;
+        out->reset();
+        if (iid == IRPApplication::IID || iid == IRPUnknown::IID) {
+            *out = std::shared_ptr<void>(self.lock(),
+                                         static_cast<void*>(static_cast<IRPApplication*>(this)));
+            return RP_S_OK;
+        }
+        return RP_E_NOINTERFACE;
+    }
+    RPStatus activeProject(std::shared_ptr<IRPProject>* project) override {
+        return get()->activeProject(project);
+    }
+    RPStatus version(std::string* text) override { return get()->version(text); }
+    RPStatus buildNo(std::string* text) override { return get()->buildNo(text); }
+    RPStatus generate() override { return get()->generate(); }
+    RPStatus regenerate() override { return get()->regenerate(); }
+    RPStatus make() override { return get()->make(); }
+    RPStatus setComponent(const std::string& path) override { return get()->setComponent(path); }
+    RPStatus setConfiguration(const std::string& name) override {
+        return get()->setConfiguration(name);
+    }
+    RPStatus getSelectedElement(RPModelElementPtr* element) override {
+        return get()->getSelectedElement(element);
+    }
+    RPStatus highLightElement(const RPModelElementPtr& element) override {
+        return get()->highLightElement(element);
+    }
+    RPStatus getOMROOT(std::string* folder) override { return get()->getOMROOT(folder); }
+    RPStatus writeToOutputWindow(const std::string& pane, const std::string& text) override {
+        return get()->writeToOutputWindow(pane, text);
+    }
+    RPStatus clearOutputWindow(const std::string& pane) override {
+        return get()->clearOutputWindow(pane);
+    }
+
+    // The model's application the calls go to; the plug-in's threads may call while "load"
+    // swaps it.
+    void set(RPApplicationPtr application) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_ = std::move(application);
+    }
+    RPApplicationPtr get() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return current_;
+    }
+
+    std::weak_ptr<ToolApplication> self;
+
+private:
+    mutable std::mutex mutex_;
+    RPApplicationPtr current_;
+};
+
+// ---- The tool -----------------------------------------------------------------------------------
+
+class Tool {
+public:
+    // Loads a model file; false after reporting why.
+    bool loadModel(const std::string& path) {
+        std::string error;
+        auto model = qmxhost::HostModel::load(path, &error);
+        if (!model) {
+            report(error);
+            return false;
+        }
+        model->hooks().onOutput = [](const std::string& pane, const std::string& text) {
+            std::printf("[%s] %s\n", qmxwin::ansi_to_utf8(pane.c_str()).c_str(),
+                        qmxwin::ansi_to_utf8(text.c_str()).c_str());
+            std::fflush(stdout);
+        };
+        if (model_)
+            retired_.push_back(model_);  // the add-in may still hold its elements
+        model_ = model;
+        modelPath_ = path;
+        application_->set(model_->application());
+        return true;
+    }
+
+    // Loads the modules and creates and connects the plug-in object; an exit status.
+    int connect(const std::vector<std::string>& preloads, const std::string& addin) {
+        for (const auto& module : preloads) {
+            std::string error;
+            if (qmxwin::load_module(module, error) == nullptr) {
+                report(module + ": cannot be loaded: " + error);
+                return kExitAddin;
+            }
+        }
+        std::string error;
+        void* module = qmxwin::load_module(addin, error);
+        if (module == nullptr) {
+            report(addin + ": cannot be loaded: " + error);
+            return kExitAddin;
+        }
+        addin_ = addin;
+        auto getClassObject = reinterpret_cast<RPGetClassObjectFunction>(
+            qmxwin::module_function(module, kRPGetClassObjectExport));
+        if (getClassObject == nullptr) {
+            report(addin + ": no " + kRPGetClassObjectExport);
+            return kExitAddin;
+        }
+        std::shared_ptr<void> raw;
+        RPStatus status = getClassObject(kRPQMXUserPluginCLSID, IRPClassFactory::IID, &raw);
+        if (RPFailed(status) || !raw) {
+            report(addin + ": no plug-in class (" + kRPGetClassObjectExport + " answered " +
+                   hex(status) + ")");
+            return kExitAddin;
+        }
+        auto factory = std::static_pointer_cast<IRPClassFactory>(raw);
+        status = factory->CreateInstance(IRPInternalOEMPlugin::IID, &raw);
+        if (RPFailed(status) || !raw) {
+            report(addin + ": the class factory made no plug-in object (" + hex(status) + ")");
+            return kExitAddin;
+        }
+        plugin_ = std::static_pointer_cast<IRPInternalOEMPlugin>(raw);
+        int result = 0;
+        if (!check("PluginInit", plugin_->PluginInit(&result)))
+            return kExitPlugin;
+        RPApplicationPtr application = application_;
+        if (!check("RhpPluginSetApplication",
+                   plugin_->RhpPluginSetApplication(application, &result)))
+            return kExitPlugin;
+        return kExitOk;
+    }
+
+    // Runs one command; an exit status. *quit is set by "quit".
+    int run(const Command& c, bool* quit) {
+        int result = 0;
+        if (c.word == "quit") {
+            *quit = true;
+            return kExitOk;
+        }
+        if (c.word == "invoke")
+            return check("RhpPluginInvokeItem", plugin_->RhpPluginInvokeItem(&result)) ? kExitOk
+                                                                                        : kExitPlugin;
+        if (c.word == "saving")
+            return check("RhpSavingProject", plugin_->RhpSavingProject(&result)) ? kExitOk
+                                                                                  : kExitPlugin;
+        if (c.word == "helper")
+            return helper(c);
+        if (c.word == "do") {
+            std::string text;
+            if (!toAnsi(c.first, &text))
+                return textFails(c.first);
+            return check("doCommand", plugin_->doCommand(qmxwin::ansi_to_utf16(text.c_str())))
+                       ? kExitOk
+                       : kExitPlugin;
+        }
+        if (c.word == "select" || c.word == "activate") {
+            std::string path;
+            if (!toAnsi(c.first, &path))
+                return textFails(c.first);
+            auto element = c.word == "select" ? model_->find(path) : model_->findConfiguration(path);
+            if (!element) {
+                report(modelPath_ + ": " + c.word + ": no " +
+                       (c.word == "select" ? "element '" : "configuration '") + c.first + "'");
+                return kExitPlugin;
+            }
+            if (c.word == "select")
+                model_->setSelected(element);
+            else
+                model_->setActiveConfiguration(element);
+            return kExitOk;
+        }
+        if (c.word == "load") {
+            if (!check("ActiveProjectAboutToChange", plugin_->ActiveProjectAboutToChange(&result)))
+                return kExitPlugin;
+            if (!loadModel(c.first))
+                return kExitModel;
+            return check("ActiveProjectHasChanged", plugin_->ActiveProjectHasChanged(&result))
+                       ? kExitOk
+                       : kExitPlugin;
+        }
+        return save(c.first);  // "save"
+    }
+
+    // Ends the plug-in as the tool does; an exit status.
+    int disconnect() {
+        if (!plugin_)
+            return kExitOk;
+        int result = 0;
+        int status = kExitOk;
+        if (!check("RhpPluginCleanup", plugin_->RhpPluginCleanup(&result)))
+            status = kExitPlugin;
+        if (!check("RhpPluginFinalCleanup", plugin_->RhpPluginFinalCleanup(&result)) &&
+            status == kExitOk)
+            status = kExitPlugin;
+        plugin_.reset();
+        return status;
+    }
+
+    int save(const std::string& path) {
+        std::string error;
+        if (!model_->save(path, &error)) {
+            report(error + " (the old file is kept)");
+            return kExitSave;
+        }
+        return kExitOk;
+    }
+
+    Tool() {
+        application_ = std::make_shared<ToolApplication>();
+        application_->self = application_;
+    }
+
+private:
+    bool check(const char* method, RPStatus status) {
+        if (RPFailed(status)) {
+            report(addin_ + ": " + method + " answered " + hex(status));
+            return false;
+        }
+        return true;
+    }
+    int textFails(const std::string& text) {
+        report(modelPath_ + ": text '" + text + "' cannot be held by the code page");
+        return kExitPlugin;
+    }
+
+    int helper(const Command& c) {
+        std::string name, argument;
+        if (!toAnsi(c.first, &name))
+            return textFails(c.first);
+        if (!toAnsi(c.rest, &argument))
+            return textFails(c.rest);
+        std::u16string answer;
+        std::u16string wideName = qmxwin::ansi_to_utf16(name.c_str());
+        RPStatus status =
+            c.hasRest ? plugin_->InvokeHelperWithArgument(
+                            wideName, qmxwin::ansi_to_utf16(argument.c_str()), &answer)
+                      : plugin_->InvokeHelper(wideName, &answer);
+        std::printf("%s: %s\n", c.first.c_str(), toUtf8(answer).c_str());
+        std::fflush(stdout);
+        return check(c.hasRest ? "InvokeHelperWithArgument" : "InvokeHelper", status)
+                   ? kExitOk
+                   : kExitPlugin;
+    }
+
+    std::shared_ptr<ToolApplication> application_;
+    std::shared_ptr<qmxhost::HostModel> model_;
+    std::vector<std::shared_ptr<qmxhost::HostModel>> retired_;
+    std::string modelPath_;
+    std::string addin_;
+    std::shared_ptr<IRPInternalOEMPlugin> plugin_;
+};
+
+// The add-in by default: beside this program, in the build tree's add-in folder, else by name
+// through the library path.
 std::string defaultAddin() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -107,254 +429,96 @@ std::string defaultAddin() {
     return "librhapqmx.so";
 }
 
-class Host {
-public:
-    Host(std::shared_ptr<qmxhost::HostModel> model, std::string modelPath)
-        : model_(std::move(model)), modelPath_(std::move(modelPath)) {}
-
-    // Loads the module and connects its plug-in; false with a message on standard error.
-    bool connect(const std::string& addin) {
-        std::string error;
-        module_ = qmxwin::load_module(addin, error);
-        if (module_ == nullptr)
-            return fail("cannot load " + addin + ": " + error);
-        auto getClassObject = reinterpret_cast<RPGetClassObjectFunction>(
-            qmxwin::module_function(module_, kRPGetClassObjectExport));
-        if (getClassObject == nullptr)
-            return fail(addin + " has no export " + kRPGetClassObjectExport);
-        std::shared_ptr<void> raw;
-        RPStatus status = getClassObject(kRPQMXUserPluginCLSID, IRPClassFactory::IID, &raw);
-        if (RPFailed(status) || !raw)
-            return fail(std::string(kRPGetClassObjectExport) + " answered " + hex(status));
-        auto factory = std::static_pointer_cast<IRPClassFactory>(raw);
-        status = factory->CreateInstance(IRPInternalOEMPlugin::IID, &raw);
-        if (RPFailed(status) || !raw)
-            return fail("the class factory answered " + hex(status));
-        plugin_ = std::static_pointer_cast<IRPInternalOEMPlugin>(raw);
-        int result = 0;
-        if (!check("PluginInit", plugin_->PluginInit(&result)))
-            return false;
-        return check("RhpPluginSetApplication",
-                     plugin_->RhpPluginSetApplication(model_->application(), &result));
-    }
-
-    void disconnect() {
-        if (!plugin_)
-            return;
-        int result = 0;
-        check("RhpPluginCleanup", plugin_->RhpPluginCleanup(&result));
-        check("RhpPluginFinalCleanup", plugin_->RhpPluginFinalCleanup(&result));
-        plugin_.reset();
-    }
-
-    // Runs the commands from args[i]; false when one failed (the rest still run).
-    bool run(const std::vector<std::string>& args, size_t i) {
-        bool ok = true;
-        while (i < args.size()) {
-            const std::string& command = args[i++];
-            auto need = [&](size_t n) {
-                if (i + n > args.size()) {
-                    fail("'" + command + "' needs " + std::to_string(n) + " argument(s)");
-                    return false;
-                }
-                return true;
-            };
-            int result = 0;
-            if (command == "helper") {
-                if (!need(1))
-                    return false;
-                std::string name = args[i++];
-                bool withArgument = i < args.size() && !isCommand(args[i]);
-                std::string argument = withArgument ? literal(args[i++]) : std::string();
-                ok = helper(name, withArgument, argument) && ok;
-            } else if (command == "command" || command == "notify") {
-                if (!need(1))
-                    return false;
-                std::u16string text;
-                if (!toWide(args[i], &text))
-                    return fail("text '" + args[i] + "' cannot be held by the code page");
-                ++i;
-                ok = (command == "command"
-                          ? check("doCommand", plugin_->doCommand(text))
-                          : check("HostTextNotification", plugin_->HostTextNotification(&text))) &&
-                     ok;
-            } else if (command == "invoke") {
-                ok = check("RhpPluginInvokeItem", plugin_->RhpPluginInvokeItem(&result)) && ok;
-            } else if (command == "saving") {
-                ok = check("RhpSavingProject", plugin_->RhpSavingProject(&result)) && ok;
-            } else if (command == "project-change") {
-                ok = check("ActiveProjectAboutToChange", plugin_->ActiveProjectAboutToChange(&result)) && ok;
-                ok = check("ActiveProjectHasChanged", plugin_->ActiveProjectHasChanged(&result)) && ok;
-            } else if (command == "call") {
-                if (!need(1))
-                    return false;
-                std::string function = args[i++];
-                std::vector<std::string> arguments;
-                while (i < args.size() && !isCommand(args[i]))
-                    arguments.push_back(literal(args[i++]));
-                ok = call(function, arguments) && ok;
-            } else if (command == "select" || command == "activate") {
-                if (!need(1))
-                    return false;
-                std::string path = ansiPath(args[i++]);
-                auto element = model_->find(path, command == "activate" ? "Configuration" : "");
-                if (!element)
-                    ok = fail("no element '" + args[i - 1] + "'") && ok;
-                else if (command == "select")
-                    model_->setSelected(element);
-                else
-                    model_->setActiveConfiguration(element);
-            } else if (command == "save") {
-                if (!need(1))
-                    return false;
-                ok = save(args[i++]) && ok;
-            } else {
-                return fail("unknown command '" + command + "'");
-            }
-        }
-        return ok;
-    }
-
-    bool save(const std::string& path) {
-        std::string error;
-        if (!model_->save(path == "-" ? modelPath_ : path, &error))
-            return fail(error);
-        return true;
-    }
-
-    // An optional argument ends before the next command word; "=" in front passes a word as it
-    // stands ("=save" is the text "save").
-    static std::string literal(const std::string& word) {
-        return !word.empty() && word[0] == '=' ? word.substr(1) : word;
-    }
-
-    static bool isCommand(const std::string& word) {
-        for (const char* c : {"helper", "command", "invoke", "saving", "project-change", "notify",
-                              "call", "select", "activate", "save"})
-            if (word == c)
-                return true;
-        return false;
-    }
-
-private:
-    bool fail(const std::string& message) {
-        std::fprintf(stderr, "qmxhost: %s\n", message.c_str());
-        return false;
-    }
-    bool check(const char* what, RPStatus status) {
-        if (RPFailed(status))
-            return fail(std::string(what) + " answered " + hex(status));
-        return true;
-    }
-    std::string ansiPath(const std::string& utf8) {
-        std::string ansi;
-        return qmxwin::utf8_to_ansi(utf8, &ansi) ? ansi : utf8;
-    }
-
-    bool helper(const std::string& name, bool withArgument, const std::string& argument) {
-        std::u16string wideName, wideArgument, answer;
-        if (!toWide(name, &wideName) || !toWide(argument, &wideArgument))
-            return fail("text cannot be held by the code page");
-        RPStatus status = withArgument
-                              ? plugin_->InvokeHelperWithArgument(wideName, wideArgument, &answer)
-                              : plugin_->InvokeHelper(wideName, &answer);
-        std::printf("%s: %s\n", name.c_str(), toUtf8(answer).c_str());
-        std::fflush(stdout);
-        return check(withArgument ? "InvokeHelperWithArgument" : "InvokeHelper", status);
-    }
-
-    // Exported functions take texts and pointers and answer an integer or a pointer; every
-    // argument and the result are passed in full registers of the platform's C calling convention.
-    bool call(const std::string& name, const std::vector<std::string>& arguments) {
-        if (arguments.size() > 4)
-            return fail("'call " + name + "' takes at most four arguments");
-        void* address = qmxwin::module_function(module_, name.c_str());
-        if (address == nullptr)
-            return fail("the add-in has no export " + name);
-        std::vector<std::string> texts;
-        texts.reserve(arguments.size());
-        std::intptr_t values[4] = {0, 0, 0, 0};
-        for (size_t k = 0; k < arguments.size(); ++k) {
-            const std::string& a = arguments[k];
-            if (a.size() > 1 && a[0] == '@') {
-                size_t n = std::strtoul(a.c_str() + 1, nullptr, 10);
-                if (n < 1 || n > results_.size())
-                    return fail("no result " + a);
-                values[k] = results_[n - 1];
-            } else {
-                texts.push_back(ansiPath(a));
-                values[k] = reinterpret_cast<std::intptr_t>(texts.back().c_str());
-            }
-        }
-        using Function = std::intptr_t (*)(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t);
-        std::intptr_t result = reinterpret_cast<Function>(address)(values[0], values[1], values[2], values[3]);
-        results_.push_back(result);
-        std::printf("%s = %d\n", name.c_str(), static_cast<int>(result));
-        std::fflush(stdout);
-        return true;
-    }
-
-    std::shared_ptr<qmxhost::HostModel> model_;
-    std::string modelPath_;
-    void* module_ = nullptr;
-    std::shared_ptr<IRPInternalOEMPlugin> plugin_;
-    std::vector<std::intptr_t> results_;
-};
+int usage(const std::string& message) {
+    report("qmxhost: " + message + " (qmxhost --help shows the usage)");
+    return kExitUsage;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string addin, savePath;
+    std::string addin, runFile, savePath, modelPath;
     std::vector<std::string> preloads;
-    size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
-        if (args[i] == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (args[i] == "--preload" && i + 1 < args.size()) {
-            preloads.push_back(args[++i]);
-            continue;
-        }
-        if ((args[i] == "--addin" || args[i] == "--save") && i + 1 < args.size()) {
-            (args[i] == "--addin" ? addin : savePath) = args[i + 1];
-            ++i;
-            continue;
-        }
-        std::fprintf(stderr, "qmxhost: unknown option '%s'\n%s", args[i].c_str(), kUsage);
-        return kExitUsage;
-    }
-    if (i >= args.size()) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
-    std::string modelPath = args[i++];
-    std::string error;
-    auto model = qmxhost::HostModel::load(modelPath, &error);
-    if (!model) {
-        std::fprintf(stderr, "qmxhost: %s\n", error.c_str());
-        return kExitUsage;
-    }
-    model->hooks().onOutput = [](const std::string& pane, const std::string& text) {
-        std::printf("[%s] %s\n", ansiToUtf8(pane).c_str(), ansiToUtf8(text).c_str());
-        std::fflush(stdout);
-    };
-    for (const auto& file : preloads) {
-        std::string reason;
-        if (qmxwin::load_module(file, reason) == nullptr) {
-            std::fprintf(stderr, "qmxhost: cannot preload %s: %s\n", file.c_str(), reason.c_str());
-            return kExitAddin;
+    std::vector<Command> commands;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // Options may stand anywhere: no command begins with '-'.
+        if (a.size() > 1 && a[0] == '-') {
+            if (a == "-h" || a == "--help") {
+                std::fputs(kHelp, stdout);
+                return kExitOk;
+            }
+            if (a != "--addin" && a != "--preload" && a != "--run" && a != "--save")
+                return usage("unknown option '" + a + "'");
+            if (i + 1 >= args.size())
+                return usage("option '" + a + "' needs a value");
+            const std::string& value = args[++i];
+            if (a == "--addin")
+                addin = value;
+            else if (a == "--preload")
+                preloads.push_back(value);
+            else if (a == "--run")
+                runFile = value;
+            else
+                savePath = value;
+        } else if (modelPath.empty()) {
+            modelPath = a;
+        } else {
+            Command command;
+            std::string error;
+            if (!parseCommand(a, &command, &error))
+                return usage(error);
+            commands.push_back(command);
         }
     }
-    Host host(model, modelPath);
-    if (!host.connect(addin.empty() ? defaultAddin() : addin)) {
-        host.disconnect();
-        return kExitAddin;
+    if (modelPath.empty())
+        return usage("no model file");
+
+    std::ifstream runStream;
+    std::istream* input = nullptr;
+    if (runFile == "-") {
+        input = &std::cin;
+    } else if (!runFile.empty()) {
+        runStream.open(runFile);
+        if (!runStream)
+            return usage(runFile + ": cannot be read");
+        input = &runStream;
     }
-    bool ok = host.run(args, i);
-    host.disconnect();
-    if (!savePath.empty())
-        ok = host.save(savePath) && ok;
-    return ok ? 0 : kExitCommand;
+
+    Tool tool;
+    if (!tool.loadModel(modelPath))
+        return kExitModel;
+    int status = tool.connect(preloads, addin.empty() ? defaultAddin() : addin);
+    if (status == kExitAddin)
+        return status;
+    bool quit = false;
+    for (size_t k = 0; status == kExitOk && !quit && k < commands.size(); ++k)
+        status = tool.run(commands[k], &quit);
+    if (input) {
+        std::string line;
+        for (int number = 1; status == kExitOk && !quit && std::getline(*input, line); ++number) {
+            size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos || line[first] == '#')
+                continue;
+            Command command;
+            std::string error;
+            if (!parseCommand(line, &command, &error)) {
+                report((runFile == "-" ? std::string("standard input") : runFile) + ":" +
+                       std::to_string(number) + ": " + error);
+                status = kExitUsage;
+                break;
+            }
+            status = tool.run(command, &quit);
+        }
+    }
+    int ended = tool.disconnect();
+    if (status == kExitOk)
+        status = ended;
+    if (!savePath.empty()) {
+        int saved = tool.save(savePath);
+        if (status == kExitOk)
+            status = saved;
+    }
+    return status;
 }

@@ -185,8 +185,13 @@ TEST_F(HostCollaborationTest, TheDiagramOwnsItsCollaborationAndShowsItsElements)
     EXPECT_EQ(graphic->getGraphicalProperty("ShowStereotypeLabel", &value), RP_E_FAIL);
 
     EXPECT_EQ(model->hooks().records(),
-              (Strings{"createSequenceDiagram Drive::Run1", "setShowDiagramFrame Drive::Run1 0",
-                       "arrangeDiagram Drive::Run1"}));
+              (Strings{"addNewCollaboration", "addSystemBorder Collaboration ENV",
+                       "addClassifierRole Collaboration m",
+                       "addMessage Collaboration setSpeed() ENV->m",
+                       "addTimeInterval Collaboration m", "createSequenceDiagram Drive::Run1",
+                       "setShowDiagramFrame Drive::Run1 0", "arrangeDiagram Drive::Run1",
+                       "setGraphicalProperty Drive::Run1::Collaboration::ENV "
+                       "ForegroundColor=255,0,0"}));
 
     // Deleting messages while walking them, and the diagram with everything in it.
     for (const auto& m : messages())
@@ -206,7 +211,13 @@ TEST_F(HostCollaborationTest, DiagramsAreWrittenAndReadBack) {
                               &call);
     call->setReturnValue("7");
     collaboration->addDataFlow(at<IRPSysMLPort>("Drive::Motor::pIn"), "5", motor, env, nullptr);
-    collaboration->createSequenceDiagram("Run1", at<IRPPackage>("Drive"), nullptr);
+    std::shared_ptr<IRPSequenceDiagram> made;
+    collaboration->createSequenceDiagram("Run1", at<IRPPackage>("Drive"), &made);
+    RPCollectionPtr graphics;
+    made->getGraphicalElements(&graphics);
+    RPUnknownPtr shown;
+    graphics->getItem(2, &shown);
+    RPQuery<IRPGraphElement>(shown)->setGraphicalProperty("Color", "1,2,3");
 
     std::string error;
     auto again = HostModel::loadText(model->text(), "m", &error);
@@ -225,6 +236,12 @@ TEST_F(HostCollaborationTest, DiagramsAreWrittenAndReadBack) {
     RPModelElementPtr instance;
     target->getFormalInstance(&instance);
     EXPECT_EQ(nameOf(instance), "itsBase");
+    // Graphical properties are written with what they show.
+    diagram->getGraphicalElements(&graphics);
+    graphics->getItem(2, &shown);
+    std::string color;
+    EXPECT_EQ(RPQuery<IRPGraphElement>(shown)->getGraphicalProperty("Color", &color), RP_S_OK);
+    EXPECT_EQ(color, "1,2,3");
 
     // Hand-written files may name a message's lifelines by their names.
     const std::string text =

@@ -26,6 +26,13 @@ std::string loadError(const std::string& text) {
     return error;
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct TempFolder {
     TempFolder() {
         path = std::filesystem::temp_directory_path() /
@@ -57,7 +64,7 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
          "model.hostmodel.xml:4: unknown attribute 'kee' on <property>"},
         {"<hostmodel version=\"2\"><Project name=\"P\"/></hostmodel>",
          "model.hostmodel.xml:1: unknown model file version '2'"},
-        {"<hostmodel version=\"1\"/>", "model.hostmodel.xml:1: no <Project>"},
+        {"<hostmodel version=\"1\"/>", "model.hostmodel.xml:1: no <project>"},
         {"<hostmodel version=\"1\">\n<Project name=\"P\">\n</hostmodel>",
          "model.hostmodel.xml:3: malformed XML: "},
     };
@@ -68,6 +75,9 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
     std::string error;
     EXPECT_FALSE(HostModel::load("/nonexistent/m.hostmodel.xml", &error));
     EXPECT_EQ(error, "/nonexistent/m.hostmodel.xml: cannot be read");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_FALSE(HostModel::load(folder, &error));
+    EXPECT_EQ(error, folder + ": cannot be read (a folder)");
 }
 
 TEST(HostFile, OutsideEntitiesAreNotExpanded) {
@@ -140,6 +150,82 @@ TEST(HostFile, WritingAndReadingAgainKeepsTheModel) {
               1);
 }
 
+TEST(HostFile, TheDocumentedExampleLoads) {
+    const std::string data = std::filesystem::canonical(QMX_TEST_DATA).string();
+    std::string error;
+    auto model = HostModel::load(data + "/example.hostmodel.xml", &error);
+    ASSERT_TRUE(model) << error;
+    // States written directly in a chart are below its implicit ROOT state.
+    auto fast = model->find<IRPState>("Demo::Motor::StatechartOfMotor::ROOT.Run.Fast");
+    ASSERT_TRUE(fast);
+    auto go = model->find<IRPTransition>("Demo::Motor::StatechartOfMotor::go");
+    ASSERT_TRUE(go);
+    RPModelElementPtr target;
+    go->getItsTarget(&target);
+    std::string text;
+    RPQuery<IRPState>(target)->getFullNameInStatechart(&text);
+    EXPECT_EQ(text, "ROOT.Run");
+    // The active configuration named by its bare name; relative folders from the file's folder.
+    std::shared_ptr<IRPConfiguration> active;
+    model->project()->getActiveConfiguration(&active);
+    ASSERT_TRUE(active);
+    active->getDirectory(1, &text);
+    EXPECT_EQ(text, data + "/Exe/Debug");
+    model->project()->getCurrentDirectory(&text);
+    EXPECT_EQ(text, data + "/projects/Demo");
+    model->application()->getOMROOT(&text);
+    EXPECT_EQ(text, data + "/fw");
+    // The component's scope, while its configuration is active.
+    std::shared_ptr<IRPComponent> component;
+    active->getItsComponent(&component);
+    RPCollectionPtr scope;
+    component->getScopeElements(&scope);
+    int count = 0;
+    scope->getCount(&count);
+    EXPECT_EQ(count, 1);
+    // The profile's stereotype keeps the metaclass it is meant for.
+    EXPECT_NE(model->text().find("<Stereotype name=\"QMXSDInfo\" guid=\""), std::string::npos);
+    EXPECT_NE(model->text().find("metaclass=\"SequenceDiagram\""), std::string::npos);
+}
+
+TEST(HostFile, WrittenReadAndWrittenAgainGivesTheSameBytes) {
+    TempFolder folder;
+    for (const char* fixture : {"/demo.hostmodel.xml", "/example.hostmodel.xml"}) {
+        std::string error;
+        auto model = HostModel::load(std::string(QMX_TEST_DATA) + fixture, &error);
+        ASSERT_TRUE(model) << error;
+        // What an add-in adds: a package, properties, tags, stereotypes.
+        auto project = model->project();
+        std::shared_ptr<IRPPackage> added;
+        ASSERT_EQ(project->addNestedPackage("Added", &added), RP_S_OK);
+        RPQuery<IRPModelElement>(added)->setPropertyValue("Q.A", "1");
+        std::shared_ptr<IRPStereotype> stereotype;
+        RPQuery<IRPModelElement>(added)->addStereotype("QMXNew", "Package", &stereotype);
+        std::shared_ptr<IRPTag> tag;
+        RPQuery<IRPModelElement>(added)->addNewAggr("Tag", "t", nullptr);
+        const std::string first = (folder.path / "first.hostmodel.xml").string();
+        const std::string second = (folder.path / "second.hostmodel.xml").string();
+        ASSERT_TRUE(model->save(first, &error)) << error;
+        auto again = HostModel::load(first, &error);
+        ASSERT_TRUE(again) << error;
+        ASSERT_TRUE(again->save(second, &error)) << error;
+        EXPECT_EQ(readFile(first), readFile(second)) << fixture;
+        EXPECT_TRUE(again->find("Added", "Package"));
+    }
+    // A tool version beginning with "4" writes chart references in its own path form, which
+    // must read back.
+    std::string error;
+    auto model = HostModel::load(std::string(QMX_TEST_DATA) + "/example.hostmodel.xml", &error);
+    ASSERT_TRUE(model) << error;
+    model->setVersion("4.2", "77");
+    EXPECT_TRUE(model->find("Demo::Motor::.ROOT.Run"));
+    const std::string first = (folder.path / "v4.hostmodel.xml").string();
+    ASSERT_TRUE(model->save(first, &error)) << error;
+    auto again = HostModel::load(first, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->text(), readFile(first));
+}
+
 TEST(HostFile, AFailedSaveLeavesTheOldFile) {
     TempFolder folder;
     auto model = HostModel::load(kDemo, nullptr);
@@ -154,6 +240,27 @@ TEST(HostFile, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(HostFile, TextsXmlCannotHoldAreNotWritten) {
+    TempFolder folder;
+    auto model = HostModel::create("P");
+    auto description = model->add(nullptr, "Class", "C")->as<IRPModelElement>();
+    const std::string target = (folder.path / "m.hostmodel.xml").string();
+    // Tabs and line breaks are kept.
+    ASSERT_EQ(description->setDescription("a\nb\tc\r."), RP_S_OK);
+    std::string error;
+    ASSERT_TRUE(model->save(target, &error)) << error;
+    auto again = HostModel::load(target, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->find("C")->attribute("description"), "a\nb\tc\r.");
+    // Another control character: the save is refused and the old file kept.
+    const std::string before = readFile(target);
+    ASSERT_EQ(description->setDescription("a\x01"), RP_S_OK);
+    EXPECT_FALSE(model->save(target, &error));
+    EXPECT_EQ(error, target + ": cannot be written: line 5 would hold a control character that "
+                              "XML cannot hold");
+    EXPECT_EQ(readFile(target), before);
 }
 
 TEST(HostFile, ModelsBuiltInCode) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 using namespace qmxhost;
@@ -166,6 +168,23 @@ TEST_F(HostModelTest, ProjectSearchesByPathThenNameAndByGuid) {
     }
     // Nothing found is an empty answer, not a failure.
     EXPECT_EQ(motor->findNestedElement("evStart", "Operation", &found), RP_S_OK);
+    EXPECT_FALSE(found);
+
+    // The searches follow renames, additions and deletions.
+    ASSERT_EQ(motor->setName("Engine"), RP_S_OK);
+    project->findElementByFullName("Drive::Engine::speed", "Attribute", &found);
+    ASSERT_TRUE(found);
+    project->findElementByFullName("Drive::Motor::speed", "Attribute", &found);
+    EXPECT_FALSE(found);
+    RPModelElementPtr added;
+    motor->addNewAggr("Attribute", "torque", &added);
+    project->findElementByFullName("Drive::Engine::torque", "", &found);
+    EXPECT_TRUE(found);
+    added->getGUID(&guid);
+    ASSERT_EQ(added->deleteFromProject(), RP_S_OK);
+    project->findElementByFullName("torque", "", &found);
+    EXPECT_FALSE(found);
+    project->findElementByGUID(guid, &found);
     EXPECT_FALSE(found);
 }
 
@@ -546,6 +565,43 @@ TEST_F(HostModelTest, InjectedFaultsCountersAndNullOutParameters) {
     EXPECT_STREQ(error.what(), "host error 0x80004003");
 }
 
+TEST_F(HostModelTest, TheRecorderListsChangesAndCountersCountPerElement) {
+    auto motor = element("Drive::Motor");
+    auto base = element("Drive::Base");
+    auto& hooks = model->hooks();
+    hooks.clearRecords();
+    hooks.resetCounts();
+    std::string name;
+    motor->getName(&name);
+    motor->getName(&name);
+    base->getName(&name);
+    EXPECT_EQ(hooks.callCount("getName", motor), 2);
+    EXPECT_EQ(hooks.callCount("getName", base), 1);
+    EXPECT_EQ(hooks.callCount("getName"), 3);
+
+    motor->setPropertyValue("A.B", "v");
+    motor->removeProperty("A.B");
+    std::shared_ptr<IRPTag> tag;
+    motor->getTag("owner", &tag);
+    motor->setTagValue(tag, "me", nullptr);
+    motor->addStereotype("QMXSDInfo", "Class", nullptr);
+    std::shared_ptr<IRPPackage> added;
+    RPQuery<IRPPackage>(element("Drive"))->addNestedPackage("Tests", &added);
+    RPQuery<IRPModelElement>(added)->setName("TestPkg");
+    RPQuery<IRPModelElement>(added)->deleteFromProject();
+    app->highLightElement(base);
+    EXPECT_EQ(hooks.records(),
+              (Strings{"setPropertyValue Drive::Motor A.B=v", "removeProperty Drive::Motor A.B",
+                       "setTagValue Drive::Motor owner=me", "addStereotype Drive::Motor QMXSDInfo",
+                       "addNestedPackage Drive Tests", "setName Drive::Tests TestPkg",
+                       "deleteFromProject Drive::TestPkg", "highLightElement Drive::Base"}));
+    // A refused change is not recorded.
+    hooks.clearRecords();
+    hooks.failCall("setPropertyValue", RP_E_FAIL);
+    EXPECT_EQ(motor->setPropertyValue("A.B", "w"), RP_E_FAIL);
+    EXPECT_TRUE(hooks.records().empty());
+}
+
 TEST_F(HostModelTest, AddedElementsGetUniqueGuids) {
     auto motor = element("Drive::Motor");
     RPModelElementPtr first, second;
@@ -556,6 +612,15 @@ TEST_F(HostModelTest, AddedElementsGetUniqueGuids) {
     second->getGUID(&b);
     EXPECT_NE(a, b);
     EXPECT_EQ(motor->addNewAggr("NoSuchKind", "y", &first), RP_E_FAIL);
+    // Elements added in a later session, after the model was written and read, get GUIDs of their
+    // own too, and the model reads back.
+    std::string error;
+    auto later = HostModel::loadText(model->text(), "m", &error);
+    ASSERT_TRUE(later) << error;
+    auto laterMotor = later->find("Drive::Motor")->as<IRPModelElement>();
+    ASSERT_EQ(laterMotor->addNewAggr("Attribute", "x", &first), RP_S_OK);
+    ASSERT_EQ(laterMotor->addNewAggr("Attribute", "x", &second), RP_S_OK);
+    EXPECT_TRUE(HostModel::loadText(later->text(), "m", &error)) << error;
     std::string identification;
     RPQuery<IRPUnit>(motor)->getUnitIdentification(&identification);
     motor->getGUID(&a);
@@ -596,6 +661,52 @@ TEST_F(HostModelTest, OneLockSerialisesCallsFromSeveralThreads) {
     two.join();
     EXPECT_EQ(model->hooks().callCount("getName"), 4000);
     EXPECT_EQ(model->output().size(), 4000u);
+}
+
+TEST_F(HostModelTest, AThreadReadsWhileAnotherChangesTheModel) {
+    auto motor = element("Drive::Motor");
+    auto project = model->project();
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 300; ++i) {
+            RPModelElementPtr added;
+            motor->addNewAggr("Attribute", "a" + std::to_string(i), &added);
+            motor->setPropertyValue("K", std::to_string(i));
+            added->setName("b" + std::to_string(i));
+            if (i % 2 == 0)
+                added->deleteFromProject();
+        }
+        done = true;
+    });
+    int walks = 0, failures = 0;
+    while (!done || walks == 0) {
+        RPCollectionPtr c;
+        ASSERT_EQ(motor->getNestedElements(&c), RP_S_OK);
+        int count = 0;
+        c->getCount(&count);
+        for (int i = 1; i <= count; ++i) {
+            RPUnknownPtr item;
+            ASSERT_EQ(c->getItem(i, &item), RP_S_OK);
+            std::string name;
+            // An item deleted since the snapshot answers a failure, never freed memory.
+            if (RPFailed(RPQuery<IRPModelElement>(item)->getName(&name)))
+                ++failures;
+        }
+        RPModelElementPtr found;
+        project->findElementByFullName("Drive::Motor::speed", "Attribute", &found);
+        EXPECT_TRUE(found);
+        ++walks;
+    }
+    writer.join();
+    std::vector<std::string> left = names([&] {
+        RPCollectionPtr c;
+        RPQuery<IRPClassifier>(motor)->getAttributes(&c);
+        return c;
+    }());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& n) { return n[0] == 'b'; }),
+              150);
+    (void)failures;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// qmxhost, run as a program against the test plug-in module.
+// qmxhost, run as a program against the test plug-in module and the add-in.
 #include "host_model.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,16 +26,36 @@ struct HostRun {
 };
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-HostRun qmxhost(std::vector<std::string> args) {
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+struct TempFolder {
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("qmxhost_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+// Runs qmxhost with the arguments; `input` (when given) is its standard input.
+HostRun qmxhost(std::vector<std::string> args, const std::string& input = "") {
     std::string base = std::filesystem::temp_directory_path() /
                        ("qmxhost_test_" + std::to_string(::getpid()));
-    std::string outPath = base + ".out", errPath = base + ".err";
+    std::string outPath = base + ".out", errPath = base + ".err", inPath = base + ".in";
+    writeFile(inPath, input);
     args.insert(args.begin(), QMXHOST_PROGRAM);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -42,6 +63,7 @@ HostRun qmxhost(std::vector<std::string> args) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
@@ -56,82 +78,48 @@ HostRun qmxhost(std::vector<std::string> args) {
     run.err = readFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
+    std::remove(inPath.c_str());
     return run;
 }
 
-TEST(QmxHost, DrivesThePluginFromTheCommandLine) {
-    HostRun run = qmxhost({"--addin", TEST_PLUGIN, kDemo, "helper", "ProjectName", "helper", "MetaClass",
-                       "Drive::Motor", "command", "go on", "invoke", "project-change", "notify",
-                       "hello", "call", "QMXAPITestLength", "abc", "call", "QMXAPITestWrite", "Pane",
-                       "=save"});
+TEST(QmxHost, HelpNamesTheCommandsAndTheExitStatuses) {
+    for (const char* option : {"--help", "-h"}) {
+        HostRun run = qmxhost({option});
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.out.rfind("usage: qmxhost [OPTIONS] MODEL [COMMAND...]\n", 0), 0u);
+        for (const char* text : {"--addin LIB", "--preload LIB", "--run FILE|-", "--save FILE",
+                                 "helper NAME [ARG]", "load MODEL", "quit",
+                                 "5  a model that could not be saved"})
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(QmxHost, DrivesThePluginAndSavesWhatItAdded) {
+    TempFolder folder;
+    const std::string target = folder / "out.hostmodel.xml";
+    HostRun run = qmxhost({"--addin", TEST_PLUGIN, "--save", target, kDemo, "invoke",
+                           "helper ProjectName", "helper Echo two words", "do go on", "saving",
+                           "select Drive::Base", "activate Release"});
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out,
-              "[Log] connected\n"
+              "[Plugin] PluginInit\n"
+              "[Plugin] RhpPluginSetApplication\n"
+              "[Plugin] project Demo\n"
+              "[Plugin] RhpPluginInvokeItem\n"
+              "[Plugin] InvokeHelper ProjectName\n"
               "ProjectName: Demo\n"
-              "MetaClass: Class\n"
-              "[Command] go on\n"
-              "[Log] menu item\n"
-              "[Log] project changed\n"
-              "[Notification] hello\n"
-              "[Call] abc\n"
-              "QMXAPITestLength = 3\n"
-              "[Pane] save\n"
-              "QMXAPITestWrite = 1\n"
-              "[Log] cleanup\n");
+              "[Plugin] InvokeHelperWithArgument Echo two words\n"
+              "Echo: two words\n"
+              "[Plugin] doCommand go on\n"
+              "[Plugin] RhpSavingProject\n"
+              "[Plugin] RhpPluginCleanup\n"
+              "[Plugin] RhpPluginFinalCleanup\n");
     EXPECT_EQ(run.err, "");
-}
-
-TEST(QmxHost, PreloadsModulesBeforeTheAddin) {
-    HostRun run = qmxhost({"--preload", TEST_PLUGIN, "--addin", TEST_PLUGIN, kDemo, "helper",
-                           "ProjectName"});
-    EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_NE(run.out.find("ProjectName: Demo\n"), std::string::npos);
-}
-
-TEST(QmxHost, FailuresAndTheirExitCodes) {
-    struct Case {
-        std::vector<std::string> args;
-        int exit;
-        std::string err;
-    };
-    const std::string missing = "/nonexistent/m.hostmodel.xml";
-    const Case cases[] = {
-        {{}, 1, "usage: qmxhost"},
-        {{"--addin", TEST_PLUGIN, missing}, 1, "qmxhost: " + missing + ": cannot be read\n"},
-        {{"--addin", "/nonexistent/libnone.so", kDemo}, 2, "qmxhost: cannot load /nonexistent/libnone.so"},
-        {{"--preload", "/nonexistent/libProbatron.so", "--addin", TEST_PLUGIN, kDemo}, 2,
-         "qmxhost: cannot preload /nonexistent/libProbatron.so"},
-        {{"--addin", TEST_PLUGIN, kDemo, "helper", "Nope"}, 3,
-         "qmxhost: InvokeHelper answered 0x80004005\n"},
-        {{"--addin", TEST_PLUGIN, kDemo, "helper", "MetaClass", "No::Such"}, 3,
-         "qmxhost: InvokeHelperWithArgument answered 0x80004005\n"},
-        {{"--addin", TEST_PLUGIN, kDemo, "call", "NoSuchExport"}, 3,
-         "qmxhost: the add-in has no export NoSuchExport\n"},
-        {{"--addin", TEST_PLUGIN, kDemo, "frobnicate"}, 3, "qmxhost: unknown command 'frobnicate'\n"},
-    };
-    for (const auto& c : cases) {
-        HostRun run = qmxhost(c.args);
-        EXPECT_EQ(run.exit, c.exit) << run.err;
-        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
-    }
-    HostRun run = qmxhost({"--addin", TEST_PLUGIN, kDemo, "helper", "MetaClass", "No::Such"});
-    EXPECT_NE(run.out.find("MetaClass: failed: host error 0x80004003\n"), std::string::npos);
-}
-
-TEST(QmxHost, SavesTheModelWithThePluginsChanges) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("qmxhost_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::string target = (folder / "out.hostmodel.xml").string();
-    HostRun run = qmxhost({"--addin", TEST_PLUGIN, "--save", target, kDemo, "select", "Drive::Base",
-                       "activate", "Exe::Release", "saving"});
-    EXPECT_EQ(run.exit, 0) << run.err;
     std::string error;
     auto saved = qmxhost::HostModel::load(target, &error);
     ASSERT_TRUE(saved) << error;
-    std::string value;
-    saved->project()->getPropertyValue("QMX.API.ReturnValue", &value);
-    EXPECT_EQ(value, "saved");
+    EXPECT_TRUE(saved->find("Added", "Package"));
     std::shared_ptr<IRPConfiguration> active;
     saved->project()->getActiveConfiguration(&active);
     std::string name;
@@ -141,7 +129,114 @@ TEST(QmxHost, SavesTheModelWithThePluginsChanges) {
     saved->application()->getSelectedElement(&selected);
     selected->getName(&name);
     EXPECT_EQ(name, "Base");
-    std::filesystem::remove_all(folder);
+}
+
+TEST(QmxHost, CommandsFromAFileOrStandardInputAndAnotherModel) {
+    TempFolder folder;
+    const std::string other = folder / "other.hostmodel.xml";
+    writeFile(other, "<hostmodel version=\"1\"><project name=\"Other\"/></hostmodel>\n");
+    const std::string script = folder / "commands.txt";
+    writeFile(script, "# a comment\n\nhelper ProjectName\nload " + other +
+                          "\nhelper ProjectName\nquit\nhelper Nope\n");
+    const std::string expected =
+        "[Plugin] PluginInit\n"
+        "[Plugin] RhpPluginSetApplication\n"
+        "[Plugin] project Demo\n"
+        "[Plugin] RhpPluginInvokeItem\n"
+        "[Plugin] InvokeHelper ProjectName\n"
+        "ProjectName: Demo\n"
+        "[Plugin] ActiveProjectAboutToChange\n"
+        "[Plugin] ActiveProjectHasChanged Other\n"
+        "[Plugin] InvokeHelper ProjectName\n"
+        "ProjectName: Other\n"
+        "[Plugin] RhpPluginCleanup\n"
+        "[Plugin] RhpPluginFinalCleanup\n";
+    // Commands given as arguments run first; "quit" ends them.
+    HostRun fromFile = qmxhost({"--addin", TEST_PLUGIN, "--run", script, kDemo, "invoke"});
+    EXPECT_EQ(fromFile.exit, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, expected);
+    HostRun fromInput = qmxhost({"--addin", TEST_PLUGIN, "--run", "-", kDemo, "invoke"},
+                                readFile(script));
+    EXPECT_EQ(fromInput.exit, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, expected);
+}
+
+TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
+    TempFolder folder;
+    const std::string bad = folder / "bad.hostmodel.xml";
+    writeFile(bad, "<hostmodel version=\"1\">\n<project name=\"P\">\n<Klass name=\"C\"/>\n"
+                   "</project>\n</hostmodel>\n");
+    const std::string badScript = folder / "bad.txt";
+    writeFile(badScript, "invoke\nfrobnicate\n");
+    const std::string plugin = TEST_PLUGIN;
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string err;  // the whole of standard error
+    };
+    const Case cases[] = {
+        {{}, 1, "qmxhost: no model file (qmxhost --help shows the usage)\n"},
+        {{"--frob", kDemo}, 1, "qmxhost: unknown option '--frob' (qmxhost --help shows the usage)\n"},
+        {{kDemo, "--addin"}, 1, "qmxhost: option '--addin' needs a value (qmxhost --help shows the usage)\n"},
+        {{kDemo, "frobnicate"}, 1, "qmxhost: unknown command 'frobnicate' (qmxhost --help shows the usage)\n"},
+        {{kDemo, "helper"}, 1, "qmxhost: command 'helper' needs an argument (qmxhost --help shows the usage)\n"},
+        {{"--addin", plugin, "--run", badScript, kDemo}, 1, badScript + ":2: unknown command 'frobnicate'\n"},
+        {{"--addin", plugin, folder / "none.hostmodel.xml"}, 2,
+         folder / "none.hostmodel.xml" + ": cannot be read\n"},
+        {{"--addin", plugin, bad}, 2, bad + ":3: unknown element <Klass>\n"},
+        {{"--addin", folder / "libnone.so", kDemo}, 3, folder / "libnone.so" + ": cannot be loaded: "},
+        {{"--addin", RHAPQMX_LIBRARY, kDemo}, 3, std::string(RHAPQMX_LIBRARY) + ": no DllGetClassObject\n"},
+        {{"--preload", folder / "libnone.so", "--addin", plugin, kDemo}, 3,
+         folder / "libnone.so" + ": cannot be loaded: "},
+        {{"--addin", plugin, kDemo, "helper Nope", "invoke"}, 4,
+         plugin + ": InvokeHelper answered 0x80004005\n"},
+        {{"--addin", plugin, kDemo, "select No::Such"}, 4, kDemo + ": select: no element 'No::Such'\n"},
+        {{"--addin", plugin, kDemo, "activate Nowhere"}, 4,
+         kDemo + ": activate: no configuration 'Nowhere'\n"},
+        {{"--addin", plugin, kDemo, "load " + bad}, 2, bad + ":3: unknown element <Klass>\n"},
+        {{"--addin", plugin, "--save", folder / "no/such/folder/m.hostmodel.xml", kDemo}, 5,
+         folder / "no/such/folder/m.hostmodel.xml" + ": cannot be written (the old file is kept)\n"},
+    };
+    for (const auto& c : cases) {
+        HostRun run = qmxhost(c.args);
+        EXPECT_EQ(run.exit, c.exit) << c.args.back() << "\n" << run.err;
+        if (c.err.back() == '\n')
+            EXPECT_EQ(run.err, c.err);
+        else
+            EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    }
+    // The first failing command ends the commands; the plug-in is still ended.
+    HostRun run = qmxhost({"--addin", plugin, kDemo, "helper Nope", "invoke"});
+    EXPECT_NE(run.out.find("Nope: QMX : undefined helper\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("RhpPluginInvokeItem"), std::string::npos);
+    EXPECT_NE(run.out.find("RhpPluginFinalCleanup"), std::string::npos);
+
+    // A module loaded before the add-in, as the tool has other products' libraries loaded.
+    run = qmxhost({"--preload", plugin, "--addin", plugin, kDemo, "helper ProjectName"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("ProjectName: Demo\n"), std::string::npos);
+
+    // A module without the plug-in class.
+    ::setenv("QMXHOST_TEST_NO_CLASS", "1", 1);
+    run = qmxhost({"--addin", plugin, kDemo});
+    ::unsetenv("QMXHOST_TEST_NO_CLASS");
+    EXPECT_EQ(run.exit, 3);
+    EXPECT_EQ(run.err, plugin + ": no plug-in class (DllGetClassObject answered 0x80004005)\n");
+}
+
+TEST(QmxHost, AModelThatCannotBeSavedKeepsTheOldFile) {
+    TempFolder folder;
+    // The target is a folder with a file in it: the rename over it fails, and it stays as it was.
+    const std::string target = folder / "blocked";
+    std::filesystem::create_directories(target);
+    writeFile(target + "/old", "old");
+    HostRun run = qmxhost({"--addin", TEST_PLUGIN, kDemo, "save " + target});
+    EXPECT_EQ(run.exit, 5);
+    EXPECT_EQ(run.err, target + ": cannot be written (the old file is kept)\n");
+    EXPECT_EQ(readFile(target + "/old"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

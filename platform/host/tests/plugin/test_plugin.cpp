@@ -1,8 +1,10 @@
 // A small plug-in module for the tests of qmxhost: built with hidden visibility like the add-in,
-// it reaches the model only through the tool's interfaces it is handed.
+// it reaches the model only through the tool's interfaces it is handed. It writes each call it
+// receives to the output window pane "Plugin", answers the helper "ProjectName" with the active
+// project's name, echoes the argument of "Echo", and adds a package "Added" on its menu item.
 #include "RPInterfaces.h"
 
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,11 +19,20 @@ void write(const std::string& pane, const std::string& text) {
         theApplication->writeToOutputWindow(pane, text);
 }
 
+void called(const std::string& method) { write("Plugin", method); }
+
 std::shared_ptr<IRPProject> project() {
     std::shared_ptr<IRPProject> p;
     if (!theApplication || RPFailed(theApplication->activeProject(&p)) || !p)
         throw RPComError(RP_E_POINTER);
     return p;
+}
+
+std::string projectName() {
+    std::string name;
+    if (RPFailed(project()->getName(&name)))
+        throw RPComError(RP_E_FAIL);
+    return name;
 }
 
 class TestPlugin final : public IRPInternalOEMPlugin {
@@ -38,74 +49,66 @@ public:
         if (!application || !result)
             return RP_E_POINTER;
         theApplication = application;
-        write("Log", "connected");
-        return answer(result, 1);
-    }
-    RPStatus RhpPluginCleanup(int* result) override {
-        write("Log", "cleanup");
-        return answer(result, 1);
-    }
-    RPStatus RhpPluginFinalCleanup(int* result) override {
-        theApplication.reset();
-        return answer(result, 1);
-    }
-    RPStatus InvokeHelper(const std::u16string& name, std::u16string* answerText) override {
-        return InvokeHelperWithArgument(name, u"", answerText);
-    }
-    RPStatus RhpPluginInvokeItem(int* result) override {
-        write("Log", "menu item");
-        return answer(result, 1);
-    }
-    RPStatus RhpSavingProject(int* result) override {
+        called("PluginInit");
+        called("RhpPluginSetApplication");
         try {
-            project()->setPropertyValue("QMX.API.ReturnValue", "saved");
+            write("Plugin", "project " + projectName());
         } catch (const RPComError&) {
             return RP_E_FAIL;
         }
         return answer(result, 1);
     }
-    RPStatus ActiveProjectAboutToChange(int* result) override { return answer(result, 1); }
+    RPStatus RhpPluginCleanup(int* result) override {
+        called("RhpPluginCleanup");
+        return answer(result, 1);
+    }
+    RPStatus RhpPluginFinalCleanup(int* result) override {
+        called("RhpPluginFinalCleanup");
+        theApplication.reset();
+        return answer(result, 1);
+    }
+    RPStatus InvokeHelper(const std::u16string& name, std::u16string* answerText) override {
+        called("InvokeHelper " + narrow(name));
+        return helper(narrow(name), "", answerText);
+    }
+    RPStatus RhpPluginInvokeItem(int* result) override {
+        called("RhpPluginInvokeItem");
+        try {
+            std::shared_ptr<IRPPackage> added;
+            if (RPFailed(project()->addNestedPackage("Added", &added)))
+                return RP_E_FAIL;
+        } catch (const RPComError&) {
+            return RP_E_FAIL;
+        }
+        return answer(result, 1);
+    }
+    RPStatus RhpSavingProject(int* result) override {
+        called("RhpSavingProject");
+        return answer(result, 1);
+    }
+    RPStatus ActiveProjectAboutToChange(int* result) override {
+        called("ActiveProjectAboutToChange");
+        return answer(result, 1);
+    }
     RPStatus ActiveProjectHasChanged(int* result) override {
-        write("Log", "project changed");
+        try {
+            called("ActiveProjectHasChanged " + projectName());
+        } catch (const RPComError&) {
+            return RP_E_FAIL;
+        }
         return answer(result, 1);
     }
     RPStatus HostNotification1(int, const std::u16string&) override { return RP_S_OK; }
     RPStatus HostNotification2(int, const std::u16string&) override { return RP_S_OK; }
     RPStatus doCommand(const std::u16string& command) override {
-        write("Command", narrow(command));
+        called("doCommand " + narrow(command));
         return RP_S_OK;
     }
-    RPStatus HostTextNotification(const std::u16string* text) override {
-        if (text)
-            write("Notification", narrow(*text));
-        return RP_S_OK;
-    }
+    RPStatus HostTextNotification(const std::u16string*) override { return RP_S_OK; }
     RPStatus InvokeHelperWithArgument(const std::u16string& name, const std::u16string& argument,
                                       std::u16string* answerText) override {
-        try {
-            std::string helper = narrow(name);
-            if (helper == "ProjectName") {
-                std::string text;
-                project()->getName(&text);
-                *answerText = wide(text);
-                return RP_S_OK;
-            }
-            if (helper == "MetaClass") {
-                RPModelElementPtr element;
-                project()->findElementByFullName(narrow(argument), "", &element);
-                if (!element)
-                    throw RPComError(RP_E_POINTER);
-                std::string text;
-                element->getMetaClass(&text);
-                *answerText = wide(text);
-                return RP_S_OK;
-            }
-            *answerText = u"QMX : undefined helper";
-            return RP_E_FAIL;
-        } catch (const RPComError& error) {
-            *answerText = wide(std::string("failed: ") + error.what());
-            return RP_E_FAIL;
-        }
+        called("InvokeHelperWithArgument " + narrow(name) + " " + narrow(argument));
+        return helper(narrow(name), narrow(argument), answerText);
     }
     std::weak_ptr<TestPlugin> self;
 
@@ -115,6 +118,24 @@ private:
             return RP_E_POINTER;
         *result = value;
         return RP_S_OK;
+    }
+    static RPStatus helper(const std::string& name, const std::string& argument,
+                           std::u16string* answerText) {
+        try {
+            if (name == "ProjectName") {
+                *answerText = wide(projectName());
+                return RP_S_OK;
+            }
+            if (name == "Echo") {
+                *answerText = wide(argument);
+                return RP_S_OK;
+            }
+            *answerText = u"QMX : undefined helper";
+            return RP_E_FAIL;
+        } catch (const RPComError& error) {
+            *answerText = wide(std::string("failed: ") + error.what());
+            return RP_E_FAIL;
+        }
     }
 };
 
@@ -137,9 +158,11 @@ public:
 
 }  // namespace
 
+// The class factory of the plug-in class. With QMXHOST_TEST_NO_CLASS set in the environment the
+// module offers no plug-in class, as a module built for another tool would.
 extern "C" __attribute__((visibility("default"))) RPStatus DllGetClassObject(
     const RPIID& clsid, const RPIID& iid, std::shared_ptr<void>* object) {
-    if (!(clsid == kRPQMXUserPluginCLSID))
+    if (!(clsid == kRPQMXUserPluginCLSID) || std::getenv("QMXHOST_TEST_NO_CLASS") != nullptr)
         return RP_E_FAIL;
     auto factory = std::make_shared<TestFactory>();
     factory->self = factory;
@@ -147,16 +170,3 @@ extern "C" __attribute__((visibility("default"))) RPStatus DllGetClassObject(
 }
 
 extern "C" __attribute__((visibility("default"))) RPStatus DllCanUnloadNow() { return 1; }
-
-// An exported function as scripts call them: a text in, a number out.
-extern "C" __attribute__((visibility("default"))) int QMXAPITestLength(const char* text) {
-    write("Call", text ? text : "(null)");
-    return text ? static_cast<int>(std::strlen(text)) : -1;
-}
-
-// Two texts in: the second is written to the pane named by the first.
-extern "C" __attribute__((visibility("default"))) int QMXAPITestWrite(const char* pane,
-                                                                      const char* text) {
-    write(pane, text);
-    return 1;
-}

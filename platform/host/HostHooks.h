@@ -1,10 +1,16 @@
 // Test hooks of the in-memory modelling tool: failure injection, call counters and a recorder.
+// For tests and the host program only.
 //
 // Every host operation is named by its method name ("getName", "generate", "setComponent").
 // A fault makes calls of one operation answer a chosen status, on every element or on one, for a
-// number of calls or for good. Counters count every call, failed ones included. The recorder keeps
-// the requests that change the tool's state outside the model (generation, build, activation,
-// output window, locating, selection), one line each, in call order.
+// number of calls or for good. Counters count every call, failed ones included, per operation and
+// per element. The recorder keeps, one line each and in call order, the requests made of the tool
+// (activation, generation and build, output window, locating, diagram display) and the changes
+// made to the model through its interfaces (renames, deletions, properties, tags, stereotypes,
+// added packages and elements, collaborations and diagrams): the operation, then the element's
+// full path name and what was set, as "setPropertyValue Drive::Motor A.B=v".
+// The setters of the tool's state (selection, active configuration, version texts, framework
+// root) are HostModel's.
 //
 // A HostHooks object belongs to one model; its owner's lock guards it.
 #pragma once
@@ -34,8 +40,10 @@ public:
                   const std::shared_ptr<IRPUnknown>& element = nullptr, int times = -1);
     void clearFaults();
 
-    // Calls of the operation so far, and the sum over all operations.
+    // Calls of the operation so far (on every element, or on that one), and the sum over all
+    // operations.
     int callCount(const std::string& operation) const;
+    int callCount(const std::string& operation, const std::shared_ptr<IRPUnknown>& element) const;
     int totalCalls() const;
     void resetCounts();
 
@@ -66,6 +74,7 @@ private:
     };
     std::vector<Fault> faults_;
     std::map<std::string, int> counts_;
+    std::map<std::pair<std::string, const IRPUnknown*>, int> elementCounts_;
     std::vector<std::string> records_;
 };
 
