@@ -243,6 +243,7 @@ void OOVMInterpreter::RestoreStartingState() {
     if (!s.taken || !bounds_usable("RestoreStartingState")) return;
     vmStarted = s.vmStarted;
     currentThread = s.currentThread;
+    traceStepCount = 0;
     switchToThread0Pending = s.switchToThread0Pending;
     copy_words(memory, s.memory);
     copy_words(flags, s.flags);
@@ -333,6 +334,7 @@ void OOVMInterpreter::StartTraceRun() {
         switchToThread0Pending = 0;
     }
     traceRun = 1;
+    traceStepCount = 0;
     knownValues.clear();
     RunToNextChoice();
     if (memory == nullptr) return;
