@@ -30,18 +30,8 @@
 #include "program_search.h"
 #include "state_store.h"
 
-namespace {
-std::atomic<std::int64_t> allocation_count{0};
-}  // namespace
-
 // Every operator new of the program is counted, so that the replay shows what it allocates.
-void* operator new(std::size_t size) {
-    allocation_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "counted_new.h"
 
 namespace {
 
@@ -126,11 +116,11 @@ void BM_ReplayPhilosophers(benchmark::State& state) {
         for (auto _ : state) {
             I::ResetAll();
             I::StartTraceRun();
-            const std::int64_t before = allocation_count.load(std::memory_order_relaxed);
+            const std::int64_t before = count_allocations();
             const auto started = Clock::now();
             for (const auto& [thread, choice] : path.steps) I::StepThread(thread, choice);
             const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-            allocations += allocation_count.load(std::memory_order_relaxed) - before;
+            allocations += count_allocations() - before;
             state.SetIterationTime(seconds);
             replayTotal += seconds;
             if (passes++ == 0) reached = holds(target);
