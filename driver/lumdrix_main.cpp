@@ -1,8 +1,11 @@
-// Lumdrix, the exploration driver. Its options, actions and worker thread are not built yet; until
-// then it only reports that it cannot run a job.
-#include <cstdio>
+// Lumdrix, the exploration driver: runs one job against the engine and ends (lumdrix_app.h).
+#include <string>
+#include <vector>
 
-int main() {
-    std::fputs("Lumdrix: exploration jobs are not available in this build yet.\n", stderr);
-    return 1;
+#include "lumdrix_app.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CLumdrixApp app;
+    return app.InitInstance(args);
 }

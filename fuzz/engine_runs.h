@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,15 @@ inline void write_file(const std::string& path, const std::string& text) {
   std::fclose(f);
 }
 
+// The working folder, removed when the process ends.
+inline std::string& working_folder() {
+  static std::string folder;
+  return folder;
+}
+
 // A working folder of the process's own (the loads write their reports there; in memory where
-// /dev/shm exists) as the engine's, the install folder's symbol table, and small step bounds.
-// Returns the folder.
+// /dev/shm exists, removed when the process ends) as the engine's, the install folder's symbol
+// table, and small step bounds. Returns the folder.
 inline std::string prepare_engine(const char* name) {
   struct stat st {};
   std::string pattern = std::string(stat("/dev/shm", &st) == 0 ? "/dev/shm" : "/tmp") + "/qmx_fuzz_" + name + "_XXXXXX";
@@ -46,6 +53,11 @@ inline std::string prepare_engine(const char* name) {
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) fuzz_finding("no working folder", pattern);
   const std::string dir = buffer.data();
+  working_folder() = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(working_folder(), ignored);
+  });
   engine_working_dir_set(dir);
   engine_install_dir_set(QMX_INSTALL_DATA);
   I::startStepLimit = kStartSteps;

@@ -74,6 +74,10 @@ constexpr Entry kTable[] = {
     {26004, "Error: Could not generate C++ code for Code Generation Config '%ETC'."},
     {26005, "Error: Could not rebuild Code Generation Config '%ETC'."},
     {26006, "Error: Could not build Code Generation Config '%ETC'."},
+    {26011, "Error: Export scenarios to package '%ETC': not a valid path in Rhapsody."},
+    {26012, "QMX is not applicable on configuration '%ETC' because the selected compile environment is not supported.\nQMX supports MSVC 2012 or Cygwin g++ (32 bit) up to version 5.4."},
+    {26013, "Not supported language for CG component of configuration '%ETC'. QMX supports only C++."},
+    {26014, "Could not find file '%ETC' for integration with MSVC. Cannot apply QMX."},
 };
 
 constexpr bool StrictlySorted() {

@@ -14,4 +14,4 @@ qmx_test(qmx_base_util_test
   DEPS qmx_base_util)
 qmx_test(qmx_base_log_test
   SOURCES tests/message_log_test.cpp tests/accessors_test.cpp
-  DEPS qmx_base_log)
+  DEPS qmx_base_log host_model)

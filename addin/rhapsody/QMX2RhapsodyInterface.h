@@ -19,9 +19,11 @@
 // activate-act-restore sequence whole; the host serialises its own operations.
 #pragma once
 
+#include "QMXModelFacade.h"
 #include "RPInterfaces.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,12 +34,12 @@ using RPConfigurationPtr = std::shared_ptr<IRPConfiguration>;
 using RPComponentPtr = std::shared_ptr<IRPComponent>;
 using QMXConfigurationList = std::vector<RPConfigurationPtr>;
 
-class QMX2RhapsodyInterface {
+class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
     // Stores the application process-wide and creates the five caches; a null application sets
     // the failure flag and creates none (such a facade may only be destroyed).
     explicit QMX2RhapsodyInterface(RPApplicationPtr application);
-    virtual ~QMX2RhapsodyInterface();
+    ~QMX2RhapsodyInterface() override;
     QMX2RhapsodyInterface(const QMX2RhapsodyInterface&) = delete;
     QMX2RhapsodyInterface& operator=(const QMX2RhapsodyInterface&) = delete;
 
@@ -52,7 +54,7 @@ public:
     std::shared_ptr<IRPProject> GetActiveProject();
     std::string GetProjectName();      // "" without a project
     std::string GetProjectLocation();  // "" without a project
-    std::string GetProjectDirectory(); // throws without a project
+    std::string GetProjectDirectory() override;  // throws without a project
     // Version, ", build", build number; version, " , BuildNo.", build number; the build number.
     // Each throws without an application.
     std::string GetRhapsodyVersion();
@@ -76,7 +78,7 @@ public:
     std::string GetPropertyValue(RPModelElementPtr element, const std::string& key);
     std::string GetTagValue(std::shared_ptr<IRPTag> tag);
     std::string GetTagValueByName(RPModelElementPtr element, const std::string& tagName);
-    std::string GetVisibility(const RPModelElementPtr& element);
+    std::string GetVisibility(const RPModelElementPtr& element) override;
     // The attribute of the class whose mutator (property "CG.Attribute.Mutator") is named like the
     // operation; null when none.
     std::shared_ptr<IRPAttribute> GetAttributeMutatorName(RPModelElementPtr classifier,
@@ -153,7 +155,7 @@ public:
 
     // ---- Services ----
     // "clear" (exactly) clears the output window; else writes the text to that pane. True.
-    bool WriteToOutputWindow(std::string pane, std::string text);
+    bool WriteToOutputWindow(std::string pane, std::string text) override;
     // Writes the title, a row of "=" and up to 200 pieces of the file to the pane of the title.
     bool WriteFileToOutputWindow(std::string title, std::string path);
     bool SetPropertyValue(RPModelElementPtr element, const std::string& name,
@@ -170,10 +172,10 @@ public:
     bool IsUnresolvedUnit(RPModelElementPtr unit);
     std::string GetGUID(RPModelElementPtr element);
     bool HasStereotype(RPModelElementPtr element, const std::string& name);
-    bool IsActor(const RPModelElementPtr& element);
+    bool IsActor(const RPModelElementPtr& element) override;
     bool IsOwnedByObject(RPModelElementPtr element);
     bool IsPackage(RPModelElementPtr element);
-    bool IsSpecialOperation(const RPModelElementPtr& operation);
+    bool IsSpecialOperation(const RPModelElementPtr& operation) override;
     // Sets the lifeline's classifier to the target of its classifier's last replacement
     // dependency ("replacement" or "greyboxreplacement").
     void ApplyReplacementClass(std::shared_ptr<IRPClassifierRole> classifierRole);
@@ -193,10 +195,117 @@ public:
     // Removes the nine framework properties from the configuration; throws for null.
     void ResetFrameworkProperties(RPConfigurationPtr configuration);
 
+    // ---- Reference keys ----
+    // The key of an element ("Class|P::C", "Operation|P::C|f, f(int)", "State|P::C|ROOT.A", ...);
+    // "" for null or a metaclass without a key form. The context names the classifier through
+    // which an operation or event reception was reached.
+    std::string GetElementKey(RPModelElementPtr element, RPModelElementPtr context = nullptr);
+    // The element a key names; null when it names nothing.
+    RPModelElementPtr FindElementByKey(const std::string& key);
+    RPModelElementPtr FindElementByGUID(const std::string& guid);
+    // The statechart or activity holding a chart element; null when a package is reached first.
+    RPModelElementPtr GetOwningChart(RPModelElementPtr element);
+
+    // ---- Structural keys and member lists ----
+    RPModelElementPtr FindClassByPath(const std::string& path);
+    RPModelElementPtr FindUseCaseByPath(const std::string& path);
+    RPModelElementPtr FindConfigurationByName(const std::string& name);
+    RPModelElementPtr FindSequenceDiagramByPath(const std::string& path);
+    RPModelElementPtr FindOperationByKey(const std::string& path);
+    RPModelElementPtr FindEventReceptionByKey(const std::string& path);
+    RPModelElementPtr FindEventByKey(const std::string& path);
+    RPModelElementPtr FindArgumentByKey(const std::string& path);
+    // "Operation|name" or "EventReception|name": that member of the classifier, inherited ones
+    // included.
+    RPModelElementPtr FindInterfaceItemByKey(const std::string& text, RPModelElementPtr classifier);
+    RPModelElementPtr FindOperationByName(const std::string& name, RPModelElementPtr classifier);
+    RPModelElementPtr FindEventReceptionByName(const std::string& name,
+                                               RPModelElementPtr classifier);
+    QMXElementList GetProjectClasses();  // cached
+    QMXElementList GetOperations(RPModelElementPtr classifier, bool withInherited);
+    QMXElementList GetEventReceptions(RPModelElementPtr classifier, bool withInherited);
+    QMXElementList GetPackageEvents(RPModelElementPtr package, bool withNested);
+    QMXElementList GetAttributes(RPModelElementPtr classifier, bool withInherited);
+    std::string GetSignatureNoArgNames(RPModelElementPtr item);
+    std::string GetSignatureNoArgTypes(RPModelElementPtr item);
+    // "a = 1, b = 2" from the values "1|2" and the item's argument names.
+    std::string GetArgumentAssignmentText(const std::string& values, RPModelElementPtr item);
+    std::string GetReturnTypeName(RPModelElementPtr operation);
+
+    // ---- Statecharts and activities ----
+    bool HasStatechart(const RPModelElementPtr& element) override;
+    bool HasTokenOrientedActivity(const RPModelElementPtr& element) override;
+    QMXElementList GetStatechartStates(RPModelElementPtr statechart);
+    QMXElementList GetStatechartNodes(RPModelElementPtr activity);
+    QMXElementList GetStatechartTransitions(RPModelElementPtr statechart);
+    QMXElementList GetActivityTransitions(RPModelElementPtr activity);
+    std::string GetRhapsodyVersionString();  // "" when the host gives none
+
+    // ---- Applicability ----
+    // Whether test generation can use the configuration; each reason against it is logged
+    // (26012 to 26014).
+    bool CheckQMXApplicability(RPConfigurationPtr configuration);
+    bool CheckQMXApplicabilityByName(const std::string& configurationName) override;
+    // A "::"-path of C identifiers; false for "".
+    static bool IsValidPathName(const std::string& path);
+
+    // ---- Model changes ----
+    // 1 done (also nothing to delete), 0 the host refused, -1 package read-only, -2 a diagram
+    // read-only. An empty name deletes every diagram of the package tree.
+    int DeleteSequenceDiagrams(const std::string& name, const std::string& packagePath);
+    // Appends the "|"-separated file names not yet listed, each followed by ",". True.
+    bool AddConfigurationAdditionalSources(RPConfigurationPtr configuration,
+                                           const std::string& names);
+    // Whether the element (or its nearest existing enclosing element of the metaclass) is a
+    // read-only unit; else the project's read-only flag.
+    bool IsElementReadOnly(const std::string& metaClass, const std::string& path);
+    // Renames diagram N of the package to the first free N_0, N_1, ...: 1 done or nothing to do,
+    // 0 refused, -1 package read-only, -2 diagram read-only.
+    int RenameExistingSequenceDiagram(const std::string& name, const std::string& packagePath);
+
+    // ---- Key resolvers of behaviour (called by FindElementByKey) ----
+    RPModelElementPtr FindStateByKey(const std::string& path);
+    RPModelElementPtr FindTransitionByKey(const std::string& path);
+    RPModelElementPtr FindActionByKey(const std::string& path);
+    RPModelElementPtr FindADTransitionByKey(const std::string& path);
+    RPModelElementPtr FindActivityDiagramByKey(const std::string& path);
+
+    // ---- Key builders (used by GetElementKey) ----
+    std::string GetOperationKey(RPModelElementPtr operation, RPModelElementPtr context);
+    std::string GetEventReceptionKey(RPModelElementPtr reception, RPModelElementPtr context);
+    std::string GetEventKey(RPModelElementPtr event);
+    std::string GetStateKey(RPModelElementPtr state);
+    std::string GetConnectorKey(RPModelElementPtr connector);
+    std::string GetTransitionKey(RPModelElementPtr transition);
+    std::string GetActivityNodeKey(RPModelElementPtr node);
+    std::string GetActivityConnectorKey(RPModelElementPtr connector);
+    std::string GetActivityTransitionKey(RPModelElementPtr transition);
+
 private:
     struct Caches;
     class ActiveConfigurationGuard;
 
+    // Asks the active project for the element of that name or path and metaclass; throws
+    // without a project.
+    RPModelElementPtr ProjectSearch(const std::string& text, const std::string& metaClass);
+    // The member of one's own operations or receptions that the key names.
+    RPModelElementPtr FindMemberByKey(const std::string& path, bool operation);
+    QMXElementList MemberList(const RPModelElementPtr& classifier, bool withInherited,
+                              bool operations);
+    // Class, activity and chart of an "Action" or "ADTransition" key; C and A are cut from path.
+    RPModelElementPtr ResolveKeyActivity(const RPModelElementPtr& classifier, std::string& rest);
+    // The classifier of a behaviour key: the first of the metaclass words that finds C.
+    RPModelElementPtr FindKeyClassifier(const std::string& path, std::initializer_list<const char*> words);
+    struct ChartResolution;
+    bool OpenChart(const RPModelElementPtr& classifier, ChartResolution& r);
+    const QMXElementList& ChartList(ChartResolution& r);
+    std::string ConnectorLocalName(const RPModelElementPtr& connector, const ChartResolution& r);
+    std::string ActivityQualifiedName(const RPModelElementPtr& element);
+    void ActivityWalk(const RPModelElementPtr& start, std::string& classifierPath,
+                      std::string& chartName, bool& ofOperation);
+    bool PassesOwnership(const std::string& path, const std::string& owner, const char* marker,
+                         bool version4, bool dotToo);
+    bool PassesNestedChartTest(const RPModelElementPtr& element, bool state);
     QMXElementList PortList(RPModelElementPtr classifier, bool sysml);
     std::string CollectFileNames(const RPComponentPtr& component, const std::string& folder,
                                  const RPModelElementPtr& folderElement);

@@ -92,6 +92,23 @@ private:
     std::unordered_set<const void*> seen_;
 };
 
+// The interface, or the host's null-pointer error when the element does not offer it.
+template <class T, class U>
+std::shared_ptr<T> Require(const std::shared_ptr<U>& object) {
+    auto result = Query<T>(object);
+    if (!result)
+        ThrowPointer();
+    return result;
+}
+
+// A state's dotted name in its chart ("ROOT.A.B"); throws for an element that is no state.
+inline std::string NameInChart(const RPModelElementPtr& element) {
+    auto state = Require<IRPState>(element);
+    return ReadText([&](std::string* t) { return state->getFullNameInStatechart(t); });
+}
+
+inline constexpr const char* kSimulationMode = "Activity.General.SimulationMode";
+
 // Names of the log records of the facade.
 inline constexpr const char* kModule = "QMX2RhapsodyInterface";
 inline constexpr const char* kSourceFile = "QMX2RhapsodyInterface.cpp";

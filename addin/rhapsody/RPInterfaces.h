@@ -448,7 +448,8 @@ public:
     virtual RPStatus getSubStatechart(std::shared_ptr<IRPStatechart>* statechart) = 0;
     // Non-zero when the state stands for another chart.
     virtual RPStatus getStateFlag(int* flag) = 0;
-    // The states, connectors and transitions below it at every level, sub-statecharts included.
+    // The states, connectors and transitions below it at every level, sub-statecharts included;
+    // an activity diagram nested in it is listed but not entered.
     virtual RPStatus getAllContainedElements(RPCollectionPtr* elements) = 0;
 };
 

@@ -21,12 +21,12 @@ void add_pair(std::string& text, std::string_view option, std::string_view value
     add_line(text, value);
 }
 
+// False when the file cannot be created or not all of the text reached it (a full disk).
 bool write_file(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return true;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
 }
 
 }  // namespace

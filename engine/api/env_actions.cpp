@@ -1,8 +1,51 @@
-// The environment exports (not wired yet: each returns 0).
+// The environment exports: each loads the program named by the program-file option with the
+// harness program, reads the provided interface and writes its C++ environment beside the
+// program file (Interface.cpp, then Env.cpp).
 #include "action_exports.h"
 
-std::int32_t generateEnv() { return 0; }
-std::int32_t generateMacroEnv() { return 0; }
-std::int32_t generatePrefixTraceEnv() { return 0; }
-std::int32_t generatePrefixTracesEnv() { return 0; }
-std::int32_t generateTraceEnv() { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "env_cpp_writers.h"
+#include "env_interface.h"
+#include "machine_setup.h"
+#include "program_setup.h"
+#include "sarnol_options.h"
+
+namespace {
+
+using EnvWriter = void (*)(std::string prefix, const InterfaceDescription* description);
+
+// True when anaerrors.txt of the working folder holds 6 bytes or more.
+bool analysis_errors_left() {
+    std::FILE* f = std::fopen(anaerrors_path().c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size >= 6;
+}
+
+std::int32_t generate(EnvWriter write) {
+    remove_anaerrors_file();
+    reset_program();
+    const std::string program = sarnol_options.ovsFile.str();
+    OOVMSourceInfo::SOURCEFILEREADER(program);
+    OOVMSourceInfo::SOURCEFILEREADER(omvex_ovs_path());
+    OOVMSourceInfo::Link();
+    errorcontainer_dump(anaerrors_path());
+    InterfaceDescription description;
+    env_read_interface_file(sarnol_options.inputFile.str(), description);
+    write(program, &description);
+    return analysis_errors_left() ? 0 : 1;
+}
+
+}  // namespace
+
+std::int32_t generateEnv() { return generate(env_generate_env); }
+std::int32_t generateMacroEnv() { return generate(env_write_macro_env_cpp); }
+std::int32_t generatePrefixTraceEnv() { return generate(env_write_prefix_trace_env_cpp); }
+std::int32_t generatePrefixTracesEnv() { return generate(env_write_prefix_traces_env_cpp); }
+std::int32_t generateTraceEnv() { return generate(env_write_trace_env_cpp); }

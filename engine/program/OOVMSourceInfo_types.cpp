@@ -16,6 +16,10 @@ void wrong_type(const std::string& text) { errorcontainer_add("Wrong type defini
 }  // namespace
 
 OOVMSourceType* OOVMSourceInfo::RegisterType(std::unique_ptr<OOVMSourceType> type) {
+    // Making a type can size a class that makes the same type on the way (an array of references
+    // to a class whose members hold that array): the record made first stays, since other types
+    // point to it already, and the later one is dropped.
+    if (const auto it = typeMap.find(type->name); it != typeMap.end()) return it->second.get();
     OOVMSourceType* record = type.get();
     const std::string name = record->name;
     typeMap[name] = std::move(type);

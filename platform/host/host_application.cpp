@@ -250,6 +250,21 @@ HostElementPtr HostModel::find(const std::string& fullPath, const std::string& m
     return nullptr;
 }
 
+HostElementPtr HostModel::findConfiguration(const std::string& text) const {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    if (auto found = find(text, "Configuration"))
+        return found;
+    if (!project_)
+        return nullptr;
+    const HostIndex& index = indexOf(*shared_, *project_);
+    auto named = index.byName.find(text);
+    if (named != index.byName.end())
+        for (HostElement* e : named->second)
+            if (e->metaClass() == "Configuration")
+                return e->shared_from_this();
+    return nullptr;
+}
+
 HostElementPtr HostModel::add(const HostElementPtr& owner, const std::string& metaClass,
                               const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);

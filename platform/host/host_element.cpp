@@ -214,8 +214,14 @@ void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm
 }
 
 std::string HostElement::freshGuid() const {
-    // The marker keeps these apart from the GUIDs derived when a file is loaded.
-    return makeGuid(metaClass_, fullPath() + "\n+", shared_->nextGuidSalt++);
+    // The marker keeps these apart from the GUIDs derived when a file is loaded; the salt starts
+    // again in every session, so a GUID already given is skipped.
+    std::string path = fullPath() + "\n+";
+    std::string guid;
+    do
+        guid = makeGuid(metaClass_, path, shared_->nextGuidSalt++);
+    while (shared_->guids.count(guid));
+    return guid;
 }
 
 void HostElement::collectDescendants(std::vector<HostElementPtr>& out) const {

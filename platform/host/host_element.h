@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct HostShared {
     std::string modelFolder;  // the folder of the model file, the project's folder by default
     std::vector<std::pair<std::string, std::string>> output;  // (pane, text) written so far
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
+    // Every GUID given to an element of this model, deleted ones included, so that a GUID made
+    // at run time never repeats one read from the file.
+    std::unordered_set<std::string> guids;
     unsigned structure = 0;     // counts changes of names, owners, GUIDs and chart paths
     HostIndex index;
 };
@@ -113,6 +117,7 @@ public:
     const std::string& guid() const { return guid_; }
     void setGuid(std::string guid) {
         guid_ = std::move(guid);
+        shared_->guids.insert(guid_);
         ++shared_->structure;
     }
     HostElementPtr owner() const { return owner_.lock(); }

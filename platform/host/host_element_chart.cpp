@@ -74,12 +74,19 @@ RPStatus HostElement::getStateFlag(int* flag) {
 
 RPStatus HostElement::getAllContainedElements(RPCollectionPtr* elements) {
     HOST_ENTER("getAllContainedElements", elements);
-    std::vector<HostElementPtr> all, items;
-    collectDescendants(all);
-    for (const auto& e : all)
-        if (isChartNode(e->metaClass()) || isConnector(e->metaClass()) ||
-            isTransition(e->metaClass()) || isChart(e->metaClass()))
-            items.push_back(e);
+    // Every level, sub-statecharts included; an activity diagram nested in an activity is listed
+    // but not entered (its elements are its own).
+    std::vector<HostElementPtr> items;
+    auto visit = [&](auto&& self, const HostElement& at) -> void {
+        for (const auto& e : at.children()) {
+            const std::string& m = e->metaClass();
+            if (isChartNode(m) || isConnector(m) || isTransition(m) || isChart(m))
+                items.push_back(e);
+            if (m != "ActivityDiagram")
+                self(self, *e);
+        }
+    };
+    visit(visit, *this);
     *elements = makeCollection(shared_, items);
     return RP_S_OK;
 }

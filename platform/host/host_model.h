@@ -49,6 +49,8 @@ public:
         auto e = find(fullPath, metaClass);
         return e ? RPQuery<T>(e->as<IRPUnknown>()) : nullptr;
     }
+    // A configuration by full path name, else the first of that bare name in document order.
+    HostElementPtr findConfiguration(const std::string& text) const;
     // Adds an element below the owner (the project when null), with a GUID of its own.
     HostElementPtr add(const HostElementPtr& owner, const std::string& metaClass,
                        const std::string& name);

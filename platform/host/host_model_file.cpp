@@ -10,7 +10,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -383,16 +385,8 @@ private:
 
     // A configuration by full path name, else by its bare name (the first in document order).
     HostElementPtr configurationNamed(const std::string& text, int line) {
-        auto found = paths_.find(text);
-        if (found != paths_.end())
-            for (const auto& e : found->second)
-                if (e->metaClass() == "Configuration")
-                    return e;
-        std::vector<HostElementPtr> all;
-        model_->project_->collectDescendants(all);
-        for (const auto& e : all)
-            if (e->metaClass() == "Configuration" && e->name() == text)
-                return e;
+        if (auto found = model_->findConfiguration(text))
+            return found;
         fail(line, "reference '" + text + "' names nothing");
     }
 
@@ -536,12 +530,17 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
         return nullptr;
     }
     std::fclose(probe);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error)
+            *error = path + ": cannot be read (a folder)";
+        return nullptr;
+    }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
-    std::error_code ignored;
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
     return readDocument(context, document, path, folder, error);
 }
@@ -674,13 +673,35 @@ std::string HostModel::text() const {
 }
 
 bool HostModel::save(const std::string& path, std::string* error) const {
-    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
-    xmlDocPtr document = buildDocument(*shared_, project_);
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    int written = xmlSaveFormatFileEnc(temporary.c_str(), document, "UTF-8", 1);
-    xmlFreeDoc(document);
+    std::string document = text();
+    // XML cannot hold the control characters other than tab, line feed and carriage return (the
+    // writer escapes those three in attribute values, so any raw one is layout). A model text
+    // holding one would be written as a file that no reader accepts: refuse, keep the old file.
+    int line = 1;
+    for (unsigned char c : document) {
+        if (c == '\n')
+            ++line;
+        else if (c < 0x20 && c != '\t' && c != '\r') {
+            if (error)
+                *error = path + ": cannot be written: line " + std::to_string(line) +
+                         " would hold a control character that XML cannot hold";
+            return false;
+        }
+    }
+    static std::atomic<unsigned> saves{0};
+    std::string temporary =
+        path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(saves++);
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(document.data(), static_cast<std::streamsize>(document.size()));
+            out.close();
+            written = !out.fail();
+        }
+    }
     std::error_code failure;
-    if (written < 0 || (std::filesystem::rename(temporary, path, failure), failure)) {
+    if (!written || (std::filesystem::rename(temporary, path, failure), failure)) {
         std::remove(temporary.c_str());
         if (error)
             *error = path + ": cannot be written";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -180,33 +181,47 @@ public:
         return RP_E_NOINTERFACE;
     }
     RPStatus activeProject(std::shared_ptr<IRPProject>* project) override {
-        return current->activeProject(project);
+        return get()->activeProject(project);
     }
-    RPStatus version(std::string* text) override { return current->version(text); }
-    RPStatus buildNo(std::string* text) override { return current->buildNo(text); }
-    RPStatus generate() override { return current->generate(); }
-    RPStatus regenerate() override { return current->regenerate(); }
-    RPStatus make() override { return current->make(); }
-    RPStatus setComponent(const std::string& path) override { return current->setComponent(path); }
+    RPStatus version(std::string* text) override { return get()->version(text); }
+    RPStatus buildNo(std::string* text) override { return get()->buildNo(text); }
+    RPStatus generate() override { return get()->generate(); }
+    RPStatus regenerate() override { return get()->regenerate(); }
+    RPStatus make() override { return get()->make(); }
+    RPStatus setComponent(const std::string& path) override { return get()->setComponent(path); }
     RPStatus setConfiguration(const std::string& name) override {
-        return current->setConfiguration(name);
+        return get()->setConfiguration(name);
     }
     RPStatus getSelectedElement(RPModelElementPtr* element) override {
-        return current->getSelectedElement(element);
+        return get()->getSelectedElement(element);
     }
     RPStatus highLightElement(const RPModelElementPtr& element) override {
-        return current->highLightElement(element);
+        return get()->highLightElement(element);
     }
-    RPStatus getOMROOT(std::string* folder) override { return current->getOMROOT(folder); }
+    RPStatus getOMROOT(std::string* folder) override { return get()->getOMROOT(folder); }
     RPStatus writeToOutputWindow(const std::string& pane, const std::string& text) override {
-        return current->writeToOutputWindow(pane, text);
+        return get()->writeToOutputWindow(pane, text);
     }
     RPStatus clearOutputWindow(const std::string& pane) override {
-        return current->clearOutputWindow(pane);
+        return get()->clearOutputWindow(pane);
+    }
+
+    // The model's application the calls go to; the plug-in's threads may call while "load"
+    // swaps it.
+    void set(RPApplicationPtr application) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_ = std::move(application);
+    }
+    RPApplicationPtr get() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return current_;
     }
 
     std::weak_ptr<ToolApplication> self;
-    RPApplicationPtr current;
+
+private:
+    mutable std::mutex mutex_;
+    RPApplicationPtr current_;
 };
 
 // ---- The tool -----------------------------------------------------------------------------------
@@ -230,7 +245,7 @@ public:
             retired_.push_back(model_);  // the add-in may still hold its elements
         model_ = model;
         modelPath_ = path;
-        application_->current = model_->application();
+        application_->set(model_->application());
         return true;
     }
 
@@ -307,7 +322,7 @@ public:
             std::string path;
             if (!toAnsi(c.first, &path))
                 return textFails(c.first);
-            auto element = c.word == "select" ? model_->find(path) : configuration(path);
+            auto element = c.word == "select" ? model_->find(path) : model_->findConfiguration(path);
             if (!element) {
                 report(modelPath_ + ": " + c.word + ": no " +
                        (c.word == "select" ? "element '" : "configuration '") + c.first + "'");
@@ -371,19 +386,6 @@ private:
     int textFails(const std::string& text) {
         report(modelPath_ + ": text '" + text + "' cannot be held by the code page");
         return kExitPlugin;
-    }
-
-    // A configuration by full path name, else by its bare name.
-    qmxhost::HostElementPtr configuration(const std::string& name) {
-        if (auto found = model_->find(name, "Configuration"))
-            return found;
-        std::vector<qmxhost::HostElementPtr> all;
-        std::lock_guard<std::recursive_mutex> lock(model_->mutex());
-        model_->projectElement()->collectDescendants(all);
-        for (const auto& e : all)
-            if (e->metaClass() == "Configuration" && e->name() == name)
-                return e;
-        return nullptr;
     }
 
     int helper(const Command& c) {

@@ -87,7 +87,7 @@ class CheckLayersTest(unittest.TestCase):
         # A model-checking folder sits beside envgen: it may use the program model, not envgen
         # nor the interpreter.
         mc = os.path.join(self.engine, "mc")
-        os.makedirs(mc)
+        os.makedirs(mc, exist_ok=True)
         with open(os.path.join(mc, "mc_search.cpp"), "w") as f:
             f.write(f'#include "{header_of(self.engine, "program")}"\n')
         self.assertEqual(run_check(self.engine)[0], 0)

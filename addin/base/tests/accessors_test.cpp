@@ -1,6 +1,7 @@
 #include "QMXAccessors.h"
 
 #include "QMXMessageLog.h"
+#include "host_model.h"
 #include "win_path.h"
 #include "win_system.h"
 
@@ -10,9 +11,12 @@
 #include <map>
 #include <unistd.h>
 
-// The tests' stand-in for a model element.
-class IRPModelElement {
-public:
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the fake facade answers for an element, by the element's name.
+struct ElementFacts {
     bool actor = false;
     bool tokenActivity = false;
     bool statechart = false;
@@ -20,15 +24,12 @@ public:
     std::string visibility;
 };
 
-namespace {
-
-namespace fs = std::filesystem;
-
 class FakeFacade : public QMXModelFacade {
 public:
     std::string directory;
     std::vector<std::pair<std::string, std::string>> written;
     std::map<std::string, bool> configurations;
+    std::map<std::string, ElementFacts> facts;
 
     std::string GetProjectDirectory() override { return directory; }
     bool WriteToOutputWindow(std::string pane, std::string text) override {
@@ -39,11 +40,20 @@ public:
         auto it = configurations.find(name);
         return it != configurations.end() && it->second;
     }
-    bool IsActor(const RPModelElementPtr& e) override { return e && e->actor; }
-    bool HasTokenOrientedActivity(const RPModelElementPtr& e) override { return e && e->tokenActivity; }
-    bool HasStatechart(const RPModelElementPtr& e) override { return e && e->statechart; }
-    std::string GetVisibility(const RPModelElementPtr& e) override { return e ? e->visibility : ""; }
-    bool IsSpecialOperation(const RPModelElementPtr& e) override { return e && e->marked; }
+    bool IsActor(const RPModelElementPtr& e) override { return of(e).actor; }
+    bool HasTokenOrientedActivity(const RPModelElementPtr& e) override { return of(e).tokenActivity; }
+    bool HasStatechart(const RPModelElementPtr& e) override { return of(e).statechart; }
+    std::string GetVisibility(const RPModelElementPtr& e) override { return of(e).visibility; }
+    bool IsSpecialOperation(const RPModelElementPtr& e) override { return of(e).marked; }
+
+private:
+    ElementFacts of(const RPModelElementPtr& e) {
+        std::string name;
+        if (!e || RPFailed(e->getName(&name)))
+            return {};
+        auto it = facts.find(name);
+        return it == facts.end() ? ElementFacts{} : it->second;
+    }
 };
 
 class Accessors : public ::testing::Test {
@@ -137,18 +147,19 @@ TEST(SystemNames, WindowsVersionTable) {
 }
 
 TEST_F(Accessors, CppEntityImageIndex) {
-    auto element = [](auto setup) {
-        auto e = std::make_shared<IRPModelElement>();
-        setup(*e);
-        return e;
+    // Elements of a small host model; the fake facade answers for them by name.
+    auto model = qmxhost::HostModel::create("P");
+    auto element = [&](const std::string& name, ElementFacts facts) {
+        facade_.facts[name] = std::move(facts);
+        return model->add(nullptr, "Class", name)->as<IRPModelElement>();
     };
-    auto actor = element([](IRPModelElement& e) { e.actor = true; e.statechart = true; });
-    auto both = element([](IRPModelElement& e) { e.tokenActivity = true; e.statechart = true; });
-    auto chart = element([](IRPModelElement& e) { e.statechart = true; });
-    auto plain = element([](IRPModelElement&) {});
-    auto marked = element([](IRPModelElement& e) { e.marked = true; });
-    auto privateAttr = element([](IRPModelElement& e) { e.visibility = "private"; });
-    auto protectedAttr = element([](IRPModelElement& e) { e.visibility = "Protected"; });
+    auto actor = element("actor", {.actor = true, .statechart = true});
+    auto both = element("both", {.tokenActivity = true, .statechart = true});
+    auto chart = element("chart", {.statechart = true});
+    auto plain = element("plain", {});
+    auto marked = element("marked", {.marked = true});
+    auto privateAttr = element("privateAttr", {.visibility = "private"});
+    auto protectedAttr = element("protectedAttr", {.visibility = "Protected"});
 
     struct Case {
         const char* what;

@@ -98,6 +98,18 @@ TEST_F(CompilerRunTest, FailureResults) {
     EXPECT_EQ(sarnol_options.ovsFile.str(), "old.ovs");
     EXPECT_TRUE(recorder.starts.empty());
 
+    // compopt.txt is created but cannot be written whole (a full disk): the same as not created,
+    // rather than a compiler run over a cut options file.
+    if (fs::exists("/dev/full")) {
+        fs::create_directory(Path("full"));
+        fs::create_symlink("/dev/full", Path("full/compopt.txt"));
+        setWorkingDir(Path("full").c_str());
+        EXPECT_EQ(Generate(), 0);
+        EXPECT_EQ(sarnol_options.ovsFile.str(), "old.ovs");
+        EXPECT_TRUE(recorder.starts.empty());
+        EXPECT_FALSE(fs::exists(Path("full/compcall.txt")));
+    }
+
     // The compiler cannot be started: both files written, the program file kept.
     setWorkingDir(dir_.c_str());
     recorder.failStart = true;

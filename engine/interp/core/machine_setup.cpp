@@ -8,6 +8,8 @@
 #include <shared_mutex>
 
 #include "OOVMSourceInfo.h"
+#include "callgraph_report.h"
+#include "cg_program_writer.h"
 #include "engine_errors.h"
 #include "machine_layout.h"
 #include "machine_state.h"
@@ -217,7 +219,7 @@ void OOVMSourceInfo::SetupOOVM() {
 
     if (sarnol_options.checkCode != 0) {
         CheckConsistency();
-        log_message("callgraph.txt is not written: the call-graph writer is not built yet");
+        callgraph_write_files(qmxwin::path_join(engine_working_dir(), "callgraph.txt"));
     }
 
     // The listing.
@@ -240,6 +242,14 @@ void OOVMSourceInfo::SetupOOVM() {
             }
         }
         std::fclose(out);
+    }
+
+    if (sarnol_options.genAbs != 0) {
+        const std::string failure = cg_generate_program(engine_working_dir());
+        if (!failure.empty()) {
+            fail_load(failure);
+            return;
+        }
     }
 
     // The model checker does not exist yet: the load fails instead of ending the process.

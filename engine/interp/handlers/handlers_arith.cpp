@@ -79,7 +79,7 @@ template <std::int32_t Op>
 StepEnd HandleBinary(OOVMInstruction in, StepVariant variant) {
     const std::int32_t top = I::sp;
     // Both operands lie in the stack (the result goes to the lower one).
-    if (!interp::in_stack(top - 1)) return interp::stack_underflow();
+    if (!interp::stack_holds(2)) return interp::stack_underflow();
     interp::announce(top);
     interp::announce(top - 1);
     SmiExpr* const eb = I::flags[top];

@@ -82,7 +82,7 @@ StepEnd HandleCondition(OOVMInstruction in, StepVariant variant) {
     constexpr bool always = announces_always(Op);
     const std::int32_t top = I::sp;
     // A comparison's result goes to the lower operand, which lies in the stack.
-    if (!unary && !interp::in_stack(top - 1)) return interp::stack_underflow();
+    if (!unary && !interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t announceStack = always ? 1 : I::trackStackWrites;
     interp::announce_if(announceStack, top);
     if (!unary) interp::announce_if(announceStack, top - 1);

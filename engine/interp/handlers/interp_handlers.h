@@ -190,16 +190,26 @@ inline bool in_stack(std::int32_t a) {
     return static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(I::stackFloor) < I::stackWords;
 }
 
-// Whether n >= 1 more words fit on the running thread's stack (sp + 1 .. sp + n inside it).
-inline bool stack_has_room(std::int32_t n) {
-    const std::int64_t top = std::int64_t{I::sp} + n;
-    return std::int64_t{I::sp} + 1 >= I::stackFloor && top < std::int64_t{I::stackFloor} + I::stackWords;
+// Whether the word n places from sp lies in the running thread's stack (the sum taken without
+// overflow).
+inline bool in_stack_from_sp(std::int64_t n) {
+    const std::int64_t a = std::int64_t{I::sp} + n;
+    return a >= I::stackFloor && a < std::int64_t{I::stackFloor} + I::stackWords;
 }
 
-// Whether the top n >= 1 words (sp - n + 1 .. sp) lie in the running thread's stack.
+// Whether n >= 1 more words fit on the running thread's stack (sp + 1 .. sp + n inside it). For
+// the one word of most pushes a single compare.
+inline bool stack_has_room(std::int32_t n) {
+    if (n == 1) return in_stack(static_cast<std::int32_t>(static_cast<std::uint32_t>(I::sp) + 1u));
+    return in_stack_from_sp(1) && in_stack_from_sp(n);
+}
+
+// Whether the top n >= 1 words (sp - n + 1 .. sp) lie in the running thread's stack. For one or
+// two words a single compare of the lowest: sp lies at most one word past the stack, which the
+// clamp of the bounds keeps inside memory.
 inline bool stack_holds(std::int32_t n) {
-    const std::int64_t bottom = std::int64_t{I::sp} - n + 1;
-    return bottom >= I::stackFloor && std::int64_t{I::sp} < std::int64_t{I::stackFloor} + I::stackWords;
+    if (n <= 2) return in_stack(static_cast<std::int32_t>(static_cast<std::uint32_t>(I::sp) + 1u - static_cast<std::uint32_t>(n)));
+    return in_stack(I::sp) && in_stack_from_sp(1 - std::int64_t{n});
 }
 
 // The errors of a push past the end and of a pop below the start of the running thread's stack:

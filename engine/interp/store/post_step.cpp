@@ -72,6 +72,10 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
         I::ExecuteStep(instruction, StepVariant::Thread);
         return;
     }
+    if (!interp::in_stack(top)) {
+        interp::stack_underflow();
+        return;
+    }
     I::EnsureConstantNodes();
     SmiExpr* violated = smi_expr_new_binary(SMI_EXPR_EQU, c, I::zeroNode);
     I::CollectIdentifiers(violated);
@@ -86,7 +90,7 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
     I::ConjoinPathCondition(holds);
     I::AddNegativeCondition(violated);
     interp::clear_flag(top);
-    interp::pop_word(false, 1);
+    interp::pop_word_unchecked(false, 1);
     interp::complete();
 }
 
@@ -136,7 +140,7 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     // The truth word says what the path condition says: true only for the outcome 1.
     const std::int32_t truth = outcome == 1 ? 1 : 0;
     const bool twoOperands = !is_single_operand(op);
-    if (twoOperands && !interp::in_stack(sp - 1)) {
+    if (twoOperands && !interp::stack_holds(2)) {
         interp::stack_underflow();
         return;
     }

@@ -147,6 +147,27 @@ void walk_places_post_order(SmiExpr** place, Visit visit) {
   }
 }
 
+/* Calls visit(place) for the place of every operand of the junctions (AND, OR) of the tree at
+ * root that is no junction itself, left operand first, with an explicit stack; a tree that is no
+ * junction is its own operand. */
+template <typename Visit>
+void walk_junction_operands(SmiExpr** root, Visit visit) {
+  std::vector<SmiExpr**> todo{root};
+  while (!todo.empty()) {
+    SmiExpr** place = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *place;
+    if (e == nullptr) continue;
+    const int t = smi_expr_type_get(e);
+    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
+      todo.push_back(&e->right);
+      todo.push_back(&e->left);
+      continue;
+    }
+    visit(place);
+  }
+}
+
 }  // namespace linsolve_detail
 
 #endif

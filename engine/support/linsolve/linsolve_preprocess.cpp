@@ -445,22 +445,11 @@ void rewrite_nested(SmiExpr** place, SmiExpr** side, Rewriter rewrite) {
 // "R and S" would be negated and S could be broken) has its side conditions joined at the
 // nearest such place above it: not (R) and S.
 void rewrite_relations(SmiExpr** root, Rewriter rewrite) {
-  // The junctions are walked with an explicit stack, left operand first; an if-then-else's
-  // branches by a call of their own (as deep as if-then-elses nest).
-  std::vector<SmiExpr**> todo{root};
-  while (!todo.empty()) {
-    SmiExpr** place = todo.back();
-    todo.pop_back();
+  // An if-then-else's branches by a call of their own (as deep as if-then-elses nest).
+  walk_junction_operands(root, [rewrite](SmiExpr** place) {
     SmiExpr* e = *place;
-    if (e == nullptr) continue;
-    int t = smi_expr_type_get(e);
-    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
-      todo.push_back(&e->right);
-      todo.push_back(&e->left);
-      continue;
-    }
     SmiExpr* side = nullptr;
-    if (t == SMI_EXPR_ITE) {
+    if (smi_expr_type_get(e) == SMI_EXPR_ITE) {
       rewrite_nested(&e->left, &side, rewrite);
       rewrite_relations(&e->middle, rewrite);
       rewrite_relations(&e->right, rewrite);
@@ -468,7 +457,7 @@ void rewrite_relations(SmiExpr** root, Rewriter rewrite) {
       rewrite_nested(place, &side, rewrite);
     }
     if (side != nullptr) *place = and_of(*place, side);
-  }
+  });
 }
 
 /* ---- Step 5: abs, max and min become if-then-else ---- */
@@ -564,26 +553,16 @@ SmiExpr* truth_variable(SmiExpr* x, bool negated) {
 }
 
 void truth_variables(SmiExpr** root) {
-  std::vector<SmiExpr**> todo{root};
-  while (!todo.empty()) {
-    SmiExpr** place = todo.back();
-    todo.pop_back();
+  walk_junction_operands(root, [](SmiExpr** place) {
     SmiExpr* e = *place;
-    if (e == nullptr) continue;
-    int t = smi_expr_type_get(e);
-    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
-      todo.push_back(&e->right);
-      todo.push_back(&e->left);
-      continue;
-    }
     SmiExpr* replacement = nullptr;
     if (is_identifier(e)) {
       replacement = truth_variable(e, false);
-    } else if (t == SMI_EXPR_NOT && e->left != nullptr && is_identifier(e->left)) {
+    } else if (smi_expr_type_get(e) == SMI_EXPR_NOT && e->left != nullptr && is_identifier(e->left)) {
       replacement = truth_variable(e->left, true);
     }
     if (replacement != nullptr) replace_by(place, replacement);
-  }
+  });
 }
 
 /* ---- Step 10: a /= b becomes (a < b) or (a > b) ---- */
@@ -618,17 +597,9 @@ SmiExpr* normal_form(const SmiExpr* relation, linsolve_vartab* table) {
 }
 
 void normalize_relations(SmiExpr** root, linsolve_vartab* table) {
-  std::vector<SmiExpr**> todo{root};
-  while (!todo.empty()) {
-    SmiExpr** place = todo.back();
-    todo.pop_back();
+  walk_junction_operands(root, [table](SmiExpr** place) {
     SmiExpr* e = *place;
     switch (smi_expr_type_get(e)) {
-      case SMI_EXPR_AND:
-      case SMI_EXPR_OR:
-        todo.push_back(&e->right);
-        todo.push_back(&e->left);
-        break;
       case SMI_EXPR_EQU:
       case SMI_EXPR_LES:
       case SMI_EXPR_LEQ:
@@ -643,7 +614,7 @@ void normalize_relations(SmiExpr** root, linsolve_vartab* table) {
         // it is: the case that holds it does not read as linear and the solve gives up (-1).
         break;
     }
-  }
+  });
 }
 
 }  // namespace

@@ -119,4 +119,12 @@ void split_qualified_name(std::string_view name, std::string& scope, std::string
     scope.assign(name.substr(0, last_sep));
 }
 
-void log_message(std::string_view) {}
+namespace {
+LogMessageHook log_hook = nullptr;
+}  // namespace
+
+void log_message(std::string_view text) {
+    if (log_hook != nullptr) log_hook(text);
+}
+
+void log_message_hook_set(LogMessageHook hook) { log_hook = hook; }

@@ -97,5 +97,8 @@ std::string interface_ovs_path(std::string_view prefix);
 // brackets does (ns::C<A::B>::f gives ns::C<A::B> and f).
 void split_qualified_name(std::string_view name, std::string& scope, std::string& member);
 
-// The engine's logging hook: accepts a progress text and discards it.
+// The engine's message log: hands a progress or warning text to the installed hook, and discards
+// it while none is installed.
 void log_message(std::string_view text);
+using LogMessageHook = void (*)(std::string_view text);
+void log_message_hook_set(LogMessageHook hook);

@@ -75,6 +75,9 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
     std::string error;
     EXPECT_FALSE(HostModel::load("/nonexistent/m.hostmodel.xml", &error));
     EXPECT_EQ(error, "/nonexistent/m.hostmodel.xml: cannot be read");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_FALSE(HostModel::load(folder, &error));
+    EXPECT_EQ(error, folder + ": cannot be read (a folder)");
 }
 
 TEST(HostFile, OutsideEntitiesAreNotExpanded) {
@@ -237,6 +240,27 @@ TEST(HostFile, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(HostFile, TextsXmlCannotHoldAreNotWritten) {
+    TempFolder folder;
+    auto model = HostModel::create("P");
+    auto description = model->add(nullptr, "Class", "C")->as<IRPModelElement>();
+    const std::string target = (folder.path / "m.hostmodel.xml").string();
+    // Tabs and line breaks are kept.
+    ASSERT_EQ(description->setDescription("a\nb\tc\r."), RP_S_OK);
+    std::string error;
+    ASSERT_TRUE(model->save(target, &error)) << error;
+    auto again = HostModel::load(target, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->find("C")->attribute("description"), "a\nb\tc\r.");
+    // Another control character: the save is refused and the old file kept.
+    const std::string before = readFile(target);
+    ASSERT_EQ(description->setDescription("a\x01"), RP_S_OK);
+    EXPECT_FALSE(model->save(target, &error));
+    EXPECT_EQ(error, target + ": cannot be written: line 5 would hold a control character that "
+                              "XML cannot hold");
+    EXPECT_EQ(readFile(target), before);
 }
 
 TEST(HostFile, ModelsBuiltInCode) {

@@ -612,6 +612,15 @@ TEST_F(HostModelTest, AddedElementsGetUniqueGuids) {
     second->getGUID(&b);
     EXPECT_NE(a, b);
     EXPECT_EQ(motor->addNewAggr("NoSuchKind", "y", &first), RP_E_FAIL);
+    // Elements added in a later session, after the model was written and read, get GUIDs of their
+    // own too, and the model reads back.
+    std::string error;
+    auto later = HostModel::loadText(model->text(), "m", &error);
+    ASSERT_TRUE(later) << error;
+    auto laterMotor = later->find("Drive::Motor")->as<IRPModelElement>();
+    ASSERT_EQ(laterMotor->addNewAggr("Attribute", "x", &first), RP_S_OK);
+    ASSERT_EQ(laterMotor->addNewAggr("Attribute", "x", &second), RP_S_OK);
+    EXPECT_TRUE(HostModel::loadText(later->text(), "m", &error)) << error;
     std::string identification;
     RPQuery<IRPUnit>(motor)->getUnitIdentification(&identification);
     motor->getGUID(&a);

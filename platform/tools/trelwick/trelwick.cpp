@@ -101,11 +101,13 @@ public:
 
     int run() {
         if (!o_.haveOutput || o_.output.empty()) return fail("no --ovs_output");
-        if (!o_.haveInput || o_.input.empty()) return fail("no input file");
+        const bool haveInput = o_.haveInput && !o_.input.empty();
         const std::string prepared = o_.input + ".ovs";
-        if (o_.output == o_.input || o_.output == prepared)
+        if (haveInput && (o_.output == o_.input || o_.output == prepared))
             return fail("output " + o_.output + " is the input or its prepared program");
+        // Before any other check: a failed run never leaves an older program behind.
         std::remove(o_.output.c_str());
+        if (!haveInput) return fail("no input file");
         for (const std::string* name : {&o_.errors, &o_.warnings}) {
             if (name->empty()) continue;
             if (std::FILE* f = std::fopen(name->c_str(), "wb")) std::fclose(f);

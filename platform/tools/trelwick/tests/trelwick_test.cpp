@@ -103,7 +103,9 @@ TEST_F(TrelwickTest, AFailureLeavesNoProgramAndNamesItsCauseInTheErrorFile) {
     const Case cases[] = {
         {"no output named", {"--ovs_errors", errs, "@/Model.cpp"}, true, "Trelwick: no --ovs_output\n", true},
         {"no input named", {"--ovs_errors", errs, "--ovs_output", "@/Model.ovs"}, true, "Trelwick: no input file\n",
-         true},
+         false},
+        {"empty input line", {"--ovs_errors", errs, "", "--ovs_output", "@/Model.ovs"}, true,
+         "Trelwick: no input file\n", false},
         {"output is the input", {"--ovs_errors", errs, "@/Model.ovs", "--ovs_output", "@/Model.ovs"}, true,
          "Trelwick: output @/Model.ovs is the input or its prepared program\n", true},
         {"output is the prepared program", {"--ovs_errors", errs, "@/Model.cpp", "--ovs_output", "@/Model.cpp.ovs"},

@@ -1,0 +1,365 @@
+#include "lumdrix_dialog.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <unistd.h>
+
+#include "win_clock.h"
+#include "win_file.h"
+#include "win_memory.h"
+#include "win_path.h"
+
+namespace {
+
+// How long the loop sleeps at most before it looks at the posted commands again.
+constexpr std::int64_t kLoopSliceMs = 10;
+
+volatile std::sig_atomic_t g_interrupts = 0;
+struct sigaction g_previous_sigint;
+bool g_sigint_installed = false;
+
+extern "C" void on_sigint(int) {
+    g_interrupts = g_interrupts + 1;
+    if (g_interrupts >= 2) _exit(130);
+}
+
+void install_sigint() {
+    g_interrupts = 0;
+    struct sigaction action {};
+    action.sa_handler = on_sigint;
+    sigemptyset(&action.sa_mask);
+    g_sigint_installed = sigaction(SIGINT, &action, &g_previous_sigint) == 0;
+}
+
+void restore_sigint() {
+    if (g_sigint_installed) sigaction(SIGINT, &g_previous_sigint, nullptr);
+    g_sigint_installed = false;
+}
+
+std::uint32_t memory_units() {
+    const std::uint64_t units = qmxwin::memory_available_bytes() / 1000000u;
+    return units > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(units);
+}
+
+}  // namespace
+
+int lumdrix_interrupt_count() { return g_interrupts; }
+void lumdrix_simulate_interrupt() { g_interrupts = g_interrupts + 1; }
+
+CLumdrixDlg::CLumdrixDlg(const DriverOptions& options, SarnolEngine& engine, std::FILE* out, std::FILE* err)
+    : options_(options), engine_(engine), out_(out), err_(err) {}
+
+CLumdrixDlg::~CLumdrixDlg() {
+    if (worker_.joinable()) worker_.join();
+}
+
+int CLumdrixDlg::DoModal() {
+    if (!OnInitDialog()) return exitStatus_;
+    while (!ended_) {
+        int command = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!commands_.empty()) {
+                command = commands_.front();
+                commands_.pop_front();
+            }
+        }
+        if (command != 0) {
+            OnCommand(command);
+            continue;
+        }
+        if (searchStarted_) handle_interrupt();
+        const std::int64_t now = qmxwin::clock_now_ms();
+        int next = 0;
+        std::int64_t due = INT64_MAX;
+        for (const auto& [id, timer] : timers_) {
+            if (timer.due < due) {
+                due = timer.due;
+                next = id;
+            }
+        }
+        if (next != 0 && due <= now) {
+            Timer& timer = timers_[next];
+            timer.due = due + timer.interval > now ? due + timer.interval : now + timer.interval;
+            OnTimer(next);
+            continue;
+        }
+        qmxwin::clock_sleep_ms(next != 0 ? std::min(due - now, kLoopSliceMs) : kLoopSliceMs);
+    }
+    timers_.clear();
+    if (worker_.joinable()) worker_.join();
+    if (searchStarted_) {
+        restore_sigint();
+        const std::int32_t states = engine_.call("getNumReachedStates");
+        const std::int32_t goals = engine_.call("getNumSolvedTestGoals");
+        const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
+        const double seconds = static_cast<double>(qmxwin::clock_now_ms() - searchStartMs_) / 1000.0;
+        std::fprintf(out_, "Lumdrix: sse done (%s): %d states, %d goals solved, depth %d, %.1f s\n",
+                     stopReason_.c_str(), states, goals, depth, seconds);
+        std::fflush(out_);
+    }
+    return exitStatus_;
+}
+
+void CLumdrixDlg::fail(int status, const std::string& message) {
+    exitStatus_ = status;
+    std::fprintf(err_, "Lumdrix: %s\n", message.c_str());
+    std::fflush(err_);
+}
+
+bool CLumdrixDlg::OnInitDialog() {
+    watchdog_.memoryAtStart = memory_units();
+    watchdog_.memoryNow = watchdog_.memoryAtStart;
+    const std::string path = SarnolEngine::path_in(options_.installDir);
+    std::string error;
+    std::string message;
+    if (!engine_.load(path, error)) {
+        message = "cannot load the engine " + path + ": " + error;
+    } else {
+        const std::string missing = engine_.bind(engine_needed_functions(options_));
+        if (!missing.empty()) message = "engine function " + missing + " not found in " + path;
+    }
+    if (!message.empty()) {
+        if (std::FILE* f = qmxwin::file_open("err.txt", "w")) {
+            std::fprintf(f, "%s\n", message.c_str());
+            std::fclose(f);
+        }
+        fail(kExitEngine, message);
+        return false;
+    }
+    engine_.bind_optional("get_currentsourceline");
+    engine_transfer_options(engine_, options_);
+    SetTimer(kStartTimer, kStartDelayMs);
+    return true;
+}
+
+void CLumdrixDlg::PostCommand(int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commands_.push_back(id);
+}
+
+void CLumdrixDlg::SetTimer(int id, std::int64_t interval_ms) {
+    timers_[id] = Timer{interval_ms, qmxwin::clock_now_ms() + interval_ms};
+}
+
+void CLumdrixDlg::KillTimer(int id) { timers_.erase(id); }
+
+void CLumdrixDlg::OnCommand(int id) {
+    switch (id) {
+        case IDOK:
+        case IDCANCEL:
+            ended_ = true;
+            break;
+        case kCommandEnv: OnActionEnv(); break;
+        case kCommandSse: OnActionSse(); break;
+        case kCommandTraceEnv: OnActionTraceEnv(); break;
+        case kCommandPrefixTraceEnv: OnActionPrefixTraceEnv(); break;
+        case kCommandMinTraces: OnActionMinTraces(); break;
+        case kCommandCreateTraces: OnActionCreateTraces(); break;
+        case kCommandPrefixTracesEnv: OnActionPrefixTracesEnv(); break;
+        case kCommandMacroEnv: OnActionMacroEnv(); break;
+        default: break;
+    }
+}
+
+void CLumdrixDlg::OnTimer(int id) {
+    if (id == kStartTimer) {
+        KillTimer(kStartTimer);
+        static const std::pair<const char*, int> kCommands[] = {
+            {"env", kCommandEnv},
+            {"sse", kCommandSse},
+            {"traceenv", kCommandTraceEnv},
+            {"prefixtraceenv", kCommandPrefixTraceEnv},
+            {"prefixtracesenv", kCommandPrefixTracesEnv},
+            {"mintraces", kCommandMinTraces},
+            {"rmduptraces", kCommandMinTraces},
+            {"createtraces", kCommandCreateTraces},
+            {"macroenv", kCommandMacroEnv},
+        };
+        int command = IDOK;
+        for (const auto& [action, id_of_action] : kCommands)
+            if (options_.action == action) command = id_of_action;
+        PostCommand(command);
+    } else if (id == kWatchdogTimer) {
+        watchdog_tick();
+    } else if (id == kProgressTimer) {
+        const std::int32_t states = engine_.call("getNumReachedStates");
+        const std::int32_t goals = engine_.call("getNumSolvedTestGoals");
+        const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
+        print_progress(states, goals, depth);
+    }
+}
+
+void CLumdrixDlg::announce(const char* action) {
+    std::fprintf(err_, "Lumdrix: %s: engine %s, program file %s\n", action, engine_.path().c_str(),
+                 options_.ovsFile.empty() ? "(none)" : options_.ovsFile.c_str());
+    std::fflush(err_);
+}
+
+void CLumdrixDlg::finish(const char* action) {
+    std::fprintf(out_, "Lumdrix: %s done\n", action);
+    std::fflush(out_);
+}
+
+int CLumdrixDlg::program_file_state() const {
+    std::FILE* f = qmxwin::file_open(options_.ovsFile, "r");
+    if (f == nullptr) return -1;
+    struct stat st{};
+    const bool usable = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::fclose(f);
+    return usable ? 1 : 0;
+}
+
+void CLumdrixDlg::report_program_file(int state) {
+    if (state < 0)
+        fail(kExitActionFailed, "no program file " + options_.ovsFile + " after compilation");
+    else
+        fail(kExitActionFailed, "the program file " + options_.ovsFile + " is empty");
+}
+
+void CLumdrixDlg::run_env_action(const char* action_function) {
+    const char* action = options_.action.c_str();
+    announce(action);
+    engine_.call_texts("generateCode", options_.fullFile, options_.ovsFile);
+    const int state = program_file_state();
+    if (state > 0) {
+        engine_.call(action_function);
+        finish(action);
+    } else {
+        report_program_file(state);
+    }
+    PostCommand(IDOK);
+}
+
+void CLumdrixDlg::OnActionEnv() { run_env_action("generateEnv"); }
+void CLumdrixDlg::OnActionTraceEnv() { run_env_action("generateTraceEnv"); }
+void CLumdrixDlg::OnActionPrefixTraceEnv() { run_env_action("generatePrefixTraceEnv"); }
+void CLumdrixDlg::OnActionCreateTraces() { run_env_action("createTraces"); }
+void CLumdrixDlg::OnActionPrefixTracesEnv() { run_env_action("generatePrefixTracesEnv"); }
+void CLumdrixDlg::OnActionMacroEnv() { run_env_action("generateMacroEnv"); }
+
+void CLumdrixDlg::OnActionMinTraces() {
+    const char* action = options_.action.c_str();
+    announce(action);
+    if (options_.action == "rmduptraces")
+        engine_.call("setRMDupTraces");
+    else if (options_.action == "mintraces")
+        engine_.call("setMinTraces");
+    engine_.call("minimizeTraces");
+    finish(action);
+    PostCommand(IDOK);
+}
+
+void CLumdrixDlg::OnActionSse() {
+    announce("sse");
+    engine_.call_texts("generateCode", options_.fullFile, options_.ovsFile);
+    const int state = program_file_state();
+    if (state <= 0) {
+        report_program_file(state);
+        PostCommand(state < 0 ? IDCANCEL : IDOK);
+        return;
+    }
+    engine_.call_number("setSearchType", options_.sseType);
+    engine_.call_number("setUserDepthLimit", options_.depthLimit);
+    engine_.call_number("setMCDepthLimit", options_.mcDepthLimit);
+    engine_.call_number("setBeamSize", options_.beamSize);
+    engine_.call_number("setHWFactor", options_.hwFactor);
+    if (engine_.call("prepareTestGeneration") == 0) {
+        fail(kExitActionFailed,
+             "the preparation found errors: see " + qmxwin::path_join(options_.workDir, "anaerrors.txt"));
+        PostCommand(IDCANCEL);
+        return;
+    }
+    watchdog_.remainingTimeout = options_.timeout;
+    searchStarted_ = true;
+    searchStartMs_ = qmxwin::clock_now_ms();
+    install_sigint();
+    interruptsHandled_ = 0;
+    worker_ = std::thread([this] { run_search_thread(); });
+    const bool watched = !options_.stopFile.empty() || !options_.infoFile.empty() || options_.timeoutGiven ||
+                         !options_.solvedGoalsFile.empty();
+    SetTimer(watched ? kWatchdogTimer : kProgressTimer, kWatchdogIntervalMs);
+}
+
+int CLumdrixDlg::run_search_thread() {
+    engine_.call("startTestGeneration");
+    PostCommand(IDOK);
+    return 0;
+}
+
+void CLumdrixDlg::request_stop(const char* reason) {
+    engine_.call("stopTestGeneration");
+    if (stopRequested_) return;
+    stopRequested_ = true;
+    stopReason_ = reason;
+}
+
+void CLumdrixDlg::handle_interrupt() {
+    const int count = g_interrupts;
+    if (count <= interruptsHandled_) return;
+    interruptsHandled_ = count;
+    if (count == 1) request_stop("interrupted");
+}
+
+void CLumdrixDlg::print_progress(std::int32_t states, std::int32_t goals, std::int32_t depth) {
+    const std::int64_t seconds = (qmxwin::clock_now_ms() - searchStartMs_) / 1000;
+    std::fprintf(err_, "Lumdrix: %lld s: %d states, %d goals solved, depth %d\n", static_cast<long long>(seconds),
+                 states, goals, depth);
+    std::fflush(err_);
+}
+
+void CLumdrixDlg::watchdog_tick() {
+    // A solver call busy at this tick and the previous one, with no other call in between, hangs.
+    const std::int32_t in_solver = engine_.call("get_lininsolver");
+    const std::int32_t alarms = engine_.call("get_linnumalarmcalled");
+    if (watchdog_.previousInSolver == 1 && in_solver == 1 && alarms == watchdog_.previousAlarmCount)
+        engine_.call("set_linterminate");
+    watchdog_.previousInSolver = in_solver;
+    watchdog_.previousAlarmCount = alarms;
+
+    watchdog_.memoryNow = memory_units();
+    if (!watchdog_.lowMemoryStopDone &&
+        static_cast<double>(watchdog_.memoryAtStart) * 0.5 > static_cast<double>(watchdog_.memoryNow)) {
+        watchdog_.lowMemoryStopDone = true;
+        request_stop("low memory");
+        if (!options_.stopFile.empty()) {
+            if (std::FILE* f = qmxwin::file_open(options_.stopFile + ".reason", "w")) {
+                std::fprintf(f, "%s\n", kLowMemoryReason);
+                std::fclose(f);
+            }
+        } else {
+            std::fprintf(err_, "Lumdrix:%s\n", kLowMemoryReason);
+        }
+    }
+
+    if (!options_.stopFile.empty()) {
+        if (std::FILE* f = qmxwin::file_open(options_.stopFile, "r")) {
+            std::fclose(f);
+            request_stop("stop file");
+        }
+    }
+
+    const std::int32_t states = engine_.call("getNumReachedStates");
+    const std::int32_t goals = engine_.call("getNumSolvedTestGoals");
+    const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
+    if (!options_.infoFile.empty()) {
+        if (std::FILE* f = qmxwin::file_open(options_.infoFile, "w")) {
+            std::fprintf(f, "%d\n%d\n%d\n%d\n%d\n", states, goals, depth, in_solver, alarms);
+            std::fclose(f);
+        }
+    }
+
+    if (!options_.solvedGoalsFile.empty()) engine_.call("writeGoalsResultFile");
+
+    if (options_.timeoutGiven) {
+        watchdog_.remainingTimeout -= 2;
+        if (watchdog_.remainingTimeout <= 0 && !watchdog_.timeoutStopDone) {
+            watchdog_.timeoutStopDone = true;
+            request_stop("time-out");
+        }
+    }
+    print_progress(states, goals, depth);
+}

@@ -1,0 +1,173 @@
+// The set-up's developer runs for model checking: the call-graph report under the code check and
+// the guarded-command program under the generation option, each in a child process, compared byte
+// for byte with the files under engine/mc/tests/data.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_errors.h"
+#include "machine_setup.h"
+#include "sarnol_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> logged;
+void capture(std::string_view text) { logged.emplace_back(text); }
+
+class ModelCheckSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmx_mcsetup_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        sarnol_options_reset();
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        logged.clear();
+    }
+    void TearDown() override {
+        log_message_hook_set(nullptr);
+        sarnol_options_reset();
+        if (std::getenv("MC_KEEP") == nullptr) fs::remove_all(dir_);
+    }
+    std::string Read(const std::string& name) const { return read_file(dir_ + "/" + name); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+    }
+    // Loads the program in a child process with the given options; the child ends with 0 whatever
+    // the load gives, and with 3 when a line was logged.
+    void LoadInChild(const std::string& program, bool checkCode, bool genAbs) const {
+        EXPECT_EXIT(
+            {
+                log_message_hook_set(capture);
+                sarnol_options.checkCode = checkCode ? 1 : 0;
+                sarnol_options.genAbs = genAbs ? 1 : 0;
+                if (!machine_init()) std::_Exit(2);
+                load_program({program});
+                std::ofstream(dir_ + "/logged.txt", std::ios::binary) << (logged.empty() ? "" : logged.front());
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    std::string dir_;
+};
+
+TEST_F(ModelCheckSetupTest, CallGraphReport) {
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
+    EXPECT_EQ(Read("reachf.txt"), read_file(data("report.reachf.txt")));
+    EXPECT_EQ(Read("unreachf.txt"), read_file(data("report.unreachf.txt")));
+    EXPECT_EQ(Read("unreachstm.txt"), read_file(data("report.unreachstm.txt")));
+    EXPECT_EQ(Read("logged.txt"), "");
+}
+
+TEST_F(ModelCheckSetupTest, CallGraphReportWithoutThreadBodiesOrFiles) {
+    // No ::Execute#"Execute" member: nothing is reached.
+    Write("p.ovs", "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"
+                   "FCTBEGIN|NORM|STATIC|OOVOID||Execute#\"Execute\"||OOVOID\nOORET\nFCTEND\nEND\n");
+    LoadInChild(dir_ + "/p.ovs", true, false);
+    EXPECT_EQ(Read("reachf.txt"), "END\n");
+    EXPECT_EQ(Read("unreachf.txt"),
+              "OOVOID||Execute#\"Execute\"||OOVOID\nOOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nEND\n");
+
+    // callgraph.txt cannot be created: every function is unreached, and one line says why.
+    fs::remove(dir_ + "/callgraph.txt");
+    fs::create_directory(dir_ + "/callgraph.txt");
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("reachf.txt"), "END\n");
+    const std::string unreached = Read("unreachf.txt");
+    EXPECT_NE(unreached.find("OOVOID||A::Execute#\"Execute\"||OOVOID\n"), std::string::npos);
+    EXPECT_NE(unreached.find("OOVOID||g||OOVOID\n"), std::string::npos);
+    EXPECT_EQ(Read("unreachstm.txt").find("A.cpp 1\n"), 0u);
+    EXPECT_NE(Read("logged.txt").find(dir_ + "/callgraph.txt"), std::string::npos) << Read("logged.txt");
+
+    // One list cannot be created: none of the three gets a line.
+    fs::remove(dir_ + "/callgraph.txt");
+    fs::remove(dir_ + "/unreachf.txt");
+    fs::create_directory(dir_ + "/unreachf.txt");
+    LoadInChild(data("report.ovs"), true, false);
+    EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
+    EXPECT_EQ(Read("reachf.txt"), "");
+    EXPECT_EQ(Read("unreachstm.txt"), "");
+}
+
+TEST_F(ModelCheckSetupTest, GuardedCommandProgram) {
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    LoadInChild(data("writer.ovs"), false, true);
+    for (const char* suffix : {"", ".lsf", ".sfi", ".fbe", ".sil"}) {
+        EXPECT_EQ(Read(std::string("stmcg.txt") + suffix), read_file(data(std::string("writer.stmcg.txt") + suffix)))
+            << suffix;
+    }
+}
+
+TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeCreated) {
+    // .lsf cannot be created: none of the four files gets a line, and the load names the file.
+    fs::create_directory(dir_ + "/stmcg.txt.lsf");
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_EQ(Read("stmcg.txt"), "");
+    EXPECT_FALSE(fs::exists(dir_ + "/stmcg.txt.sfi"));
+    EXPECT_NE(Read("anaerrors.txt").find("cannot create " + dir_ + "/stmcg.txt.lsf"), std::string::npos);
+
+    // .sil cannot be created: the other files are complete, and one line names it.
+    fs::remove(dir_ + "/stmcg.txt.lsf");
+    fs::create_directory(dir_ + "/stmcg.txt.sil");
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_EQ(Read("stmcg.txt"), read_file(data("writer.stmcg.txt")));
+    EXPECT_EQ(Read("stmcg.txt.fbe"), read_file(data("writer.stmcg.txt.fbe")));
+    EXPECT_NE(Read("logged.txt").find(dir_ + "/stmcg.txt.sil"), std::string::npos) << Read("logged.txt");
+    EXPECT_EQ(Read("anaerrors.txt").find("cannot create"), std::string::npos);
+}
+
+TEST_F(ModelCheckSetupTest, MoreThanAMillionLines) {
+    // Inline expansion: 100 calls of f2, each with 100 calls of f3, each 103 lines.
+    std::string program = "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"
+                          "CLASSBEGIN|A\nFCT|NORM|VIRT|OOVOID||Execute#\"Execute\"||OOVOID\nCLASSEND\n"
+                          "FCTBEGIN|NORM|VIRT|OOVOID||A::Execute#\"Execute\"||OOVOID\n";
+    std::string f2;
+    std::string f3;
+    for (int i = 0; i < 100; ++i) {
+        program += "OOCALLSTATIC|OOVOID||f2||OOVOID\n";
+        f2 += "OOCALLSTATIC|OOVOID||f3||OOVOID\n";
+        f3 += "OONOP\n";
+    }
+    program += "OORET\nFCTEND\nFCTBEGIN|NORM|STATIC|OOVOID||f2||OOVOID\n" + f2 +
+               "OORET\nFCTEND\nFCTBEGIN|NORM|STATIC|OOVOID||f3||OOVOID\nOOSOURCELINE|f3.cpp 1\n" + f3 +
+               "OORET\nFCTEND\nEND\n";
+    Write("p.ovs", program);
+    const auto start = std::chrono::steady_clock::now();
+    LoadInChild(dir_ + "/p.ovs", false, true);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("seconds", std::to_string(seconds));
+    const std::int32_t lines = 100 * (1 + 100 * (1 + 103) + 3) + 3 + 1;  // the thread's end wait last
+    const std::string program_text = Read("stmcg.txt");
+    const std::string last = std::to_string(lines) + ": CGWAIT|1=0\nEND\n";
+    ASSERT_GE(program_text.size(), last.size());
+    EXPECT_EQ(program_text.substr(program_text.size() - last.size()), last);
+    const std::string sil = Read("stmcg.txt.sil");
+    EXPECT_EQ(std::count(sil.begin(), sil.end(), '\n'), 2 * lines + 1);
+    EXPECT_EQ(sil.find("1\nUNKNOWN\n2\nUNKNOWN\n3\nf3.cpp 1\n4\nUNKNOWN\n"), 0u);
+    const std::string tail = std::to_string(lines) + "\nUNKNOWN\nEND\n";
+    EXPECT_EQ(sil.substr(sil.size() - tail.size()), tail);
+}
+
+}  // namespace

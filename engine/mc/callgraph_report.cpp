@@ -1,0 +1,126 @@
+// The call-graph report and the reachability lists.
+#include "callgraph_report.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "OOVMSourceInfo.h"
+#include "engine_errors.h"
+#include "program_setup.h"
+#include "record_tokens.h"
+#include "win_path.h"
+
+namespace {
+
+using S = OOVMSourceInfo;
+using CallTable = std::map<std::int32_t, std::set<std::int32_t>>;
+
+const char kExecute[] = "::Execute#\"Execute\"";
+
+// Writes the call records of fn's body and enters its callees into calls.
+void write_calls(std::FILE* out, const OOVMSourceFunction& fn, std::set<std::int32_t>& calls) {
+    std::set<std::string> listed;
+    auto list = [&](const char* keyword, std::int32_t index) {
+        const OOVMSourceFunction* callee = S::GetFunctionByIndex(index);
+        if (callee == nullptr || !listed.insert(callee->signature).second) return;
+        std::fprintf(out, "%s\n%s\n", keyword, callee->signature.c_str());
+        calls.insert(index);
+    };
+    for (const auto& instr : fn.body) {
+        switch (instr->opcode) {
+        case OOCALLSTATIC: case OOCALLNONVIRTUAL:
+            list("STATICCALL", instr->i);
+            break;
+        case OOCALLVIRTUAL: {
+            const OOVMSourceFunction* declared = S::GetFunctionByIndex(instr->i2);
+            if (declared == nullptr) break;
+            const std::string cls = S::ClassOfSignature(declared->signature);
+            std::string rest = S::StripClassFromSignature(declared->signature);
+            const std::string ret = cut_token(rest, "||");
+            // The declaring class and its subclasses.
+            const auto closure = S::classGraph.backwardClosure.find(S::GetClassIndex(cls));
+            if (closure == S::classGraph.backwardClosure.end()) break;
+            for (const std::int32_t d : closure->second) {
+                const std::int32_t candidate = S::GetFunctionIndex(ret + "||" + S::GetClassNameByIndex(d) + "::" + rest);
+                if (candidate > 0) list("VIRTCALL", candidate);
+            }
+            break;
+        }
+        case OOCALLINDIRECT:
+            std::fputs("INDIRECTCALL\n", out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void callgraph_write_files(const std::string& path) {
+    CallTable calls;
+    std::set<std::int32_t> roots;
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        for (const auto& [signature, fn] : S::Functions()) {
+            const std::int32_t f = S::GetFunctionIndex(signature);
+            std::set<std::int32_t>& entry = calls[f];
+            if (S::IsMemberFunction(*fn) != 0 && signature.find(kExecute) != std::string::npos) roots.insert(f);
+            std::fprintf(out, "FUNCTION\n%s\n", signature.c_str());
+            write_calls(out, *fn, entry);
+            std::fputs("ENDFUNCTION\n\n", out);
+        }
+        std::fputs("END\n", out);
+        std::fclose(out);
+    } else {
+        // The lists below then hold every function as unreached, which is no result.
+        log_message("The call graph is not written, every function counts as unreached: cannot create " + path);
+    }
+
+    std::set<std::int32_t> reached = roots;
+    std::set<std::int32_t> frontier = roots;
+    while (!frontier.empty()) {
+        std::set<std::int32_t> next;
+        for (const std::int32_t f : frontier) {
+            const auto entry = calls.find(f);
+            if (entry == calls.end()) continue;
+            for (const std::int32_t g : entry->second) {
+                if (reached.insert(g).second) next.insert(g);
+            }
+        }
+        frontier.swap(next);
+    }
+
+    const std::string& folder = engine_working_dir();
+    const char* names[3] = {"reachf.txt", "unreachf.txt", "unreachstm.txt"};
+    std::FILE* files[3] = {};
+    bool all = true;
+    for (int i = 0; i < 3; ++i) {
+        files[i] = std::fopen(qmxwin::path_join(folder, names[i]).c_str(), "wb");
+        all = all && files[i] != nullptr;
+    }
+    if (all) {
+        for (const auto& [signature, fn] : S::Functions()) {
+            const std::int32_t f = S::GetFunctionIndex(signature);
+            if (reached.count(f) != 0) {
+                std::fprintf(files[0], "%s\n", signature.c_str());
+                continue;
+            }
+            std::fprintf(files[1], "%s\n", signature.c_str());
+            const auto first = S::FunctionStartPc.find(f);
+            const auto last = S::FunctionEndPc.find(f);
+            if (first == S::FunctionStartPc.end() || last == S::FunctionEndPc.end()) continue;
+            const char* previous = nullptr;
+            for (std::int32_t pc = first->second; pc <= last->second; ++pc) {
+                const char* text = source_line_of_pc(pc);
+                if (text == previous) continue;
+                std::fprintf(files[2], "%s\n", text);
+                previous = text;
+            }
+        }
+        for (std::FILE* file : files) std::fputs("END\n", file);
+    }
+    for (std::FILE* file : files) {
+        if (file != nullptr) std::fclose(file);
+    }
+}
