@@ -137,7 +137,7 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     EXPECT_EQ(I::memory[kHeap + 3], 0);
     EXPECT_EQ(I::vmStarted, 0);
     EXPECT_EQ(I::searching, 0);
-    EXPECT_EQ(I::switchToThread0Pending, 1);
+    EXPECT_EQ(I::forceThreadSwitch, 1);
     EXPECT_EQ(I::StateRecord(0), nullptr);
     EXPECT_EQ(I::heapTop, OOVMHEAPSTART + 1);
     for (std::int32_t t = 0; t < 3; ++t) {
