@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,44 @@ TEST_F(OvsWriters, FailedPatchLeavesTheProgramAndSaysSo) {
         ASSERT_EQ(errorcontainer_list().size(), 1U);
         EXPECT_NE(errorcontainer_list()[0].find("cannot rewrite the program file"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(program_ + ".tmp"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The written programs read and link with the model's program and the library stand-in without a
+// message.
+TEST_F(OvsWriters, WrittenProgramsLinkWithTheProgramAndTheLibraries) {
+    InterfaceDescription d = description();
+    d.classEntries.erase("Idle");  // a class the program lacks cannot be named
+    d.classObjects.erase("Idle");
+    const InterfaceClassLines classes{{"Door", {"evClose", "evOpen"}}, {"Lamp", {"evClose"}}};
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"timed", [&] { env_write_env_ovs_timed(prefix_, &classes); }},
+        {"untimed", [&] { env_write_env_ovs_untimed(prefix_, &classes); }},
+        {"full", [&] { env_write_env_ovs_full(prefix_, &d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OOVMSourceInfo::Reset();
+        errorcontainer_clear();
+        OOVMSourceInfo::SOURCEFILEREADER(program_);
+        OOVMSourceInfo::Link();
+        c.write();
+        OOVMSourceInfo::Reset();
+        errorcontainer_clear();
+        for (const std::string& file : {kData + "/envlib.ovs", program_, prefix_ + "Interface.ovs", prefix_ + "Env.ovs"})
+            OOVMSourceInfo::SOURCEFILEREADER(file);
+        OOVMSourceInfo::Link();
+        EXPECT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
+        EXPECT_NE(OOVMSourceInfo::FindFunction("OOVOID||OMThreadEnv::Execute||OOVOID"), nullptr);
+        EXPECT_NE(OOVMSourceInfo::FindFunction("OOVOID||insertinterfaceids||OOVOID"), nullptr);
     }
 }
 
