@@ -40,14 +40,24 @@ Reading read_once(const std::string& path) {
     return r;
 }
 
-const std::string& work_folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_params_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) abort();
-        return std::string(made);
+char g_folder[] = "/tmp/fuzz_params_XXXXXX";
+char g_input[sizeof g_folder + 16] = {};
+
+void remove_work_folder() {
+    std::remove(g_input);
+    rmdir(g_folder);
+}
+
+// An empty folder of this process, removed at its end.
+const char* work_folder() {
+    static const bool made = [] {
+        if (mkdtemp(g_folder) == nullptr) abort();
+        std::snprintf(g_input, sizeof g_input, "%s/invoke.txt", g_folder);
+        std::atexit(remove_work_folder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return g_folder;
 }
 
 }  // namespace
@@ -57,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     for (const char* skipped : {"dev/", "proc/", "sys/", "/dev", "/proc", "/sys"})
         if (text.find(skipped) != std::string::npos) return 0;
-    if (chdir(work_folder().c_str()) != 0) abort();
-    const std::string path = work_folder() + "/invoke.txt";
+    if (chdir(work_folder()) != 0) abort();
+    const std::string path = g_input;
     for (std::size_t at = text.find("@SELF"); at != std::string::npos; at = text.find("@SELF", at + path.size()))
         text.replace(at, 5, path);
     std::FILE* f = std::fopen(path.c_str(), "wb");

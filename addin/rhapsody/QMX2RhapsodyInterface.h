@@ -23,6 +23,7 @@
 #include "RPInterfaces.h"
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -288,6 +289,8 @@ private:
     // Asks the active project for the element of that name or path and metaclass; throws
     // without a project.
     RPModelElementPtr ProjectSearch(const std::string& text, const std::string& metaClass);
+    // The element of that metaclass and name in the package: "A::B::name" cut at its last ':'.
+    RPModelElementPtr FindInPackageByPath(const std::string& path, const char* metaClass);
     // The member of one's own operations or receptions that the key names.
     RPModelElementPtr FindMemberByKey(const std::string& path, bool operation);
     QMXElementList MemberList(const RPModelElementPtr& classifier, bool withInherited,
@@ -296,8 +299,12 @@ private:
     RPModelElementPtr ResolveKeyActivity(const RPModelElementPtr& classifier, std::string& rest);
     // The classifier of a behaviour key: the first of the metaclass words that finds C.
     RPModelElementPtr FindKeyClassifier(const std::string& path, std::initializer_list<const char*> words);
+    using StatechartVisitor = std::function<bool(const RPModelElementPtr&, bool state)>;
+    void ScanStatechart(const RPModelElementPtr& statechart, const StatechartVisitor& wanted,
+                        const StatechartVisitor& take);
     struct ChartResolution;
     bool OpenChart(const RPModelElementPtr& classifier, ChartResolution& r);
+    bool OpenKeyChart(const std::string& path, std::string& local, ChartResolution& r);
     const QMXElementList& ChartList(ChartResolution& r);
     std::string ConnectorLocalName(const RPModelElementPtr& connector, const ChartResolution& r);
     std::string ActivityQualifiedName(const RPModelElementPtr& element);
@@ -335,8 +342,9 @@ private:
     bool CallRequirementCoverage(const char* function, const std::string* guid);
 
     std::atomic<bool> failed_{false};
-    // Held from an activation to its restore (scope queries, generation, build), so that two
-    // threads never interleave their changes of the active configuration.
+    // Held from an activation to its restore (scope queries, generation, build) and by
+    // SetActiveConfiguration, so that two threads never interleave their changes of the active
+    // configuration.
     std::mutex activationMutex_;
     std::mutex cacheMutex_;
     std::unique_ptr<Caches> caches_;

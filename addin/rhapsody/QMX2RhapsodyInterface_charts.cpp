@@ -87,21 +87,38 @@ std::string ChartClassPath(QMX2RhapsodyInterface& f, const RPModelElementPtr& ch
 
 }  // namespace
 
-QMXElementList QMX2RhapsodyInterface::GetStatechartStates(RPModelElementPtr statechart) {
-    QMXElementList list;
+// Visits the chart's states and connectors in the order of its list. The visitor's test comes
+// first, so a search tests the chart's rules only on the elements it would take; the visit ends
+// when the visitor returns false.
+void QMX2RhapsodyInterface::ScanStatechart(const RPModelElementPtr& statechart,
+                                           const StatechartVisitor& wanted,
+                                           const StatechartVisitor& take) {
     const std::string owner = ChartClassPath(*this, statechart);
     RPCollectionPtr items = RootContents(statechart);
     const bool version4 = GetRhapsodyVersionString().rfind('4', 0) == 0;
+    bool more = true;
     ForEachItem(items, [&](const RPUnknownPtr& item) {
+        if (!more)
+            return;
         auto element = RPQuery<IRPModelElement>(item);
         bool state = Query<IRPState>(item) != nullptr;
         bool connector = !state && Query<IRPConnector>(item) != nullptr;
-        if (!state && !connector)
+        if ((!state && !connector) || !wanted(element, state))
             return;
         if (PassesOwnership(GetFullPathName(element), owner, "::StatechartOf", version4, false) &&
             PassesNestedChartTest(element, state))
-            list.push_back(element);
+            more = take(element, state);
     });
+}
+
+QMXElementList QMX2RhapsodyInterface::GetStatechartStates(RPModelElementPtr statechart) {
+    QMXElementList list;
+    ScanStatechart(
+        statechart, [](const RPModelElementPtr&, bool) { return true; },
+        [&](const RPModelElementPtr& e, bool) {
+            list.push_back(e);
+            return true;
+        });
     return list;
 }
 
@@ -236,6 +253,17 @@ bool QMX2RhapsodyInterface::OpenChart(const RPModelElementPtr& classifier, Chart
     return false;
 }
 
+// Cuts C "|" L from a "State" or "Transition" key's path part and opens the chart of the
+// classifier C names; false when there is none.
+bool QMX2RhapsodyInterface::OpenKeyChart(const std::string& path, std::string& local,
+                                         ChartResolution& r) {
+    std::string rest = path;
+    const std::string classifierPath = SplitAtFirst(rest, "|");
+    local = SplitAtFirst(rest, "|");
+    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    return classifier && OpenChart(classifier, r);
+}
+
 const QMXElementList& QMX2RhapsodyInterface::ChartList(ChartResolution& r) {
     const void* identity = Identity(r.chart);
     if (r.listed == identity && identity)
@@ -326,12 +354,9 @@ std::string CutStatePath(std::string& text, bool fromRoot) {
 }  // namespace
 
 RPModelElementPtr QMX2RhapsodyInterface::FindStateByKey(const std::string& path) {
-    std::string rest = path;
-    const std::string classifierPath = SplitAtFirst(rest, "|");
-    std::string local = SplitAtFirst(rest, "|");
-    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    std::string local;
     ChartResolution r;
-    if (!classifier || !OpenChart(classifier, r))
+    if (!OpenKeyChart(path, local, r))
         return nullptr;
     const std::string marker = TakeMarker(local);
     if (local.empty())
@@ -341,17 +366,26 @@ RPModelElementPtr QMX2RhapsodyInterface::FindStateByKey(const std::string& path)
         const std::string segment = CutSegment(local, ".ROOT.");
         accepted.reset();
         bool acceptedState = false;
-        for (const auto& e : ChartList(r)) {
-            if (Query<IRPState>(e)) {
-                if (NameInChart(e) == segment) {
-                    accepted = e;
-                    acceptedState = true;
+        auto matches = [&](const RPModelElementPtr& e, bool state) {
+            if (state)
+                return NameInChart(e) == segment;
+            return Query<IRPConnector>(e) && ConnectorLocalName(e, r) == segment &&
+                   (marker.empty() || GetConnectorPathName(e) == marker);
+        };
+        auto take = [&](const RPModelElementPtr& e, bool state) {
+            accepted = e;
+            acceptedState = state;
+            return false;
+        };
+        if (!r.activity) {
+            ScanStatechart(r.chart, matches, take);
+        } else {
+            for (const auto& e : ChartList(r)) {
+                bool state = Query<IRPState>(e) != nullptr;
+                if (matches(e, state)) {
+                    take(e, state);
                     break;
                 }
-            } else if (Query<IRPConnector>(e) && ConnectorLocalName(e, r) == segment &&
-                       (marker.empty() || GetConnectorPathName(e) == marker)) {
-                accepted = e;
-                break;
             }
         }
         if (!accepted)
@@ -397,24 +431,31 @@ RPModelElementPtr ChartTransition(QMX2RhapsodyInterface& f, const RPModelElement
 }  // namespace
 
 RPModelElementPtr QMX2RhapsodyInterface::FindTransitionByKey(const std::string& path) {
-    std::string rest = path;
-    const std::string classifierPath = SplitAtFirst(rest, "|");
-    std::string text = SplitAtFirst(rest, "|");
-    RPModelElementPtr classifier = FindKeyClassifier(classifierPath, {"Class", "Actor", "UseCase"});
+    std::string text;
     ChartResolution r;
     r.readMode = false;
-    if (!classifier || !OpenChart(classifier, r))
+    if (!OpenKeyChart(path, text, r))
         return nullptr;
     for (;;) {
         if (text.find('.') == std::string::npos)
             return ChartTransition(*this, r.chart, text);
         const std::string segment = CutStatePath(text, true);
         RPModelElementPtr state;
-        for (const auto& e : ChartList(r))
-            if (Query<IRPState>(e) && NameInChart(e) == segment) {
+        auto matches = [&](const RPModelElementPtr& e, bool isState) {
+            return isState && NameInChart(e) == segment;
+        };
+        if (!r.activity) {
+            ScanStatechart(r.chart, matches, [&](const RPModelElementPtr& e, bool) {
                 state = e;
-                break;
-            }
+                return false;
+            });
+        } else {
+            for (const auto& e : ChartList(r))
+                if (Query<IRPState>(e) && matches(e, true)) {
+                    state = e;
+                    break;
+                }
+        }
         if (!state)
             return nullptr;
         std::shared_ptr<IRPStatechart> sub;

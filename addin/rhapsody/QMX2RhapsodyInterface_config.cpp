@@ -219,13 +219,17 @@ bool QMX2RhapsodyInterface::ActivateConfiguration(const RPConfigurationPtr& conf
 }
 
 RPConfigurationPtr QMX2RhapsodyInterface::SetActiveConfiguration(RPConfigurationPtr configuration) {
+    // Waits for a running activate-act-restore sequence: a change made in its middle would be
+    // undone by its restore, and the former configuration answered would be its temporary one.
+    std::lock_guard<std::mutex> whole(activationMutex_);
     RPConfigurationPtr previous;
     ActivateConfiguration(configuration, &previous);
     return previous;
 }
 
 // Makes the former configuration active again when it goes out of scope, also when an error
-// passes through; restore() does it at once and lets an error of the restoring pass on.
+// passes through; restore() does it at once and lets an error of the restoring pass on. Used with
+// the activation lock held.
 class QMX2RhapsodyInterface::ActiveConfigurationGuard {
 public:
     ActiveConfigurationGuard(QMX2RhapsodyInterface& facade, RPConfigurationPtr previous)
@@ -233,7 +237,7 @@ public:
     ~ActiveConfigurationGuard() {
         if (pending_) {
             try {
-                facade_.SetActiveConfiguration(previous_);
+                activate();
             } catch (...) {
                 // An error is already on its way out; the restoring one is dropped.
             }
@@ -241,12 +245,17 @@ public:
     }
     void restore() {
         pending_ = false;
-        facade_.SetActiveConfiguration(previous_);
+        activate();
     }
     ActiveConfigurationGuard(const ActiveConfigurationGuard&) = delete;
     ActiveConfigurationGuard& operator=(const ActiveConfigurationGuard&) = delete;
 
 private:
+    void activate() {
+        RPConfigurationPtr ignored;
+        facade_.ActivateConfiguration(previous_, &ignored);
+    }
+
     QMX2RhapsodyInterface& facade_;
     RPConfigurationPtr previous_;
     bool pending_ = true;

@@ -377,28 +377,25 @@ void CutPackagePath(const std::string& path, std::string& package, std::string& 
 
 }  // namespace
 
-RPModelElementPtr QMX2RhapsodyInterface::FindSequenceDiagramByPath(const std::string& path) {
+RPModelElementPtr QMX2RhapsodyInterface::FindInPackageByPath(const std::string& path,
+                                                              const char* metaClass) {
     std::string packagePath, name;
     CutPackagePath(path, packagePath, name);
     auto package = Query<IRPPackage>(ProjectSearch(packagePath, "Package"));
     if (!package)
         return nullptr;
     RPModelElementPtr found;
-    if (RPFailed(package->findNestedElement(name, "SequenceDiagram", &found)))
+    if (RPFailed(package->findNestedElement(name, metaClass, &found)))
         return nullptr;
     return found;
 }
 
+RPModelElementPtr QMX2RhapsodyInterface::FindSequenceDiagramByPath(const std::string& path) {
+    return FindInPackageByPath(path, "SequenceDiagram");
+}
+
 RPModelElementPtr QMX2RhapsodyInterface::FindActivityDiagramByKey(const std::string& path) {
-    std::string packagePath, name;
-    CutPackagePath(path, packagePath, name);
-    auto package = Query<IRPPackage>(ProjectSearch(packagePath, "Package"));
-    if (!package)
-        return nullptr;
-    RPModelElementPtr found;
-    if (RPFailed(package->findNestedElement(name, "ActivityDiagram", &found)))
-        return nullptr;
-    return found;
+    return FindInPackageByPath(path, "ActivityDiagram");
 }
 
 RPModelElementPtr QMX2RhapsodyInterface::FindMemberByKey(const std::string& path, bool operation) {

@@ -269,6 +269,8 @@ TEST(LumdrixWatchdog, Ticks) {
         {"time-out of 5", {"-timeout", "5"}, "", 4000 * M, {4000 * M, 4000 * M, 4000 * M, 4000 * M},
          {"", "", "stopTestGeneration", ""}},
         {"time-out of 0", {"-timeout", "0"}, "", 4000 * M, {4000 * M, 4000 * M}, {"stopTestGeneration", ""}},
+        {"time-out of the smallest number", {"-timeout", "--2147483648"}, "", 4000 * M, {4000 * M, 4000 * M},
+         {"stopTestGeneration", ""}},
         {"solved goals every tick", {"-solvedgoalsfile", "solved.txt"}, "", 4000 * M, {4000 * M, 4000 * M},
          {"writeGoalsResultFile", "writeGoalsResultFile"}},
     };
@@ -526,6 +528,24 @@ TEST(LumdrixRealEngine, EnvironmentRunWithoutProgramEndsWithStatus3) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("Lumdrix: no program file " + job.str("p.ovs") + " after compilation\n"), std::string::npos)
         << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The compiler stand-in copies the program prepared beside the source; the environment writers'
+// fixture program and interface serve as the job.
+TEST(LumdrixRealEngine, EnvironmentRunWritesEnvAndInterfaceBesideTheProgram) {
+    JobFolder job;
+    std::filesystem::copy_file(QMX_ENVGEN_DATA "/envgen.ovs", job.path("a.cpp.ovs"));
+    std::filesystem::copy_file(QMX_ENVGEN_DATA "/envgen_interface.QMX", job.path("itf.txt"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto r = run_child(job.env_args("env", SARNOL_DIR), job.path(""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Lumdrix: env done\n");
+    EXPECT_GT(std::filesystem::file_size(job.str("p.ovs") + "Interface.cpp"), 0u);
+    EXPECT_GT(std::filesystem::file_size(job.str("p.ovs") + "Env.cpp"), 0u);
 }
 
 }  // namespace

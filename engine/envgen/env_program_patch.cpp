@@ -144,7 +144,8 @@ bool env_rewrite_program_text(const std::string& path,
     }
     errno = 0;
     copy(in, out);
-    int error = std::ferror(out) ? (errno != 0 ? errno : EIO) : 0;
+    // A program that could not be read to its end must not be replaced by the part that was.
+    int error = std::ferror(in) || std::ferror(out) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(in);
     if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) error = errno;

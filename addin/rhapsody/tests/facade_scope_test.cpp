@@ -151,6 +151,32 @@ TEST_F(FacadeTest, TwoThreadsReadTheScopeWhileAThirdClearsTheCaches) {
     EXPECT_EQ(activeConfiguration(), "Exe::Debug");
 }
 
+TEST_F(FacadeTest, SetActiveConfigurationWaitsForARunningScopeQuery) {
+    // A worker thread sets the active configuration while this thread asks for another
+    // component's scope: the worker must never get back the query's temporary configuration (it
+    // would restore that one later), and its setting must never be undone by the query's restore.
+    auto other = config("Other::OtherCfg");
+    auto release = config("Exe::Release");
+    std::atomic<int> queries{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread worker([&] {
+        facade->SetActiveConfiguration(release);
+        while (queries < 200)
+            if (facade->GetFullPathName(facade->SetActiveConfiguration(release)) != "Exe::Release")
+                ++wrong;
+        done = true;
+    });
+    while (!done) {
+        facade->ClearCaches();
+        facade->GetScopeClasses(other);
+        ++queries;
+    }
+    worker.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(activeConfiguration(), "Exe::Release");
+}
+
 // ---- Code generation and build ------------------------------------------------------------------
 
 TEST_F(FacadeTest, GenerateAndBuildActivateActAndRestore) {

@@ -149,6 +149,17 @@ TEST_F(ProgramPatch, AFailedRewriteLeavesTheProgramAndReportsOnce) {
     EXPECT_EQ(errorcontainer_list().size(), 1u);
 }
 
+TEST_F(ProgramPatch, AProgramThatCannotBeReadToItsEndIsKept) {
+    // Reading this process's memory from address 0 fails with an I/O error at once.
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP();
+    std::filesystem::create_symlink("/proc/self/mem", program_);
+    EXPECT_FALSE(env_patch_program_file(program_, classes({"A"})));
+    EXPECT_TRUE(std::filesystem::is_symlink(program_));
+    EXPECT_FALSE(std::filesystem::exists(program_ + ".tmp"));
+    ASSERT_EQ(errorcontainer_list().size(), 1u);
+    EXPECT_EQ(errorcontainer_list()[0], "cannot rewrite the program file " + program_ + ": Input/output error");
+}
+
 TEST_F(ProgramPatch, AMissingProgramIsPassedOverSilently) {
     EXPECT_FALSE(env_patch_program_file(program_, classes({"A"})));
     EXPECT_FALSE(std::filesystem::exists(program_));

@@ -50,6 +50,8 @@ StepEnd OOVMInterpreter::ExecuteStep(OOVMInstruction record, StepVariant variant
     return execute_step(handler_table(), record, variant);
 }
 
+void OOVMInterpreter::ExecuteInstruction(OOVMInstruction record) { ExecuteStep(record, StepVariant::ByValue); }
+
 std::int32_t resolve_free_opcode(std::int32_t opcode) {
     using I = OOVMInterpreter;
     if (opcode != OOFREE || I::memory == nullptr) return opcode;

@@ -1,4 +1,4 @@
-// The two execution loops (Start, RunToNextChoice) and thread scheduling.
+// The two execution loops (Start, RunToNextChoice), thread scheduling and the debugger's step.
 //
 // Both loops fetch a copy of the instruction at pc and run its handler from the dispatch table;
 // they differ only in their stop conditions and bookkeeping. No loop runs forever: an instruction
@@ -12,6 +12,7 @@
 #include "engine_errors.h"
 #include "interp_handlers.h"
 #include "linsolve.h"
+#include "random_streams.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ inline void mark_covered(std::int32_t pc) {
 }
 
 // Before a conditional instruction in the start-up loop: the register for its outcome (-1 for a
-// concrete condition). False when the check raised an error.
+// concrete condition). False when the check gave up and raised the error; an error word that was
+// already set (the debugger steps on after an error) does not count.
 bool check_condition_in_start(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
     if (static_cast<std::uint32_t>(op - OOIFI) > static_cast<std::uint32_t>(OOIFORI - OOIFI)) return true;
@@ -104,7 +106,8 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
         return true;
     }
     I::CheckSymConstraint(instruction);
-    return I::memory[OOVMERRORPOS] == 0;
+    // The check keeps the condition it gave up on, and only then.
+    return I::errorConstraint == nullptr;
 }
 
 }  // namespace
@@ -305,4 +308,69 @@ void OOVMInterpreter::RunToNextChoice() {
     if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
     microSteps.fetch_add(steps, std::memory_order_relaxed);
     runToNextChoiceTicks += now_ms() - started;
+}
+
+namespace {
+
+bool debug_failed_here() {
+    for (const auto& [thread, at] : I::debugFailedInstructions) {
+        if (thread == I::currentThread && at == I::pc) return true;
+    }
+    return false;
+}
+
+// The thread the debugger runs next, or -1: the atomic-section owner while it can run, else one
+// of the enabled threads, drawn from random stream 1 when there are several.
+std::int32_t debug_candidate() {
+    if (I::memory[OOVMATOMICBITPOS] != 0) {
+        const std::int32_t s = status_of(I::currentThread);
+        return s == ThreadStatus::STARTED || s == ThreadStatus::RUNNING || s == ThreadStatus::RUNNABLE ? I::currentThread
+                                                                                                     : -1;
+    }
+    I::ComputeEnabledThreads();
+    if (I::enabledThreadCount >= 2) {
+        const std::uint32_t r = static_cast<std::uint32_t>(rng1_next()) % static_cast<std::uint32_t>(I::enabledThreadCount);
+        return I::enabledThreads[r];
+    }
+    return I::enabledThreadCount == 1 ? I::enabledThreads[0] : -1;
+}
+
+}  // namespace
+
+void OOVMInterpreter::DebugStep() {
+    if (debugFinished != 0 || debugDeadlock != 0 || memory == nullptr) return;
+    std::int32_t* const errorWord = memory + OOVMERRORPOS;
+    if (*errorWord == 0) debugFailedInstructions.clear();
+    const OOVMInstruction instruction = fetch(pc);
+    // An instruction that failed after part of its work (a call's frame, a pointer access's pop)
+    // is not run again by its thread while the error stands: each run would repeat that work.
+    if (!debug_failed_here()) {
+        const std::int32_t before = *errorWord;
+        // A symbolic condition is checked just before it runs, as the start-up run checks it, so
+        // that no verdict of an earlier check decides it; a check that gives up raises the error.
+        const bool checked = searching == 0 && traceRun == 0 ? true : check_condition_in_start(instruction);
+        const StepEnd end = checked ? ExecuteStep(instruction, StepVariant::Debug) : StepEnd::RuntimeError;
+        if (end == StepEnd::RuntimeError || (before == 0 && *errorWord != 0)) {
+            debugFailedInstructions.emplace_back(currentThread, pc);
+        }
+    }
+    // During the start-up the set-up thread keeps running.
+    if (instruction.opcode != OOVMSTARTED && vmStarted == 0) return;
+
+    const std::int32_t t = debug_candidate();
+    if (t >= 0) {
+        if (forceThreadSwitch != 0) {
+            SaveThreadRegisters(t);
+            forceThreadSwitch = 0;
+        } else if (t != currentThread) {
+            SaveThreadRegisters(t);
+        }
+        return;
+    }
+    // No thread can run: deadlocked while any thread is not DEAD, else finished.
+    const std::int32_t count = std::min(memory[OOVMTHREADCOUNTPOS], static_cast<std::int32_t>(enabledThreads.size()));
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (status_of(k) != ThreadStatus::DEAD) debugDeadlock = 1;
+    }
+    if (debugDeadlock == 0) debugFinished = 1;
 }

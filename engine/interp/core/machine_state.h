@@ -220,6 +220,15 @@ struct SymbolicProfile {
     std::int64_t cacheAnswers = 0;             // solver queries answered by the SMICache
 };
 
+// Clock ticks (profile_clock.h) of the call records of calls and returns, summed only while
+// `searching` is 0 (start-up and trace runs). The one-word returns add to
+// SymbolicProfile::profile4Ticks, the same total ("Profile 4", "return time (with val)").
+struct CallTiming {
+    std::int64_t staticCallTicks = 0;   // OOCALLSTATIC, OOCALLNONVIRTUAL, OOCALLINDIRECT
+    std::int64_t virtualCallTicks = 0;  // OOCALLVIRTUAL
+    std::int64_t returnTicks = 0;       // OORET
+};
+
 inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
 inline constexpr std::int32_t kExpressionTableCapacity = 100000;
 // Words of a per-class instance list or free list and of a per-type array list (count in word 0).
@@ -312,9 +321,15 @@ public:
     static inline std::map<std::string, std::int32_t> knownValues;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
-    // The single-step debugger's end-of-program flags; RunToNextChoice clears them when it reschedules.
+    // The single-step debugger's end-of-program flags: debugFinished when no thread can run and
+    // none is alive, debugDeadlock when no thread can run but one is not DEAD. The full reset
+    // clears both; RunToNextChoice clears them when it reschedules.
     static inline std::int32_t debugFinished = 0;
     static inline std::int32_t debugDeadlock = 0;
+    // The instructions (thread, pc) that raised a run-time error under DebugStep while the error
+    // word stays set: a call builds its frame, a pointer access pops, before it fails, so
+    // executing one again would repeat that work. Forgotten once the error word is 0.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> debugFailedInstructions;
     // Instructions that Start runs at most before it gives up on set-up code that never reaches
     // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
     static inline std::int64_t startStepLimit = 100000000;
@@ -470,9 +485,10 @@ public:
 
     /* ---- Set-up, reset and starting state (interp_reset.cpp, interp_reset.h) ---- */
 
-    // Set by the full reset: the next initial state, trace run or debugger step first switches
-    // to thread 0 (SaveThreadRegisters(0)) once.
-    static inline std::int32_t switchToThread0Pending = 0;
+    // Set by the full reset, saved and restored with the starting state: the next scheduling
+    // switches with SaveThreadRegisters even to the thread that is current (thread 0 for an
+    // initial state or a trace run, the chosen thread for a debugger step), then clears it.
+    static inline std::int32_t forceThreadSwitch = 0;
 
     // Engine set-up: conf.ovm from the install folder (or confPath), the machine, random stream 1
     // seeded with 23, the profiling totals zeroed. False when the machine cannot be set up.
@@ -518,9 +534,10 @@ public:
 
     // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
     // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
-    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A symbolic condition, or its
-    // negation for outcome 0, joins the path condition and the condition sets, and its operands
-    // become concrete.
+    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A condition takes any outcome but 1
+    // as false: the truth word is 1 or 0, as the path condition has it. A symbolic condition, or
+    // its negation for a false outcome, joins the path condition and the condition sets, and its
+    // operands become concrete.
     // OOASSERT with a symbolic condition c: outcome 0 takes c = 0 into the path condition and
     // raises the assertion violation (c stays, pc stays); outcome 1 takes NOT(c = 0), pops c and
     // completes. A concrete OOASSERT runs its handler.
@@ -574,6 +591,16 @@ public:
     // Executes one instruction record (OOFREE resolved first) with the handler of its opcode, as
     // every step variant does; the record's operands are used, the registers are the machine's.
     static StepEnd ExecuteStep(OOVMInstruction record, StepVariant variant);
+    // The debugger's step (debug_step.cpp): one instruction of the current thread, then, once the
+    // program has started, the thread to run next drawn from random stream 1 among the enabled
+    // ones (the atomic-section owner stays). No thread can run: debugFinished when all threads
+    // are DEAD, else debugDeadlock. Does nothing while either flag is set. A symbolic branch is
+    // checked just before it runs; an instruction that raised the error word is not run again
+    // by its thread while the word stays set.
+    static void DebugStep();
+    // Executes the record handed in on the current machine: ExecuteStep(record, ByValue), with
+    // no switch, no error-word test, no scheduling and no run on.
+    static void ExecuteInstruction(OOVMInstruction record);
     // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
     // feasible, else 0; sets branchDecision.
     static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
@@ -598,6 +625,24 @@ public:
     // error states are appended to successors. Afterwards the machine holds `state` again, with its
     // registers and condition sets. Returns 1.
     static std::int32_t GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors);
+    // True when the instruction at pc is a symbolic branch or an OOASSERT on a symbolic condition
+    // whose two outcomes are both feasible, i.e. a choice of the outcomes 0 and 1 (the check may
+    // raise the symbolic-constraint error and then answers false). Sets branchDecision.
+    static bool IsTwoWayChoice(const OOVMInstruction& instruction);
+
+    /* ---- Thread stepping (step_thread.cpp) ---- */
+
+    // Steps replayed since the trace run started (StartTraceRun, RestoreStartingState): the
+    // k-th step seeds random stream 2 as the search seeded the step from a state of depth k.
+    static inline std::int32_t traceStepCount = 0;
+    // Replays one recorded step (thread, choice) of a search: thread t becomes current (the thread
+    // that ran stays RUNNING only when it is t, t becomes RUNNING unless NOTIFIED), the choice it
+    // stands on takes the recorded value exactly as the successor generation took it (OONONDETI,
+    // OONONDETBOOL, a symbolic branch or assertion with both outcomes feasible, a symbolic array
+    // index), any other instruction is executed, and the machine runs on to the next choice. With
+    // the error word set only the switch happens. A thread index outside 0 .. thread count - 1
+    // changes nothing.
+    static void StepThread(std::int32_t threadIndex, std::int32_t value);
 
     /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
     static inline SymbolicVariableTable symbolicIntTable;
@@ -671,6 +716,14 @@ public:
 
     /* ---- Symbolic branch decision (sym_decide.cpp) ---- */
     static inline SymbolicProfile symbolicProfile;
+    static inline CallTiming callTiming;
+    // "return time (with val)": the one-word returns' ticks, kept in the "Profile 4" total.
+    static std::int64_t ValueReturnTicks() { return symbolicProfile.profile4Ticks; }
+    // Zeroes the four call-timing totals (the instrumentation run does before it runs).
+    static void ResetCallTiming() {
+        callTiming = CallTiming{};
+        symbolicProfile.profile4Ticks = 0;
+    }
     // 1 c is compatible with the path, 2 only NOT c is, 0 undecided.
     static std::int32_t QuickDecideTrue(const SmiExpr* c);
     // 1 NOT c is compatible with the path, 2 only c is, 0 undecided.

@@ -21,6 +21,7 @@
 #include "heap_values.h"
 #include "interp_handlers.h"
 #include "oovm_arith.h"
+#include "profile_clock.h"
 #include "program_tables.h"
 #include "user_libraries.h"
 
@@ -119,9 +120,12 @@ const char* keep_instance_list(std::int32_t kind, std::int32_t c, std::int32_t o
     return nullptr;
 }
 
-// Pushes the CallRecord of the call just made (searching is 0) and tells the observer.
+// Pushes the CallRecord of the call just made (searching is 0) and tells the observer; the time
+// it takes is summed into the static- or virtual-call total.
 void record_call(std::int32_t p, std::int32_t q, bool virtualCall, std::int32_t object) {
     if (I::searching != 0 || static_cast<std::size_t>(I::currentThread) >= I::callRecordStacks.size()) return;
+    const std::int64_t start = profile_ticks();
+    std::int64_t& total = virtualCall ? I::callTiming.virtualCallTicks : I::callTiming.staticCallTicks;
     std::vector<CallRecord>& stack = I::callRecordStacks[static_cast<std::size_t>(I::currentThread)];
     CallRecord& r = stack.emplace_back();
     r.function = S::FunctionAtPc(I::pc);
@@ -131,6 +135,7 @@ void record_call(std::int32_t p, std::int32_t q, bool virtualCall, std::int32_t 
     r.frame[1] = base + 1;
     r.frame[2] = base + 2;
     if (call_observer.called != nullptr) call_observer.called(r, virtualCall, object);
+    total += profile_ticks() - start;
 }
 
 // Ends the call: pc slot, the record, completion of pc, sp and fp.
@@ -326,10 +331,11 @@ StepEnd HandleExternalCall(OOVMInstruction in, StepVariant) {
     const ExternalFunction fn = external_function_address(in.i);
     std::int32_t argc = 0, ret = 0, ka = 0, kb = 0;
     if (code >= 11 && code <= 99) {
-        if (I::flags[I::sp] != nullptr) return symbolic_argument(I::flags[I::sp]);
         ret = code / 10;
         ka = code % 10;
         argc = ka == 1 ? 0 : 1;
+        // A function without parameters leaves the word on top alone, symbolic or not.
+        if (argc == 1 && I::flags[I::sp] != nullptr) return symbolic_argument(I::flags[I::sp]);
     } else if (code >= 101 && code <= 999) {
         if (I::flags[I::sp] != nullptr) return symbolic_argument(I::flags[I::sp]);
         if (I::flags[I::sp - 1] != nullptr) return symbolic_argument(I::flags[I::sp - 1]);
@@ -382,13 +388,17 @@ bool read_linkage(std::int32_t i, Linkage* l) {
     return true;
 }
 
-// Takes the call's record off the thread's stack (searching is 0) and tells the observer.
-void pop_call_record() {
+// Takes the call's record off the thread's stack (searching is 0) and tells the observer. With a
+// total, the time it takes is summed into it (a search reads no clock).
+void pop_call_record(std::int64_t* total) {
     if (I::searching != 0 || static_cast<std::size_t>(I::currentThread) >= I::callRecordStacks.size()) return;
+    const std::int64_t start = total != nullptr ? profile_ticks() : 0;
     std::vector<CallRecord>& stack = I::callRecordStacks[static_cast<std::size_t>(I::currentThread)];
-    if (stack.empty()) return;
-    if (call_observer.returned != nullptr) call_observer.returned(stack.back());
-    stack.pop_back();
+    if (!stack.empty()) {
+        if (call_observer.returned != nullptr) call_observer.returned(stack.back());
+        stack.pop_back();
+    }
+    if (total != nullptr) *total += profile_ticks() - start;
 }
 
 // Empties the words oldSp .. newSp + 1 that the frame vacated, never below `floor`.
@@ -423,7 +433,7 @@ StepEnd HandleReturn(OOVMInstruction in, StepVariant) {
         I::rescheduleRequested = 1;
     }
     if (I::sp >= stackStart) release(oldSp, I::sp, stackStart);
-    pop_call_record();
+    pop_call_record(&I::callTiming.returnTicks);
     return StepEnd::Completed;
 }
 
@@ -457,7 +467,7 @@ StepEnd HandleReturnWord(OOVMInstruction in, StepVariant) {
     I::fp = l.fp;
     interp::complete_pc_sp_fp(l.pc);
     release(oldSp, s, stackStart);
-    pop_call_record();
+    pop_call_record(&I::symbolicProfile.profile4Ticks);
     return StepEnd::Completed;
 }
 
@@ -504,7 +514,7 @@ StepEnd HandleReturnWords(OOVMInstruction in, StepVariant) {
     I::fp = l.fp;
     interp::complete_pc_sp_fp(l.pc);
     release(moved, s, stackStart);
-    pop_call_record();
+    pop_call_record(nullptr);  // not timed
     return StepEnd::Completed;
 }
 

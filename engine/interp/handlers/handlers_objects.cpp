@@ -5,7 +5,8 @@
 // initial image and the array descriptors (heap_values.h), push the address, and clear a value's
 // words and header again on deletion. Every request the allocator refuses (no room, a full list,
 // a negative count or size, a size beyond 32 bits) raises the instruction's null-pointer error;
-// OONEWSYMBOLIC tests its answer as OONEW does. A deletion clears only words inside memory and
+// OONEWSYMBOLIC tests its answer as OONEW does, and raises the symbolic-constraint error at the
+// first scalar field for which no variable can be made. A deletion clears only words inside memory and
 // refuses a reference that names no object, array or block start it could have made; a value
 // whose first word is 0 (no class words) is deleted from that word on, as its header says.
 #include "handler_hooks.h"
@@ -87,7 +88,11 @@ StepEnd HandleNewSymbolic(OOVMInstruction in, StepVariant) {
         // Scalar words of the fresh object become symbolic inputs; references and arrays do not.
         const std::int32_t kind = S::GetScalarKindAtOffset(t, j);
         if (kind != 1 && kind != 2) continue;
-        I::flags[a] = symbolic_halves.newObjectVariable != nullptr ? symbolic_halves.newObjectVariable(a, kind) : nullptr;
+        SmiExpr* variable = symbolic_halves.newObjectVariable != nullptr ? symbolic_halves.newObjectVariable(a, kind) : nullptr;
+        // A field that gets no variable (the tables are full) would silently stay concrete where
+        // the program declared an input. The object made so far stays, as after other checks.
+        if (variable == nullptr) return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
+        I::flags[a] = variable;
         I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
     }
     push_address(p);

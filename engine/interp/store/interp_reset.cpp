@@ -50,6 +50,7 @@ void zero_profiling_totals() {
     I::runToNextChoiceTicks = 0;
     I::successorGenerationTicks = 0;
     I::symbolicProfile = SymbolicProfile{};
+    I::callTiming = CallTiming{};
     random_solve_totals.tries = 0;
     random_solve_totals.successes = 0;
     random_solve_totals.ticks = 0;
@@ -115,7 +116,8 @@ struct StartingState {
     bool taken = false;
     std::int32_t vmStarted = 0;
     std::int32_t currentThread = 0;
-    std::int32_t switchToThread0Pending = 0;
+    std::int32_t forceThreadSwitch = 0;
+    std::int32_t debugDeadlock = 0;
     std::vector<std::int32_t> memory;
     std::vector<SmiExpr*> flags;
     std::vector<std::int32_t> arrayDescriptors;
@@ -171,7 +173,10 @@ void OOVMInterpreter::ResetAll() {
     solved_goals_restart();
     vmStarted = 0;
     currentThread = 0;
-    switchToThread0Pending = 1;
+    forceThreadSwitch = 1;
+    debugFinished = 0;
+    debugDeadlock = 0;
+    debugFailedInstructions.clear();
     if (bounds_usable("ResetAll") && memory != nullptr) {
         const auto n = static_cast<std::size_t>(memorySize);
         std::memset(memory, 0, n * sizeof(std::int32_t));
@@ -210,7 +215,8 @@ void OOVMInterpreter::SaveStartingState() {
     s.taken = true;
     s.vmStarted = vmStarted;
     s.currentThread = currentThread;
-    s.switchToThread0Pending = switchToThread0Pending;
+    s.forceThreadSwitch = forceThreadSwitch;
+    s.debugDeadlock = debugDeadlock;
     s.memory = words_of(memory);
     s.flags = words_of(flags);
     s.arrayDescriptors = words_of(arrayDescriptors);
@@ -243,7 +249,9 @@ void OOVMInterpreter::RestoreStartingState() {
     if (!s.taken || !bounds_usable("RestoreStartingState")) return;
     vmStarted = s.vmStarted;
     currentThread = s.currentThread;
-    switchToThread0Pending = s.switchToThread0Pending;
+    traceStepCount = 0;
+    forceThreadSwitch = s.forceThreadSwitch;
+    debugDeadlock = s.debugDeadlock;
     copy_words(memory, s.memory);
     copy_words(flags, s.flags);
     copy_words(arrayDescriptors, s.arrayDescriptors);
@@ -292,9 +300,9 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
     searching = 1;
     Start();
     rng2_seed(1);
-    if (switchToThread0Pending != 0) {
+    if (forceThreadSwitch != 0) {
         SaveThreadRegisters(0);
-        switchToThread0Pending = 0;
+        forceThreadSwitch = 0;
     }
     SetStateCounters(1, 0);
     RunToNextChoice();
@@ -328,11 +336,12 @@ void OOVMInterpreter::StartTraceRun() {
     fresh_path_condition();
     objectTexts.clear();
     symbolicInputs.clear();
-    if (switchToThread0Pending != 0) {
+    if (forceThreadSwitch != 0) {
         SaveThreadRegisters(0);
-        switchToThread0Pending = 0;
+        forceThreadSwitch = 0;
     }
     traceRun = 1;
+    traceStepCount = 0;
     knownValues.clear();
     RunToNextChoice();
     if (memory == nullptr) return;
@@ -350,6 +359,9 @@ void OOVMInterpreter::DebugStart() {
     LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
+    // The conditions of an earlier run's path are no part of the fresh one (their nodes may be
+    // gone): the branch decisions of the debugging run start from empty sets, as a start does.
+    ResetSymbolicVariables();
 }
 
 void OOVMInterpreter::ClearCallRecordStacks() {

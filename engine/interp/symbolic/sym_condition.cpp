@@ -7,7 +7,8 @@
 // that a condition met again is the same node in the sets.
 //
 // The outcome: in a search or a trace run (decided mode) the branch decision register, which the
-// loop's check has just set, tells it: 1 the true outcome, anything else the false one. Otherwise
+// loop's check has just set, tells it: 1 the true outcome, anything else the false one (in a
+// debugger step, 2 draws one from random stream 1). Otherwise
 // (self-deciding mode) the instruction decides itself, on the condition together with the
 // conditions of the path it depends on: the only feasible outcome, or a random one when both are
 // feasible or neither can be told; a random outcome is taken like any other (conjoined, not
@@ -26,13 +27,18 @@ constexpr bool announces_always(std::int32_t op) { return op < OOIFNOTF || op > 
 
 enum class Outcome { True, False, None };
 
-Outcome choose_outcome(SmiExpr* c) {
-    if (I::searching != 0 || I::traceRun != 0) return I::branchDecision == 1 ? Outcome::True : Outcome::False;
+Outcome random_outcome() { return static_cast<std::uint32_t>(rng1_next()) % 2u == 0 ? Outcome::True : Outcome::False; }
+
+Outcome choose_outcome(SmiExpr* c, StepVariant variant) {
+    if (I::searching != 0 || I::traceRun != 0) {
+        // The debugger checks the condition just before its step: both outcomes feasible, it
+        // draws one as the self-deciding mode does.
+        if (variant == StepVariant::Debug && I::branchDecision == 2) return random_outcome();
+        return I::branchDecision == 1 ? Outcome::True : Outcome::False;
+    }
     std::int32_t t = 0, f = 0;
     I::DecideBranch(c, t, f);
-    if ((t == 1 && f == 1) || (t == -1 && f == -1)) {
-        return static_cast<std::uint32_t>(rng1_next()) % 2u == 0 ? Outcome::True : Outcome::False;
-    }
+    if ((t == 1 && f == 1) || (t == -1 && f == -1)) return random_outcome();
     if (t == 1) return Outcome::True;
     if (f == 1) return Outcome::False;
     return Outcome::None;
@@ -44,7 +50,7 @@ SmiExpr* shared(SmiExpr* e) {
     return stored != 0 ? reinterpret_cast<SmiExpr*>(stored) : e;
 }
 
-StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant) {
+StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
     const std::int32_t op = in.opcode;
     const bool unary = is_unary(op);
     const std::int32_t top = I::sp;
@@ -57,7 +63,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant) {
         I::flags[top - 1] = nullptr;
     }
     SmiExpr* c = bc.condition;
-    const Outcome outcome = choose_outcome(c);
+    const Outcome outcome = choose_outcome(c, variant);
     if (outcome == Outcome::True) {
         SmiExpr* kept = shared(c);
         if (kept != c) {

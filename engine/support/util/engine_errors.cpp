@@ -54,6 +54,7 @@ void engine_itf_subtype_set(bool on) { sarnol_options.itfSubtype = on ? 1 : 0; }
 
 std::string anaerrors_path() { return in_working("anaerrors.txt"); }
 std::string functions_path() { return in_working("functions.txt"); }
+std::string relfuncs_path() { return in_working("relfuncs.txt"); }
 std::string classes_path() { return in_working("classes.txt"); }
 std::string compileerrors_path() { return in_working("compileerrors.txt"); }
 std::string typeerrors_path() { return in_working("typeerrors.txt"); }

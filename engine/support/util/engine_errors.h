@@ -66,6 +66,7 @@ void engine_itf_subtype_set(bool on);
 // In the working folder.
 std::string anaerrors_path();
 std::string functions_path();
+std::string relfuncs_path();
 std::string classes_path();
 std::string compileerrors_path();
 std::string typeerrors_path();

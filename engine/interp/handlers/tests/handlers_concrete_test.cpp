@@ -576,6 +576,8 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
     S::VirtualFunctionTables = {{}, {derivedGet}, {}, {}};
     const std::int32_t base = TestMachine::kHeapStart + 600;
     I::memory[base] = 1;
+    // Run by the loop, and handed in by value ("typecast1", "typecast2" complete either way).
+    for (const bool byValue : {false, true})
     for (const std::int32_t op : {OOCALLNONVIRTUAL, OOCALLVIRTUAL}) {
         TestMachine::ResetGlobals();
         I::memory[TestMachine::kErrorPos] = 0;
@@ -586,7 +588,13 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
         I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
         I::SwitchToThread(0);
-        m_.Run();
+        if (byValue) {
+            m_.Load();
+            I::ExecuteInstruction(m_.At(start));
+            I::ExecuteInstruction(m_.At(start + 1));
+        } else {
+            m_.Run();
+        }
         EXPECT_EQ(TestMachine::Error(), kCast) << OOVM_OPCODE_NAMES[op];
         EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(derivedGet)]) << "the call completed";
         EXPECT_EQ(I::fp, s0 + 1);
@@ -900,20 +908,34 @@ TEST_F(ObjectProgramTest, ExternalFunctionsOfAUserLibrary) {
     EXPECT_EQ(I::sp, s0 + 5);
     EXPECT_EQ(I::memory[s0 + 6], 0);
 
-    // A symbolic word on top refuses even a function without arguments.
+    // A function without parameters leaves a symbolic word on top alone (x + f() with x
+    // symbolic); a function that takes the word as its argument refuses it.
     SmiExpr* e = smi_expr_new_node(SMI_EXPR_INTEGER);
     TestMachine::ResetGlobals();
     const std::int32_t at = m_.Add(OOCALLEXTERNAL, seven);
+    const std::int32_t refused = m_.Add(OOCALLEXTERNAL, next);
+    m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = at;
     I::SwitchToThread(0);
+    const std::int32_t x = I::sp;
+    I::flags[x] = e;
+    m_.Run();
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::pc, refused + 1) << "a symbolic word below the argument is no argument";
+    EXPECT_EQ(I::flags[x], e);
+    EXPECT_EQ(I::memory[x + 1], 8) << "7 pushed above x, then ext_next(7)";
     I::flags[I::sp] = e;
+    TestMachine::ResetGlobals();
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = refused;
+    I::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kSym);
-    EXPECT_EQ(I::pc, at);
+    EXPECT_EQ(I::pc, refused);
     ASSERT_NE(I::errorConstraint, nullptr);
     smi_expr_free(I::errorConstraint);
     I::errorConstraint = nullptr;
     I::flags[I::sp] = nullptr;
+    I::flags[x] = nullptr;
     smi_expr_free(e);
 }
 

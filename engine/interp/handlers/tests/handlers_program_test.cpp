@@ -37,9 +37,10 @@ const char kProgram[] =
     "OOVMSTARTED\nOORET\nFCTEND\n"
     "END\n";
 
-TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
+// Sets the machine up and links kProgram in a fresh working folder (its name into dir).
+void LoadProgram(std::string& dir) {
     char pattern[] = "/tmp/qmx_handlers_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    dir = mkdtemp(pattern);
     engine_working_dir_set(dir);
     engine_install_dir_set(QMX_INSTALL_DATA);
     ASSERT_TRUE(machine_init());
@@ -52,6 +53,11 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
         errors.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_TRUE(loaded) << errors;
+}
+
+TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
+    std::string dir;
+    ASSERT_NO_FATAL_FAILURE(LoadProgram(dir));
     static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
     symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t kind) { return kind == 1 ? variable : nullptr; };
     OOVMInterpreter::Start();
@@ -72,6 +78,41 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
     for (std::int32_t j = 0; j < size; ++j) symbolic += I::flags[b + j] != nullptr ? 1 : 0;
     EXPECT_EQ(symbolic, 2);
     for (std::int32_t j = 0; j < size; ++j) I::flags[b + j] = nullptr;
+    symbolic_halves = SymbolicHalves{};
+    smi_expr_free(variable);
+    reset_program();
+    engine_working_dir_set("");
+    std::filesystem::remove_all(dir);
+}
+
+// With no variable left for its second integer member, OONEWSYMBOLIC raises the
+// symbolic-constraint error instead of leaving that member concrete; the object made so far stays.
+TEST(HandlersProgramTest, ASymbolicObjectWithoutVariablesIsAnError) {
+    std::string dir;
+    ASSERT_NO_FATAL_FAILURE(LoadProgram(dir));
+    static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
+    static int made = 0;
+    made = 0;
+    symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t) { return made++ == 0 ? variable : nullptr; };
+    using I = OOVMInterpreter;
+    using S = OOVMSourceInfo;
+    const std::int32_t heapTop = I::heapTop;
+    I::vmStarted = 0;  // another test may have run the start-up before
+    I::Start();
+    EXPECT_EQ(I::memory[OOVMERRORPOS], OOVMSYMCONSTRAINTERROR);
+    EXPECT_EQ(I::vmStarted, 0);
+    EXPECT_EQ(I::program[I::pc].opcode, OONEWSYMBOLIC);
+    EXPECT_EQ(made, 2);
+    EXPECT_GT(I::heapTop, heapTop) << "the object stays allocated";
+    const std::int32_t size = S::TypeSize[static_cast<std::size_t>(S::GetTypeIndex("B"))];
+    std::int32_t symbolic = 0;
+    for (std::int32_t a = heapTop; a < I::heapTop; ++a) {
+        if (I::flags[a] != nullptr) ++symbolic;
+        I::flags[a] = nullptr;
+    }
+    EXPECT_EQ(symbolic, 1);
+    EXPECT_GT(size, 2);
+    I::memory[OOVMERRORPOS] = 0;
     symbolic_halves = SymbolicHalves{};
     smi_expr_free(variable);
     reset_program();

@@ -331,6 +331,26 @@ TEST(Threads, ABodyOfABaseClassGetsTheBasePart) {
     I::createdThreads.clear();
 }
 
+// A body of a class that the object cannot be cast to raises the type-cast code, yet the thread
+// is made and the instruction completes (run by value, as a caller outside a program would).
+TEST(Threads, ABodyOfAnUnrelatedClassIsATypeCastErrorThatCompletes) {
+    Threads m;
+    define_thread_program();
+    I::memory[kObject] = 3;  // a part of view 3 (at offset 2); slot 0 is a body of class 1, not among its casts
+    m.Push(kObject);
+    const std::int32_t pc = I::pc;
+    OOVMInstruction record;
+    record.opcode = OOTHREADNEW;
+    record.i = 0;
+    I::ExecuteInstruction(record);
+    EXPECT_EQ(TestMachine::Error(), OOVMTYPECASTERROR);
+    EXPECT_EQ(I::pc, pc + 1);
+    EXPECT_EQ(TestMachine::Top(), 3);
+    EXPECT_EQ(status(3), ThreadStatus::CREATED);
+    EXPECT_EQ(word(3, OOVMTHREADOBJECTOFFSET), kObject - 2) << "the complete object, unadjusted";
+    I::createdThreads.clear();
+}
+
 TEST(Threads, StartBuildsTheFirstFrameOnce) {
     Threads m;
     define_thread_program();

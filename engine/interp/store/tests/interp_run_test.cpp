@@ -126,12 +126,14 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     I::generatedIntVariableCount = 4;
     // Profiling totals of the last run.
     I::runToNextChoiceTicks = 5;
+    I::successorGenerationTicks = 6;
     I::symbolicProfile.solvedConstraints = 3;
     I::symbolicProfile.constraintSolvingTicks = 7;
     random_solve_totals.tries = 2;
     random_solve_totals.ticks = 9;
     I::ResetAll();
     EXPECT_EQ(I::runToNextChoiceTicks, 0);
+    EXPECT_EQ(I::successorGenerationTicks, 0);
     EXPECT_EQ(I::symbolicProfile.solvedConstraints, 0);
     EXPECT_EQ(I::symbolicProfile.constraintSolvingTicks, 0);
     EXPECT_EQ(random_solve_totals.tries, 0);
@@ -145,7 +147,7 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     EXPECT_EQ(I::memory[kHeap + 3], 0);
     EXPECT_EQ(I::vmStarted, 0);
     EXPECT_EQ(I::searching, 0);
-    EXPECT_EQ(I::switchToThread0Pending, 1);
+    EXPECT_EQ(I::forceThreadSwitch, 1);
     EXPECT_EQ(I::StateRecord(0), nullptr);
     EXPECT_EQ(I::heapTop, OOVMHEAPSTART + 1);
     for (std::int32_t t = 0; t < 3; ++t) {
