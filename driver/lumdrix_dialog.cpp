@@ -354,9 +354,10 @@ void CLumdrixDlg::watchdog_tick() {
 
     if (!options_.solvedGoalsFile.empty()) engine_.call("writeGoalsResultFile");
 
-    if (options_.timeoutGiven) {
-        watchdog_.remainingTimeout -= 2;
-        if (watchdog_.remainingTimeout <= 0 && !watchdog_.timeoutStopDone) {
+    if (options_.timeoutGiven && !watchdog_.timeoutStopDone) {
+        // Counted down only while time is left: a given value may be the smallest number.
+        if (watchdog_.remainingTimeout > 0) watchdog_.remainingTimeout -= 2;
+        if (watchdog_.remainingTimeout <= 0) {
             watchdog_.timeoutStopDone = true;
             request_stop("time-out");
         }

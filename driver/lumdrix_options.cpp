@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "win_file.h"
@@ -155,15 +156,16 @@ void drop_line_end(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
-// The next line of the file without its line end; false at the end of the file.
+// The next line of the file without its line end; false at the end of the file. Read with its
+// length, so that a NUL byte inside a line stays part of that line.
 bool read_whole_line(std::FILE* f, std::string& line) {
     line.clear();
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, f) != nullptr) {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') break;
-    }
-    if (line.empty()) return false;
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    const ssize_t n = getline(&data, &capacity, f);
+    if (n > 0) line.assign(data, static_cast<std::size_t>(n));
+    std::free(data);
+    if (n <= 0) return false;
     drop_line_end(line);
     return true;
 }

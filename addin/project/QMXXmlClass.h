@@ -123,8 +123,9 @@ public:
 
     // ---- Files.
 
-    // A new document read from the file; its file name is the path, its cursor the root. Null only
-    // when the file cannot be opened and the user cancels the question to retry.
+    // A new document read from the file; its file name is the path, its cursor the root. Null when
+    // the file cannot be opened and the user cancels the question to retry, or when reading fails
+    // before the end of the file (a folder, an I/O error); never for its content.
     static std::unique_ptr<QMXXmlClass> Load(const std::string& path);
     // Writes the document to the path, or to its file name when the path is empty. The text goes to
     // the path with ".tmp" appended and replaces the file only when every write and the close

@@ -7,6 +7,7 @@
 // depend on them: a line break inside a text becomes a blank, a "/*" inside a text is read back as
 // a comment, entity references are decoded one after another over the whole text, attribute values
 // are not decoded.
+#include <cstdio>
 #include <string_view>
 
 #include "QMXFileUtil.h"
@@ -373,6 +374,9 @@ std::unique_ptr<QMXXmlClass> QMXXmlClass::Load(const std::string& path) {
     QMXXmlReader reader(*doc);
     std::string line;
     while (file->ReadString(line)) reader.ReadLine(line);
+    // A file that cannot be read to its end is no document: the part read would look complete,
+    // and saving it would replace the whole file.
+    if (std::ferror(file->GetStream()) != 0) return nullptr;
     file->Close();
     return doc;
 }

@@ -195,6 +195,11 @@ TEST(LumdrixOptions, ParametersFiles) {
          }},
         {"long-line", "errfile\n" + long_value + "\nEND\n",
          [&](const Parsed& p) { EXPECT_EQ(p.options.errFile, long_value); }},
+        // A NUL byte inside a line neither ends the line nor joins it to the next one.
+        {"nul-in-line", std::string("errfile\nx\0y\nwarnfile\nw\nEND\n", 27), [](const Parsed& p) {
+             EXPECT_EQ(p.options.errFile, std::string("x\0y", 3));
+             EXPECT_EQ(p.options.warnFile, "w");
+         }},
         {"lines-as-they-stand", "errfile\n  spaced # kept \nEND\n",
          [](const Parsed& p) { EXPECT_EQ(p.options.errFile, "  spaced # kept "); }},
         {"nested", "do\nenv\nparamsfile\ninner.txt\nwarnfile\nouter\nEND\n", [](const Parsed& p) {

@@ -269,6 +269,8 @@ TEST(LumdrixWatchdog, Ticks) {
         {"time-out of 5", {"-timeout", "5"}, "", 4000 * M, {4000 * M, 4000 * M, 4000 * M, 4000 * M},
          {"", "", "stopTestGeneration", ""}},
         {"time-out of 0", {"-timeout", "0"}, "", 4000 * M, {4000 * M, 4000 * M}, {"stopTestGeneration", ""}},
+        {"time-out of the smallest number", {"-timeout", "--2147483648"}, "", 4000 * M, {4000 * M, 4000 * M},
+         {"stopTestGeneration", ""}},
         {"solved goals every tick", {"-solvedgoalsfile", "solved.txt"}, "", 4000 * M, {4000 * M, 4000 * M},
          {"writeGoalsResultFile", "writeGoalsResultFile"}},
     };

@@ -15,7 +15,7 @@ std::string cg_generate_program(const std::string& folder) {
     try {
         cg_generate_threads(cg_threads, cg_translated_functions);
         const std::string failed = cg_write_program(qmxwin::path_join(folder, "stmcg.txt"), cg_threads);
-        if (!failed.empty()) return "The guarded-command program is not written: cannot create " + failed;
+        if (!failed.empty()) return "The guarded-command program is not written: " + failed;
     } catch (const CGMissingBody& e) {
         return e.what();
     }

@@ -26,6 +26,12 @@ const CGCommandList& translated_list(const OOVMSourceFunction& fn) {
     return *list;
 }
 
+// Closes the file; the empty text when every write reached it, else the reason naming the path.
+std::string finish(std::FILE* file, const std::string& name) {
+    const bool failed = std::ferror(file) != 0;
+    return std::fclose(file) != 0 || failed ? "cannot write " + name : std::string();
+}
+
 // One record of the .fbe file.
 void expansion_record(CGOutput& out, const OOVMSourceFunction& fn, std::int32_t fi, std::int32_t line) {
     std::fprintf(out.expansions, "%s\n%d\n%d\n", fn.signature.c_str(), fi, line);
@@ -187,7 +193,7 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
         files[i] = std::fopen(names[i].c_str(), "wb");
         if (files[i] != nullptr) continue;
         for (int j = 0; j < i; ++j) std::fclose(files[j]);
-        return names[i];
+        return "cannot create " + names[i];
     }
     CGOutput out;
     out.program = files[0];
@@ -201,7 +207,8 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
         cg_instance_counts[entry.function] = 0;
     }
     std::fputs("END\n", sfi);
-    std::fclose(sfi);
+    // A write that fails (a full disk) leaves a cut file: the run must not pass it off as written.
+    std::string failed = finish(sfi, names[2]);
     try {
         for (std::size_t i = 0; i < threads.size(); ++i) {
             const CGThread& thread = threads[i];
@@ -244,17 +251,21 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
             std::fprintf(sil, "%d\n%s\n", i, text.c_str());
         }
         std::fputs("END\n", sil);
-        std::fclose(sil);
+        if (!finish(sil, path + ".sil").empty()) {
+            log_message("The line sources of the guarded-command program are not written whole: cannot write " + path +
+                        ".sil");
+        }
     } else {
         log_message("The line sources of the guarded-command program are not written: cannot create " + path + ".sil");
     }
     std::fputs("END\n", out.program);
     std::fputs("END\n", out.lines);
     std::fputs("END\n", out.expansions);
-    std::fclose(out.program);
-    std::fclose(out.lines);
-    std::fclose(out.expansions);
-    return {};
+    for (const int i : {0, 1, 3}) {
+        const std::string reason = finish(files[i], names[i]);
+        if (failed.empty()) failed = reason;
+    }
+    return failed;
 }
 
 void cg_dump_function(std::FILE* out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,

@@ -58,9 +58,10 @@ void cg_emit_line(CGOutput& out, std::int32_t& line, std::int32_t fi, const OOVM
 
 void cg_generate_threads(std::vector<CGThread>& threads, CGTranslatedFunctions& translated);
 
-// Writes stmcg.txt and its side files. Returns the empty text, or the path of the file among
-// stmcg.txt, .lsf, .sfi and .fbe that cannot be created (nothing is then written to any of them).
-// A .sil that cannot be created is skipped. Throws CGMissingBody.
+// Writes stmcg.txt and its side files. Returns the empty text, or the reason naming the file among
+// stmcg.txt, .lsf, .sfi and .fbe that cannot be created (nothing is then written to any of them) or
+// not written whole ("cannot create <path>", "cannot write <path>"). A .sil that cannot be created
+// or written is skipped with a logged line. Throws CGMissingBody.
 std::string cg_write_program(const std::string& path, const std::vector<CGThread>& threads);
 
 // One expansion of fn's list at the indent (a count of spaces).
@@ -75,5 +76,5 @@ void cg_dump_function(std::FILE* out, std::int32_t indent, const CGCommandList& 
 // The set-up's guarded-command generation in the folder: forgets earlier translations, reads the
 // object bounds from stmcg.txt.tnm (none when it is missing), translates the thread bodies and
 // writes stmcg.txt with its side files. Returns the empty text, or the message of a failure (a
-// file that cannot be created, a body that was not translated).
+// file that cannot be created or written whole, a body that was not translated).
 std::string cg_generate_program(const std::string& folder);

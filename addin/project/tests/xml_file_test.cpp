@@ -259,6 +259,14 @@ TEST_F(XmlFile, LoadAnswersNullOnlyWhenTheUserCancels) {
     EXPECT_EQ(clock_.slept_ms(), 1500);
 }
 
+TEST_F(XmlFile, LoadAnswersNullWhenTheFileCannotBeReadToItsEnd) {
+    // A folder opens for reading, but reading it fails: no document, not an empty one that a
+    // later Save would write over the file.
+    fs::create_directories(at("folder.xml"));
+    EXPECT_EQ(QMXXmlClass::Load(at("folder.xml")), nullptr);
+    EXPECT_TRUE(user_.requests().empty());
+}
+
 TEST_F(XmlFile, LongConstructsAreReadInLinearTime) {
     // A text of 200,000 lines and a start tag that is never closed: each line is joined once.
     std::string text = "<a>\n";

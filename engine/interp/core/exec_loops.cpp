@@ -95,7 +95,8 @@ inline void mark_covered(std::int32_t pc) {
 }
 
 // Before a conditional instruction in the start-up loop: the register for its outcome (-1 for a
-// concrete condition). False when the check raised an error.
+// concrete condition). False when the check gave up and raised the error; an error word that was
+// already set (the debugger steps on after an error) does not count.
 bool check_condition_in_start(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
     if (static_cast<std::uint32_t>(op - OOIFI) > static_cast<std::uint32_t>(OOIFORI - OOIFI)) return true;
@@ -105,7 +106,8 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
         return true;
     }
     I::CheckSymConstraint(instruction);
-    return I::memory[OOVMERRORPOS] == 0;
+    // The check keeps the condition it gave up on, and only then.
+    return I::errorConstraint == nullptr;
 }
 
 }  // namespace

@@ -138,6 +138,27 @@ TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeCreated) {
     EXPECT_EQ(Read("anaerrors.txt").find("cannot create"), std::string::npos);
 }
 
+TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeWrittenWhole) {
+    // A full disk under .fbe: the files open but the writes fail, and the load names the file
+    // instead of passing the cut files off as the program.
+    fs::create_symlink("/dev/full", dir_ + "/stmcg.txt.fbe");
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_NE(Read("anaerrors.txt").find("cannot write " + dir_ + "/stmcg.txt.fbe"), std::string::npos)
+        << Read("anaerrors.txt");
+
+    // A full disk under .sil: the other files are complete, and one line names it.
+    fs::remove(dir_ + "/stmcg.txt.fbe");
+    fs::remove(dir_ + "/stmcg.txt.sil");
+    fs::remove(dir_ + "/anaerrors.txt");
+    fs::create_symlink("/dev/full", dir_ + "/stmcg.txt.sil");
+    LoadInChild(data("writer.ovs"), false, true);
+    EXPECT_EQ(Read("stmcg.txt.fbe"), read_file(data("writer.stmcg.txt.fbe")));
+    EXPECT_EQ(Read("anaerrors.txt").find("cannot write"), std::string::npos);
+    EXPECT_NE(Read("logged.txt").find("cannot write " + dir_ + "/stmcg.txt.sil"), std::string::npos)
+        << Read("logged.txt");
+}
+
 TEST_F(ModelCheckSetupTest, MoreThanAMillionLines) {
     // Inline expansion: 100 calls of f2, each with 100 calls of f3, each 103 lines.
     std::string program = "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"

@@ -236,25 +236,31 @@ TEST_F(DebugProgram, AFailedCallIsNotRepeatedWhileTheErrorStands) {
 }
 
 // A symbolic condition right after DebugStart is decided (the shared nodes exist), and in a
-// trace run it is checked afresh just before it runs: a stale verdict does not decide it.
+// trace run it is checked afresh just before it runs: a stale verdict does not decide it. An error
+// word that an earlier instruction left set does not stop the check's branch from running.
 TEST_F(DebugProgram, SymbolicBranchesAreCheckedWhenTheyRun) {
     struct Case {
         const char* bounds;  // the two bounds of the input
         std::int32_t staleVerdict;
         std::int32_t traceRun;
         std::int32_t expected;  // the truth word of x != 0, -1 for either
+        bool errorBefore = false;  // an earlier instruction left the error word set
     };
     for (const Case& c : {Case{"OOCONSTI|-5\nOOCONSTI|5\n", 0, 0, -1}, Case{"OOCONSTI|5\nOOCONSTI|9\n", 0, 1, 1},
-                          Case{"OOCONSTI|-5\nOOCONSTI|5\n", 0, 1, -1}, Case{"OOCONSTI|0\nOOCONSTI|0\n", 1, 1, 0}}) {
+                          Case{"OOCONSTI|-5\nOOCONSTI|5\n", 0, 1, -1}, Case{"OOCONSTI|0\nOOCONSTI|0\n", 1, 1, 0},
+                          Case{"OOCONSTI|5\nOOCONSTI|9\n", 0, 1, 1, true}}) {
         Load(SetUpProgram("", std::string(c.bounds) + "OOSYMBOLICIUPDOWNLIMIT\nOOCONSTI|0\nOOIFNEQI\nOOPOPI\n"));
         StepTo(OOIFNEQI);
         ASSERT_NE(I::flags[I::sp - 1], nullptr);
         const SmiExpr* pathBefore = I::pathCondition;
         I::branchDecision = c.staleVerdict;
         I::traceRun = c.traceRun;
+        const std::int32_t error = c.errorBefore ? OOVMNULLPOINTERERROR : 0;
+        I::memory[OOVMERRORPOS] = error;
         I::DebugStep();
         I::traceRun = 0;
-        EXPECT_EQ(I::memory[OOVMERRORPOS], 0) << c.bounds;
+        EXPECT_EQ(I::memory[OOVMERRORPOS], error) << c.bounds;
+        I::memory[OOVMERRORPOS] = 0;
         EXPECT_EQ(I::program[I::pc].opcode, OOPOPI);
         EXPECT_EQ(I::flags[I::sp], nullptr);
         if (c.expected >= 0) {

@@ -32,11 +32,7 @@ protected:
         OOVMSourceInfo::TypeSize = {0, 1};
     }
     void TearDown() override {
-        // The stored states' path conditions are released with the test's nodes.
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
-        }
-        I::FreeStateStore();
+        DropStore();
         I::errorStates.clear();
         I::errorPcs.clear();
         symbolic_halves = SymbolicHalves{};
@@ -65,12 +61,25 @@ protected:
     // Stores the machine as the initial state of a new store; returns its number.
     std::int32_t Root() {
         m.Load();
+        return StoreLoadedRoot();
+    }
+    // The same for a machine loaded by the test itself (a fresh TestMachine), with the switches of
+    // a search set again.
+    static std::int32_t StoreLoadedRoot() {
+        SearchSwitches();
         I::InitStateStore(kSlots);
         I::SetStateCounters(0, 0);
         I::ResetChangeTracking();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
         std::copy_n(I::flags, I::memorySize, I::flagsBackup);
         return I::StoreInitialState();
+    }
+    // Ends a store made inside a test, its stored path conditions released with the test's nodes.
+    void DropStore() {
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+        }
+        I::FreeStateStore();
     }
 
     struct Successor {
@@ -138,11 +147,7 @@ TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
         fresh.Add(OONONDETI);
         if (c.opcode == OONONDETI) fresh.Push(c.count);
         fresh.Load();
-        SearchSwitches();
-        I::InitStateStore(kSlots);
-        I::ResetChangeTracking();
-        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        const std::int32_t root = I::StoreInitialState();
+        const std::int32_t root = StoreLoadedRoot();
         const std::vector<Successor> got = Expand(root);
         ASSERT_EQ(got.size(), c.tops.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
@@ -195,12 +200,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
         fresh.Push(0);
         I::flags[I::sp] = I::NewSymbolicInt(c.lo, c.hi);
         fresh.Load();
-        SearchSwitches();
-        I::InitStateStore(kSlots);
-        I::ResetChangeTracking();
-        std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        std::copy_n(I::flags, I::memorySize, I::flagsBackup);
-        const std::int32_t root = I::StoreInitialState();
+        const std::int32_t root = StoreLoadedRoot();
         const std::vector<Successor> got = Expand(root);
         ASSERT_EQ(got.size(), c.choices.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
@@ -213,10 +213,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
                       std::string::npos);
             I::GotoState(list_[k], root);
         }
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
-        }
-        I::FreeStateStore();
+        DropStore();
     }
 }
 
@@ -453,6 +450,73 @@ TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
     Snapshot::Take().ExpectSame(before);
     linsolve_random_retry_set(1);
+}
+
+}  // namespace
+
+namespace {
+
+// A thread whose choice gives no successor (a count of 0, an index no value of which is feasible)
+// hands the machine back untouched: the next thread's successor and the expanded state see none
+// of its frame's writes.
+TEST_F(Successors, AThreadWithoutSuccessorsLeavesNoTrace) {
+    struct Case {
+        const char* name;
+        bool index;
+    };
+    for (const Case c : {Case{"count 0", false}, Case{"no feasible index", true}}) {
+        SCOPED_TRACE(c.name);
+        NewPath();
+        TestMachine fresh;
+        OOVMSourceInfo::TypeSize = {0, 1};
+        I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+        fresh.Add(c.index ? OOGETARRAYI : OONONDETI);  // thread 0
+        fresh.Add(OONONDETI);
+        fresh.Add(OONOP);  // thread 1
+        fresh.Add(OONONDETI);
+        fresh.StartThread(1, 2, ThreadStatus::RUNNABLE);
+        fresh.StartThread(0, 0, ThreadStatus::RUNNABLE);
+        if (c.index) {
+            fresh.Push(kArray);
+            fresh.Push(0);
+            I::flags[I::sp] = I::NewSymbolicInt(7, 10);
+        } else {
+            fresh.Push(0);
+        }
+        fresh.Load();
+        const std::int32_t root = StoreLoadedRoot();
+        I::ResetSymbolicVariables();
+        I::RebuildConditionSets(I::pathCondition);
+        const Snapshot before = Snapshot::Take();
+        EXPECT_EQ(Expand(root), (std::vector<Successor>{{1, -1}}));
+        Snapshot::Take().ExpectSame(before);
+        EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMTHREADSTATUSOFFSET)), ThreadStatus::RUNNABLE);
+        DropStore();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The profiling totals: the whole call's clock ticks, and every solver call of the expansion
+// counted with its ticks in the symbolic profile.
+TEST_F(Successors, AnExpansionCountsItsTicksAndItsSolverCalls) {
+    I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+    for (std::int32_t k = 0; k < 4; ++k) I::memory[kArray + k] = 100 + k;  // no two successors alike
+    m.Add(OOGETARRAYI);
+    m.Add(OONONDETI);
+    m.Push(kArray);
+    // (I1 * 3) mod 4 cannot be decided by the quick check: each index goes to the solver.
+    SmiExpr* x = I::NewSymbolicInt(0, 9);
+    PushSymbolic(Keep(smi_expr_new_binary(SMI_EXPR_MUL, x, Int(3))));
+    const std::int32_t root = Root();
+    I::successorGenerationTicks = 0;
+    I::symbolicProfile = SymbolicProfile{};
+    EXPECT_FALSE(Expand(root).empty());
+    EXPECT_GT(I::symbolicProfile.solvedConstraints, 0);
+    EXPECT_LE(I::symbolicProfile.constraintSolvingTicks, I::successorGenerationTicks);
+    EXPECT_GT(I::successorGenerationTicks, 0);
 }
 
 }  // namespace
