@@ -16,19 +16,8 @@
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
-namespace {
-std::atomic<long> heap_allocations{0};
-}  // namespace
-
-// Every engine heap allocation goes through here and is counted.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    heap_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Every engine heap allocation is counted.
+#include "counted_new.h"
 
 namespace {
 
@@ -160,10 +149,10 @@ void BM_ConcreteHandlers(benchmark::State& state) {
         reset_run();
         AddressMap::Clear();
         const std::int32_t top = I::heapTop;
-        const long before = heap_allocations.load(std::memory_order_relaxed);
+        const std::int64_t before = count_allocations();
         I::microSteps.store(0);
         I::RunToNextChoice();
-        allocations += heap_allocations.load(std::memory_order_relaxed) - before;
+        allocations += count_allocations() - before;
         freshWords += I::heapTop - top;
         instructions += I::microSteps.load();
         ++runs;

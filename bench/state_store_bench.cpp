@@ -21,17 +21,7 @@
 #include <new>
 
 // Every operator new of the program is counted, so that the search shows what the store allocates.
-std::atomic<std::int64_t> allocation_count{0};
-
-void* operator new(std::size_t size) {
-    allocation_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-std::int64_t count_allocations() { return allocation_count.load(std::memory_order_relaxed); }
+#include "counted_new.h"
 
 #include "philosophers_store_search.h"
 

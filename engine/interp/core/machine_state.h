@@ -534,9 +534,10 @@ public:
 
     // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
     // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
-    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A symbolic condition, or its
-    // negation for outcome 0, joins the path condition and the condition sets, and its operands
-    // become concrete.
+    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A condition takes any outcome but 1
+    // as false: the truth word is 1 or 0, as the path condition has it. A symbolic condition, or
+    // its negation for a false outcome, joins the path condition and the condition sets, and its
+    // operands become concrete.
     // OOASSERT with a symbolic condition c: outcome 0 takes c = 0 into the path condition and
     // raises the assertion violation (c stays, pc stays); outcome 1 takes NOT(c = 0), pops c and
     // completes. A concrete OOASSERT runs its handler.
@@ -624,6 +625,24 @@ public:
     // error states are appended to successors. Afterwards the machine holds `state` again, with its
     // registers and condition sets. Returns 1.
     static std::int32_t GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors);
+    // True when the instruction at pc is a symbolic branch or an OOASSERT on a symbolic condition
+    // whose two outcomes are both feasible, i.e. a choice of the outcomes 0 and 1 (the check may
+    // raise the symbolic-constraint error and then answers false). Sets branchDecision.
+    static bool IsTwoWayChoice(const OOVMInstruction& instruction);
+
+    /* ---- Thread stepping (step_thread.cpp) ---- */
+
+    // Steps replayed since the trace run started (StartTraceRun, RestoreStartingState): the
+    // k-th step seeds random stream 2 as the search seeded the step from a state of depth k.
+    static inline std::int32_t traceStepCount = 0;
+    // Replays one recorded step (thread, choice) of a search: thread t becomes current (the thread
+    // that ran stays RUNNING only when it is t, t becomes RUNNING unless NOTIFIED), the choice it
+    // stands on takes the recorded value exactly as the successor generation took it (OONONDETI,
+    // OONONDETBOOL, a symbolic branch or assertion with both outcomes feasible, a symbolic array
+    // index), any other instruction is executed, and the machine runs on to the next choice. With
+    // the error word set only the switch happens. A thread index outside 0 .. thread count - 1
+    // changes nothing.
+    static void StepThread(std::int32_t threadIndex, std::int32_t value);
 
     /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
     static inline SymbolicVariableTable symbolicIntTable;

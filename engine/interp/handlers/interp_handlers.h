@@ -93,6 +93,11 @@ struct IndexRange {
     bool frame = false;
 };
 IndexRange accepted_index_range(OOVMInstruction record);
+// The reads whose index lies on top of the stack: OOGETARRAYI, OOGETARRAYF, OOGETARRAYC and
+// OOGETARRAYADR (a symbolic index makes them a choice of the index value).
+inline bool is_indexed_read(std::int32_t op) {
+    return op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
+}
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.

@@ -170,7 +170,7 @@ bool OOVMInterpreter::Init(const std::string& confPath) {
 void OOVMInterpreter::ResetAll() {
     log_message("OOVMInterpreter::ResetAll()");
     wait_for_solved_goals_writer(qmxwin::clock_now_ms());
-    solvedGoals.Clear();
+    solved_goals_restart();
     vmStarted = 0;
     currentThread = 0;
     forceThreadSwitch = 1;
@@ -249,6 +249,7 @@ void OOVMInterpreter::RestoreStartingState() {
     if (!s.taken || !bounds_usable("RestoreStartingState")) return;
     vmStarted = s.vmStarted;
     currentThread = s.currentThread;
+    traceStepCount = 0;
     forceThreadSwitch = s.forceThreadSwitch;
     debugDeadlock = s.debugDeadlock;
     copy_words(memory, s.memory);
@@ -340,6 +341,7 @@ void OOVMInterpreter::StartTraceRun() {
         forceThreadSwitch = 0;
     }
     traceRun = 1;
+    traceStepCount = 0;
     knownValues.clear();
     RunToNextChoice();
     if (memory == nullptr) return;

@@ -137,6 +137,8 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
         return;
     }
     if (!is_condition(op)) return;
+    // The truth word says what the path condition says: true only for the outcome 1.
+    const std::int32_t truth = outcome == 1 ? 1 : 0;
     const bool twoOperands = !is_single_operand(op);
     if (twoOperands && !interp::stack_holds(2)) {
         interp::stack_underflow();
@@ -146,13 +148,13 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
         interp::announce_if(trackStackWrites, sp);
         interp::announce_if(trackStackWrites, sp - 1);
     } else {
-        memory[sp] = outcome;
+        memory[sp] = truth;
         interp::announce_if(trackStackWrites, sp);
     }
     if (flags[sp] != nullptr || (twoOperands && flags[sp - 1] != nullptr)) {
-        apply_symbolic_outcome(op, twoOperands, outcome);
+        apply_symbolic_outcome(op, twoOperands, truth);
     }
-    reduce_stack(twoOperands, outcome);
+    reduce_stack(twoOperands, truth);
     if (twoOperands) {
         interp::complete_pc_sp(pc + 1);
     } else {

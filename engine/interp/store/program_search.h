@@ -5,8 +5,9 @@
  *
  *   ExploreProgramFile(path, installData, slots, [](std::int32_t root, double seconds) { ... });
  *
- * The callback sees the finished store (root -1 when the initial state could not be had) before
- * everything is reset; seconds is the time of the exploration alone.
+ * The callback sees the finished store, the machine in the root state (root -1 when the initial
+ * state could not be had), before everything is reset; seconds is the time of the exploration
+ * alone.
  */
 #pragma once
 
@@ -62,8 +63,10 @@ bool ExploreProgramFile(const std::string& path, const char* installData, std::i
         I::SetStateCounters(0, 0);
         const std::int32_t root = I::ComputeInitialState();
         const auto started = std::chrono::steady_clock::now();
-        ExploreBreadthFirst(root);
-        inspect(root, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        const std::int32_t last = ExploreBreadthFirst(root);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (last != root) I::GotoState(last, root);
+        inspect(root, seconds);
     }
     I::ResetAll();
     reset_program();

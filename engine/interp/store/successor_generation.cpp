@@ -34,11 +34,6 @@ inline OOVMInstruction fetch(std::int32_t pc) {
     return none;
 }
 
-bool is_condition(std::int32_t op) { return op >= OOIFI && op <= OOIFORI; }
-bool is_indexed_read(std::int32_t op) {
-    return op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
-}
-
 // Writes thread t's status word and registers it, whatever the tracking switches say.
 void put_status(std::int32_t t, std::int32_t status) {
     const std::int32_t a = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
@@ -67,7 +62,7 @@ public:
             Choose(t, instruction, 1);
         } else if (is_indexed_read(op) && I::flags[I::sp] != nullptr) {
             ExpandIndex(t, instruction);
-        } else if (TwoWay(instruction)) {
+        } else if (I::IsTwoWayChoice(instruction)) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
         } else {
@@ -114,19 +109,6 @@ private:
         entered_ = false;
     }
 
-    // A symbolic branch or assertion with both outcomes feasible.
-    static bool TwoWay(const OOVMInstruction& instruction) {
-        const std::int32_t op = instruction.opcode;
-        if (is_condition(op)) {
-            if (I::flags[I::sp] == nullptr && (I::sp <= 0 || I::flags[I::sp - 1] == nullptr)) {
-                I::branchDecision = -1;
-                return false;
-            }
-            return I::CheckSymConstraint(instruction) != 0;
-        }
-        return op == OOASSERT && I::flags[I::sp] != nullptr && I::CheckSymAssertion() != 0;
-    }
-
     // One outcome of a branch, an assertion or a choice instruction, executed by PostStep.
     void Choose(std::int32_t t, const OOVMInstruction& instruction, std::int32_t outcome) {
         if (!entered_) Enter(t);
@@ -162,6 +144,18 @@ private:
 };
 
 }  // namespace
+
+bool OOVMInterpreter::IsTwoWayChoice(const OOVMInstruction& instruction) {
+    const std::int32_t op = instruction.opcode;
+    if (op >= OOIFI && op <= OOIFORI) {
+        if (flags[sp] == nullptr && (sp <= 0 || flags[sp - 1] == nullptr)) {
+            branchDecision = -1;
+            return false;
+        }
+        return CheckSymConstraint(instruction) != 0;
+    }
+    return op == OOASSERT && flags[sp] != nullptr && CheckSymAssertion() != 0;
+}
 
 std::int32_t OOVMInterpreter::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
     const std::int64_t started = profile_ticks();

@@ -1,0 +1,73 @@
+// Thread stepping: one recorded step of a trace, (thread, choice), replayed as the successor
+// generation took it, so that a replayed trace reaches the very states the search stored.
+//
+// The step makes the same decisions as the expansion of its state: the same instruction is a
+// choice (OONONDETI, OONONDETBOOL, a symbolic branch or assertion with both outcomes feasible, a
+// symbolic array index) and takes the recorded value the same way; a concrete index, or a branch
+// with one feasible outcome, is a plain step; random stream 2 starts from the seed the search
+// gave the step. What the replay does not do is the search's bookkeeping: no status fix after the
+// run (the thread that ran stays RUNNING until another thread is stepped) and no goal hit set
+// cleared (the caller reads the goals the step reached).
+#include <algorithm>
+#include <cstdint>
+
+#include "interp_handlers.h"
+#include "machine_layout.h"
+#include "random_streams.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+std::int32_t& status_of(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
+
+// The record at pc; pc 0 (a thread whose pc was never set) reads the record at 1. Outside the
+// program: an unknown opcode, which nothing executes.
+OOVMInstruction replayed_record(std::int32_t pc) {
+    const std::int32_t at = pc == 0 ? 1 : pc;
+    if (I::program != nullptr && static_cast<std::uint32_t>(at) <= static_cast<std::uint32_t>(I::programLength)) {
+        return I::program[at];
+    }
+    OOVMInstruction none;
+    none.opcode = -1;
+    return none;
+}
+
+}  // namespace
+
+void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
+    if (memory == nullptr) return;
+    // An index from a hand-edited or foreign trace that names no thread would read outside the
+    // thread table.
+    const std::int32_t threads = std::min(memory[OOVMTHREADCOUNTPOS], oovm_thread_stack_count);
+    if (threadIndex < 0 || threadIndex >= threads) return;
+
+    // The step records are the store's; a replay keeps none of them from one step to the next.
+    ResetChangeTracking();
+    ClearSchedulingFlags();
+    const std::int32_t seed = traceStepCount + 2;
+    ++traceStepCount;
+
+    if (threadIndex != currentThread && status_of(currentThread) == ThreadStatus::RUNNING) {
+        status_of(currentThread) = ThreadStatus::RUNNABLE;
+    }
+    SwitchToThread(threadIndex);
+    if (status_of(threadIndex) != ThreadStatus::NOTIFIED) status_of(threadIndex) = ThreadStatus::RUNNING;
+    if (memory[OOVMERRORPOS] != 0) return;
+
+    rng2_seed(seed);
+    const OOVMInstruction record = replayed_record(pc);
+    const std::int32_t op = record.opcode;
+    if (op == OONONDETI || op == OONONDETBOOL) {
+        PostStep(record, value);
+    } else if (is_indexed_read(op) && flags[sp] != nullptr) {
+        // The read itself runs in the run below, with the index now concrete.
+        FixSymbolicIndex(IndexEquation(value), value);
+    } else if (IsTwoWayChoice(record)) {
+        PostStep(record, value);
+    } else if (memory[OOVMERRORPOS] == 0) {
+        // A check that gave up left its error: the instruction is not executed, as in the search.
+        ExecuteStep(record, StepVariant::Thread);
+    }
+    RunToNextChoice();
+}
