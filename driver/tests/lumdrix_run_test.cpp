@@ -365,6 +365,8 @@ TEST(LumdrixLoop, SolvedGoalsFileAloneStartsTheWatchdog) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "stopTestGeneration"), 0);
 }
 
+// The action follows the 20 ms start timer, not the 2000 ms watchdog period. The bound leaves room
+// for a loaded two-core machine running the sanitizer build, and still tells the two timers apart.
 TEST(LumdrixLoop, FirstActionCallSoonAfterTheStart) {
     JobFolder job;
     using namespace std::chrono;
@@ -376,7 +378,7 @@ TEST(LumdrixLoop, FirstActionCallSoonAfterTheStart) {
     ASSERT_NE(first_call, nullptr);
     const std::int64_t compiled = first_call("generateCode");
     ASSERT_GE(compiled, start);
-    EXPECT_LE(compiled - start, 100);
+    EXPECT_LE(compiled - start, 1000);
     dlclose(fake);
 }
 
