@@ -130,6 +130,16 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
              m.Push(5);
          },
          0, 4, {.pc = 2, .top = 4}},
+        {"OONONDETI on a symbolic count takes the value as a concrete word",
+         [&](TestMachine& m, StepThreadTest&) {
+             m.Add(OONOP);       // 0
+             m.Add(OONONDETI);   // 1
+             m.Add(OONONDETI);   // 2
+             m.StartThread(0, 1);
+             m.Push(1);
+             I::flags[I::sp] = I::NewSymbolicInt(1, 3);
+         },
+         0, 2, {.pc = 2, .top = 2, .topConcrete = true}},
         {"OONONDETBOOL pushes the recorded 1",
          [&](TestMachine& m, StepThreadTest&) {
              m.Add(OONOP);          // 0
