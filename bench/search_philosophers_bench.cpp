@@ -74,3 +74,155 @@ void BM_SearchPhilosophers(benchmark::State& state) {
 BENCHMARK(BM_SearchPhilosophers)->Arg(5)->Arg(6)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+/* ---- The searches of startTestGeneration ----
+ *
+ * BM_StartTestGeneration/<search type>/<N>: prepareTestGeneration on philosophers_N.ovs with a
+ * goal that never holds, then startTestGeneration timed alone, breadth first (0) or depth first
+ * (4), so that the whole space is searched. Counters as above; ratio is states/s over those of the
+ * bare loop (ExploreBreadthFirst) measured in the same run.
+ *
+ * BM_SearchLoop/<strategy>: the loop alone on a synthetic expander (a tree of 1,000,000 states
+ * whose expansion costs nothing): pairs taken per second. BM_SearchHeap: heap insertions and
+ * removals per second.
+ */
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "action_exports.h"
+#include "engine_errors.h"
+#include "engine_init.h"
+#include "sarnol_options.h"
+#include "search_strategies.h"
+#include "win_clock.h"
+
+namespace {
+
+SearchFigures start_test_generation_on(const std::string& path, std::int32_t searchType) {
+    SearchFigures f;
+    char pattern[] = "/tmp/qmx_start_search_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    qmxwin::ManualClock clock;
+    qmxwin::ScopedClock useClock(&clock);
+    sarnol_options_reset();
+    engine_working_dir_set(dir);
+    engine_install_dir_set(QMX_INSTALL_DATA);
+    initDll();
+    std::ofstream(dir + "/goals.txt") << "fork0 = -1\n";
+    sarnol_options.goalsFile = dir + "/goals.txt";
+    sarnol_options.ovsFile = path;
+    sarnol_options.searchType = searchType;
+    if (prepareTestGeneration() == 1) {
+        const auto started = std::chrono::steady_clock::now();
+        startTestGeneration();
+        f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        f.states = I::StoredRecordCount();
+        f.transitions = I::NumNewStates() + I::NumDuplicateStates() - 1;
+        f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
+        f.ok = !I::StateStoreFull();
+    }
+    I::ResetAll();
+    reset_program();
+    sarnol_options_reset();
+    std::filesystem::remove_all(dir);
+    return f;
+}
+
+void BM_StartTestGeneration(benchmark::State& state) {
+    const auto type = static_cast<std::int32_t>(state.range(0));
+    const auto n = static_cast<std::int32_t>(state.range(1));
+    const std::string path = std::string(QMX_BENCH_DATA) + "/philosophers_" + std::to_string(n) + ".ovs";
+    SearchFigures f;
+    for (auto _ : state) {
+        f = start_test_generation_on(path, type);
+        state.SetIterationTime(f.seconds);
+    }
+    if (!f.ok) state.SkipWithError("the preparation failed or the store is full");
+    const SearchFigures bare = search_program(path);
+    if (bare.states != f.states) state.SkipWithError("the search did not cover the space the bare loop covers");
+    const double statesPerSecond = f.seconds > 0 ? static_cast<double>(f.states) / f.seconds : 0;
+    const double barePerSecond = bare.seconds > 0 ? static_cast<double>(bare.states) / bare.seconds : 0;
+    state.counters["states/s"] = statesPerSecond;
+    state.counters["transitions/s"] = f.seconds > 0 ? static_cast<double>(f.transitions) / f.seconds : 0;
+    state.counters["bytes/state"] = f.bytesPerState;
+    state.counters["states"] = static_cast<double>(f.states);
+    state.counters["bare_states/s"] = barePerSecond;
+    state.counters["ratio"] = barePerSecond > 0 ? statesPerSecond / barePerSecond : 0;
+}
+
+BENCHMARK(BM_StartTestGeneration)
+    ->ArgsProduct({{0, 4}, {5, 6, 7}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A binary tree of kTreeStates states: state s has 2s + 1 and 2s + 2; one goal, never solved.
+constexpr std::int32_t kTreeStates = 1000000;
+
+class TreeExpander final : public SearchMachine {
+public:
+    std::int64_t expansions = 0;
+    void Prepare(std::int32_t, const std::set<std::string>&) override { expansions = 0; }
+    std::int32_t InitialState() override { return 0; }
+    void Goto(std::int32_t, std::int32_t) override {}
+    void Expand(std::int32_t s, std::vector<std::int32_t>& successors) override {
+        ++expansions;
+        values_.clear();
+        for (std::int32_t x : {2 * s + 1, 2 * s + 2}) {
+            if (x >= kTreeStates) continue;
+            successors.push_back(x);
+            values_.push_back(x % 7);
+        }
+    }
+    const std::vector<std::int32_t>& HeuristicValues() override { return values_; }
+    std::int32_t OpenGoals() override { return 1; }
+    bool StoreFull() override { return false; }
+    void ClearGoalStates() override {}
+    bool IsGoalState(std::int32_t) override { return false; }
+
+private:
+    std::vector<std::int32_t> values_;
+};
+
+void BM_SearchLoop(benchmark::State& state) {
+    const auto strategy = state.range(0);
+    TreeExpander m;
+    const std::set<std::string> goals = {"never"};
+    for (auto _ : state) {
+        switch (strategy) {
+            case 0: search_bfs(m, kTreeStates, 0, goals); break;
+            case 1: search_dfs(m, kTreeStates, 0, goals); break;
+            case 2: search_random(m, kTreeStates, 0, goals); break;
+            case 3: search_beam(m, kTreeStates, 0, goals, kTreeStates); break;
+            default: search_heuristic(m, kTreeStates, 0, goals, "", 10); break;
+        }
+    }
+    state.SetLabel(strategy == 0   ? "breadth first"
+                   : strategy == 1 ? "depth first"
+                   : strategy == 2 ? "random"
+                   : strategy == 3 ? "random beam"
+                                   : "heuristic");
+    state.counters["pairs/s"] =
+        benchmark::Counter(static_cast<double>(m.expansions), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_SearchLoop)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_SearchHeap(benchmark::State& state) {
+    std::mt19937 random(11);
+    std::vector<std::int32_t> priorities(100000);
+    for (auto& p : priorities) p = static_cast<std::int32_t>(random() % 1000);
+    SearchHeap heap;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < priorities.size(); ++k) heap.Insert({static_cast<std::int32_t>(k), 0, priorities[k]});
+        while (!heap.Empty()) benchmark::DoNotOptimize(heap.RemoveMin());
+    }
+    state.counters["heap_ops/s"] = benchmark::Counter(2.0 * static_cast<double>(priorities.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_SearchHeap)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -3,7 +3,6 @@
 // program file (Interface.cpp, then Env.cpp).
 #include "action_exports.h"
 
-#include <cstdio>
 #include <string>
 
 #include "OOVMSourceInfo.h"
@@ -13,20 +12,11 @@
 #include "machine_setup.h"
 #include "program_setup.h"
 #include "sarnol_options.h"
+#include "test_preparation.h"
 
 namespace {
 
 using EnvWriter = void (*)(std::string prefix, const InterfaceDescription* description);
-
-// True when anaerrors.txt of the working folder holds 6 bytes or more.
-bool analysis_errors_left() {
-    std::FILE* f = std::fopen(anaerrors_path().c_str(), "rb");
-    if (f == nullptr) return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    return size >= 6;
-}
 
 std::int32_t generate(EnvWriter write) {
     remove_anaerrors_file();
@@ -35,11 +25,12 @@ std::int32_t generate(EnvWriter write) {
     OOVMSourceInfo::SOURCEFILEREADER(program);
     OOVMSourceInfo::SOURCEFILEREADER(omvex_ovs_path());
     OOVMSourceInfo::Link();
-    errorcontainer_dump(anaerrors_path());
+    // A file that cannot be written cannot tell the outcome: the export fails then.
+    const bool written = errorcontainer_dump(anaerrors_path());
     InterfaceDescription description;
     env_read_interface_file(sarnol_options.inputFile.str(), description);
     write(program, &description);
-    return analysis_errors_left() ? 0 : 1;
+    return written && check_analysis_errors() == 0 ? 1 : 0;
 }
 
 }  // namespace

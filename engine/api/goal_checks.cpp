@@ -252,6 +252,7 @@ void RecordGoalHits(std::int32_t state) {
 }
 
 const std::set<std::int32_t>& CoveringStates() { return tables.coveringStates; }
+void CoveringStatesClear() { tables.coveringStates.clear(); }
 
 void goal_checks_set_multicoverage(bool on) { sarnol_options.multiCoverage = on ? 1 : 0; }
 void goal_checks_set_fast_goal_check(std::int32_t value) { sarnol_options.fastGoalCheck = value; }

@@ -50,6 +50,8 @@ bool CheckGoal(const StateGoal& goal);
 // Attaches the goal hit set to the stored state and empties the set.
 void RecordGoalHits(std::int32_t state);
 const std::set<std::int32_t>& CoveringStates();
+// Empties the set of states at which goals were newly solved (the beam search, per expansion).
+void CoveringStatesClear();
 
 // Switches and counters of the engine API.
 void goal_checks_set_multicoverage(bool on);

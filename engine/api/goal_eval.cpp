@@ -195,6 +195,10 @@ bool operands_real(const StateGoal& goal, const SmiExpr* node) {
 
 }  // namespace
 
+const std::int32_t* goal_class_objects(std::int32_t classIndex, std::int32_t& count) {
+    return instance_list(classIndex, count);
+}
+
 const GoalTerm* goal_term_of(const SmiExpr* node) { return term_of(node); }
 
 std::int32_t goal_term_object(const GoalTerm& term, const GoalBindings& bindings) { return term_object(term, bindings); }

@@ -57,6 +57,10 @@ struct GoalEvalFlags {
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen);
 
+// The live objects of a class: the instance list (the count in word 0, the objects from word 1)
+// and the count; null and 0 for a class without one.
+const std::int32_t* goal_class_objects(std::int32_t classIndex, std::int32_t& count);
+
 // The goal term an identifier of a goal's tree stands for (through the goal-term table), or null
 // for "true", "false" and names the table lacks.
 const GoalTerm* goal_term_of(const SmiExpr* node);

@@ -318,9 +318,18 @@ bool coverage_started = false;
 // Compared by content: the texts of an earlier program are gone after its model was reset.
 std::string last_line_written;
 bool have_last_line = false;
+// The solved-goals file last started (truncated) by this process.
+std::string goals_file_started;
+bool goals_file_was_started = false;
 }  // namespace
 
 std::int32_t goals_written() { return goals_written_count.load(std::memory_order_acquire); }
+
+void solved_goals_restart() {
+    const std::lock_guard<std::mutex> writer(writer_mutex);
+    OOVMInterpreter::solvedGoals.Clear();
+    goals_written_count.store(0, std::memory_order_release);
+}
 
 void write_solved_goals() {
     const std::lock_guard<std::mutex> writer(writer_mutex);
@@ -330,7 +339,10 @@ void write_solved_goals() {
     const std::int32_t w = goals_written_count.load(std::memory_order_acquire);
     const std::vector<std::string> fresh = OOVMInterpreter::solvedGoals.From(w);
     if (!fresh.empty()) {
-        if (std::FILE* out = std::fopen(sarnol_options.goalsResultFile.c_str(), w == 0 ? "wb" : "ab")) {
+        const bool start = !goals_file_was_started || goals_file_started != sarnol_options.goalsResultFile.str();
+        if (std::FILE* out = std::fopen(sarnol_options.goalsResultFile.c_str(), start ? "wb" : "ab")) {
+            goals_file_started = sarnol_options.goalsResultFile.str();
+            goals_file_was_started = true;
             for (const std::string& goal : fresh) std::fprintf(out, "%s\n", goal.c_str());
             std::fclose(out);
             goals_written_count.store(w + static_cast<std::int32_t>(fresh.size()), std::memory_order_release);

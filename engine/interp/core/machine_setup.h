@@ -47,5 +47,9 @@ void reset_program();
 
 // Brings the solved-goals file and its coverage file up to date.
 void write_solved_goals();
-// Solved goals written so far (only grows while the engine lives).
+// Solved goals of the interpreter's list written so far.
 std::int32_t goals_written();
+// Empties the interpreter's solved goals and restarts the written count with them (the full
+// reset). The solved-goals file is not truncated again: the goals of the next run are appended to
+// it; only the first write to a file in this process starts it anew.
+void solved_goals_restart();

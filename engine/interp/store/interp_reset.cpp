@@ -170,7 +170,7 @@ bool OOVMInterpreter::Init(const std::string& confPath) {
 void OOVMInterpreter::ResetAll() {
     log_message("OOVMInterpreter::ResetAll()");
     wait_for_solved_goals_writer(qmxwin::clock_now_ms());
-    solvedGoals.Clear();
+    solved_goals_restart();
     vmStarted = 0;
     currentThread = 0;
     forceThreadSwitch = 1;

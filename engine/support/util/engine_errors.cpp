@@ -25,11 +25,11 @@ void errorcontainer_clear() { container().clear(); }
 
 const std::vector<std::string>& errorcontainer_list() { return container(); }
 
-void errorcontainer_dump(const std::string& file_name) {
+bool errorcontainer_dump(const std::string& file_name) {
     std::FILE* f = std::fopen(file_name.c_str(), "w");
     if (f == nullptr) {
         errorcontainer_add("ERRORCONTAINER: can't open file <" + file_name + ">");
-        return;
+        return false;
     }
     // Written byte for byte, so that a message is never cut at an embedded zero byte.
     for (const std::string& message : container()) {
@@ -37,6 +37,7 @@ void errorcontainer_dump(const std::string& file_name) {
         std::fputs("\n\n", f);
     }
     std::fclose(f);
+    return true;
 }
 
 const std::string& engine_working_dir() { return sarnol_options.workingDir.str(); }

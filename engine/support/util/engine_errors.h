@@ -34,8 +34,9 @@ const std::vector<std::string>& errorcontainer_list();
 
 // Writes every message followed by two line ends ("%s\n\n") to the file, truncating it; an empty
 // container gives an empty file. The container is left unchanged. When the file cannot be opened,
-// appends "ERRORCONTAINER: can't open file <" + file_name + ">" to the container instead.
-void errorcontainer_dump(const std::string& file_name);
+// appends "ERRORCONTAINER: can't open file <" + file_name + ">" to the container instead and
+// returns false.
+bool errorcontainer_dump(const std::string& file_name);
 
 /* ---- Engine folders ---- */
 

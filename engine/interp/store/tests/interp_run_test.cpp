@@ -92,9 +92,17 @@ TEST_F(ResetTest, TheWaitForTheSolvedGoalsWriterAlwaysEnds) {
         EXPECT_EQ(I::solvedGoals.Count(), 0);
         sarnol_goals_result_file_set((dir_ + "/goals.txt").c_str());
     }
-    // A run that solved fewer goals than were written before.
-    I::solvedGoals.Clear();
+    // The written count restarts with the solved goals: a run that solves fewer goals than the
+    // one before has them written, appended to the file.
+    EXPECT_EQ(goals_written(), 0);
+    const auto lines = [&] {
+        std::ifstream in(dir_ + "/goals.txt");
+        return std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+    };
+    const auto before = lines();
     Solve(1);
+    write_solved_goals();
+    EXPECT_EQ(lines(), before + 1);
     qmxwin::ManualClock clock;
     const qmxwin::ScopedClock scoped(&clock);
     I::ResetAll();

@@ -1,0 +1,92 @@
+// The search exports' work (see search_dispatch.h).
+#include "search_dispatch.h"
+
+#include <cstdio>
+
+#include "engine_errors.h"
+#include "goal_checks.h"
+#include "heuristic_value.h"
+#include "program_setup.h"
+#include "read_line.h"
+#include "sarnol_options.h"
+#include "search_strategies.h"
+
+SearchResultWriters search_result_writers;
+
+namespace {
+
+std::int32_t depth_limit() { return sarnol_options.userDepthLimit; }
+
+void call(void (*writer)()) {
+    if (writer != nullptr) writer();
+}
+
+}  // namespace
+
+std::set<std::string> read_search_goals() {
+    std::set<std::string> goals;
+    if (sarnol_options.goalsFile.isSet() && !sarnol_options.goalsFile.empty()) {
+        read_goals_file(sarnol_options.goalsFile.str(), goals);
+    }
+    return goals;
+}
+
+void OOVMGlobal::DoBFSSearch() { search_bfs(depth_limit(), kSearchTableSize, read_search_goals()); }
+void OOVMGlobal::DoDFSSearch() { search_dfs(depth_limit(), kSearchTableSize, read_search_goals()); }
+void OOVMGlobal::DoRandomSearch() { search_random(depth_limit(), kSearchTableSize, read_search_goals()); }
+void OOVMGlobal::DoBeamSearch() { search_beam(depth_limit(), kSearchTableSize, read_search_goals()); }
+
+void OOVMGlobal::DoHeuristicSearch() {
+    const std::set<std::string> goals = read_search_goals();
+    const OptionText& file = sarnol_options.hGoalFile;
+    if (!file.isSet() || file.empty()) return;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return;
+    const std::string heuristicGoal = read_line(in);
+    std::fclose(in);
+    install_heuristic_value();
+    search_heuristic(depth_limit(), kSearchTableSize, goals, heuristicGoal);
+}
+
+void OOVMGlobal::DoSpecificBFSSearch(const std::string& goal) { search_bfs(depth_limit(), kSearchTableSize, {goal}); }
+
+SearchStep search_step(std::int32_t searchType) {
+    switch (searchType) {
+        case 1: return &OOVMGlobal::DoRandomSearch;
+        case 2: return &OOVMGlobal::DoBeamSearch;
+        case 3: return &OOVMGlobal::DoHeuristicSearch;
+        case 4: return &OOVMGlobal::DoDFSSearch;
+        default: return &OOVMGlobal::DoBFSSearch;
+    }
+}
+
+std::int32_t start_test_generation() {
+    goal_hit_counter_reset();
+    log_message("Begin searching");
+    search_step(sarnol_options.searchType)();
+    log_message("Search finished");
+    if (sarnol_options.dumpErrors != 0) call(search_result_writers.errorGoals);
+    log_message("no further progress from no on...");
+    call(search_result_writers.rssFile);
+    log_message("results dumped");
+    call(search_result_writers.results);
+    log_message("solved goals dumped");
+    return 1;
+}
+
+std::int32_t start_specific_test_generation() {
+    OOVMGlobal::DoHeuristicSearch();
+    call(search_result_writers.rssFile);
+    call(search_result_writers.results);
+    return 1;
+}
+
+std::int32_t start_specific_bfs_test_generation(const char* goal) {
+    log_message("OOVMGlobal::DoSpecificBFSSearch");
+    OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : "");
+    call(search_result_writers.rssFile);
+    log_message("results dumped");
+    call(search_result_writers.results);
+    log_message("solved goals dumped");
+    return 1;
+}

@@ -1,0 +1,50 @@
+/* The search exports' work: the strategy chosen by the search type, the goals read from the goals
+ * file, the result files written afterwards.
+ *
+ * Search type 0 and every value but 1..4: breadth first; 1 random; 2 random beam; 3 heuristic;
+ * 4 depth first. Every search runs with a visited-state table of kSearchTableSize slots and the
+ * user depth limit. Goals: the lines of the goals file before "END" (or its end), each once,
+ * ascending; an absent option or a file that cannot be opened gives no goal, and the search then
+ * ends after its first expansion. The heuristic goal: the first line of the heuristic goal file;
+ * when that file cannot be opened (or the option is absent) no heuristic search runs, and the
+ * result files are written all the same.
+ *
+ * The result writers (error goals, the .rss file, the result dump) are reached through
+ * search_result_writers; a null member writes nothing.
+ */
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+inline constexpr std::int32_t kSearchTableSize = 11111111;
+
+struct SearchResultWriters {
+    void (*errorGoals)() = nullptr;  // OOVMInterpreter::WriteErrorGoals
+    void (*rssFile)() = nullptr;     // write_rss_file
+    void (*results)() = nullptr;     // dump_results
+};
+extern SearchResultWriters search_result_writers;
+
+// The goals file's goals (none when the option is absent or the file cannot be opened).
+std::set<std::string> read_search_goals();
+
+// The search steps, one per strategy.
+struct OOVMGlobal {
+    static void DoBFSSearch();
+    static void DoDFSSearch();
+    static void DoRandomSearch();
+    static void DoBeamSearch();
+    static void DoHeuristicSearch();
+    static void DoSpecificBFSSearch(const std::string& goal);
+};
+
+// The step of a search type.
+using SearchStep = void (*)();
+SearchStep search_step(std::int32_t searchType);
+
+// The work of the three start exports; each returns 1.
+std::int32_t start_test_generation();
+std::int32_t start_specific_test_generation();
+std::int32_t start_specific_bfs_test_generation(const char* goal);

@@ -1,0 +1,308 @@
+// The search strategies (see search_strategies.h).
+#include "search_strategies.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "goal_checks.h"
+#include "machine_state.h"
+#include "profile_clock.h"
+#include "random_streams.h"
+#include "sarnol_options.h"
+#include "state_store.h"
+
+SearchProfile search_profile;
+
+namespace {
+
+using I = OOVMInterpreter;
+
+class InterpreterSearchMachine final : public SearchMachine {
+public:
+    void Prepare(std::int32_t tableSize, const std::set<std::string>& goals) override {
+        const std::vector<std::string> texts(goals.begin(), goals.end());
+        I::PrepareSearch(tableSize, 1, 1, 1, texts);
+    }
+    std::int32_t InitialState() override { return I::ComputeInitialState(); }
+    void Goto(std::int32_t from, std::int32_t to) override { I::GotoState(from, to); }
+    void Expand(std::int32_t state, std::vector<std::int32_t>& successors) override {
+        // Emptied before every expansion, so that values of a search that does not read them
+        // never pile up.
+        I::SuccessorHeuristicValues().clear();
+        I::GenerateSuccessors(state, successors);
+    }
+    const std::vector<std::int32_t>& HeuristicValues() override { return I::SuccessorHeuristicValues(); }
+    std::int32_t OpenGoals() override { return open_goal_count(); }
+    bool StoreFull() override { return I::StateStoreFull(); }
+    void ClearGoalStates() override { CoveringStatesClear(); }
+    bool IsGoalState(std::int32_t state) override { return CoveringStates().count(state) != 0; }
+};
+
+std::deque<SearchPair> work_list;
+
+bool stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
+
+bool search_ends(SearchMachine& m) { return m.OpenGoals() == 0 || stop_requested() || m.StoreFull(); }
+
+void set_max_depth(std::int32_t d) { sarnol_run_state.maxReachedDepth.store(d, std::memory_order_relaxed); }
+
+void raise_max_depth(std::int32_t d) {
+    if (d > sarnol_run_state.maxReachedDepth.load(std::memory_order_relaxed)) set_max_depth(d);
+}
+
+// The move into s before its expansion: none before the first one, when the machine stands in
+// the initial state.
+class Mover {
+public:
+    void Into(SearchMachine& m, std::int32_t s) {
+        if (previous_ >= 0) m.Goto(previous_, s);
+        previous_ = s;
+    }
+
+private:
+    std::int32_t previous_ = -1;
+};
+
+// Draws a position among n > 0 with random stream 1 (draws are never negative).
+std::size_t draw(std::size_t n) { return static_cast<std::size_t>(rng1_next()) % n; }
+
+// Takes the pair at position k and moves the last pair into its place.
+SearchPair take_at(std::vector<SearchPair>& pairs, std::size_t k) {
+    const SearchPair p = pairs[k];
+    pairs[k] = pairs.back();
+    pairs.pop_back();
+    return p;
+}
+
+constexpr std::size_t kPairArrayStart = 100000;
+
+// Breadth first (fromBack false) and depth first (fromBack true).
+void search_list(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
+                 bool fromBack) {
+    work_list.clear();
+    m.Prepare(tableSize, goals);
+    const std::int32_t initial = m.InitialState();
+    if (initial != -1) work_list.push_back({initial, 0});
+    search_profile = SearchProfile{};
+    const std::int64_t started = profile_ticks();
+    std::vector<std::int32_t> successors;
+    Mover mover;
+    while (!work_list.empty()) {
+        SearchPair p;
+        if (fromBack) {
+            p = work_list.back();
+            work_list.pop_back();
+        } else {
+            p = work_list.front();
+            work_list.pop_front();
+        }
+        if (p.depth < depthLimit) {
+            mover.Into(m, p.state);
+            successors.clear();
+            set_max_depth(p.depth);
+            const std::int64_t t0 = profile_ticks();
+            m.Expand(p.state, successors);
+            const std::int64_t t1 = profile_ticks();
+            for (std::int32_t x : successors) work_list.push_back({x, p.depth + 1});
+            search_profile.generation += t1 - t0;
+            search_profile.queueing += profile_ticks() - t1;
+        }
+        if (search_ends(m)) break;
+    }
+    search_profile.total += profile_ticks() - started;
+}
+
+}  // namespace
+
+SearchMachine& interpreter_search_machine() {
+    static InterpreterSearchMachine machine;
+    return machine;
+}
+
+std::deque<SearchPair>& search_work_list() { return work_list; }
+
+/* ---- Heap ---- */
+
+void SearchHeap::Insert(HeapEntry e) {
+    entries_.push_back(e);
+    Rise(entries_.size() - 1);
+}
+
+void SearchHeap::Rise(std::size_t k) {
+    const HeapEntry e = entries_[k];
+    while (k > 0) {
+        const std::size_t parent = (k - 1) / 2;
+        if (entries_[parent].priority <= e.priority) break;
+        entries_[k] = entries_[parent];
+        k = parent;
+    }
+    entries_[k] = e;
+}
+
+HeapEntry SearchHeap::RemoveMin() {
+    const HeapEntry top = entries_[0];
+    const std::size_t n = entries_.size();
+    std::size_t hole = 0;
+    for (;;) {
+        const std::size_t left = 2 * hole + 1;
+        if (left >= n) break;
+        const std::size_t right = left + 1;
+        const std::size_t child =
+            right < n && entries_[right].priority <= entries_[left].priority ? right : left;
+        entries_[hole] = entries_[child];
+        hole = child;
+    }
+    if (hole != n - 1) {
+        entries_[hole] = entries_[n - 1];
+        entries_.pop_back();
+        Rise(hole);
+    } else {
+        entries_.pop_back();
+    }
+    return top;
+}
+
+std::int32_t heuristic_priority(std::int32_t weight, std::int32_t value, std::int32_t depth) {
+    const std::int64_t p = std::int64_t{weight} * value + depth;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(p, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+/* ---- The searches ---- */
+
+void search_bfs(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_list(m, depthLimit, tableSize, goals, false);
+}
+
+void search_dfs(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_list(m, depthLimit, tableSize, goals, true);
+}
+
+void search_random(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
+                   const std::set<std::string>& goals) {
+    std::vector<SearchPair> pairs;
+    pairs.reserve(kPairArrayStart);
+    rng1_seed(23);
+    m.Prepare(tableSize, goals);
+    const std::int32_t initial = m.InitialState();
+    if (initial != -1) pairs.push_back({initial, 0});
+    std::vector<std::int32_t> successors;
+    Mover mover;
+    while (!pairs.empty()) {
+        const SearchPair p = take_at(pairs, draw(pairs.size()));
+        if (p.depth < depthLimit) {
+            mover.Into(m, p.state);
+            successors.clear();
+            raise_max_depth(p.depth);
+            m.Expand(p.state, successors);
+            for (std::int32_t x : successors) pairs.push_back({x, p.depth + 1});
+        }
+        if (search_ends(m)) break;
+    }
+}
+
+void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
+                 std::int32_t beamSize) {
+    work_list.clear();
+    std::vector<SearchPair> candidates;
+    candidates.reserve(kPairArrayStart);
+    std::set<std::int32_t> goalStates;
+    rng1_seed(23);
+    m.Prepare(tableSize, goals);
+    const std::int32_t initial = m.InitialState();
+    if (initial != -1) work_list.push_back({initial, 0});
+    std::vector<std::int32_t> successors;
+    Mover mover;
+    while (!work_list.empty()) {
+        std::int32_t lastDepth = 0;
+        while (!work_list.empty()) {
+            const SearchPair p = work_list.front();
+            work_list.pop_front();
+            lastDepth = p.depth;
+            if (p.depth < depthLimit) {
+                mover.Into(m, p.state);
+                successors.clear();
+                raise_max_depth(p.depth);
+                m.ClearGoalStates();
+                m.Expand(p.state, successors);
+                for (std::int32_t x : successors) {
+                    if (m.IsGoalState(x)) {
+                        goalStates.insert(x);
+                    } else {
+                        candidates.push_back({x, p.depth + 1});
+                    }
+                }
+            }
+            if (search_ends(m)) return;
+        }
+        // The level ends: goal states first, then the beam of the other candidates.
+        for (std::int32_t g : goalStates) work_list.push_back({g, lastDepth + 1});
+        goalStates.clear();
+        const std::size_t n = candidates.size();
+        if (beamSize >= 0 && n <= static_cast<std::size_t>(beamSize)) {
+            for (std::size_t k = n; k-- > 0;) work_list.push_back(candidates[k]);
+        } else if (beamSize >= 1) {
+            for (std::int32_t k = 0; k < beamSize; ++k) work_list.push_back(take_at(candidates, draw(candidates.size())));
+        }
+        candidates.clear();
+    }
+}
+
+void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
+                      const std::set<std::string>& goals, const std::string& heuristicGoal, std::int32_t weight) {
+    sarnol_heuristic_goal = heuristicGoal;
+    goal_checks_set_heuristic_text(heuristicGoal);
+    m.Prepare(tableSize, goals);
+    SearchHeap heap;
+    const std::int32_t initial = m.InitialState();
+    if (initial != -1) heap.Insert({initial, 0, 0});
+    search_profile = SearchProfile{};
+    const std::int64_t started = profile_ticks();
+    std::vector<std::int32_t> successors;
+    Mover mover;
+    while (!heap.Empty()) {
+        const HeapEntry e = heap.RemoveMin();
+        if (e.depth < depthLimit) {
+            mover.Into(m, e.state);
+            successors.clear();
+            set_max_depth(e.depth);
+            const std::int64_t t0 = profile_ticks();
+            m.Expand(e.state, successors);
+            const std::int64_t t1 = profile_ticks();
+            const std::vector<std::int32_t>& values = m.HeuristicValues();
+            for (std::size_t k = 0; k < successors.size(); ++k) {
+                const std::int32_t h = k < values.size() ? values[k] : 0;
+                heap.Insert({successors[k], e.depth + 1, heuristic_priority(weight, h, e.depth)});
+            }
+            search_profile.generation += t1 - t0;
+            search_profile.queueing += profile_ticks() - t1;
+        }
+        if (search_ends(m)) break;
+    }
+    search_profile.total += profile_ticks() - started;
+    // The text belongs to this search: later preparations look up no heuristic goal.
+    goal_checks_set_heuristic_text("");
+}
+
+/* ---- On the interpreter ---- */
+
+void search_bfs(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_bfs(interpreter_search_machine(), depthLimit, tableSize, goals);
+}
+
+void search_dfs(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_dfs(interpreter_search_machine(), depthLimit, tableSize, goals);
+}
+
+void search_random(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_random(interpreter_search_machine(), depthLimit, tableSize, goals);
+}
+
+void search_beam(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
+    search_beam(interpreter_search_machine(), depthLimit, tableSize, goals, sarnol_options.beamSize);
+}
+
+void search_heuristic(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
+                      std::string heuristicGoal) {
+    search_heuristic(interpreter_search_machine(), depthLimit, tableSize, goals, heuristicGoal, sarnol_options.hwFactor);
+}

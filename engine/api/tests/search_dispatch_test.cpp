@@ -1,0 +1,162 @@
+// The search exports on a program: the step of each search type, the goals file, each strategy
+// solving a goal end to end, the result writers, a stop from the driver's thread, and the solved
+// goals of two searches in one process.
+#include "search_dispatch.h"
+
+#include <atomic>
+#include <thread>
+
+#include "action_exports.h"
+#include "search_exports.h"
+#include "search_fixture.h"
+#include "search_strategies.h"
+
+namespace {
+
+struct WriterCalls {
+    static inline int errorGoals = 0;
+    static inline int rss = 0;
+    static inline int results = 0;
+};
+
+class SearchDispatchTest : public SearchEngineTest {
+protected:
+    void SetUp() override {
+        SearchEngineTest::SetUp();
+        WriterCalls::errorGoals = WriterCalls::rss = WriterCalls::results = 0;
+        search_result_writers.errorGoals = [] { ++WriterCalls::errorGoals; };
+        search_result_writers.rssFile = [] { ++WriterCalls::rss; };
+        search_result_writers.results = [] { ++WriterCalls::results; };
+        UseProgram(kCounterProgram);
+        Write(Path("goals.txt"), "cond = 3\n");
+        sarnol_options.goalsFile = Path("goals.txt");
+    }
+    void TearDown() override {
+        search_result_writers = SearchResultWriters{};
+        SearchEngineTest::TearDown();
+    }
+};
+
+TEST_F(SearchDispatchTest, StepOfEachSearchType) {
+    const std::pair<std::int32_t, SearchStep> cases[] = {
+        {0, &OOVMGlobal::DoBFSSearch},    {1, &OOVMGlobal::DoRandomSearch}, {2, &OOVMGlobal::DoBeamSearch},
+        {3, &OOVMGlobal::DoHeuristicSearch}, {4, &OOVMGlobal::DoDFSSearch}, {7, &OOVMGlobal::DoBFSSearch},
+        {-1, &OOVMGlobal::DoBFSSearch},
+    };
+    for (const auto& [type, step] : cases) EXPECT_EQ(search_step(type), step) << type;
+}
+
+TEST_F(SearchDispatchTest, GoalsFile) {
+    struct Case {
+        const char* what;
+        const char* text;  // null: no file
+        bool option;
+        std::set<std::string> goals;
+    };
+    const Case cases[] = {
+        {"sorted, each once, up to END", "b\na\nb\nEND\nc\n", true, {"a", "b"}},
+        {"up to the end without END", "y\nx", true, {"x", "y"}},
+        {"no file", nullptr, true, {}},
+        {"no option", "a\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("g.txt"));
+        if (c.text != nullptr) Write(Path("g.txt"), c.text);
+        if (c.option) {
+            sarnol_options.goalsFile = Path("g.txt");
+        } else {
+            sarnol_options.goalsFile.clear();
+        }
+        EXPECT_EQ(read_search_goals(), c.goals);
+    }
+}
+
+TEST_F(SearchDispatchTest, EachStrategySolvesTheGoal) {
+    Write(Path("hgoal.txt"), "cond = 3\nignored\n");
+    sarnol_options.hGoalFile = Path("hgoal.txt");
+    sarnol_options.beamSize = 2;
+    for (std::int32_t type : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(prepareTestGeneration(), 1) << Read(Path("anaerrors.txt"));
+        sarnol_options.searchType = type;
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumSolvedTestGoals(), 1);
+        // States of cond 0, 1, 2 expanded (depth 2); 4 states stored and 3 duplicates (each choice 0).
+        EXPECT_EQ(getMaxReachedSearchDepth(), 2);
+        EXPECT_EQ(getNumReachedStates(), 7);
+    }
+    EXPECT_EQ(WriterCalls::errorGoals, 5);
+    EXPECT_EQ(WriterCalls::rss, 5);
+    EXPECT_EQ(WriterCalls::results, 5);
+}
+
+TEST_F(SearchDispatchTest, WithoutAHeuristicGoalFileNoSearchRunsButResultsAreWritten) {
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    sarnol_options.searchType = 3;
+    sarnol_run_state.maxReachedDepth = 77;
+    for (bool option : {false, true}) {
+        if (option) sarnol_options.hGoalFile = Path("absent.txt");
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(sarnol_run_state.maxReachedDepth.load(), 77);
+    }
+    EXPECT_EQ(WriterCalls::rss, 2);
+    EXPECT_EQ(WriterCalls::results, 2);
+    // Without the error-goal flag the error goals are not written.
+    sarnol_options.dumpErrors = 0;
+    EXPECT_EQ(startTestGeneration(), 1);
+    EXPECT_EQ(WriterCalls::errorGoals, 2);
+    EXPECT_EQ(WriterCalls::results, 3);
+}
+
+TEST_F(SearchDispatchTest, SpecificStarts) {
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    EXPECT_EQ(startSpecificBFSTestGeneration("cond = 2"), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), 1);
+    EXPECT_EQ(getMaxReachedSearchDepth(), 1);
+    Write(Path("hgoal.txt"), "cond = 3\n");
+    sarnol_options.hGoalFile = Path("hgoal.txt");
+    EXPECT_EQ(startSpecificTestGeneration(), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), 2) << "the specific start keeps the solved-goal count";
+    EXPECT_EQ(WriterCalls::errorGoals, 0);
+    EXPECT_EQ(WriterCalls::results, 2);
+}
+
+TEST_F(SearchDispatchTest, StopFromTheDriversThread) {
+    Write(Path("goals.txt"), "cond = -1\n");  // never holds: the search would run on for ever
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    std::atomic<bool> searching{true};
+    std::thread worker([&] {
+        startTestGeneration();
+        searching = false;
+    });
+    while (getNumReachedStates() < 200) {
+        EXPECT_GE(getMaxReachedSearchDepth(), 0);
+        EXPECT_EQ(getNumSolvedTestGoals(), 0);
+        std::this_thread::yield();
+    }
+    stopTestGeneration();
+    const std::int32_t depthAtStop = getMaxReachedSearchDepth();
+    worker.join();
+    EXPECT_FALSE(searching);
+    // One state a depth: at most the expansion under way and one more after the request.
+    EXPECT_LE(getMaxReachedSearchDepth(), depthAtStop + 1);
+    EXPECT_EQ(WriterCalls::results, 1);
+    // The flag stays set: a second search ends after its first expansion; a preparation clears it.
+    startTestGeneration();
+    EXPECT_EQ(getMaxReachedSearchDepth(), 0);
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    EXPECT_EQ(sarnol_run_state.stopFlag.load(), 0);
+}
+
+TEST_F(SearchDispatchTest, TwoSearchesWriteTheirGoalsToOneFile) {
+    sarnol_goals_result_file_set(Path("SGinfo").c_str());
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(prepareTestGeneration(), 1);
+        startTestGeneration();
+        EXPECT_EQ(writeGoalsResultFile(), 1);
+    }
+    EXPECT_EQ(Read(Path("SGinfo")), "cond = 3\ncond = 3\n");
+}
+
+}  // namespace
