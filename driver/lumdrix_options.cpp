@@ -261,6 +261,10 @@ bool MyCmdLine::read_params_file(const std::string& path) {
     struct stat st{};
     std::pair<dev_t, ino_t> identity{0, 0};
     if (fstat(fileno(f), &st) == 0) identity = {st.st_dev, st.st_ino};
+    if (S_ISDIR(st.st_mode)) {  // a folder opens here but is no parameters file
+        std::fclose(f);
+        return false;
+    }
     for (const auto& open : reading_) {
         if (open == identity) {
             std::fclose(f);

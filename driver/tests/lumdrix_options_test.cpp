@@ -237,6 +237,7 @@ TEST(LumdrixOptions, ParametersFiles) {
     DriverOptions options;
     MyCmdLine cmdline(options);
     EXPECT_FALSE(cmdline.read_params_file("absent.txt"));
+    EXPECT_FALSE(cmdline.read_params_file(job.str("")));  // a folder
     EXPECT_TRUE(cmdline.errors().empty());  // the caller reports it
 }
 

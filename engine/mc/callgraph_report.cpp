@@ -56,6 +56,15 @@ void write_calls(std::FILE* out, const OOVMSourceFunction& fn, std::set<std::int
     }
 }
 
+// True when pc has no source line of its own and lies in the same function as pc - 1, so that
+// the nearest source line of pc is that of pc - 1: one look-up per line record, not a walk back
+// over the whole run for every instruction.
+bool carries_line_before(std::int32_t pc) {
+    const auto at = static_cast<std::size_t>(pc);
+    return pc > 0 && pc < S::ProgramLength && at < S::SourceLineOfPc.size() && at < S::FunctionOfPc.size() &&
+           S::SourceLineOfPc[at] == nullptr && S::FunctionOfPc[at] == S::FunctionOfPc[at - 1];
+}
+
 }  // namespace
 
 void callgraph_write_files(const std::string& path) {
@@ -112,7 +121,7 @@ void callgraph_write_files(const std::string& path) {
             if (first == S::FunctionStartPc.end() || last == S::FunctionEndPc.end()) continue;
             const char* previous = nullptr;
             for (std::int32_t pc = first->second; pc <= last->second; ++pc) {
-                const char* text = source_line_of_pc(pc);
+                const char* text = previous != nullptr && carries_line_before(pc) ? previous : source_line_of_pc(pc);
                 if (text == previous) continue;
                 std::fprintf(files[2], "%s\n", text);
                 previous = text;

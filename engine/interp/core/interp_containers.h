@@ -27,8 +27,8 @@
  * BitSet, BitMatrix: fixed bit arrays; bit i is bit i mod 32 of word i / 32. Out-of-range bits
  *   read as 0 and are never written.
  *
- * lookup2_words, lookup2_bytes, oneatatime_words: Bob Jenkins' lookup2 hash over 32-bit words and
- *   over bytes, and his one-at-a-time hash over 32-bit words.
+ * oneatatime_words: Bob Jenkins' one-at-a-time hash over 32-bit words; his lookup2 hashes
+ *   (lookup2_words, lookup2_bytes) live in lookup2_hash.h, included here.
  *
  * None of these is locked: they belong to the thread that runs the interpreter.
  */
@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lookup2_hash.h"
 #include "smi_expr.h"
 
 /* ---- IntHashSet ---- */
@@ -271,8 +272,6 @@ private:
 
 /* ---- Hashes ---- */
 
-std::uint32_t lookup2_words(const std::uint32_t* k, std::size_t length, std::uint32_t initval);
-std::uint32_t lookup2_bytes(const void* k, std::size_t length, std::uint32_t initval);
 std::uint32_t oneatatime_words(std::uint32_t seed, const std::uint32_t* k, std::size_t n);
 
 inline float float_abs(float x) { return x < 0.0f ? -x : x; }

@@ -114,8 +114,10 @@ void OOVMInterpreter::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
 void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
     const std::int32_t op = instruction.opcode;
     if (op == OONONDETI) {
+        // The chosen value replaces the count, a symbolic count's expression too.
         memory[sp] = outcome;
         interp::announce_if(trackStackWrites, sp);
+        interp::clear_flag(sp);
         interp::complete_pc(pc + 1);
         return;
     }

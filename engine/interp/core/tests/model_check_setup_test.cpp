@@ -159,6 +159,22 @@ TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeWrittenWhole) {
         << Read("logged.txt");
 }
 
+TEST_F(ModelCheckSetupTest, LongUnreachedFunctionInLinearTime) {
+    // One source line, then 200,000 instructions: each carries that line, found without walking
+    // back over the run for every instruction.
+    std::string program = "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"
+                          "FCTBEGIN|NORM|STATIC|OOVOID||big||OOVOID\nOOSOURCELINE|big.cpp 1\n";
+    for (int i = 0; i < 200000; ++i) program += "OONOP\n";
+    program += "OOSOURCELINE|big.cpp 2\nOORET\nFCTEND\nEND\n";
+    Write("p.ovs", program);
+    const auto start = std::chrono::steady_clock::now();
+    LoadInChild(dir_ + "/p.ovs", true, false);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("seconds", std::to_string(seconds));
+    EXPECT_EQ(Read("unreachstm.txt"), "UNKNOWN\nbig.cpp 1\nbig.cpp 2\nEND\n");
+    EXPECT_LT(seconds, 5.0);  // about 0.1 s; a walk back per instruction takes over 10 s
+}
+
 TEST_F(ModelCheckSetupTest, MoreThanAMillionLines) {
     // Inline expansion: 100 calls of f2, each with 100 calls of f3, each 103 lines.
     std::string program = "//\nFCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nOORET\nFCTEND\n"

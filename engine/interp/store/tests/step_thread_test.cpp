@@ -16,6 +16,7 @@
 
 #include "handler_hooks.h"
 #include "interp_test_support.h"
+#include "linsolve.h"
 #include "program_search.h"
 #include "state_store.h"
 #include "sym_test_support.h"
@@ -130,6 +131,16 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
              m.Push(5);
          },
          0, 4, {.pc = 2, .top = 4}},
+        {"OONONDETI on a symbolic count takes the value as a concrete word",
+         [&](TestMachine& m, StepThreadTest&) {
+             m.Add(OONOP);       // 0
+             m.Add(OONONDETI);   // 1
+             m.Add(OONONDETI);   // 2
+             m.StartThread(0, 1);
+             m.Push(1);
+             I::flags[I::sp] = I::NewSymbolicInt(1, 3);
+         },
+         0, 2, {.pc = 2, .top = 2, .topConcrete = true}},
         {"OONONDETBOOL pushes the recorded 1",
          [&](TestMachine& m, StepThreadTest&) {
              m.Add(OONOP);          // 0
@@ -156,6 +167,20 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
              I::flags[I::sp] = I::NewSymbolicInt(0, 10);
          },
          0, 2, {.pc = 2, .top = 0, .pathHas = "not", .topConcrete = true}},
+        {"a branch whose check gives up raises the error and is not executed",
+         [&](TestMachine& m, StepThreadTest&) {
+             linsolve_random_retry_set(0);  // no second try by the random solver after a give-up
+             m.Add(OONOP);          // 0
+             m.Add(OOIFEQI, 1);     // 1: (I1 aAnd 4) == 4 cannot be decided
+             m.Add(OONONDETI);      // 2
+             m.StartThread(0, 1);
+             SmiExpr* four = smi_expr_new_node(SMI_EXPR_INTEGER);
+             smi_expr_val_set(four, 4);
+             m.Push(0);
+             I::flags[I::sp] = Keep(smi_expr_new_binary(SMI_EXPR_A_AND, I::NewSymbolicInt(-50000, 50000), four));
+             m.Push(4);
+         },
+         0, 1, {.pc = 1, .top = 4, .error = -10}},
         {"a symbolic index is fixed to the value and read",
          [&](TestMachine& m, StepThreadTest&) {
              OOVMSourceInfo::TypeSize = {0, 1};
@@ -230,7 +255,10 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         const std::int32_t pc = I::pc, sp = I::sp, thread = I::currentThread;
         SmiExpr* const path = I::pathCondition;
 
+        testing::internal::CaptureStderr();
         I::StepThread(c.thread, c.value);
+        testing::internal::GetCapturedStderr();
+        linsolve_random_retry_set(1);
 
         if (c.nothingChanges) {
             EXPECT_TRUE(std::equal(before.begin(), before.end(), I::memory));

@@ -1,0 +1,283 @@
+// The C++ source model of a testing component: the entities of the generated code as the source
+// parser lists them in its entity list (Tovari.txt), registered under their keys.
+#pragma once
+
+#include "RPInterfaces.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QMXAbstractCC;
+class SourceInterface;
+class CppClass;
+class CppRoutine;
+class CppVariable;
+class CppArgument;
+class CppEventReception;
+class CppNamespace;
+class CppType;
+
+class CppEntity {
+public:
+    CppEntity() = default;
+    // Reads the common part of an entity-list line and leaves the rest of the line in rest.
+    CppEntity(const std::string& line, std::string& rest);
+    CppEntity(const CppEntity& other);
+    CppEntity& operator=(const CppEntity&) = delete;
+    virtual ~CppEntity() = default;
+
+    void SetSourceInterface(SourceInterface* model);
+    void SetModelElement(RPModelElementPtr element) { modelElement = std::move(element); }
+    std::string GetKey() const { return key; }
+    std::string GetName() const { return name; }
+    std::string GetKind() const { return kind; }
+    RPModelElementPtr GetModelElement() const { return modelElement; }
+
+    std::string name;
+    std::string shortName;
+    std::string namespaceName;
+    std::string file;
+    std::string line;
+    std::string kind;
+    std::string key;
+    std::string entityId;
+    bool linkedToModel = false;
+    bool inModelCode = false;
+    int providedEligibility = 0;
+    int requiredEligibility = 0;
+    RPModelElementPtr modelElement;
+    SourceInterface* sourceInterface = nullptr;
+};
+
+class CppClass : public CppEntity {
+public:
+    CppClass() = default;
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppClass(const std::string& line, std::string rest = std::string());
+    // Appends baseClasses; recursive: then the bases of each base, so a class reached on two paths
+    // is listed twice.
+    void GetBaseClasses(std::vector<CppClass*>& list, bool recursive) const;
+    // Copies the members inherited from the direct bases, once.
+    void InheritMembers();
+
+    std::string baseNames;
+    std::string oovmName;
+    bool hasUndefinedRoutines = false;
+    bool hasModelEventReceptions = false;
+    bool membersInherited = false;
+    int modelQueryCache = 0;
+    bool isPortInterface = false;
+    bool isFlowInterface = false;
+    std::vector<CppRoutine*> classRoutines;
+    std::vector<CppVariable*> classVariables;
+    std::vector<CppEventReception*> classEventReceptions;
+    std::vector<CppClass*> baseClasses;
+};
+
+class CppRoutine : public CppEntity {
+public:
+    CppRoutine() = default;
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppRoutine(const std::string& line, std::string rest = std::string());
+
+    // The copy of a base-class routine for a derived class under a new key.
+    CppRoutine(const CppRoutine& base, const std::string& newKey);
+
+    std::string typeNames;
+    std::string paramNames;
+    std::string cTypeNames;
+    std::string className;
+    std::string inWord;
+    std::string ident;
+    std::string oovmName;
+    bool isConstructor = false;
+    bool isDestructor = false;
+    bool isVirtual = false;
+    bool isDefined = false;
+    bool isInherited = false;
+    std::vector<CppArgument*> routineArguments;
+    CppClass* ownerClass = nullptr;
+};
+
+class CppVariable : public CppEntity {
+public:
+    CppVariable() = default;
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppVariable(const std::string& line, std::string rest = std::string());
+    // The variable copy made for a derived class: className empty, not inherited, no owner yet.
+    CppVariable(const CppVariable& other);
+
+    std::string typeName;
+    std::string cType;
+    std::string className;
+    std::string inWord;
+    bool isInherited = false;
+    bool isConst = false;
+    CppClass* ownerClass = nullptr;
+};
+
+class CppArgument : public CppEntity {
+public:
+    CppArgument() = default;
+
+    CppEntity* ownerEntity = nullptr;
+    CppEntity* argType = nullptr;
+    CppEntity* modelType = nullptr;
+    std::string ownerKey;
+    std::string typeText;
+};
+
+class CppEventReception : public CppEntity {
+public:
+    CppEventReception() = default;
+
+    std::string argTypeList;
+    std::string argNameList;
+    std::string oovmName;
+    bool isInherited = false;
+    std::vector<CppArgument*> receptionArguments;
+    CppClass* ownerClass = nullptr;
+};
+
+class CppNamespace : public CppEntity {
+public:
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppNamespace(const std::string& line, std::string rest = std::string());
+};
+
+class CppType : public CppEntity {
+public:
+    CppType() = default;
+    // The plain type entity of a type text: kind "TYPE", name and short name the whole text.
+    explicit CppType(const std::string& typeText);
+    // Sets the key, clears the link and the model, and sets the flags from the kind and name.
+    void Classify();
+
+    bool isVoid = false;
+    bool isInteger = false;
+    bool isReal = false;
+    bool isString = false;
+    bool isUnsigned = false;
+    bool isEnum = false;
+    bool isStruct = false;
+    bool isUnion = false;
+    bool isTypedef = false;
+    bool isBoolean = false;
+
+protected:
+    CppType(const std::string& line, std::string& rest) : CppEntity(line, rest) {}
+};
+
+class CppStruct : public CppType {
+public:
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppStruct(const std::string& line, std::string rest = std::string());
+    std::string baseNames;
+};
+
+class CppUnion : public CppType {
+public:
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppUnion(const std::string& line, std::string rest = std::string());
+};
+
+class CppTypedef : public CppType {
+public:
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppTypedef(const std::string& line, std::string rest = std::string());
+    std::string aliasedType;
+    std::string aliasedCType;
+};
+
+class CppEnum : public CppType {
+public:
+    // From an entity-list line (rest is the working text of the line).
+    explicit CppEnum(const std::string& line, std::string rest = std::string());
+    int fromValue = 0;
+    int toValue = 0;
+    // Literal name -> value text, in name order.
+    std::map<std::string, std::string> literals;
+};
+
+class SourceInterface {
+public:
+    explicit SourceInterface(QMXAbstractCC* owner);
+    virtual ~SourceInterface();
+    SourceInterface(const SourceInterface&) = delete;
+    SourceInterface& operator=(const SourceInterface&) = delete;
+
+    // Reads the entity list; 0 when read (whatever its content), 1 when it cannot be opened (the
+    // model is then left as it was).
+    int Load(const std::string& path);
+
+    void AddEntity(CppEntity* entity);
+    bool IsValueType(const std::string& typeText);
+    RPModelElementPtr FindModelElement(CppEntity* entity);
+    std::string GetCodeDirectory();
+
+    CppEntity* GetEntity(const std::string& key) const;
+    CppEntity* FindEntity(const std::string& text) const;
+    CppRoutine* FindRoutine(const std::string& text) const;
+    CppRoutine* FindRoutineByOovmName(const std::string& text) const;
+    CppEntity* GetTypeEntity(std::string typeText);
+
+    void GetClasses(std::vector<CppClass*>& list) const;
+    void GetRoutines(std::vector<CppRoutine*>& list) const;
+    void GetVariables(std::vector<CppVariable*>& list) const;
+    void GetArguments(std::vector<CppArgument*>& list) const;
+    void GetEventReceptions(std::vector<CppEventReception*>& list) const;
+    void GetModelEventReceptions(std::vector<CppEventReception*>& list) const;
+    void GetNamespaces(std::vector<CppNamespace*>& list) const;
+
+    QMXAbstractCC* GetOwner() const { return owner_; }
+    // Every entity the model has made; they live as long as the model.
+    std::size_t GetEntityCount() const { return owned_.size(); }
+    const std::unordered_map<std::string, CppEntity*>& GetEntities() const { return entities_; }
+    const std::vector<CppEntity*>& GetRetiredEntities() const { return retiredEntities_; }
+
+    // Merge steps of a load.
+    void MergeClassLine(const std::string& line);
+    void MergeRoutineLine(const std::string& line);
+    void AddClassEventReceptions();
+    void CompleteClasses();
+
+    // Takes ownership of a new entity and returns it.
+    template <class T>
+    T* Adopt(std::unique_ptr<T> entity) {
+        T* raw = entity.get();
+        owned_.push_back(std::move(entity));
+        return raw;
+    }
+
+private:
+    friend class CppClass;
+    void EnterEntity(CppEntity* entity);
+    void InsertNamespace(CppNamespace* ns);
+    CppEntity* TypeByName(const std::string& text) const;
+
+    QMXAbstractCC* owner_;
+    std::unordered_map<std::string, CppEntity*> entities_;
+    std::unordered_map<std::string, CppRoutine*> routinesById_;
+    std::unordered_map<std::string, CppRoutine*> routinesByOovmName_;
+    std::vector<CppClass*> classes_;
+    std::vector<CppRoutine*> routines_;
+    std::vector<CppVariable*> variables_;
+    std::vector<CppArgument*> arguments_;
+    std::vector<CppEventReception*> eventReceptions_;
+    std::vector<CppEventReception*> modelEventReceptions_;
+    std::vector<CppNamespace*> namespaces_;
+    std::vector<CppEntity*> retiredEntities_;
+    std::unordered_map<std::string, CppEntity*> typesByName_;
+    std::vector<RPModelElementPtr> modelClasses_;
+    std::vector<RPModelElementPtr> scopeClasses_;
+    // First entity of each list by name, so the lookups by name stay constant-time.
+    std::unordered_map<std::string, CppClass*> classByName_;
+    std::unordered_map<std::string, CppVariable*> variableByName_;
+    std::unordered_map<std::string, CppEventReception*> receptionByName_;
+    std::unordered_map<std::string, CppArgument*> argumentByName_;
+    // Owner of every entity ever made, displaced and retired ones included.
+    std::vector<std::unique_ptr<CppEntity>> owned_;
+};

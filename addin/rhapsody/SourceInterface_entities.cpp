@@ -1,0 +1,232 @@
+// The entity classes of the source model and the grammar of their entity-list lines.
+#include "SourceInterface.h"
+
+#include "QMXTextUtil.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Cut(std::string& rest, const std::string& separator) { return SplitAtFirst(rest, separator); }
+
+bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    ReplaceAll(text, what, with);
+    return text;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A type text of the list: ";;" dropped, "." a blank, quotes dropped.
+std::string TypeText(std::string text) {
+    ReplaceAll(text, ";;", "");
+    ReplaceAll(text, ".", " ");
+    ReplaceAll(text, "\"", "");
+    return text;
+}
+
+std::string BaseNameList(std::string text) {
+    ReplaceAll(text, " ", "|");
+    ReplaceAll(text, ";", ":");
+    return text;
+}
+
+std::string ShortNameOf(const std::string& name) {
+    if (name.find("::") == std::string::npos) return name;
+    return name.substr(name.rfind(':') + 1);
+}
+
+}  // namespace
+
+CppEntity::CppEntity(const std::string& text, std::string& rest) {
+    rest = text;
+    kind = Cut(rest, " \"");
+    name = Replaced(Cut(rest, "\" "), ";", ":");
+    entityId = Cut(rest, " ");
+    Cut(rest, "FILE \"");
+    file = Cut(rest, "\" ");
+    Cut(rest, "LINE ");
+    line = Cut(rest, " ");
+    shortName = ShortNameOf(name);
+    key = kind + "|" + (name == "@" ? entityId : name);
+}
+
+CppEntity::CppEntity(const CppEntity& other)
+    : name(other.name), shortName(other.shortName), file(other.file), line(other.line),
+      kind(other.kind), key(other.key), entityId(other.entityId), linkedToModel(other.linkedToModel),
+      inModelCode(other.inModelCode), providedEligibility(other.providedEligibility),
+      requiredEligibility(other.requiredEligibility), modelElement(other.modelElement),
+      sourceInterface(other.sourceInterface) {}
+
+void CppEntity::SetSourceInterface(SourceInterface* model) {
+    sourceInterface = model;
+    // Without a code folder nothing counts as generated code.
+    const std::string directory = model != nullptr ? model->GetCodeDirectory() : std::string();
+    inModelCode = !directory.empty() && StartsWith(file, directory);
+}
+
+CppClass::CppClass(const std::string& text, std::string rest) : CppEntity(text, rest) {
+    if (StartsWith(rest, "BASE ")) {
+        Cut(rest, "BASE ");
+        baseNames = BaseNameList(Cut(rest, " OOVMNAME "));
+        membersInherited = false;
+    } else {
+        membersInherited = true;
+        Cut(rest, " OOVMNAME ");
+    }
+    oovmName = rest;
+    isPortInterface = name == "::OMDefaultInBound" || name == "::OMDefaultOutBound";
+    isFlowInterface = StartsWith(name, "::") && name.size() >= 13 &&
+                      name.compare(name.size() - 13, 13, "FlowInterface") == 0;
+}
+
+void CppClass::GetBaseClasses(std::vector<CppClass*>& list, bool recursive) const {
+    list.insert(list.end(), baseClasses.begin(), baseClasses.end());
+    if (!recursive) return;
+    for (CppClass* base : baseClasses) base->GetBaseClasses(list, true);
+}
+
+CppRoutine::CppRoutine(const std::string& text, std::string rest) : CppEntity(text, rest) {
+    if (StartsWith(rest, "CTOR")) {
+        Cut(rest, "CTOR ");
+        isConstructor = true;
+    }
+    if (StartsWith(rest, "DTOR")) {
+        Cut(rest, "DTOR ");
+        isDestructor = true;
+    }
+    if (StartsWith(rest, "IN")) {
+        Cut(rest, "IN ");
+        className = Replaced(Cut(rest, " "), ";", ":");
+        inWord = Cut(rest, " ");
+    }
+    if (StartsWith(rest, "VIRTUAL ")) {
+        Cut(rest, "VIRTUAL ");
+        isVirtual = true;
+    }
+    if (StartsWith(rest, "DEFINED ")) {
+        Cut(rest, "DEFINED ");
+        isDefined = true;
+    }
+    Cut(rest, "PNAMES( ");
+    paramNames = WithoutTrailingBlanks(Cut(rest, ") "));
+    Cut(rest, "TNAMES( ");
+    typeNames = WithoutTrailingBlanks(Cut(rest, ") CNAMES( "));
+    cTypeNames = WithoutTrailingBlanks(Cut(rest, ") IDENT "));
+    ident = WithoutTrailingBlanks(Cut(rest, "  OOVMNAME "));
+    oovmName = rest;
+    key = "ROUTINE|" + ident + "|" + className;
+}
+
+CppVariable::CppVariable(const std::string& text, std::string rest) : CppEntity(text, rest) {
+    if (StartsWith(rest, "CONST")) {
+        Cut(rest, "CONST ");
+        isConst = true;
+    }
+    Cut(rest, "TYPE ");
+    typeName = TypeText(Cut(rest, " CTYPE "));
+    if (rest.find("IN") != std::string::npos) {
+        cType = Cut(rest, " IN ");
+        className = Replaced(Cut(rest, " "), ";", ":");
+        inWord = Cut(rest, " ");
+    } else {
+        cType = rest.empty() ? rest : rest.substr(0, rest.size() - 1);
+    }
+    ReplaceAll(cType, "\"", "");
+}
+
+CppVariable::CppVariable(const CppVariable& other)
+    : CppEntity(other), typeName(other.typeName), cType(other.cType), inWord(other.inWord),
+      isConst(other.isConst) {}
+
+CppNamespace::CppNamespace(const std::string& text, std::string rest) : CppEntity(text, rest) {
+}
+
+CppType::CppType(const std::string& typeText) {
+    kind = "TYPE";
+    name = typeText;
+    shortName = typeText;
+    Classify();
+}
+
+void CppType::Classify() {
+    key = kind + "|" + shortName;
+    linkedToModel = false;
+    modelElement.reset();
+    sourceInterface = nullptr;
+    isVoid = isInteger = isReal = isString = isUnsigned = false;
+    isEnum = isStruct = isUnion = isTypedef = isBoolean = false;
+    std::string t = shortName;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (StartsWith(t, "::")) t.erase(0, 2);
+    static const char* const kIntegers[] = {
+        "char", "signed char", "unsigned char", "rhpcharacter", "rhpinteger", "rhppositive",
+        "rhpunlimitednatural", "short", "signed short", "unsigned short", "int", "signed int",
+        "unsigned int", "long", "signed long", "unsigned long", "long long", "unsigned long long"};
+    const bool unsignedName = StartsWith(t, "unsigned");
+    if (kind == "TYPEDEF") {
+        isTypedef = true;
+    } else if (kind == "ENUM") {
+        isEnum = true;
+    } else if (kind == "STRUCT") {
+        isStruct = true;
+    } else if (kind == "UNION") {
+        isUnion = true;
+    } else if (t == "void" || t == "rhpvoid") {
+        isVoid = true;
+    } else if (t == "bool" || t == "omboolean" || t == "rhpboolean") {
+        isBoolean = true;
+    } else if (std::find(std::begin(kIntegers), std::end(kIntegers), t) != std::end(kIntegers)) {
+        isInteger = true;
+        isUnsigned = unsignedName;
+    }
+    if (t == "float" || t == "double" || t == "long double" || t == "rhpreal") {
+        isReal = true;
+        if (unsignedName) isUnsigned = true;
+    }
+    if (t == "char*" || t == "*char" || t == "omstring" || t == "&omstring" || t == "rhpstring") isString = true;
+    providedEligibility =
+        (isBoolean || isInteger || isReal || isString || (isEnum && t.find('&') == std::string::npos)) ? 1 : 2;
+}
+
+CppStruct::CppStruct(const std::string& text, std::string rest) : CppType(text, rest) {
+    if (StartsWith(rest, "BASE ")) {
+        Cut(rest, "BASE ");
+        baseNames = BaseNameList(rest);
+    }
+    Classify();
+}
+
+CppUnion::CppUnion(const std::string& text, std::string rest) : CppType(text, rest) {
+    Classify();
+}
+
+CppTypedef::CppTypedef(const std::string& text, std::string rest) : CppType(text, rest) {
+    if (StartsWith(rest, "IS ")) {
+        Cut(rest, "IS ");
+        aliasedType = TypeText(Cut(rest, " CTYPE \""));
+        aliasedCType = Cut(rest, "\" ");
+    }
+    Classify();
+}
+
+CppEnum::CppEnum(const std::string& text, std::string rest) : CppType(text, rest) {
+    if (StartsWith(rest, "FROM ")) {
+        Cut(rest, "FROM ");
+        fromValue = StringToInt(Cut(rest, " "));
+    }
+    if (StartsWith(rest, "TO ")) {
+        Cut(rest, "TO ");
+        toValue = StringToInt(Cut(rest, " "));
+    }
+    while (!rest.empty()) {
+        std::string literal = Cut(rest, " ");
+        literals[literal] = Cut(rest, " ");
+    }
+    Classify();
+}
