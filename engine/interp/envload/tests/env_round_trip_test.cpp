@@ -20,6 +20,7 @@
 #include "machine_state.h"
 #include "smi_expr.h"
 #include "state_store.h"
+#include "sym_test_support.h"
 #include "win_clock.h"
 
 namespace {
@@ -67,32 +68,21 @@ protected:
     std::string dir;
 
 private:
-    // The path conditions that the search's stored states made (the conjunctions and what only
-    // they hold) are released here, as the interpreter's own search callers release them; nodes of
-    // the variable tables, the kept conditions and the current path stay.
+    // The path conditions that the search's stored states hold (the conjunctions and what only
+    // they hold) are released here, since neither the store nor the reset frees them; nodes of the
+    // variable tables, the kept conditions and the current path stay.
     static void ReleaseStoredConditions() {
         std::set<SmiExpr*> kept;
         I::CollectTableNodes(kept);
         kept.insert(I::zeroNode);
         kept.insert(I::oneNode);
-        for (SmiExpr* e : I::PathConditionSet()) Reach(e, {}, kept);
-        Reach(I::pathCondition, {}, kept);
+        for (SmiExpr* e : I::PathConditionSet()) ReachNodes(e, {}, kept);
+        ReachNodes(I::pathCondition, {}, kept);
         std::set<SmiExpr*> nodes;
         for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Reach(r->pathCondition, kept, nodes);
+            if (const OOVMStateRecord* r = I::StateRecord(s)) ReachNodes(r->pathCondition, kept, nodes);
         }
         for (SmiExpr* n : nodes) I::FreeNode(n);
-    }
-    static void Reach(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
-        std::vector<SmiExpr*> stack{e};
-        while (!stack.empty()) {
-            SmiExpr* n = stack.back();
-            stack.pop_back();
-            if (n == nullptr || excluded.count(n) != 0 || !out.insert(n).second) continue;
-            stack.push_back(n->left);
-            stack.push_back(n->middle);
-            stack.push_back(n->right);
-        }
     }
 };
 

@@ -17,6 +17,19 @@
 #include "machine_state.h"
 #include "symlib.h"
 
+// Adds to out every node reachable from e that is not excluded (stopping at excluded nodes).
+inline void ReachNodes(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
+    std::vector<SmiExpr*> stack{e};
+    while (!stack.empty()) {
+        SmiExpr* n = stack.back();
+        stack.pop_back();
+        if (n == nullptr || excluded.count(n) != 0 || !out.insert(n).second) continue;
+        stack.push_back(n->left);
+        stack.push_back(n->middle);
+        stack.push_back(n->right);
+    }
+}
+
 class SymbolicFixture : public ::testing::Test {
 protected:
     using I = OOVMInterpreter;
@@ -92,15 +105,7 @@ protected:
 
 private:
     static void Reach(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
-        std::vector<SmiExpr*> stack{e};
-        while (!stack.empty()) {
-            SmiExpr* n = stack.back();
-            stack.pop_back();
-            if (n == nullptr || excluded.count(n) != 0 || !out.insert(n).second) continue;
-            stack.push_back(n->left);
-            stack.push_back(n->middle);
-            stack.push_back(n->right);
-        }
+        ReachNodes(e, excluded, out);
     }
 
     std::vector<SmiExpr*> roots_;
