@@ -34,6 +34,11 @@ public:
     std::string GetKey() const { return key; }
     std::string GetName() const { return name; }
     std::string GetKind() const { return kind; }
+    // The name as seen from inside the innermost namespace of the model; cached.
+    std::string GetNamespace();
+    // The file relative to the code folder for generated code (with the flag a header's ".cpp");
+    // file unchanged otherwise.
+    std::string GetSourceFileName(bool implementation);
     RPModelElementPtr GetModelElement() const { return modelElement; }
 
     std::string name;
@@ -60,6 +65,10 @@ public:
     // Appends baseClasses; recursive: then the bases of each base, so a class reached on two paths
     // is listed twice.
     void GetBaseClasses(std::vector<CppClass*>& list, bool recursive) const;
+    // Own members; without inherited ones (and a base list) every inherited entry of the list goes.
+    void GetRoutines(std::vector<CppRoutine*>& list, bool withInherited) const;
+    void GetVariables(std::vector<CppVariable*>& list, bool withInherited) const;
+    bool HasEventReceptions() const { return !classEventReceptions.empty(); }
     // Copies the members inherited from the direct bases, once.
     void InheritMembers();
 
@@ -122,6 +131,8 @@ public:
 class CppArgument : public CppEntity {
 public:
     CppArgument() = default;
+    // Whether the model's type and the code's type of the argument agree.
+    bool IsStringType() const;
 
     CppEntity* ownerEntity = nullptr;
     CppEntity* argType = nullptr;
@@ -202,6 +213,12 @@ public:
     std::map<std::string, std::string> literals;
 };
 
+// Orders by short name (one leading "~" ignored, case ignored); equal names end up in the reverse
+// of their old order.
+void SortEntitiesByName(std::vector<CppEntity*>& list);
+// The class named by the second "|"-field of the entity's key; null when none.
+CppClass* GetOwnerClassEntity(const CppEntity* entity);
+
 class SourceInterface {
 public:
     explicit SourceInterface(QMXAbstractCC* owner);
@@ -232,6 +249,11 @@ public:
     void GetModelEventReceptions(std::vector<CppEventReception*>& list) const;
     void GetNamespaces(std::vector<CppNamespace*>& list) const;
 
+    bool IsProvidedInterfaceEntity(const std::string& key);
+    bool IsRequiredInterfaceEntity(const std::string& key);
+    std::string GetDefaultInterfaceValue(const std::string& key, bool provided);
+    const std::vector<CppNamespace*>& Namespaces() const { return namespaces_; }
+
     QMXAbstractCC* GetOwner() const { return owner_; }
     // Every entity the model has made; they live as long as the model.
     std::size_t GetEntityCount() const { return owned_.size(); }
@@ -257,6 +279,8 @@ private:
     void EnterEntity(CppEntity* entity);
     void InsertNamespace(CppNamespace* ns);
     CppEntity* TypeByName(const std::string& text) const;
+    int DecideProvided(CppEntity* entity);
+    int DecideRequired(CppEntity* entity);
 
     QMXAbstractCC* owner_;
     std::unordered_map<std::string, CppEntity*> entities_;

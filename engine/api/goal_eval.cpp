@@ -123,30 +123,14 @@ bool holds(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, G
 // same name, whose body still reads its own object after the inner one is done.
 std::int32_t quantifier(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags) {
     const bool forall = smi_expr_type_get(node) == SMI_EXPR_MAX;
-    const SmiExpr* binding = smi_expr_left_get(node);
-    if (binding == nullptr || smi_expr_left_get(binding) == nullptr || smi_expr_right_get(binding) == nullptr) return 0;
-    const char* variable = smi_expr_name_get_NC(smi_expr_left_get(binding));
-    if (variable == nullptr) return 0;
-    std::int32_t count = 0;
-    const std::int32_t* list = instance_list(smi_expr_val_get(smi_expr_right_get(binding)), count);
-    const auto outer = bindings.find(variable);
-    const bool wasBound = outer != bindings.end();
-    const std::int32_t outerObject = wasBound ? outer->second : 0;
-    std::int32_t result = forall ? 1 : 0;
-    for (std::int32_t k = 1; k <= count; ++k) {
-        bindings[variable] = list[k];
-        const bool v = holds(goal, smi_expr_right_get(node), bindings, flags);
-        if (forall != v) {
-            result = v ? 1 : 0;
-            break;
-        }
+    GoalQuantifierScope scope(node, bindings);
+    if (!scope.Valid()) return 0;
+    for (std::int32_t k = 1; k <= scope.Count(); ++k) {
+        scope.Bind(k);
+        const bool v = holds(goal, scope.Body(), bindings, flags);
+        if (forall != v) return v ? 1 : 0;
     }
-    if (wasBound) {
-        bindings[variable] = outerObject;
-    } else {
-        bindings.erase(variable);
-    }
-    return result;
+    return forall ? 1 : 0;
 }
 
 bool is_two_operand(int t) { return t >= SMI_EXPR_EQU && t <= SMI_EXPR_DIV; }
@@ -195,8 +179,25 @@ bool operands_real(const StateGoal& goal, const SmiExpr* node) {
 
 }  // namespace
 
-const std::int32_t* goal_class_objects(std::int32_t classIndex, std::int32_t& count) {
-    return instance_list(classIndex, count);
+GoalQuantifierScope::GoalQuantifierScope(const SmiExpr* node, GoalBindings& bindings) : bindings_(bindings) {
+    const SmiExpr* binding = smi_expr_left_get(node);
+    if (binding == nullptr || smi_expr_left_get(binding) == nullptr || smi_expr_right_get(binding) == nullptr) return;
+    variable_ = smi_expr_name_get_NC(smi_expr_left_get(binding));
+    if (variable_ == nullptr) return;
+    body_ = smi_expr_right_get(node);
+    list_ = instance_list(smi_expr_val_get(smi_expr_right_get(binding)), count_);
+    const auto outer = bindings_.find(variable_);
+    wasBound_ = outer != bindings_.end();
+    if (wasBound_) outerObject_ = outer->second;
+}
+
+GoalQuantifierScope::~GoalQuantifierScope() {
+    if (variable_ == nullptr) return;
+    if (wasBound_) {
+        bindings_[variable_] = outerObject_;
+    } else {
+        bindings_.erase(variable_);
+    }
 }
 
 const GoalTerm* goal_term_of(const SmiExpr* node) { return term_of(node); }

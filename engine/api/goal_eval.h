@@ -57,9 +57,31 @@ struct GoalEvalFlags {
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen);
 
-// The live objects of a class: the instance list (the count in word 0, the objects from word 1)
-// and the count; null and 0 for a class without one.
-const std::int32_t* goal_class_objects(std::int32_t classIndex, std::int32_t& count);
+// The variable of a quantifier node ("forall x:C (body)", "exist x:C (body)") bound to each live
+// object of its class in turn. The binding the variable had outside the quantifier is put back
+// when the scope ends. A node without variable or class is not Valid and binds nothing.
+class GoalQuantifierScope {
+public:
+    GoalQuantifierScope(const SmiExpr* node, GoalBindings& bindings);
+    ~GoalQuantifierScope();
+    GoalQuantifierScope(const GoalQuantifierScope&) = delete;
+    GoalQuantifierScope& operator=(const GoalQuantifierScope&) = delete;
+
+    bool Valid() const { return variable_ != nullptr; }
+    std::int32_t Count() const { return count_; }
+    const SmiExpr* Body() const { return body_; }
+    // Binds the variable to the k-th live object, k from 1 to Count().
+    void Bind(std::int32_t k) { bindings_[variable_] = list_[k]; }
+
+private:
+    GoalBindings& bindings_;
+    const char* variable_ = nullptr;
+    const SmiExpr* body_ = nullptr;
+    const std::int32_t* list_ = nullptr;
+    std::int32_t count_ = 0;
+    bool wasBound_ = false;
+    std::int32_t outerObject_ = 0;
+};
 
 // The goal term an identifier of a goal's tree stands for (through the goal-term table), or null
 // for "true", "false" and names the table lacks.

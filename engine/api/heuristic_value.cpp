@@ -65,24 +65,14 @@ enum class Fold { Sum, Min, Max };
 
 std::int64_t quantifier_distance(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, bool negatedBody,
                                  Fold fold, std::int64_t noObjects) {
-    const SmiExpr* binding = smi_expr_left_get(node);
-    if (binding == nullptr || smi_expr_left_get(binding) == nullptr || smi_expr_right_get(binding) == nullptr) {
-        return 0;
-    }
-    const char* variable = smi_expr_name_get_NC(smi_expr_left_get(binding));
-    if (variable == nullptr) return 0;
-    std::int32_t count = 0;
-    const std::int32_t* list = goal_class_objects(smi_expr_val_get(smi_expr_right_get(binding)), count);
-    if (count == 0) return noObjects;
-    const auto outer = bindings.find(variable);
-    const bool wasBound = outer != bindings.end();
-    const std::int32_t outerObject = wasBound ? outer->second : 0;
-    const SmiExpr* body = smi_expr_right_get(node);
+    GoalQuantifierScope scope(node, bindings);
+    if (!scope.Valid()) return 0;
+    if (scope.Count() == 0) return noObjects;
     std::int64_t acc = fold == Fold::Min ? kInfinite : 0;
-    for (std::int32_t k = 1; k <= count; ++k) {
-        bindings[variable] = list[k];
-        const std::int64_t v =
-            negatedBody ? negated_goal_distance(goal, body, bindings) : goal_distance(goal, body, bindings);
+    for (std::int32_t k = 1; k <= scope.Count(); ++k) {
+        scope.Bind(k);
+        const std::int64_t v = negatedBody ? negated_goal_distance(goal, scope.Body(), bindings)
+                                           : goal_distance(goal, scope.Body(), bindings);
         if (fold == Fold::Sum) {
             acc = saturating_add(acc, v);
         } else if (fold == Fold::Min) {
@@ -90,11 +80,6 @@ std::int64_t quantifier_distance(const StateGoal& goal, const SmiExpr* node, Goa
         } else {
             acc = std::max(acc, v);
         }
-    }
-    if (wasBound) {
-        bindings[variable] = outerObject;
-    } else {
-        bindings.erase(variable);
     }
     return acc;
 }

@@ -316,3 +316,65 @@ TEST(SourceModelLoad, DisplacedTypesStayOwned) {
     EXPECT_EQ(plain->kind, "TYPE");
     EXPECT_EQ(model.GetTypeEntity("T"), plain);
 }
+
+TEST(SourceModelQueries, EligibilityAndDefaultValues) {
+    SourceInterface model(nullptr);
+    ASSERT_EQ(model.Load(kFixture), 0);
+    struct Case { const char* key; bool provided, required; const char* providedValue, *requiredValue; };
+    const Case cases[] = {
+        {"ROUTINE|f_1|::A::Base", false, true, "", "*"},  // const int & is no value type
+        {"ARGUMENT|f_1|::A::Base|0", true, true, "AUTOGEN", ""},
+        {"ARGUMENT|f_1|::A::Base|1", false, true, "", ""},
+        {"ROUTINE|C_ctor|::A::C", true, true, "*", "*"},
+        {"CLASS|::A::C", true, true, "0", "0"},          // through its constructor
+        {"CLASS|::A::Base", false, true, "", "0"},
+        {"VARIABLE|::A::Base::speed", true, true, "AUTOGEN", "*"},
+        {"TYPEDEF|Speed", true, true, "", ""},
+        {"TYPEDEF|Blob", false, false, "", ""},  // both set at load from the aliased type
+        {"NAMESPACE|::A", false, false, "", ""},
+        {"CLASS|::Unknown", false, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(model.IsProvidedInterfaceEntity(c.key), c.provided);
+        EXPECT_EQ(model.IsRequiredInterfaceEntity(c.key), c.required);
+        EXPECT_EQ(model.GetDefaultInterfaceValue(c.key, true), c.providedValue);
+        EXPECT_EQ(model.GetDefaultInterfaceValue(c.key, false), c.requiredValue);
+    }
+}
+
+TEST(SourceModelQueries, NamespacesStringTypesAndSorting) {
+    SourceInterface model(nullptr);
+    ASSERT_EQ(model.Load(kFixture), 0);
+    EXPECT_EQ(model.GetEntity("CLASS|::A::C")->GetNamespace(), "::C");
+    EXPECT_EQ(model.GetEntity("UNION|U")->GetNamespace(), "::U");
+    EXPECT_EQ(model.GetEntity("NAMESPACE|::A::B")->GetNamespace(), "::B");
+    EXPECT_EQ(model.GetEntity("CLASS|::A::C")->GetSourceFileName(true), "/gen/C.h");  // not generated code
+
+    struct Case { const char* model; const char* code; bool same; };
+    const Case cases[] = {
+        {"int", "int", true}, {"OMString", "char", true}, {"RhpString", "char *", false},
+        {"char*", "char *", true}, {"char*", "*char", false}, {"char*", "char *&", false},
+        {"int", "const int &", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " / " + c.code);
+        CppArgument argument;
+        argument.modelType = model.GetTypeEntity(c.model);
+        argument.argType = model.GetTypeEntity(c.code);
+        EXPECT_EQ(argument.IsStringType(), c.same);
+    }
+    CppArgument missing;
+    EXPECT_FALSE(missing.IsStringType());
+
+    CppType a("~Motor"), b("motor"), c("Alpha"), d("Motor");
+    std::vector<CppEntity*> list{&a, &b, &c, &d};
+    SortEntitiesByName(list);
+    EXPECT_EQ(list, (std::vector<CppEntity*>{&c, &d, &b, &a}));
+
+    std::vector<CppRoutine*> own;
+    static_cast<CppClass*>(model.GetEntity("CLASS|::A::D"))->GetRoutines(own, false);
+    EXPECT_TRUE(own.empty());
+    EXPECT_EQ(GetOwnerClassEntity(model.GetEntity("ROUTINE|f_1|::A::Base")), nullptr);
+    EXPECT_EQ(GetOwnerClassEntity(model.GetEntity("CLASS|::A::C")), model.GetEntity("CLASS|::A::C"));
+}

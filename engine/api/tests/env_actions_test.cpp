@@ -85,6 +85,10 @@ TEST_F(EnvExports, AnalysisErrorsFailTheExportButTheFilesAreWritten) {
     EXPECT_NE(slurp(dir_ + "/anaerrors.txt").find("Nope::f"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/ovs.QMXEnv.cpp"));
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/ovs.QMXInterface.cpp"));
+    // A work folder that cannot take anaerrors.txt cannot tell the outcome: the export fails.
+    engine_working_dir_set(dir_ + "/missing");
+    EXPECT_EQ(generateEnv(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing"));
 }
 
 }  // namespace
