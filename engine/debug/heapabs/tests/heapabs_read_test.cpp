@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "heapabs_model.h"
 
 namespace {
 
 // Reads text as a system text into an emptied model.
 const HeapAbsModel& ReadText(const std::string& text) {
-    const std::string path = ::testing::TempDir() + "heapabs_read_test.txt";
+    // One file per process: CTest runs the cases of this program side by side.
+    const std::string path = ::testing::TempDir() + "heapabs_read_test_" + std::to_string(::getpid()) + ".txt";
     { std::ofstream(path, std::ios::binary) << text; }
     heapabs_reset();
     heapabs_read_system(path);
