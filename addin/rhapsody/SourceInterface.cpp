@@ -7,8 +7,6 @@
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
-
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
     ReplaceAll(text, what, with);
     return text;

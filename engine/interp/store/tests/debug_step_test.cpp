@@ -138,7 +138,7 @@ TEST_F(DebugProgram, WaitAndNotifyEndAsTheirThreadsSay) {
         ASSERT_EQ(count, 2);
         const bool allDead = Status(0) == ThreadStatus::DEAD && Status(1) == ThreadStatus::DEAD;
         EXPECT_EQ(I::debugFinished == 1, allDead) << seed;
-        if (I::debugDeadlock != 0) EXPECT_EQ(Status(1), ThreadStatus::WAIT) << seed;
+        if (I::debugDeadlock != 0) { EXPECT_EQ(Status(1), ThreadStatus::WAIT) << seed; }
         finished += I::debugFinished;
         deadlocked += I::debugDeadlock;
     }
@@ -187,7 +187,7 @@ TEST_F(DebugProgram, StartUpRunsOnAndTheFirstSchedulingSwitches) {
     EXPECT_EQ(I::currentThread, chosen);
     EXPECT_EQ(Status(chosen), ThreadStatus::RUNNING);
     // Thread 0 chosen: it was current, yet it got the first frame of its body.
-    if (chosen == 0) EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(I::ThreadWord(0, OOVMTHREADFUNCINDEXOFFSET))]);
+    if (chosen == 0) { EXPECT_EQ(I::pc, S::StartPcTable[static_cast<std::size_t>(I::ThreadWord(0, OOVMTHREADFUNCINDEXOFFSET))]); }
 }
 
 // A thread that OOTHREADSTART started runs, when the debugger first schedules it, on the frame

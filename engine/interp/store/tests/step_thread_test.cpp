@@ -270,13 +270,13 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         }
         const Expect& e = c.expect;
         EXPECT_EQ(TestMachine::Error(), e.error);
-        if (e.thread != -2) EXPECT_EQ(I::currentThread, e.thread);
-        if (e.pc != -2) EXPECT_EQ(I::pc, e.pc);
-        if (e.top != -2) EXPECT_EQ(TestMachine::Top(), e.top);
-        if (e.status0 != -2) EXPECT_EQ(StatusOf(0), e.status0);
-        if (e.status1 != -2) EXPECT_EQ(StatusOf(1), e.status1);
-        if (e.pathHas != nullptr) EXPECT_NE(Text(I::pathCondition).find(e.pathHas), std::string::npos) << Text(I::pathCondition);
-        if (e.topConcrete) EXPECT_EQ(I::flags[I::sp], nullptr);
+        if (e.thread != -2) { EXPECT_EQ(I::currentThread, e.thread); }
+        if (e.pc != -2) { EXPECT_EQ(I::pc, e.pc); }
+        if (e.top != -2) { EXPECT_EQ(TestMachine::Top(), e.top); }
+        if (e.status0 != -2) { EXPECT_EQ(StatusOf(0), e.status0); }
+        if (e.status1 != -2) { EXPECT_EQ(StatusOf(1), e.status1); }
+        if (e.pathHas != nullptr) { EXPECT_NE(Text(I::pathCondition).find(e.pathHas), std::string::npos) << Text(I::pathCondition); }
+        if (e.topConcrete) { EXPECT_EQ(I::flags[I::sp], nullptr); }
         // The registers are those of the current thread's block.
         EXPECT_EQ(TestMachine::PcSlot(), I::pc);
         EXPECT_EQ(TestMachine::SpSlot(), I::sp);
