@@ -22,8 +22,9 @@ std::int32_t generate(EnvWriter write) {
     remove_anaerrors_file();
     reset_program();
     const std::string program = sarnol_options.ovsFile.str();
-    OOVMSourceInfo::SOURCEFILEREADER(program);
+    // The library first, as the preparation reads them (see read_link_setup).
     OOVMSourceInfo::SOURCEFILEREADER(omvex_ovs_path());
+    OOVMSourceInfo::SOURCEFILEREADER(program);
     OOVMSourceInfo::Link();
     // A file that cannot be written cannot tell the outcome: the export fails then.
     const bool written = errorcontainer_dump(anaerrors_path());
