@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include <sys/mman.h>
@@ -89,8 +89,11 @@ public:
         }
         return words_ + i;
     }
-    // The word at i for reading only (a page never touched reads as 0 without faulting twice).
-    std::uint32_t Read(std::size_t i) const { return words_[i]; }
+    // The word at i for reading only; a stretch never touched reads as 0 without being mapped.
+    std::uint32_t Read(std::size_t i) const {
+        const std::size_t stretch = i / (kStretchBytes / sizeof(std::uint32_t));
+        return (touched_[stretch / 64] >> (stretch % 64) & 1) != 0 ? words_[i] : 0;
+    }
 
 private:
     static constexpr std::size_t kStretchBytes = 64 * 1024;
