@@ -18,7 +18,13 @@ inline std::size_t slot_hash(std::int32_t slot) {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(slot) * 2654435761u);
 }
 
-constexpr std::size_t kChunkWords = std::size_t{1} << 18;
+// Record chunks grow from 1 KB to 64 KB: a small state space takes little memory, and the unused
+// end of the last chunk stays small.
+constexpr std::size_t kFirstChunkWords = std::size_t{1} << 8;
+constexpr std::size_t kLastChunkWords = std::size_t{1} << 14;
+
+// The depth of the state being expanded, known to the exploration (stored states take it + 1).
+std::int32_t expansion_depth = -1;
 
 }  // namespace
 
@@ -63,7 +69,9 @@ std::int32_t McStateTable::Find(std::uint32_t key, bool& found) const {
 
 std::int32_t* McStateTable::Allocate(std::size_t words) {
     if (chunks_.empty() || chunkUsed_ + words > chunkWords_) {
-        chunkWords_ = std::max(kChunkWords, words);
+        if (nextChunkWords_ == 0) nextChunkWords_ = kFirstChunkWords;
+        chunkWords_ = std::max(nextChunkWords_, words);
+        nextChunkWords_ = std::min(nextChunkWords_ * 2, kLastChunkWords);
         chunks_.push_back(static_cast<std::int32_t*>(std::malloc(chunkWords_ * sizeof(std::int32_t))));
         if (chunks_.back() == nullptr) throw std::bad_alloc();
         chunkBytes_ += chunkWords_ * sizeof(std::int32_t);
@@ -75,7 +83,7 @@ std::int32_t* McStateTable::Allocate(std::size_t words) {
 }
 
 void McStateTable::GrowIndex() {
-    const std::size_t size = index_.empty() ? 1024 : index_.size() * 2;
+    const std::size_t size = index_.empty() ? 16 : index_.size() * 2;
     std::vector<std::int32_t*> old(size, nullptr);
     old.swap(index_);
     mask_ = size - 1;
@@ -89,30 +97,29 @@ void McStateTable::GrowIndex() {
 
 void McStateTable::StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current,
                                 const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
-                                std::int32_t label) {
+                                std::int32_t label, std::int32_t depth) {
     std::int32_t k = 0;
     for (std::int32_t i = 1; i <= V; ++i) k += current[i] != parent[i];
-    std::int32_t* r = Allocate(kHeader + 1 + 3 * static_cast<std::size_t>(k));
+    std::int32_t* r = Allocate(kHeader + 1 + 2 * static_cast<std::size_t>(k));
     r[kSlot] = slot;
     r[kKey] = static_cast<std::int32_t>(key);
     r[kParent] = parentSlot;
     r[kLabel] = label;
-    r[kDepth] = parentSlot == 0 ? 0 : Depth(parentSlot) + 1;
     r[kHeader] = k;
     std::int32_t* t = r + kHeader + 1;
     for (std::int32_t i = 1; i <= V; ++i) {
         if (current[i] == parent[i]) continue;
         t[0] = i;
-        t[1] = parent[i];
-        t[2] = current[i];
-        t += 3;
+        t[1] = parent[i] ^ current[i];
+        t += 2;
     }
     if ((static_cast<std::size_t>(states) + 1) * 4 > index_.size() * 3) GrowIndex();
     std::size_t i = slot_hash(slot) & mask_;
     while (index_[i] != nullptr) i = (i + 1) & mask_;
     index_[i] = r;
     ++states;
-    max_depth = std::max(max_depth, r[kDepth]);
+    if (depth < 0) depth = parentSlot == 0 ? 0 : Depth(parentSlot) + 1;
+    max_depth = std::max(max_depth, depth);
 }
 
 bool McStateTable::StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V,
@@ -126,6 +133,12 @@ bool McStateTable::StoreIfNew(const std::int32_t* current, const std::int32_t* p
     }
     StoreDeltaAt(slot, key, current, parent, V, parentSlot, label);
     return true;
+}
+
+std::int32_t McStateTable::Depth(std::int32_t slot) const {
+    std::int32_t depth = 0;
+    for (const std::int32_t* r = Record(slot); r != nullptr && r[kParent] != 0; r = Record(r[kParent])) ++depth;
+    return depth;
 }
 
 std::size_t McStateTable::Bytes() const { return chunkBytes_ + index_.size() * sizeof(std::int32_t*); }
@@ -143,7 +156,7 @@ void McStateTable::Clear() {
     chunks_.clear();
     index_.clear();
     mask_ = 0;
-    chunkWords_ = chunkUsed_ = chunkBytes_ = 0;
+    chunkWords_ = chunkUsed_ = chunkBytes_ = nextChunkWords_ = 0;
     states = duplicates = max_depth = 0;
     buckets = kSlots;
 }
@@ -297,7 +310,8 @@ std::int32_t store_successor(std::int32_t s, std::int32_t label, std::vector<std
     const std::int32_t slot = mc_state_table.Find(key, found);
     std::int32_t appended = 0;
     if (!found) {
-        mc_state_table.StoreDeltaAt(slot, key, current, mc_parent_state.data(), V, s, label);
+        mc_state_table.StoreDeltaAt(slot, key, current, mc_parent_state.data(), V, s, label,
+                                    expansion_depth < 0 ? -1 : expansion_depth + 1);
         if (mc_deadlock_lines.empty()) {
             list.push_back(slot);
             appended = 1;
@@ -336,6 +350,7 @@ void mc_reset_exploration() {
     mc_interleaving_lines.clear();
     mc_satisfied_goals.clear();
     mc_end_at_interleaving = true;
+    expansion_depth = -1;
     mc_reset_reports();
 }
 
@@ -444,7 +459,7 @@ std::int32_t mc_store_initial_state() {
     bool found = false;
     const std::int32_t slot = mc_state_table.Find(key, found);
     if (!found) {
-        mc_state_table.StoreDeltaAt(slot, key, mc_current_state.data(), mc_parent_state.data(), V, 0, 0);
+        mc_state_table.StoreDeltaAt(slot, key, mc_current_state.data(), mc_parent_state.data(), V, 0, 0, 0);
     } else {
         ++mc_state_table.duplicates;
     }
@@ -487,22 +502,30 @@ std::int32_t mc_successors(std::int32_t s, std::vector<std::int32_t>& list) {
     return appended;
 }
 
+namespace {
+void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy);
+}  // namespace
+
 void mc_explore(std::int32_t limit) {
     const std::int32_t s0 = mc_store_initial_state();
     std::deque<std::pair<std::int32_t, std::int32_t>> queue;
     queue.emplace_back(s0, 0);
     std::vector<std::int32_t> list;
     std::int32_t prev = -1;
+    std::int32_t prevDepth = 0;
     while (!queue.empty()) {
         const auto [s, d] = queue.front();
         queue.pop_front();
         if (d >= limit) continue;
-        if (prev >= 0) mc_move_to_state(prev, s);
+        if (prev >= 0) move_between(prev, prevDepth, s, d);
         prev = s;
+        prevDepth = d;
         list.clear();
+        expansion_depth = d;
         mc_successors(s, list);
         for (const std::int32_t slot : list) queue.emplace_back(slot, d + 1);
     }
+    expansion_depth = -1;
 }
 
 /* ---- Walking the parent tree ---- */
@@ -510,24 +533,27 @@ void mc_explore(std::int32_t limit) {
 std::int32_t mc_state_depth(std::int32_t s) { return mc_state_table.Depth(s); }
 
 std::int32_t mc_is_ancestor(std::int32_t a, std::int32_t b) {
-    const std::int32_t da = mc_state_table.Depth(a);
-    while (mc_state_table.Depth(b) > da) b = mc_state_table.Parent(b);
-    return a == b ? 1 : 0;
+    for (;; b = mc_state_table.Parent(b)) {
+        if (a == b) return 1;
+        if (b == 0 || !mc_state_table.Used(b) || mc_state_table.Parent(b) == 0) return 0;
+    }
 }
 
-void mc_move_to_state(std::int32_t from, std::int32_t to) {
+namespace {
+
+// The walk between two states of known depths, through their nearest common ancestor.
+void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy) {
     std::int32_t* current = mc_current_state.data();
-    const auto undo = [current](std::int32_t s) {
+    // A change (slot, old ^ new) turns either value into the other.
+    const auto apply = [current](std::int32_t s) {
         const std::int32_t* d = mc_state_table.Delta(s);
-        for (std::int32_t i = 0; i < d[0]; ++i) current[d[1 + 3 * i]] = d[2 + 3 * i];
+        for (std::int32_t i = 0; i < d[0]; ++i) current[d[1 + 2 * i]] ^= d[2 + 2 * i];
     };
     walk_down.clear();
     std::int32_t x = from;
     std::int32_t y = to;
-    std::int32_t dx = mc_state_table.Depth(x);
-    std::int32_t dy = mc_state_table.Depth(y);
     while (dx > dy) {
-        undo(x);
+        apply(x);
         x = mc_state_table.Parent(x);
         --dx;
     }
@@ -537,16 +563,19 @@ void mc_move_to_state(std::int32_t from, std::int32_t to) {
         --dy;
     }
     while (x != y) {
-        undo(x);
+        apply(x);
         x = mc_state_table.Parent(x);
         walk_down.push_back(y);
         y = mc_state_table.Parent(y);
     }
-    for (auto it = walk_down.rbegin(); it != walk_down.rend(); ++it) {
-        const std::int32_t* d = mc_state_table.Delta(*it);
-        for (std::int32_t i = 0; i < d[0]; ++i) current[d[1 + 3 * i]] = d[3 + 3 * i];
-    }
+    for (auto it = walk_down.rbegin(); it != walk_down.rend(); ++it) apply(*it);
     std::memcpy(mc_parent_state.data(), current, mc_current_state.size() * sizeof(std::int32_t));
+}
+
+}  // namespace
+
+void mc_move_to_state(std::int32_t from, std::int32_t to) {
+    move_between(from, mc_state_table.Depth(from), to, mc_state_table.Depth(to));
 }
 
 /* ---- Variants on full copies ---- */

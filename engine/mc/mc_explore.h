@@ -8,8 +8,8 @@
  * t + 10 / t + 20 for the jumping / going-on branch of a JMP choice, 10 i + t for the i-th value
  * (ascending) of an ASS choice; 0 for the start state.
  *
- * The state store keeps, per state, a delta record against its parent state (the changed slots
- * with their old and new values) and restores a state by walking the parent tree through the
+ * The state store keeps, per state, a delta record against its parent state (each changed slot
+ * with its old value xor its new value) and restores a state by walking the parent tree through the
  * nearest common ancestor. A state is known by its 32-bit key (lookup2 over slots 1..V); its
  * number is a slot of a table of 2,000,000 slots: key mod 2,000,000 + 1, probing on (wrapping) past
  * slots that hold other keys. Only the used slots take memory.
@@ -41,9 +41,10 @@ public:
     // The slot of key: where a state with that key is stored (found true) or the free slot where
     // it would go. Throws Full when the key is absent and no slot is free.
     std::int32_t Find(std::uint32_t key, bool& found) const;
-    // Stores the delta record of current against parent (slots 1..V) at a free slot.
+    // Stores the delta record of current against parent (slots 1..V) at a free slot. depth: the
+    // number of parent links from the new state to the start, when the caller knows it (-1: walk).
     void StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current, const std::int32_t* parent,
-                      std::int32_t V, std::int32_t parentSlot, std::int32_t label);
+                      std::int32_t V, std::int32_t parentSlot, std::int32_t label, std::int32_t depth = -1);
     // The key's slot; stores the delta record there when the key is new (returns true), else
     // counts a duplicate.
     bool StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
@@ -52,8 +53,10 @@ public:
     bool Used(std::int32_t slot) const { return Record(slot) != nullptr; }
     std::int32_t Parent(std::int32_t slot) const { return Record(slot)[kParent]; }
     std::int32_t Label(std::int32_t slot) const { return Record(slot)[kLabel]; }
-    std::int32_t Depth(std::int32_t slot) const { return Record(slot)[kDepth]; }
-    // Changed slots: k, then k triples (slot index, value in the parent, value in this state).
+    // The number of parent links to the start state (a walk up the parent chain).
+    std::int32_t Depth(std::int32_t slot) const;
+    // Changed slots: k, then k pairs (slot index, value in the parent ^ value in this state), in
+    // increasing slot order: applied to either state's vector, a pair gives the other's value.
     const std::int32_t* Delta(std::int32_t slot) const { return Record(slot) + kHeader; }
 
     std::int32_t states = 0;
@@ -72,8 +75,8 @@ public:
     static std::int32_t (*home_slot)(std::uint32_t key);
 
 private:
-    // Record layout: slot, key, parent slot, label, depth, k, triples.
-    enum { kSlot = 0, kKey = 1, kParent = 2, kLabel = 3, kDepth = 4, kHeader = 5 };
+    // Record layout: slot, key, parent slot, label, k, triples.
+    enum { kSlot = 0, kKey = 1, kParent = 2, kLabel = 3, kHeader = 4 };
     const std::int32_t* Record(std::int32_t slot) const;
     std::int32_t* Allocate(std::size_t words);
     void GrowIndex();
@@ -84,6 +87,7 @@ private:
     std::size_t chunkWords_ = 0;
     std::size_t chunkUsed_ = 0;
     std::size_t chunkBytes_ = 0;
+    std::size_t nextChunkWords_ = 0;
 };
 
 // A table of full copies of the vector (the variants without a caller): the copies by slot number

@@ -133,6 +133,23 @@ std::set<std::string> mc_none_names;
 std::vector<std::int32_t> mc_current_state;
 std::vector<std::int32_t> mc_parent_state;
 
+namespace {
+// Never destroyed, so that what it holds stays reachable until the process ends.
+std::vector<const void*>& retained = *new std::vector<const void*>;
+}  // namespace
+
+McCommand* mc_new_command(std::int32_t kind) {
+    auto* c = new McCommand;
+    c->kind = kind;
+    retained.push_back(c);
+    return c;
+}
+
+SmiExpr* mc_retain(SmiExpr* e) {
+    if (e != nullptr) retained.push_back(e);
+    return e;
+}
+
 void mc_reset() {
     mc_threads.clear();
     mc_long_to_short.Clear();
@@ -276,14 +293,14 @@ void mc_abstract_outside_cone(SmiExpr* e) {
 }
 
 SmiExpr* mc_topint_expr() {
-    SmiExpr* e = smi_expr_parse("TOPINT", 2, nullptr);
+    SmiExpr* e = mc_retain(smi_expr_parse("TOPINT", 2, nullptr));
     mc_data_word_set(e, MC_TOPINT);
     return e;
 }
 
 SmiExpr* mc_parse_expression(const std::string& text, const std::string& file, std::int32_t line) {
     SmiExpr* e = smi_expr_parse(text.c_str(), 2, nullptr);
-    if (e != nullptr) return e;
+    if (e != nullptr) return mc_retain(e);
     std::fprintf(stderr, "%s:%d: expression \"%s\" not understood, read as TOPINT\n", file.c_str(), line, text.c_str());
     return mc_topint_expr();
 }

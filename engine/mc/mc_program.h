@@ -130,6 +130,11 @@ extern std::vector<std::int32_t> mc_parent_state;
 // Empties every table of the model checker (the program, the exploration and its reports).
 void mc_reset();
 
+// Records and expression trees are never freed: each run reads its program once and ends the
+// process. They stay registered here, also across mc_reset, so that none is lost.
+McCommand* mc_new_command(std::int32_t kind);
+SmiExpr* mc_retain(SmiExpr* e);
+
 // The text of a thread-list record; adds every ASS target to mc_assigned_names.
 std::string mc_cg_command_text(const McCommand& command);
 // The text of a table-form command (targets by variable number).

@@ -16,11 +16,7 @@ std::vector<McCommand*> mc_command_list;
 std::string parse_file = "the transformed program";
 std::int32_t parse_line = 0;
 
-McCommand* new_record(std::int32_t kind) {
-    auto* c = new McCommand;
-    c->kind = kind;
-    return c;
-}
+McCommand* new_record(std::int32_t kind) { return mc_new_command(kind); }
 
 bool is_operator(const std::string& token) {
     static const char* const operators[] = {"+",  "-",  "*",   "/",  "<",    "<=",   "=",    "/=", ">=",
@@ -352,7 +348,7 @@ void mc_read_goals(const std::string& fileName) {
             if (v >= 1 && v <= mc_variable_count) {
                 mc_watched_vars[v] = 1;
                 mc_bind_names(goal);
-                mc_goals.push_back(goal);
+                mc_goals.push_back(mc_retain(goal));
                 mc_goal_open.push_back(1);
                 ++mc_goal_count;
                 kept = true;

@@ -30,10 +30,12 @@ std::string short_of(const std::string& longName) {
 
 SmiExpr* parse(const std::string& text) { return mc_parse_expression(text, "the transformed program", 0); }
 
-McCommand* new_ass() {
-    auto* r = new McCommand;
-    r->kind = MC_ASS;
-    return r;
+McCommand* new_ass() { return mc_new_command(MC_ASS); }
+
+// Replaces a child of a tree; the old child stays retained.
+void replace_child(SmiExpr*& child, SmiExpr* replacement) {
+    mc_retain(child);
+    child = replacement;
 }
 
 // The pointer behind an access name: the short name of its long name after the first "$".
@@ -123,7 +125,7 @@ void expand_index_access(std::vector<McCommand*>& list, std::size_t j) {
         if (k + 1 < names.size()) {
             SmiExpr* targetExpr = r->target;
             r = append_after(first, r);
-            r->target = smi_expr_copy(targetExpr);
+            r->target = mc_retain(smi_expr_copy(targetExpr));
         }
     }
 }
@@ -163,8 +165,10 @@ void resolve_record(McCommand* r) {
         r->target = parse(readable_name(target));
         if (r->value != nullptr && smi_expr_type_get(r->value) == SMI_EXPR_ITE && r->value->left != nullptr) {
             SmiExpr* condition = r->value->left;
-            if (const char* compared = identifier_name(condition->right)) condition->right = address_number(compared);
-            r->value->right = smi_expr_copy(r->target);
+            if (const char* compared = identifier_name(condition->right)) {
+                replace_child(condition->right, address_number(compared));
+            }
+            replace_child(r->value->right, mc_retain(smi_expr_copy(r->target)));
         }
     }
     const char* value = identifier_name(r->value);
@@ -176,10 +180,10 @@ void resolve_record(McCommand* r) {
         SmiExpr* condition = node->left;
         const char* compared = condition == nullptr ? nullptr : identifier_name(condition->right);
         if (compared == nullptr || begins_with(compared, 'T')) continue;
-        condition->right = address_number(compared);
+        replace_child(condition->right, address_number(compared));
         const char* then = identifier_name(node->middle);
         if (begins_with(then, 'A')) {
-            node->middle = r->value_char == 'c' ? address_number(then) : parse(readable_name(then));
+            replace_child(node->middle, r->value_char == 'c' ? address_number(then) : parse(readable_name(then)));
         }
     }
 }

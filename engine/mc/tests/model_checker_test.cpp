@@ -202,6 +202,7 @@ TEST_F(ModelChecker, SetEvaluationAndTheConeAbstraction) {
         mc_bind_names(e);
         std::set<std::int32_t> out;
         mc_evaluate_set(e, out);
+        smi_expr_free(e);
         return out;
     };
     EXPECT_EQ(values("if a then 4 else 5 fi"), (std::set<std::int32_t>{4}));
@@ -472,6 +473,7 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     ASSERT_EQ(mc_deadlock_states.size(), 2u);
     EXPECT_EQ(mc_deadlock_states.begin()->first, 6);  // E
     EXPECT_EQ(mc_deadlock_states.rbegin()->first, 8);  // D, not C
+    mc_current_state = Replayed(mc_initial_state);
     mc_move_to_state(mc_initial_state, mc_deadlock_states[8]);
     EXPECT_EQ(mc_current_state[1], 9);
 }
@@ -485,6 +487,8 @@ TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
     mc_explore(100);
     const std::vector<std::int32_t> slots = mc_state_table.Slots();
     EXPECT_EQ(mc_state_table.states, 14);
+    mc_current_state = Replayed(mc_initial_state);
+    mc_parent_state = mc_current_state;
     for (const std::int32_t from : slots) {
         for (const std::int32_t to : slots) {
             mc_move_to_state(mc_initial_state, from);
