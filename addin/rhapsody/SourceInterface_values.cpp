@@ -22,6 +22,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The most values an array form may expand into; a longer expansion (a step far too small for its
+// range) keeps the inner text, as a step of 0 does, instead of exhausting memory.
+constexpr double kMaxExpandedValues = 1000000;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The count of an array form: empty, or digits with an optional leading "#" ("." too for reals).
@@ -263,7 +267,8 @@ std::string CppType::GetDefaultValueText(const std::string& value) const {
             step = StringToInt(count);
         }
         // A step of 0 or less would never reach the high value.
-        if (lo >= hi || step <= 0) return inner;
+        if (lo >= hi || step <= 0 || static_cast<double>(hi - lo) / static_cast<double>(step) > kMaxExpandedValues)
+            return inner;
         return Expand<long long>(lo, hi, step, high, false);
     }
     const double lo = std::atof(low.c_str());
@@ -275,7 +280,7 @@ std::string CppType::GetDefaultValueText(const std::string& value) const {
     } else {
         step = std::atof(count.c_str());
     }
-    if (!(lo < hi) || !(step > 0) || lo + step == lo) return inner;
+    if (!(lo < hi) || !(step > 0) || !((hi - lo) / step <= kMaxExpandedValues)) return inner;
     return Expand<double>(lo, hi, step, high, true);
 }
 
