@@ -55,6 +55,34 @@ std::string SignatureArguments(const std::string& signature, bool keepClose) {
     return text;
 }
 
+using ModelList = SourceInterface::ModelList;
+
+// A list of the given elements, not kept.
+ModelList FreshList(QMXElementList elements) {
+    ModelList list;
+    list.elements = std::move(elements);
+    return list;
+}
+
+// The list's elements in order whose name (as generated: with "_C" for the class of an object
+// when asked) equals the text.
+std::vector<std::size_t> Named(QMX2RhapsodyInterface& facade, ModelList& list, const std::string& name,
+                               bool objectClasses) {
+    if (!list.indexed) {
+        list.indexed = true;
+        for (std::size_t i = 0; i < list.elements.size(); ++i) {
+            const std::string own = facade.GetName(list.elements[i]);
+            const bool ofObject = objectClasses && facade.IsOwnedByObject(list.elements[i]);
+            list.ownNames.push_back(own);
+            list.ofObject.push_back(ofObject);
+            list.names.push_back(ofObject ? own + "_C" : own);
+            list.byName[list.names.back()].push_back(i);
+        }
+    }
+    auto found = list.byName.find(name);
+    return found == list.byName.end() ? std::vector<std::size_t>() : found->second;
+}
+
 }  // namespace
 
 std::string QMX2RhapsodyInterface::GetGeneratedArgumentType(const std::string& type) {
@@ -108,31 +136,36 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
     // written without that leading "::".
     const std::string wantedNamespace = StartsWith(prefix, "::") ? prefix.substr(2) : prefix;
 
-    QMXElementList candidates;
-    if (component != nullptr) {
-        if (model != nullptr) model->GetModelClasses(candidates, false);
+    // The top-level candidates: the scope's classes and, when the configuration generates code
+    // for actors, its actors; kept while the model loads.
+    auto topLevel = [&] {
+        QMXElementList list;
+        if (component == nullptr) return GetProjectClasses();
+        if (model != nullptr) model->GetModelClasses(list, false);
         RPConfigurationPtr configuration = component->GetRhapsodyConfiguration();
-        if (GeneratesCodeForActors(configuration)) GetScopeActors(configuration, candidates);
-    } else {
-        candidates = GetProjectClasses();
-    }
+        if (GeneratesCodeForActors(configuration)) GetScopeActors(configuration, list);
+        return list;
+    };
+    ModelList scratch;
+    ModelList* candidates = model != nullptr ? &model->LoadTimeList(nullptr, 5, topLevel, scratch) : &scratch;
+    if (model == nullptr) scratch = FreshList(topLevel());
+    ModelList nested;
 
     if (StartsWith(name, "::")) name.erase(0, 2);
     bool validated = false;
     while (!name.empty()) {
         const std::string part = SplitAtFirst(name, "::");
-        for (const auto& candidate : candidates) {
-            const std::string own = GetName(candidate);
-            const bool ofObject = IsOwnedByObject(candidate);
-            if ((ofObject ? own + "_C" : own) != part) continue;
+        for (const std::size_t i : Named(*this, *candidates, part, true)) {
+            const RPModelElementPtr candidate = candidates->elements[i];
             if (!validated) {
                 if (GetNamespace(GetOwningPackage(candidate)) != wantedNamespace) continue;
                 validated = true;
             }
-            if (!path.empty()) path += ofObject ? "." : "::";
-            path += own;
+            if (!path.empty()) path += candidates->ofObject[i] ? "." : "::";
+            path += candidates->ownNames[i];
             if (name.empty()) return candidate;
-            candidates = GetNestedClasses(candidate, true, true, false);
+            nested = FreshList(GetNestedClasses(candidate, true, true, false));
+            candidates = &nested;
             break;
         }
     }
@@ -142,6 +175,18 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
 RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* entity,
                                                                   QMXAbstractCC* component) {
     if (entity == nullptr) return nullptr;
+    // The member lists of one class are read for each of its members: kept while a load runs.
+    ModelList scratch;
+    auto list = [&](const CppEntity* owner, int which, const std::function<QMXElementList()>& make) -> ModelList& {
+        if (entity->sourceInterface != nullptr) return entity->sourceInterface->LoadTimeList(owner, which, make, scratch);
+        scratch = FreshList(make());
+        return scratch;
+    };
+    // The first element of the list named like the entity.
+    auto first = [&](ModelList& candidates) -> RPModelElementPtr {
+        const std::vector<std::size_t> named = Named(*this, candidates, entity->shortName, false);
+        return named.empty() ? nullptr : candidates.elements[named.front()];
+    };
     const std::string& kind = entity->kind;
     if (kind == "CLASS") {
         std::string path;
@@ -149,46 +194,39 @@ RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* ent
     }
     if (kind == "VARIABLE") {
         auto* variable = static_cast<CppVariable*>(entity);
-        QMXElementList candidates;
-        if (!variable->className.empty()) {
-            if (variable->ownerClass == nullptr || !variable->ownerClass->modelElement) return nullptr;
-            candidates = GetAttributes(variable->ownerClass->modelElement, true);
-        } else {
-            candidates = GetGlobalVariables();
-        }
-        for (const auto& candidate : candidates)
-            if (GetName(candidate) == entity->shortName) return candidate;
-        return nullptr;
+        if (variable->className.empty()) return first(list(nullptr, 4, [&] { return GetGlobalVariables(); }));
+        if (variable->ownerClass == nullptr || !variable->ownerClass->modelElement) return nullptr;
+        const RPModelElementPtr& cls = variable->ownerClass->modelElement;
+        return first(list(variable->ownerClass, 1, [&] { return GetAttributes(cls, true); }));
     }
     if (kind == "EVENTRECEPTION") {
         auto* reception = static_cast<CppEventReception*>(entity);
         if (reception->ownerClass == nullptr || !reception->ownerClass->modelElement) return nullptr;
-        for (const auto& candidate : GetEventReceptions(reception->ownerClass->modelElement, true))
-            if (GetName(candidate) == entity->shortName) return candidate;
-        return nullptr;
+        const RPModelElementPtr& cls = reception->ownerClass->modelElement;
+        return first(list(reception->ownerClass, 2, [&] { return GetEventReceptions(cls, true); }));
     }
     if (kind == "ARGUMENT") {
         auto* argument = static_cast<CppArgument*>(entity);
         if (argument->ownerEntity == nullptr || !argument->ownerEntity->modelElement) return nullptr;
         auto item = Query<IRPInterfaceItem>(argument->ownerEntity->modelElement);
         if (!item) return nullptr;
-        for (const auto& candidate : GetArguments(item))
-            if (GetName(candidate) == entity->shortName) return candidate;
-        return nullptr;
+        scratch = FreshList(GetArguments(item));
+        return first(scratch);
     }
     if (kind != "ROUTINE") return nullptr;
 
     auto* routine = static_cast<CppRoutine*>(entity);
-    QMXElementList candidates;
+    ModelList* candidates;
     if (!routine->className.empty()) {
         if (routine->ownerClass == nullptr || !routine->ownerClass->modelElement) return nullptr;
-        candidates = GetOperations(routine->ownerClass->modelElement, true);
+        const RPModelElementPtr& cls = routine->ownerClass->modelElement;
+        candidates = &list(routine->ownerClass, 0, [&] { return GetOperations(cls, true); });
     } else {
-        candidates = GetGlobalFunctions();
+        candidates = &list(nullptr, 3, [&] { return GetGlobalFunctions(); });
     }
     std::vector<RPModelElementPtr> sameName;
-    for (const auto& candidate : candidates)
-        if (GetName(candidate) == entity->shortName) sameName.push_back(candidate);
+    for (const std::size_t i : Named(*this, *candidates, entity->shortName, false))
+        sameName.push_back(candidates->elements[i]);
 
     // Exact signature: the result type and each argument type, generated form allowed.
     for (const auto& operation : sameName) {

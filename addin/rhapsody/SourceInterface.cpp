@@ -71,6 +71,21 @@ RPModelElementPtr SourceInterface::FindModelElement(CppEntity* entity) {
     return facade != nullptr ? facade->FindModelElementOfEntity(entity, owner_) : nullptr;
 }
 
+SourceInterface::ModelList& SourceInterface::LoadTimeList(
+    const CppEntity* owner, int which, const std::function<std::vector<RPModelElementPtr>()>& make, ModelList& scratch) {
+    if (!loading_) {
+        scratch = ModelList();
+        scratch.elements = make();
+        return scratch;
+    }
+    auto found = loadLists_.find({owner, which});
+    if (found == loadLists_.end()) {
+        found = loadLists_.emplace(std::make_pair(owner, which), ModelList()).first;
+        found->second.elements = make();
+    }
+    return found->second;
+}
+
 std::string SourceInterface::NamespacePath(const std::string& name) const {
     for (const CppNamespace* ns : namespaces_)
         if (StartsWith(name, ns->name + "::")) return StartsWith(ns->name, "::") ? ns->name.substr(2) : ns->name;
@@ -179,9 +194,12 @@ int SourceInterface::Load(const std::string& path) {
     // The code folder is read once for the whole load; every entity compares its file with it.
     loading_ = true;
     struct LoadingFlag {
-        bool& flag;
-        ~LoadingFlag() { flag = false; }
-    } loadingFlag{loading_};
+        SourceInterface& model;
+        ~LoadingFlag() {
+            model.loading_ = false;
+            model.loadLists_.clear();
+        }
+    } loadingFlag{*this};
 
     std::string line;
     while (file->ReadString(line)) {

@@ -6,6 +6,7 @@
 
 struct CppEntityImageFacts;
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -307,6 +308,24 @@ public:
     // The registered model facade when it is the host's; null otherwise (nothing links then).
     static QMX2RhapsodyInterface* Facade();
 
+    // A list of model elements with what the linking compares of them, filled by the linking.
+    struct ModelList {
+        std::vector<RPModelElementPtr> elements;
+        bool indexed = false;
+        std::vector<std::string> names;  // the names as the generated code writes them
+        std::vector<std::string> ownNames;
+        std::vector<char> ofObject;
+        // Positions by generated name, ascending.
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    };
+    // During a load, the model lists that the linking reads again and again are kept: a member list
+    // of a class's element (which: 0 operations, 1 attributes, 2 event receptions, 3 global
+    // functions, 4 global variables, 5 the top-level candidates of class names) is made once per
+    // load. Outside a load the list is made afresh into scratch each time.
+    ModelList& LoadTimeList(const CppEntity* owner, int which,
+                            const std::function<std::vector<RPModelElementPtr>()>& make, ModelList& scratch);
+    bool IsLoading() const { return loading_; }
+
     // The namespace path of a name: the innermost namespace that begins it, without the leading
     // "::"; "" when none does.
     std::string NamespacePath(const std::string& name) const;
@@ -366,6 +385,7 @@ private:
     // The code folder read once at the start of a load (empty when not loading).
     std::string loadCodeDirectory_;
     bool loading_ = false;
+    std::map<std::pair<const CppEntity*, int>, ModelList> loadLists_;
     // Owner of every entity ever made, displaced and retired ones included.
     std::vector<std::unique_ptr<CppEntity>> owned_;
 };
