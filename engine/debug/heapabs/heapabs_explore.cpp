@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include <sys/mman.h>
@@ -56,16 +56,17 @@ private:
     std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
 };
 
-// A zeroed array of words straight from the kernel: a page costs memory only once touched. The
-// slots of a table are touched at random, and a page read first and written later faults twice
-// (the shared zero page, then its copy); so the first touch of every page is a write, which
-// faults once. One bit per page tells which pages were touched. (Huge pages would fault less,
-// but the kernel may stall for hundreds of milliseconds compacting memory to find them.)
+// A zeroed array of words straight from the kernel: memory is spent only on the stretches
+// touched. The slots of a table are touched at random, one page fault per 4 KB page would cost
+// more than the lookups, and a page read first and written later faults twice (the shared zero
+// page, then its copy). So the first touch of a stretch of 64 KB maps the whole stretch for
+// writing in one call; one bit per stretch tells which were touched. (Huge pages would map more
+// at once, but the kernel may stall for hundreds of milliseconds compacting memory to find them.)
 class ZeroedWords {
 public:
     explicit ZeroedWords(std::size_t count)
         : bytes_(std::max<std::size_t>(count, 1) * sizeof(std::uint32_t)),
-          touched_((bytes_ / kPageBytes + 64) / 64, 0) {
+          touched_((bytes_ / kStretchBytes + 64) / 64, 0) {
         void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         words_ = static_cast<std::uint32_t*>(p);
@@ -77,22 +78,33 @@ public:
         : words_(std::exchange(o.words_, nullptr)), bytes_(o.bytes_), touched_(std::move(o.touched_)) {}
     ZeroedWords& operator=(ZeroedWords&&) = delete;
 
-    // The word at i, its page mapped by a write when first touched.
+    // The word at i, its stretch mapped for writing when first touched.
     std::uint32_t* At(std::size_t i) {
-        const std::size_t page = i / (kPageBytes / sizeof(std::uint32_t));
-        std::uint64_t& bits = touched_[page / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (page % 64);
+        const std::size_t stretch = i / (kStretchBytes / sizeof(std::uint32_t));
+        std::uint64_t& bits = touched_[stretch / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (stretch % 64);
         if ((bits & bit) == 0) {
             bits |= bit;
-            *static_cast<volatile std::uint32_t*>(words_ + i) = 0;
+            Map(stretch, i);
         }
         return words_ + i;
     }
-    // The word at i for reading only (a page never touched reads as 0 without faulting twice).
-    std::uint32_t Read(std::size_t i) const { return words_[i]; }
+    // The word at i for reading only; a stretch never touched reads as 0 without being mapped.
+    std::uint32_t Read(std::size_t i) const {
+        const std::size_t stretch = i / (kStretchBytes / sizeof(std::uint32_t));
+        return (touched_[stretch / 64] >> (stretch % 64) & 1) != 0 ? words_[i] : 0;
+    }
 
 private:
-    static constexpr std::size_t kPageBytes = 4096;
+    static constexpr std::size_t kStretchBytes = 64 * 1024;
+
+    void Map(std::size_t stretch, std::size_t i) {
+        char* start = reinterpret_cast<char*>(words_) + stretch * kStretchBytes;
+        const std::size_t length = std::min(kStretchBytes, bytes_ - stretch * kStretchBytes);
+        // A kernel without the call: the word's page is mapped by a write.
+        if (::madvise(start, length, MADV_POPULATE_WRITE) != 0) *static_cast<volatile std::uint32_t*>(words_ + i) = 0;
+    }
+
     std::uint32_t* words_ = nullptr;
     std::size_t bytes_;
     std::vector<std::uint64_t> touched_;
