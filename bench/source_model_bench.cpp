@@ -79,6 +79,10 @@ class Owner : public QMXAbstractCC {
 public:
     SourceInterface* GetSourceInterface() override { return &model; }
     RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration; }
+    QMXComponent* GetComponent() override { return nullptr; }
+    void LocateInRhapsody() override {}
+    bool Load() override { return true; }
+    void SaveXML(QMXXmlClass*) override {}
     SourceInterface model{this};
     RPConfigurationPtr configuration;
 };

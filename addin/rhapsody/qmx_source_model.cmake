@@ -8,4 +8,4 @@ target_include_directories(qmx_source_model PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/.
 
 qmx_test(qmx_source_model_test
   SOURCES tests/source_model_test.cpp tests/source_linking_test.cpp tests/source_values_test.cpp
-  DEPS qmx_source_model host_model)
+  DEPS qmx_source_model qmx_project_objects host_model)

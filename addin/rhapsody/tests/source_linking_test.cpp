@@ -20,6 +20,10 @@ class OwnerDouble : public QMXAbstractCC {
 public:
     SourceInterface* GetSourceInterface() override { return &model; }
     RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration; }
+    QMXComponent* GetComponent() override { return nullptr; }
+    void LocateInRhapsody() override {}
+    bool Load() override { return true; }
+    void SaveXML(QMXXmlClass*) override {}
 
     SourceInterface model{this};
     RPConfigurationPtr configuration;
