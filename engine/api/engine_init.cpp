@@ -10,6 +10,8 @@
 #include "machine_state.h"
 #include "program_setup.h"
 #include "random_streams.h"
+#include "result_files.h"
+#include "search_dispatch.h"
 #include "status_files.h"
 
 namespace {
@@ -27,6 +29,7 @@ std::string current_source_line() {
 bool engine_machine_init(const std::string& confPath) {
     status_files_source_line_provider_set(current_source_line);
     run_end_hooks.writeExitFile = &write_exit_file;
+    run_end_hooks.writeExitFileReason = &write_exit_file_reason;
     install_symbolic_halves();
     return machine_init(confPath);
 }
@@ -34,6 +37,7 @@ bool engine_machine_init(const std::string& confPath) {
 std::int32_t initDll() {
     engine_machine_init();
     install_goal_checks();
+    search_result_writers.errorGoals = &WriteErrorGoals;
     rng1_seed(23);
     return 1;
 }

@@ -268,6 +268,8 @@ const StateGoal* goal_of_text(const std::string& text) {
     return it != tables.goalTexts.end() ? it->second : nullptr;
 }
 
+const std::map<std::string, StateGoal*>& goal_table() { return tables.goalTexts; }
+
 bool member_marked(std::int32_t classIndex, std::int32_t member) {
     return tables.memberMarker.Test(classIndex, member) != 0;
 }

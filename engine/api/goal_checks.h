@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ std::int32_t open_goal_count();
 // goal text map keeps for a text (null when none).
 const std::vector<StateGoal*>& prepared_goals();
 const StateGoal* goal_of_text(const std::string& text);
+// The goal table: every goal record of the last preparation by its text, in byte order.
+const std::map<std::string, StateGoal*>& goal_table();
 // Test helpers of the tables: the member marker bit and the static marker entry.
 bool member_marked(std::int32_t classIndex, std::int32_t member);
 bool static_marked(std::int32_t address);

@@ -87,6 +87,8 @@ extern CallObserver call_observer;
 struct RunEndHooks {
     // Writes exit.txt with the source line of the current pc.
     void (*writeExitFile)() = nullptr;
+    // Writes exit.txt with the source line of the current pc and the reason.
+    void (*writeExitFileReason)(const char* reason) = nullptr;
 };
 extern RunEndHooks run_end_hooks;
 

@@ -744,6 +744,8 @@ const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) 
     return empty;
 }
 
+std::int32_t state_table_size() { return store.slots != nullptr ? store.tableSize : 0; }
+
 StateStoreTotals state_store_totals() {
     return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
 }

@@ -105,6 +105,9 @@ inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value)
     return x;
 }
 
+// The slots of the store's table: state numbers lie in 0 .. state_table_size() - 1.
+std::int32_t state_table_size();
+
 // The hash of the whole memory (what the store keeps incrementally).
 std::uint64_t full_state_hash();
 
