@@ -331,6 +331,7 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
 }
 
 void OOVMInterpreter::StartTraceRun() {
+    symbolCreationPcs.clear();
     Start();
     rng2_seed(1);
     fresh_path_condition();
