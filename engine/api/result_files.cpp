@@ -25,6 +25,9 @@ using I = OOVMInterpreter;
 // numbers of an earlier search name other states.
 std::map<std::int32_t, std::set<std::int32_t>> trace_numbers;
 
+// Without a result file name there is no file to write (and no folder for the others).
+bool result_file_named() { return !sarnol_options.resultFile.empty(); }
+
 std::string result_folder_file(const std::string& name) {
     return qmxwin::path_join(sarnol_result_dir(sarnol_options.resultFile.str()), name);
 }
@@ -94,6 +97,7 @@ std::string trace_file_name(std::int32_t traceNumber) {
 
 void WriteResults() {
     trace_numbers.clear();
+    if (!result_file_named()) return;
     std::FILE* f = std::fopen(sarnol_options.resultFile.c_str(), "w");
     if (f == nullptr) return;
     const bool multi = sarnol_options.multiCoverage != 0;
@@ -245,6 +249,7 @@ std::string error_trace_file_name(const ErrorKind& kind, std::int32_t i) {
 }
 
 void WriteErrorGoals() {
+    if (!result_file_named()) return;
     std::FILE* f = std::fopen(error_goal_list_name().c_str(), "w");
     if (f == nullptr) return;
     for (std::size_t i = 0; i < I::errorStates.size(); ++i) {

@@ -21,7 +21,8 @@
  * (KK the kind's two letters, i the error's position); then "END". The trace files are written by
  * the result dump's replays, not here.
  *
- * Files that cannot be opened are skipped silently. Everything here reads the stored states, so
+ * Files that cannot be opened are skipped silently, and nothing is written while no result file is
+ * named. Everything here reads the stored states, so
  * it must run before anything resets the interpreter. Runs on the interpreter's thread.
  */
 #pragma once

@@ -18,12 +18,6 @@ namespace {
 using I = OOVMInterpreter;
 using S = OOVMSourceInfo;
 
-void reset_engine() {
-    S::Reset();
-    I::ResetAll();
-    errorcontainer_clear();
-}
-
 // Reads, links and flattens; returns whether the last write of anaerrors.txt succeeded.
 bool read_link_setup(const std::string& programFile, bool withInterface) {
     if (!machine_layout_report_error()) return errorcontainer_dump(anaerrors_path());
@@ -43,6 +37,12 @@ bool read_link_setup(const std::string& programFile, bool withInterface) {
 }
 
 }  // namespace
+
+void reset_engine() {
+    S::Reset();
+    I::ResetAll();
+    errorcontainer_clear();
+}
 
 bool prepare_program() {
     const std::string programFile = sarnol_options.ovsFile.str();

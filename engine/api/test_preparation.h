@@ -19,6 +19,10 @@
 #include <set>
 #include <string>
 
+// Frees the program model, resets the interpreter fully (ResetAll: its wait for the solved-goals
+// writer goes through the clock seam) and empties the error container.
+void reset_engine();
+
 // Loads the program as above. False when the last write of anaerrors.txt failed.
 bool prepare_program();
 // The same without the interface description (nothing patched).

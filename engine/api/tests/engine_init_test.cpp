@@ -19,6 +19,8 @@
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "random_streams.h"
+#include "result_files.h"
+#include "search_dispatch.h"
 #include "status_files.h"
 
 namespace {
@@ -56,6 +58,8 @@ TEST_F(EngineInitTest, InitDllSetsUpTheMachineFromTheInstallFolder) {
     rng1_seed(23);
     EXPECT_EQ(first, rng1_next()) << "stream 1 is seeded with 23";
     EXPECT_EQ(run_end_hooks.writeExitFile, &write_exit_file) << "the interpreter's way to exit.txt";
+    EXPECT_EQ(run_end_hooks.writeExitFileReason, &write_exit_file_reason) << "the trace writer's";
+    EXPECT_EQ(search_result_writers.errorGoals, &WriteErrorGoals) << "written after a search";
 
     // exit.txt names the source line of the current pc.
     const std::string program = dir_ + "/p.ovs";

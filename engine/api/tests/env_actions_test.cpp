@@ -1,6 +1,10 @@
-// The environment exports over the environment writers' fixture program and interface.
+// The environment exports over the environment writers' fixture program and interface, called
+// directly and bound by name as the driver binds its environment actions.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "engine_errors.h"
 #include "marker_codes.h"
 #include "sarnol_options.h"
+#include "win_clock.h"
 
 namespace {
 
@@ -49,6 +54,9 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
+    // The full reset of each export waits through this clock, so it takes no time.
+    qmxwin::ManualClock clock_;
+    qmxwin::ScopedClock scoped_{&clock_};
     std::string dir_;
 };
 
@@ -89,6 +97,26 @@ TEST_F(EnvExports, AnalysisErrorsFailTheExportButTheFilesAreWritten) {
     engine_working_dir_set(dir_ + "/missing");
     EXPECT_EQ(generateEnv(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing"));
+}
+
+TEST_F(EnvExports, TheDriversActionsBoundByNameResetThroughTheClockSeam) {
+    // The driver's environment actions and the exports it looks up for them.
+    const char* const names[] = {"generateEnv", "generateTraceEnv", "generatePrefixTraceEnv", "generatePrefixTracesEnv",
+                                 "generateMacroEnv"};
+    sarnol_options.traceFile = dir_ + "/trace.txt";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        auto action = reinterpret_cast<std::int32_t (*)()>(dlsym(RTLD_DEFAULT, name));
+        ASSERT_NE(action, nullptr) << dlerror();
+        std::filesystem::remove(dir_ + "/ovs.QMXEnv.cpp");
+        const std::int64_t slept = clock_.slept_ms();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(action(), 1);
+        EXPECT_TRUE(std::filesystem::exists(dir_ + "/ovs.QMXEnv.cpp"));
+        // One full reset: its 2 seconds pass on the test's clock, not on the real one.
+        EXPECT_GE(clock_.slept_ms() - slept, 2000);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    }
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ KnownValueMap ConcretiseSymbolicInputs() {
     static IntHashSet negative{256};
     std::vector<SmiExpr*> pair;
     std::unordered_set<std::string> assigned;
+    // Names whose cluster was tried: another node of the same variable has the same cluster.
+    std::unordered_set<std::string> tried;
     std::vector<const SmiExpr*> identifiers;
     for (std::int32_t i = 0; i < I::conditionIdentifiers.Count(); ++i) {
         identifiers.push_back(I::conditionIdentifiers.ExprAt(i));
@@ -145,7 +147,7 @@ KnownValueMap ConcretiseSymbolicInputs() {
     for (const SmiExpr* id : identifiers) {
         const std::int64_t iteration = profile_ticks();
         const std::string name = name_of(id);
-        if (values.find(name) != values.end()) {
+        if (values.find(name) != values.end() || !tried.insert(name).second) {
             trace_dump_timers.innerVarIteration += profile_ticks() - iteration;
             continue;
         }
