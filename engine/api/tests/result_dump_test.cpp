@@ -113,7 +113,7 @@ protected:
 TEST_F(DumpOfCounterTest, SolvedGoalsAreReplayedFromTheSavedStartingState) {
     search_bfs(10, 1000, {"cond = 1", "cond = 2", "cond = 99"});
     I::traceSteps.clear();
-    trace_dump_timers.smiSolving = 123456789;
+    trace_dump_timers.smiSolving = 123 * CLOCKS_PER_SEC;
     dump_results();
     EXPECT_EQ(Read(Path("G_0.txt")), "0|1\nEND\n");
     EXPECT_EQ(Read(Path("G_1.txt")), "0|1\n0|1\nEND\n");
@@ -127,7 +127,8 @@ TEST_F(DumpOfCounterTest, SolvedGoalsAreReplayedFromTheSavedStartingState) {
     ASSERT_EQ(ist.size(), 19u);
     EXPECT_EQ(ist[0], "Num of instrumentation runs   : 2");
     EXPECT_EQ(ist[2], "Resetting time                : 0.000000");
-    EXPECT_EQ(ist[5], "Overall dump smi solving time : 0.000000");
+    // The planted 123 s are gone: the timers started at 0 (what the writer added is far less).
+    EXPECT_LT(std::stod(ist[5].substr(ist[5].find(':') + 1)), 100.0) << ist[5];
     EXPECT_EQ(ist[11], "dump solving time             : 0.000000");
     EXPECT_EQ(ist[16], "line cutting time 2           : 0.000000");
     const char* const names[] = {"Overall instrumentation time  ", "Resetting time                ",
@@ -175,6 +176,25 @@ TEST_F(DumpOfCounterTest, StopAfterTheGoalDumpEndsWithTheSeedsFile) {
     EXPECT_TRUE(std::filesystem::exists(Path("symdis.txt")));
     for (const char* absent : {"T_0.txt", "TestVectors.QMX.cov", "TestVectors.QMX.ist"}) {
         EXPECT_FALSE(std::filesystem::exists(Path(absent))) << absent;
+    }
+    sarnol_options.coverage = 0;
+    I::coverageMarks.clear();
+}
+
+TEST_F(DumpOfCounterTest, ASearchAfterTheDumpMarksItsCoverageAsASearch) {
+    sarnol_options.coverage = 1;
+    search_bfs(10, 1000, {"cond = 1"});
+    dump_results();
+    ASSERT_NE(I::traceRun, 0);  // the trace-run flag stays set once a trace has run
+    // Another program (another length): new marks, and the search's pcs are reported as covered.
+    std::string other = kCounterProgram;
+    other.replace(other.find("OOVMSTARTED"), 0, "OONOP\n");
+    UseProgram(other);
+    ASSERT_EQ(prepare_test_generation(), 1) << Read(Path("anaerrors.txt"));
+    search_bfs(2, 1000, {"cond = 1"});
+    EXPECT_GT(I::newlyCoveredPcs.Count(), 0);
+    for (std::int32_t k = 0; k < I::newlyCoveredPcs.Count(); ++k) {
+        EXPECT_EQ(I::coverageMarks[static_cast<std::size_t>(I::newlyCoveredPcs.At(k))], 1);
     }
     sarnol_options.coverage = 0;
     I::coverageMarks.clear();

@@ -148,9 +148,27 @@ struct StartingState {
 StartingState starting;
 
 template <typename T>
-void copy_words(T* target, const std::vector<T>& saved) {
+void copy_words(T* target, const std::vector<T>& saved, std::size_t words) {
     if (target == nullptr) return;
-    std::copy_n(saved.begin(), std::min<std::size_t>(saved.size(), static_cast<std::size_t>(I::memorySize)), target);
+    std::copy_n(saved.begin(), std::min(saved.size(), words), target);
+}
+
+// The words that a run from the starting state can have changed: with every fixed region of the
+// layout (thread blocks, control words, stacks) below the heap start, the words up to the higher
+// of the two heap tops, since a run writes the heap only up to its top, which grows during a run.
+// Any other layout: the whole memory.
+std::size_t restore_extent(std::int32_t savedHeapTop) {
+    const std::int64_t heap = OOVMHEAPSTART;
+    const std::int64_t blocksEnd = static_cast<std::int64_t>(OOVMTHREADINFOSTARTPOS) +
+                                   static_cast<std::int64_t>(std::max(0, oovm_thread_stack_count)) * OOVMTHREADINFOSIZE;
+    const std::int64_t fixed[] = {blocksEnd,         OOVMTMPHEAPSTART,    OOVMSTACKSTART,    OOVMTHREADCOUNTPOS + 1,
+                                  OOVMACTIVETHREADPOS + 1, OOVMATOMICBITPOS + 1, OOVMERRORPOS + 1, OOVMLOOPPOS + 1};
+    const auto whole = static_cast<std::size_t>(std::max(0, I::memorySize));
+    for (const std::int64_t end : fixed) {
+        if (end > heap) return whole;
+    }
+    const std::int64_t top = static_cast<std::int64_t>(std::max(I::heapTop, savedHeapTop)) + 1;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(std::max(top, heap), 0, static_cast<std::int64_t>(whole)));
 }
 
 template <typename T>
@@ -252,11 +270,13 @@ void OOVMInterpreter::RestoreStartingState() {
     traceStepCount = 0;
     forceThreadSwitch = s.forceThreadSwitch;
     debugDeadlock = s.debugDeadlock;
-    copy_words(memory, s.memory);
-    copy_words(flags, s.flags);
-    copy_words(arrayDescriptors, s.arrayDescriptors);
-    copy_words(memoryBackup, s.memoryBackup);
-    copy_words(flagsBackup, s.flagsBackup);
+    // Only the words that the run since the save can have changed are copied back.
+    const std::size_t words = restore_extent(s.heapTop);
+    copy_words(memory, s.memory, words);
+    copy_words(flags, s.flags, words);
+    copy_words(arrayDescriptors, s.arrayDescriptors, words);
+    copy_words(memoryBackup, s.memoryBackup, words);
+    copy_words(flagsBackup, s.flagsBackup, words);
     callRecordStacks = s.callRecordStacks;
     heapObjectRecords = s.heapObjectRecords;
     allocationRecords = s.allocationRecords;
@@ -272,7 +292,11 @@ void OOVMInterpreter::RestoreStartingState() {
         if (current == nullptr) current = std::make_unique_for_overwrite<std::int32_t[]>(kBlockListPlaces);
         std::copy_n(list.get(), kBlockListPlaces, current.get());
     }
-    blockWordNumber = s.blockWordNumber;
+    if (blockWordNumber.size() == s.blockWordNumber.size()) {
+        std::copy_n(s.blockWordNumber.begin(), std::min(words, s.blockWordNumber.size()), blockWordNumber.begin());
+    } else {
+        blockWordNumber = s.blockWordNumber;
+    }
     runTablesExist = s.runTablesExist || runTablesExist;
     // A new copy each time: the run that follows extends it, the saved one stays as taken.
     retire(zeroNode);
