@@ -31,6 +31,9 @@
 #include "heapabs_prepare.h"
 #include "lookup2_hash.h"
 
+// Every operator new of the program is counted.
+#include "counted_new.h"
+
 namespace {
 
 std::string Ring(int processes, int tokens) {
@@ -78,10 +81,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 void BM_HeapAbsExplore(benchmark::State& state) {
     Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     HeapExploreResults r;
+    std::int64_t allocations = 0;
     for (auto _ : state) {
+        const std::int64_t before = count_allocations();
         const auto start = std::chrono::steady_clock::now();
         heapabs_explore();
         state.SetIterationTime(Seconds(start));
+        allocations = count_allocations() - before;
         r = heapabs_explore_results();
     }
     const double states = static_cast<double>(r.states);
@@ -90,6 +96,7 @@ void BM_HeapAbsExplore(benchmark::State& state) {
     state.counters["bytes/state"] = static_cast<double>(r.stored_bytes) / states;
     state.counters["links/state"] = static_cast<double>(r.links) / states;
     state.counters["slot_MB"] = static_cast<double>(r.slot_bytes) / 1e6;
+    state.counters["allocs/1k_states"] = 1000.0 * static_cast<double>(allocations) / states;
     if (r.stop != HeapStopReason::kComplete) state.SkipWithError("the exploration did not complete");
 }
 

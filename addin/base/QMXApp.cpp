@@ -61,6 +61,56 @@ void* CQMX4RhapsodyApp::GetProbatronModule() {
     return module;
 }
 
+std::string CQMX4RhapsodyApp::GetWorkingDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workingDir_;
+}
+
+void CQMX4RhapsodyApp::SetWorkingDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workingDir_ = folder;
+}
+
+std::string CQMX4RhapsodyApp::GetProjectDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return projectDir_;
+}
+
+void CQMX4RhapsodyApp::SetProjectDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    projectDir_ = folder;
+}
+
+std::string CQMX4RhapsodyApp::GetInstallDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return installDir_;
+}
+
+void CQMX4RhapsodyApp::SetInstallDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    installDir_ = folder;
+}
+
+bool CQMX4RhapsodyApp::IsDataModified() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dataModified_;
+}
+
+void CQMX4RhapsodyApp::SetDataModified(bool modified) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dataModified_ = modified;
+}
+
+QMXMain* CQMX4RhapsodyApp::GetQMXMain() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return root_;
+}
+
+void CQMX4RhapsodyApp::SetQMXMain(QMXMain* root) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    root_ = root;
+}
+
 CQMX4RhapsodyApp* GetQMXApp() {
     static CQMX4RhapsodyApp app;
     return &app;

@@ -20,6 +20,8 @@
 #pragma once
 
 #include "QMXModelFacade.h"
+// A project object of the add-in (its testing component answers the configuration).
+class QMXAbstractCC;
 #include "RPInterfaces.h"
 
 #include <atomic>
@@ -100,6 +102,9 @@ public:
     // configuration's folder.
     std::string GetConfigurationIncludePathList(RPConfigurationPtr configuration);
     std::string GetMainFileName(RPConfigurationPtr configuration);  // throws for null
+    // The main file name of the configuration the project object is bound to; throws when it is
+    // bound to none.
+    std::string GetMainFileNameOf(QMXAbstractCC* object);
     std::string GetInstrumentationMode(RPConfigurationPtr configuration);  // lower-cased
     std::string GetComponentLanguage(RPConfigurationPtr configuration);
     std::string GetComponentDirectory(RPComponentPtr component);

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "heapabs_model.h"
 #include "lookup2_hash.h"
@@ -14,6 +16,14 @@
 namespace {
 
 HeapExploreLimits g_limits;
+
+// Word-by-word equality; the values are a few words long, shorter than a call to memcmp pays for.
+inline bool same_words(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (a[k] != b[k]) return false;
+    }
+    return true;
+}
 
 // Fixed-width entries appended in blocks of 4096; an entry never moves.
 class Pool {
@@ -46,8 +56,58 @@ private:
     std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
 };
 
-struct FreeDeleter {
-    void operator()(std::uint32_t* p) const { std::free(p); }
+// A zeroed array of words straight from the kernel: memory is spent only on the stretches
+// touched. The slots of a table are touched at random, one page fault per 4 KB page would cost
+// more than the lookups, and a page read first and written later faults twice (the shared zero
+// page, then its copy). So the first touch of a stretch of 64 KB maps the whole stretch for
+// writing in one call; one bit per stretch tells which were touched. (Huge pages would map more
+// at once, but the kernel may stall for hundreds of milliseconds compacting memory to find them.)
+class ZeroedWords {
+public:
+    explicit ZeroedWords(std::size_t count)
+        : bytes_(std::max<std::size_t>(count, 1) * sizeof(std::uint32_t)),
+          touched_((bytes_ / kStretchBytes + 64) / 64, 0) {
+        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        words_ = static_cast<std::uint32_t*>(p);
+    }
+    ~ZeroedWords() {
+        if (words_ != nullptr) ::munmap(words_, bytes_);
+    }
+    ZeroedWords(ZeroedWords&& o) noexcept
+        : words_(std::exchange(o.words_, nullptr)), bytes_(o.bytes_), touched_(std::move(o.touched_)) {}
+    ZeroedWords& operator=(ZeroedWords&&) = delete;
+
+    // The word at i, its stretch mapped for writing when first touched.
+    std::uint32_t* At(std::size_t i) {
+        const std::size_t stretch = i / (kStretchBytes / sizeof(std::uint32_t));
+        std::uint64_t& bits = touched_[stretch / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (stretch % 64);
+        if ((bits & bit) == 0) {
+            bits |= bit;
+            Map(stretch, i);
+        }
+        return words_ + i;
+    }
+    // The word at i for reading only; a stretch never touched reads as 0 without being mapped.
+    std::uint32_t Read(std::size_t i) const {
+        const std::size_t stretch = i / (kStretchBytes / sizeof(std::uint32_t));
+        return (touched_[stretch / 64] >> (stretch % 64) & 1) != 0 ? words_[i] : 0;
+    }
+
+private:
+    static constexpr std::size_t kStretchBytes = 64 * 1024;
+
+    void Map(std::size_t stretch, std::size_t i) {
+        char* start = reinterpret_cast<char*>(words_) + stretch * kStretchBytes;
+        const std::size_t length = std::min(kStretchBytes, bytes_ - stretch * kStretchBytes);
+        // A kernel without the call: the word's page is mapped by a write.
+        if (::madvise(start, length, MADV_POPULATE_WRITE) != 0) *static_cast<volatile std::uint32_t*>(words_ + i) = 0;
+    }
+
+    std::uint32_t* words_ = nullptr;
+    std::size_t bytes_;
+    std::vector<std::uint64_t> touched_;
 };
 
 // Open addressing over a zeroed slot array. A used slot holds the top 8 bits of the value's hash
@@ -56,12 +116,7 @@ class Table {
 public:
     static constexpr std::uint32_t kIdMask = 0xffffff;
 
-    Table(std::uint32_t slot_count, std::uint32_t width)
-        : slots_(static_cast<std::uint32_t*>(std::calloc(slot_count, sizeof(std::uint32_t)))),
-          slot_count_(slot_count),
-          pool_(width) {
-        if (!slots_) throw std::bad_alloc();
-    }
+    Table(std::uint32_t slot_count, std::uint32_t width) : slots_(slot_count), slot_count_(slot_count), pool_(width) {}
 
     // The slot of the value, storing it when absent (*fresh tells); -1 when absent and no slot is
     // free.
@@ -71,16 +126,16 @@ public:
         const std::uint32_t tag = hash & 0xff000000u;
         std::uint32_t s = hash % slot_count_;
         for (std::uint32_t n = 0; n < slot_count_; ++n) {
-            const std::uint32_t word = slots_.get()[s];
+            std::uint32_t* slot = slots_.At(s);
+            const std::uint32_t word = *slot;
             if (word == 0) {
                 std::uint32_t* stored = pool_.Append();
                 std::memcpy(stored, value, std::size_t{width} * 4);
-                slots_.get()[s] = tag | pool_.size();
+                *slot = tag | pool_.size();
                 *fresh = true;
                 return s;
             }
-            if ((word & ~kIdMask) == tag &&
-                std::memcmp(pool_.At((word & kIdMask) - 1), value, std::size_t{width} * 4) == 0) {
+            if ((word & ~kIdMask) == tag && same_words(pool_.At((word & kIdMask) - 1), value, width)) {
                 *fresh = false;
                 return s;
             }
@@ -92,18 +147,18 @@ public:
     // The stored value of a used slot; null for a free slot or one out of range.
     const std::uint32_t* Value(std::int64_t slot) const {
         if (slot < 0 || slot >= slot_count_) return nullptr;
-        const std::uint32_t word = slots_.get()[slot];
+        const std::uint32_t word = slots_.Read(static_cast<std::size_t>(slot));
         return word == 0 ? nullptr : pool_.At((word & kIdMask) - 1);
     }
     // The position in the pool of a used slot's value (the order of storing).
-    std::uint32_t Position(std::int64_t slot) const { return (slots_.get()[slot] & kIdMask) - 1; }
+    std::uint32_t Position(std::int64_t slot) const { return (slots_.Read(static_cast<std::size_t>(slot)) & kIdMask) - 1; }
 
     std::uint32_t count() const { return pool_.size(); }
     std::uint32_t slot_count() const { return slot_count_; }
     const Pool& pool() const { return pool_; }
 
 private:
-    std::unique_ptr<std::uint32_t, FreeDeleter> slots_;
+    ZeroedWords slots_;
     std::uint32_t slot_count_;
     Pool pool_;
 };
@@ -162,11 +217,11 @@ public:
         if (stopped()) return -1;
         const auto* words = reinterpret_cast<const std::uint32_t*>(vector);
         bool fresh = false;
+        const auto* current = reinterpret_cast<const std::uint32_t*>(current_.data());
         for (std::size_t c = 0; c < components_.size(); ++c) {
             const std::size_t start = Word(comp_start_[c]);
-            const std::size_t bytes = Word(comp_len_[c]) * 4;
             // Most of a successor is its expanded state's: such a component keeps its number.
-            if (has_current_ && std::memcmp(words + start, current_.data() + start, bytes) == 0) {
+            if (has_current_ && same_words(words + start, current + start, Word(comp_len_[c]))) {
                 tuple_[c] = current_tuple_[c];
                 continue;
             }

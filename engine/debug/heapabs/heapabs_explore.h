@@ -11,6 +11,9 @@
  *
  * A full component or state table stops the exploration: what was stored stays, the results give
  * the reason, and one line goes to standard error.
+ *
+ * The tables read the model's layout, compiled program and bindings as they were when made: after
+ * a new generation, make them anew (heapabs_init_store, or an exploration) before stepping.
  */
 #pragma once
 

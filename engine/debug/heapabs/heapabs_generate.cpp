@@ -38,6 +38,18 @@ bool is_value(const std::string& text, std::int32_t* value) {
     return text == "0" || *value != 0;
 }
 
+// The message of a send or receive: a value (value_kind) or a variable (var_kind).
+void set_message(HeapInstruction& target, const std::string& text, const std::string& instance,
+                 HeapInstructionKind value_kind, HeapInstructionKind var_kind) {
+    if (is_value(text, &target.value)) {
+        target.kind = value_kind;
+    } else {
+        target.kind = var_kind;
+        target.value = 0;
+        target.var_index = heapabs_lookup_var(text, instance);
+    }
+}
+
 std::vector<HeapTargetAlternative> bound_alternatives(const std::vector<HeapAlternative>& alternatives,
                                                       const std::string& instance) {
     std::vector<HeapTargetAlternative> result;
@@ -160,13 +172,7 @@ HeapInstruction heapabs_make_parassign(const HeapInstruction& source, const std:
 HeapInstruction heapabs_make_send(const HeapInstruction& source, const std::string& instance) {
     HeapInstruction target;
     target.channel_index = heapabs_lookup_var(source.text1, instance);
-    if (is_value(source.text2, &target.value)) {
-        target.kind = SENDVAL;
-    } else {
-        target.kind = SENDVAR;
-        target.value = 0;
-        target.var_index = heapabs_lookup_var(source.text2, instance);
-    }
+    set_message(target, source.text2, instance, SENDVAL, SENDVAR);
     return target;
 }
 
@@ -175,13 +181,7 @@ HeapInstruction heapabs_make_receive(const HeapInstruction& source, const std::s
     target.channel_index = heapabs_lookup_var(source.text1, instance);
     target.guard.reset(smi_expr_parse(source.text2.c_str(), 2, nullptr));
     heapabs_bind_expression(target.guard.get(), instance);
-    if (is_value(source.text3, &target.value)) {
-        target.kind = RECEIVEVAL;
-    } else {
-        target.kind = RECEIVEVAR;
-        target.value = 0;
-        target.var_index = heapabs_lookup_var(source.text3, instance);
-    }
+    set_message(target, source.text3, instance, RECEIVEVAL, RECEIVEVAR);
     return target;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "profile_clock.h"
 #include "record_tokens.h"
 #include "smi_expr.h"
 
@@ -101,10 +102,10 @@ std::string format_trace_step(std::string record, const KnownValueMap& values, b
                               TraceStepTiming* timing) {
     TraceStepFields f = split_trace_step(record);
     if (is_call_kind(f.kind)) {
-        const std::clock_t t0 = timing ? std::clock() : 0;
+        const std::int64_t t0 = timing ? profile_ticks() : 0;
         std::string line = f.kind + "|" + f.source + "|" + f.target + "|" +
                            resolve_trace_call(std::move(f.call), values, type_info);
-        const std::clock_t t1 = timing ? std::clock() : 0;
+        const std::int64_t t1 = timing ? profile_ticks() : 0;
         if (timing) {
             timing->call_ticks += t1 - t0;
             ++timing->call_count;
@@ -114,7 +115,7 @@ std::string format_trace_step(std::string record, const KnownValueMap& values, b
             line += resolve_trace_value(std::move(f.tail), values, type_info);
             if (timing) --timing->call_count;
         }
-        if (timing) timing->tail_ticks += std::clock() - t1;
+        if (timing) timing->tail_ticks += profile_ticks() - t1;
         return line;
     }
     if (f.kind == "TP") {
@@ -130,15 +131,15 @@ std::string format_trace_step(std::string record, const KnownValueMap& values, b
 
 void write_trace_steps(const std::string& path, const std::vector<std::string>& records,
                        const KnownValueMap& values, bool type_info, TraceStepTiming* timing) {
-    const std::clock_t start = timing ? std::clock() : 0;
+    const std::int64_t start = timing ? profile_ticks() : 0;
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return;
-    std::clock_t line_ticks = 0;
+    std::int64_t line_ticks = 0;
     for (const std::string& record : records) {
         if (record.empty()) continue;
-        const std::clock_t t = timing ? std::clock() : 0;
+        const std::int64_t t = timing ? profile_ticks() : 0;
         const std::string line = format_trace_step(record, values, type_info, timing);
-        if (timing) line_ticks += std::clock() - t;
+        if (timing) line_ticks += profile_ticks() - t;
         std::fwrite(line.data(), 1, line.size(), file);
         std::fputc('\n', file);
     }
@@ -146,6 +147,6 @@ void write_trace_steps(const std::string& path, const std::vector<std::string>& 
     std::fclose(file);
     if (timing) {
         timing->line_ticks += line_ticks;
-        timing->file_ticks += std::clock() - start;
+        timing->file_ticks += profile_ticks() - start;
     }
 }

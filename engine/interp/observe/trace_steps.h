@@ -18,7 +18,7 @@
  */
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,13 +56,14 @@ std::string resolve_trace_value(std::string value, const KnownValueMap& values, 
 // without its closing ")" at the end stays as it is.
 std::string resolve_trace_call(std::string call, const KnownValueMap& values, bool type_info);
 
-// Clock ticks spent formatting, as the profiling report shows them.
+// Clock ticks (profile_ticks(), CLOCKS_PER_SEC a second) spent formatting, as the profiling report
+// shows them.
 struct TraceStepTiming {
-    std::clock_t call_ticks = 0;  // resolving call texts ("line cutting time 1")
-    std::clock_t tail_ticks = 0;  // resolving tails, also empty ones ("line cutting time 3")
+    std::int64_t call_ticks = 0;  // resolving call texts ("line cutting time 1")
+    std::int64_t tail_ticks = 0;  // resolving tails, also empty ones ("line cutting time 3")
     long call_count = 0;          // call texts resolved minus tails resolved ("line cutting time 4")
-    std::clock_t line_ticks = 0;  // formatting all lines of a file ("line translation time")
-    std::clock_t file_ticks = 0;  // writing a whole trace file ("overall file dumping time")
+    std::int64_t line_ticks = 0;  // formatting all lines of a file ("line translation time")
+    std::int64_t file_ticks = 0;  // writing a whole trace file ("overall file dumping time")
 };
 
 // The trace line of one record. ES, MC and MR: kind, source and target as recorded, the resolved

@@ -1,6 +1,7 @@
 // The trace writer: concrete values for the symbolic inputs of the current run, then its trace file.
 #include "trace_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -51,44 +52,71 @@ std::string text_of(const SmiExpr* e) {
     return out;
 }
 
-// The distinct constraints that the index files under a name, in the order filed.
-void constraints_of(const std::string& name, std::vector<SmiExpr*>& out) {
-    out.clear();
-    const auto it = I::conditionsByName.find(name);
-    if (it == I::conditionsByName.end()) return;
-    for (SmiExpr* c : it->second) {
-        bool seen = false;
-        for (SmiExpr* d : out) seen = seen || d == c;
-        if (!seen) out.push_back(c);
+// The cluster of a variable: every constraint of the path condition connected to it through
+// shared variables, found through the name index round by round. A round's constraints are
+// filed in path order (positive ones first), so the conjunction is the one that the interpreter's
+// dependency walk gives, at the cost of the cluster alone rather than of the whole path.
+class ClusterFinder {
+public:
+    // Numbers the conditions of the sets in path order (after the sets were rebuilt).
+    void Number() {
+        position_.clear();
+        const std::int32_t p = I::positiveConditions.Count();
+        for (std::int32_t i = 0; i < I::negativeConditions.Count(); ++i) position_[I::negativeConditions.ExprAt(i)] = p + i;
+        for (std::int32_t i = 0; i < p; ++i) position_[I::positiveConditions.ExprAt(i)] = i;
     }
-}
 
-// True when the constraint mentions no variable that some constraint other than a or b mentions:
-// then a and b alone are the closure of a variable that they share.
-bool closed_pair(const SmiExpr* a, const SmiExpr* b, const SmiExpr* c) {
-    std::vector<const SmiExpr*> stack{c};
-    std::vector<SmiExpr*> others;
-    while (!stack.empty()) {
-        const SmiExpr* n = stack.back();
-        stack.pop_back();
-        if (n == nullptr) continue;
-        if (smi_expr_type_get(n) == SMI_EXPR_IDENTIFIER) {
-            constraints_of(name_of(n), others);
-            for (SmiExpr* o : others) {
-                if (o != a && o != b) return false;
+    // Files the cluster of the variable named name into the two sets (empty on entry).
+    void Find(const std::string& name, IntHashSet& positive, IntHashSet& negative) {
+        names_.clear();
+        inCluster_.clear();
+        frontier_.assign(1, name);
+        names_.insert(name);
+        while (!frontier_.empty()) {
+            round_.clear();
+            for (const std::string& n : frontier_) {
+                const auto it = I::conditionsByName.find(n);
+                if (it == I::conditionsByName.end()) continue;
+                for (SmiExpr* c : it->second) {
+                    if (inCluster_.insert(c).second) round_.push_back(c);
+                }
             }
-            continue;
+            std::sort(round_.begin(), round_.end(),
+                      [this](const SmiExpr* a, const SmiExpr* b) { return position_[a] < position_[b]; });
+            frontier_.clear();
+            for (SmiExpr* c : round_) {
+                if (I::positiveConditions.Contains(c)) positive.Insert(c);
+                if (I::negativeConditions.Contains(c)) negative.Insert(c);
+                AddNames(c);
+            }
         }
-        stack.push_back(n->right);
-        stack.push_back(n->left);
     }
-    return true;
-}
 
-void file_constraint(SmiExpr* c, IntHashSet& positive, IntHashSet& negative) {
-    if (I::positiveConditions.Contains(c)) positive.Insert(c);
-    if (I::negativeConditions.Contains(c)) negative.Insert(c);
-}
+private:
+    // The names of the constraint's variables not met before go to the next round (first and last
+    // children walked, as the index was filed).
+    void AddNames(const SmiExpr* c) {
+        stack_.assign(1, c);
+        while (!stack_.empty()) {
+            const SmiExpr* n = stack_.back();
+            stack_.pop_back();
+            if (n == nullptr) continue;
+            if (smi_expr_type_get(n) == SMI_EXPR_IDENTIFIER) {
+                std::string name = name_of(n);
+                if (names_.insert(name).second) frontier_.push_back(std::move(name));
+            }
+            stack_.push_back(n->right);
+            stack_.push_back(n->left);
+        }
+    }
+
+    std::unordered_map<const SmiExpr*, std::int32_t> position_;
+    std::unordered_set<std::string> names_;
+    std::unordered_set<const SmiExpr*> inCluster_;
+    std::vector<std::string> frontier_;
+    std::vector<SmiExpr*> round_;
+    std::vector<const SmiExpr*> stack_;
+};
 
 // The solution of the conjunction: from the cache, else from the solver (and then cached when
 // there is one). Null when the solver finds none.
@@ -129,14 +157,14 @@ KnownValueMap ConcretiseSymbolicInputs() {
     I::conditionNameIndexOn = true;
     I::RebuildConditionSets(I::pathCondition);
     I::conditionNameIndexOn = false;
+    static ClusterFinder clusters;
+    clusters.Number();
     const std::int64_t filled = profile_ticks();
     trace_dump_timers.fillingPathCondSets += filled - start;
 
     // One cluster per identifier that has no value yet.
-    static IntHashSet seeds{256};
     static IntHashSet positive{256};
     static IntHashSet negative{256};
-    std::vector<SmiExpr*> pair;
     std::unordered_set<std::string> assigned;
     // Names whose cluster was tried: another node of the same variable has the same cluster.
     std::unordered_set<std::string> tried;
@@ -151,19 +179,11 @@ KnownValueMap ConcretiseSymbolicInputs() {
             trace_dump_timers.innerVarIteration += profile_ticks() - iteration;
             continue;
         }
-        seeds.Clear();
         positive.Clear();
         negative.Clear();
-        seeds.Insert(id);
-        // Two constraints of the variable are its whole cluster only when no other constraint
-        // shares a variable with them; otherwise the closure is computed.
-        constraints_of(name, pair);
-        if (pair.size() == 2 && closed_pair(pair[0], pair[1], pair[0]) && closed_pair(pair[0], pair[1], pair[1])) {
-            file_constraint(pair[0], positive, negative);
-            file_constraint(pair[1], positive, negative);
-        } else {
-            I::CollectDependentConstraints(seeds, positive, negative);
-        }
+        // The whole cluster, also for a variable of exactly two constraints: those two are its
+        // cluster only when no other constraint shares a variable with them.
+        clusters.Find(name, positive, negative);
         const std::int64_t collected = profile_ticks();
         trace_dump_timers.innerVarIteration1 += collected - iteration;
         SmiExpr* conjunction = I::BuildConjunction(positive, negative);

@@ -203,6 +203,10 @@ TEST(HeapAbsExploreTest, PredecessorLinks) {
     EXPECT_EQ(heapabs_store_state(ids[3], v.data(), &id), 0);
     EXPECT_EQ(id, ids[3]);
     EXPECT_EQ(heapabs_predecessors(ids[3]), (Words{ids[2], ids[1], ids[3]}));
+    // Breadth first expands A before B.
+    heapabs_explore_bfs();
+    EXPECT_EQ(heapabs_explore_results().states, 4);
+    EXPECT_EQ(heapabs_predecessors(ids[3]), (Words{ids[1], ids[2]}));
 }
 
 TEST(HeapAbsExploreTest, UnknownVariableLeavesWordZero) {
