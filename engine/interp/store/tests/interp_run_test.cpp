@@ -213,11 +213,16 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     smi_expr_free(saved);
 }
 
-TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOnTheHeap) {
+TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
     TestMachine m;
     I::CreateRunTables({false, true}, 0);
     const std::int32_t top = I::heapTop;
+    const std::int32_t threads = I::memory[OOVMTHREADCOUNTPOS];
     I::SaveStartingState();
+    // A run makes a thread, which pushes a word on its stack.
+    I::memory[OOVMTHREADCOUNTPOS] = threads + 1;
+    const std::int32_t pushed = OOVMSTACKSTART + threads * OOVMMAXTHREADSTACKSIZE + 3;
+    I::memory[pushed] = 17;
     // A run allocates a block of 50 words far beyond the saved top and fills it.
     I::heapTop = top + 1000;
     for (std::int32_t a = I::heapTop - 50; a <= I::heapTop; ++a) {
@@ -232,6 +237,8 @@ TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOnTheHeap) {
     EXPECT_EQ(I::arrayDescriptors[last], 0);
     EXPECT_EQ(I::blockWordNumber[static_cast<std::size_t>(last)], 0);
     EXPECT_EQ(I::memory[last - 50], 0);
+    EXPECT_EQ(I::memory[OOVMTHREADCOUNTPOS], threads);
+    EXPECT_EQ(I::memory[pushed], 0);
 }
 
 TEST(TraceRunTest, ATraceRunStartsWithoutTheLastRunsInputsObjectTextsAndKnownValues) {
