@@ -1,6 +1,7 @@
 // The result dump after a search.
 #include "result_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -40,22 +41,35 @@ void replay_choices(std::FILE* goalFile) {
     }
 }
 
-void replay_solved_goals(const std::string& resultFile) {
-    std::FILE* in = std::fopen(resultFile.c_str(), "r");
+// Reads a list of records of `lines` lines each, the goal file second to last and the trace file
+// last, up to "END" (or the end of the file). A record whose goal file is "NOT SOLVED" is passed
+// over; one whose goal file opens counts as a replay and goes to replay(goal, traceFile), which
+// closes the goal file. The ticks from the opening to the end of the replay add to the overall time.
+template <typename F>
+void replay_records(const std::string& list, int lines, F&& replay) {
+    std::FILE* in = std::fopen(list.c_str(), "r");
     if (in == nullptr) return;
-    bool startSaved = false;
     for (;;) {
         if (read_line(in) == "END") break;
+        for (int k = 3; k < lines; ++k) read_line(in);
         const std::string goalFile = read_line(in);
         const std::string traceFile = read_line(in);
         if (goalFile == "NOT SOLVED") continue;
         const std::int64_t start = profile_ticks();
         std::FILE* goal = std::fopen(goalFile.c_str(), "r");
-        if (goal == nullptr) {
-            totals.overall += profile_ticks() - start;
-            continue;
+        if (goal != nullptr) {
+            ++totals.runs;
+            replay(goal, traceFile);
         }
-        ++totals.runs;
+        totals.overall += profile_ticks() - start;
+    }
+    std::fclose(in);
+}
+
+// Result-file records: the goal text, the goal file, the trace file.
+void replay_solved_goals(const std::string& resultFile) {
+    bool startSaved = false;
+    replay_records(resultFile, 3, [&](std::FILE* goal, const std::string& traceFile) {
         if (I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
         if (!startSaved) {
             I::ResetAll();
@@ -73,11 +87,8 @@ void replay_solved_goals(const std::string& resultFile) {
         std::fclose(goal);
         const std::int64_t t = profile_ticks();
         WriteTrace(traceFile);
-        const std::int64_t end = profile_ticks();
-        totals.dumping += end - t;
-        totals.overall += end - start;
-    }
-    std::fclose(in);
+        totals.dumping += profile_ticks() - t;
+    });
 }
 
 // Writes each piece of text between line ends (an end at the very end makes no further piece).
@@ -96,23 +107,9 @@ void for_each_piece(const char* text, F&& f) {
     }
 }
 
+// Error-goal records: kind, program counter, source line, goal file, trace file.
 void replay_error_goals() {
-    std::FILE* in = std::fopen(error_goal_list_name().c_str(), "r");
-    if (in == nullptr) return;
-    for (;;) {
-        if (read_line(in) == "END") break;
-        read_line(in);  // program counter
-        read_line(in);  // source line
-        const std::string goalFile = read_line(in);
-        const std::string traceFile = read_line(in);
-        if (goalFile == "NOT SOLVED") continue;
-        const std::int64_t start = profile_ticks();
-        std::FILE* goal = std::fopen(goalFile.c_str(), "r");
-        if (goal == nullptr) {
-            totals.overall += profile_ticks() - start;
-            continue;
-        }
-        ++totals.runs;
+    replay_records(error_goal_list_name(), 5, [](std::FILE* goal, const std::string& traceFile) {
         std::int64_t t = profile_ticks();
         I::ResetAll();
         totals.resetting += profile_ticks() - t;
@@ -124,9 +121,7 @@ void replay_error_goals() {
         WriteCse(traceFile);
         WriteCst(traceFile);
         WriteTrace(traceFile);
-        totals.overall += profile_ticks() - start;
-    }
-    std::fclose(in);
+    });
 }
 
 double seconds(std::int64_t profileTicks) { return static_cast<double>(ms_of_profile_ticks(profileTicks)) / 1000.0; }
@@ -222,6 +217,7 @@ const DumpTotals& last_dump_totals() { return totals; }
 
 void dump_results() {
     const std::string resultFile = sarnol_options.resultFile.str();
+    totals = DumpTotals{};
     WriteResults();
     if (sarnol_options.dumpErrors != 0) WriteErrorGoals();
     if (side_report_switches.expressionCache) WriteSmiExprCache();
@@ -230,7 +226,6 @@ void dump_results() {
     if (sarnol_options.stopAfterGDump != 0) return;
     I::SetUpInterfaceObservation();
     trace_dump_timers = TraceDumpTimers{};
-    totals = DumpTotals{};
     replay_solved_goals(resultFile);
     if (I::coverageOn != 0) write_coverage_lists(resultFile);
     if (sarnol_options.dumpErrors != 0) replay_error_goals();
