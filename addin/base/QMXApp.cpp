@@ -4,25 +4,13 @@
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
-#include "ui_message_box.h"
 #include "win_module.h"
 
 namespace {
 
 // A box with the error icon while the user may be asked, else a log record without module,
 // function or file.
-void ReportModuleMessage(int id) {
-    std::string text = LoadMessage(id);
-    if (GetUserInteractionLevel() != 0) {
-        qmxui::MessageBoxRequest request;
-        request.text = text;
-        request.icon = qmxui::Icon::Error;
-        qmxui::message_box(request);
-        return;
-    }
-    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "", "",
-                                     0, "", MessageVisibility::USER, 0));
-}
+void ReportModuleMessage(int id) { ShowOrLogError(LoadMessage(id), "", "", 0, ""); }
 
 using IsInitializedFunction = bool (*)();
 

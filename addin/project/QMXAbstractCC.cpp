@@ -86,29 +86,31 @@ std::string ColonsToUnderscores(std::string text) {
     return text;
 }
 
+void WriteItem(QMXXmlClass* doc, const std::string& key, const std::string& value) {
+    doc->AddElement("ITEM", true);
+    doc->AddTextElement("KEY", key, false);
+    doc->AddTextElement("VALUE", value, false);
+    doc->Up();
+}
+
+void ReadItems(QMXXmlClass* doc,
+               const std::function<void(const std::string&, const std::string&)>& read) {
+    if (!doc->SelectPath("ITEM"))
+        return;
+    do {
+        read(doc->GetValue("KEY"), doc->GetValue("VALUE"));
+    } while (doc->ToNextSibling(ELEMENT));
+    doc->Up();
+}
+
 void WriteInterfaceItems(QMXXmlClass* doc, const QMXInterfaceMap* map) {
     if (!map)
         return;
     for (const auto& [key, item] : *map) {
-        std::string selection = item->GetSelection();
-        if (EqualsNoCase(selection, "all"))
-            selection = "*";
-        if (selection.empty())
-            continue;
-        doc->AddElement("ITEM", true);
-        doc->AddTextElement("KEY", key, false);
-        doc->AddTextElement("VALUE", selection, false);
-        doc->Up();
+        const std::string& selection = item->GetSelection();
+        if (!selection.empty())
+            WriteItem(doc, key, EqualsNoCase(selection, "all") ? "*" : selection);
     }
-}
-
-void ReadInterfaceItems(QMXXmlClass* doc, QMXInterfaceMap& map) {
-    if (!doc->SelectPath("ITEM"))
-        return;
-    do {
-        SetInterfaceItem(map, doc->GetValue("KEY"), doc->GetValue("VALUE"));
-    } while (doc->ToNextSibling(ELEMENT));
-    doc->Up();
 }
 
 }  // namespace qmxproject
@@ -265,13 +267,12 @@ void QMXAbstractCC::LoadInterface(bool provided, std::FILE* file, QMXInterfaceMa
     while (ReadFileLine(file, line)) {
         if (line.rfind(endLine, 0) == 0)
             return;
-        std::string key = line;
+        const std::string key = line;
         std::string selection;
         if (!ReadFileLine(file, selection))
             return;
-        if (qmxproject::EqualsNoCase(selection, "all"))
-            selection = "*";
-        SetInterfaceItem(map, key, selection);
+        SetInterfaceItem(map, key,
+                         qmxproject::EqualsNoCase(selection, "all") ? std::string("*") : selection);
     }
 }
 
@@ -291,13 +292,14 @@ void QMXAbstractCC::WriteInterfaceSection(QMXXmlClass* doc) {
 void QMXAbstractCC::ReadInterfaceSection(QMXXmlClass* doc) {
     if (!doc->SelectPath("INTERFACE"))
         return;
-    if (providedInterface && doc->SelectPath("PROVIDED_INTERFACE")) {
-        qmxproject::ReadInterfaceItems(doc, *providedInterface);
-        doc->Up();
-    }
-    if (requiredInterface && doc->SelectPath("REQUIRED_INTERFACE")) {
-        qmxproject::ReadInterfaceItems(doc, *requiredInterface);
-        doc->Up();
+    for (auto [name, map] : {std::pair{"PROVIDED_INTERFACE", providedInterface.get()},
+                             std::pair{"REQUIRED_INTERFACE", requiredInterface.get()}}) {
+        if (map && doc->SelectPath(name)) {
+            qmxproject::ReadItems(doc, [map](const std::string& key, const std::string& value) {
+                SetInterfaceItem(*map, key, value);
+            });
+            doc->Up();
+        }
     }
     doc->Up();
 }

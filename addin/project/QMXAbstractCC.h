@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,11 +228,15 @@ namespace qmxproject {
 // True exactly when the text reads (as atoi) as 1.
 bool ReadFlag(const std::string& text);
 const char* FlagText(bool value);
-// Writes an interface map's items as ITEM/KEY/VALUE below the cursor: "all" in any case as "*",
-// empty selections left out.
+// Appends ITEM with the text elements KEY and VALUE below the cursor (the cursor stays).
+void WriteItem(QMXXmlClass* doc, const std::string& key, const std::string& value);
+// Calls read(KEY, VALUE) for the first ITEM below the cursor and each element after it, the texts
+// as they stand; the cursor ends where it was.
+void ReadItems(QMXXmlClass* doc,
+               const std::function<void(const std::string&, const std::string&)>& read);
+// Writes an interface map's items below the cursor: "all" in any case as "*", empty selections
+// left out.
 void WriteInterfaceItems(QMXXmlClass* doc, const QMXInterfaceMap* map);
-// Reads every ITEM below the cursor into the map (KEY, VALUE as they stand).
-void ReadInterfaceItems(QMXXmlClass* doc, QMXInterfaceMap& map);
 // True when the text equals the word in any letter case.
 bool EqualsNoCase(const std::string& text, const char* word);
 // Every "::" replaced by "_".

@@ -110,12 +110,9 @@ QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
     TIMESTEPS = StringToInt(doc->GetValue("TIMESTEPS"));
     ReadInterfaceSection(doc);
     if (doc->SelectPath("GOAL_DEFINITION")) {
-        if (doc->SelectPath("ITEM")) {
-            do {
-                (*goalSelection)[doc->GetValue("KEY")] = doc->GetValue("VALUE");
-            } while (doc->ToNextSibling(ELEMENT));
-            doc->Up();
-        }
+        qmxproject::ReadItems(doc, [this](const std::string& key, const std::string& value) {
+            (*goalSelection)[key] = value;
+        });
         doc->Up();
     }
     LoadTraces();
@@ -235,13 +232,8 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
     WriteInterfaceSection(doc);
     doc->AddElement("GOAL_DEFINITION", true);
     for (const auto& [key, value] : *goalSelection) {
-        std::string selection = qmxproject::EqualsNoCase(value, "any") ? "*" : value;
-        if (selection.empty())
-            continue;
-        doc->AddElement("ITEM", true);
-        doc->AddTextElement("KEY", key, false);
-        doc->AddTextElement("VALUE", selection, false);
-        doc->Up();
+        if (!value.empty())
+            qmxproject::WriteItem(doc, key, qmxproject::EqualsNoCase(value, "any") ? "*" : value);
     }
     doc->Up();
 }

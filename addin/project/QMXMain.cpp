@@ -13,7 +13,6 @@
 #include "QMXMessages.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
-#include "ui_message_box.h"
 
 #include <algorithm>
 
@@ -28,15 +27,7 @@ void LogError(const std::string& text, const char* function) {
 
 // A box with the error icon while the user may be asked, else a log record.
 void Report(int id, const std::string& etc, const char* function) {
-    const std::string text = LoadMessage(id, "", "", "", etc);
-    if (GetUserInteractionLevel() != 0) {
-        qmxui::MessageBoxRequest request;
-        request.text = text;
-        request.icon = qmxui::Icon::Error;
-        qmxui::message_box(request);
-        return;
-    }
-    LogError(text, function);
+    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
 }
 
 void SetDataModified() { GetQMXApp()->SetDataModified(true); }

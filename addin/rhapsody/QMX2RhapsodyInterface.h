@@ -37,6 +37,9 @@ using RPConfigurationPtr = std::shared_ptr<IRPConfiguration>;
 using RPComponentPtr = std::shared_ptr<IRPComponent>;
 using QMXConfigurationList = std::vector<RPConfigurationPtr>;
 
+class CppEntity;
+class QMXAbstractCC;
+
 class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
     // Stores the application process-wide and creates the five caches; a null application sets
@@ -237,6 +240,25 @@ public:
     // "a = 1, b = 2" from the values "1|2" and the item's argument names.
     std::string GetArgumentAssignmentText(const std::string& values, RPModelElementPtr item);
     std::string GetReturnTypeName(RPModelElementPtr operation);
+
+    // ---- Linking source entities to model elements ----
+    // The model element a C++ source entity was generated from, searched in the scope of the
+    // testing component's configuration; null for a null entity, an unlinked owner or no match.
+    RPModelElementPtr FindModelElementOfEntity(CppEntity* entity, QMXAbstractCC* component);
+    // The class or actor of a qualified C++ class name (among the component's scope classes, or
+    // the project's classes without a component); path receives the model path of the match.
+    RPModelElementPtr FindClassByQualifiedName(std::string name, QMXAbstractCC* component,
+                                               std::string& path);
+    // A type text as generated signatures write it: "const T &" for a plain type, "char *" for
+    // "char*".
+    static std::string GetGeneratedArgumentType(const std::string& type);
+    // True when the entity's linked element has a new-term stereotype of that name (case
+    // ignored).
+    bool HasNewTermStereotype(const CppEntity* entity, const std::string& name);
+    // The type of an argument as a classifier; null when it has none.
+    std::shared_ptr<IRPClassifier> GetArgumentType(RPModelElementPtr argument);
+    // The event an event reception receives; null when none.
+    RPModelElementPtr GetReceptionEvent(RPModelElementPtr reception);
 
     // ---- Statecharts and activities ----
     bool HasStatechart(const RPModelElementPtr& element) override;

@@ -28,8 +28,9 @@ protected:
     }
 
     // The entity list: classes of the generated code, one of the framework's copy below the
-    // install folder, one of the compiler's folders, one of another name that merely looks like a
-    // framework folder, members, an inherited member of the framework class.
+    // install folder, one of the compiler's folders, one whose relative folder is named like a
+    // framework folder, one in the framework root, members, an inherited member of the framework
+    // class.
     void Load() {
         const std::string oxf = install + "/LangCppOXF/oxf";
         LoadSourceModel(component,
@@ -41,6 +42,7 @@ protected:
             "CLASS \";;Drive;;Ev\" c6 FILE \"/gen/Ev.h\" LINE 6  OOVMNAME Ev\n"
             "CLASS \";;Drive;;Fast\" c7 FILE \"/gen/Fast.h\" LINE 7 BASE ;;Drive;;Motor ;;OMReactive  OOVMNAME Fast\n"
             "CLASS \";;Oxfish\" c8 FILE \"oxf/o.h\" LINE 8  OOVMNAME Oxfish\n"
+            "CLASS \";;Rooted\" c9 FILE \"/opt/rhp/Share/rooted.h\" LINE 9  OOVMNAME Rooted\n"
             "ROUTINE \";;Drive;;Motor;;start\" r1 FILE \"/gen/Motor.h\" LINE 10 IN ;;Drive;;Motor PUBLIC DEFINED PNAMES( n ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT start_1  OOVMNAME start_o\n"
             "ROUTINE \";;Drive;;Motor;;drive\" r2 FILE \"/gen/Motor.h\" LINE 11 IN ;;Drive;;Motor PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT drive_1  OOVMNAME drive_o\n"
             "ROUTINE \";;Drive;;Motor;;hidden\" r3 FILE \"/gen/Motor.h\" LINE 12 IN ;;Drive;;Motor private DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT hidden_1  OOVMNAME hidden_o\n"
@@ -62,7 +64,8 @@ protected:
                 entity->SetModelElement(this->model->find<IRPModelElement>(path));
         };
         for (const char* key : {"CLASS|::OMReactive", "CLASS|::Std", "CLASS|::Drive::Ev",
-                                "CLASS|::Drive::Fast", "CLASS|::Oxfish", "ROUTINE|start_1|::Drive::Fast",
+                                "CLASS|::Drive::Fast", "CLASS|::Oxfish", "CLASS|::Rooted",
+                                "ROUTINE|start_1|::Drive::Fast",
                                 "ROUTINE|react_1|::OMReactive", "ROUTINE|react_1|::Drive::Fast",
                                 "ROUTINE|hidden_1|::Drive::Motor", "ROUTINE|run_1|::Drive::Loose",
                                 "VARIABLE|::Drive::Motor::plain", "VARIABLE|::gCount"})
@@ -153,7 +156,7 @@ TEST_F(InterfaceEntitiesTest, InheritedMembersOnlyWithTheFlagAndNeverFromTheFram
 TEST_F(InterfaceEntitiesTest, FilteredQueries) {
     std::vector<CppClass*> classes;
     component->GetClasses(classes, false);
-    EXPECT_EQ(classes.size(), 8u);
+    EXPECT_EQ(classes.size(), 9u);
     classes.clear();
     component->GetClasses(classes, true);
     EXPECT_EQ(Keys(classes), (Strings{"CLASS|::Drive::Motor", "CLASS|::Drive::Fast"}));
