@@ -4,17 +4,30 @@
 //   WriteTrace/warm  the cache is kept: every cluster is answered from it, as for the traces of a
 //                    model that share their clusters.
 // Target: warm at least 5 times faster than cold.
+//
+// Trace minimisation of a result file of 1,000 solved goals whose traces have 20 to 200 lines (a
+// shared start-up, then steps of a few kinds; a third of them repeat or cut short an earlier one).
+//   MinimizeTraces/dup     duplicate removal;   MinimizeTraces/prefix  prefix removal.
+// Each iteration also reads the 1,000 trace files once, line by line, and the counter
+// ratio_to_reading is the minimisation's time over that reading time, in the same run.
+// Target: ratio_to_reading at most 3.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "linsolve.h"
 #include "machine_state.h"
+#include "read_line.h"
+#include "sarnol_options.h"
 #include "symlib.h"
+#include "trace_minimisation.h"
 #include "trace_writer.h"
 
 namespace {
@@ -115,5 +128,94 @@ void BM_WriteTrace(benchmark::State& state) {
     state.SetLabel(warm ? "warm" : "cold");
 }
 BENCHMARK(BM_WriteTrace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr int kTraces = 1000;
+
+// The result file and the trace files in a folder of their own (in memory where there is one).
+struct TraceFolder {
+    std::string dir;
+    std::vector<std::string> traceFiles;
+
+    TraceFolder() {
+        char path[] = "/dev/shm/min_traces_bench_XXXXXX";
+        char fallback[] = "/tmp/min_traces_bench_XXXXXX";
+        const char* made = mkdtemp(path);
+        dir = made != nullptr ? made : mkdtemp(fallback);
+        std::mt19937 random(11);
+        std::vector<std::vector<std::string>> traces;
+        std::string result;
+        for (int k = 0; k < kTraces; ++k) {
+            std::vector<std::string> lines;
+            if (k > 0 && random() % 3 == 0) {
+                // A repeat of an earlier trace, or its beginning (20 lines at least).
+                const std::vector<std::string>& earlier = traces[random() % traces.size()];
+                const std::size_t n = random() % 2 == 0 ? earlier.size() : 20 + random() % (earlier.size() - 19);
+                lines.assign(earlier.begin(), earlier.begin() + static_cast<std::ptrdiff_t>(n));
+            } else {
+                const std::size_t n = 20 + random() % 181;
+                for (std::size_t i = 0; i < 10; ++i) lines.push_back("MC|Env[1]|Setup[1]|init(" + std::to_string(i) + ")");
+                while (lines.size() < n) {
+                    const unsigned v = random() % 50;
+                    switch (random() % 3) {
+                        case 0: lines.push_back("ES|Env[1]|Unit[1]|evInput(int$" + std::to_string(v) + ")"); break;
+                        case 1: lines.push_back("MC|Unit[1]|Gate[2]|open(" + std::to_string(v) + ")"); break;
+                        default: lines.push_back("MR|Unit[1]|Gate[2]|open(" + std::to_string(v) + ")|1"); break;
+                    }
+                }
+            }
+            const std::string trace = dir + "/T_" + std::to_string(k) + ".txt";
+            std::FILE* f = std::fopen(trace.c_str(), "w");
+            for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
+            std::fputs("END\n", f);
+            std::fclose(f);
+            traceFiles.push_back(trace);
+            traces.push_back(std::move(lines));
+            result += "cond = " + std::to_string(k) + "\n" + dir + "/G_" + std::to_string(k) + ".txt\n" + trace + "\n";
+        }
+        std::FILE* f = std::fopen((dir + "/result.txt").c_str(), "w");
+        std::fputs((result + "END\n").c_str(), f);
+        std::fclose(f);
+    }
+    ~TraceFolder() { std::filesystem::remove_all(dir); }
+
+    // Every trace file read once, as the minimisation reads it.
+    std::size_t read_all() const {
+        std::size_t lines = 0;
+        for (const std::string& name : traceFiles) {
+            std::FILE* f = std::fopen(name.c_str(), "r");
+            std::vector<std::string> trace;
+            for (std::string line = read_line(f); line != "END"; line = read_line(f)) trace.push_back(std::move(line));
+            std::fclose(f);
+            lines += trace.size();
+        }
+        return lines;
+    }
+};
+
+void BM_MinimizeTraces(benchmark::State& state) {
+    static TraceFolder folder;
+    const bool prefixes = state.range(0) == 1;
+    sarnol_options.resultFile = folder.dir + "/result.txt";
+    sarnol_options.minTraces = prefixes;
+    sarnol_options.rmDupTraces = !prefixes;
+    using Clock = std::chrono::steady_clock;
+    double reading = 0;
+    double minimising = 0;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        lines = folder.read_all();
+        reading += std::chrono::duration<double>(Clock::now() - t).count();
+        t = Clock::now();
+        minimize_traces();
+        const double d = std::chrono::duration<double>(Clock::now() - t).count();
+        minimising += d;
+        state.SetIterationTime(d);
+    }
+    state.counters["ratio_to_reading"] = minimising / reading;
+    state.counters["trace_lines"] = static_cast<double>(lines);
+    state.SetLabel(prefixes ? "prefix" : "dup");
+}
+BENCHMARK(BM_MinimizeTraces)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

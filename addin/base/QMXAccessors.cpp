@@ -1,6 +1,7 @@
 #include "QMXAccessors.h"
 
 #include "QMXMessageLog.h"
+#include "ui_message_box.h"
 #include "win_path.h"
 #include "win_system.h"
 
@@ -35,6 +36,19 @@ int ByVisibility(const std::string& visibility, int publicIndex) {
 }
 
 }  // namespace
+
+void ShowOrLogError(const std::string& text, const char* module, const char* function, int line,
+                    const char* file) {
+    if (GetUserInteractionLevel() != 0) {
+        qmxui::MessageBoxRequest request;
+        request.text = text;
+        request.icon = qmxui::Icon::Error;
+        qmxui::message_box(request);
+        return;
+    }
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, module,
+                                     function, line, file, MessageVisibility::USER, 0));
+}
 
 QMXModelFacade* GetRhapsodyInterface() { return g_facade.load(std::memory_order_acquire); }
 void SetRhapsodyInterface(QMXModelFacade* facade) { g_facade.store(facade, std::memory_order_release); }

@@ -19,6 +19,11 @@ void SetRhapsodyInterface(QMXModelFacade* facade);
 std::int32_t GetUserInteractionLevel();
 void SetUserInteractionLevel(std::int32_t level);
 
+// The way most failures reach the user: a box with the error icon while the user-interaction level
+// is not 0, else a log record (ERROR, HIGH, USER) with the module, function, line and source file.
+void ShowOrLogError(const std::string& text, const char* module, const char* function, int line,
+                    const char* file);
+
 // Sets the message log's file to "qmx.log" in the active project's directory (created or emptied)
 // and installs ShowMessageInOutputWindow as its callback. True.
 bool InitLogFiles();

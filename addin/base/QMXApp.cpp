@@ -4,25 +4,13 @@
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
-#include "ui_message_box.h"
 #include "win_module.h"
 
 namespace {
 
 // A box with the error icon while the user may be asked, else a log record without module,
 // function or file.
-void ReportModuleMessage(int id) {
-    std::string text = LoadMessage(id);
-    if (GetUserInteractionLevel() != 0) {
-        qmxui::MessageBoxRequest request;
-        request.text = text;
-        request.icon = qmxui::Icon::Error;
-        qmxui::message_box(request);
-        return;
-    }
-    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "", "",
-                                     0, "", MessageVisibility::USER, 0));
-}
+void ReportModuleMessage(int id) { ShowOrLogError(LoadMessage(id), "", "", 0, ""); }
 
 using IsInitializedFunction = bool (*)();
 
@@ -59,6 +47,56 @@ void* CQMX4RhapsodyApp::GetProbatronModule() {
         return nullptr;
     }
     return module;
+}
+
+std::string CQMX4RhapsodyApp::GetWorkingDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workingDir_;
+}
+
+void CQMX4RhapsodyApp::SetWorkingDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workingDir_ = folder;
+}
+
+std::string CQMX4RhapsodyApp::GetProjectDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return projectDir_;
+}
+
+void CQMX4RhapsodyApp::SetProjectDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    projectDir_ = folder;
+}
+
+std::string CQMX4RhapsodyApp::GetInstallDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return installDir_;
+}
+
+void CQMX4RhapsodyApp::SetInstallDir(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    installDir_ = folder;
+}
+
+bool CQMX4RhapsodyApp::IsDataModified() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dataModified_;
+}
+
+void CQMX4RhapsodyApp::SetDataModified(bool modified) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dataModified_ = modified;
+}
+
+QMXMain* CQMX4RhapsodyApp::GetQMXMain() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return root_;
+}
+
+void CQMX4RhapsodyApp::SetQMXMain(QMXMain* root) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    root_ = root;
 }
 
 CQMX4RhapsodyApp* GetQMXApp() {

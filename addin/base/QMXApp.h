@@ -1,10 +1,14 @@
-// The add-in's one application object, as far as the model facade and its neighbours need it so
-// far: the access to the test-execution product's module (Probatron). The plug-in entry completes
-// the object (folders, flags, start-up and clean-up) under these names.
+// The add-in's one application object, as far as the model facade and the project model need it so
+// far: the access to the test-execution product's module (Probatron), the project's folders, the
+// project root and the data-modified flag. The plug-in entry completes the object (start-up,
+// clean-up, reading the folders from the host and the registry) under these names. Every field is
+// read and written under one lock: a run's worker thread reads them too.
 #pragma once
 
 #include <mutex>
 #include <string>
+
+class QMXMain;
 
 class CQMX4RhapsodyApp {
 public:
@@ -20,10 +24,32 @@ public:
     // level is not 0, else a log record).
     void* GetProbatronModule();
 
+    // The project's data folder: the project's folder, its name and "_QMX" (no trailing "/").
+    std::string GetWorkingDir() const;
+    void SetWorkingDir(const std::string& folder);
+    // The active project's folder, ending with "/".
+    std::string GetProjectDir() const;
+    void SetProjectDir(const std::string& folder);
+    // The installation folder ("install", "config" and "LangCppOXF" lie below it).
+    std::string GetInstallDir() const;
+    void SetInstallDir(const std::string& folder);
+    // Set by every change of the project's objects and every write of the project file; cleared by
+    // a backup, a restore and a load.
+    bool IsDataModified() const;
+    void SetDataModified(bool modified);
+    // The project root; null while no project is prepared. Not owned here.
+    QMXMain* GetQMXMain() const;
+    void SetQMXMain(QMXMain* root);
+
 private:
     mutable std::mutex mutex_;
     std::string probatronDllPath_;
     bool probatronAvailable_ = false;
+    std::string workingDir_;
+    std::string projectDir_;
+    std::string installDir_;
+    bool dataModified_ = false;
+    QMXMain* root_ = nullptr;
 };
 
 // The application object (one per process).

@@ -66,6 +66,14 @@ constexpr Entry kTable[] = {
     {25349, "OK"},
     // Probatron's module.
     {25641, "Unable to get Rhapsody Probatron module handle"},
+    // Project root: folders of new and deleted project objects.
+    {25659, "Error: Could not clear directory '%ETC' to store data of new QMX Testing Component."},
+    {25660, "Error: Could not create directory '%ETC' to store data of new QMX Testing Component."},
+    {25661, "Error: Could not clear directory '%ETC' to store data of new QMX Test Generation Configuration."},
+    {25662, "Error: Could not create directory '%ETC' to store data of new QMX Test Generation Configuration."},
+    {25663, "Error: Could not delete data of QMX Testing Component."},
+    {25664, "Error: Could not delete data of QMX Test Generation Configuration."},
+    // Probatron's module, initialisation.
     {25682, "Rhapsody Probatron is not initialized correctly.\nCan not export TestCases."},
     {25702, "Unable to get Rhapsody Probatron module handle"},
     // Model facade: code generation and build.

@@ -4,7 +4,6 @@
 #include "QMX2RhapsodyInterface_internal.h"
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
-#include "ui_message_box.h"
 
 #include <cctype>
 
@@ -29,14 +28,7 @@ void LogError(const std::string& text, const char* function, int line) {
 }
 
 void ShowOrLogError(const std::string& text, const char* function, int line) {
-    if (GetUserInteractionLevel() != 0) {
-        qmxui::MessageBoxRequest request;
-        request.text = text;
-        request.icon = qmxui::Icon::Error;
-        qmxui::message_box(request);
-        return;
-    }
-    LogError(text, function, line);
+    ::ShowOrLogError(text, kModule, function, line, kSourceFile);
 }
 
 }  // namespace qmxfacade

@@ -20,6 +20,8 @@
 #pragma once
 
 #include "QMXModelFacade.h"
+// A project object of the add-in (its testing component answers the configuration).
+class QMXAbstractCC;
 #include "RPInterfaces.h"
 
 #include <atomic>
@@ -34,6 +36,9 @@ using QMXElementList = std::vector<RPModelElementPtr>;
 using RPConfigurationPtr = std::shared_ptr<IRPConfiguration>;
 using RPComponentPtr = std::shared_ptr<IRPComponent>;
 using QMXConfigurationList = std::vector<RPConfigurationPtr>;
+
+class CppEntity;
+class QMXAbstractCC;
 
 class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
@@ -100,6 +105,9 @@ public:
     // configuration's folder.
     std::string GetConfigurationIncludePathList(RPConfigurationPtr configuration);
     std::string GetMainFileName(RPConfigurationPtr configuration);  // throws for null
+    // The main file name of the configuration the project object is bound to; throws when it is
+    // bound to none.
+    std::string GetMainFileNameOf(QMXAbstractCC* object);
     std::string GetInstrumentationMode(RPConfigurationPtr configuration);  // lower-cased
     std::string GetComponentLanguage(RPConfigurationPtr configuration);
     std::string GetComponentDirectory(RPComponentPtr component);
@@ -232,6 +240,25 @@ public:
     // "a = 1, b = 2" from the values "1|2" and the item's argument names.
     std::string GetArgumentAssignmentText(const std::string& values, RPModelElementPtr item);
     std::string GetReturnTypeName(RPModelElementPtr operation);
+
+    // ---- Linking source entities to model elements ----
+    // The model element a C++ source entity was generated from, searched in the scope of the
+    // testing component's configuration; null for a null entity, an unlinked owner or no match.
+    RPModelElementPtr FindModelElementOfEntity(CppEntity* entity, QMXAbstractCC* component);
+    // The class or actor of a qualified C++ class name (among the component's scope classes, or
+    // the project's classes without a component); path receives the model path of the match.
+    RPModelElementPtr FindClassByQualifiedName(std::string name, QMXAbstractCC* component,
+                                               std::string& path);
+    // A type text as generated signatures write it: "const T &" for a plain type, "char *" for
+    // "char*".
+    static std::string GetGeneratedArgumentType(const std::string& type);
+    // True when the entity's linked element has a new-term stereotype of that name (case
+    // ignored).
+    bool HasNewTermStereotype(const CppEntity* entity, const std::string& name);
+    // The type of an argument as a classifier; null when it has none.
+    std::shared_ptr<IRPClassifier> GetArgumentType(RPModelElementPtr argument);
+    // The event an event reception receives; null when none.
+    RPModelElementPtr GetReceptionEvent(RPModelElementPtr reception);
 
     // ---- Statecharts and activities ----
     bool HasStatechart(const RPModelElementPtr& element) override;

@@ -2,6 +2,9 @@
 // the lookups.
 #include "SourceInterface.h"
 
+#include "QMX2RhapsodyInterface_internal.h"
+#include "QMXAbstractCC.h"
+#include "QMXAccessors.h"
 #include "QMXFileUtil.h"
 #include "QMXTextUtil.h"
 
@@ -10,6 +13,28 @@ namespace {
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
     ReplaceAll(text, what, with);
     return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
+
+// The text after the first "(" of a signature, without ")".
+std::string SignatureArguments(const std::string& signature) {
+    const std::size_t open = signature.find('(');
+    std::string text = open == std::string::npos ? std::string() : signature.substr(open + 1);
+    ReplaceAll(text, ")", "");
+    return text;
+}
+
+// The package namespace of the type of a model argument; "" when it has none.
+std::string ArgumentTypeNamespace(QMX2RhapsodyInterface& facade, const QMXElementList& arguments, std::size_t i) {
+    if (i >= arguments.size()) return std::string();
+    RPModelElementPtr type = facade.GetTypeElement(arguments[i]);
+    return type ? facade.GetNamespace(facade.GetOwningPackage(type)) : std::string();
+}
+
+// Puts the namespace in front of a type text that does not begin with it.
+void QualifyType(std::string& type, const std::string& ns) {
+    if (!ns.empty() && !StartsWith(type, ns)) type = ns + "::" + type;
 }
 
 template <class T, class Index>
@@ -28,16 +53,79 @@ auto FirstByName(const Index& byName, const std::string& name) -> typename Index
 
 SourceInterface::SourceInterface(QMXAbstractCC* owner) : owner_(owner) {}
 
+QMX2RhapsodyInterface* SourceInterface::Facade() {
+    return dynamic_cast<QMX2RhapsodyInterface*>(GetRhapsodyInterface());
+}
+
 SourceInterface::~SourceInterface() = default;
 
 std::string SourceInterface::GetCodeDirectory() {
-    // The owner's code folder comes with the linking to the model; a model without owner has none.
+    if (loading_) return loadCodeDirectory_;
+    QMX2RhapsodyInterface* facade = Facade();
+    if (owner_ == nullptr || facade == nullptr) return std::string();
+    return facade->GetConfigurationDirectory(owner_->GetRhapsodyConfiguration());
+}
+
+RPModelElementPtr SourceInterface::FindModelElement(CppEntity* entity) {
+    QMX2RhapsodyInterface* facade = Facade();
+    return facade != nullptr ? facade->FindModelElementOfEntity(entity, owner_) : nullptr;
+}
+
+SourceInterface::ModelList& SourceInterface::LoadTimeList(
+    const CppEntity* owner, int which, const std::function<std::vector<RPModelElementPtr>()>& make, ModelList& scratch) {
+    if (!loading_) {
+        scratch = ModelList();
+        scratch.elements = make();
+        return scratch;
+    }
+    auto found = loadLists_.find({owner, which});
+    if (found == loadLists_.end()) {
+        found = loadLists_.emplace(std::make_pair(owner, which), ModelList()).first;
+        found->second.elements = make();
+    }
+    return found->second;
+}
+
+std::string SourceInterface::NamespacePath(const std::string& name) const {
+    for (const CppNamespace* ns : namespaces_)
+        if (StartsWith(name, ns->name + "::")) return StartsWith(ns->name, "::") ? ns->name.substr(2) : ns->name;
     return std::string();
 }
 
-RPModelElementPtr SourceInterface::FindModelElement(CppEntity* /*entity*/) {
-    // Linking to model elements is done by the facade's entity lookup; without it nothing links.
-    return nullptr;
+CppType* SourceInterface::MakePlainType(const std::string& text, bool register_) {
+    auto* plain = Adopt(std::make_unique<CppType>(text));
+    plain->SetSourceInterface(this);
+    typesByName_[text] = plain;
+    if (register_ && !entities_.count(plain->key)) EnterEntity(plain);
+    return plain;
+}
+
+CppArgument* SourceInterface::CopyArgument(const CppArgument& a, CppEntity* owner, const std::string& prefix,
+                                           std::vector<CppArgument*>& ownerList) {
+    auto* copy = Adopt(std::make_unique<CppArgument>());
+    copy->name = a.name;
+    copy->shortName = a.shortName;
+    copy->file = a.file;
+    copy->line = a.line;
+    copy->kind = a.kind;
+    copy->entityId = a.entityId;
+    copy->linkedToModel = a.linkedToModel;
+    copy->modelElement = a.modelElement;
+    copy->sourceInterface = a.sourceInterface;
+    copy->argType = a.argType;
+    copy->modelType = a.modelType;
+    copy->typeText = a.typeText;
+    copy->key = prefix + "|" + a.key.substr(a.key.rfind('|') + 1);
+    copy->ownerEntity = owner;
+    copy->ownerKey = owner->key;
+    AddEntity(copy);
+    ownerList.push_back(copy);
+    return copy;
+}
+
+void SourceInterface::GetModelClasses(std::vector<RPModelElementPtr>& list, bool withNested) const {
+    const auto& source = withNested ? modelClasses_ : scopeClasses_;
+    list.insert(list.end(), source.begin(), source.end());
 }
 
 void SourceInterface::EnterEntity(CppEntity* entity) { entities_[entity->key] = entity; }
@@ -88,6 +176,31 @@ int SourceInterface::Load(const std::string& path) {
     variableByName_.clear();
     argumentByName_.clear();
 
+    QMX2RhapsodyInterface* facade = Facade();
+    loadCodeDirectory_.clear();
+    if (facade != nullptr && owner_ != nullptr) {
+        RPConfigurationPtr configuration = owner_->GetRhapsodyConfiguration();
+        loadCodeDirectory_ = facade->GetConfigurationDirectory(configuration);
+        facade->AppendScopeClasses(configuration, scopeClasses_, false);
+        QMXElementList nested;
+        for (const auto& cls : scopeClasses_) {
+            QMXElementList inner = facade->GetNestedClasses(cls, true, true, true);
+            nested.insert(nested.end(), inner.begin(), inner.end());
+        }
+        modelClasses_ = scopeClasses_;
+        qmxfacade::UniqueAppender unique(modelClasses_);
+        for (const auto& cls : nested) unique.add(cls);
+    }
+    // The code folder is read once for the whole load; every entity compares its file with it.
+    loading_ = true;
+    struct LoadingFlag {
+        SourceInterface& model;
+        ~LoadingFlag() {
+            model.loading_ = false;
+            model.loadLists_.clear();
+        }
+    } loadingFlag{*this};
+
     std::string line;
     while (file->ReadString(line)) {
         const std::size_t blank = line.find(' ');
@@ -100,7 +213,7 @@ int SourceInterface::Load(const std::string& path) {
         } else if (keyword == "CLASS") {
             MergeClassLine(line);
         } else if (keyword == "STRUCT" || keyword == "UNION" || keyword == "ENUM" || keyword == "TYPEDEF") {
-            CppType* type;
+            CppType* type = nullptr;
             if (keyword == "STRUCT") {
                 type = Adopt(std::make_unique<CppStruct>(line));
             } else if (keyword == "UNION") {
@@ -144,15 +257,67 @@ void SourceInterface::MergeClassLine(const std::string& line) {
     auto* cls = Adopt(std::make_unique<CppClass>(line));
     cls->SetSourceInterface(this);
     std::string bases = cls->baseNames;
+    bool eventClass = cls->baseNames.find("::OMEvent|") != std::string::npos;
     while (!bases.empty()) {
         const std::string baseName = SplitAtFirst(bases, "|");
-        if (auto* base = static_cast<CppClass*>(FindEntity("CLASS|" + baseName))) cls->baseClasses.push_back(base);
+        if (auto* base = static_cast<CppClass*>(FindEntity("CLASS|" + baseName))) {
+            cls->baseClasses.push_back(base);
+            if (entities_.count(Replaced(base->key, "CLASS", "EVENTRECEPTION"))) eventClass = true;
+        }
     }
     RPModelElementPtr element = FindModelElement(cls);
     cls->linkedToModel = element != nullptr;
     cls->SetModelElement(std::move(element));
     AppendIndexed(classes_, classByName_, cls);
     EnterEntity(cls);
+
+    QMX2RhapsodyInterface* facade = Facade();
+    if (!eventClass || facade == nullptr) return;
+    const std::string path = NamespacePath(cls->name);
+    RPModelElementPtr package = path.empty() ? nullptr : facade->FindElementByKey("Package|" + path);
+    const QMXElementList events = package ? facade->GetPackageEvents(package, true) : facade->GetEvents();
+    for (const auto& event : events) {
+        if (facade->GetName(event) != cls->shortName) continue;
+        if (facade->GetNamespace(facade->GetOwningPackage(event)) != path) continue;
+        cls->hasModelEventReceptions = true;
+        MakeEventTemplate(cls, event);
+        return;
+    }
+}
+
+void SourceInterface::MakeEventTemplate(CppClass* eventClass, const RPModelElementPtr& event) {
+    QMX2RhapsodyInterface& facade = *Facade();
+    auto* templ = Adopt(std::make_unique<CppEventReception>(*eventClass));
+    templ->SetModelElement(event);
+    templ->argTypeList = SignatureArguments(facade.GetSignatureNoArgNames(event));
+    templ->argNameList = SignatureArguments(facade.GetSignatureNoArgTypes(event));
+    ReplaceAll(templ->argNameList, " ", "");
+
+    std::string types = templ->argTypeList;
+    std::string names = templ->argNameList;
+    const QMXElementList modelArguments = facade.GetArguments(event);
+    for (std::size_t i = 0; !types.empty(); ++i) {
+        std::string type = SplitAtFirst(types, ",");
+        const std::string name = SplitAtFirst(names, ",");
+        QualifyType(type, ArgumentTypeNamespace(facade, modelArguments, i));
+        auto* argument = Adopt(std::make_unique<CppArgument>());
+        argument->SetSourceInterface(this);
+        argument->typeText = type;
+        argument->argType = argument->modelType = GetTypeEntity(type);
+        argument->shortName = name;
+        argument->ownerEntity = templ;
+        argument->ownerKey = templ->key;
+        argument->kind = "ARGUMENT";
+        argument->key = Replaced(templ->key + "|" + std::to_string(i), "EVENTRECEPTION", "ARGUMENT");
+        argument->name = templ->name + "|" + std::to_string(i);
+        RPModelElementPtr element = FindModelElement(argument);
+        argument->linkedToModel = element != nullptr;
+        argument->SetModelElement(std::move(element));
+        AddEntity(argument);
+        templ->receptionArguments.push_back(argument);
+    }
+    modelEventReceptions_.push_back(templ);
+    EnterEntity(templ);
 }
 
 void SourceInterface::MergeRoutineLine(const std::string& line) {
@@ -165,9 +330,14 @@ void SourceInterface::MergeRoutineLine(const std::string& line) {
         routine->ownerClass = cls;
     }
     RPModelElementPtr element = FindModelElement(routine);
+    QMX2RhapsodyInterface* facade = Facade();
+    std::string modelSignature;
+    QMXElementList modelArguments;
     if (element) {
-        routine->SetModelElement(std::move(element));
+        routine->SetModelElement(element);
         routine->linkedToModel = true;
+        modelSignature = SignatureArguments(facade->GetSignatureNoArgNames(element));
+        if (!modelSignature.empty()) modelArguments = facade->GetArguments(element);
     }
 
     std::string types = routine->typeNames;
@@ -193,15 +363,17 @@ void SourceInterface::MergeRoutineLine(const std::string& line) {
 
         CppEntity* codeType = TypeByName(cType);
         if (codeType == nullptr) codeType = TypeByName(typeWord);
-        if (codeType == nullptr) {
-            auto* plain = Adopt(std::make_unique<CppType>(cType));
-            plain->SetSourceInterface(this);
-            typesByName_[cType] = plain;
-            if (!entities_.count(plain->key)) EnterEntity(plain);
-            codeType = plain;
-        }
+        if (codeType == nullptr) codeType = MakePlainType(cType, true);
         argument->argType = codeType;
         argument->modelType = codeType;
+        if (!modelSignature.empty()) {
+            std::string modelType = SplitAtFirst(modelSignature, ",");
+            QualifyType(modelType, ArgumentTypeNamespace(*facade, modelArguments, static_cast<std::size_t>(position)));
+            CppEntity* type = TypeByName(modelType);
+            if (type == nullptr) type = TypeByName("::" + modelType);
+            if (type == nullptr) type = MakePlainType(modelType, false);
+            argument->modelType = type;
+        }
 
         argument->ownerKey = routine->key;
         argument->kind = "ARGUMENT";
@@ -218,7 +390,36 @@ void SourceInterface::MergeRoutineLine(const std::string& line) {
 }
 
 void SourceInterface::AddClassEventReceptions() {
-    // Event receptions come from the model's elements; classes without a link have none.
+    QMX2RhapsodyInterface* facade = Facade();
+    if (facade == nullptr) return;
+    const std::vector<CppClass*> classes = classes_;
+    for (CppClass* cls : classes) {
+        if (!cls->linkedToModel) continue;
+        for (const auto& reception : facade->GetEventReceptions(cls->modelElement, true)) {
+            const std::string eventName = facade->GetName(reception);
+            const std::string ns = facade->GetNamespace(facade->GetOwningPackage(facade->GetReceptionEvent(reception)));
+            CppEventReception* templ = nullptr;
+            for (CppEventReception* t : modelEventReceptions_) {
+                if (t->shortName == eventName && NamespacePath(t->name) == ns) {
+                    templ = t;
+                    break;
+                }
+            }
+            if (templ == nullptr) continue;
+            auto* copy = Adopt(std::make_unique<CppEventReception>(*templ, cls->key));
+            AddEntity(copy);
+            const std::string prefix = Replaced(copy->key, "EVENTRECEPTION", "ARGUMENT");
+            for (CppArgument* a : templ->receptionArguments) CopyArgument(*a, copy, prefix, copy->receptionArguments);
+            copy->name = cls->name;
+            copy->SetModelElement(reception);
+            if (auto* receiver = static_cast<CppClass*>(FindEntity("CLASS|" + copy->name))) {
+                receiver->classEventReceptions.push_back(copy);
+                copy->ownerClass = receiver;
+                copy->isInherited = facade->GetFullPathName(facade->GetOwner(reception)) !=
+                                    facade->GetFullPathName(receiver->modelElement);
+            }
+        }
+    }
 }
 
 void SourceInterface::CompleteClasses() {
@@ -239,6 +440,23 @@ void SourceInterface::CompleteClasses() {
                 ++it;
             }
         }
+    }
+
+    QMX2RhapsodyInterface* facade = Facade();
+    if (facade == nullptr) return;
+    for (CppClass* cls : classes_) {
+        if (!cls->linkedToModel) continue;
+        const std::string metaClass = facade->GetMetaClass(cls->modelElement);
+        if (metaClass != "Class" && metaClass != "Actor") continue;
+        const std::string prefix = "CLASS|" + cls->name + "::";
+        for (const auto& port : facade->GetPorts(cls->modelElement)) {
+            const std::string key = prefix + facade->GetName(port) + "_C";
+            for (const char* suffix : {"", "::InBound_C", "::OutBound_C"})
+                if (auto* portClass = static_cast<CppClass*>(FindEntity(key + suffix))) portClass->isPortInterface = true;
+        }
+        for (const auto& port : facade->GetSysMLPorts(cls->modelElement))
+            if (auto* flowClass = static_cast<CppClass*>(FindEntity(prefix + facade->GetName(port) + "_SP_C")))
+                flowClass->isFlowInterface = true;
     }
 }
 
@@ -268,26 +486,7 @@ void CppClass::InheritMembers() {
             auto* copy = model->Adopt(std::make_unique<CppRoutine>(*r, newKey));
             model->AddEntity(copy);
             const std::string argumentPrefix = Replaced(copy->key, "ROUTINE", "ARGUMENT");
-            for (CppArgument* a : r->routineArguments) {
-                auto* argCopy = model->Adopt(std::make_unique<CppArgument>());
-                argCopy->name = a->name;
-                argCopy->shortName = a->shortName;
-                argCopy->file = a->file;
-                argCopy->line = a->line;
-                argCopy->kind = a->kind;
-                argCopy->entityId = a->entityId;
-                argCopy->linkedToModel = a->linkedToModel;
-                argCopy->modelElement = a->modelElement;
-                argCopy->sourceInterface = a->sourceInterface;
-                argCopy->argType = a->argType;
-                argCopy->modelType = a->modelType;
-                argCopy->typeText = a->typeText;
-                argCopy->key = argumentPrefix + "|" + a->key.substr(a->key.rfind('|') + 1);
-                argCopy->ownerEntity = copy;
-                argCopy->ownerKey = copy->key;
-                model->AddEntity(argCopy);
-                copy->routineArguments.push_back(argCopy);
-            }
+            for (CppArgument* a : r->routineArguments) model->CopyArgument(*a, copy, argumentPrefix, copy->routineArguments);
             copy->ownerClass = this;
             copy->className = r->className;
             copy->isInherited = true;
@@ -353,11 +552,7 @@ CppEntity* SourceInterface::GetTypeEntity(std::string typeText) {
     ReplaceAll(typeText, "\"", "");
     if (CppEntity* type = TypeByName(typeText)) return type;
     if (CppEntity* type = TypeByName("::" + typeText)) return type;
-    auto* plain = Adopt(std::make_unique<CppType>(typeText));
-    plain->SetSourceInterface(this);
-    typesByName_[typeText] = plain;
-    if (!entities_.count(plain->key)) EnterEntity(plain);
-    return plain;
+    return MakePlainType(typeText, true);
 }
 
 bool SourceInterface::IsValueType(const std::string& typeText) {

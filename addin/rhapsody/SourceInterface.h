@@ -4,6 +4,9 @@
 
 #include "RPInterfaces.h"
 
+struct CppEntityImageFacts;
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 class QMXAbstractCC;
+class QMX2RhapsodyInterface;
 class SourceInterface;
 class CppClass;
 class CppRoutine;
@@ -40,6 +44,8 @@ public:
     // file unchanged otherwise.
     std::string GetSourceFileName(bool implementation);
     RPModelElementPtr GetModelElement() const { return modelElement; }
+    // What the picture rule of the interface trees reads of the entity.
+    virtual void GetImageFacts(CppEntityImageFacts& facts) const;
 
     std::string name;
     std::string shortName;
@@ -95,6 +101,11 @@ public:
     // The copy of a base-class routine for a derived class under a new key.
     CppRoutine(const CppRoutine& base, const std::string& newKey);
 
+    std::string GetCNames() const { return cTypeNames; }
+    // The type of the first entry of cTypeNames (the result, or a constructor's first parameter).
+    CppType* GetReturnType() const;
+    void GetImageFacts(CppEntityImageFacts& facts) const override;
+
     std::string typeNames;
     std::string paramNames;
     std::string cTypeNames;
@@ -118,6 +129,10 @@ public:
     explicit CppVariable(const std::string& line, std::string rest = std::string());
     // The variable copy made for a derived class: className empty, not inherited, no owner yet.
     CppVariable(const CppVariable& other);
+    CppType* GetType() const;
+    void GetImageFacts(CppEntityImageFacts& facts) const override;
+    // Whether the value text suits the variable's type.
+    bool CheckValue(const std::string& value) const;
 
     std::string typeName;
     std::string cType;
@@ -133,6 +148,8 @@ public:
     CppArgument() = default;
     // Whether the model's type and the code's type of the argument agree.
     bool IsStringType() const;
+    // Whether the value text suits the argument's model type; false without one.
+    bool CheckValue(const std::string& value) const;
 
     CppEntity* ownerEntity = nullptr;
     CppEntity* argType = nullptr;
@@ -144,6 +161,10 @@ public:
 class CppEventReception : public CppEntity {
 public:
     CppEventReception() = default;
+    // The event template of an event class: the class's base fields under the reception kind.
+    explicit CppEventReception(const CppClass& eventClass);
+    // The reception of a class copied from a template, without its arguments.
+    CppEventReception(const CppEventReception& templ, const std::string& classKey);
 
     std::string argTypeList;
     std::string argNameList;
@@ -166,6 +187,12 @@ public:
     explicit CppType(const std::string& typeText);
     // Sets the key, clears the link and the model, and sets the flags from the kind and name.
     void Classify();
+    // Whether the value text suits the type (see CppTypeValues.cpp for the grammar).
+    virtual bool CheckValue(const std::string& value) const;
+    // For an integer or real type and a text "[inner];count": true, and the text becomes inner.
+    bool CheckArrayValue(std::string& value) const;
+    // The value text with an array range expanded into explicit values.
+    std::string GetDefaultValueText(const std::string& value) const;
 
     bool isVoid = false;
     bool isInteger = false;
@@ -207,11 +234,27 @@ class CppEnum : public CppType {
 public:
     // From an entity-list line (rest is the working text of the line).
     explicit CppEnum(const std::string& line, std::string rest = std::string());
+    bool CheckValue(const std::string& value) const override;
+    // The name of the first literal (in name order) whose value text is exactly the text.
+    std::string GetLiteralName(const std::string& value) const;
+
     int fromValue = 0;
     int toValue = 0;
     // Literal name -> value text, in name order.
     std::map<std::string, std::string> literals;
 };
+
+// One token of a value text: kind 0 integer, 1 real, 2 string, 3 name, 4 ",", 5 range, 6 sign,
+// 7 none.
+struct ValueToken {
+    int kind = 7;
+    std::string text;
+};
+// Takes the next token off the front of the text; previous is the kind read before (7 at the
+// start).
+ValueToken ReadValueToken(std::string& text, int previous);
+// The type's short name in the quoted form of the generated environment.
+std::string GetQuotedTypeName(const CppEntity* type);
 
 // Orders by short name (one leading "~" ignored, case ignored); equal names end up in the reverse
 // of their old order.
@@ -248,6 +291,8 @@ public:
     void GetEventReceptions(std::vector<CppEventReception*>& list) const;
     void GetModelEventReceptions(std::vector<CppEventReception*>& list) const;
     void GetNamespaces(std::vector<CppNamespace*>& list) const;
+    // The model's classes with their nested ones (flag set), else the scope's own classes.
+    void GetModelClasses(std::vector<RPModelElementPtr>& list, bool withNested) const;
 
     bool IsProvidedInterfaceEntity(const std::string& key);
     bool IsRequiredInterfaceEntity(const std::string& key);
@@ -259,6 +304,31 @@ public:
     std::size_t GetEntityCount() const { return owned_.size(); }
     const std::unordered_map<std::string, CppEntity*>& GetEntities() const { return entities_; }
     const std::vector<CppEntity*>& GetRetiredEntities() const { return retiredEntities_; }
+
+    // The registered model facade when it is the host's; null otherwise (nothing links then).
+    static QMX2RhapsodyInterface* Facade();
+
+    // A list of model elements with what the linking compares of them, filled by the linking.
+    struct ModelList {
+        std::vector<RPModelElementPtr> elements;
+        bool indexed = false;
+        std::vector<std::string> names;  // the names as the generated code writes them
+        std::vector<std::string> ownNames;
+        std::vector<char> ofObject;
+        // Positions by generated name, ascending.
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    };
+    // During a load, the model lists that the linking reads again and again are kept: a member list
+    // of a class's element (which: 0 operations, 1 attributes, 2 event receptions, 3 global
+    // functions, 4 global variables, 5 the top-level candidates of class names) is made once per
+    // load. Outside a load the list is made afresh into scratch each time.
+    ModelList& LoadTimeList(const CppEntity* owner, int which,
+                            const std::function<std::vector<RPModelElementPtr>()>& make, ModelList& scratch);
+    bool IsLoading() const { return loading_; }
+
+    // The namespace path of a name: the innermost namespace that begins it, without the leading
+    // "::"; "" when none does.
+    std::string NamespacePath(const std::string& name) const;
 
     // Merge steps of a load.
     void MergeClassLine(const std::string& line);
@@ -277,10 +347,20 @@ public:
 private:
     friend class CppClass;
     void EnterEntity(CppEntity* entity);
+    void MakeEventTemplate(CppClass* eventClass, const RPModelElementPtr& event);
+    // Makes a plain type entity for the text and enters it in typesByName (and, when asked and
+    // its key is free, in entities).
+    CppType* MakePlainType(const std::string& text, bool register_);
+    // Copies an argument for a copied routine or reception (key after prefix "|" and the copied
+    // key's last field), registers it and appends it to the owner's list.
+    CppArgument* CopyArgument(const CppArgument& argument, CppEntity* owner, const std::string& prefix,
+                              std::vector<CppArgument*>& ownerList);
     void InsertNamespace(CppNamespace* ns);
     CppEntity* TypeByName(const std::string& text) const;
     int DecideProvided(CppEntity* entity);
     int DecideRequired(CppEntity* entity);
+    // The rules of the test architecture's stereotypes for a routine of a linked class.
+    bool RoutineRulesHold(CppRoutine* routine, bool required);
 
     QMXAbstractCC* owner_;
     std::unordered_map<std::string, CppEntity*> entities_;
@@ -302,6 +382,10 @@ private:
     std::unordered_map<std::string, CppVariable*> variableByName_;
     std::unordered_map<std::string, CppEventReception*> receptionByName_;
     std::unordered_map<std::string, CppArgument*> argumentByName_;
+    // The code folder read once at the start of a load (empty when not loading).
+    std::string loadCodeDirectory_;
+    bool loading_ = false;
+    std::map<std::pair<const CppEntity*, int>, ModelList> loadLists_;
     // Owner of every entity ever made, displaced and retired ones included.
     std::vector<std::unique_ptr<CppEntity>> owned_;
 };

@@ -230,3 +230,15 @@ CppEnum::CppEnum(const std::string& text, std::string rest) : CppType(text, rest
     }
     Classify();
 }
+
+CppEventReception::CppEventReception(const CppClass& eventClass) : CppEntity(eventClass) {
+    kind = "EVENTRECEPTION";
+    key = Replaced(eventClass.key, "CLASS", "EVENTRECEPTION");
+    linkedToModel = true;
+    oovmName = eventClass.oovmName;
+}
+
+CppEventReception::CppEventReception(const CppEventReception& templ, const std::string& classKey)
+    : CppEntity(templ), argTypeList(templ.argTypeList), argNameList(templ.argNameList), oovmName(templ.oovmName) {
+    key = templ.key + "||" + classKey;
+}

@@ -2,6 +2,8 @@
 // the per-entity questions.
 #include "SourceInterface.h"
 
+#include "QMX2RhapsodyInterface.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -84,6 +86,23 @@ CppClass* GetOwnerClassEntity(const CppEntity* entity) {
     return dynamic_cast<CppClass*>(entity->sourceInterface->GetEntity("CLASS|" + field));
 }
 
+bool SourceInterface::RoutineRulesHold(CppRoutine* routine, bool required) {
+    CppClass* cls = routine->ownerClass;
+    QMX2RhapsodyInterface* facade = Facade();
+    if (cls == nullptr || !cls->linkedToModel || facade == nullptr) return true;
+    if (cls->modelQueryCache == 0) cls->modelQueryCache = facade->HasStereotype(cls->modelElement, "TestContext") ? 2 : 1;
+    const bool testContext = cls->modelQueryCache == 2;
+    if (testContext) {
+        if (routine->shortName == "startTestCase" || routine->shortName == "finishTestCase") return false;
+        if (required && (routine->isConstructor || routine->isDestructor)) return false;
+    }
+    if (testContext || facade->HasStereotype(cls->modelElement, "TestComponentClass")) {
+        for (const char* stereotype : {"TestCase", "DriverOperation", "StubOperation", "StubbedOperation", "DefaultOperation"})
+            if (facade->HasStereotype(routine->modelElement, stereotype)) return false;
+    }
+    return true;
+}
+
 int SourceInterface::DecideProvided(CppEntity* entity) {
     if (entity->providedEligibility != 0) return entity->providedEligibility;
     bool eligible = false;
@@ -103,8 +122,9 @@ int SourceInterface::DecideProvided(CppEntity* entity) {
             eligible = GetTypeEntity(argument->typeText)->providedEligibility == 1;
         }
     } else if (kind == "ROUTINE") {
-        eligible = true;
-        for (CppArgument* a : static_cast<CppRoutine*>(entity)->routineArguments) eligible = eligible && DecideProvided(a) == 1;
+        auto* routine = static_cast<CppRoutine*>(entity);
+        eligible = RoutineRulesHold(routine, false);
+        for (CppArgument* a : routine->routineArguments) eligible = eligible && DecideProvided(a) == 1;
     } else if (kind == "EVENTRECEPTION") {
         eligible = true;
         for (CppArgument* a : static_cast<CppEventReception*>(entity)->receptionArguments)
@@ -127,8 +147,9 @@ int SourceInterface::DecideRequired(CppEntity* entity) {
     if (kind == "TYPEDEF" || kind == "VARIABLE" || kind == "ARGUMENT" || kind == "EVENTRECEPTION") {
         eligible = true;
     } else if (kind == "ROUTINE") {
-        eligible = true;
-        for (CppArgument* a : static_cast<CppRoutine*>(entity)->routineArguments) eligible = eligible && DecideRequired(a) == 1;
+        auto* routine = static_cast<CppRoutine*>(entity);
+        eligible = RoutineRulesHold(routine, true);
+        for (CppArgument* a : routine->routineArguments) eligible = eligible && DecideRequired(a) == 1;
     } else if (kind == "CLASS") {
         auto* cls = static_cast<CppClass*>(entity);
         std::vector<CppRoutine*> routines;

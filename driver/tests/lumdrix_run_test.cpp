@@ -551,3 +551,30 @@ TEST(LumdrixRealEngine, EnvironmentRunWritesEnvAndInterfaceBesideTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two traces of which the first is the beginning of the second: prefix removal lets the second
+// serve both goals, duplicate removal keeps both.
+TEST(LumdrixRealEngine, TraceMinimisationWritesTheMinimisedResultFile) {
+    JobFolder job;
+    write_file(job.path("T_0.txt"), "MC|Env[1]|A[1]|a()\nEND\n");
+    write_file(job.path("T_1.txt"), "MC|Env[1]|A[1]|a()\nMR|A[1]|a()\nEND\n");
+    write_file(job.path("result.txt"), "cond = 0\nG_0.txt\nT_0.txt\ncond = 1\nG_1.txt\nT_1.txt\n"
+                                       "cond = 2\nNOT SOLVED\nNOT SOLVED\nEND\n");
+    const struct {
+        const char* action;
+        const char* min;
+    } cases[] = {
+        {"mintraces", "cond = 0\nG_1.txt\nT_1.txt\ncond = 1\nG_1.txt\nT_1.txt\ncond = 2\nNOT SOLVED\nNOT SOLVED\nEND\n"},
+        {"rmduptraces", "cond = 0\nG_0.txt\nT_0.txt\ncond = 1\nG_1.txt\nT_1.txt\ncond = 2\nNOT SOLVED\nNOT SOLVED\nEND\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_child({"-do", c.action, "-resultfile", "result.txt", "-installdir", SARNOL_DIR}, job.path(""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string("Lumdrix: ") + c.action + " done\n");
+        EXPECT_EQ(read_file(job.path("result.txt.min")), c.min) << c.action;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Runner of the external tools, as far as the project objects use it so far: the compiler's
+// include folders of a code-generation configuration. Until the probe itself is built, the answer
+// comes from a seam that tests set; without one it is "" (no compiler folders).
+#pragma once
+
+#include "RPInterfaces.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CPPExtern {
+public:
+    using IncludeFolderProbe = std::function<std::string(std::shared_ptr<IRPConfiguration>)>;
+
+    // The compile-environment tag, "|", and the compiler's include folders separated by ";"
+    // ("Cygwin|/usr/include;/usr/lib/gcc/include"); "" when nothing is known.
+    static std::string GetIncludeFolder(std::shared_ptr<IRPConfiguration> configuration);
+    // Installs the probe that answers GetIncludeFolder (an empty function removes it).
+    static void SetIncludeFolderProbe(IncludeFolderProbe probe);
+};

@@ -1,0 +1,157 @@
+// The testing component: construction, the project-file element, the binding to the
+// code-generation configuration, its configurations and its destruction.
+#include "QMXComponent.h"
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXApp.h"
+#include "QMXConfiguration.h"
+#include "QMXMain.h"
+#include "QMXTextUtil.h"
+#include "QMXXmlClass.h"
+#include "SourceInterface.h"
+
+QMXComponent::QMXComponent(const std::string& name, const std::string& rhapsodyConfigurationName,
+                           const std::string& relPath) {
+    InitComponent();
+    NAME = name;
+    RHAP_CONF_NAME = rhapsodyConfigurationName;
+    REL_PATH = relPath;
+}
+
+QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractCC(doc) {
+    InitComponent();
+    RHAP_CONF_NAME = doc->GetValue("RHAP_CONF_NAME");
+    RefreshRhapsodyConfiguration();
+    DESCRIPTION = doc->GetValue("DESCRIPTION");
+    NEXT_NEW_CONF_NUM = StringToInt(doc->GetValue("NEXT_NEW_CONF_NUM"));
+    SHOW_TCS = qmxproject::ReadFlag(doc->GetValue("SHOW_TCS"));
+    WRONG_PATHS_IN_SI = qmxproject::ReadFlag(doc->GetValue("WRONG_PATHS_IN_SI"));
+    ReadInterfaceSection(doc);
+}
+
+QMXComponent::~QMXComponent() {
+    rhapsodyConfiguration.reset();
+    if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
+        std::vector<QMXAbstractCC*> children;
+        root->GetChildObjects(this, children);
+        for (QMXAbstractCC* child : children)
+            delete child;
+    }
+    sourceModel_.reset();
+}
+
+void QMXComponent::Init() { InitComponent(); }
+
+void QMXComponent::InitComponent() {
+    RHAP_CONF_NAME.clear();
+    NEXT_NEW_CONF_NUM = 0;
+    bindingState = kMissing;
+    SHOW_TCS = false;
+    WRONG_PATHS_IN_SI = false;
+    rhapsodyConfiguration.reset();
+    providedInterface = std::make_unique<QMXInterfaceMap>();
+    requiredInterface = std::make_unique<QMXInterfaceMap>();
+    sourceModel_ = std::make_unique<SourceInterface>(this);
+    sourceInterface = sourceModel_.get();
+}
+
+void QMXComponent::GetConfigurations(std::vector<QMXConfiguration*>& list) {
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    if (!root)
+        return;
+    std::vector<QMXAbstractCC*> children;
+    root->GetChildObjects(this, children);
+    for (QMXAbstractCC* child : children) {
+        if (child->GetType() == 2)
+            list.push_back(static_cast<QMXConfiguration*>(child));
+    }
+}
+
+// ---- Binding to the code-generation configuration ----
+
+void QMXComponent::ResolveConfiguration() {
+    rhapsodyConfiguration.reset();
+    if (QMX2RhapsodyInterface* facade = GetProjectFacade())
+        rhapsodyConfiguration =
+            RPQuery<IRPConfiguration>(facade->FindElementByKey("Configuration|" + RHAP_CONF_NAME));
+}
+
+void QMXComponent::Classify() {
+    if (!rhapsodyConfiguration) {
+        bindingState = kMissing;
+        return;
+    }
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (!facade) {
+        bindingState = kMissing;
+        return;
+    }
+    RPComponentPtr owner = facade->GetItsComponent(rhapsodyConfiguration);
+    if (owner && facade->IsUnresolvedUnit(owner)) {
+        bindingState = kUnloaded;
+        return;
+    }
+    RHAP_CONF_NAME = facade->GetFullPathName(rhapsodyConfiguration);
+    bindingState = kBound;
+}
+
+RPConfigurationPtr QMXComponent::GetRhapsodyConfiguration() {
+    if (!rhapsodyConfiguration || bindingState != kBound) {
+        ResolveConfiguration();
+        Classify();
+    }
+    return rhapsodyConfiguration;
+}
+
+void QMXComponent::RefreshRhapsodyConfiguration() {
+    if (!rhapsodyConfiguration || bindingState != kBound) {
+        ResolveConfiguration();
+    } else {
+        QMX2RhapsodyInterface* facade = GetProjectFacade();
+        if (!facade || facade->GetFullPathName(rhapsodyConfiguration).empty())
+            ResolveConfiguration();
+    }
+    Classify();
+}
+
+void QMXComponent::SetRhapsodyConfiguration(RPConfigurationPtr configuration) {
+    rhapsodyConfiguration = std::move(configuration);
+    Classify();
+}
+
+void QMXComponent::LocateInRhapsody() {
+    RPConfigurationPtr configuration = GetRhapsodyConfiguration();
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (configuration && facade)
+        facade->LocateElement(configuration);
+}
+
+bool QMXComponent::Load() { return false; }
+
+void QMXComponent::SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) {
+    (void)oldFolder;
+    (void)newFolder;
+    WRONG_PATHS_IN_SI = true;
+}
+
+// ---- Project file ----
+
+void QMXComponent::SaveXML(QMXXmlClass* doc) {
+    if (!GetQMXApp()->GetQMXMain())
+        return;
+    RefreshRhapsodyConfiguration();
+    using qmxproject::FlagText;
+    doc->AddElement("QMX_COMPONENT", true);
+    doc->AddTextElement("NAME", NAME, false);
+    doc->AddTextElement("RHAP_CONF_NAME", RHAP_CONF_NAME, false);
+    doc->AddTextElement("REL_PATH", REL_PATH, false);
+    doc->AddTextElement("DESCRIPTION", DESCRIPTION, false);
+    doc->AddTextElement("NEXT_NEW_CONF_NUM", IntToString(static_cast<std::int32_t>(NEXT_NEW_CONF_NUM)),
+                        false);
+    doc->AddTextElement("SHOW_TCS", FlagText(SHOW_TCS), false);
+    doc->AddTextElement("FLAT_VIEW", FlagText(FLAT_VIEW), false);
+    doc->AddTextElement("SHOW_STM", FlagText(SHOW_STM), false);
+    doc->AddTextElement("WRONG_PATHS_IN_SI", FlagText(WRONG_PATHS_IN_SI), false);
+    doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
+    WriteInterfaceSection(doc);
+}

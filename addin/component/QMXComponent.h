@@ -1,0 +1,106 @@
+// The testing component: the top level of the project tree. It binds the project data to one
+// code-generation configuration of the model (RHAP_CONF_NAME), owns its C++ source model and,
+// through the project tree, its test-generation configurations, and keeps the provided and
+// required interface selections.
+//
+// Built here: the members, the two constructors, the QMX_COMPONENT element, the binding to the
+// code-generation configuration, the configurations and the destructor. Synchronisation with the
+// code, test contexts, instance paths and the test-execution product give neutral answers (no
+// test context, nothing found, a synchronisation that answers false); they are virtual so that
+// tests can stand in for them.
+#pragma once
+
+#include "QMXAbstractCC.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNPADT {
+class VNPTestContext;
+class VNPClass;
+class VNPRhapModelElement;
+}  // namespace VNPADT
+
+class QMXComponent : public QMXAbstractCC {
+public:
+    // Binding state of the code-generation configuration.
+    enum BindingState { kBound = 0, kMissing = 1, kUnloaded = 2 };
+
+    // A new component bound to the configuration of that name, with its data folder relPath.
+    QMXComponent(const std::string& name, const std::string& rhapsodyConfigurationName,
+                 const std::string& relPath);
+    // The component of the QMX_COMPONENT element at the cursor (the cursor is there again
+    // afterwards); absent values read as "" and false, NEXT_NEW_CONF_NUM as 0.
+    explicit QMXComponent(QMXXmlClass* doc);
+    // Deletes the component's configurations (found through the project tree) and its source
+    // model.
+    ~QMXComponent() override;
+
+    void Init() override;
+    int GetType() const override { return 1; }
+    SourceInterface* GetSourceInterface() override { return sourceModel_.get(); }
+    QMXComponent* GetComponent() override { return this; }
+    void GetConfigurations(std::vector<QMXConfiguration*>& list) override;
+    RPConfigurationPtr GetRhapsodyConfiguration() override;
+    void RefreshRhapsodyConfiguration() override;
+    int GetRhapsodyConfigurationState() override { return bindingState; }
+    void LocateInRhapsody() override;
+    // The legacy reader of the component file; answers false until it is built.
+    bool Load() override;
+    // Appends QMX_COMPONENT at the cursor and leaves the cursor on it; nothing without a project
+    // root.
+    void SaveXML(QMXXmlClass* doc) override;
+
+    // Binds the component to the configuration (may be null) and classifies it.
+    void SetRhapsodyConfiguration(RPConfigurationPtr configuration);
+    // Returns the next configuration number and counts it as used.
+    std::int64_t TakeNextConfNumber() { return NEXT_NEW_CONF_NUM++; }
+
+    // ---- Operations whose full form comes with the component's own issues ----
+    // Generates the code and reloads the source model; false here.
+    virtual bool SynchWithCode() { return false; }
+    virtual bool IsPortBasedStimulation() { return false; }
+    virtual void GenPortRelayOps() {}
+    virtual void UpdateTestContexts() {}
+    virtual void BuildInstancePathMaps() {}
+    virtual VNPADT::VNPTestContext* GetTestContext() { return nullptr; }
+    virtual std::string GetTestContextOwnerName() { return {}; }
+    virtual VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path,
+                                                                   int flags) {
+        (void)path;
+        (void)flags;
+        return nullptr;
+    }
+    virtual std::string GetClassKeyOfInstancePath(const std::string& path) {
+        (void)path;
+        return {};
+    }
+    // Sets WRONG_PATHS_IN_SI (the rewriting of the component's list files comes later).
+    virtual void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder);
+
+    // ---- Fields ----
+    RPConfigurationPtr rhapsodyConfiguration;
+    bool SHOW_TCS = false;
+    bool WRONG_PATHS_IN_SI = false;
+    std::int64_t NEXT_NEW_CONF_NUM = 0;
+    int bindingState = kMissing;
+    std::string RHAP_CONF_NAME;
+    std::map<std::string, VNPADT::VNPTestContext*> testContexts;
+    std::map<std::string, VNPADT::VNPClass*> ClassByPath;
+    std::map<std::string, VNPADT::VNPClass*> ClassByIndexedPath;
+    std::map<std::string, VNPADT::VNPRhapModelElement*> ElementByPath;
+    std::vector<std::string> coveredElements;
+
+private:
+    // Resolves "Configuration|" + RHAP_CONF_NAME and caches the answer.
+    void ResolveConfiguration();
+    // Sets the binding state from the cached configuration (and RHAP_CONF_NAME when bound).
+    void Classify();
+    // Resets the component's own members and creates its maps and source model.
+    void InitComponent();
+
+    std::unique_ptr<SourceInterface> sourceModel_;
+};

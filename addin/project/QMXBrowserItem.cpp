@@ -1,0 +1,83 @@
+// Texts of the tree items of project objects and statement lines.
+#include "QMXBrowserItem.h"
+
+#include "QMXComponent.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+
+#include <algorithm>
+
+QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
+    if (!object)
+        return;
+    const std::uint64_t* counts = object->goalStatistics;
+    switch (object->GetType()) {
+    case 1:
+        kind = kComponent;
+        label = object->NAME + " using " + static_cast<QMXComponent*>(object)->RHAP_CONF_NAME;
+        sortKey = name = object->NAME;
+        itemKey = "QMX_COMPONENT_" + object->NAME;
+        image = 1;
+        break;
+    case 2:
+        kind = kConfiguration;
+        label = sortKey = name = object->NAME;
+        itemKey = "QMX_CONFIGURATION_" + object->NAME;
+        image = 2;
+        break;
+    case 3: {
+        auto* testCase = static_cast<QMXTestCase*>(object);
+        kind = kTestCase;
+        sortKey = testCase->BROWSER_NAME;
+        if (std::size_t tilde = sortKey.find('~'); tilde != std::string::npos)
+            sortKey.erase(tilde, 1);
+        name = testCase->BROWSER_NAME;
+        image = testCase->BMP_NUM;
+        break;
+    }
+    default:
+        return;
+    }
+    goalCounts[0] = static_cast<std::int64_t>(counts[0]);
+    goalCounts[1] = static_cast<std::int64_t>(counts[1]);
+    goalCounts[2] = static_cast<std::int64_t>(counts[4] + counts[5]);
+    goalCounts[3] = static_cast<std::int64_t>(counts[2]);
+    goalCounts[4] = static_cast<std::int64_t>(counts[3]);
+    goalCounts[5] = static_cast<std::int64_t>(counts[4]);
+}
+
+QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
+    std::string rest = statementLine;
+    const std::string lineNumber = SplitAtFirst(rest, "|");
+    const std::string filePath = SplitAtFirst(rest, "|");
+    const std::string statement = SplitAtFirst(rest, "||");
+    std::string context = SplitAtFirst(rest, "||");
+    statementRest = rest;
+    infoText = "Statement\n  " + statement + " in Line " + lineNumber + "\n  ";
+
+    std::string owner;
+    if (context.rfind("Transition", 0) != 0 && context.rfind("State", 0) != 0) {
+        SplitAtFirst(context, "|");
+        SplitAtFirst(context, "|");
+        owner = context.size() > 2 ? context.substr(2) : std::string();
+    } else {
+        SplitAtFirst(context, "|");
+        owner = SplitAtFirst(context, "|");
+        if (std::size_t colon = owner.rfind(':'); colon != std::string::npos)
+            owner = owner.substr(colon + 1);
+    }
+    if (!owner.empty()) {
+        infoText += "of Class " + owner;
+    } else {
+        // The file's name without its folder (either separator).
+        const std::size_t cut = filePath.find_last_of("/\\");
+        infoText += "of File " + (cut == std::string::npos ? filePath : filePath.substr(cut + 1));
+    }
+    kind = kStatement;
+    label = infoText;
+    label.erase(std::remove(label.begin(), label.end(), '\n'), label.end());
+    sortKey = "zzzz" + lineNumber + "_" + statement;
+    name = "Statement";
+    image = 28;
+    goalCounts[2] = 1;
+}

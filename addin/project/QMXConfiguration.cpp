@@ -1,0 +1,336 @@
+// The test-generation configuration: construction, the project-file element, the settings'
+// accessors, the default export package and the statistics.
+#include "QMXConfiguration.h"
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXFileUtil.h"
+#include "QMXMain.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+#include "QMXXmlClass.h"
+#include "VNPADT.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+QMXConfiguration::QMXConfiguration(const std::string& name, const std::string& relPath) {
+    InitConfiguration();
+    NAME = name;
+    REL_PATH = relPath;
+}
+
+QMXConfiguration::QMXConfiguration(QMXConfiguration& source, const std::string& relPath)
+    : QMXAbstractCC(source) {
+    InitConfiguration();
+    REL_PATH = relPath;
+    NAME = "Copy_of_" + source.NAME;
+    timeoutMinutes = source.timeoutMinutes;
+    timeoutSeconds = source.timeoutSeconds;
+    DELSDS = source.DELSDS;
+    MINIMIZE_EXPORT = source.MINIMIZE_EXPORT;
+    RECORD_MULTIPLE_COVERAGE = source.RECORD_MULTIPLE_COVERAGE;
+    EXACT_MODEL_TIMERS = source.EXACT_MODEL_TIMERS;
+    TEST_INSTANCES = source.TEST_INSTANCES;
+    ME_COVERAGE = source.ME_COVERAGE;
+    CODE_COVERAGE = source.CODE_COVERAGE;
+    ADD_DEPENDENCIES_TO_REQS = source.ADD_DEPENDENCIES_TO_REQS;
+    if (QMXInterfaceMap* map = source.GetInterfaceMap(true))
+        CopyInterfaceMap(*providedInterface, *map);
+    if (QMXInterfaceMap* map = source.GetInterfaceMap(false))
+        CopyInterfaceMap(*requiredInterface, *map);
+    *goalSelection = *source.goalSelection;
+    SEARCH_MODE = source.SEARCH_MODE;
+    ENV_MODE = source.ENV_MODE;
+    BEAM_SIZE = source.BEAM_SIZE;
+    TIMESTEPS = source.TIMESTEPS;
+    for (const char* file : {"RhapQMXTCGenReport.xml", "stms.QMX", "stms2.QMX", "traces.xml"}) {
+        const std::string from = source.FilePath(file);
+        if (IsPlainFilePath(from))
+            CopyFileCreatingFolder(from, FilePath(file));
+    }
+    LoadTraces();
+}
+
+namespace {
+
+// "%u" as sscanf reads it: leading blanks, digits; false without digits.
+bool ScanUnsigned(const char*& p, std::uint32_t& value) {
+    unsigned v = 0;
+    int used = 0;
+    if (std::sscanf(p, "%u%n", &v, &used) != 1)
+        return false;
+    value = v;
+    p += used;
+    return true;
+}
+
+bool ScanInt(const std::string& text, std::int32_t& value) {
+    int v = 0;
+    if (std::sscanf(text.c_str(), "%d", &v) != 1)
+        return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
+    InitConfiguration();
+    using qmxproject::ReadFlag;
+    const std::string timeout = doc->GetValue("TIMEOUT");
+    const char* p = timeout.c_str();
+    if (timeout.find(':') != std::string::npos) {
+        std::uint32_t minutes = timeoutMinutes;
+        if (ScanUnsigned(p, minutes)) {
+            timeoutMinutes = minutes;
+            if (*p == ':') {
+                ++p;
+                ScanUnsigned(p, timeoutSeconds);
+            }
+        }
+    } else if (ScanUnsigned(p, timeoutMinutes)) {
+        timeoutSeconds = 0;
+    }
+    DELSDS = ReadFlag(doc->GetValue("DELSDS"));
+    RECORD_MULTIPLE_COVERAGE = ReadFlag(doc->GetValue("RECORD_MULTIPLE_COVERAGE"));
+    EXACT_MODEL_TIMERS = ReadFlag(doc->GetValue("EXACT_MODEL_TIMERS"));
+    MINIMIZE_EXPORT = ReadFlag(doc->GetValue("MINIMIZE_EXPORT"));
+    ADD_DEPENDENCIES_TO_REQS = ReadFlag(doc->GetValue("ADD_DEPENDENCIES_TO_REQS"));
+    PKG_FOR_SD_EXPORT = doc->GetValue("PKG_FOR_SD_EXPORT");
+    TEST_INSTANCES = ReadFlag(doc->GetValue("TEST_INSTANCES"));
+    ME_COVERAGE = ReadFlag(doc->GetValue("ME_COVERAGE"));
+    CODE_COVERAGE = ReadFlag(doc->GetValue("CODE_COVERAGE"));
+    ScanInt(doc->GetValue("SEARCH_MODE"), SEARCH_MODE);
+    BEAM_SIZE = StringToInt(doc->GetValue("BEAM_SIZE"));
+    ScanInt(doc->GetValue("ENV_MODE"), ENV_MODE);
+    TIMESTEPS = StringToInt(doc->GetValue("TIMESTEPS"));
+    ReadInterfaceSection(doc);
+    if (doc->SelectPath("GOAL_DEFINITION")) {
+        qmxproject::ReadItems(doc, [this](const std::string& key, const std::string& value) {
+            (*goalSelection)[key] = value;
+        });
+        doc->Up();
+    }
+    LoadTraces();
+}
+
+QMXConfiguration::~QMXConfiguration() {
+    coveredStatements.reset();
+    uncoveredStatements.reset();
+    goalSelection.reset();
+    tracesDocument.reset();
+    if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
+        std::vector<QMXTestCase*> testCases;
+        root->GetTestCases(this, testCases);
+        for (QMXTestCase* testCase : testCases)
+            delete testCase;
+    }
+}
+
+void QMXConfiguration::Init() { InitConfiguration(); }
+
+void QMXConfiguration::InitConfiguration() {
+    timeoutMinutes = 1;
+    timeoutSeconds = 0;
+    SEARCH_MODE = 0;
+    ENV_MODE = 1;
+    DELSDS = true;
+    MINIMIZE_EXPORT = true;
+    RECORD_MULTIPLE_COVERAGE = false;
+    EXACT_MODEL_TIMERS = false;
+    TEST_INSTANCES = false;
+    ME_COVERAGE = true;
+    CODE_COVERAGE = false;
+    ADD_DEPENDENCIES_TO_REQS = false;
+    BEAM_SIZE = 500;
+    TIMESTEPS = 100;
+    PKG_FOR_SD_EXPORT.clear();
+    goalSelection = std::make_unique<std::map<std::string, std::string>>();
+    providedInterface = std::make_unique<QMXInterfaceMap>();
+    requiredInterface = std::make_unique<QMXInterfaceMap>();
+    tracesDocument.reset();
+    coveredStatements.reset();
+    uncoveredStatements.reset();
+    goalNumber = 0;
+    usesAccessPaths = false;
+}
+
+std::string QMXConfiguration::FilePath(const char* name) const {
+    return qmxwin::path_join(GetDataFolder(), name);
+}
+
+QMXComponent* QMXConfiguration::GetComponent() {
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    if (!root)
+        return nullptr;
+    QMXAbstractCC* parent = root->GetParentObject(this);
+    return parent && parent->GetType() == 1 ? static_cast<QMXComponent*>(parent) : nullptr;
+}
+
+void QMXConfiguration::GetTestCases(std::vector<QMXTestCase*>& list) {
+    if (QMXMain* root = GetQMXApp()->GetQMXMain())
+        root->GetTestCases(this, list);
+}
+
+void QMXConfiguration::ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) {
+    if (QMXComponent* component = GetComponent())
+        component->ApplyInterfaceFilter(flag, list);
+}
+
+void QMXConfiguration::LocateInRhapsody() {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (!facade)
+        return;
+    if (RPModelElementPtr package = facade->FindElementByKey("Package|" + GetSDExportPackage()))
+        facade->LocateElement(package);
+}
+
+bool QMXConfiguration::Load() { return false; }
+
+// ---- Project file ----
+
+namespace {
+
+std::string UnsignedText(std::uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%u", value);
+    return buffer;
+}
+
+}  // namespace
+
+void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
+    if (!GetQMXApp()->GetQMXMain())
+        return;
+    using qmxproject::FlagText;
+    doc->AddElement("QMX_CONFIGURATION", true);
+    doc->AddTextElement("NAME", NAME, false);
+    doc->AddTextElement("REL_PATH", REL_PATH, false);
+    doc->AddTextElement("DESCRIPTION", DESCRIPTION, false);
+    doc->AddTextElement("FLAT_VIEW", FlagText(FLAT_VIEW), false);
+    doc->AddTextElement("SHOW_STM", FlagText(SHOW_STM), false);
+    doc->AddTextElement("TIMEOUT", UnsignedText(timeoutMinutes) + ":" + UnsignedText(timeoutSeconds),
+                        false);
+    doc->AddTextElement("DELSDS", FlagText(DELSDS), false);
+    doc->AddTextElement("RECORD_MULTIPLE_COVERAGE", FlagText(RECORD_MULTIPLE_COVERAGE), false);
+    doc->AddTextElement("EXACT_MODEL_TIMERS", FlagText(EXACT_MODEL_TIMERS), false);
+    doc->AddTextElement("MINIMIZE_EXPORT", FlagText(MINIMIZE_EXPORT), false);
+    doc->AddTextElement("ADD_DEPENDENCIES_TO_REQS", FlagText(ADD_DEPENDENCIES_TO_REQS), false);
+    doc->AddTextElement("PKG_FOR_SD_EXPORT", PKG_FOR_SD_EXPORT, false);
+    doc->AddTextElement("TEST_INSTANCES", FlagText(TEST_INSTANCES), false);
+    doc->AddTextElement("CODE_COVERAGE", FlagText(CODE_COVERAGE), false);
+    doc->AddTextElement("ME_COVERAGE", FlagText(ME_COVERAGE), false);
+    doc->AddTextElement("SEARCH_MODE", IntToString(SEARCH_MODE), false);
+    doc->AddTextElement("BEAM_SIZE", IntToString(static_cast<std::int32_t>(BEAM_SIZE)), false);
+    doc->AddTextElement("ENV_MODE", IntToString(ENV_MODE), false);
+    doc->AddTextElement("TIMESTEPS", IntToString(static_cast<std::int32_t>(TIMESTEPS)), false);
+    doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
+    WriteInterfaceSection(doc);
+    doc->AddElement("GOAL_DEFINITION", true);
+    for (const auto& [key, value] : *goalSelection) {
+        if (!value.empty())
+            qmxproject::WriteItem(doc, key, qmxproject::EqualsNoCase(value, "any") ? "*" : value);
+    }
+    doc->Up();
+}
+
+// ---- Settings ----
+
+std::uint32_t QMXConfiguration::GetTimeoutMinutes(bool raw) const {
+    if (timeoutMinutes != 0 || raw)
+        return timeoutMinutes;
+    return timeoutSeconds == 0 ? 1 : 0;
+}
+
+std::string QMXConfiguration::GetGoalSelection(const std::string& key) const {
+    auto it = goalSelection->find(key);
+    if (it == goalSelection->end() || it->second.empty())
+        return {};
+    return TEST_INSTANCES ? it->second : std::string("*");
+}
+
+std::string QMXConfiguration::GetSDExportPackage() {
+    return PKG_FOR_SD_EXPORT.empty() ? GetDefaultSDExportPackage() : PKG_FOR_SD_EXPORT;
+}
+
+std::string QMXConfiguration::GetDefaultSDExportPackage() {
+    QMXComponent* component = GetComponent();
+    std::string result;
+    if (component) {
+        const std::string c = qmxproject::ColonsToUnderscores(component->NAME);
+        std::string b = component->GetTestContextOwnerName();
+        if (VNPADT::VNPTestContext* context = component->GetTestContext()) {
+            VNPADT::VNPRhapPackage* package = context->getOwningVNPRhapPackage();
+            VNPADT::VNPRhapPackage* outer = package ? package->getOwningVNPRhapPackage() : nullptr;
+            if (outer && outer->getKind() == 93)
+                b = outer->getQualifiedRhapsodyName();
+        }
+        result = b.empty() ? "QMX::" + c : b + "::" + c;
+    } else {
+        result = "QMX::";
+    }
+    return result + "::" + qmxproject::ColonsToUnderscores(NAME);
+}
+
+void QMXConfiguration::Reset(bool keepSettings) {
+    if (!keepSettings) {
+        ClearInterface(true);
+        ClearInterface(false);
+        goalSelection->clear();
+    }
+    DeleteGeneratedFiles();
+    UpdateStatistics();
+}
+
+// ---- Statistics ----
+
+void QMXConfiguration::UpdateStatistics() {
+    std::vector<QMXTestCase*> testCases;
+    GetTestCases(testCases);
+    std::unordered_set<std::string> modelGoals, codeGoals, modelReached, codeReached;
+    for (QMXTestCase* testCase : testCases) {
+        const bool code = testCase->TYPE == "Code";
+        std::string identity;
+        if (testCase->TYPE == "Operation")
+            identity = testCase->COVERED_ENTITY_KEY;
+        else if (code)
+            identity = testCase->NAME + testCase->KEY;
+        else
+            identity = testCase->KEY;
+        (code ? codeGoals : modelGoals).insert(identity);
+        if (testCase->STATUS == "solved")
+            (code ? codeReached : modelReached).insert(identity);
+    }
+    modelGoalsTotal = static_cast<std::intptr_t>(modelGoals.size());
+    codeGoalsTotal = static_cast<std::intptr_t>(codeGoals.size());
+    modelGoalsReached = static_cast<std::intptr_t>(modelReached.size());
+    codeGoalsReached = static_cast<std::intptr_t>(codeReached.size());
+
+    std::vector<std::string> covered, uncovered;
+    GetStatements2(covered);
+    GetStatements(uncovered);
+    std::unordered_set<std::string> coveredSet, allSet;
+    for (std::string line : covered) {
+        // key || text || third: the statement is its key and text.
+        std::string first = SplitAtFirst(line, "||");
+        std::string second = SplitAtFirst(line, "||");
+        std::string reduced = first + "||" + second;
+        coveredSet.insert(reduced);
+        allSet.insert(std::move(reduced));
+    }
+    for (const std::string& line : uncovered)
+        allSet.insert(line);
+    statementsCovered = static_cast<std::intptr_t>(coveredSet.size());
+    statementsNotCovered = static_cast<std::intptr_t>(allSet.size() - coveredSet.size());
+    // The common goal counts that the trees show: model goals, code goals, statements.
+    goalStatistics[0] = static_cast<std::uint64_t>(modelGoalsTotal);
+    goalStatistics[1] = static_cast<std::uint64_t>(codeGoalsTotal);
+    goalStatistics[2] = static_cast<std::uint64_t>(modelGoalsReached);
+    goalStatistics[3] = static_cast<std::uint64_t>(codeGoalsReached);
+    goalStatistics[4] = static_cast<std::uint64_t>(statementsCovered);
+    goalStatistics[5] = static_cast<std::uint64_t>(statementsNotCovered);
+}

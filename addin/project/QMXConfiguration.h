@@ -1,0 +1,109 @@
+// A test-generation configuration: the project object below a testing component that holds what a
+// run is to do (time limit, interface and goal selections, coverage and export options) and what
+// its last run left (test cases, traces document, statement lists, statistics). Its files lie in
+// the data folder + REL_PATH (the component's folder and "/QMX_Conf" with a number). Its test cases
+// are its children in the project tree; the destructor deletes them.
+#pragma once
+
+#include "QMXAbstractCC.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMXConfiguration : public QMXAbstractCC {
+public:
+    // A new configuration.
+    QMXConfiguration(const std::string& name, const std::string& relPath);
+    // The copy of source in relPath named "Copy_of_" + source's name: settings, flags, maps and
+    // goal selection copied (not PKG_FOR_SD_EXPORT); the report, both statement lists and the
+    // traces document copied from the source's folder (a missing one skipped), then LoadTraces.
+    QMXConfiguration(QMXConfiguration& source, const std::string& relPath);
+    // The configuration of the QMX_CONFIGURATION element at the cursor, then LoadTraces.
+    explicit QMXConfiguration(QMXXmlClass* doc);
+    // Deletes the statement lists, the goal selection, the traces document and the test cases
+    // (found through the project tree).
+    ~QMXConfiguration() override;
+
+    void Init() override;
+    int GetType() const override { return 2; }
+    void ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) override;
+    QMXComponent* GetComponent() override;
+    QMXConfiguration* GetConfiguration() override { return this; }
+    void GetTestCases(std::vector<QMXTestCase*>& list) override;
+    // Shows the sequence-diagram export package in the model when it resolves.
+    void LocateInRhapsody() override;
+    // The legacy settings file; answers false until it is built.
+    bool Load() override;
+    // Appends QMX_CONFIGURATION at the cursor and leaves the cursor on it; nothing without a
+    // project root.
+    void SaveXML(QMXXmlClass* doc) override;
+    // Recomputes the six counters from the test cases and the statement lists.
+    void UpdateStatistics() override;
+    void GetStatements2(std::vector<std::string>& list) override;
+    void GetStatements(std::vector<std::string>& list) override;
+
+    // The minutes of the time limit; unless raw, a stored 0:0 answers 1 (one minute).
+    std::uint32_t GetTimeoutMinutes(bool raw) const;
+    std::uint32_t GetTimeoutSeconds() const { return timeoutSeconds; }
+    // The stored selection of a goal class ("" when none); unless TEST_INSTANCES any non-empty
+    // selection answers "*".
+    std::string GetGoalSelection(const std::string& key) const;
+    // PKG_FOR_SD_EXPORT, or the default package when it is empty.
+    std::string GetSDExportPackage();
+    // "QMX::" (or the test context's package and "::"), the component's name and "::" and the
+    // configuration's name, both with "::" turned into "_".
+    std::string GetDefaultSDExportPackage();
+    // Unless keepSettings, clears both interface maps and the goal selection; then drops the
+    // generated files and recomputes the statistics.
+    void Reset(bool keepSettings);
+    // Replaces the traces document by a new load of the folder's traces.xml when it exists.
+    void LoadTraces();
+    // Removes everything a run produced: the report files, traces.xml and the run's other files,
+    // the "stubs" folder, the test cases with their tree items, both statement lists and files,
+    // and the traces document. True.
+    bool DeleteGeneratedFiles();
+    // Forgets both statement lists; with the flag also deletes stms.QMX and stms2.QMX.
+    void ClearStatements(bool deleteFiles);
+
+    // ---- Fields ----
+    std::intptr_t modelGoalsTotal = 0;
+    std::intptr_t codeGoalsTotal = 0;
+    std::intptr_t modelGoalsReached = 0;
+    std::intptr_t codeGoalsReached = 0;
+    std::intptr_t statementsCovered = 0;
+    std::intptr_t statementsNotCovered = 0;
+    // GOAL_DEFINITION: goal-class key -> selection text.
+    std::unique_ptr<std::map<std::string, std::string>> goalSelection;
+    std::unique_ptr<QMXXmlClass> tracesDocument;
+    std::uint32_t timeoutMinutes = 1;
+    std::uint32_t timeoutSeconds = 0;
+    std::int32_t SEARCH_MODE = 0;
+    std::int32_t ENV_MODE = 1;
+    bool DELSDS = true;
+    bool MINIMIZE_EXPORT = true;
+    bool RECORD_MULTIPLE_COVERAGE = false;
+    bool EXACT_MODEL_TIMERS = false;
+    bool TEST_INSTANCES = false;
+    bool ME_COVERAGE = true;
+    bool CODE_COVERAGE = false;
+    bool ADD_DEPENDENCIES_TO_REQS = false;
+    std::int64_t BEAM_SIZE = 500;
+    std::int64_t TIMESTEPS = 100;
+    std::string PKG_FOR_SD_EXPORT;
+    // Lines of stms2.QMX and stms.QMX once loaded; null before.
+    std::unique_ptr<std::vector<std::string>> coveredStatements;
+    std::unique_ptr<std::vector<std::string>> uncoveredStatements;
+
+    // Fields of one run, not kept in the project file: the next free structural goal number that
+    // the goal derivation leaves, and whether the run's environment reports its objects' access
+    // paths (set by the environment generator, read by the trace import).
+    std::int64_t goalNumber = 0;
+    bool usesAccessPaths = false;
+
+private:
+    void InitConfiguration();
+    std::string FilePath(const char* name) const;
+};

@@ -1,0 +1,318 @@
+// The project root: the object tree and the operations that create, find and delete components and
+// configurations.
+#include "QMXMain.h"
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAbstractCC.h"
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+void LogError(const std::string& text, const char* function) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXMain",
+                                     function, 0, "QMXMain", MessageVisibility::USER, 0));
+}
+
+// A box with the error icon while the user may be asked, else a log record.
+void Report(int id, const std::string& etc, const char* function) {
+    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
+}
+
+void SetDataModified() { GetQMXApp()->SetDataModified(true); }
+
+}  // namespace
+
+QMXMain::QMXMain() = default;
+
+QMXMain::~QMXMain() {
+    Lock lock(treeMutex_);
+    while (!root_.children.empty())
+        DeleteSubtree(root_.children.front().get());
+}
+
+// ---- Tree ----
+
+QMXMain::Item* QMXMain::FindItem(const QMXAbstractCC* object) const {
+    auto it = itemOf_.find(object);
+    return it == itemOf_.end() ? nullptr : it->second;
+}
+
+bool QMXMain::InsertObject(QMXAbstractCC* parent, QMXAbstractCC* child) {
+    Lock lock(treeMutex_);
+    if (!child || FindItem(child))
+        return false;
+    Item* parentItem = parent ? FindItem(parent) : const_cast<Item*>(&root_);
+    if (!parentItem)
+        return false;
+    auto item = std::make_unique<Item>();
+    item->object = child;
+    item->label = child->NAME;
+    item->parent = parentItem;
+    itemOf_[child] = item.get();
+    parentItem->children.push_back(std::move(item));
+    return true;
+}
+
+bool QMXMain::IsInTree(const QMXAbstractCC* object) const {
+    Lock lock(treeMutex_);
+    return FindItem(object) != nullptr;
+}
+
+QMXAbstractCC* QMXMain::GetParentObject(const QMXAbstractCC* object) const {
+    Lock lock(treeMutex_);
+    Item* item = FindItem(object);
+    return item && item->parent != &root_ ? item->parent->object : nullptr;
+}
+
+QMXAbstractCC* QMXMain::GetGrandparentObject(const QMXAbstractCC* object) const {
+    Lock lock(treeMutex_);
+    Item* item = FindItem(object);
+    if (!item || item->parent == &root_ || item->parent->parent == &root_)
+        return nullptr;
+    return item->parent->parent->object;
+}
+
+void QMXMain::GetComponents(std::vector<QMXComponent*>& list) const {
+    Lock lock(treeMutex_);
+    for (const auto& item : root_.children)
+        list.push_back(static_cast<QMXComponent*>(item->object));
+}
+
+void QMXMain::GetChildObjects(const QMXAbstractCC* object, std::vector<QMXAbstractCC*>& list) const {
+    Lock lock(treeMutex_);
+    if (Item* item = FindItem(object)) {
+        for (const auto& child : item->children)
+            list.push_back(child->object);
+    }
+}
+
+void QMXMain::GetTestCases(const QMXConfiguration* configuration,
+                           std::vector<QMXTestCase*>& list) const {
+    Lock lock(treeMutex_);
+    if (Item* item = FindItem(configuration)) {
+        for (const auto& child : item->children)
+            list.push_back(static_cast<QMXTestCase*>(child->object));
+    }
+}
+
+QMXConfiguration* QMXMain::GetFirstConfiguration(QMXComponent* component) const {
+    if (!component)
+        return nullptr;
+    std::vector<QMXConfiguration*> list;
+    component->GetConfigurations(list);
+    return list.empty() ? nullptr : list.front();
+}
+
+QMXConfiguration* QMXMain::FindConfiguration(QMXComponent* component,
+                                             const std::string& folder) const {
+    if (!component)
+        return nullptr;
+    const std::string prefix = component->REL_PATH + "/";
+    std::vector<QMXConfiguration*> list;
+    component->GetConfigurations(list);
+    for (QMXConfiguration* configuration : list) {
+        const std::size_t at = configuration->REL_PATH.find(prefix);
+        if (at != std::string::npos && configuration->REL_PATH.substr(at + prefix.size()) == folder)
+            return configuration;
+    }
+    return nullptr;
+}
+
+QMXComponent* QMXMain::FindComponentByRhapsodyConfiguration(const std::string& name) const {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (!facade || !RPQuery<IRPConfiguration>(facade->FindElementByKey("Configuration|" + name)))
+        return nullptr;
+    std::vector<QMXComponent*> components;
+    GetComponents(components);
+    for (QMXComponent* component : components) {
+        if (component->RHAP_CONF_NAME == name)
+            return component;
+    }
+    return nullptr;
+}
+
+void QMXMain::VisitTree(const std::function<void(QMXAbstractCC*, int)>& visit) const {
+    Lock lock(treeMutex_);
+    // Pre-order without recursion: (item, next child index).
+    std::vector<std::pair<const Item*, std::size_t>> stack{{&root_, 0}};
+    while (!stack.empty()) {
+        auto& [item, next] = stack.back();
+        if (next == item->children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Item* child = item->children[next++].get();
+        visit(child->object, static_cast<int>(stack.size()) - 1);
+        stack.emplace_back(child, 0);
+    }
+}
+
+// ---- Deleting ----
+
+void QMXMain::DeleteSubtree(Item* item) {
+    // Leaves first, each object before its item, so that no destructor finds children left.
+    while (!item->children.empty())
+        DeleteSubtree(item->children.front().get());
+    delete item->object;
+    itemOf_.erase(item->object);
+    Item* parent = item->parent;
+    auto it = std::find_if(parent->children.begin(), parent->children.end(),
+                           [item](const std::unique_ptr<Item>& p) { return p.get() == item; });
+    parent->children.erase(it);
+}
+
+bool QMXMain::DeleteObjectWithFolder(QMXAbstractCC* object, int failureMessage,
+                                     const char* function) {
+    Lock lock(treeMutex_);
+    if (!object || !FindItem(object))
+        return false;
+    if (!object->RemoveDataDirectory()) {
+        LogError(LoadMessage(failureMessage), function);
+        return false;
+    }
+    DeleteSubtree(FindItem(object));
+    SetDataModified();
+    return true;
+}
+
+bool QMXMain::DeleteQMXComponent(QMXComponent* component) {
+    return DeleteObjectWithFolder(component, 25663, "DeleteQMXComponent");
+}
+
+bool QMXMain::DeleteQMXConfiguration(QMXConfiguration* configuration) {
+    return DeleteObjectWithFolder(configuration, 25664, "DeleteQMXConfiguration");
+}
+
+void QMXMain::DeleteChildObjects(QMXAbstractCC* object) {
+    Lock lock(treeMutex_);
+    Item* item = FindItem(object);
+    if (!item)
+        return;
+    while (!item->children.empty())
+        DeleteSubtree(item->children.front().get());
+}
+
+void QMXMain::ExportReportXML(QMXAbstractCC* object) {
+    if (object)
+        object->ExportXmlReport();
+}
+
+void QMXMain::ExportReportHTML(QMXAbstractCC* object) {
+    if (object)
+        object->ExportHtmlReport();
+}
+
+// ---- Creating ----
+
+QMXComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyConfigurationName) {
+    std::string relPath;
+    for (;;) {
+        relPath = "/QMX_Comp" + IntToString(static_cast<std::int32_t>(NEXT_NEW_COMP_NUM)) + "/.";
+        if (!FileOrFolderExists(GetDataFolderPath(relPath)))
+            break;
+        ++NEXT_NEW_COMP_NUM;
+    }
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (!facade)
+        return nullptr;
+    RPConfigurationPtr configuration =
+        RPQuery<IRPConfiguration>(facade->FindElementByKey("Configuration|" + rhapsodyConfigurationName));
+    if (!configuration || !facade->CheckQMXApplicability(configuration))
+        return nullptr;
+    const std::string folder = GetDataFolderPath(relPath);
+    if (!DeleteFolderContents(folder)) {
+        Report(25659, folder, "CreatNewQMXComponent");
+        return nullptr;
+    }
+    if (!CreateFolderPath(folder)) {
+        Report(25660, folder, "CreatNewQMXComponent");
+        return nullptr;
+    }
+
+    Lock lock(treeMutex_);
+    std::vector<QMXComponent*> components;
+    GetComponents(components);
+    std::string name = qmxproject::ColonsToUnderscores(rhapsodyConfigurationName);
+    int counter = 0;
+    for (;;) {
+        bool taken = std::any_of(components.begin(), components.end(),
+                                 [&name](const QMXComponent* c) { return c->NAME == name; });
+        if (!taken)
+            break;
+        if (counter > 0)
+            SplitAtLastChar(name, '_');
+        name += "_" + IntToString(++counter);
+    }
+    auto* component = new QMXComponent(name, rhapsodyConfigurationName, relPath);
+    const bool synchronised = component->SynchWithCode();
+    const bool portBased = component->IsPortBasedStimulation();
+    if (synchronised && portBased) {
+        component->GenPortRelayOps();
+        component->SynchWithCode();
+    }
+    ++NEXT_NEW_COMP_NUM;
+    InsertObject(nullptr, component);
+    SetDataModified();
+    return component;
+}
+
+QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXComponent* component,
+                                                     QMXConfiguration* source) {
+    if (!component)
+        return nullptr;
+    std::vector<QMXConfiguration*> existing;
+    component->GetConfigurations(existing);
+    std::int64_t number = 0;
+    std::string relPath;
+    // A number whose folder already belongs to a configuration of the component is skipped (used
+    // up), so that an old or missing counter never empties a living configuration's folder.
+    do {
+        number = component->TakeNextConfNumber();
+        relPath = component->REL_PATH + "/QMX_Conf" + IntToString(static_cast<std::int32_t>(number));
+    } while (std::any_of(existing.begin(), existing.end(),
+                         [&relPath](const QMXConfiguration* c) { return c->REL_PATH == relPath; }));
+    const std::string folder = GetDataFolderPath(relPath);
+    if (!DeleteFolderContents(folder)) {
+        Report(25661, folder, "CreateNewQMXConfiguration");
+        return nullptr;
+    }
+    if (!CreateFolderPath(folder)) {
+        Report(25662, folder, "CreateNewQMXConfiguration");
+        return nullptr;
+    }
+
+    QMXConfiguration* configuration = nullptr;
+    if (source) {
+        configuration = new QMXConfiguration(*source, relPath);
+        Lock lock(treeMutex_);
+        InsertObject(component, configuration);
+        std::vector<QMXTestCase*> testCases;
+        GetTestCases(source, testCases);
+        for (QMXTestCase* testCase : testCases)
+            InsertObject(configuration, new QMXTestCase(*testCase));
+    } else {
+        configuration =
+            new QMXConfiguration("NewConfiguration" + IntToString(static_cast<std::int32_t>(number)),
+                                 relPath);
+        configuration->SHOW_INHERITED_OPS = component->SHOW_INHERITED_OPS;
+        if (QMXInterfaceMap* map = component->GetInterfaceMap(true))
+            CopyInterfaceMap(*configuration->GetInterfaceMap(true), *map);
+        if (QMXInterfaceMap* map = component->GetInterfaceMap(false))
+            CopyInterfaceMap(*configuration->GetInterfaceMap(false), *map);
+        InsertObject(component, configuration);
+    }
+    SetDataModified();
+    return configuration;
+}

@@ -1,0 +1,40 @@
+// The world of the project objects' tests: a temporary data folder and install folder, a small
+// model with the facade registered, and the project root registered with the application object.
+#pragma once
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAbstractCC.h"
+#include "QMXApp.h"
+#include "QMXMain.h"
+#include "QMXMessageLog.h"
+#include "QMXXmlClass.h"
+#include "SourceInterface.h"
+#include "host_model.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file below the data folder with some text (folders created).
+    void WriteFile(const std::string& relative, const std::string& text);
+    // The texts of the log records added since the test began.
+    std::vector<std::string> Logged();
+    // Loads the entity-list text into the component's source model.
+    void LoadSourceModel(QMXAbstractCC* component, const std::string& lines);
+
+    std::string base;     // temporary folder of the test
+    std::string data;     // the project's data folder
+    std::string install;  // the installation folder
+    std::shared_ptr<qmxhost::HostModel> model;
+    std::unique_ptr<QMX2RhapsodyInterface> facade;
+    std::unique_ptr<QMXMain> root;
+};
+
+using Strings = std::vector<std::string>;

@@ -1,0 +1,125 @@
+// SourceInterface::Load of a generated entity list of 100,000 lines: alone (no model to link to)
+// and against a generated model of 10,000 elements (1,000 classes with 5 operations and 4
+// attributes each), which links every class and the members the model has.
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAbstractCC.h"
+#include "QMXAccessors.h"
+#include "SourceInterface.h"
+#include "host_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kPackages = 20;
+constexpr int kClassesPerPackage = 50;
+constexpr int kOperations = 5;
+constexpr int kAttributes = 4;
+// Per class: the class line, 60 routine lines and 39 variable lines.
+constexpr int kRoutineLines = 60;
+constexpr int kVariableLines = 39;
+
+std::string ClassName(int p, int c) { return "C" + std::to_string(p) + "_" + std::to_string(c); }
+
+std::shared_ptr<qmxhost::HostModel> MakeModel() {
+    std::string text = "<?xml version=\"1.0\"?>\n<hostmodel version=\"1\">\n"
+                       "<application activeConfiguration=\"Exe::Cfg\"/>\n<Project name=\"Big\">\n"
+                       "<Package name=\"Types\"><Type name=\"void\" decl=\"void\"/></Package>\n";
+    for (int p = 0; p < kPackages; ++p) {
+        text += "<Package name=\"P" + std::to_string(p) + "\">\n";
+        for (int c = 0; c < kClassesPerPackage; ++c) {
+            text += "<Class name=\"" + ClassName(p, c) + "\">";
+            for (int o = 0; o < kOperations; ++o)
+                text += "<Operation name=\"f" + std::to_string(o) +
+                        "\" returns=\"Types::void\"><Argument name=\"x\" decl=\"int\"/></Operation>";
+            for (int a = 0; a < kAttributes; ++a) text += "<Attribute name=\"a" + std::to_string(a) + "\" decl=\"int\"/>";
+            text += "</Class>\n";
+        }
+        text += "</Package>\n";
+    }
+    text += "<Component name=\"Exe\" scopeflag=\"0\"><Configuration name=\"Cfg\" directory=\"/gen\"/></Component>\n"
+            "</Project>\n</hostmodel>\n";
+    std::string error;
+    auto model = qmxhost::HostModel::loadText(text, "big", &error);
+    if (!model) std::abort();
+    return model;
+}
+
+std::string MakeEntityList() {
+    const auto path = std::filesystem::temp_directory_path() / "source_model_bench_Tovari.txt";
+    std::ofstream out(path);
+    int line = 0;
+    for (int p = 0; p < kPackages; ++p) {
+        for (int c = 0; c < kClassesPerPackage; ++c) {
+            const std::string cls = ClassName(p, c);
+            const std::string file = " FILE \"/gen/" + cls + ".h\" LINE ";
+            out << "CLASS \";;" << cls << "\" c" << ++line << file << line << "  OOVMNAME " << cls << "\n";
+            for (int r = 0; r < kRoutineLines; ++r) {
+                const std::string name = r < kOperations ? "f" + std::to_string(r) : "g" + std::to_string(r);
+                out << "ROUTINE \";;" << cls << ";;" << name << "\" r" << ++line << file << line << " IN ;;" << cls
+                    << " PUBLIC DEFINED PNAMES( x ) TNAMES( void int ) CNAMES( \"void\" \"const int &\" ) IDENT "
+                    << cls << "_" << name << "  OOVMNAME " << cls << "_" << name << "_o\n";
+            }
+            for (int v = 0; v < kVariableLines; ++v) {
+                const std::string name = v < kAttributes ? "a" + std::to_string(v) : "b" + std::to_string(v);
+                out << "VARIABLE \";;" << cls << ";;" << name << "\" v" << ++line << file << line
+                    << " TYPE int CTYPE \"int\" IN ;;" << cls << " PRIVATE\n";
+            }
+        }
+    }
+    return path.string();
+}
+
+class Owner : public QMXAbstractCC {
+public:
+    SourceInterface* GetSourceInterface() override { return &model; }
+    RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration; }
+    QMXComponent* GetComponent() override { return nullptr; }
+    void LocateInRhapsody() override {}
+    bool Load() override { return true; }
+    void SaveXML(QMXXmlClass*) override {}
+    SourceInterface model{this};
+    RPConfigurationPtr configuration;
+};
+
+const std::string& EntityList() {
+    static const std::string path = MakeEntityList();
+    return path;
+}
+
+void BM_LoadWithoutModel(benchmark::State& state) {
+    for (auto _ : state) {
+        SourceInterface model(nullptr);
+        if (model.Load(EntityList()) != 0) std::abort();
+        benchmark::DoNotOptimize(model.GetEntityCount());
+    }
+}
+BENCHMARK(BM_LoadWithoutModel)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAgainstModel(benchmark::State& state) {
+    auto host = MakeModel();
+    QMX2RhapsodyInterface facade(host->application());
+    SetRhapsodyInterface(&facade);
+    std::size_t linked = 0;
+    host->hooks().resetCounts();
+    for (auto _ : state) {
+        Owner owner;
+        owner.configuration = host->find<IRPConfiguration>("Exe::Cfg", "Configuration");
+        if (owner.model.Load(EntityList()) != 0) std::abort();
+        linked = 0;
+        for (const auto& [key, entity] : owner.model.GetEntities()) linked += entity->linkedToModel ? 1 : 0;
+    }
+    SetRhapsodyInterface(nullptr);
+    // 1,000 classes, 5,000 routines, 5,000 of their arguments and 4,000 variables.
+    state.counters["linked"] = static_cast<double>(linked);
+    state.counters["host_calls"] = static_cast<double>(host->hooks().totalCalls());
+    state.counters["getName"] = static_cast<double>(host->hooks().callCount("getName"));
+}
+BENCHMARK(BM_LoadAgainstModel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
