@@ -2,9 +2,10 @@
 # the project root with its object tree, configurations, test cases and browser items.
 qmx_module(qmx_project_objects
   SOURCES QMXAbstractCC.cpp QMXInterfaceEntities.cpp QMXMain.cpp QMXConfiguration.cpp
-          QMXConfiguration_files.cpp QMXTestCase.cpp QMXTraceText.cpp QMXBrowserItem.cpp
+          QMXConfiguration_files.cpp QMXConfiguration_check.cpp QMXMain_file.cpp QMXTrace.cpp
+          QMXTestCase.cpp QMXTraceText.cpp QMXBrowserItem.cpp
   DEPS qmx_project_xml qmx_component_core qmx_source_model qmx_rhapsody_facade qmx_base_app
-       qmx_base_log qmx_base_util vnpadt ui_dialogs win_file)
+       qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base)
 
 if(QMX_BUILD_TESTS)
   find_package(Threads REQUIRED)
