@@ -13,6 +13,6 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/project_fixture.cpp tests/abstract_cc_test.cpp tests/interface_entities_test.cpp
             tests/main_tree_test.cpp tests/configuration_test.cpp tests/test_case_test.cpp
             tests/browser_item_test.cpp tests/project_file_test.cpp
-            tests/trace_handles_test.cpp
+            tests/trace_handles_test.cpp tests/configuration_files_test.cpp
     DEPS qmx_project_objects host_model Threads::Threads)
 endif()
