@@ -11,6 +11,16 @@
 // Each iteration also reads the 1,000 trace files once, line by line, and the counter
 // ratio_to_reading is the minimisation's time over that reading time, in the same run.
 // Target: ratio_to_reading at most 3.
+//
+// dump_results over the 50 solved goals of a program whose start-up runs 22,500 instructions (a
+// counting loop) before its thread raises a counter by a choice of 0 or 1: goal "cond = k" is
+// solved k steps deep. Per goal:
+//   DumpResults/restore  the dump itself: the first replay starts the program and saves the
+//                        starting state, every later one restores it.
+//   DumpResults/start    the same replays, each after a full reset and a start of the program (as
+//                        error goals are replayed).
+// Target: restore at least 3 times faster per goal than start. The resets' waits run on a manual
+// clock, so they take no time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,17 +28,26 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine_errors.h"
+#include "engine_init.h"
 #include "linsolve.h"
 #include "machine_state.h"
 #include "read_line.h"
+#include "result_dump.h"
+#include "result_files.h"
 #include "sarnol_options.h"
+#include "search_strategies.h"
 #include "symlib.h"
+#include "test_preparation.h"
 #include "trace_minimisation.h"
 #include "trace_writer.h"
+#include "win_clock.h"
 
 namespace {
 
@@ -217,5 +236,96 @@ void BM_MinimizeTraces(benchmark::State& state) {
     state.SetLabel(prefixes ? "prefix" : "dup");
 }
 BENCHMARK(BM_MinimizeTraces)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kGoals = 50;
+
+const char kWarmUpProgram[] =
+    "//\n"
+    "CLASSBEGIN|Counter\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n"
+    "VAR|NORM|STATIC|cond|OOINT\nVAR|NORM|STATIC|i|OOINT\n"
+    "FCTBEGIN|NORM|VIRT|OOVOID||Counter::run||OOVOID\n"
+    "OOLABEL|step\nOOGETSTATICI|cond\nOOCONSTI|2\nOONONDETI\nOOADDI\nOOPUTSTATICI|cond\nOOJMP|step\n"
+    "OORET\nFCTEND\n"
+    "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n"
+    "OOLABEL|warm\nOOGETSTATICI|i\nOOCONSTI|1\nOOADDI\nOOPUTSTATICI|i\n"
+    "OOGETSTATICI|i\nOOCONSTI|2500\nOOIFLI\nOOJMPZERO|done\nOOJMP|warm\nOOLABEL|done\n"
+    "OONEW|Counter\nOOTHREADNEW|Counter|OOVOID||run||OOVOID\nOOTHREADSTART\n"
+    "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+
+struct DumpFixture {
+    std::string dir;
+    qmxwin::ManualClock clock;
+    std::set<std::string> goals;
+
+    DumpFixture() {
+        char pattern[] = "/tmp/dump_results_bench_XXXXXX";
+        dir = mkdtemp(pattern);
+        const std::string install = dir + "/install";
+        std::filesystem::create_directories(install);
+        for (const char* f : {"conf.ovm", "symtab"}) {
+            std::filesystem::copy_file(std::string(QMX_INSTALL_DATA) + "/" + f, install + "/" + f);
+        }
+        std::ofstream(install + "/omvex.ovs") << "//\nFCTBEGIN|NORM|STATIC|OOVOID||omvexIdle||OOVOID\nOORET\nFCTEND\nEND\n";
+        std::ofstream(dir + "/p.ovs") << kWarmUpProgram;
+        qmxwin::set_clock(&clock);
+        engine_working_dir_set(dir);
+        engine_install_dir_set(install);
+        initDll();
+        sarnol_options.ovsFile = dir + "/p.ovs";
+        sarnol_result_file_set((dir + "/TestVectors.QMX").c_str());
+        for (int k = 1; k <= kGoals; ++k) goals.insert("cond = " + std::to_string(k));
+    }
+    ~DumpFixture() { std::filesystem::remove_all(dir); }
+
+    // A search that solves the 50 goals; the dump's result file then names their goal files.
+    void Search() {
+        prepare_test_generation();
+        search_bfs(kGoals + 1, 1000, goals);
+    }
+};
+
+// The solved goals' replays as error goals are replayed: reset, start, steps, trace.
+void replay_each_from_a_start(const std::string& resultFile) {
+    std::FILE* in = std::fopen(resultFile.c_str(), "r");
+    if (in == nullptr) return;
+    while (read_line(in) != "END") {
+        const std::string goalFile = read_line(in);
+        const std::string traceFile = read_line(in);
+        std::FILE* goal = std::fopen(goalFile.c_str(), "r");
+        if (goal == nullptr) continue;
+        I::ResetAll();
+        I::StartTraceRun();
+        for (std::string line = read_line(goal); line != "END"; line = read_line(goal)) {
+            const GoalFileStep step = goal_file_step(line);
+            I::StepThread(step.thread, step.value);
+        }
+        std::fclose(goal);
+        WriteTrace(traceFile);
+    }
+    std::fclose(in);
+}
+
+void BM_DumpResults(benchmark::State& state) {
+    static DumpFixture fixture;
+    const bool restore = state.range(0) == 0;
+    std::int64_t replays = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.Search();
+        if (!restore) WriteResults();
+        state.ResumeTiming();
+        if (restore) {
+            dump_results();
+            replays += last_dump_totals().runs;
+        } else {
+            replay_each_from_a_start(sarnol_options.resultFile.str());
+            replays += kGoals;
+        }
+    }
+    if (replays != state.iterations() * kGoals) state.SkipWithError("not every goal was replayed");
+    state.SetItemsProcessed(replays);
+    state.SetLabel(restore ? "restore" : "start");
+}
+BENCHMARK(BM_DumpResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "machine_state.h"
 #include "program_setup.h"
 #include "random_streams.h"
-#include "result_files.h"
-#include "search_dispatch.h"
+#include "result_dump.h"
 #include "status_files.h"
 
 namespace {
@@ -37,7 +36,7 @@ bool engine_machine_init(const std::string& confPath) {
 std::int32_t initDll() {
     engine_machine_init();
     install_goal_checks();
-    search_result_writers.errorGoals = &WriteErrorGoals;
+    install_result_writers();
     rng1_seed(23);
     return 1;
 }

@@ -24,8 +24,9 @@ bool generate_with(EnvWriter write) {
     const std::vector<std::string> programs = {program};
     InterfaceDescription description;
     reset_engine();
-    for (const std::string& file : programs) OOVMSourceInfo::SOURCEFILEREADER(file);
+    // The library first, as the preparation reads them (see read_link_setup).
     OOVMSourceInfo::SOURCEFILEREADER(omvex_ovs_path());
+    for (const std::string& file : programs) OOVMSourceInfo::SOURCEFILEREADER(file);
     OOVMSourceInfo::Link();
     const bool written = errorcontainer_dump(anaerrors_path());
     env_read_interface_file(input, description);

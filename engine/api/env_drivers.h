@@ -4,7 +4,7 @@
  *
  * Every driver: copies of the program file and input file names; the program model, the
  * interpreter (full reset, whose wait goes through the clock seam) and the error container
- * emptied; the program file and omvex.ovs of the install folder read; linked (not flattened);
+ * emptied; omvex.ovs of the install folder and the program file read; linked (not flattened);
  * the error container written to anaerrors.txt (an empty container leaves an empty file); the
  * input file read into a fresh description; the writer called with the program file name and the
  * description. Load and link errors do not stop it: the writer runs all the same, and the caller

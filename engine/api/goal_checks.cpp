@@ -141,6 +141,7 @@ void mark_members(const StateGoal& g, const std::string& text, std::vector<std::
 
 void ReleaseGoalTables() {
     tables = GoalTables{};
+    goal_checking_ns = 0;
     reset_goal_tables();
 }
 
@@ -260,6 +261,7 @@ void goal_checks_set_heuristic_text(std::string text) { heuristic_text = std::mo
 const StateGoal* goal_checks_heuristic_goal() { return tables.heuristicGoal; }
 std::int32_t goal_hit_counter() { return hit_counter.load(std::memory_order_relaxed); }
 void goal_hit_counter_reset() { hit_counter.store(0, std::memory_order_relaxed); }
+std::int64_t goal_checking_ns_total() { return goal_checking_ns; }
 std::int32_t open_goal_count() { return tables.openGoals; }
 const std::vector<StateGoal*>& prepared_goals() { return tables.goals; }
 

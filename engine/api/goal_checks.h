@@ -63,6 +63,9 @@ void goal_checks_set_heuristic_text(std::string text);
 const StateGoal* goal_checks_heuristic_goal();
 std::int32_t goal_hit_counter();
 void goal_hit_counter_reset();
+// Nanoseconds of the steady clock spent in goal checks since the goal tables were last released
+// (every preparation and full reset releases them).
+std::int64_t goal_checking_ns_total();
 std::int32_t open_goal_count();
 // The goals of the last preparation in line order (skipped lines have none), and the record the
 // goal text map keeps for a text (null when none).

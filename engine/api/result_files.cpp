@@ -9,6 +9,7 @@
 #include "machine_layout.h"
 #include "machine_state.h"
 #include "program_setup.h"
+#include "read_line.h"
 #include "sarnol_options.h"
 #include "smi_expr.h"
 #include "state_store.h"
@@ -259,10 +260,17 @@ void WriteErrorGoals() {
         const std::int32_t n = static_cast<std::int32_t>(i);
         put_line(f, kind.line);
         std::fprintf(f, "%d\n", pc);
-        // The record has five lines: a source text of several lines is written on one.
+        // The record has five lines, which the replays read with read_line: a source text of
+        // several lines is written on one, and a text too long for one piece of read_line is cut
+        // (not inside a UTF-8 character).
         std::string source = source_line_of_pc(pc);
         for (char& c : source) {
             if (c == '\n') c = ' ';
+        }
+        if (source.size() >= kReadLineMaxChars) {
+            std::size_t keep = kReadLineMaxChars - 1;
+            while (keep > 0 && (static_cast<unsigned char>(source[keep]) & 0xC0) == 0x80) --keep;
+            source.resize(keep);
         }
         put_line(f, source);
         const std::string goalFile = error_goal_file_name(kind, n);

@@ -16,7 +16,8 @@
  *
  * Error-goal list (the result file name followed by "!.err"): one five-line record per error
  * state that the search listed, in the order found: kind ("DLE", "NPE", "LLE", "DZE", "ABE",
- * "AVE", "CSE" or "UNE"), program counter, source line (on one line: line ends become blanks),
+ * "AVE", "CSE" or "UNE"), program counter, source line (on one line: line ends become blanks,
+ * and a text longer than one piece of read_line is cut to one),
  * goal file name <result folder>/G_<KK>_<i>.txt and trace file name <result folder>/T_<KK>_<i>.txt
  * (KK the kind's two letters, i the error's position); then "END". The trace files are written by
  * the result dump's replays, not here.

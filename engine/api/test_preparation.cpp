@@ -26,8 +26,10 @@ bool read_link_setup(const std::string& programFile, bool withInterface) {
         env_read_interface_file(sarnol_options.inputFile.str(), description);
         env_patch_program_classes(description);
     }
-    S::SOURCEFILEREADER(programFile);
+    // The library first: a program defines members of its classes (the environment thread's
+    // body), which the reader takes only for a class it already knows.
     S::SOURCEFILEREADER(omvex_ovs_path());
+    S::SOURCEFILEREADER(programFile);
     if (withInterface && !errorcontainer_list().empty()) errorcontainer_dump(anaerrors_path());
     S::Link();
     bool written = errorcontainer_dump(anaerrors_path());

@@ -2,7 +2,7 @@
  *
  * prepare_program: the program model, the interpreter (ResetAll, which waits for the solved-goals
  * writer) and the error container are emptied; the input interface description is read and the
- * program file patched with it; the program file and omvex.ovs are read (a file that cannot be
+ * program file patched with it; omvex.ovs and then the program file are read (a file that cannot be
  * opened is skipped; what it lacks shows as link errors); the container is written to
  * anaerrors.txt when it holds messages, the program is linked, anaerrors.txt is written again
  * (always: an empty container leaves an empty file), the program is flattened into the instruction

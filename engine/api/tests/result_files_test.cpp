@@ -10,6 +10,7 @@
 #include "action_exports.h"
 #include "machine_layout.h"
 #include "program_setup.h"
+#include "read_line.h"
 #include "search_dispatch.h"
 #include "search_fixture.h"
 #include "trace_writer.h"
@@ -328,6 +329,24 @@ TEST_F(ResultFilesTest, ErrorGoals) {
     EXPECT_NE(source.find("x = p->x;"), std::string::npos) << source;
     EXPECT_NE(source.find("// p may be null"), std::string::npos) << source;
     EXPECT_NE(std::string(source_line_of_pc(I::errorPcs[0])).find('\n'), std::string::npos);
+
+    // A source text longer than the line reader's piece would come back as two lines and shift
+    // the record: it is cut to one piece, and the list reads back as one record.
+    std::string program = kFaultProgram;
+    program.replace(program.find("x = p->x;"), 9, "x = p->x; // " + std::string(12000, 'c'));
+    Search(program.c_str(), "cond = 2\n");
+    WriteErrorGoals();
+    std::FILE* f = std::fopen(Res("TestVectors.QMX!.err").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> read;
+    for (std::string line = read_line(f); line != "END"; line = read_line(f)) read.push_back(line);
+    std::fclose(f);
+    ASSERT_EQ(read.size(), 10u);
+    EXPECT_EQ(read[0], "NPE");
+    EXPECT_NE(read[2].find("x = p->x; // ccc"), std::string::npos);
+    EXPECT_EQ(read[2].size(), kReadLineMaxChars - 1);
+    EXPECT_EQ(read[3], Res("G_NP_0.txt"));
+    EXPECT_EQ(read[5], "DLE");
 }
 
 TEST_F(ResultFilesTest, ErrorKinds) {

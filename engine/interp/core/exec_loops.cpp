@@ -86,7 +86,8 @@ inline void mark_covered(std::int32_t pc) {
     if (static_cast<std::size_t>(pc) >= I::coverageMarks.size()) return;
     std::int32_t& mark = I::coverageMarks[pc];
     if (mark != 0) return;
-    if (I::traceRun != 0) {
+    // The trace-run flag stays set once a trace has run; a later search still marks 1.
+    if (I::traceRun != 0 && I::searching == 0) {
         mark = I::coverageTraceMark;
     } else {
         mark = 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
 
@@ -13,6 +14,7 @@
 #include "engine_errors.h"
 #include "machine_layout.h"
 #include "machine_state.h"
+#include "mc_runs.h"
 #include "marker_codes.h"
 #include "program_setup.h"
 #include "record_tokens.h"
@@ -29,6 +31,13 @@ std::int32_t type_words(const OOVMSourceType* type) { return type != nullptr ? t
 void fail_load(const std::string& message) {
     errorcontainer_add(message);
     errorcontainer_dump(anaerrors_path());
+}
+
+// Ends the process after a model-checking run: its line on standard error, then its exit code.
+[[noreturn]] void end_model_check_run(const McRunEnd& end) {
+    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+    std::fflush(nullptr);
+    std::_Exit(end.code);
 }
 
 // Copies the statics' header images and array descriptors into the machine.
@@ -244,18 +253,17 @@ void OOVMSourceInfo::SetupOOVM() {
         std::fclose(out);
     }
 
+    // The two model-checking runs end the process: exit code 0, or 1 with one line on standard
+    // error naming the file or the cause.
     if (sarnol_options.genAbs != 0) {
         const std::string failure = cg_generate_program(engine_working_dir());
         if (!failure.empty()) {
             fail_load(failure);
             return;
         }
-    }
-
-    // The model checker does not exist yet: the load fails instead of ending the process.
-    if (sarnol_options.genAbs != 0 || sarnol_options.mcAbs != 0) {
-        fail_load("Model checking is not built: the options for guarded-command generation and model "
-                  "checking cannot be used");
+        end_model_check_run(mc_run_abstraction(engine_working_dir()));
+    } else if (sarnol_options.mcAbs != 0) {
+        end_model_check_run(mc_run_model_check(engine_working_dir(), sarnol_options.mcDepthLimit));
     }
 }
 

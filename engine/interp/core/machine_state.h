@@ -321,6 +321,13 @@ public:
     static inline std::map<std::string, std::int32_t> knownValues;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
+    // The name of every symbolic variable made outside searches since the last trace run started
+    // (its start-up included), to the pc of the instruction that made it (the .cse report reads
+    // it). StartTraceRun empties it.
+    static inline std::map<std::string, std::int32_t> symbolCreationPcs;
+    // Program counter -> an expression of the value computed there (owned), for the symbolic
+    // display report. Filled only by a display mode that no export turns on.
+    static inline std::map<std::int32_t, SmiExpr*> symbolicDisplay;
     // The single-step debugger's end-of-program flags: debugFinished when no thread can run and
     // none is alive, debugDeadlock when no thread can run but one is not DEAD. The full reset
     // clears both; RunToNextChoice clears them when it reschedules.

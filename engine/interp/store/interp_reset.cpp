@@ -140,6 +140,7 @@ struct StartingState {
     SmiExpr* oneNode = nullptr;
     std::unordered_map<std::int32_t, std::string> objectTexts;
     std::int32_t heapTop = 0;
+    std::int32_t threadCount = 0;
     std::int32_t fp = 0;
     std::int32_t pc = 0;
     std::int32_t sp = 0;
@@ -148,14 +149,54 @@ struct StartingState {
 StartingState starting;
 
 template <typename T>
-void copy_words(T* target, const std::vector<T>& saved) {
-    if (target == nullptr) return;
-    std::copy_n(saved.begin(), std::min<std::size_t>(saved.size(), static_cast<std::size_t>(I::memorySize)), target);
-}
-
-template <typename T>
 std::vector<T> words_of(const T* source) {
     return source != nullptr ? std::vector<T>(source, source + I::memorySize) : std::vector<T>{};
+}
+
+// Word ranges [begin, end) of the memory.
+struct WordRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+template <typename T>
+void copy_words(T* target, const std::vector<T>& saved, const WordRange (&ranges)[2]) {
+    if (target == nullptr) return;
+    for (const WordRange& r : ranges) {
+        const std::size_t end = std::min(r.end, saved.size());
+        if (r.begin < end) std::copy(saved.begin() + static_cast<std::ptrdiff_t>(r.begin), saved.begin() + static_cast<std::ptrdiff_t>(end), target + r.begin);
+    }
+}
+
+// The words that a run from the starting state can have changed. In a layout whose thread blocks
+// and control words lie below the stacks and whose stacks lie below the heap start: the words up
+// to the end of the stacks of the threads in use (threads are numbered in the order made, and the
+// count only grows during a run), and the statics and heap up to the higher of the two heap tops
+// (a run writes the heap only up to its top, which grows during a run). Any other layout: the
+// whole memory.
+void restore_ranges(std::int32_t savedHeapTop, std::int32_t savedThreads, WordRange (&ranges)[2]) {
+    const auto whole = static_cast<std::int64_t>(std::max(0, I::memorySize));
+    ranges[0] = WordRange{0, static_cast<std::size_t>(whole)};
+    ranges[1] = WordRange{};
+    const std::int64_t stacks = OOVMSTACKSTART;
+    const std::int64_t heap = OOVMHEAPSTART;
+    const std::int64_t blocksEnd = static_cast<std::int64_t>(OOVMTHREADINFOSTARTPOS) +
+                                   static_cast<std::int64_t>(std::max(0, oovm_thread_stack_count)) * OOVMTHREADINFOSIZE;
+    const std::int64_t fixedEnds[] = {blocksEnd, OOVMTHREADCOUNTPOS + 1, OOVMACTIVETHREADPOS + 1, OOVMATOMICBITPOS + 1,
+                                      OOVMERRORPOS + 1, OOVMLOOPPOS + 1};
+    for (const std::int64_t end : fixedEnds) {
+        if (end > stacks) return;
+    }
+    if (OOVMMAXTHREADSTACKSIZE <= 0 || oovm_thread_stack_count <= 0 || OOVMTMPHEAPSTART > heap || stacks > heap ||
+        heap > whole || OOVMTHREADCOUNTPOS < 0) {
+        return;
+    }
+    const std::int64_t threads =
+        std::clamp<std::int64_t>(std::max({savedThreads, I::memory[OOVMTHREADCOUNTPOS], 1}), 1, oovm_thread_stack_count);
+    const std::int64_t stacksEnd = std::min(stacks + threads * OOVMMAXTHREADSTACKSIZE, heap);
+    const std::int64_t top = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::max(I::heapTop, savedHeapTop)) + 1, heap, whole);
+    ranges[0] = WordRange{0, static_cast<std::size_t>(stacksEnd)};
+    ranges[1] = WordRange{static_cast<std::size_t>(heap), static_cast<std::size_t>(top)};
 }
 
 }  // namespace
@@ -239,6 +280,7 @@ void OOVMInterpreter::SaveStartingState() {
     s.oneNode = smi_expr_copy(oneNode);
     s.objectTexts = objectTexts;
     s.heapTop = heapTop;
+    s.threadCount = memory != nullptr && OOVMTHREADCOUNTPOS >= 0 && OOVMTHREADCOUNTPOS < memorySize ? memory[OOVMTHREADCOUNTPOS] : 0;
     s.fp = fp;
     s.pc = pc;
     s.sp = sp;
@@ -252,11 +294,15 @@ void OOVMInterpreter::RestoreStartingState() {
     traceStepCount = 0;
     forceThreadSwitch = s.forceThreadSwitch;
     debugDeadlock = s.debugDeadlock;
-    copy_words(memory, s.memory);
-    copy_words(flags, s.flags);
-    copy_words(arrayDescriptors, s.arrayDescriptors);
-    copy_words(memoryBackup, s.memoryBackup);
-    copy_words(flagsBackup, s.flagsBackup);
+    // Only the words that the run since the save can have changed are copied back (the thread
+    // count is read before the memory is).
+    WordRange ranges[2] = {{0, static_cast<std::size_t>(std::max(0, memorySize))}, {}};
+    if (memory != nullptr) restore_ranges(s.heapTop, s.threadCount, ranges);
+    copy_words(memory, s.memory, ranges);
+    copy_words(flags, s.flags, ranges);
+    copy_words(arrayDescriptors, s.arrayDescriptors, ranges);
+    copy_words(memoryBackup, s.memoryBackup, ranges);
+    copy_words(flagsBackup, s.flagsBackup, ranges);
     callRecordStacks = s.callRecordStacks;
     heapObjectRecords = s.heapObjectRecords;
     allocationRecords = s.allocationRecords;
@@ -272,7 +318,11 @@ void OOVMInterpreter::RestoreStartingState() {
         if (current == nullptr) current = std::make_unique_for_overwrite<std::int32_t[]>(kBlockListPlaces);
         std::copy_n(list.get(), kBlockListPlaces, current.get());
     }
-    blockWordNumber = s.blockWordNumber;
+    if (blockWordNumber.size() == s.blockWordNumber.size()) {
+        copy_words(blockWordNumber.data(), s.blockWordNumber, ranges);
+    } else {
+        blockWordNumber = s.blockWordNumber;
+    }
     runTablesExist = s.runTablesExist || runTablesExist;
     // A new copy each time: the run that follows extends it, the saved one stays as taken.
     retire(zeroNode);
@@ -331,6 +381,7 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
 }
 
 void OOVMInterpreter::StartTraceRun() {
+    symbolCreationPcs.clear();
     Start();
     rng2_seed(1);
     fresh_path_condition();

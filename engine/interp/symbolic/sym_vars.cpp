@@ -108,6 +108,13 @@ void assume_bounds(SymbolicVariable& v, SmiExpr* bounds) {
     I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, bounds, I::pathCondition);
 }
 
+// Outside searches (trace runs and their start-up), the instruction at pc made the variable:
+// recorded under its name for the .cse report. A search pays one test.
+void note_creation(const SmiExpr* id) {
+    if (I::searching != 0 || id == nullptr) return;
+    if (const char* name = smi_expr_name_get_NC(id)) I::symbolCreationPcs.insert_or_assign(name, I::pc);
+}
+
 // Numbering restored when no variable is made: the failed call takes no number.
 struct NumberingGuard {
     SymbolNumbering& numbering;
@@ -148,6 +155,7 @@ SmiExpr* new_variable(SymbolicVariableTable& table, SymbolNumbering& numbering, 
                               : smi_expr_new_binary(SMI_EXPR_AND, v.lowerConstraint, v.upperConstraint);
         assume_bounds(v, bounds);
     }
+    note_creation(v.identifier);
     return v.identifier;
 }
 
@@ -223,6 +231,7 @@ SmiExpr* OOVMInterpreter::NewSymbolicIntVariable() {
     if (symtab == nullptr) return nullptr;
     SmiExpr* id = variable_node('I', generatedIntVariableCount + 1, "integer_min10_25K");
     if (id != nullptr) ++generatedIntVariableCount;
+    note_creation(id);
     return id;
 }
 

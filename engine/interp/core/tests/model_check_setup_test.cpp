@@ -31,8 +31,14 @@ std::string read_file(const std::string& path) {
 
 std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
 
-std::vector<std::string> logged;
-void capture(std::string_view text) { logged.emplace_back(text); }
+// The first logged line goes to logged.txt at once: a model-checking run ends the child inside the load.
+std::string logged_path;
+bool logged_any = false;
+void capture(std::string_view text) {
+    if (logged_any) return;
+    logged_any = true;
+    std::ofstream(logged_path, std::ios::binary) << text;
+}
 
 class ModelCheckSetupTest : public ::testing::Test {
 protected:
@@ -42,7 +48,8 @@ protected:
         sarnol_options_reset();
         engine_working_dir_set(dir_);
         engine_install_dir_set(QMX_INSTALL_DATA);
-        logged.clear();
+        logged_path = dir_ + "/logged.txt";
+        logged_any = false;
     }
     void TearDown() override {
         log_message_hook_set(nullptr);
@@ -53,20 +60,22 @@ protected:
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
     }
-    // Loads the program in a child process with the given options; the child ends with 0 whatever
-    // the load gives, and with 3 when a line was logged.
-    void LoadInChild(const std::string& program, bool checkCode, bool genAbs) const {
+    // Loads the program in a child process with the given options; the child ends with 0 when the
+    // load returns, or with the exit code of a model-checking run (expected).
+    void LoadInChild(const std::string& program, bool checkCode, bool genAbs, int expected = 0,
+                     const std::string& stderrPattern = "", bool mcAbs = false) const {
         EXPECT_EXIT(
             {
                 log_message_hook_set(capture);
+                std::ofstream(logged_path, std::ios::binary) << "";
                 sarnol_options.checkCode = checkCode ? 1 : 0;
                 sarnol_options.genAbs = genAbs ? 1 : 0;
+                sarnol_options.mcAbs = mcAbs ? 1 : 0;
                 if (!machine_init()) std::_Exit(2);
                 load_program({program});
-                std::ofstream(dir_ + "/logged.txt", std::ios::binary) << (logged.empty() ? "" : logged.front());
                 std::_Exit(0);
             },
-            ::testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(expected), stderrPattern);
     }
     std::string dir_;
 };
@@ -117,6 +126,29 @@ TEST_F(ModelCheckSetupTest, GuardedCommandProgram) {
         EXPECT_EQ(Read(std::string("stmcg.txt") + suffix), read_file(data(std::string("writer.stmcg.txt") + suffix)))
             << suffix;
     }
+}
+
+TEST_F(ModelCheckSetupTest, AbstractionRun) {
+    // The guarded-command program read back, transformed, restricted to the cone of B::Execute.
+    Write("stmcg.txt.tnm", read_file(data("writer.tnm")));
+    Write("stmcg.txt.sfi.ml", "OOVOID||B::Execute#\"Execute\"||OOVOID\n5\nEND\n");
+    Write("glines.txt", "40\n82\nEND\n");
+    LoadInChild(data("writer.ovs"), false, true);
+    for (const char* name : {"prog.txt", "prog.txt.tmp", "prog.txt.var", "prog.txt.retvar", "progmc.txt", "varcone.txt",
+                             "progmc2.txt", "nones.txt"}) {
+        EXPECT_EQ(Read(name), read_file(data(std::string("abstraction.") + name))) << name;
+    }
+}
+
+TEST_F(ModelCheckSetupTest, ModelCheckRun) {
+    for (const char* name : {"progmc2.txt", "stmcg.txt.sil", "glines.txt", "goals.txt"}) {
+        Write(name, read_file(data(std::string("explore.") + name)));
+    }
+    LoadInChild(data("writer.ovs"), false, false, 0, "", true);
+    EXPECT_EQ(Read("states.txt"), read_file(data("explore.states.txt")));
+
+    fs::remove(dir_ + "/progmc2.txt");
+    LoadInChild(data("writer.ovs"), false, false, 1, "cannot read " + dir_ + "/progmc2.txt", true);
 }
 
 TEST_F(ModelCheckSetupTest, GuardedCommandFilesThatCannotBeCreated) {

@@ -75,12 +75,14 @@ TEST(StackInstructions, PopOfATypeClearsOnlyTheSymbolicWordsFlag) {
 }
 
 TEST(StackInstructions, PopsOfOneWord) {
-    for (std::int32_t op : {OOPOPI, OOPOPC, OOPOPF}) {
+    // OOPOP without a type operand (type index 0) pops one word too.
+    for (std::int32_t op : {OOPOPI, OOPOPC, OOPOPF, OOPOP}) {
         TestMachine m;
+        OOVMSourceInfo::TypeSize = {0, 1};
         m.Push(1);
         m.Push(2);
         I::trackStackWrites = 1;
-        run_one(m, op);
+        run_one(m, op, 0);
         EXPECT_EQ(TestMachine::Top(), 1);
         EXPECT_EQ(I::memory[I::sp + 1], 0);
         EXPECT_TRUE(TestMachine::Announced(I::sp + 1));

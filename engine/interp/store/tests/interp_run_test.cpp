@@ -178,6 +178,7 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     I::traceSteps = {"MC|A[1]|B[1]|B::f()"};
     I::symbolicInputs = {reinterpret_cast<symlib_object*>(&input)};
     I::objectTexts = {{kHeap, "ev(1)"}};
+    I::heapTop = kHeap + 1;  // the words in use: a run writes no higher
     I::SaveStartingState();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -210,6 +211,34 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     I::symbolicInputs.clear();
     I::objectTexts.clear();
     smi_expr_free(saved);
+}
+
+TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
+    TestMachine m;
+    I::CreateRunTables({false, true}, 0);
+    const std::int32_t top = I::heapTop;
+    const std::int32_t threads = I::memory[OOVMTHREADCOUNTPOS];
+    I::SaveStartingState();
+    // A run makes a thread, which pushes a word on its stack.
+    I::memory[OOVMTHREADCOUNTPOS] = threads + 1;
+    const std::int32_t pushed = OOVMSTACKSTART + threads * OOVMMAXTHREADSTACKSIZE + 3;
+    I::memory[pushed] = 17;
+    // A run allocates a block of 50 words far beyond the saved top and fills it.
+    I::heapTop = top + 1000;
+    for (std::int32_t a = I::heapTop - 50; a <= I::heapTop; ++a) {
+        I::memory[a] = a;
+        I::arrayDescriptors[a] = 1;
+        I::blockWordNumber[static_cast<std::size_t>(a)] = a - (I::heapTop - 50) + 1;
+    }
+    const std::int32_t last = I::heapTop;
+    I::RestoreStartingState();
+    EXPECT_EQ(I::heapTop, top);
+    EXPECT_EQ(I::memory[last], 0);
+    EXPECT_EQ(I::arrayDescriptors[last], 0);
+    EXPECT_EQ(I::blockWordNumber[static_cast<std::size_t>(last)], 0);
+    EXPECT_EQ(I::memory[last - 50], 0);
+    EXPECT_EQ(I::memory[OOVMTHREADCOUNTPOS], threads);
+    EXPECT_EQ(I::memory[pushed], 0);
 }
 
 TEST(TraceRunTest, ATraceRunStartsWithoutTheLastRunsInputsObjectTextsAndKnownValues) {

@@ -1,0 +1,239 @@
+// The result dump after a search.
+#include "result_dump.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "engine_errors.h"
+#include "machine_state.h"
+#include "profile_clock.h"
+#include "profiling_report.h"
+#include "program_setup.h"
+#include "random_streams.h"
+#include "read_line.h"
+#include "record_tokens.h"
+#include "result_files.h"
+#include "sarnol_options.h"
+#include "search_dispatch.h"
+#include "side_reports.h"
+#include "status_files.h"
+#include "trace_writer.h"
+
+namespace {
+
+using I = OOVMInterpreter;
+
+constexpr std::int32_t kFirstTraceMark = 2;
+
+std::vector<std::string> trace_names;
+DumpTotals totals;
+
+// Replays the choice sequence of an open goal file up to its "END" (or its end).
+void replay_choices(std::FILE* goalFile) {
+    for (std::uint32_t k = 0;; ++k) {
+        std::string line = read_line(goalFile);
+        if (line == "END") return;
+        const GoalFileStep step = goal_file_step(std::move(line));
+        rng2_seed(k + 2);
+        I::StepThread(step.thread, step.value);
+    }
+}
+
+// Reads a list of records of `lines` lines each, the goal file second to last and the trace file
+// last, up to "END" (or the end of the file). A record whose goal file is "NOT SOLVED" is passed
+// over; one whose goal file opens counts as a replay and goes to replay(goal, traceFile), which
+// closes the goal file. The ticks from the opening to the end of the replay add to the overall time.
+template <typename F>
+void replay_records(const std::string& list, int lines, F&& replay) {
+    std::FILE* in = std::fopen(list.c_str(), "r");
+    if (in == nullptr) return;
+    for (;;) {
+        if (read_line(in) == "END") break;
+        for (int k = 3; k < lines; ++k) read_line(in);
+        const std::string goalFile = read_line(in);
+        const std::string traceFile = read_line(in);
+        if (goalFile == "NOT SOLVED") continue;
+        const std::int64_t start = profile_ticks();
+        std::FILE* goal = std::fopen(goalFile.c_str(), "r");
+        if (goal != nullptr) {
+            ++totals.runs;
+            replay(goal, traceFile);
+        }
+        totals.overall += profile_ticks() - start;
+    }
+    std::fclose(in);
+}
+
+// Result-file records: the goal text, the goal file, the trace file.
+void replay_solved_goals(const std::string& resultFile) {
+    bool startSaved = false;
+    replay_records(resultFile, 3, [&](std::FILE* goal, const std::string& traceFile) {
+        if (I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
+        if (!startSaved) {
+            I::ResetAll();
+            const std::int64_t t = profile_ticks();
+            I::StartTraceRun();
+            totals.startingState += profile_ticks() - t;
+            I::SaveStartingState();
+            startSaved = true;
+        } else {
+            const std::int64_t t = profile_ticks();
+            I::RestoreStartingState();
+            totals.startingState += profile_ticks() - t;
+        }
+        replay_choices(goal);
+        std::fclose(goal);
+        const std::int64_t t = profile_ticks();
+        WriteTrace(traceFile);
+        totals.dumping += profile_ticks() - t;
+    });
+}
+
+// Writes each piece of text between line ends (an end at the very end makes no further piece).
+template <typename F>
+void for_each_piece(const char* text, F&& f) {
+    const std::string s = text;
+    std::size_t from = 0;
+    while (from < s.size()) {
+        const std::size_t end = s.find('\n', from);
+        if (end == std::string::npos) {
+            f(s.substr(from));
+            return;
+        }
+        f(s.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
+// Error-goal records: kind, program counter, source line, goal file, trace file.
+void replay_error_goals() {
+    replay_records(error_goal_list_name(), 5, [](std::FILE* goal, const std::string& traceFile) {
+        std::int64_t t = profile_ticks();
+        I::ResetAll();
+        totals.resetting += profile_ticks() - t;
+        t = profile_ticks();
+        I::StartTraceRun();
+        totals.startingState += profile_ticks() - t;
+        replay_choices(goal);
+        std::fclose(goal);
+        WriteCse(traceFile);
+        WriteCst(traceFile);
+        WriteTrace(traceFile);
+    });
+}
+
+double seconds(std::int64_t profileTicks) { return static_cast<double>(ms_of_profile_ticks(profileTicks)) / 1000.0; }
+
+void write_timing_report(const std::string& resultFile) {
+    std::FILE* f = std::fopen((resultFile + ".ist").c_str(), "w");
+    if (f == nullptr) return;
+    const TraceDumpTimers& d = trace_dump_timers;
+    std::fprintf(f, "Num of instrumentation runs   : %d\n", totals.runs);
+    std::fprintf(f, "Overall instrumentation time  : %f\n", seconds(totals.overall));
+    std::fprintf(f, "Resetting time                : %f\n", seconds(totals.resetting));
+    std::fprintf(f, "Starting State time           : %f\n", seconds(totals.startingState));
+    std::fprintf(f, "Dumping time                  : %f\n", seconds(totals.dumping));
+    std::fprintf(f, "Overall dump smi solving time : %f\n", seconds(d.smiSolving));
+    std::fprintf(f, "dump filling path cond sets   : %f\n", seconds(d.fillingPathCondSets));
+    std::fprintf(f, "overall smi var it time       : %f\n", seconds(d.varIteration));
+    std::fprintf(f, "inner smi var it time         : %f\n", seconds(d.innerVarIteration));
+    std::fprintf(f, "inner smi var it time 1       : %f\n", seconds(d.innerVarIteration1));
+    std::fprintf(f, "inner smi var it time 2       : %f\n", seconds(d.innerVarIteration2));
+    std::fprintf(f, "dump solving time             : %f\n", seconds(d.solving));
+    std::fprintf(f, "dump smi id check time        : %f\n", seconds(d.idCheck));
+    std::fprintf(f, "overall file dumping time     : %f\n", seconds(d.fileDumping));
+    std::fprintf(f, "line translation time         : %f\n", seconds(d.lineTranslation));
+    // The formatter's totals are process-clock ticks, CLOCKS_PER_SEC a second.
+    std::fprintf(f, "line cutting time 1           : %f\n", seconds(I::lineCuttingTicks1));
+    std::fprintf(f, "line cutting time 2           : %f\n", 0.0);
+    std::fprintf(f, "line cutting time 3           : %f\n", seconds(I::lineCuttingTicks3));
+    std::fprintf(f, "line cutting time 4           : %d\n", static_cast<int>(I::lineCuttingCount4));
+    std::fclose(f);
+}
+
+}  // namespace
+
+std::int32_t coverage_trace_mark(const std::string& traceFile) {
+    for (std::size_t k = 0; k < trace_names.size(); ++k) {
+        if (trace_names[k] == traceFile) return kFirstTraceMark + static_cast<std::int32_t>(k);
+    }
+    trace_names.push_back(traceFile);
+    return kFirstTraceMark + static_cast<std::int32_t>(trace_names.size()) - 1;
+}
+
+void write_coverage_lists(const std::string& resultFile) {
+    std::FILE* cov = std::fopen((resultFile + ".cov").c_str(), "w");
+    std::FILE* pure = std::fopen((resultFile + ".pure.cov").c_str(), "w");
+    std::FILE* sorted = std::fopen((resultFile + ".sorted.cov").c_str(), "w");
+    if (cov != nullptr && pure != nullptr && sorted != nullptr) {
+        std::set<std::string> rotated;
+        const char* last = nullptr;
+        const std::size_t n = std::min(I::coverageMarks.size(), static_cast<std::size_t>(std::max(0, I::programLength)));
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            const std::int32_t mark = I::coverageMarks[pc];
+            if (mark == 0 || mark == 1) continue;
+            const char* text = source_line_of_pc(static_cast<std::int32_t>(pc));
+            if (text == last) continue;
+            last = text;
+            const std::string& name = coverage_trace_name(mark);
+            for_each_piece(text, [&](const std::string& piece) {
+                std::fprintf(cov, "%s\n%s\n", piece.c_str(), name.c_str());
+                std::fprintf(pure, "%s\n", piece.c_str());
+            });
+            rotated.insert(rotate_source_text(text));
+        }
+        std::fputs("END\n", cov);
+        std::fputs("END\n", pure);
+        for (const std::string& t : rotated) std::fprintf(sorted, "%s\n", t.c_str());
+        std::fputs("END\n", sorted);
+    }
+    for (std::FILE* f : {cov, pure, sorted}) {
+        if (f != nullptr) std::fclose(f);
+    }
+}
+
+GoalFileStep goal_file_step(std::string line) {
+    GoalFileStep step;
+    step.thread = oovm_atoi(cut_token(line, "|"));
+    step.value = oovm_atoi(line);
+    return step;
+}
+
+const std::string& coverage_trace_name(std::int32_t mark) {
+    static const std::string none;
+    const std::int64_t k = static_cast<std::int64_t>(mark) - kFirstTraceMark;
+    return k >= 0 && k < static_cast<std::int64_t>(trace_names.size()) ? trace_names[static_cast<std::size_t>(k)] : none;
+}
+
+std::string rotate_source_text(const std::string& text) {
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos) return "|" + text;
+    return text.substr(bar + 1) + "|" + text.substr(0, bar);
+}
+
+const DumpTotals& last_dump_totals() { return totals; }
+
+void dump_results() {
+    const std::string resultFile = sarnol_options.resultFile.str();
+    totals = DumpTotals{};
+    WriteResults();
+    if (sarnol_options.dumpErrors != 0) WriteErrorGoals();
+    if (side_report_switches.expressionCache) WriteSmiExprCache();
+    if (side_report_switches.symbolicDisplay) WriteSymDis();
+    write_rand_file();
+    if (sarnol_options.stopAfterGDump != 0) return;
+    I::SetUpInterfaceObservation();
+    trace_dump_timers = TraceDumpTimers{};
+    replay_solved_goals(resultFile);
+    if (I::coverageOn != 0) write_coverage_lists(resultFile);
+    if (sarnol_options.dumpErrors != 0) replay_error_goals();
+    write_timing_report(resultFile);
+}
+
+void install_result_writers() {
+    search_result_writers.errorGoals = &WriteErrorGoals;
+    search_result_writers.rssFile = &write_rss_file;
+    search_result_writers.results = &dump_results;
+}

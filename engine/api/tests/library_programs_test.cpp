@@ -1,0 +1,253 @@
+// The library programs of the staged install folder with the bundled door sample: every load of
+// the engine reads, links and flattens them without a message; the layouts that engine code
+// relies on hold in the loaded program; the main road prepares the sample and a breadth-first
+// search solves every goal of its goals file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "OOVMSourceInfo.h"
+#include "action_exports.h"
+#include "engine_errors.h"
+#include "engine_init.h"
+#include "env_interface.h"
+#include "env_ovs_writers.h"
+#include "env_program_analysis.h"
+#include "env_program_load.h"
+#include "machine_layout.h"
+#include "machine_setup.h"
+#include "machine_state.h"
+#include "sarnol_options.h"
+#include "search_exports.h"
+#include "trace_observation.h"
+#include "win_clock.h"
+
+// The engine does not release the path conditions that a search builds while it steps symbolic
+// branches and inputs (the stored states keep them, the reset lets them go); under the sanitizer
+// build LeakSanitizer leaves these known leaks out of its report, and reports any other.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:OOVMInterpreter::PostStep\nleak:OOVMInterpreter::NewSymbolicInt\n"
+           "leak:OOVMInterpreter::ConjoinPathCondition\n";
+}
+
+namespace {
+
+using I = OOVMInterpreter;
+using S = OOVMSourceInfo;
+
+const std::string kInstall = QMX_STAGED_INSTALL;
+const std::string kSample = QMX_SAMPLE_DIR;
+const std::string kAssembled = QMX_SAMPLE_PROGRAM;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A work folder with the sample's program, interface and goal files; the engine initialised from
+// the staged install folder as initDll does; a manual clock, so that the full reset does not wait.
+class LibraryPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/library_programs_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        for (const char* f : {"ProvidedInterface.QMX", "RequiredInterface.QMX", "Goals.QMX", "door_model.ovs"}) {
+            std::filesystem::copy_file(kSample + "/" + f, Path(f));
+        }
+        std::filesystem::copy_file(kAssembled, Path("Door.cpp.ovs"));
+        sarnol_options_reset();
+        engine_working_dir_set(dir_);
+        engine_install_dir_set(kInstall);
+        sarnol_options.ovsFile = Path("Door.cpp.ovs");
+        sarnol_options.inputFile = Path("ProvidedInterface.QMX");
+        initDll();
+    }
+    void TearDown() override {
+        reset_program();
+        sarnol_options_reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Anaerrors() const { return Read(Path("anaerrors.txt")); }
+
+    // The program files of a load with a generated environment: the libraries, the model alone
+    // and the two written environment files.
+    std::vector<std::string> EnvironmentLoad(const std::string& prefix) const {
+        return {omvex_ovs_path(), osthreadmain_ovs_path(), osmain_ovs_path(), stdlib_ovs_path(), prefix,
+                prefix + "Interface.ovs", prefix + "Env.ovs"};
+    }
+    // Reads the libraries and the model, links, and lets the writer write its environment files
+    // beside the model (it looks the events' constructors up in the linked program).
+    void WriteEnvironment(const std::function<void(const std::string&)>& write) {
+        reset_program();
+        for (const std::string& f : {omvex_ovs_path(), stdlib_ovs_path(), Path("door_model.ovs")}) S::SOURCEFILEREADER(f);
+        S::Link();
+        write(Path("door_model.ovs"));
+        reset_program();
+    }
+
+    qmxwin::ManualClock clock_;
+    qmxwin::ScopedClock scoped_{&clock_};
+    std::string dir_;
+};
+
+TEST_F(LibraryPrograms, EveryLoadOfTheSampleIsClean) {
+    struct Load {
+        const char* what;
+        std::function<bool()> run;  // true when the load's own result says success
+    };
+    const Load loads[] = {
+        {"preparation of a search", [] { return prepareTestGeneration() == 1; }},
+        {"environment export", [] { return generateEnv() == 1; }},
+        {"interface derivation",
+         [this] {
+             env_derive_interface_file({Path("Door.cpp.ovs")}, Path("derived.QMX"));
+             return true;
+         }},
+        {"relevance developer entry",
+         [this] {
+             env_load_and_compute_relevance({Path("Door.cpp.ovs")});
+             return true;
+         }},
+        {"generated environment, timed",
+         [this] {
+             InterfaceClassLines classes;
+             env_read_interface_classes(Path("ProvidedInterface.QMX"), classes);
+             WriteEnvironment([&](const std::string& p) { env_write_env_ovs(p, &classes); });
+             return load_program(EnvironmentLoad(Path("door_model.ovs")));
+         }},
+        {"generated environment, full with restricted interface",
+         [this] {
+             InterfaceDescription d;
+             env_read_interface_file(Path("ProvidedInterface.QMX"), d);
+             WriteEnvironment([&](const std::string& p) { env_write_env_ovs_full(p, &d); });
+             return load_program(EnvironmentLoad(Path("door_model.ovs")));
+         }},
+        {"smallest program", [] { return load_program({omvex_ovs_path(), emptymain_ovs_path()}); }},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.what);
+        std::filesystem::remove(Path("anaerrors.txt"));
+        EXPECT_TRUE(load.run());
+        EXPECT_EQ(Anaerrors(), "");  // written empty, or (by the plain load) not at all
+        EXPECT_TRUE(errorcontainer_list().empty());
+    }
+}
+
+TEST_F(LibraryPrograms, TheSmallestProgramReachesItsStart) {
+    ASSERT_TRUE(load_program({omvex_ovs_path(), emptymain_ovs_path()})) << Anaerrors();
+    I::ResetAll();
+    I::PrepareSearch(1009, 1, 1, 1, {});
+    ASSERT_GE(I::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
+    EXPECT_EQ(I::vmStarted, 1);
+    // The main thread (0) and the environment thread (1), both enabled.
+    EXPECT_EQ(I::memory[OOVMTHREADCOUNTPOS], 2);
+}
+
+// The word offset of a member in a complete object of its class.
+std::int32_t MemberWord(const std::string& cls, const std::string& member) {
+    OOVMSourceClass* c = S::FindClass(cls);
+    if (c == nullptr || c->linearIndex.count(member) == 0) return -1;
+    return c->linearOffset[c->linearIndex[member]];
+}
+
+TEST_F(LibraryPrograms, TheTimeoutsDelayIsTheWordThatTracesRead) {
+    ASSERT_TRUE(load_program({omvex_ovs_path(), Path("Door.cpp.ovs")})) << Anaerrors();
+    EXPECT_EQ(MemberWord("OMTimeout", "OMTimeout::delayTime"), trace_observation::kTimeoutDelayWord);
+    EXPECT_EQ(MemberWord("OMTimeout", "OMTimeout::OMEvent::destination"), 2);
+    EXPECT_EQ(MemberWord("OMTimeout", "OMTimeout::OMEvent::lId"), 3);
+}
+
+TEST_F(LibraryPrograms, AStringIsFourWordsWithTheCharactersInTheLast) {
+    ASSERT_TRUE(load_program({omvex_ovs_path(), Path("Door.cpp.ovs")})) << Anaerrors();
+    OOVMSourceClass* c = S::FindClass("OMString");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->superClasses.empty());
+    EXPECT_EQ(S::ClassSize(*c), 4);
+    EXPECT_EQ(MemberWord("OMString", "OMString::str"), 3);
+}
+
+// The names that the engine's own code looks up hold exactly; library constructors are
+// undecorated and get the constructor kind.
+TEST_F(LibraryPrograms, TheKeysThatTheEngineNamesExist) {
+    ASSERT_TRUE(load_program({omvex_ovs_path(), Path("Door.cpp.ovs")})) << Anaerrors();
+    for (const char* key : {"OOINT||OMReactive::gen||OOREF|OMEvent||OOINT",
+                            "OOREF|OMTimeout||OMTimeout::OMTimeout||OOINT||OOREF|OMReactive||OOINT||OOREF|OOVOID",
+                            "OOREF|OMReactive||OMReactive::OMReactive||OOREF|OMThread",
+                            "OOINT||OMReactive::startBehavior||OOVOID", "OOVOID||OOMAINTHREAD::OOMAINTHREAD||OOVOID",
+                            "OOVOID||OOTHREAD::OOTHREAD||OOVOID", "OOVOID||OOTHREAD::Start||OOVOID",
+                            "OOVOID||OOList::OOList||OOVOID", "OOVOID||OOMapInt::OOMapInt||OOVOID",
+                            "OOINT||DoorCtrl::rootState_dispatchEvent||OOINT"}) {
+        SCOPED_TRACE(key);
+        const std::int32_t f = S::GetFunctionIndex(key);
+        ASSERT_GT(f, 0);
+        EXPECT_FALSE(S::GetFunctionByIndex(f)->body.empty());
+    }
+    for (const char* ctor : {"OOVOID||OOList::OOList||OOVOID", "OOVOID||OMThreadEnv::OMThreadEnv||OOVOID"}) {
+        EXPECT_EQ(S::FunctionKindTable[static_cast<std::size_t>(S::GetFunctionIndex(ctor))], 1) << ctor;
+    }
+}
+
+// After the set-up: thread 0 is the main thread with its first frame at its stack start, thread 1
+// the environment thread, whose object is the one OMThreadEnv (OMThreadEnv[1] in traces).
+TEST_F(LibraryPrograms, TheSetUpStartsTheMainAndTheEnvironmentThread) {
+    ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
+    I::ResetAll();
+    I::PrepareSearch(1009, 1, 1, 1, {});
+    ASSERT_GE(I::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
+    ASSERT_EQ(I::memory[OOVMTHREADCOUNTPOS], 2);
+    const std::int32_t stackStart = I::ThreadWord(0, OOVMSTACKSTARTOFFSET);
+    EXPECT_EQ(I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET), stackStart);
+    const std::int32_t mainObject = I::ThreadWord(0, OOVMTHREADOBJECTOFFSET);
+    EXPECT_EQ(I::memory[stackStart], mainObject);
+    EXPECT_EQ(I::memory[mainObject], S::GetClassIndex("OOMAINTHREAD"));
+    const std::int32_t* envs = I::classInstances[static_cast<std::size_t>(S::GetClassIndex("OMThreadEnv"))].get();
+    ASSERT_NE(envs, nullptr);
+    ASSERT_EQ(envs[0], 1);
+    EXPECT_EQ(envs[1], I::ThreadWord(1, OOVMTHREADOBJECTOFFSET));
+    // The model's objects exist before any thread runs, and the interface object is registered.
+    const std::int32_t* doors = I::classInstances[static_cast<std::size_t>(S::GetClassIndex("DoorCtrl"))].get();
+    ASSERT_NE(doors, nullptr);
+    EXPECT_EQ(doors[0], 1);
+}
+
+TEST_F(LibraryPrograms, BreadthFirstSearchSolvesEveryGoalOfTheSample) {
+    sarnol_options.goalsFile = Path("Goals.QMX");
+    ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
+    sarnol_options.searchType = 0;
+    EXPECT_EQ(startTestGeneration(), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), 12);
+    EXPECT_TRUE(I::errorStates.empty());
+}
+
+// The interface derived from the model alone: its one reactive class with the three events that
+// only the environment sends.
+TEST_F(LibraryPrograms, TheDerivedInterfaceListsTheControllersEvents) {
+    env_derive_write_flag = 1;
+    env_derive_interface_file({Path("door_model.ovs")}, Path("derived.QMX"));
+    env_derive_write_flag = 0;
+    EXPECT_EQ(Anaerrors(), "");
+    EXPECT_EQ(Read(Path("derived.QMX")), "CLASSBEGIN\nDoorCtrl\nevClose\nevLock\nevOpen\nCLASSEND\nEND\n");
+}
+
+// With a goal that never holds the whole state space is searched: it is finite and free of
+// run-time errors (deadlocks, livelocks, stack overflows among them).
+TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
+    std::ofstream(Path("Goals.QMX")) << "cond = 77\nEND\n";
+    sarnol_options.goalsFile = Path("Goals.QMX");
+    ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
+    EXPECT_EQ(startTestGeneration(), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), 0);
+    EXPECT_TRUE(I::errorStates.empty());
+    EXPECT_LT(getMaxReachedSearchDepth(), 100);
+}
+
+}  // namespace

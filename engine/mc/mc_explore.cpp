@@ -1,0 +1,841 @@
+// The explicit-state exploration and its state stores.
+#include "mc_explore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "lookup2_hash.h"
+
+namespace {
+
+std::int32_t default_home_slot(std::uint32_t key) {
+    return static_cast<std::int32_t>(key % static_cast<std::uint32_t>(mc_state_table.buckets)) + 1;
+}
+
+inline std::size_t slot_hash(std::int32_t slot) {
+    return static_cast<std::size_t>(static_cast<std::uint32_t>(slot) * 2654435761u);
+}
+
+// Record chunks grow from 1 KB to 64 KB: a small state space takes little memory, and the unused
+// end of the last chunk stays small.
+constexpr std::size_t kFirstChunkWords = std::size_t{1} << 8;
+constexpr std::size_t kLastChunkWords = std::size_t{1} << 14;
+
+// The depth of the state being expanded, known to the exploration (stored states take it + 1).
+std::int32_t expansion_depth = -1;
+
+}  // namespace
+
+std::int32_t (*McStateTable::home_slot)(std::uint32_t key) = default_home_slot;
+
+McStateTable mc_state_table;
+McCopyStateTable mc_copy_state_table;
+std::int32_t mc_initial_state = 0;
+std::vector<std::int32_t> mc_enabled;
+std::set<std::int32_t> mc_passed_goal_lines;
+std::set<std::int32_t> mc_deadlock_lines;
+std::set<std::int32_t> mc_interleaving_lines;
+std::set<std::int32_t> mc_satisfied_goals;
+bool mc_end_at_interleaving = true;
+
+/* ---- McStateTable ---- */
+
+const std::int32_t* McStateTable::Record(std::int32_t slot) const {
+    if (index_.empty()) return nullptr;
+    for (std::size_t i = slot_hash(slot) & mask_;; i = (i + 1) & mask_) {
+        const std::int32_t* r = index_[i];
+        if (r == nullptr || r[kSlot] == slot) return r;
+    }
+}
+
+std::int32_t McStateTable::Find(std::uint32_t key, bool& found) const {
+    std::int32_t slot = home_slot(key);
+    for (std::int32_t probes = 0; probes < buckets; ++probes) {
+        const std::int32_t* r = Record(slot);
+        if (r == nullptr) {
+            found = false;
+            return slot;
+        }
+        if (static_cast<std::uint32_t>(r[kKey]) == key) {
+            found = true;
+            return slot;
+        }
+        slot = slot >= buckets ? 1 : slot + 1;
+    }
+    throw Full{};
+}
+
+std::int32_t* McStateTable::Allocate(std::size_t words) {
+    if (chunks_.empty() || chunkUsed_ + words > chunkWords_) {
+        if (nextChunkWords_ == 0) nextChunkWords_ = kFirstChunkWords;
+        chunkWords_ = std::max(nextChunkWords_, words);
+        nextChunkWords_ = std::min(nextChunkWords_ * 2, kLastChunkWords);
+        chunks_.push_back(static_cast<std::int32_t*>(std::malloc(chunkWords_ * sizeof(std::int32_t))));
+        if (chunks_.back() == nullptr) throw std::bad_alloc();
+        chunkBytes_ += chunkWords_ * sizeof(std::int32_t);
+        chunkUsed_ = 0;
+    }
+    std::int32_t* p = chunks_.back() + chunkUsed_;
+    chunkUsed_ += words;
+    return p;
+}
+
+void McStateTable::GrowIndex() {
+    const std::size_t size = index_.empty() ? 16 : index_.size() * 2;
+    std::vector<std::int32_t*> old(size, nullptr);
+    old.swap(index_);
+    mask_ = size - 1;
+    for (std::int32_t* r : old) {
+        if (r == nullptr) continue;
+        std::size_t i = slot_hash(r[kSlot]) & mask_;
+        while (index_[i] != nullptr) i = (i + 1) & mask_;
+        index_[i] = r;
+    }
+}
+
+void McStateTable::StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current,
+                                const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
+                                std::int32_t label, std::int32_t depth) {
+    std::int32_t k = 0;
+    for (std::int32_t i = 1; i <= V; ++i) k += current[i] != parent[i];
+    std::int32_t* r = Allocate(kHeader + 1 + 2 * static_cast<std::size_t>(k));
+    r[kSlot] = slot;
+    r[kKey] = static_cast<std::int32_t>(key);
+    r[kParent] = parentSlot;
+    r[kLabel] = label;
+    r[kHeader] = k;
+    std::int32_t* t = r + kHeader + 1;
+    for (std::int32_t i = 1; i <= V; ++i) {
+        if (current[i] == parent[i]) continue;
+        t[0] = i;
+        t[1] = parent[i] ^ current[i];
+        t += 2;
+    }
+    if ((static_cast<std::size_t>(states) + 1) * 4 > index_.size() * 3) GrowIndex();
+    std::size_t i = slot_hash(slot) & mask_;
+    while (index_[i] != nullptr) i = (i + 1) & mask_;
+    index_[i] = r;
+    ++states;
+    if (depth < 0) depth = parentSlot == 0 ? 0 : Depth(parentSlot) + 1;
+    max_depth = std::max(max_depth, depth);
+}
+
+bool McStateTable::StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V,
+                              std::int32_t parentSlot, std::int32_t label, std::int32_t& slot) {
+    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(current + 1), V, 0);
+    bool found = false;
+    slot = Find(key, found);
+    if (found) {
+        ++duplicates;
+        return false;
+    }
+    StoreDeltaAt(slot, key, current, parent, V, parentSlot, label);
+    return true;
+}
+
+std::int32_t McStateTable::Depth(std::int32_t slot) const {
+    std::int32_t depth = 0;
+    for (const std::int32_t* r = Record(slot); r != nullptr && r[kParent] != 0; r = Record(r[kParent])) ++depth;
+    return depth;
+}
+
+std::size_t McStateTable::Bytes() const { return chunkBytes_ + index_.size() * sizeof(std::int32_t*); }
+
+std::vector<std::int32_t> McStateTable::Slots() const {
+    std::vector<std::int32_t> slots;
+    for (const std::int32_t* r : index_) {
+        if (r != nullptr) slots.push_back(r[kSlot]);
+    }
+    return slots;
+}
+
+void McStateTable::Clear() {
+    for (std::int32_t* c : chunks_) std::free(c);
+    chunks_.clear();
+    index_.clear();
+    mask_ = 0;
+    chunkWords_ = chunkUsed_ = chunkBytes_ = nextChunkWords_ = 0;
+    states = duplicates = max_depth = 0;
+    buckets = kSlots;
+}
+
+/* ---- McCopyStateTable ---- */
+
+void McCopyStateTable::Index(std::int32_t slot) {
+    const std::vector<std::int32_t>& copy = entries[slot].copy;
+    const std::uint32_t key = lookup2_bytes(copy.data(), copy.size() * sizeof(std::int32_t), 0);
+    std::size_t i = key % index.size();
+    while (index[i] != 0) i = (i + 1) % index.size();
+    index[i] = slot;
+}
+
+bool McCopyStateTable::StoreCopyIfNew(const std::int32_t* vector, std::int32_t length, std::int32_t parent,
+                                      std::int32_t label, std::int32_t& slot) {
+    const std::size_t bytes = static_cast<std::size_t>(length) * sizeof(std::int32_t);
+    const std::uint32_t key = lookup2_bytes(vector, bytes, 0);
+    for (std::size_t i = key % index.size(); index[i] != 0; i = (i + 1) % index.size()) {
+        const std::vector<std::int32_t>& copy = entries[index[i]].copy;
+        if (copy.size() == static_cast<std::size_t>(length) && std::memcmp(copy.data(), vector, bytes) == 0) {
+            ++duplicates;
+            slot = index[i];
+            return false;
+        }
+    }
+    slot = static_cast<std::int32_t>(entries.size());
+    StoreCopyAt(slot, vector, length, parent, label);
+    return true;
+}
+
+void McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length,
+                                   std::int32_t parent, std::int32_t label) {
+    if (slot >= static_cast<std::int32_t>(entries.size())) entries.resize(slot + 1);
+    Entry& e = entries[slot];
+    e.copy.assign(vector, vector + length);
+    e.parent = parent;
+    e.label = label;
+    ++states;
+    if (static_cast<std::size_t>(states) * 2 > index.size()) {
+        index.assign(index.size() * 2, 0);
+        for (std::int32_t s = 1; s < static_cast<std::int32_t>(entries.size()); ++s) {
+            if (!entries[s].copy.empty()) Index(s);
+        }
+    } else {
+        Index(slot);
+    }
+}
+
+void McCopyStateTable::Clear() {
+    states = duplicates = 0;
+    entries.assign(1, Entry{});
+    index.assign(2, 0);
+}
+
+/* ---- Commands on the current vector ---- */
+
+namespace {
+
+// Reusable buffers of the moves, so that a move allocates nothing once they have grown.
+std::vector<std::int32_t> move_threads;
+std::vector<std::int32_t> choice_values;
+std::vector<std::int32_t> walk_down;
+
+inline McCommand* command_of(std::int32_t t) {
+    const std::int32_t pc = mc_current_state[t];
+    return pc >= 1 && pc < static_cast<std::int32_t>(mc_commands.size()) ? mc_commands[pc] : nullptr;
+}
+
+inline std::int32_t condition_value(const McCommand* c) { return c->target == nullptr ? 1 : mc_evaluate(c->target); }
+
+// A thread is blocked by a WAIT whose condition is 0, and when it has no command.
+inline bool blocked(const McCommand* c) {
+    return c == nullptr || (c->kind == MC_WAIT && c->target != nullptr && mc_evaluate(c->target) == 0);
+}
+
+inline std::int32_t target_slot(std::int32_t var) { return var >= 1 && var <= mc_variable_count ? var : 0; }
+
+void trace_assignment(const McCommand& r, std::int32_t v) {
+    if (mc_trace_assignments == 0 || mc_trace_file == nullptr) return;
+    std::string name;
+    if (r.var == MC_TOPINT) {
+        name = "TOPINT";
+    } else if (r.var == MC_TOPADR) {
+        name = "TOPADR";
+    } else if (r.var >= 1 && r.var < static_cast<std::int32_t>(mc_variable_names.size())) {
+        name = mc_variable_names[r.var];
+    } else {
+        name = r.label;
+    }
+    std::fprintf(mc_trace_file, "ASSIGN: %s = %d\n", name.c_str(), v);
+}
+
+// One assignment of an ASS chain: the value, the goal test of a watched variable, the trace.
+inline void assign(const McCommand& r, std::int32_t v) {
+    const std::int32_t slot = target_slot(r.var);
+    mc_current_state[slot] = v;
+    if (slot != 0 && mc_watched_vars[slot] == 1) {
+        for (std::size_t g = 0; g < mc_goals.size(); ++g) {
+            if (mc_goal_open[g] != 0 && mc_evaluate(mc_goals[g]) == 1) mc_satisfied_goals.insert(static_cast<std::int32_t>(g));
+        }
+    }
+    trace_assignment(r, v);
+}
+
+// A step of the single enabled thread that would change nothing: a WAIT whose condition is
+// neither 0 nor 1, a JMP whose condition is neither 0, 1 nor unknown.
+inline bool changes_nothing(const McCommand* c) {
+    if (c->kind == MC_WAIT && c->target != nullptr) return mc_evaluate(c->target) != 1;
+    if (c->kind == MC_JMP) {
+        const std::int32_t v = condition_value(c);
+        return v != 0 && v != 1 && v != MC_TOPINT;
+    }
+    return false;
+}
+
+inline bool is_back_jump(const McCommand* c, std::int32_t pc) {
+    return c->kind == MC_JMP && c->line < pc && condition_value(c) != 0;
+}
+
+inline void pass_goal_line(std::int32_t pc) {
+    if (mc_goal_line_flags[pc] == 1) {
+        mc_passed_goal_lines.insert(pc);
+        mc_goal_line_flags[pc] = 0;
+    }
+}
+
+void collect_leaves(const SmiExpr* e, std::vector<std::int32_t>& values) {
+    while (smi_expr_type_get(e) == SMI_EXPR_ITE) {
+        collect_leaves(e->middle, values);
+        e = e->right;
+    }
+    values.push_back(mc_evaluate(e));
+}
+
+// Makes choice i (from 1) of an ASS: the i-th of the ascending leaf values, then the rest of
+// its chain; the counter moves on.
+void make_assignment_choice(std::int32_t t, const McCommand* c, std::int32_t value) {
+    const std::int32_t pc = mc_current_state[t];
+    assign(*c, value);
+    for (const McCommand* r = c->next; r != nullptr; r = r->next) assign(*r, mc_evaluate(r->value));
+    mc_current_state[t] = pc + 1;
+}
+
+// Stores the current vector as a successor of s; restores the parent vector.
+std::int32_t store_successor(std::int32_t s, std::int32_t label, std::vector<std::int32_t>& list) {
+    const std::int32_t V = mc_variable_count;
+    std::int32_t* current = mc_current_state.data();
+    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(current + 1), V, 0);
+    bool found = false;
+    const std::int32_t slot = mc_state_table.Find(key, found);
+    std::int32_t appended = 0;
+    if (!found) {
+        mc_state_table.StoreDeltaAt(slot, key, current, mc_parent_state.data(), V, s, label,
+                                    expansion_depth < 0 ? -1 : expansion_depth + 1);
+        if (mc_deadlock_lines.empty()) {
+            list.push_back(slot);
+            appended = 1;
+        }
+        mc_record_goal_states(slot);
+    } else {
+        ++mc_state_table.duplicates;
+        // What this move met belongs to a state already stored, not to the next new one.
+        mc_passed_goal_lines.clear();
+        mc_deadlock_lines.clear();
+        mc_interleaving_lines.clear();
+        mc_satisfied_goals.clear();
+    }
+    std::memcpy(current, mc_parent_state.data(), (V + 1) * sizeof(std::int32_t));
+    return appended;
+}
+
+void setup_vectors() {
+    const std::int32_t V = mc_variable_count;
+    mc_current_state.assign(V + 1, 0);
+    for (std::int32_t t = 1; t <= mc_thread_count && t <= V; ++t) mc_current_state[t] = mc_initial_pcs[t - 1];
+    if (mc_thread_count + 1 <= V) mc_current_state[mc_thread_count + 1] = mc_thread_count;
+    mc_enabled.assign(mc_thread_count + 2, 0);
+}
+
+}  // namespace
+
+void mc_reset_exploration() {
+    mc_state_table.Clear();
+    McStateTable::home_slot = default_home_slot;
+    mc_copy_state_table.Clear();
+    mc_initial_state = 0;
+    mc_enabled.clear();
+    mc_passed_goal_lines.clear();
+    mc_deadlock_lines.clear();
+    mc_interleaving_lines.clear();
+    mc_satisfied_goals.clear();
+    mc_end_at_interleaving = true;
+    expansion_depth = -1;
+    mc_reset_reports();
+}
+
+std::string mc_check_program() {
+    if (mc_thread_count > 9) {
+        return "The model-checker program has " + std::to_string(mc_thread_count) +
+               " threads; at most 9 can be explored";
+    }
+    for (const McCommand* c : mc_commands) {
+        if (c != nullptr && c->kind == MC_JMP && c->line == 0) {
+            return "The model-checker program jumps to the label \"" + c->label + "\", which no command bears";
+        }
+    }
+    return {};
+}
+
+std::int32_t mc_enabled_threads() {
+    const std::int32_t T = mc_thread_count;
+    if (static_cast<std::int32_t>(mc_enabled.size()) < T + 2) mc_enabled.assign(T + 2, 0);
+    const std::int32_t a = T + 1 <= mc_variable_count ? mc_current_state[T + 1] : 0;
+    if (a >= 1 && a <= T && !blocked(command_of(a))) {
+        mc_enabled[1] = a;
+        return 1;
+    }
+    std::int32_t n = 0;
+    for (std::int32_t t = 1; t <= T; ++t) {
+        if (!blocked(command_of(t))) mc_enabled[++n] = t;
+    }
+    return n;
+}
+
+std::int32_t mc_is_choice(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return 0;
+    if (c->kind == MC_JMP) return c->target != nullptr && mc_evaluate(c->target) == MC_TOPINT ? 1 : 0;
+    if (c->kind == MC_ASS && c->value != nullptr && smi_expr_type_get(c->value) == SMI_EXPR_ITE) {
+        return mc_evaluate(c->value->left) == MC_TOPINT && mc_evaluate(c->value->middle) != MC_TOPINT &&
+                       mc_evaluate(c->value->right) != MC_TOPINT
+                   ? 1
+                   : 0;
+    }
+    return 0;
+}
+
+void mc_execute_command(std::int32_t t) {
+    const std::int32_t pc = mc_current_state[t];
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return;
+    switch (c->kind) {
+    case MC_ASS:
+        for (const McCommand* r = c; r != nullptr; r = r->next) assign(*r, mc_evaluate(r->value));
+        mc_current_state[t] = pc + 1;
+        return;
+    case MC_WAIT:
+        if (condition_value(c) != 1) return;
+        for (const McCommand* r = c->next; r != nullptr; r = r->next) {
+            mc_current_state[target_slot(r->var)] = mc_evaluate(r->value);
+        }
+        mc_current_state[t] = pc + 1;
+        return;
+    case MC_JMP: {
+        const std::int32_t v = condition_value(c);
+        if (v == 1) {
+            mc_current_state[t] = c->line;
+        } else if (v == 0) {
+            mc_current_state[t] = pc + 1;
+        }
+        return;
+    }
+    default: mc_current_state[t] = pc + 1; return;
+    }
+}
+
+void mc_run_deterministic(std::int32_t step) {
+    std::int32_t last = step;
+    std::int32_t n = 0;
+    while ((n = mc_enabled_threads()) == 1) {
+        const std::int32_t t = mc_enabled[1];
+        const std::int32_t pc = mc_current_state[t];
+        const McCommand* c = mc_commands[pc];
+        if (mc_is_choice(t) == 1 || is_back_jump(c, pc) || changes_nothing(c)) return;
+        pass_goal_line(pc);
+        mc_execute_command(t);
+        last = pc;
+    }
+    if (n == 0) {
+        mc_deadlock_lines.insert(last);
+    } else if (mc_end_at_interleaving) {
+        mc_interleaving_lines.insert(last);
+    }
+}
+
+void mc_collect_choice_values(const SmiExpr* e, std::vector<std::int32_t>& values) {
+    values.clear();
+    collect_leaves(e, values);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+std::int32_t mc_store_initial_state() {
+    setup_vectors();
+    mc_run_deterministic(0);
+    mc_parent_state = mc_current_state;
+    const std::int32_t V = mc_variable_count;
+    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(mc_current_state.data() + 1), V, 0);
+    bool found = false;
+    const std::int32_t slot = mc_state_table.Find(key, found);
+    if (!found) {
+        mc_state_table.StoreDeltaAt(slot, key, mc_current_state.data(), mc_parent_state.data(), V, 0, 0, 0);
+    } else {
+        ++mc_state_table.duplicates;
+    }
+    mc_initial_state = slot;
+    mc_record_goal_states(slot);
+    return slot;
+}
+
+std::int32_t mc_successors(std::int32_t s, std::vector<std::int32_t>& list) {
+    const std::int32_t n = mc_enabled_threads();
+    move_threads.assign(mc_enabled.begin() + 1, mc_enabled.begin() + 1 + n);
+    std::int32_t appended = 0;
+    for (const std::int32_t t : move_threads) {
+        const std::int32_t pc = mc_current_state[t];
+        const McCommand* c = mc_commands[pc];
+        if (mc_is_choice(t) == 0) {
+            pass_goal_line(pc);
+            mc_execute_command(t);
+            mc_run_deterministic(pc);
+            appended += store_successor(s, t, list);
+        } else if (c->kind == MC_JMP) {
+            pass_goal_line(pc);
+            mc_current_state[t] = c->line;
+            mc_run_deterministic(pc);
+            appended += store_successor(s, t + 10, list);
+            pass_goal_line(pc);
+            mc_current_state[t] = pc + 1;
+            mc_run_deterministic(pc);
+            appended += store_successor(s, t + 20, list);
+        } else {
+            mc_collect_choice_values(c->value, choice_values);
+            for (std::size_t i = 0; i < choice_values.size(); ++i) {
+                pass_goal_line(pc);
+                make_assignment_choice(t, c, choice_values[i]);
+                mc_run_deterministic(pc);
+                appended += store_successor(s, 10 * static_cast<std::int32_t>(i + 1) + t, list);
+            }
+        }
+    }
+    return appended;
+}
+
+namespace {
+void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy);
+}  // namespace
+
+void mc_explore(std::int32_t limit) {
+    const std::int32_t s0 = mc_store_initial_state();
+    std::deque<std::pair<std::int32_t, std::int32_t>> queue;
+    queue.emplace_back(s0, 0);
+    std::vector<std::int32_t> list;
+    std::int32_t prev = -1;
+    std::int32_t prevDepth = 0;
+    while (!queue.empty()) {
+        const auto [s, d] = queue.front();
+        queue.pop_front();
+        if (d >= limit) continue;
+        if (prev >= 0) move_between(prev, prevDepth, s, d);
+        prev = s;
+        prevDepth = d;
+        list.clear();
+        expansion_depth = d;
+        mc_successors(s, list);
+        for (const std::int32_t slot : list) queue.emplace_back(slot, d + 1);
+    }
+    expansion_depth = -1;
+}
+
+/* ---- Walking the parent tree ---- */
+
+std::int32_t mc_state_depth(std::int32_t s) { return mc_state_table.Depth(s); }
+
+std::int32_t mc_is_ancestor(std::int32_t a, std::int32_t b) {
+    for (;; b = mc_state_table.Parent(b)) {
+        if (a == b) return 1;
+        if (b == 0 || !mc_state_table.Used(b) || mc_state_table.Parent(b) == 0) return 0;
+    }
+}
+
+namespace {
+
+// The walk between two states of known depths, through their nearest common ancestor.
+void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy) {
+    std::int32_t* current = mc_current_state.data();
+    // A change (slot, old ^ new) turns either value into the other.
+    const auto apply = [current](std::int32_t s) {
+        const std::int32_t* d = mc_state_table.Delta(s);
+        for (std::int32_t i = 0; i < d[0]; ++i) current[d[1 + 2 * i]] ^= d[2 + 2 * i];
+    };
+    walk_down.clear();
+    std::int32_t x = from;
+    std::int32_t y = to;
+    while (dx > dy) {
+        apply(x);
+        x = mc_state_table.Parent(x);
+        --dx;
+    }
+    while (dy > dx) {
+        walk_down.push_back(y);
+        y = mc_state_table.Parent(y);
+        --dy;
+    }
+    while (x != y) {
+        apply(x);
+        x = mc_state_table.Parent(x);
+        walk_down.push_back(y);
+        y = mc_state_table.Parent(y);
+    }
+    for (auto it = walk_down.rbegin(); it != walk_down.rend(); ++it) apply(*it);
+    std::memcpy(mc_parent_state.data(), current, mc_current_state.size() * sizeof(std::int32_t));
+}
+
+}  // namespace
+
+void mc_move_to_state(std::int32_t from, std::int32_t to) {
+    move_between(from, mc_state_table.Depth(from), to, mc_state_table.Depth(to));
+}
+
+/* ---- Variants on full copies ---- */
+
+void mc_run_deterministic_full(std::int32_t step) {
+    std::int32_t last = step;
+    std::int32_t n = 0;
+    while ((n = mc_enabled_threads()) == 1) {
+        const std::int32_t t = mc_enabled[1];
+        const std::int32_t pc = mc_current_state[t];
+        const McCommand* c = mc_commands[pc];
+        if ((c->kind == MC_JMP && condition_value(c) == MC_TOPINT) || is_back_jump(c, pc) || changes_nothing(c)) return;
+        pass_goal_line(pc);
+        mc_execute_command(t);
+        last = pc;
+    }
+    if (n == 0) {
+        mc_deadlock_lines.insert(last);
+    } else if (mc_end_at_interleaving) {
+        mc_interleaving_lines.insert(last);
+    }
+}
+
+std::int32_t mc_store_initial_copy() {
+    setup_vectors();
+    mc_run_deterministic_full(0);
+    std::int32_t slot = 0;
+    mc_copy_state_table.StoreCopyIfNew(mc_current_state.data(), static_cast<std::int32_t>(mc_current_state.size()), 0,
+                                       0, slot);
+    return slot;
+}
+
+std::int32_t mc_successors_copies(std::int32_t s, std::vector<std::int32_t>& list) {
+    const auto length = static_cast<std::int32_t>(mc_current_state.size());
+    const auto restore = [s]() { mc_current_state = mc_copy_state_table.entries[s].copy; };
+    const auto store = [&](std::int32_t label) {
+        std::int32_t slot = 0;
+        if (mc_copy_state_table.StoreCopyIfNew(mc_current_state.data(), length, s, label, slot)) {
+            list.push_back(slot);
+            return 1;
+        }
+        return 0;
+    };
+    restore();
+    const std::int32_t n = mc_enabled_threads();
+    const std::vector<std::int32_t> threads(mc_enabled.begin() + 1, mc_enabled.begin() + 1 + n);
+    std::int32_t appended = 0;
+    for (const std::int32_t t : threads) {
+        restore();
+        const std::int32_t pc = mc_current_state[t];
+        const McCommand* c = mc_commands[pc];
+        if (c->kind == MC_JMP && condition_value(c) == MC_TOPINT) {
+            mc_current_state[t] = c->line;
+            mc_run_deterministic_full(pc);
+            appended += store(10 + t);
+            restore();
+            mc_current_state[t] = pc + 1;
+            mc_run_deterministic_full(pc);
+            appended += store(20 + t);
+        } else {
+            mc_execute_command(t);
+            mc_run_deterministic_full(pc);
+            appended += store(t);
+        }
+    }
+    return appended;
+}
+
+namespace {
+
+void explore_copies(std::int32_t limit, bool limited) {
+    const std::int32_t s0 = mc_store_initial_copy();
+    std::deque<std::pair<std::int32_t, std::int32_t>> queue;
+    queue.emplace_back(s0, 0);
+    std::vector<std::int32_t> list;
+    while (!queue.empty()) {
+        const auto [s, d] = queue.front();
+        queue.pop_front();
+        if (limited && d >= limit) continue;
+        list.clear();
+        mc_successors_copies(s, list);
+        for (const std::int32_t slot : list) queue.emplace_back(slot, d + 1);
+    }
+}
+
+}  // namespace
+
+void mc_explore_copies(std::int32_t limit) { explore_copies(limit, true); }
+void mc_explore_unlimited() { explore_copies(0, false); }
+
+/* ---- Replay ---- */
+
+std::int32_t mc_stays(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    return c != nullptr && changes_nothing(c) ? 1 : 0;
+}
+
+std::int32_t mc_is_back_jump(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    return c != nullptr && is_back_jump(c, mc_current_state[t]) ? 1 : 0;
+}
+
+void mc_apply_choice(std::int32_t t, std::int32_t k) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return;
+    if (c->kind == MC_ASS && c->value != nullptr && smi_expr_type_get(c->value) == SMI_EXPR_ITE) {
+        // Choice k is the k-th of the ascending leaf values, as the successors number them.
+        mc_collect_choice_values(c->value, choice_values);
+        if (k < 1 || k > static_cast<std::int32_t>(choice_values.size())) return;
+        make_assignment_choice(t, c, choice_values[k - 1]);
+    } else if (c->kind == MC_JMP && c->target != nullptr && mc_evaluate(c->target) == MC_TOPINT) {
+        if (k == 1) mc_current_state[t] = c->line;
+        if (k == 2) mc_current_state[t] += 1;
+    }
+}
+
+/* ---- Set-valued functions without a caller ---- */
+
+namespace {
+
+std::set<std::int32_t> shared_values;
+
+const std::set<std::int32_t>& values_of(const SmiExpr* e) {
+    shared_values.clear();
+    mc_evaluate_set(e, shared_values);
+    return shared_values;
+}
+
+}  // namespace
+
+std::int32_t mc_is_return_variable(std::int32_t n) {
+    return n >= 0 && n < static_cast<std::int32_t>(mc_return_variable_marks.size()) ? mc_return_variable_marks[n] : 0;
+}
+
+std::int32_t mc_wait_may_pass(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr || c->kind < MC_ASS || c->kind > MC_SKIP) return 0;
+    if (c->kind == MC_WAIT && c->target != nullptr && values_of(c->target).count(1) == 0) return 0;
+    return 1;
+}
+
+std::int32_t mc_is_topint(const SmiExpr* e) {
+    return e != nullptr && smi_expr_type_get(e) == SMI_EXPR_IDENTIFIER && mc_data_word(e) == MC_TOPINT ? 1 : 0;
+}
+
+std::int32_t mc_backjump_not_taken(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    if (c != nullptr && c->kind == MC_JMP && c->line < mc_current_state[t] &&
+        (c->target == nullptr || values_of(c->target).count(1) != 0)) {
+        return 0;
+    }
+    return 1;
+}
+
+std::int32_t mc_is_single_valued(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return 1;
+    if (c->kind == MC_JMP && c->target != nullptr) {
+        const std::set<std::int32_t>& v = values_of(c->target);
+        return v.size() > 1 || (v.size() == 1 && *v.begin() == MC_TOPINT) ? 0 : 1;
+    }
+    if (c->kind == MC_WAIT && c->target != nullptr && values_of(c->target).size() > 1) return 0;
+    const McCommand* chain = c->kind == MC_ASS ? c : (c->kind == MC_WAIT ? c->next : nullptr);
+    for (const McCommand* r = chain; r != nullptr; r = r->next) {
+        if (values_of(r->value).size() > 1) return 0;
+    }
+    return 1;
+}
+
+std::int32_t mc_jump_unknown(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    return c != nullptr && c->kind == MC_JMP && c->target != nullptr && mc_evaluate(c->target) == MC_TOPINT ? 1 : 0;
+}
+
+void mc_execute_command_sets(std::int32_t t) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return;
+    const std::int32_t pc = mc_current_state[t];
+    const auto smallest = [](const SmiExpr* e) {
+        const std::set<std::int32_t>& v = values_of(e);
+        return v.empty() ? 0 : *v.begin();
+    };
+    switch (c->kind) {
+    case MC_ASS:
+        for (const McCommand* r = c; r != nullptr; r = r->next) assign(*r, smallest(r->value));
+        mc_current_state[t] = pc + 1;
+        return;
+    case MC_WAIT:
+        if (c->target != nullptr && values_of(c->target).count(1) == 0) return;
+        for (const McCommand* r = c->next; r != nullptr; r = r->next) {
+            mc_current_state[target_slot(r->var)] = smallest(r->value);
+        }
+        mc_current_state[t] = pc + 1;
+        return;
+    case MC_JMP:
+        mc_current_state[t] = c->target == nullptr || values_of(c->target).count(1) != 0 ? c->line : pc + 1;
+        return;
+    default: mc_current_state[t] = pc + 1; return;
+    }
+}
+
+void mc_run_deterministic_sets() {
+    while (mc_enabled_threads() == 1) {
+        const std::int32_t t = mc_enabled[1];
+        const McCommand* c = command_of(t);
+        if (mc_is_single_valued(t) == 0 || mc_backjump_not_taken(t) == 0 || mc_wait_may_pass(t) == 0) return;
+        if (c->kind == MC_JMP && c->target != nullptr && values_of(c->target).count(MC_TOPINT) != 0) return;
+        const std::int32_t pc = mc_current_state[t];
+        mc_execute_command_sets(t);
+        if (mc_current_state[t] == pc) return;  // the thread cannot move
+    }
+}
+
+void mc_thread_successors_sets(std::int32_t t, std::vector<std::vector<std::int32_t>>& list) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr) return;
+    const std::vector<std::int32_t> start = mc_current_state;
+    const std::int32_t pc = start[t];
+    if (c->kind == MC_JMP) {
+        const std::set<std::int32_t> v = c->target == nullptr ? std::set<std::int32_t>{1} : values_of(c->target);
+        if (v.count(1) != 0 || v.count(MC_TOPINT) != 0) {
+            list.push_back(start);
+            list.back()[t] = c->line;
+        }
+        if (v.count(0) != 0 || v.count(MC_TOPINT) != 0) {
+            list.push_back(start);
+            list.back()[t] = pc + 1;
+        }
+        return;
+    }
+    if (c->kind != MC_ASS) {
+        mc_execute_command_sets(t);
+        list.push_back(mc_current_state);
+        mc_current_state = start;
+        return;
+    }
+    // The cross product of the value sets of the chain's assignments.
+    std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> choices;
+    for (const McCommand* r = c; r != nullptr; r = r->next) {
+        const std::set<std::int32_t>& v = values_of(r->value);
+        choices.emplace_back(target_slot(r->var), std::vector<std::int32_t>(v.begin(), v.end()));
+        if (choices.back().second.empty()) choices.back().second.push_back(0);
+    }
+    std::vector<std::size_t> at(choices.size(), 0);
+    for (;;) {
+        std::vector<std::int32_t> next = start;
+        for (std::size_t i = 0; i < choices.size(); ++i) next[choices[i].first] = choices[i].second[at[i]];
+        next[t] = pc + 1;
+        list.push_back(std::move(next));
+        std::size_t i = 0;
+        while (i < choices.size() && ++at[i] == choices[i].second.size()) at[i++] = 0;
+        if (i == choices.size()) break;
+    }
+}
+
+void mc_split_unknown_jump(std::int32_t t, std::vector<std::vector<std::int32_t>>& pending) {
+    const McCommand* c = command_of(t);
+    if (c == nullptr || c->kind != MC_JMP || c->target == nullptr || mc_evaluate(c->target) != MC_TOPINT) return;
+    pending.push_back(mc_current_state);
+    pending.back()[t] = c->line;
+    pending.push_back(mc_current_state);
+    pending.back()[t] += 1;
+}

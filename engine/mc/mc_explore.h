@@ -1,0 +1,204 @@
+/* Explicit-state exploration of the table-form program, its state store, the goal bookkeeping of
+ * new states and the reports (states.txt).
+ *
+ * A move lets one thread execute its current command and then, while exactly one thread is
+ * enabled, the commands that follow (mc_run_deterministic); a JMP on an unknown condition and an
+ * ASS of an if-then-else on an unknown condition split the move (choices), and a taken backward
+ * jump ends it, so every pass of a loop is a state of its own. Move labels: t for thread t,
+ * t + 10 / t + 20 for the jumping / going-on branch of a JMP choice, 10 i + t for the i-th value
+ * (ascending) of an ASS choice; 0 for the start state.
+ *
+ * The state store keeps, per state, a delta record against its parent state (each changed slot
+ * with its old value xor its new value) and restores a state by walking the parent tree through the
+ * nearest common ancestor. A state is known by its 32-bit key (lookup2 over slots 1..V); its
+ * number is a slot of a table of 2,000,000 slots: key mod 2,000,000 + 1, probing on (wrapping) past
+ * slots that hold other keys. Only the used slots take memory.
+ *
+ * The exploration ends the run (McRunEnd) when a new state was reached by a move that ended with
+ * several threads enabled (after the short report) and when the state table is full.
+ */
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mc_program.h"
+
+// Thrown to end a model-checking run: the exit code and, for a failure, the line for standard error.
+struct McRunEnd {
+    int code;
+    std::string message;
+};
+
+class McStateTable {
+public:
+    static constexpr std::int32_t kSlots = 2000000;
+
+    // The slot of key: where a state with that key is stored (found true) or the free slot where
+    // it would go. Throws Full when the key is absent and no slot is free.
+    std::int32_t Find(std::uint32_t key, bool& found) const;
+    // Stores the delta record of current against parent (slots 1..V) at a free slot. depth: the
+    // number of parent links from the new state to the start, when the caller knows it (-1: walk).
+    void StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current, const std::int32_t* parent,
+                      std::int32_t V, std::int32_t parentSlot, std::int32_t label, std::int32_t depth = -1);
+    // The key's slot; stores the delta record there when the key is new (returns true), else
+    // counts a duplicate.
+    bool StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
+                    std::int32_t label, std::int32_t& slot);
+
+    bool Used(std::int32_t slot) const { return Record(slot) != nullptr; }
+    std::int32_t Parent(std::int32_t slot) const { return Record(slot)[kParent]; }
+    std::int32_t Label(std::int32_t slot) const { return Record(slot)[kLabel]; }
+    // The number of parent links to the start state (a walk up the parent chain).
+    std::int32_t Depth(std::int32_t slot) const;
+    // Changed slots: k, then k pairs (slot index, value in the parent ^ value in this state), in
+    // increasing slot order: applied to either state's vector, a pair gives the other's value.
+    const std::int32_t* Delta(std::int32_t slot) const { return Record(slot) + kHeader; }
+
+    std::int32_t states = 0;
+    std::int32_t buckets = kSlots;
+    std::int32_t duplicates = 0;
+    std::int32_t max_depth = 0;
+    // Thrown by Find when the table is full; the run writes its report and ends with exit code 1.
+    struct Full {};
+    // Memory of the store: records and the slot index.
+    std::size_t Bytes() const;
+    // The stored slots in no particular order.
+    std::vector<std::int32_t> Slots() const;
+    void Clear();
+
+    // Test hook: replaces key mod 2,000,000 + 1 as the first slot of a key.
+    static std::int32_t (*home_slot)(std::uint32_t key);
+
+private:
+    // Record layout: slot, key, parent slot, label, k, triples.
+    enum { kSlot = 0, kKey = 1, kParent = 2, kLabel = 3, kHeader = 4 };
+    const std::int32_t* Record(std::int32_t slot) const;
+    std::int32_t* Allocate(std::size_t words);
+    void GrowIndex();
+
+    std::vector<std::int32_t*> index_;  // open addressing by slot number; null: free
+    std::size_t mask_ = 0;
+    std::vector<std::int32_t*> chunks_;
+    std::size_t chunkWords_ = 0;
+    std::size_t chunkUsed_ = 0;
+    std::size_t chunkBytes_ = 0;
+    std::size_t nextChunkWords_ = 0;
+};
+
+// A table of full copies of the vector (the variants without a caller): the copies by slot number
+// (from 1, in the order they are stored) and an open-addressing index over them keyed by
+// lookup2_bytes of the copy, compared byte for byte. The index doubles when half full, so the
+// slot numbers stay.
+class McCopyStateTable {
+public:
+    struct Entry {
+        std::vector<std::int32_t> copy;
+        std::int32_t parent = -1;
+        std::int32_t label = 0;
+    };
+    // Stores a copy when the vector is new (returns true), else counts a duplicate; slot is the
+    // copy's slot either way.
+    bool StoreCopyIfNew(const std::int32_t* vector, std::int32_t length, std::int32_t parent, std::int32_t label,
+                        std::int32_t& slot);
+    void StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length, std::int32_t parent,
+                     std::int32_t label);
+    bool Used(std::int32_t slot) const {
+        return slot > 0 && slot < static_cast<std::int32_t>(entries.size()) && !entries[slot].copy.empty();
+    }
+    void Clear();
+
+    std::int32_t states = 0;
+    std::int32_t duplicates = 0;
+    std::vector<Entry> entries = std::vector<Entry>(1);
+    std::vector<std::int32_t> index = std::vector<std::int32_t>(2, 0);  // 0: free
+
+private:
+    void Index(std::int32_t slot);
+};
+
+extern McStateTable mc_state_table;
+extern McCopyStateTable mc_copy_state_table;
+extern std::int32_t mc_initial_state;
+extern std::vector<std::int32_t> mc_enabled;  // positions 1..n
+
+// Bookkeeping of the moves, taken over by mc_record_goal_states.
+extern std::set<std::int32_t> mc_passed_goal_lines;
+extern std::set<std::int32_t> mc_deadlock_lines;
+extern std::set<std::int32_t> mc_interleaving_lines;
+extern std::set<std::int32_t> mc_satisfied_goals;  // indices into mc_goals
+
+// When false, a move that ends with several threads enabled is explored on like any other (the
+// benchmark explores whole state spaces this way); the runs leave it true.
+extern bool mc_end_at_interleaving;
+
+// The message when the program cannot be explored (a jump without target, too many threads), else "".
+std::string mc_check_program();
+
+void mc_explore(std::int32_t limit);
+std::int32_t mc_store_initial_state();
+std::int32_t mc_successors(std::int32_t s, std::vector<std::int32_t>& list);
+std::int32_t mc_enabled_threads();
+std::int32_t mc_is_choice(std::int32_t t);
+void mc_execute_command(std::int32_t t);
+// Runs on while one thread is enabled; step is the command the move's own step executed (0: none).
+void mc_run_deterministic(std::int32_t step = 0);
+void mc_move_to_state(std::int32_t from, std::int32_t to);
+std::int32_t mc_is_ancestor(std::int32_t a, std::int32_t b);
+std::int32_t mc_state_depth(std::int32_t s);
+// The values of the leaves of an if-then-else tree, ascending, without repeats.
+void mc_collect_choice_values(const SmiExpr* e, std::vector<std::int32_t>& values);
+
+// Variants on full copies.
+void mc_explore_copies(std::int32_t limit);
+void mc_explore_unlimited();
+std::int32_t mc_store_initial_copy();
+std::int32_t mc_successors_copies(std::int32_t s, std::vector<std::int32_t>& list);
+void mc_run_deterministic_full(std::int32_t step = 0);
+
+/* ---- Goal states and reports ---- */
+extern std::map<std::int32_t, std::int32_t> mc_solved_goal_lines;
+extern std::map<std::int32_t, std::int32_t> mc_deadlock_states;
+extern std::map<std::int32_t, std::int32_t> mc_interleaving_states;
+extern std::map<std::int32_t, std::int32_t> mc_solved_goals;  // goal index -> state
+extern std::int32_t mc_trace_assignments;
+extern std::FILE* mc_trace_file;
+
+void mc_record_goal_states(std::int32_t s);
+// False when the report cannot be created.
+bool mc_write_statistics(const std::string& path);
+bool mc_write_short_statistics(const std::string& path);
+void mc_print_path(std::FILE* file, std::int32_t s);
+void mc_print_copy_path(std::FILE* file, std::int32_t s);
+void mc_print_run(std::FILE* file);
+void mc_print_run_goals(std::FILE* file);
+void mc_apply_choice(std::int32_t t, std::int32_t k);
+void mc_path_moves(std::vector<std::int32_t>& moves, std::int32_t s);
+void mc_copy_path_moves(std::vector<std::int32_t>& moves, std::int32_t s);
+// Sets up the start state of a replay.
+void mc_start_state();
+// 1 when the single enabled thread t would change nothing by its step (a WAIT whose condition is
+// neither 0 nor 1, a JMP whose condition is neither 0, 1 nor unknown): a run stops there.
+std::int32_t mc_stays(std::int32_t t);
+
+// Variants without a caller.
+void mc_write_path_report(const std::string& path);
+void mc_print_copy_path_counters(std::FILE* file, std::int32_t s);
+void mc_print_copy_path_sources(std::FILE* file, std::int32_t s);
+void mc_start_print_run(std::FILE* file);
+void mc_start_print_run_goals(std::FILE* file);
+std::int32_t mc_longest_path(std::int32_t& length);
+std::int32_t mc_longest_copy_path(std::int32_t& length);
+std::int32_t mc_highest_copy_counter(std::int32_t& value);
+std::int32_t mc_is_back_jump(std::int32_t t);
+std::set<std::int32_t> mc_true_goals();
+void mc_execute_command_sets(std::int32_t t);
+void mc_thread_successors_sets(std::int32_t t, std::vector<std::vector<std::int32_t>>& list);
+void mc_split_unknown_jump(std::int32_t t, std::vector<std::vector<std::int32_t>>& pending);
+
+void mc_reset_exploration();
+void mc_reset_reports();
