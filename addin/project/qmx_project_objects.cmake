@@ -14,5 +14,6 @@ if(QMX_BUILD_TESTS)
             tests/main_tree_test.cpp tests/configuration_test.cpp tests/test_case_test.cpp
             tests/browser_item_test.cpp tests/project_file_test.cpp
             tests/trace_handles_test.cpp tests/configuration_files_test.cpp
+            tests/configuration_check_test.cpp
     DEPS qmx_project_objects host_model Threads::Threads)
 endif()
