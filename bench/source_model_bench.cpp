@@ -6,6 +6,7 @@
 #include "QMXAccessors.h"
 #include "SourceInterface.h"
 #include "host_model.h"
+#include "source_owner_double.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,18 +76,6 @@ std::string MakeEntityList() {
     return path.string();
 }
 
-class Owner : public QMXAbstractCC {
-public:
-    SourceInterface* GetSourceInterface() override { return &model; }
-    RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration; }
-    QMXComponent* GetComponent() override { return nullptr; }
-    void LocateInRhapsody() override {}
-    bool Load() override { return true; }
-    void SaveXML(QMXXmlClass*) override {}
-    SourceInterface model{this};
-    RPConfigurationPtr configuration;
-};
-
 const std::string& EntityList() {
     static const std::string path = MakeEntityList();
     return path;
@@ -108,7 +97,7 @@ void BM_LoadAgainstModel(benchmark::State& state) {
     std::size_t linked = 0;
     host->hooks().resetCounts();
     for (auto _ : state) {
-        Owner owner;
+        SourceOwnerDouble owner;
         owner.configuration = host->find<IRPConfiguration>("Exe::Cfg", "Configuration");
         if (owner.model.Load(EntityList()) != 0) std::abort();
         linked = 0;

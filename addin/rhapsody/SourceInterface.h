@@ -74,6 +74,9 @@ public:
     // Own members; without inherited ones (and a base list) every inherited entry of the list goes.
     void GetRoutines(std::vector<CppRoutine*>& list, bool withInherited) const;
     void GetVariables(std::vector<CppVariable*>& list, bool withInherited) const;
+    void GetEventReceptions(std::vector<CppEventReception*>& list) const {
+        list.insert(list.end(), classEventReceptions.begin(), classEventReceptions.end());
+    }
     bool HasEventReceptions() const { return !classEventReceptions.empty(); }
     // Copies the members inherited from the direct bases, once.
     void InheritMembers();

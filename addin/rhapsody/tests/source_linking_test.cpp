@@ -6,6 +6,7 @@
 #include "QMXAccessors.h"
 #include "SourceInterface.h"
 #include "host_model.h"
+#include "source_owner_double.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace {
-
-// A testing component as far as the source model asks it.
-class OwnerDouble : public QMXAbstractCC {
-public:
-    SourceInterface* GetSourceInterface() override { return &model; }
-    RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration; }
-    QMXComponent* GetComponent() override { return nullptr; }
-    void LocateInRhapsody() override {}
-    bool Load() override { return true; }
-    void SaveXML(QMXXmlClass*) override {}
-
-    SourceInterface model{this};
-    RPConfigurationPtr configuration;
-};
 
 class SourceLinking : public ::testing::Test {
 protected:
@@ -68,7 +55,7 @@ protected:
 
     std::shared_ptr<qmxhost::HostModel> host;
     std::unique_ptr<QMX2RhapsodyInterface> facade;
-    OwnerDouble owner;
+    SourceOwnerDouble owner;
 };
 
 TEST_F(SourceLinking, ClassesLinkThroughNamespacesNestingAndParts) {
@@ -120,6 +107,8 @@ TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
         // No exact match: the first overload with as many arguments, else the first of the name.
         {"ROUTINE|f_3|::Pkg::Motor", "Pkg::Motor::f f(int,int)"},
         {"ROUTINE|f_4|::Pkg::Motor", "Pkg::Motor::f f(int)"},
+        // A constructor with one generated argument links by its exact signature only.
+        {"ROUTINE|Motor_ctor1|::Pkg::Motor", ""},
         {"ROUTINE|gfun_1|", "Plain::gfun gfun(int)"},
         {"ROUTINE|Motor_dtor|::Pkg::Motor", ""},
         {"ROUTINE|h_1|::Pkg::Ghost", ""},
