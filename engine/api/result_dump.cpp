@@ -150,7 +150,7 @@ void write_timing_report(const std::string& resultFile) {
     std::fprintf(f, "dump smi id check time        : %f\n", seconds(d.idCheck));
     std::fprintf(f, "overall file dumping time     : %f\n", seconds(d.fileDumping));
     std::fprintf(f, "line translation time         : %f\n", seconds(d.lineTranslation));
-    // The formatter's totals are process-clock ticks, CLOCKS_PER_SEC a second.
+    // The formatter's totals are profile ticks, as the trace writer's timers are.
     std::fprintf(f, "line cutting time 1           : %f\n", seconds(I::lineCuttingTicks1));
     std::fprintf(f, "line cutting time 2           : %f\n", 0.0);
     std::fprintf(f, "line cutting time 3           : %f\n", seconds(I::lineCuttingTicks3));

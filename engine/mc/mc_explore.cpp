@@ -424,14 +424,19 @@ void mc_execute_command(std::int32_t t) {
     }
 }
 
-void mc_run_deterministic(std::int32_t step) {
+namespace {
+
+// Runs on while one thread is enabled, up to a stop (stops(t, command, pc)), a backward jump that
+// may be taken or a step that would change nothing; records where the run ended.
+template <class Stops>
+void run_single_thread(std::int32_t step, Stops stops) {
     std::int32_t last = step;
     std::int32_t n = 0;
     while ((n = mc_enabled_threads()) == 1) {
         const std::int32_t t = mc_enabled[1];
         const std::int32_t pc = mc_current_state[t];
         const McCommand* c = mc_commands[pc];
-        if (mc_is_choice(t) == 1 || is_back_jump(c, pc) || changes_nothing(c)) return;
+        if (stops(t, c) || is_back_jump(c, pc) || changes_nothing(c)) return;
         pass_goal_line(pc);
         mc_execute_command(t);
         last = pc;
@@ -441,6 +446,12 @@ void mc_run_deterministic(std::int32_t step) {
     } else if (mc_end_at_interleaving) {
         mc_interleaving_lines.insert(last);
     }
+}
+
+}  // namespace
+
+void mc_run_deterministic(std::int32_t step) {
+    run_single_thread(step, [](std::int32_t t, const McCommand*) { return mc_is_choice(t) == 1; });
 }
 
 void mc_collect_choice_values(const SmiExpr* e, std::vector<std::int32_t>& values) {
@@ -476,7 +487,7 @@ std::int32_t mc_successors(std::int32_t s, std::vector<std::int32_t>& list) {
         const std::int32_t pc = mc_current_state[t];
         const McCommand* c = mc_commands[pc];
         if (mc_is_choice(t) == 0) {
-            pass_goal_line(pc);
+            if (!changes_nothing(c)) pass_goal_line(pc);
             mc_execute_command(t);
             mc_run_deterministic(pc);
             appended += store_successor(s, t, list);
@@ -581,22 +592,9 @@ void mc_move_to_state(std::int32_t from, std::int32_t to) {
 /* ---- Variants on full copies ---- */
 
 void mc_run_deterministic_full(std::int32_t step) {
-    std::int32_t last = step;
-    std::int32_t n = 0;
-    while ((n = mc_enabled_threads()) == 1) {
-        const std::int32_t t = mc_enabled[1];
-        const std::int32_t pc = mc_current_state[t];
-        const McCommand* c = mc_commands[pc];
-        if ((c->kind == MC_JMP && condition_value(c) == MC_TOPINT) || is_back_jump(c, pc) || changes_nothing(c)) return;
-        pass_goal_line(pc);
-        mc_execute_command(t);
-        last = pc;
-    }
-    if (n == 0) {
-        mc_deadlock_lines.insert(last);
-    } else if (mc_end_at_interleaving) {
-        mc_interleaving_lines.insert(last);
-    }
+    run_single_thread(step, [](std::int32_t, const McCommand* c) {
+        return c->kind == MC_JMP && condition_value(c) == MC_TOPINT;
+    });
 }
 
 std::int32_t mc_store_initial_copy() {

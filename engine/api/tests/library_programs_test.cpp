@@ -228,6 +228,19 @@ TEST_F(LibraryPrograms, BreadthFirstSearchSolvesEveryGoalOfTheSample) {
     EXPECT_TRUE(I::errorStates.empty());
 }
 
+// The depth-first and the random search end on the sample too, without errors.
+TEST_F(LibraryPrograms, DepthFirstAndRandomSearchesEnd) {
+    sarnol_options.goalsFile = Path("Goals.QMX");
+    for (const std::int32_t type : {4, 1}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
+        sarnol_options.searchType = type;
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_GT(getNumSolvedTestGoals(), 0);
+        EXPECT_TRUE(I::errorStates.empty());
+    }
+}
+
 // The interface derived from the model alone: its one reactive class with the three events that
 // only the environment sends.
 TEST_F(LibraryPrograms, TheDerivedInterfaceListsTheControllersEvents) {
@@ -236,6 +249,20 @@ TEST_F(LibraryPrograms, TheDerivedInterfaceListsTheControllersEvents) {
     env_derive_write_flag = 0;
     EXPECT_EQ(Anaerrors(), "");
     EXPECT_EQ(Read(Path("derived.QMX")), "CLASSBEGIN\nDoorCtrl\nevClose\nevLock\nevOpen\nCLASSEND\nEND\n");
+}
+
+// The run on one goal with a generated environment: the model alone, the library programs and the
+// written Interface.ovs and Env.ovs; its breadth-first search reaches the locked state.
+TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLockedState) {
+    InterfaceClassLines classes;
+    env_read_interface_classes(Path("ProvidedInterface.QMX"), classes);
+    WriteEnvironment([&](const std::string& p) { env_write_env_ovs(p, &classes); });
+    sarnol_options.ovsFile = Path("door_model.ovs");
+    const char* goal = "DoorCtrl[1]->rootState_active = 5";
+    ASSERT_EQ(prepareSpecificTestGeneration(goal), 1) << Anaerrors();
+    EXPECT_EQ(startSpecificBFSTestGeneration(goal), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), 1);
+    EXPECT_TRUE(I::errorStates.empty());
 }
 
 // With a goal that never holds the whole state space is searched: it is finite and free of

@@ -458,6 +458,12 @@ TEST_F(ModelChecker, AtomicThreadsDeadlocksAndLoops) {
     EXPECT_EQ(mc_state_table.max_depth, 2);
     ASSERT_EQ(mc_deadlock_states.size(), 1u);
     EXPECT_EQ(mc_deadlock_states.begin()->first, 3);
+    std::FILE* path = std::fopen(Path("path.txt").c_str(), "w");
+    mc_print_path(path, mc_deadlock_states.begin()->second);
+    std::fclose(path);
+    EXPECT_EQ(Read("path.txt"),
+              "1 \n2 \n   --- DEPTH: 1 ---\n+++ BACKJUMP +++\n1 \n2 \n   --- DEPTH: 2 ---\n"
+              "+++ BACKJUMP +++\n1 \n2 \n3 \n   --- DEPTH: 3 ---\n");
 }
 
 TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
@@ -740,6 +746,13 @@ TEST_F(ModelChecker, BodiesCollapseByWhatTheyStillCompute) {
         {"computes nothing", "1:  |LABEL|b\n2:  |SKIP\n3:  |JMP|TOPINT|b\n4:  |NONE|x\n", "LABEL|b,SKIP,SKIP,SKIP"},
         {"waits", "1:  |LABEL|b\n2:  |ASS|T1_2=TOPINT\n3:  |WAIT|1 = 1|\n4:  |JMP|TOPINT|b\n",
          "LABEL|b,ASS|T1_2=TOPINT,WAIT|1 = 1|,JMP|TOPINT|b"},
+        // Outside any body: a branch on TOPINT up to its endif label loses its jumps unless it assigns.
+        {"empty branch", "1:  |JMP|TOPINT|else_3\n2:  |JMP|1|endif_3\n3:  |LABEL|else_3\n4:  |LABEL|endif_3\n",
+         "SKIP,SKIP,LABEL|else_3,LABEL|endif_3"},
+        {"branch that assigns", "1:  |JMP|TOPINT|else_3\n2:  |ASS|T1_2=1\n3:  |LABEL|else_3\n4:  |LABEL|endif_3\n",
+         "JMP|TOPINT|else_3,ASS|T1_2=1,LABEL|else_3,LABEL|endif_3"},
+        {"label without _", "1:  |JMP|TOPINT|e\n2:  |JMP|1|e_\n3:  |LABEL|e\n4:  |LABEL|e_\n",
+         "SKIP,SKIP,LABEL|e,LABEL|e_"},
     };
     for (const Case& c : cases) {
         mc_reset();
@@ -747,8 +760,10 @@ TEST_F(ModelChecker, BodiesCollapseByWhatTheyStillCompute) {
         Write("prog.txt.retvar", "T1_f_2_ret\nT1_2\nEND\n");
         Write("varcone.txt", "T1_2\nEND\n");
         ASSERT_TRUE(mc_read_program(Path("prog.txt"), ""));
-        mc_body_first_lines = {1};
-        mc_body_last_lines = {4};
+        if (std::string(c.name).find("branch") == std::string::npos && std::string(c.name).find("label") == std::string::npos) {
+            mc_body_first_lines = {1};
+            mc_body_last_lines = {4};
+        }
         mc_restrict_to_cone(Path("varcone.txt"), Path("prog.txt.retvar"));
         std::string texts;
         for (std::int32_t i = 1; i <= 4; ++i) texts += (i > 1 ? "," : "") + mc_command_text(*mc_commands[i]);
