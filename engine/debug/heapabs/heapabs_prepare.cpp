@@ -155,12 +155,24 @@ void heapabs_register_basic_types() {
     types["INT"] = HeapType{"INT", 0, 0, 0, 1};
 }
 
+namespace {
+constexpr std::int32_t kMaxChannelCapacity = 65535;
+}
+
 const HeapType* heapabs_type_lookup(const std::string& name) {
     HeapAbsModel& m = model();
     if (auto it = m.types.find(name); it != m.types.end()) return &it->second;
     std::string rest = name;
     if (cut_token(rest, "_") == "CHAN") {
-        const std::int32_t n = oovm_atoi(rest);
+        // A channel's words live in every state vector: a capacity beyond any sensible model would
+        // overflow the layout or ask for gigabytes, so it is refused like an unknown type.
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        const std::int32_t n = (digits == std::string::npos ? rest.size() : digits) > 9 ? kMaxChannelCapacity + 1
+                                                                                          : oovm_atoi(rest);
+        if (n > kMaxChannelCapacity) {
+            heapabs_add_error("Unknown type <" + name + ">");
+            return nullptr;
+        }
         auto type = std::make_unique<HeapType>(HeapType{name, 0, 1, 0, n > 0 ? n + 1 : 0});
         m.made_types.push_back(std::move(type));
         return m.made_types.back().get();

@@ -172,7 +172,9 @@ TEST(HeapAbsExploreTest, AtomicSections) {
     for (std::int32_t id : heapabs_state_ids()) {
         const Words v = Load(id);
         // While a holds the section, b never moves.
-        if (Value(v, "ATOMICINS") == 1) EXPECT_EQ(Value(v, "a.ATOMICCOUNT"), 1);
+        if (Value(v, "ATOMICINS") == 1) {
+            EXPECT_EQ(Value(v, "a.ATOMICCOUNT"), 1);
+        }
         if (Value(v, "a.THEPC") == 2) {
             done = true;
             EXPECT_EQ(Value(v, "a.x"), 3);

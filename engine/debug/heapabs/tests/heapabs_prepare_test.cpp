@@ -74,6 +74,8 @@ TEST(HeapAbsPrepareTest, Types) {
     const Case cases[] = {
         {"INT", 0, 1, true}, {"BOOL", 0, 0, true}, {"CHAN_3", 1, 4, true},
         {"CHAN_0", 1, 0, true}, {"CHAN_x", 1, 0, true}, {"FLOAT", 0, 0, false},
+        {"CHAN_65535", 1, 65536, true}, {"CHAN_65536", 0, 0, false}, {"CHAN_2147483647", 0, 0, false},
+        {"CHAN_99999999999999999999", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +87,7 @@ TEST(HeapAbsPrepareTest, Types) {
             EXPECT_EQ(type->channel, c.channel);
             EXPECT_EQ(type->words, c.words);
         } else {
-            EXPECT_EQ(heapabs_model().errors, (std::vector<std::string>{"Unknown type <FLOAT>"}));
+            EXPECT_EQ(heapabs_model().errors, (std::vector<std::string>{"Unknown type <" + std::string(c.name) + ">"}));
         }
     }
     // A variable of an unknown type has no place; its uses are unknown variables.
