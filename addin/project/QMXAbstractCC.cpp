@@ -201,7 +201,7 @@ void QMXAbstractCC::RemoveInterfaceValue(const std::string& key, bool provided) 
         RemoveInterfaceItem(*map, key);
 }
 
-void QMXAbstractCC::ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) {
+void QMXAbstractCC::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
     (void)flag;
     (void)list;
 }
