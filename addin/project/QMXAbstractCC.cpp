@@ -295,7 +295,7 @@ void QMXAbstractCC::ReadInterfaceSection(QMXXmlClass* doc) {
     for (auto [name, map] : {std::pair{"PROVIDED_INTERFACE", providedInterface.get()},
                              std::pair{"REQUIRED_INTERFACE", requiredInterface.get()}}) {
         if (map && doc->SelectPath(name)) {
-            qmxproject::ReadItems(doc, [map](const std::string& key, const std::string& value) {
+            qmxproject::ReadItems(doc, [map = map](const std::string& key, const std::string& value) {
                 SetInterfaceItem(*map, key, value);
             });
             doc->Up();
