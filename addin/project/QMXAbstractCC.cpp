@@ -201,7 +201,7 @@ void QMXAbstractCC::RemoveInterfaceValue(const std::string& key, bool provided) 
         RemoveInterfaceItem(*map, key);
 }
 
-void QMXAbstractCC::ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) {
+void QMXAbstractCC::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
     (void)flag;
     (void)list;
 }
@@ -291,7 +291,7 @@ void QMXAbstractCC::ReadInterfaceSection(QMXXmlClass* doc) {
     for (auto [name, map] : {std::pair{"PROVIDED_INTERFACE", providedInterface.get()},
                              std::pair{"REQUIRED_INTERFACE", requiredInterface.get()}}) {
         if (map && doc->SelectPath(name)) {
-            qmxproject::ReadItems(doc, [map](const std::string& key, const std::string& value) {
+            qmxproject::ReadItems(doc, [map = map](const std::string& key, const std::string& value) {
                 SetInterfaceItem(*map, key, value);
             });
             doc->Up();

@@ -126,8 +126,8 @@ public:
     /* 8 */ virtual void SetInterfaceValue(const std::string& key, const std::string& selection,
                                            bool provided);
     /* 9 */ virtual void RemoveInterfaceValue(const std::string& key, bool provided);
-    // Fills the list with the classes that the input interface may offer; nothing here.
-    /* 10 */ virtual void ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list);
+    // Appends the class entities that the interface pages offer; nothing here.
+    /* 10 */ virtual void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list);
     /* 11 */ virtual QMXComponent* GetComponent() = 0;
     /* 12 */ virtual QMXConfiguration* GetConfiguration() { return nullptr; }
     /* 13 */ virtual void GetConfigurations(std::vector<QMXConfiguration*>& list);

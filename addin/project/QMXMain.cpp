@@ -25,16 +25,15 @@ void LogError(const std::string& text, const char* function) {
                                      function, 0, "QMXMain", MessageVisibility::USER, 0));
 }
 
-// A box with the error icon while the user may be asked, else a log record.
-void Report(int id, const std::string& etc, const char* function) {
-    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
-}
-
 void SetDataModified() { GetQMXApp()->SetDataModified(true); }
 
 }  // namespace
 
 QMXMain::QMXMain() = default;
+
+void QMXMain::Report(int id, const std::string& etc, const char* function) {
+    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
+}
 
 QMXMain::~QMXMain() {
     Lock lock(treeMutex_);

@@ -364,15 +364,8 @@ TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
 
 /* ---- Exploration ---- */
 
-// Two threads that take turns through S_AWAKE_1: thread 1 waits for it, sets x, and ends; thread 2
-// runs first (it starts alone), and wakes thread 1.
 TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
-    // One thread: a jump on an unknown value, both branches meeting again at the label.
-    LoadProgram({"S_ATOM", "x", "u"}, {{"JMP|u|L", "ASS|x=1", "LABEL|L", "ASS|x=0", "WAIT|1 = 0|"}});
-    mc_current_state.clear();
-    mc_read_goal_lines(Path("none"));
-    // u is never assigned: 0. Make it unknown through the initial vector by an assignment instead.
-    mc_reset();
+    // One thread: a jump on an unknown value, both branches meeting again after the label.
     LoadProgram({"S_ATOM", "x", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=1", "LABEL|L", "ASS|x=0", "WAIT|1 = 0|"}});
     mc_explore(100);
     // start (stopped at the unknown jump); jump: x=0 at the final wait; on: x=1, then x=0: the same state.
@@ -391,6 +384,10 @@ TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
     mc_explore(1);
     EXPECT_EQ(mc_state_table.states, 3);
     EXPECT_EQ(mc_state_table.max_depth, 1);
+    labels.clear();
+    for (const std::int32_t s : mc_state_table.Slots()) labels.push_back(mc_state_table.Label(s));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::int32_t>{0, 11, 21}));  // the jump, then going on
     mc_reset();
     LoadProgram({"S_ATOM", "u", "v"},
                 {{"ASS|u=TOPINT", "JMP|u|L", "ASS|v=TOPINT", "JMP|v|M", "LABEL|L", "WAIT|1 = 0|", "LABEL|M",
@@ -464,6 +461,17 @@ TEST_F(ModelChecker, AtomicThreadsDeadlocksAndLoops) {
     EXPECT_EQ(Read("path.txt"),
               "1 \n2 \n   --- DEPTH: 1 ---\n+++ BACKJUMP +++\n1 \n2 \n   --- DEPTH: 2 ---\n"
               "+++ BACKJUMP +++\n1 \n2 \n3 \n   --- DEPTH: 3 ---\n");
+}
+
+TEST_F(ModelChecker, WritesToNowhereAndAThreadPastItsLastCommand) {
+    // TOPINT and an unknown name as targets write slot 0; past its last command a thread is done.
+    LoadProgram({"S_ATOM", "x"}, {{"ASS|TOPINT=5", "ASS|ghost=7|x=1"}});
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.states, 1);
+    EXPECT_EQ(mc_current_state[0], 7);
+    EXPECT_EQ(Var("x"), 1);
+    ASSERT_EQ(mc_deadlock_states.size(), 1u);
+    EXPECT_EQ(mc_deadlock_states.begin()->first, 2);
 }
 
 TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
