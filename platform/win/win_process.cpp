@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -40,6 +41,29 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
     } while (waited < 0 && errno == EINTR);
     if (waited == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
+}
+
+bool open_document(const std::string& path) {
+    if (recorder != nullptr) {
+        recorder->documents.push_back(path);
+        return !recorder->failOpen;
+    }
+    std::string viewer = "xdg-open";
+    std::vector<char*> args{viewer.data(), const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, viewer.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    // Not waited for: a thread of its own collects the viewer's end.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 ScopedProcessRecorder::ScopedProcessRecorder(ProcessRecorder* r) : previous_(recorder) { recorder = r; }

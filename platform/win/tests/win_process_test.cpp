@@ -55,4 +55,14 @@ TEST(WinProcess, TheRecorderSeesEveryStartAndCanMakeItFail) {
     EXPECT_EQ(recorder.starts[1].argv, (std::vector<std::string>{"sh", "-c", "exit 0"}));
 }
 
+TEST(WinProcess, OpenDocumentIsRecordedWithItsPathWhole) {
+    ProcessRecorder recorder;
+    const qmxwin::ScopedProcessRecorder scoped(&recorder);
+    EXPECT_TRUE(qmxwin::open_document("/tmp/a b;$HOME/prog.rss"));
+    recorder.failOpen = true;
+    EXPECT_FALSE(qmxwin::open_document("/tmp/x.itf"));
+    EXPECT_EQ(recorder.documents, (std::vector<std::string>{"/tmp/a b;$HOME/prog.rss", "/tmp/x.itf"}));
+    EXPECT_TRUE(recorder.starts.empty());
+}
+
 }  // namespace
