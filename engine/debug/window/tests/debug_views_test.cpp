@@ -79,7 +79,7 @@ TEST_F(Debugger, TheFileFieldGivesTheProgramPath) {
 // Stopped in Counter::add just before its return: the stack, the frame, the heap object, the
 // statics, the threads, the symbolic input and the path condition.
 TEST_F(Debugger, ViewsShowTheMachineInsideAMemberFunction) {
-    RunTo("OORETI");
+    RunTo(AddPc, 8);  // OORETI
     OOVMDebugDlg& d = dlg();
     EXPECT_EQ(d.programCode->cell(I::pc, 0), "===>");
     EXPECT_EQ(d.spField->text(), std::to_string(I::sp));
@@ -218,7 +218,7 @@ TEST_F(Debugger, FloatWordsShowFourTruncatedDecimals) {
 // A selected heap object stays selected while the program is stepped; when the list no longer
 // holds its row, nothing is selected and the member list keeps its lines.
 TEST_F(Debugger, TheHeapSelectionSurvivesRefreshesUntilItsRowIsGone) {
-    RunTo("OOCONSTI|7");
+    RunTo(AddPc, 2);  // OOCONSTI|7
     OOVMDebugDlg& d = dlg();
     const int row = d.heapList->count() - 1;
     d.heapList->select(row);

@@ -122,23 +122,22 @@ protected:
         Type(ids::kFileField, Path(name));
         Click(ids::kLoadProg);
     }
-    // The pc of the first row whose listing starts with the text (after a load), or -1.
-    int RowOf(const std::string& listing) {
-        for (int r = 0; r < dlg().programCode->row_count(); ++r) {
-            if (dlg().programCode->cell(r, 1).rfind(listing, 0) == 0) return r;
-        }
-        return -1;
-    }
     // Adds a breakpoint at the pc through the field.
     void AddBreakpoint(int pc) {
         Type(ids::kBreakpointField, std::to_string(pc));
         Click(ids::kAddBreakpoint);
     }
-    // Loads the counter program, starts it and runs to the instruction that starts with listing.
-    void RunTo(const std::string& listing) {
+    // The pc of instruction index of the function's body (after a load).
+    static int Pc(const std::string& signature, int index) { return S::GetFunctionStartPc(signature) + index; }
+    static int MainPc(int index) { return Pc("OOVOID||main||OOVOID", index); }
+    static int AddPc(int index) { return Pc("OOINT||Counter::add||OOINT", index); }
+    // Main's call of Counter::add.
+    static constexpr int kMainCall = 12;
+
+    // Loads the counter program, starts it and runs to the pc.
+    void RunTo(int (*pcOf)(int), int index) {
         LoadProgram(kCounterProgram);
-        const int pc = RowOf(listing);
-        ASSERT_GT(pc, 0) << listing;
+        const int pc = pcOf(index);
         Click(ids::kStart);
         AddBreakpoint(pc);
         Click(ids::kRun);
