@@ -231,9 +231,8 @@ void debug_dialog_renew();
 // Called with the path of every program text that a set-up reads, just before it is read.
 using DebugReadHook = void (*)(const std::string& path);
 void debug_read_hook_set(DebugReadHook hook);
-// The slots of the window's searches (kSearchSlots unless a test sets fewer) and the last search
-// started: depth limit and goals (for tests).
-void debug_search_slots_set(std::int32_t slots);
+// The last search that Sim Search or Cov Search started: depth limit, slots and goals, and how
+// many were started.
 struct DebugSearchCall {
     std::int32_t depthLimit = -1;
     std::int32_t slots = 0;

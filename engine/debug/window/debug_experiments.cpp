@@ -27,7 +27,6 @@ using I = OOVMInterpreter;
 using S = OOVMSourceInfo;
 
 DebugReadHook read_hook = nullptr;
-std::int32_t search_slots = OOVMDebugDlg::kSearchSlots;
 DebugSearchCall last_search;
 
 // The suffix of a marker file ("asg"), which its class program's name does not have.
@@ -80,7 +79,6 @@ void link_and_set_up() {
 }  // namespace
 
 void debug_read_hook_set(DebugReadHook hook) { read_hook = hook; }
-void debug_search_slots_set(std::int32_t slots) { search_slots = slots; }
 const DebugSearchCall& debug_last_search() { return last_search; }
 
 bool OOVMDebugDlg::SearchSetup(std::string& P) {
@@ -107,9 +105,9 @@ void OOVMDebugDlg::RunSearch(bool withGoal) {
     std::set<std::string> goals;
     if (withGoal) goals.insert(goal->text().substr(0, kGoalChars));
     const std::int32_t depthLimit = oovm_atoi(depth->text().substr(0, kDepthChars));
-    last_search = {depthLimit, search_slots, goals.size(), goals.empty() ? std::string() : *goals.begin(),
+    last_search = {depthLimit, kSearchSlots, goals.size(), goals.empty() ? std::string() : *goals.begin(),
                    last_search.count + 1};
-    search_bfs(depthLimit, search_slots, goals);
+    search_bfs(depthLimit, kSearchSlots, goals);
     const std::string rss = P + ".rss";
     WriteProfilingInfo(rss);
     qmxwin::open_document(rss);
