@@ -186,7 +186,8 @@ private:
     // missing interface file. P is the program path.
     bool SearchSetup(std::string& P);
     void RunSearch(bool withGoal);
-    // Steps while guard allows; reason for the line on standard error.
+    // True, with the reason, when a step would change nothing or repeat a failed instruction: a
+    // halt flag of DebugStep or the machine's error word is set. Run and StepOver stop there.
     bool Halted(std::string& reason) const;
     void SelectHitBreakpoint();
     bool AtBreakpoint() const;
