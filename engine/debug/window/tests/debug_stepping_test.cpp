@@ -129,6 +129,17 @@ TEST_F(Debugger, LoopsEndWhenTheMachineHalts) {
     }
 }
 
+// A program that never reaches a breakpoint nor halts: Run gives up after its step bound.
+TEST_F(Debugger, RunGivesUpAfterItsStepBound) {
+    LoadProgram("//\nFCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOOLABEL|again\nOOJMP|again\nOORET\nFCTEND\nEND\n");
+    Click(ids::kStart);
+    testing::internal::CaptureStderr();
+    Click(ids::kRun);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "debugger: Run stopped: no breakpoint after 10000000 steps\n");
+    EXPECT_EQ(dlg().programCode->cell(I::pc, 0), "===>");
+}
+
 TEST_F(Debugger, LoopsDoNotStepAMachineWithARuntimeError) {
     for (const int button : {ids::kRun, ids::kStepOver}) {
         SCOPED_TRACE(button);
