@@ -492,6 +492,20 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     EXPECT_EQ(mc_current_state[1], 9);
 }
 
+TEST_F(ModelChecker, AGoalLinePassedOnTheWayToAKnownStateStaysOpen) {
+    // The jump reaches the final wait first; going on passes goal line 3 and reaches the same
+    // state again. The line is not lost: no stored path passes it, so it is listed unsolved.
+    LoadProgram({"S_ATOM", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "SKIP", "LABEL|L", "WAIT|1 = 0|"}});
+    Write("glines.txt", "3\nEND\n");
+    mc_read_goal_lines(Path("glines.txt"));
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.duplicates, 1);
+    EXPECT_TRUE(mc_solved_goal_lines.empty());
+    ASSERT_TRUE(mc_write_statistics(Path("states.txt")));
+    const std::string report = Read("states.txt");
+    EXPECT_NE(report.find("Unsolved Line Goals:\n  Line 3\n"), std::string::npos) << report;
+}
+
 TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
     // A binary tree of unknown jumps, three levels deep, each level setting a variable of its own.
     LoadProgram({"S_ATOM", "u", "a", "b", "c"},
