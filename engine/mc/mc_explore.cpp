@@ -357,6 +357,10 @@ void mc_reset_exploration() {
 }
 
 std::string mc_check_program() {
+    if (mc_variable_count < mc_thread_count) {
+        return "The model-checker program lists " + std::to_string(mc_variable_count) +
+               " variables, fewer than its " + std::to_string(mc_thread_count) + " thread counters";
+    }
     if (mc_thread_count > 9) {
         return "The model-checker program has " + std::to_string(mc_thread_count) +
                " threads; at most 9 can be explored";

@@ -812,8 +812,6 @@ TEST_F(ModelChecker, BodiesCollapseByWhatTheyStillCompute) {
 
 /* ---- The runs ---- */
 
-std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
-
 TEST_F(ModelChecker, RunExitCodes) {
     struct Case {
         const char* name;
@@ -833,6 +831,9 @@ TEST_F(ModelChecker, RunExitCodes) {
         {"model check", false, {{"progmc2.txt", program}}, 0, ""},
         {"no progmc2.txt", false, {}, 1, "cannot read .*progmc2.txt"},
         {"ten threads", false, {{"progmc2.txt", tenThreads}}, 1, "has 10 threads"},
+        {"fewer variables than threads", false,
+         {{"progmc2.txt", "VARSBEGIN\nVARSEND\nTHREADBEGIN\n1:  |SKIP\n2:  |WAIT|1 = 0|\nTHREADEND\nEND\n"}}, 1,
+         "lists 0 variables"},
         {"unknown label", false, {{"progmc2.txt", "VARSBEGIN\nPC_1\nS_1\nVARSEND\nTHREADBEGIN\n1:  |JMP|1|L\nTHREADEND\nEND\n"}},
          1, "label \"L\""},
         {"states.txt is a folder", false, {{"progmc2.txt", program}, {"states.txt", "DIR"}}, 1, "cannot create .*states.txt"},
