@@ -329,6 +329,28 @@ TEST_F(ModelChecker, GuardedCommandProgramWithShortNames) {
     EXPECT_EQ(mc_shorten_names("if fi then TOPINT else 12 fi"), " if  fi  then TOPINT else 12 fi ");
 }
 
+TEST_F(ModelChecker, ALongCommandLineStaysOneCommand) {
+    // An if-then-else over many values makes a line longer than one read of a line.
+    std::string value = "0";
+    for (int i = 1; i <= 400; ++i) value = "if u = " + std::to_string(i) + " then 7 else " + value + " fi";
+    ASSERT_GT(value.size(), 10000u);
+    LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|x=" + value, "WAIT|1 = 0|"}},
+                "k\n" + std::string(10000, 's') + "\nk\nwait\nEND\n");
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+    EXPECT_EQ(mc_source_texts[2], "wait");
+
+    // The abstraction run writes such a line into prog.txt whole and reads it back as one command.
+    mc_reset();
+    std::string cgValue = "0";
+    for (int i = 1; i <= 400; ++i) cgValue = "if fu = " + std::to_string(i) + " then 7 else " + cgValue + " fi";
+    Write("stmcg.txt", "THREAD|1\n1: CGASS|fx=" + cgValue + "\n2: CGWAIT|1 = 0\nEND\n");
+    ASSERT_EQ(mc_run_abstraction(dir_).code, 0);
+    EXPECT_EQ(mc_threads[1].back()->line, 2);
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+}
+
 TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
     LoadProgram({"S_ATOM", "x", "y"}, {{"LABEL|a", "LABEL|a", "JMP|1|a", "SKIP"}},
                 "k1\nUNKNOWN\nk2\nfirst.cpp 1\nk3\nUNKNOWN\nk4\nsecond.cpp 2\nk5\nbeyond.cpp 3\n");  // no END
