@@ -8,6 +8,7 @@
 // and every query answers.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SourceInterface.h"
@@ -17,7 +18,10 @@ namespace {
 
 void check(SourceInterface& model, const std::vector<std::string>& values) {
   std::vector<CppType*> types;
-  for (const auto& [key, entity] : model.GetEntities()) {
+  // The queries may register new type entities: walk a snapshot of the map.
+  const std::vector<std::pair<std::string, CppEntity*>> entities(model.GetEntities().begin(),
+                                                                 model.GetEntities().end());
+  for (const auto& [key, entity] : entities) {
     if (entity->key != key) fuzz_finding("an entity under another key", key);
     if (auto* type = dynamic_cast<CppType*>(entity)) types.push_back(type);
     model.IsProvidedInterfaceEntity(key);

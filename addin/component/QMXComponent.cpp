@@ -5,10 +5,18 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
 #include "QMXMain.h"
+#include "QMXTestCase.h"
 #include "QMXTextUtil.h"
+#include "QMXTrace.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <sys/stat.h>
+#include <unordered_set>
 
 QMXComponent::QMXComponent(const std::string& name, const std::string& rhapsodyConfigurationName,
                            const std::string& relPath) {
@@ -65,6 +73,47 @@ void QMXComponent::GetConfigurations(std::vector<QMXConfiguration*>& list) {
         if (child->GetType() == 2)
             list.push_back(static_cast<QMXConfiguration*>(child));
     }
+}
+
+void QMXComponent::GetTestCases(std::vector<QMXTestCase*>& list) {
+    if (QMXMain* root = GetQMXApp()->GetQMXMain())
+        root->GetComponentTestCases(this, list);
+}
+
+void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
+    (void)flag;
+    std::vector<CppClass*> classes;
+    GetClasses(classes, true);
+    list.insert(list.end(), classes.begin(), classes.end());
+}
+
+bool QMXComponent::IsCoveredByModelCoverageResult(const QMXTrace* trace) {
+    if (coveredElements.empty())
+        return true;
+    const std::string goals = NormalizeIdList(trace);
+    if (goals.empty())
+        return false;
+    const std::unordered_set<std::string> covered(coveredElements.begin(), coveredElements.end());
+    std::string rest = goals;
+    do {
+        const std::string goal = SplitAtFirst(rest, "|");
+        const bool root = goal.size() >= 5 && goal.compare(goal.size() - 5, 5, ".ROOT") == 0;
+        if (!root && covered.count(goal) == 0)
+            return true;
+    } while (!rest.empty());
+    return false;
+}
+
+std::int64_t QMXComponent::GetTovariFileSize() {
+    struct stat st {};
+    const std::string path = qmxwin::path_join(GetDataFolder(), "Tovari.txt");
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+void QMXComponent::TruncateTovariFile() {
+    CreateFolderPath(GetDataFolder());
+    if (std::FILE* file = qmxwin::file_open(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), "w"))
+        std::fclose(file);
 }
 
 // ---- Binding to the code-generation configuration ----

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QMXTrace;
+
 namespace VNPADT {
 class VNPTestContext;
 class VNPClass;
@@ -44,6 +46,12 @@ public:
     SourceInterface* GetSourceInterface() override { return sourceModel_.get(); }
     QMXComponent* GetComponent() override { return this; }
     void GetConfigurations(std::vector<QMXConfiguration*>& list) override;
+    // One test case per goal over the configurations (QMXMain::GetComponentTestCases).
+    void GetTestCases(std::vector<QMXTestCase*>& list) override;
+    // The interface entities' classes (GetClasses with the filter, which leaves out the classes
+    // stereotyped "Interface", "Arbiter", "SCArbiter" or "Scheduler"). The narrowing to a test
+    // context's classes comes with the test contexts.
+    void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
     RPConfigurationPtr GetRhapsodyConfiguration() override;
     void RefreshRhapsodyConfiguration() override;
     int GetRhapsodyConfigurationState() override { return bindingState; }
@@ -78,6 +86,18 @@ public:
         (void)path;
         return {};
     }
+    // Whether an instance selection text is valid; true here.
+    virtual bool CheckInstanceSelection(const std::string& selection) {
+        (void)selection;
+        return true;
+    }
+    // True when the model-coverage list is empty, or when the trace's normalised goal list holds
+    // an entry that does not end in ".ROOT" and is not in the list.
+    virtual bool IsCoveredByModelCoverageResult(const QMXTrace* trace);
+    // The size of the component's Tovari.txt in bytes; -1 when it does not exist.
+    virtual std::int64_t GetTovariFileSize();
+    // Creates the component's Tovari.txt empty, or empties it.
+    virtual void TruncateTovariFile();
     // Sets WRONG_PATHS_IN_SI (the rewriting of the component's list files comes later).
     virtual void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder);
 

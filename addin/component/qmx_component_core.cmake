@@ -2,4 +2,5 @@
 # include-folder answer. The component and the project objects call each other.
 qmx_module(qmx_component_core
   SOURCES QMXComponent.cpp CPPExtern.cpp
-  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_base_app qmx_project_xml)
+  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_base_app qmx_project_xml
+       win_file)

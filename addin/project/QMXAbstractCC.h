@@ -91,6 +91,11 @@ QMX2RhapsodyInterface* GetProjectFacade();
 // segments dropped, "\" read as "/"; the data folder itself for an empty REL_PATH.
 std::string GetDataFolderPath(const std::string& relPath);
 
+// Whether a REL_PATH names a folder strictly inside a set data folder: it begins with the
+// separator, has no ".." segment and a segment other than "." and empty ones. REL_PATH comes from
+// the project file: only such a folder is emptied, removed or has files deleted.
+bool IsInsideDataFolder(const std::string& relPath);
+
 class QMXAbstractCC {
 public:
     // Empty texts, then Init.
@@ -121,8 +126,8 @@ public:
     /* 8 */ virtual void SetInterfaceValue(const std::string& key, const std::string& selection,
                                            bool provided);
     /* 9 */ virtual void RemoveInterfaceValue(const std::string& key, bool provided);
-    // Fills the list with the classes that the input interface may offer; nothing here.
-    /* 10 */ virtual void ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list);
+    // Appends the class entities that the interface pages offer; nothing here.
+    /* 10 */ virtual void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list);
     /* 11 */ virtual QMXComponent* GetComponent() = 0;
     /* 12 */ virtual QMXConfiguration* GetConfiguration() { return nullptr; }
     /* 13 */ virtual void GetConfigurations(std::vector<QMXConfiguration*>& list);

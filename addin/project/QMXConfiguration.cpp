@@ -176,7 +176,7 @@ void QMXConfiguration::GetTestCases(std::vector<QMXTestCase*>& list) {
         root->GetTestCases(this, list);
 }
 
-void QMXConfiguration::ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) {
+void QMXConfiguration::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
     if (QMXComponent* component = GetComponent())
         component->ApplyInterfaceFilter(flag, list);
 }
@@ -188,8 +188,6 @@ void QMXConfiguration::LocateInRhapsody() {
     if (RPModelElementPtr package = facade->FindElementByKey("Package|" + GetSDExportPackage()))
         facade->LocateElement(package);
 }
-
-bool QMXConfiguration::Load() { return false; }
 
 // ---- Project file ----
 

@@ -8,6 +8,7 @@
 #include "QMXAbstractCC.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,13 +30,16 @@ public:
 
     void Init() override;
     int GetType() const override { return 2; }
-    void ApplyInterfaceFilter(bool flag, std::vector<RPModelElementPtr>& list) override;
+    void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
     QMXComponent* GetComponent() override;
     QMXConfiguration* GetConfiguration() override { return this; }
     void GetTestCases(std::vector<QMXTestCase*>& list) override;
     // Shows the sequence-diagram export package in the model when it resolves.
     void LocateInRhapsody() override;
-    // The legacy settings file; answers false until it is built.
+    // Reads the legacy settings file ConfDef.QMX of the folder (header settings, interface
+    // sections, goal selection, description). False after 25601 (cannot be opened) or 25602 (not
+    // such a file), and without a project root. The end of the file ends the reading like "END",
+    // keeping what was read.
     bool Load() override;
     // Appends QMX_CONFIGURATION at the cursor and leaves the cursor on it; nothing without a
     // project root.
@@ -67,6 +71,21 @@ public:
     bool DeleteGeneratedFiles();
     // Forgets both statement lists; with the flag also deletes stms.QMX and stms2.QMX.
     void ClearStatements(bool deleteFiles);
+    // Appends the run's statement maps (statement key -> routine text) to both lists and files
+    // (stms.QMX: "kind|location||text", stms2.QMX: the same and "||" + third[key]), in key order;
+    // location is the key after the working folder's source path, "" when it lacks it.
+    void LoadStatementMaps(const std::map<std::string, std::string>& uncovered,
+                           const std::map<std::string, std::string>& covered,
+                           const std::map<std::string, std::string>& third);
+    // Writes the configuration's traces (one per distinct trace of its test cases) as a document
+    // of their own, root "traces", with a DTD named after the target's file in the target's
+    // folder (the installation's traces.dtd copied there). True when the document was written.
+    static bool ExportTracesToXML(QMXConfiguration* configuration, const std::string& path);
+    // The configuration folder's AnimationWarnings.txt.
+    std::string GetAnimationWarningsPath() const;
+    // Validates the configuration before a run: 0 go on, 1 synchronise first, -1 do not run.
+    // Every finding is one log record (module QMXConfiguration, function Check).
+    int Check(bool skipSynchronizationTest);
 
     // ---- Fields ----
     std::intptr_t modelGoalsTotal = 0;
@@ -105,5 +124,8 @@ public:
 
 private:
     void InitConfiguration();
+    // One line of the legacy file's header or data section.
+    void ReadHeaderLine(const std::string& line);
+    void ReadDataLine(const std::string& line, std::FILE* file);
     std::string FilePath(const char* name) const;
 };

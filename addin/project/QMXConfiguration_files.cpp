@@ -1,10 +1,18 @@
-// The files of a configuration's folder that the configuration itself reads and removes: the
-// traces document, the two statement lists and the other files a run leaves.
+// The files of a configuration's folder that the configuration itself reads, writes and removes:
+// the traces document and its export, the two statement lists, the other files a run leaves, and
+// the legacy settings file.
 #include "QMXConfiguration.h"
 
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXFileUtil.h"
 #include "QMXMain.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+#include "QMXTrace.h"
+#include "QMXTraceFormat.h"
 #include "QMXXmlClass.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -60,18 +68,238 @@ void QMXConfiguration::ClearStatements(bool deleteFiles) {
 }
 
 bool QMXConfiguration::DeleteGeneratedFiles() {
-    for (const char* name : {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
-                             "RhapQMXTCGenReport.html", "traces.xml", "unit_settings.xml",
-                             "exportDriver.cpp"})
-        qmxwin::file_remove(FilePath(name));
-    const std::string stubs = FilePath("stubs");
-    if (IsFolderPath(stubs)) {
-        DeleteFolderContents(stubs);
-        qmxwin::folder_remove(stubs);
+    // A folder that is not the configuration's own (the data folder itself, or outside it) keeps
+    // its files.
+    const bool ownFolder = IsInsideDataFolder(REL_PATH);
+    if (ownFolder) {
+        for (const char* name : {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
+                                 "RhapQMXTCGenReport.html", "traces.xml", "unit_settings.xml",
+                                 "exportDriver.cpp"})
+            qmxwin::file_remove(FilePath(name));
+        const std::string stubs = FilePath("stubs");
+        if (IsFolderPath(stubs)) {
+            DeleteFolderContents(stubs);
+            qmxwin::folder_remove(stubs);
+        }
     }
     if (QMXMain* root = GetQMXApp()->GetQMXMain())
         root->DeleteChildObjects(this);
-    ClearStatements(true);
+    ClearStatements(ownFolder);
     tracesDocument.reset();
     return true;
+}
+
+std::string QMXConfiguration::GetAnimationWarningsPath() const {
+    return FilePath("AnimationWarnings.txt");
+}
+
+void QMXConfiguration::LoadStatementMaps(const std::map<std::string, std::string>& uncovered,
+                                         const std::map<std::string, std::string>& covered,
+                                         const std::map<std::string, std::string>& third) {
+    if (!uncoveredStatements)
+        uncoveredStatements = std::make_unique<std::vector<std::string>>();
+    if (!coveredStatements)
+        coveredStatements = std::make_unique<std::vector<std::string>>();
+    std::string projectName;
+    if (QMX2RhapsodyInterface* facade = GetProjectFacade())
+        projectName = facade->GetProjectName();
+    const std::string sourcePath =
+        qmxwin::path_join(GetQMXApp()->GetProjectDir(), projectName + "_QMX.tmp", "src") + "/";
+    // kind|location of a statement key.
+    auto head = [&sourcePath](const std::string& key) {
+        std::string rest = key;
+        std::string kind = SplitAtFirst(rest, "|");
+        const std::size_t at = rest.find(sourcePath);
+        return kind + "|" + (at == std::string::npos ? std::string() : rest.substr(at + sourcePath.size()));
+    };
+    auto write = [](std::unique_ptr<QMXTextFile>& file, const std::string& line) {
+        if (file)
+            file->WriteString(line + "\n");
+    };
+
+    std::unique_ptr<QMXTextFile> file = OpenStdioFileForAppending(FilePath("stms.QMX"), false, 3);
+    for (const auto& [key, value] : uncovered) {
+        std::string line = head(key) + "||" + value;
+        write(file, line);
+        uncoveredStatements->push_back(std::move(line));
+    }
+    statementsNotCovered = static_cast<std::intptr_t>(uncoveredStatements->size());
+    if (file)
+        file->Close();
+
+    file = OpenStdioFileForAppending(FilePath("stms2.QMX"), false, 3);
+    for (const auto& [key, value] : covered) {
+        auto it = third.find(key);
+        std::string line = head(key) + "||" + value + "||" + (it == third.end() ? std::string() : it->second);
+        write(file, line);
+        coveredStatements->push_back(std::move(line));
+    }
+    statementsCovered = static_cast<std::intptr_t>(coveredStatements->size());
+    if (file)
+        file->Close();
+}
+
+bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const std::string& path) {
+    std::vector<QMXTrace*> traces;
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    if (root && configuration)
+        root->GetTracesOfConfiguration(configuration, traces);
+    // The DTD goes beside the target, named after its file: "out/result.xml" -> "out/result.dtd",
+    // "out.d/result" -> "out.d/result.dtd".
+    std::string stem = qmxwin::path_file_name(path);
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.resize(dot);
+    const std::string dtd = qmxwin::path_join(qmxwin::path_folder(path), stem + ".dtd");
+
+    QMXXmlClass out;
+    out.AddElement(QMXTraceXml::kTraces, true);
+    QMXXmlClass* traceDocument = configuration ? configuration->tracesDocument.get() : nullptr;
+    for (QMXTrace* trace : traces) {
+        // An id the document lacks leaves the cursor where it was: copy nothing then.
+        if (traceDocument && traceDocument->SelectById(trace->id))
+            traceDocument->CopyCurrentTo(out);
+    }
+    QMXMain::DeleteObjects(traces);
+    out.SetDTDName(dtd);
+    const bool written = out.Save(path);
+    qmxwin::file_copy(qmxwin::path_join(GetQMXApp()->GetInstallDir(), "config", "traces.dtd"), dtd);
+    return written;
+}
+
+// ---- The legacy settings file ----
+
+namespace {
+
+bool Begins(const std::string& line, const char* word) { return line.rfind(word, 0) == 0; }
+
+bool WordAt(const std::string& line, std::size_t column, const char* word) {
+    return line.size() >= column &&
+           line.compare(column, std::char_traits<char>::length(word), word) == 0;
+}
+
+}  // namespace
+
+bool QMXConfiguration::Load() {
+    if (!GetQMXApp()->GetQMXMain())
+        return false;
+    const std::string path = FilePath("ConfDef.QMX");
+    auto report = [&path](int id) {
+        ShowOrLogError(LoadMessage(id, "", "", "", path), "QMXConfiguration", "Load", 0,
+                       "QMXConfiguration");
+    };
+    std::FILE* file = qmxwin::file_open(path, "r");
+    if (!file) {
+        report(25601);
+        return false;
+    }
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{file};
+
+    std::string line;
+    if (!ReadFileLine(file, line) || !Begins(line, "QMX_CONFIGURATION")) {
+        report(25602);
+        return false;
+    }
+    // The end of the file ends every section as "END" would.
+    while (ReadFileLine(file, line)) {
+        if (line.find("HEADER_BEGIN") != std::string::npos) {
+            while (ReadFileLine(file, line) && !Begins(line, "HEADER_END"))
+                ReadHeaderLine(line);
+        } else if (Begins(line, "DATA_BEGIN")) {
+            while (ReadFileLine(file, line) && !Begins(line, "DATA_END"))
+                ReadDataLine(line, file);
+        } else if (Begins(line, "END")) {
+            break;
+        }
+    }
+    std::vector<QMXTestCase*> testCases;
+    GetTestCases(testCases);
+    for (QMXTestCase* testCase : testCases) {
+        if (!testCase->Load())
+            return false;
+    }
+    UpdateStatistics();
+    return true;
+}
+
+void QMXConfiguration::ReadHeaderLine(const std::string& line) {
+    if (Begins(line, "TIMEOUT")) {
+        const std::string value = line.substr(7);
+        unsigned minutes = 0, seconds = 0;
+        if (value.find(':') != std::string::npos) {
+            const int n = std::sscanf(value.c_str(), "%u:%u", &minutes, &seconds);
+            if (n >= 1)
+                timeoutMinutes = minutes;
+            if (n == 2)
+                timeoutSeconds = seconds;
+        } else if (std::sscanf(value.c_str(), "%u", &minutes) == 1) {
+            timeoutMinutes = minutes;
+            timeoutSeconds = 0;
+        }
+    } else if (Begins(line, "INHERITEDOPS")) {
+        SHOW_INHERITED_OPS = WordAt(line, 12, "TRUE");
+    } else if (Begins(line, "DELSDS")) {
+        if (WordAt(line, 6, "TRUE"))
+            DELSDS = true;
+    } else if (Begins(line, "RECORDMULTIPLECOVERAGE")) {
+        if (WordAt(line, 22, "TRUE"))
+            RECORD_MULTIPLE_COVERAGE = true;
+    } else if (Begins(line, "EXACTMODELTIMERS")) {
+        if (WordAt(line, 16, "TRUE"))
+            EXACT_MODEL_TIMERS = true;
+    } else if (Begins(line, "MINIMIZEEXPORT")) {
+        if (WordAt(line, 14, "FALSE"))
+            MINIMIZE_EXPORT = false;
+    } else if (Begins(line, "ADDDEPENDENCIESTOREQS")) {
+        if (WordAt(line, 21, "TRUE"))
+            ADD_DEPENDENCIES_TO_REQS = true;
+    } else if (Begins(line, "PKGFORSDEXPORT")) {
+        const std::string value = line.substr(14);
+        if (value != GetDefaultSDExportPackage())
+            PKG_FOR_SD_EXPORT = value;
+    } else if (Begins(line, "TESTINSTANCES")) {
+        if (WordAt(line, 13, "TRUE"))
+            TEST_INSTANCES = true;
+    } else if (Begins(line, "CODECOVERAGE")) {
+        if (WordAt(line, 12, "TRUE"))
+            CODE_COVERAGE = true;
+    } else if (Begins(line, "MECOVERAGE")) {
+        ME_COVERAGE = WordAt(line, 10, "TRUE");
+    } else if (Begins(line, "FLATVIEW")) {
+        if (WordAt(line, 8, "TRUE"))
+            FLAT_VIEW = true;
+    } else if (Begins(line, "SHOWSTATEMENTS")) {
+        if (WordAt(line, 14, "TRUE"))
+            SHOW_STM = true;
+    }
+}
+
+void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
+    if (Begins(line, "ININTERFACE_BEGIN")) {
+        LoadInterface(true, file, *providedInterface);
+    } else if (Begins(line, "OUTINTERFACE_BEGIN")) {
+        LoadInterface(false, file, *requiredInterface);
+    } else if (Begins(line, "COVGOAL_BEGIN")) {
+        std::string key, text;
+        while (ReadFileLine(file, key) && !Begins(key, "COVGOAL_END")) {
+            if (!ReadFileLine(file, text))
+                break;
+            std::string rest = key;
+            const std::string kind = SplitAtFirst(rest, "|");
+            // Goals of operations, states and transitions are selected per class today.
+            if (kind == "Operation" || kind == "State" || kind == "Transition")
+                continue;
+            (*goalSelection)[key] = qmxproject::EqualsNoCase(text, "any") ? std::string("*") : text;
+        }
+    } else if (Begins(line, "DESCRIPTION_BEGIN")) {
+        DESCRIPTION.clear();
+        std::string text;
+        while (ReadFileLine(file, text) && !Begins(text, "DESCRIPTION_END"))
+            DESCRIPTION += text + "\n";
+        if (!DESCRIPTION.empty())
+            DESCRIPTION.pop_back();
+    }
 }

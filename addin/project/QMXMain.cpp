@@ -25,16 +25,15 @@ void LogError(const std::string& text, const char* function) {
                                      function, 0, "QMXMain", MessageVisibility::USER, 0));
 }
 
-// A box with the error icon while the user may be asked, else a log record.
-void Report(int id, const std::string& etc, const char* function) {
-    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
-}
-
 void SetDataModified() { GetQMXApp()->SetDataModified(true); }
 
 }  // namespace
 
 QMXMain::QMXMain() = default;
+
+void QMXMain::Report(int id, const std::string& etc, const char* function) {
+    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXMain", function, 0, "QMXMain");
+}
 
 QMXMain::~QMXMain() {
     Lock lock(treeMutex_);
@@ -284,7 +283,7 @@ QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXComponent* component,
     } while (std::any_of(existing.begin(), existing.end(),
                          [&relPath](const QMXConfiguration* c) { return c->REL_PATH == relPath; }));
     const std::string folder = GetDataFolderPath(relPath);
-    if (!DeleteFolderContents(folder)) {
+    if (!IsInsideDataFolder(relPath) || !DeleteFolderContents(folder)) {
         Report(25661, folder, "CreateNewQMXConfiguration");
         return nullptr;
     }

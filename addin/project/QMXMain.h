@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,7 @@ class QMXAbstractCC;
 class QMXComponent;
 class QMXConfiguration;
 class QMXTestCase;
+class QMXTrace;
 
 class QMXMain {
 public:
@@ -84,6 +86,86 @@ public:
     void ExportReportXML(QMXAbstractCC* object);
     void ExportReportHTML(QMXAbstractCC* object);
 
+    // ---- Project file (data folder / project name + ".xml") ----
+    // Loads the project file when it exists (true at once, the project new, when it does not):
+    // the settings and the tree, the components' source models; repairs the components' paths when
+    // the project folder moved, clears the data-modified flag and makes the backup when there is
+    // none. False after reporting 25655 when the file could not be loaded.
+    bool InitQMXData();
+    // Fills the settings and the tree from the project file. False when the file cannot be read,
+    // holds no QMX element, does not end with the QMX end tag (a cut file), or building the tree
+    // failed; objects read before stay in the tree, and until a later load succeeds SaveXML writes
+    // nothing, so the good file on disk is never replaced by a partial tree.
+    bool LoadXML();
+    // Writes the project file through a temporary file and a rename. True without writing while
+    // the project is new; false without writing after a failed load, when the data folder cannot be
+    // created (25651) or the file cannot be written. A write sets the data-modified flag.
+    bool SaveXML();
+    // For a new project: creates the data folder (25656 on failure) and saves; the backup is
+    // refreshed when the project file was written. True at once for a project with data.
+    bool InitProject();
+    // Repairs the components' paths from MODEL_PATH to the current project folder, then stores
+    // that folder as MODEL_PATH.
+    void CheckComponentPaths();
+    // MAX_TRACE_LENGTH when SKIP_LONG_TRACES is set or force is true, else 0 (no limit).
+    std::uint32_t GetMaxTraceLength(bool force) const;
+    std::string GetProjectFilePath() const;
+    std::string GetBackupFolderPath() const;
+    bool HasLoadFailed() const { return loadFailed_; }
+
+    // ---- Backup and restore of the data folder ----
+    // Replaces the backup folder (data folder + ".BAK") by a copy of the data folder. The copy is
+    // made beside the old backup and takes its place only when complete, so a failure (25654,
+    // false, the flag unchanged) leaves the last good backup as it was. Success clears the
+    // data-modified flag.
+    bool Backup();
+    // Replaces the data folder by the backup: the data folder is set aside as data folder + "_tmp"
+    // (a refused rename asks 25652 until the user answers No), the backup copied in, the set-aside
+    // folder removed. Any failure reports 25653, answers false and leaves the data folder as it was
+    // (when even that cannot be done, the set-aside folder is kept and named in the record).
+    // Success clears the data-modified flag.
+    bool Restore();
+    // The last step of the exception handlers: reports 25647 with the text. The add-in's own file
+    // streams are closed by their owners as the exception unwinds; the process's standard streams
+    // stay open.
+    void CleanUpOnCrash(const std::string& text);
+
+    // ---- Trace handles (the caller owns the handles it gets) ----
+    // Appends a handle for every trace id of every test case of the configuration (tree order),
+    // then merges the whole list; nothing for null.
+    void GetTracesOfConfiguration(QMXConfiguration* configuration, std::vector<QMXTrace*>& list);
+    void GetTracesOfTestCase(QMXTestCase* testCase, std::vector<QMXTrace*>& list);
+    // The merged handles of each configuration of the component in turn; handles of different
+    // configurations are never merged.
+    void GetTracesOfComponent(QMXComponent* component, std::vector<QMXTrace*>& list);
+    // One handle for each distinct id, in the order of first occurrence, its goal list naming the
+    // goals of every handle of that id; handles with an empty id are deleted.
+    static void MergeTraces(std::vector<QMXTrace*>& list);
+    // "QMX_TestCase." + the id after its first "trace".
+    static std::string GetTestCaseNameForTrace(const QMXTrace* trace);
+    std::string GetQualifiedTestCaseName(const QMXTrace* trace);
+    // package with "\" for "::" | test-case name with blanks for "." | owner's NAME |
+    // package::test-case name.
+    std::string GetTraceLine(const QMXTrace* trace);
+    std::string GetTraceListText(const std::vector<QMXTrace*>& list);
+    // Keeps the traces with the longest compare strings: a trace whose compare string begins a
+    // longer one is folded into it (its goals joined to the longer one's). A trace without a
+    // compare string is never folded.
+    static void ReduceTracesByCompareString(std::vector<QMXTrace*>& list);
+    // Appends one test case for each goal key over the component's configurations; a better
+    // status replaces a worse one in place.
+    void GetComponentTestCases(QMXComponent* component, std::vector<QMXTestCase*>& list);
+    // The handle with the most "|" in its compare string (first of equals); null when none has one.
+    static QMXTrace* FindLongestTrace(const std::vector<QMXTrace*>& list);
+    // The key whose list is longest (first of equals); "" for an empty map.
+    static std::string FindLongestMessageList(
+        const std::map<std::string, std::vector<std::string>>& lists);
+    // Keeps the handles whose component answers IsCoveredByModelCoverageResult; deletes the others.
+    static void KeepCoveredTraces(std::vector<QMXTrace*>& list);
+    // As ReduceTracesByCompareString with message lists: handles without id or messages are
+    // deleted; the longest list is kept and every handle whose list begins it is folded into it.
+    static void ReduceTracesByMessages(std::vector<QMXTrace*>& list);
+
     // ---- Project settings ----
     bool newProject = true;
     std::int64_t NEXT_NEW_COMP_NUM = 0;
@@ -96,6 +178,15 @@ public:
     bool SKIP_LONG_TRACES = true;
 
 private:
+    // A box with the error icon while the user may be asked, else a log record of "QMXMain".
+    static void Report(int id, const std::string& etc, const char* function);
+    bool ReadProjectFile();
+    bool WriteProjectFile();
+    // Copies the data folder into a fresh folder beside the backup, then puts it in its place.
+    bool ReplaceBackup();
+
+    bool loadFailed_ = false;
+
     struct Item {
         QMXAbstractCC* object = nullptr;
         std::string label;

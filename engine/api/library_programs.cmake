@@ -6,5 +6,6 @@ if(TARGET library_programs_test)
   add_dependencies(library_programs_test sarnol_install_data sample_program)
   target_compile_definitions(library_programs_test PRIVATE
     QMX_STAGED_INSTALL="${PROJECT_BINARY_DIR}/engine" QMX_SAMPLE_DIR="${QMX_SAMPLE_DIR}"
-    QMX_SAMPLE_PROGRAM="${QMX_SAMPLE_BUILD_DIR}/Door.cpp.ovs")
+    QMX_SAMPLE_PROGRAM="${QMX_SAMPLE_BUILD_DIR}/Door.cpp.ovs" QMX_CXX="${CMAKE_CXX_COMPILER}"
+    QMX_ENVGEN_DATA="${PROJECT_SOURCE_DIR}/engine/envgen/tests/data")
 endif()

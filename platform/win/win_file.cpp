@@ -134,6 +134,16 @@ int file_rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int folder_rename(const std::string& from, const std::string& to) {
+    if (int err = fault_of(from)) return err;
+    if (int err = fault_of(to)) return err;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool is_access_denied(int error) { return error == EACCES || error == EPERM || error == EBUSY; }
+
 int folder_remove(const std::string& path) {
     if (int err = fault_of(path)) return err;
     return ::rmdir(path.c_str()) == 0 ? 0 : errno;

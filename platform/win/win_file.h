@@ -26,6 +26,14 @@ int file_remove(const std::string& path);
 // Renames a file, replacing an existing target. 0, or the error number.
 int file_rename(const std::string& from, const std::string& to);
 
+// Renames a folder. Unlike file_rename it never replaces anything: an existing target gives
+// EEXIST. 0, or the error number.
+int folder_rename(const std::string& from, const std::string& to);
+
+// True for the error numbers that mean the access was refused (EACCES, EPERM, EBUSY): a file or
+// folder that the user or another program holds, the case that is worth asking to try again.
+bool is_access_denied(int error);
+
 // Removes an empty folder. 0, or the error number.
 int folder_remove(const std::string& path);
 

@@ -3,6 +3,7 @@
 // and the text-set utilities.
 #include "env_drivers.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -205,7 +206,8 @@ TEST_F(EnvDriversTest, SpecificPreparationStopsAtTheFirstStageThatLeavesErrors) 
         EXPECT_EQ(sarnol_heuristic_goal.str(), c.result == 1 ? "cond = 3" : "");
     }
 }
-TEST_F(EnvDriversTest, SpecificRunsAfterASearchWhoseGoalsWereNeverWritten) {
+
+TEST_F(EnvDriversTest, SpecificPreparationAfterASearchWhoseGoalsWereNeverWritten) {
     sarnol_options.goalsResultFile = Path("solved.txt");
     ASSERT_EQ(prepareTestGeneration(), 1);
     EXPECT_EQ(startSpecificBFSTestGeneration("cond = 2"), 1);
@@ -219,16 +221,38 @@ TEST_F(EnvDriversTest, SpecificRunsAfterASearchWhoseGoalsWereNeverWritten) {
     EXPECT_LE(clock_.slept_ms() - slept, kResetMaxWaitMs + 3 * kResetMinWaitMs);
     EXPECT_EQ(getNumSolvedTestGoals(), 1) << "the specific preparation keeps the solved-goal count";
     EXPECT_EQ(getNumTestGoals(), 1);
+}
 
-    // Both specific starts search the prepared program.
-    EXPECT_EQ(startSpecificBFSTestGeneration("cond = 4"), 1);
-    EXPECT_EQ(getNumSolvedTestGoals(), 2);
+TEST_F(EnvDriversTest, SpecificStartsSolveTheGoalAndWriteTheirResultFiles) {
+    sarnol_options.resultFile = Path("TestVectors.QMX");
+    WriteEnvironmentPrograms(Path("p.ovs"));
+    ASSERT_EQ(prepareSpecificTestGeneration("cond = 4"), 1);
+    const std::string solved = "\n" + Path("G_0.txt") + "\n" + Path("T_0.txt") + "\nEND\n";
+    struct Start {
+        const char* what;
+        std::function<std::int32_t()> start;
+        const char* goal;
+    };
     Write(Path("goals.txt"), "cond = 6\nEND\n");
     Write(Path("hgoal.txt"), "cond = 6\n");
     sarnol_options.goalsFile = Path("goals.txt");
     sarnol_options.hGoalFile = Path("hgoal.txt");
-    EXPECT_EQ(startSpecificTestGeneration(), 1);
-    EXPECT_EQ(getNumSolvedTestGoals(), 3);
+    const Start starts[] = {
+        {"breadth first on the given goal", [] { return startSpecificBFSTestGeneration("cond = 4"); }, "cond = 4"},
+        {"heuristic on the goals file's goals", [] { return startSpecificTestGeneration(); }, "cond = 6"},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.what);
+        for (const char* f : {"TestVectors.QMX", "G_0.txt", "T_0.txt", "p.ovs.rss"}) std::filesystem::remove(Path(f));
+        EXPECT_EQ(s.start(), 1);
+        EXPECT_EQ(Read(Path("TestVectors.QMX")), s.goal + solved);
+        // Steps of the counter's thread up to the goal (the initial state is no goal).
+        const std::string path = Read(Path("G_0.txt"));
+        EXPECT_TRUE(path.starts_with("0|") && path.ends_with("\nEND\n")) << path;
+        EXPECT_TRUE(std::filesystem::exists(Path("T_0.txt")));
+        EXPECT_TRUE(std::filesystem::exists(Path("p.ovs.rss")));
+    }
+    EXPECT_EQ(getNumSolvedTestGoals(), 2);
     EXPECT_EQ(sarnol_heuristic_goal.str(), "cond = 6") << "the search's heuristic goal replaces the prepared one";
 }
 

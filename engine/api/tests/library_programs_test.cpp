@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "action_exports.h"
 #include "engine_errors.h"
 #include "engine_init.h"
+#include "engine_options.h"
 #include "env_interface.h"
 #include "env_ovs_writers.h"
 #include "env_program_analysis.h"
@@ -68,6 +70,7 @@ protected:
         engine_install_dir_set(kInstall);
         sarnol_options.ovsFile = Path("Door.cpp.ovs");
         sarnol_options.inputFile = Path("ProvidedInterface.QMX");
+        setResultFile(Path("TestVectors.QMX").c_str());  // the result dump writes beside it
         initDll();
     }
     void TearDown() override {
@@ -92,6 +95,30 @@ protected:
         S::Link();
         write(Path("door_model.ovs"));
         reset_program();
+    }
+
+    // A search of the given type over the sample's goals, with its results (result file, goal and
+    // trace files) in the folder `out` of the work folder.
+    void SearchInto(std::int32_t type, const std::string& out) {
+        std::filesystem::create_directories(Path(out));
+        setGoalsFile(Path("Goals.QMX").c_str());
+        setOutputFile(Path("RequiredInterface.QMX").c_str());
+        setResultFile(Path(out + "/TestVectors.QMX").c_str());
+        setTraceType(1);
+        setTraceTypeInfo();
+        ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
+        setSearchType(type);
+        EXPECT_EQ(startTestGeneration(), 1);
+    }
+    // The records of a result file: goal, goal file, trace file.
+    std::vector<std::vector<std::string>> Records(const std::string& resultFile) const {
+        std::istringstream in(Read(resultFile));
+        std::vector<std::vector<std::string>> records;
+        std::string goal, goalFile, traceFile;
+        while (std::getline(in, goal) && goal != "END" && std::getline(in, goalFile) && std::getline(in, traceFile)) {
+            records.push_back({goal, goalFile, traceFile});
+        }
+        return records;
     }
 
     qmxwin::ManualClock clock_;
@@ -219,25 +246,27 @@ TEST_F(LibraryPrograms, TheSetUpStartsTheMainAndTheEnvironmentThread) {
     EXPECT_EQ(doors[0], 1);
 }
 
-TEST_F(LibraryPrograms, BreadthFirstSearchSolvesEveryGoalOfTheSample) {
-    sarnol_options.goalsFile = Path("Goals.QMX");
-    ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
-    sarnol_options.searchType = 0;
-    EXPECT_EQ(startTestGeneration(), 1);
-    EXPECT_EQ(getNumSolvedTestGoals(), 12);
-    EXPECT_TRUE(I::errorStates.empty());
-}
-
-// The depth-first and the random search end on the sample too, without errors.
-TEST_F(LibraryPrograms, DepthFirstAndRandomSearchesEnd) {
-    sarnol_options.goalsFile = Path("Goals.QMX");
-    for (const std::int32_t type : {4, 1}) {
+// Breadth-first, depth-first and random searches end on the sample without errors, and their
+// result files agree: every goal has a record and every solved goal its goal and trace files. The
+// breadth-first search solves them all.
+TEST_F(LibraryPrograms, SearchesEndWithConsistentResultFiles) {
+    for (const std::int32_t type : {0, 4, 1}) {
         SCOPED_TRACE(type);
-        ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
-        sarnol_options.searchType = type;
-        EXPECT_EQ(startTestGeneration(), 1);
-        EXPECT_GT(getNumSolvedTestGoals(), 0);
+        const std::string out = "results" + std::to_string(type);
+        SearchInto(type, out);
         EXPECT_TRUE(I::errorStates.empty());
+        const std::int32_t solved = getNumSolvedTestGoals();
+        if (type == 0) EXPECT_EQ(solved, 12);
+        const auto records = Records(Path(out + "/TestVectors.QMX"));
+        EXPECT_EQ(records.size(), 12u);
+        std::set<std::string> solvedGoals;
+        for (const auto& r : records) {
+            if (r[1] == "NOT SOLVED") continue;
+            solvedGoals.insert(r[0]);
+            EXPECT_TRUE(std::filesystem::exists(r[1])) << r[1];
+            EXPECT_TRUE(std::filesystem::exists(r[2])) << r[2];
+        }
+        EXPECT_EQ(static_cast<std::int32_t>(solvedGoals.size()), solved);
     }
 }
 
@@ -251,6 +280,22 @@ TEST_F(LibraryPrograms, TheDerivedInterfaceListsTheControllersEvents) {
     EXPECT_EQ(Read(Path("derived.QMX")), "CLASSBEGIN\nDoorCtrl\nevClose\nevLock\nevOpen\nCLASSEND\nEND\n");
 }
 
+// The C++ environment that generateEnv writes for the sample (the sources that door_env.ovs stands
+// for) compiles against the harness's declarations and the sample's classes.
+TEST_F(LibraryPrograms, TheSamplesCppEnvironmentCompiles) {
+    ASSERT_EQ(generateEnv(), 1) << Anaerrors();
+    std::ofstream(Path("DoorCtrl.h")) << "#pragma once\n#include \"oxf/oxf.h\"\n"
+                                         "class evOpen : public OMEvent {};\nclass evClose : public OMEvent {};\n"
+                                         "class evLock : public OMEvent {};\n"
+                                         "class DoorCtrl : public OMReactive {\npublic:\n    void unlock(int code);\n};\n";
+    const std::string prefix = Path("Door.cpp.ovs");
+    std::ofstream(Path("wrapper.cpp")) << "#include \"DoorCtrl.h\"\n#include \"" << prefix << "Interface.cpp\"\n#include \""
+                                       << prefix << "Env.cpp\"\n";
+    const std::string command = std::string("'") + QMX_CXX + "' -fsyntax-only -I'" + QMX_ENVGEN_DATA + "' '" +
+                                Path("wrapper.cpp") + "' > '" + Path("cxx.log") + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Read(Path("cxx.log"));
+}
+
 // The run on one goal with a generated environment: the model alone, the library programs and the
 // written Interface.ovs and Env.ovs; its breadth-first search reaches the locked state.
 TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLockedState) {
@@ -260,8 +305,9 @@ TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLocked
     sarnol_options.ovsFile = Path("door_model.ovs");
     const char* goal = "DoorCtrl[1]->rootState_active = 5";
     ASSERT_EQ(prepareSpecificTestGeneration(goal), 1) << Anaerrors();
+    const std::int32_t before = getNumSolvedTestGoals();  // the specific run keeps the count
     EXPECT_EQ(startSpecificBFSTestGeneration(goal), 1);
-    EXPECT_EQ(getNumSolvedTestGoals(), 1);
+    EXPECT_EQ(getNumSolvedTestGoals(), before + 1);
     EXPECT_TRUE(I::errorStates.empty());
 }
 

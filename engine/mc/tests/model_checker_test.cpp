@@ -329,6 +329,28 @@ TEST_F(ModelChecker, GuardedCommandProgramWithShortNames) {
     EXPECT_EQ(mc_shorten_names("if fi then TOPINT else 12 fi"), " if  fi  then TOPINT else 12 fi ");
 }
 
+TEST_F(ModelChecker, ALongCommandLineStaysOneCommand) {
+    // An if-then-else over many values makes a line longer than one read of a line.
+    std::string value = "0";
+    for (int i = 1; i <= 400; ++i) value = "if u = " + std::to_string(i) + " then 7 else " + value + " fi";
+    ASSERT_GT(value.size(), 10000u);
+    LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|x=" + value, "WAIT|1 = 0|"}},
+                "k\n" + std::string(10000, 's') + "\nk\nwait\nEND\n");
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+    EXPECT_EQ(mc_source_texts[2], "wait");
+
+    // The abstraction run writes such a line into prog.txt whole and reads it back as one command.
+    mc_reset();
+    std::string cgValue = "0";
+    for (int i = 1; i <= 400; ++i) cgValue = "if fu = " + std::to_string(i) + " then 7 else " + cgValue + " fi";
+    Write("stmcg.txt", "THREAD|1\n1: CGASS|fx=" + cgValue + "\n2: CGWAIT|1 = 0\nEND\n");
+    ASSERT_EQ(mc_run_abstraction(dir_).code, 0);
+    EXPECT_EQ(mc_threads[1].back()->line, 2);
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+}
+
 TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
     LoadProgram({"S_ATOM", "x", "y"}, {{"LABEL|a", "LABEL|a", "JMP|1|a", "SKIP"}},
                 "k1\nUNKNOWN\nk2\nfirst.cpp 1\nk3\nUNKNOWN\nk4\nsecond.cpp 2\nk5\nbeyond.cpp 3\n");  // no END
@@ -364,15 +386,8 @@ TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
 
 /* ---- Exploration ---- */
 
-// Two threads that take turns through S_AWAKE_1: thread 1 waits for it, sets x, and ends; thread 2
-// runs first (it starts alone), and wakes thread 1.
 TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
-    // One thread: a jump on an unknown value, both branches meeting again at the label.
-    LoadProgram({"S_ATOM", "x", "u"}, {{"JMP|u|L", "ASS|x=1", "LABEL|L", "ASS|x=0", "WAIT|1 = 0|"}});
-    mc_current_state.clear();
-    mc_read_goal_lines(Path("none"));
-    // u is never assigned: 0. Make it unknown through the initial vector by an assignment instead.
-    mc_reset();
+    // One thread: a jump on an unknown value, both branches meeting again after the label.
     LoadProgram({"S_ATOM", "x", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=1", "LABEL|L", "ASS|x=0", "WAIT|1 = 0|"}});
     mc_explore(100);
     // start (stopped at the unknown jump); jump: x=0 at the final wait; on: x=1, then x=0: the same state.
@@ -391,6 +406,10 @@ TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
     mc_explore(1);
     EXPECT_EQ(mc_state_table.states, 3);
     EXPECT_EQ(mc_state_table.max_depth, 1);
+    labels.clear();
+    for (const std::int32_t s : mc_state_table.Slots()) labels.push_back(mc_state_table.Label(s));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::int32_t>{0, 11, 21}));  // the jump, then going on
     mc_reset();
     LoadProgram({"S_ATOM", "u", "v"},
                 {{"ASS|u=TOPINT", "JMP|u|L", "ASS|v=TOPINT", "JMP|v|M", "LABEL|L", "WAIT|1 = 0|", "LABEL|M",
@@ -466,6 +485,17 @@ TEST_F(ModelChecker, AtomicThreadsDeadlocksAndLoops) {
               "+++ BACKJUMP +++\n1 \n2 \n3 \n   --- DEPTH: 3 ---\n");
 }
 
+TEST_F(ModelChecker, WritesToNowhereAndAThreadPastItsLastCommand) {
+    // TOPINT and an unknown name as targets write slot 0; past its last command a thread is done.
+    LoadProgram({"S_ATOM", "x"}, {{"ASS|TOPINT=5", "ASS|ghost=7|x=1"}});
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.states, 1);
+    EXPECT_EQ(mc_current_state[0], 7);
+    EXPECT_EQ(Var("x"), 1);
+    ASSERT_EQ(mc_deadlock_states.size(), 1u);
+    EXPECT_EQ(mc_deadlock_states.begin()->first, 2);
+}
+
 TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     // From the start, thread 1 either deadlocks at "dead" or stops at a second choice B; from B it
     // reaches the same deadlock again (a duplicate) or goes on to a healthy state C, whose two
@@ -482,6 +512,20 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     mc_current_state = Replayed(mc_initial_state);
     mc_move_to_state(mc_initial_state, mc_deadlock_states[8]);
     EXPECT_EQ(mc_current_state[1], 9);
+}
+
+TEST_F(ModelChecker, AGoalLinePassedOnTheWayToAKnownStateStaysOpen) {
+    // The jump reaches the final wait first; going on passes goal line 3 and reaches the same
+    // state again. The line is not lost: no stored path passes it, so it is listed unsolved.
+    LoadProgram({"S_ATOM", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "SKIP", "LABEL|L", "WAIT|1 = 0|"}});
+    Write("glines.txt", "3\nEND\n");
+    mc_read_goal_lines(Path("glines.txt"));
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.duplicates, 1);
+    EXPECT_TRUE(mc_solved_goal_lines.empty());
+    ASSERT_TRUE(mc_write_statistics(Path("states.txt")));
+    const std::string report = Read("states.txt");
+    EXPECT_NE(report.find("Unsolved Line Goals:\n  Line 3\n"), std::string::npos) << report;
 }
 
 TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
@@ -790,8 +834,6 @@ TEST_F(ModelChecker, BodiesCollapseByWhatTheyStillCompute) {
 
 /* ---- The runs ---- */
 
-std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
-
 TEST_F(ModelChecker, RunExitCodes) {
     struct Case {
         const char* name;
@@ -811,6 +853,9 @@ TEST_F(ModelChecker, RunExitCodes) {
         {"model check", false, {{"progmc2.txt", program}}, 0, ""},
         {"no progmc2.txt", false, {}, 1, "cannot read .*progmc2.txt"},
         {"ten threads", false, {{"progmc2.txt", tenThreads}}, 1, "has 10 threads"},
+        {"fewer variables than threads", false,
+         {{"progmc2.txt", "VARSBEGIN\nVARSEND\nTHREADBEGIN\n1:  |SKIP\n2:  |WAIT|1 = 0|\nTHREADEND\nEND\n"}}, 1,
+         "lists 0 variables"},
         {"unknown label", false, {{"progmc2.txt", "VARSBEGIN\nPC_1\nS_1\nVARSEND\nTHREADBEGIN\n1:  |JMP|1|L\nTHREADEND\nEND\n"}},
          1, "label \"L\""},
         {"states.txt is a folder", false, {{"progmc2.txt", program}, {"states.txt", "DIR"}}, 1, "cannot create .*states.txt"},

@@ -83,6 +83,23 @@ TEST_F(WinFile, RenameReplacesTheTargetUnlessAFaultStopsIt) {
     EXPECT_EQ(file_rename(at("a.txt"), at("c.txt")), ENOENT);
 }
 
+TEST_F(WinFile, FolderRenameNeverReplacesAndHonoursFaults) {
+    ASSERT_EQ(folder_create(at("d")), 0);
+    ASSERT_EQ(folder_create(at("e")), 0);
+    EXPECT_EQ(folder_rename(at("d"), at("e")), EEXIST);  // an empty target is not replaced either
+    set_file_fault(at("d"), EBUSY);
+    EXPECT_EQ(folder_rename(at("d"), at("f")), EBUSY);
+    EXPECT_TRUE(is_access_denied(EBUSY));
+    EXPECT_TRUE(is_access_denied(EACCES));
+    EXPECT_TRUE(is_access_denied(EPERM));
+    EXPECT_FALSE(is_access_denied(EXDEV));
+    set_file_fault(at("d"), 0);
+    EXPECT_EQ(folder_rename(at("d"), at("f")), 0);
+    EXPECT_TRUE(fs::is_directory(at("f")));
+    EXPECT_FALSE(fs::exists(at("d")));
+    EXPECT_EQ(folder_rename(at("d"), at("g")), ENOENT);
+}
+
 TEST_F(WinFile, AWriteFaultLetsTheStreamOpenAndFailsItsWritesAndClose) {
     set_write_fault(at("full.txt"), ENOSPC);
     // Reading is not affected.

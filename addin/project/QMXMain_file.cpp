@@ -1,0 +1,361 @@
+// The project root's persistence: the project file in the data folder, the backup of the data
+// folder with its restore, and the crash handler's report.
+#include "QMXMain.h"
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+#include "QMXXmlClass.h"
+#include "SourceInterface.h"
+#include "ui_message_box.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// The project's name: the model's, or without a model the data folder's name less "_QMX".
+std::string ProjectName() {
+    if (QMX2RhapsodyInterface* facade = GetProjectFacade()) {
+        std::string name = facade->GetProjectName();
+        if (!name.empty())
+            return name;
+    }
+    std::string name = qmxwin::path_file_name(GetQMXApp()->GetWorkingDir());
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "_QMX") == 0)
+        name.resize(name.size() - 4);
+    return name;
+}
+
+// Empties and removes a folder; true when it is gone (also when it never existed).
+bool RemoveFolder(const std::string& folder) {
+    if (!FileOrFolderExists(folder))
+        return true;
+    if (IsFolderPath(folder))
+        DeleteFolderContents(folder);
+    else
+        return qmxwin::file_remove(folder) == 0;
+    return qmxwin::folder_remove(folder) == 0;
+}
+
+// True when the file's last non-blank characters are the QMX end tag: the writer always ends with
+// it, so a file cut short lacks it.
+bool EndsWithRootEndTag(const std::string& path) {
+    static const std::string kEnd = "</QMX>";
+    std::FILE* file = qmxwin::file_open(path, "rb");
+    if (!file)
+        return false;
+    char buffer[256];
+    std::size_t n = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        const long from = size > static_cast<long>(sizeof buffer) ? size - static_cast<long>(sizeof buffer) : 0;
+        if (size >= 0 && std::fseek(file, from, SEEK_SET) == 0)
+            n = std::fread(buffer, 1, sizeof buffer, file);
+    }
+    std::fclose(file);
+    std::string tail(buffer, n);
+    while (!tail.empty() && (tail.back() == ' ' || tail.back() == '\t' || tail.back() == '\r' ||
+                             tail.back() == '\n'))
+        tail.pop_back();
+    return tail.size() >= kEnd.size() && tail.compare(tail.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// From an element to its first child element of the name (first), or from such a child to the next
+// sibling element of the name. False, the cursor back on the parent, when there is none.
+bool NextNamedElement(QMXXmlClass* doc, const char* name, bool first) {
+    bool moved = first ? doc->ToFirstChild(QMXXmlNodeType::ELEMENT)
+                       : doc->ToNextSibling(QMXXmlNodeType::ELEMENT);
+    bool below = !first || moved;
+    while (moved) {
+        if (doc->GetCurrentNode()->GetName() == name)
+            return true;
+        moved = doc->ToNextSibling(QMXXmlNodeType::ELEMENT);
+    }
+    if (below)
+        doc->Up();
+    return false;
+}
+
+std::uint32_t UnsignedValue(const std::string& text) {
+    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+std::string QMXMain::GetProjectFilePath() const {
+    return qmxwin::path_join(GetQMXApp()->GetWorkingDir(), ProjectName() + ".xml");
+}
+
+std::string QMXMain::GetBackupFolderPath() const { return GetQMXApp()->GetWorkingDir() + ".BAK"; }
+
+std::uint32_t QMXMain::GetMaxTraceLength(bool force) const {
+    return SKIP_LONG_TRACES || force ? MAX_TRACE_LENGTH : 0;
+}
+
+// ---- Loading ----
+
+bool QMXMain::InitQMXData() {
+    if (!IsPlainFilePath(GetProjectFilePath()))
+        return true;
+    newProject = false;
+    if (!LoadXML()) {
+        Report(25655, "", "InitQMXData");
+        return false;
+    }
+    const std::string current = GetQMXApp()->GetProjectDir();
+    if (!MODEL_PATH.empty() && !qmxproject::EqualsNoCase(MODEL_PATH, current.c_str())) {
+        std::vector<QMXComponent*> components;
+        GetComponents(components);
+        for (QMXComponent* component : components)
+            component->SetWrongPathsInSI(MODEL_PATH, current);
+    }
+    MODEL_PATH = current;
+    GetQMXApp()->SetDataModified(false);
+    if (!FileOrFolderExists(GetBackupFolderPath()))
+        Backup();
+    return true;
+}
+
+bool QMXMain::LoadXML() {
+    bool ok = false;
+    try {
+        ok = ReadProjectFile();
+    } catch (const std::exception& e) {
+        CleanUpOnCrash(e.what());
+    } catch (...) {
+        CleanUpOnCrash("");
+    }
+    loadFailed_ = !ok;
+    return ok;
+}
+
+bool QMXMain::ReadProjectFile() {
+    const std::string path = GetProjectFilePath();
+    std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(path);
+    // A file without its QMX element or cut before its end tag would read as a partial project.
+    if (!doc || !doc->SelectPath("/QMX") || !EndsWithRootEndTag(path))
+        return false;
+
+    using qmxproject::ReadFlag;
+    NEXT_NEW_COMP_NUM = StringToInt(doc->GetValue("NEXT_NEW_COMP_NUM"));
+    MAX_TRACE_LENGTH = UnsignedValue(doc->GetValue("MAX_TRACE_LENGTH"));
+    MODEL_PATH = doc->GetValue("MODEL_PATH");
+    WARN_NOT_ANIMATEDME = ReadFlag(doc->GetValue("WARN_NOT_ANIMATEDME"));
+    CREATE_SDS_WITH_RETVAL = true;
+    std::string text;
+    if (doc->QueryValue("CREATE_SDS_WITH_OBJECT_NAMES", text) && !text.empty())
+        CREATE_SDS_WITH_OBJECT_NAMES = ReadFlag(text);
+    SD_SKIP_INTRO = ReadFlag(doc->GetValue("SD_SKIP_INTRO"));
+    SKIP_LONG_TRACES = ReadFlag(doc->GetValue("SKIP_LONG_TRACES"));
+
+    // Every QMX_COMPONENT child of QMX, every QMX_CONFIGURATION child of those and every
+    // QMX_TESTCASE child of those, in document order; other elements are ignored.
+    for (bool c = NextNamedElement(doc.get(), "QMX_COMPONENT", true); c;
+         c = NextNamedElement(doc.get(), "QMX_COMPONENT", false)) {
+        // Each object is owned here until the tree holds it, so an exception leaks nothing.
+        auto owned = std::make_unique<QMXComponent>(doc.get());
+        QMXComponent* component = owned.get();
+        const std::string entities = qmxwin::path_join(component->GetDataFolder(), "Tovari.txt");
+        // A component never synchronised has no entity list: no need to wait for its open.
+        if (IsPlainFilePath(entities))
+            component->GetSourceInterface()->Load(entities);
+        component->UpdateTestContexts();
+        component->BuildInstancePathMaps();
+        if (InsertObject(nullptr, component))
+            owned.release();
+        for (bool f = NextNamedElement(doc.get(), "QMX_CONFIGURATION", true); f;
+             f = NextNamedElement(doc.get(), "QMX_CONFIGURATION", false)) {
+            auto ownedConfiguration = std::make_unique<QMXConfiguration>(doc.get());
+            QMXConfiguration* configuration = ownedConfiguration.get();
+            if (InsertObject(component, configuration))
+                ownedConfiguration.release();
+            for (bool t = NextNamedElement(doc.get(), "QMX_TESTCASE", true); t;
+                 t = NextNamedElement(doc.get(), "QMX_TESTCASE", false)) {
+                auto testCase = std::make_unique<QMXTestCase>(doc.get());
+                if (InsertObject(configuration, testCase.get()))
+                    testCase.release();
+            }
+            configuration->UpdateStatistics();
+        }
+        component->UpdateStatistics();
+    }
+    return true;
+}
+
+// ---- Writing ----
+
+bool QMXMain::SaveXML() {
+    if (newProject)
+        return true;
+    // The file on disk holds the complete project when the tree could not be read whole.
+    if (loadFailed_)
+        return false;
+    const std::string data = GetQMXApp()->GetWorkingDir();
+    if (!CreateFolderPath(data)) {
+        Report(25651, data, "SaveXML");
+        return false;
+    }
+    if (!WriteProjectFile())
+        return false;
+    GetQMXApp()->SetDataModified(true);
+    return true;
+}
+
+bool QMXMain::WriteProjectFile() {
+    QMXXmlClass doc;
+    doc.AddElement("QMX", true);
+    doc.AddTextElement("VERSION", GetQMXVersion(), false);
+    doc.AddTextElement("NEXT_NEW_COMP_NUM", IntToString(static_cast<std::int32_t>(NEXT_NEW_COMP_NUM)),
+                       false);
+    doc.AddTextElement("MAX_TRACE_LENGTH", UIntToString(MAX_TRACE_LENGTH), false);
+    doc.AddTextElement("MODEL_PATH", MODEL_PATH, false);
+    doc.AddTextElement("WARN_NOT_ANIMATEDME", ByteToString(WARN_NOT_ANIMATEDME), false);
+    doc.AddTextElement("CREATE_SDS_WITH_RETVAL", "1", false);
+    doc.AddTextElement("CREATE_SDS_WITH_OBJECT_NAMES", ByteToString(CREATE_SDS_WITH_OBJECT_NAMES),
+                       false);
+    doc.AddTextElement("SD_SKIP_INTRO", ByteToString(SD_SKIP_INTRO), false);
+    doc.AddTextElement("SKIP_LONG_TRACES", ByteToString(SKIP_LONG_TRACES), false);
+    {
+        std::lock_guard<std::recursive_mutex> lock(treeMutex_);
+        for (const auto& c : root_.children) {
+            c->object->SaveXML(&doc);
+            for (const auto& f : c->children) {
+                f->object->SaveXML(&doc);
+                for (const auto& t : f->children) {
+                    t->object->SaveXML(&doc);
+                    doc.Up();
+                }
+                doc.Up();
+            }
+            doc.Up();
+        }
+    }
+    return doc.Save(GetProjectFilePath());
+}
+
+bool QMXMain::InitProject() {
+    if (!newProject)
+        return true;
+    const std::string data = GetQMXApp()->GetWorkingDir();
+    if (!CreateFolderPath(data)) {
+        Report(25656, data, "InitProject");
+        return false;
+    }
+    newProject = false;
+    loadFailed_ = false;
+    if (!SaveXML())
+        return false;
+    Backup();
+    return true;
+}
+
+void QMXMain::CheckComponentPaths() {
+    const std::string current = GetQMXApp()->GetProjectDir();
+    std::vector<QMXComponent*> components;
+    GetComponents(components);
+    for (QMXComponent* component : components)
+        component->SetWrongPathsInSI(MODEL_PATH, current);
+    MODEL_PATH = current;
+}
+
+// ---- Backup and restore ----
+
+bool QMXMain::ReplaceBackup() {
+    const std::string data = GetQMXApp()->GetWorkingDir();
+    const std::string backup = GetBackupFolderPath();
+    const std::string fresh = backup + ".new";
+    const std::string old = backup + ".old";
+    // Leftovers of an earlier attempt.
+    if (!RemoveFolder(fresh) || !RemoveFolder(old))
+        return false;
+    if (!CopyFolder(data, fresh)) {
+        RemoveFolder(fresh);
+        return false;
+    }
+    const bool hadBackup = FileOrFolderExists(backup);
+    if (hadBackup && qmxwin::folder_rename(backup, old) != 0) {
+        RemoveFolder(fresh);
+        return false;
+    }
+    if (qmxwin::folder_rename(fresh, backup) != 0) {
+        if (hadBackup)
+            qmxwin::folder_rename(old, backup);
+        RemoveFolder(fresh);
+        return false;
+    }
+    // A backup that cannot be removed now is a leftover that the next backup removes.
+    RemoveFolder(old);
+    return true;
+}
+
+bool QMXMain::Backup() {
+    if (!ReplaceBackup()) {
+        Report(25654, "", "Backup");
+        return false;
+    }
+    GetQMXApp()->SetDataModified(false);
+    return true;
+}
+
+bool QMXMain::Restore() {
+    const std::string data = GetQMXApp()->GetWorkingDir();
+    const std::string backup = GetBackupFolderPath();
+    const std::string aside = data + "_tmp";
+    const std::string name = ProjectName();
+    auto fail = [](const std::string& extra) {
+        std::string text = LoadMessage(25653);
+        if (!extra.empty())
+            text += "\n" + extra;
+        ShowOrLogError(text, "QMXMain", "Restore", 0, "QMXMain");
+        return false;
+    };
+    if (!IsPlainFilePath(qmxwin::path_join(backup, name + ".xml")) &&
+        !IsPlainFilePath(qmxwin::path_join(backup, name + ".QMX")))
+        return fail("");
+
+    bool setAside = false;
+    if (IsFolderPath(data)) {
+        for (;;) {
+            const int error = qmxwin::folder_rename(data, aside);
+            if (error == 0) {
+                setAside = true;
+                break;
+            }
+            // Only a refusal is worth another try; copying over the live folder would mix the
+            // backup into it and leave nothing to go back to.
+            if (!qmxwin::is_access_denied(error))
+                return fail("");
+            qmxui::MessageBoxRequest question;
+            question.text = LoadMessage(25652, "", "", "", data);
+            question.buttons = qmxui::Buttons::YesNo;
+            question.icon = qmxui::Icon::Question;
+            question.default_answer = qmxui::Answer::No;
+            if (qmxui::message_box(question) != qmxui::Answer::Yes)
+                return fail("");
+        }
+    }
+
+    if (!CopyFolder(backup, data)) {
+        // What the copy left must go before the old folder can take its place again.
+        RemoveFolder(data);
+        if (setAside && qmxwin::folder_rename(aside, data) != 0)
+            return fail(aside);
+        return fail("");
+    }
+    if (setAside && DeleteFolderContents(aside))
+        qmxwin::folder_remove(aside);
+    GetQMXApp()->SetDataModified(false);
+    return true;
+}
+
+void QMXMain::CleanUpOnCrash(const std::string& text) { Report(25647, text, "CleanUpOnCrash"); }
