@@ -10,6 +10,7 @@
 
 #include "action_exports.h"
 #include "engine_options.h"
+#include "interp_reset.h"
 #include "search_fixture.h"
 
 namespace {
@@ -177,6 +178,20 @@ TEST_F(InstrumentationRun, ErrorGoalsOnlyWithErrorGoalsOn) {
     CreateTraces(counter_program(true));
     EXPECT_EQ(Read(errors[4]), "kept\n");
     EXPECT_EQ(last_instrumentation_totals().runs, 1);
+}
+
+// A dump stopped after the goal files leaves the search's solved goals unwritten; with nobody to
+// write them, the preparation's reset waits for its bound and the run goes on.
+TEST_F(InstrumentationRun, NoResetWaitsForeverForTheSolvedGoalsWriter) {
+    setGoalsResultFile(Path("SGinfo").c_str());
+    setStopAfterGDump();
+    Search(counter_program(false), "count = 1\n");
+    ASSERT_FALSE(fs::exists(Path("T_0.txt")));
+    const std::int64_t slept = clock_.slept_ms();
+    CreateTraces(counter_program(false));
+    EXPECT_GE(clock_.slept_ms() - slept, kResetMaxWaitMs);
+    EXPECT_LT(clock_.slept_ms() - slept, 2 * kResetMaxWaitMs);
+    EXPECT_TRUE(fs::exists(Path("T_0.txt")));
 }
 
 }  // namespace
