@@ -55,7 +55,9 @@ std::string GetDataFolderPath(const std::string& relPath) {
     std::string rest = NormalizePathSeparators(relPath, "/");
     while (!rest.empty()) {
         std::string segment = SplitAtFirst(rest, "/");
-        if (!segment.empty() && segment != ".")
+        // ".." is dropped too: a REL_PATH read from the project file never leads outside the
+        // data folder, where a run deletes and writes files.
+        if (!segment.empty() && segment != "." && segment != "..")
             path = qmxwin::path_join(path, segment);
     }
     return path;

@@ -88,7 +88,8 @@ void DeleteInterfaceItems(QMXInterfaceMap& map);
 QMX2RhapsodyInterface* GetProjectFacade();
 
 // The data folder of the project (the application's) followed by a REL_PATH: "." and empty
-// segments dropped, "\" read as "/"; the data folder itself for an empty REL_PATH.
+// segments dropped, ".." too (so it stays inside the data folder), "\" read as "/"; the data folder
+// itself for an empty REL_PATH.
 std::string GetDataFolderPath(const std::string& relPath);
 
 class QMXAbstractCC {

@@ -138,6 +138,47 @@ TEST_F(ConfigurationFilesTest, TracesExportCopiesOnlyKnownTracesWithTheDtdBeside
     EXPECT_FALSE(doc->ToFirstChild(QMXXmlNodeType::ELEMENT));
 }
 
+TEST_F(ConfigurationFilesTest, GeneratedFilesAreRemovedOnlyInsideTheDataFolder) {
+    const Strings generated = {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
+                               "RhapQMXTCGenReport.html", "unit_settings.xml", "exportDriver.cpp",
+                               "stms.QMX", "stms2.QMX", "stubs/s.cpp"};
+    for (const std::string& name : generated)
+        WriteFile("QMX_Comp0/QMX_Conf0/" + name, "x\n");
+    WriteFile("QMX_Comp0/QMX_Conf0/ConfDef.QMX", "kept");
+    fs::copy_file(QMX_TEST_DATA "/traces.xml", folder + "/traces.xml");
+    configuration->LoadTraces();
+    AddTestCase("trace1|");
+    Strings lines;
+    configuration->GetStatements(lines);
+    ASSERT_EQ(lines, Strings{"x"});
+
+    EXPECT_TRUE(configuration->DeleteGeneratedFiles());
+    for (const std::string& name : generated)
+        EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(folder + "/stubs"));
+    EXPECT_FALSE(fs::exists(folder + "/traces.xml"));
+    EXPECT_TRUE(fs::exists(folder + "/ConfDef.QMX"));
+    EXPECT_EQ(configuration->tracesDocument, nullptr);
+    std::vector<QMXTestCase*> testCases;
+    configuration->GetTestCases(testCases);
+    EXPECT_TRUE(testCases.empty());
+    lines.clear();
+    configuration->GetStatements(lines);
+    EXPECT_TRUE(lines.empty());
+
+    // A REL_PATH from the project file that climbs out of the data folder stays inside it: a
+    // run's clean-up never reaches the folders beside the data folder.
+    fs::create_directories(base + "/outside/stubs");
+    for (const char* name : {"traces.xml", "stms.QMX", "stubs/s.cpp"})
+        std::ofstream(base + "/outside/" + name) << "foreign";
+    auto* stray = new QMXConfiguration("Stray", "/../outside");
+    ASSERT_TRUE(root->InsertObject(component, stray));
+    EXPECT_EQ(stray->GetAnimationWarningsPath(), data + "/outside/AnimationWarnings.txt");
+    EXPECT_TRUE(stray->DeleteGeneratedFiles());
+    for (const char* name : {"traces.xml", "stms.QMX", "stubs/s.cpp"})
+        EXPECT_EQ(ReadAll(base + "/outside/" + name), "foreign") << name;
+}
+
 TEST_F(ConfigurationFilesTest, LegacySettingsFile) {
     const std::string head = "QMX_CONFIGURATION\nHEADER_BEGIN\n";
     struct Case {
