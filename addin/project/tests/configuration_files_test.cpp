@@ -222,12 +222,13 @@ TEST_F(ConfigurationFilesTest, LegacySettingsFile) {
          }},
         {"interfaces and description",
          "QMX_CONFIGURATION\nDATA_BEGIN\nININTERFACE_BEGIN\nCLASS|::C\nALL\nININTERFACE_END\n"
-         "OUTINTERFACE_BEGIN\nCLASS|::D\n1-2\nOUTINTERFACE_END\nDESCRIPTION_BEGIN\nline one\nline two\n"
-         "DESCRIPTION_END\nDATA_END\nEND\n",
+         "OUTINTERFACE_BEGIN\nCLASS|::D\n1-2\nOUTINTERFACE_END\nDESCRIPTION_BEGIN\nline one\r\n" +
+             std::string(400, 'w') + "\nline two\nDESCRIPTION_END\nDATA_END\nEND\n",
          [](QMXConfiguration& c) {
              EXPECT_EQ(c.GetInterfaceValue("CLASS|::C", true), "*");
              EXPECT_EQ(c.GetInterfaceValue("CLASS|::D", false), "1-2");
-             EXPECT_EQ(c.DESCRIPTION, "line one\nline two");
+             // A line longer than a read piece is not broken.
+             EXPECT_EQ(c.DESCRIPTION, "line one\n" + std::string(400, 'w') + "\nline two");
          }},
         {"default package", head + "PKGFORSDEXPORT" + defaultPackage + "\nHEADER_END\nEND\n",
          [](QMXConfiguration& c) { EXPECT_EQ(c.PKG_FOR_SD_EXPORT, ""); }},
