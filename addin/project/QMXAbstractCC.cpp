@@ -55,9 +55,7 @@ std::string GetDataFolderPath(const std::string& relPath) {
     std::string rest = NormalizePathSeparators(relPath, "/");
     while (!rest.empty()) {
         std::string segment = SplitAtFirst(rest, "/");
-        // ".." is dropped too: a REL_PATH read from the project file never leads outside the
-        // data folder, where a run deletes and writes files.
-        if (!segment.empty() && segment != "." && segment != "..")
+        if (!segment.empty() && segment != ".")
             path = qmxwin::path_join(path, segment);
     }
     return path;

@@ -88,8 +88,7 @@ void DeleteInterfaceItems(QMXInterfaceMap& map);
 QMX2RhapsodyInterface* GetProjectFacade();
 
 // The data folder of the project (the application's) followed by a REL_PATH: "." and empty
-// segments dropped, ".." too (so it stays inside the data folder), "\" read as "/"; the data folder
-// itself for an empty REL_PATH.
+// segments dropped, "\" read as "/"; the data folder itself for an empty REL_PATH.
 std::string GetDataFolderPath(const std::string& relPath);
 
 // Whether a REL_PATH names a folder strictly inside a set data folder: it begins with the
