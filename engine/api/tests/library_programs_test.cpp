@@ -32,14 +32,6 @@
 #include "trace_observation.h"
 #include "win_clock.h"
 
-// The engine does not release the path conditions that a search builds while it steps symbolic
-// branches and inputs (the stored states keep them, the reset lets them go); under the sanitizer
-// build LeakSanitizer leaves these known leaks out of its report, and reports any other.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:OOVMInterpreter::PostStep\nleak:OOVMInterpreter::NewSymbolicInt\n"
-           "leak:OOVMInterpreter::ConjoinPathCondition\n";
-}
-
 namespace {
 
 using I = OOVMInterpreter;

@@ -15,10 +15,6 @@
 #include "search_fixture.h"
 #include "trace_writer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 using I = OOVMInterpreter;
@@ -142,15 +138,7 @@ TEST_F(ResultFilesTest, ResultFileAndGoalFiles) {
 // The path to a symbolic goal, replayed from its goal file as the result dump does, gives the
 // input the value that the path needs, and the trace is written.
 TEST_F(ResultFilesTest, TraceOfAReplayedGoal) {
-    // The search leaks the path-condition nodes of the states it discards and frees (a known fault of
-    // the store, left alone here): the leak check covers the replay and the trace writer only.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
     Search(kSymbolicProgram, "cond = 1\n");
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
     WriteResults();
     const std::vector<std::string> result = Lines(Read(Res("TestVectors.QMX")));
     ASSERT_EQ(result.size(), 4u);

@@ -152,6 +152,38 @@ std::set<SmiExpr*>& OOVMInterpreter::PathConditionSet() {
     return *conditions;
 }
 
+namespace {
+
+// Frees a node without its children.
+void free_alone(SmiExpr* e) {
+    e->left = nullptr;
+    e->middle = nullptr;
+    e->right = nullptr;
+    smi_expr_free(e);
+}
+
+}  // namespace
+
+OOVMInterpreter::PathNodeList::~PathNodeList() {
+    for (SmiExpr* e : *this) free_alone(e);
+}
+
+void OOVMInterpreter::ReleasePathNodes() {
+    if (pathNodes.empty()) return;
+    // The states that shared these nodes are gone; so are the conditions of their paths.
+    positiveConditions.Clear();
+    negativeConditions.Clear();
+    stepPositiveConditions.Clear();
+    stepNegativeConditions.Clear();
+    std::set<SmiExpr*>& kept = PathConditionSet();
+    for (SmiExpr* e : pathNodes) {
+        if (e == pathCondition) pathCondition = nullptr;
+        kept.erase(e);
+        free_alone(e);  // the children are other path nodes or belong to others
+    }
+    pathNodes.clear();
+}
+
 void OOVMInterpreter::WriteRuntimeError() { runtime_error_log_append("no memory for address error"); }
 
 void OOVMInterpreter::DumpMemory(std::string fileName) {

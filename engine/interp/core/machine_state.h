@@ -371,8 +371,21 @@ public:
     static inline IntHashSet conditionIdentifiers{kInterpreterSetCapacity};
     // Solver-result cache: text of a query to the solver's result code; emptied at every start.
     static inline StringHashTable SMICache{kExpressionTableCapacity, StringHashTable::WhenFull::Refuse};
-    // Condition sharing: text of a condition to the node first stored under it; never emptied.
-    static inline StringHashTable SMICache2{kExpressionTableCapacity, StringHashTable::WhenFull::Grow};
+    // Condition sharing: text of a condition to the node first stored under it; never emptied, and
+    // never destroyed: its nodes stay alive (and reachable) until the process ends.
+    static inline StringHashTable& SMICache2 =
+        *new StringHashTable(kExpressionTableCapacity, StringHashTable::WhenFull::Grow);
+    // The nodes that path conditions are made of and that nothing else owns: the AND nodes of the
+    // conjunctions and the conditions made only for a path (negations, assertion and index
+    // equations, their constants). Stored states and discarded successors share them; the store
+    // frees each node alone when it is freed (FreeStateStore), none earlier.
+    struct PathNodeList : std::vector<SmiExpr*> {
+        ~PathNodeList();  // at exit: the nodes go with the list
+    };
+    static inline PathNodeList pathNodes;
+    static void OwnPathNode(SmiExpr* e) {
+        if (e != nullptr) pathNodes.push_back(e);
+    }
 
     /* ---- Operations ---- */
 
@@ -470,6 +483,9 @@ public:
     // Releases the store and makes an empty one of n slots / releases everything.
     static void InitStateStore(std::int32_t n);
     static void FreeStateStore();
+    // Frees the path nodes (pathNodes) and empties the condition sets that may name them; a
+    // pathCondition among them becomes null.
+    static void ReleasePathNodes();
     // Stores the current machine as the initial state (parent -1, the whole memory hashed, the
     // backups taken as they are). Returns its number, or -1 when the store is full.
     static std::int32_t StoreInitialState();
@@ -678,7 +694,8 @@ public:
     static void CollectTableNodes(std::set<SmiExpr*>& nodes);
     // Makes the shared zero and one nodes when they do not exist (they are never released here).
     static void EnsureConstantNodes();
-    // pathCondition := AND(pathCondition, c) (a new AND node; c is shared, not copied).
+    // pathCondition := AND(pathCondition, c) (a new AND node, owned by pathNodes; c is shared, not
+    // copied).
     static void ConjoinPathCondition(SmiExpr* c);
 
     // Enters every identifier node of expr into conditionIdentifiers / into set (first and last

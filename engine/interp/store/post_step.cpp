@@ -30,7 +30,8 @@ void reduce_stack(bool twoOperands, std::int32_t outcome) {
 // The symbolic half of a condition executed with a chosen outcome: the condition (outcome 1) or
 // its negation joins the path condition and the condition sets, and the operands become concrete
 // words. A true test of one word shares its condition node with every path that took the same
-// test (through SMICache2), so that the condition sets see one node for it.
+// test (through SMICache2), so that the condition sets see one node for it; the nodes of any other
+// condition belong to the path (pathNodes).
 void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outcome) {
     I::BranchCondition bc = I::BuildBranchCondition(op);
     SmiExpr* c = bc.condition;
@@ -42,20 +43,28 @@ void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outc
         if (twoOperands) I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(top - 1));
     }
     if (c == nullptr) return;
+    const auto ownFresh = [&bc] {
+        for (std::int32_t i = 0; i < bc.freshCount; ++i) I::OwnPathNode(bc.fresh[i]);
+    };
     if (outcome != 1) {
         I::CollectIdentifiers(c);
         SmiExpr* negated = smi_expr_new_node(SMI_EXPR_NOT);
         smi_expr_left_set(negated, c);
+        ownFresh();
+        I::OwnPathNode(negated);
         I::ConjoinPathCondition(negated);
         I::AddNegativeCondition(c);
         return;
     }
     if (op == OOIFI) {
+        // A text met first is stored with this node (the table keeps it); else the stored node serves.
         const auto stored = reinterpret_cast<SmiExpr*>(I::SMICache2.Insert(c, reinterpret_cast<std::intptr_t>(c)));
         if (stored != nullptr && stored != c) {
             I::FreeBranchCondition(bc);
             c = stored;
         }
+    } else {
+        ownFresh();
     }
     I::CollectIdentifiers(c);
     I::ConjoinPathCondition(c);
@@ -78,6 +87,7 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
     }
     I::EnsureConstantNodes();
     SmiExpr* violated = smi_expr_new_binary(SMI_EXPR_EQU, c, I::zeroNode);
+    I::OwnPathNode(violated);
     I::CollectIdentifiers(violated);
     if (outcome == 0) {
         I::ConjoinPathCondition(violated);
@@ -87,6 +97,7 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
     }
     SmiExpr* holds = smi_expr_new_node(SMI_EXPR_NOT);
     smi_expr_left_set(holds, violated);
+    I::OwnPathNode(holds);
     I::ConjoinPathCondition(holds);
     I::AddNegativeCondition(violated);
     interp::clear_flag(top);
@@ -103,6 +114,8 @@ SmiExpr* OOVMInterpreter::IndexEquation(std::int32_t value) {
 }
 
 void OOVMInterpreter::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
+    OwnPathNode(equation);
+    if (equation != nullptr) OwnPathNode(smi_expr_right_get(equation));
     CollectIdentifiers(equation);
     ConjoinPathCondition(equation);
     AddPositiveCondition(equation);

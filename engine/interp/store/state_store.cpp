@@ -687,6 +687,7 @@ void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
 }
 
 void OOVMInterpreter::FreeStateStore() {
+    ReleasePathNodes();
     std::free(store.slots);
     store.slots = nullptr;
     store.tableSize = 0;

@@ -106,6 +106,7 @@ void assume_bounds(SymbolicVariable& v, SmiExpr* bounds) {
     I::AddPositiveCondition(v.upperConstraint);
     I::CollectIdentifiers(v.lowerConstraint);
     I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, bounds, I::pathCondition);
+    I::OwnPathNode(I::pathCondition);
 }
 
 // Outside searches (trace runs and their start-up), the instruction at pc made the variable:
@@ -150,9 +151,11 @@ SmiExpr* new_variable(SymbolicVariableTable& table, SymbolNumbering& numbering, 
         table.size = n + 1;
     }
     if (I::pathCondition != nullptr) {
-        SmiExpr* bounds = v.bothBounds != nullptr
-                              ? v.bothBounds
-                              : smi_expr_new_binary(SMI_EXPR_AND, v.lowerConstraint, v.upperConstraint);
+        SmiExpr* bounds = v.bothBounds;
+        if (bounds == nullptr) {
+            bounds = smi_expr_new_binary(SMI_EXPR_AND, v.lowerConstraint, v.upperConstraint);
+            I::OwnPathNode(bounds);
+        }
         assume_bounds(v, bounds);
     }
     note_creation(v.identifier);
@@ -266,7 +269,12 @@ void OOVMInterpreter::EnsureConstantNodes() {
 }
 
 void OOVMInterpreter::ConjoinPathCondition(SmiExpr* c) {
-    pathCondition = pathCondition != nullptr ? smi_expr_new_binary(SMI_EXPR_AND, pathCondition, c) : c;
+    if (pathCondition == nullptr) {
+        pathCondition = c;
+        return;
+    }
+    pathCondition = smi_expr_new_binary(SMI_EXPR_AND, pathCondition, c);
+    OwnPathNode(pathCondition);
 }
 
 void OOVMInterpreter::AddPositiveCondition(SmiExpr* c) {

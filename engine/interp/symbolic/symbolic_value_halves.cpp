@@ -41,6 +41,14 @@ public:
     SmiExpr* Integer(std::int32_t v) { return Keep(smi_expr_new_integer(v)); }
     // A float word widened to double.
     SmiExpr* Float(std::int32_t word) { return Keep(smi_expr_new_float(static_cast<double>(oovm::FloatOf(word)))); }
+    // Hands every node made here, but the dropped one (freed by drop_query), to the path: they
+    // are freed with the path nodes.
+    void GiveToPath(const SmiExpr* dropped = nullptr) {
+        for (std::int32_t k = 0; k < count_; ++k) {
+            if (nodes_[k] != dropped) I::OwnPathNode(nodes_[k]);
+        }
+        count_ = 0;
+    }
     // Frees every node made here, each without its children.
     void Release() {
         for (std::int32_t k = 0; k < count_; ++k) {
@@ -179,6 +187,7 @@ StepEnd shift_right(SmiExpr* a, std::int32_t count) {
                                          nodes.Binary(SMI_EXPR_EQU, y, nodes.Integer(0)));
         SmiExpr* sign = nodes.Binary(SMI_EXPR_OR, negative, positive);
         assume(sign, nullptr, sign);
+        nodes.GiveToPath();
         return store_binary_result(y);
     }
     const std::int32_t factor = std::int32_t{1} << k;
@@ -187,6 +196,7 @@ StepEnd shift_right(SmiExpr* a, std::int32_t count) {
         SMI_EXPR_LEQ, a,
         nodes.Binary(SMI_EXPR_ADD, nodes.Binary(SMI_EXPR_MUL, y, nodes.Integer(factor)), nodes.Integer(factor - 1)));
     assume(lower, upper, nodes.Binary(SMI_EXPR_AND, lower, upper));
+    nodes.GiveToPath();
     return store_binary_result(y);
 }
 
@@ -262,6 +272,7 @@ StepEnd SymbolicCastFloatToInt(OOVMInstruction, StepVariant) {
     } else {
         drop_query(query, c);
         assume(c, nullptr, c);
+        nodes.GiveToPath(query != c ? query : nullptr);
         interp::set_flag(top, y);
         I::memory[top] = 1;
         interp::announce_if(I::trackStackWrites, top);
@@ -280,9 +291,9 @@ bool FixArrayCount() {
     SmiExpr* c = nodes.Binary(SMI_EXPR_EQU, I::flags[top], nodes.Integer(1));
     const std::int32_t quick = I::QuickDecideTrue(c);
     bool feasible = quick == 1;
+    SmiExpr* query = c;
     if (quick == 0) {
         SmiExpr* dependencies = nullptr;
-        SmiExpr* query = nullptr;
         feasible = solve_with_path(c, nodes, &dependencies, &query, false) == 1;
         if (dependencies != nullptr) smi_expr_free(dependencies);
         if (feasible) drop_query(query, c);
@@ -294,7 +305,13 @@ bool FixArrayCount() {
     // The count = 1 joins the condition sets too, so that later decisions see it.
     I::CollectIdentifiers(c);
     I::AddPositiveCondition(c);
-    I::pathCondition = I::pathCondition != nullptr ? smi_expr_new_binary(SMI_EXPR_AND, c, I::pathCondition) : c;
+    nodes.GiveToPath(query != c ? query : nullptr);
+    if (I::pathCondition != nullptr) {
+        I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, c, I::pathCondition);
+        I::OwnPathNode(I::pathCondition);
+    } else {
+        I::pathCondition = c;
+    }
     interp::clear_flag(top);
     I::memory[top] = 1;
     interp::announce(top);
@@ -324,6 +341,7 @@ StepEnd SymbolicAssert(OOVMInstruction, StepVariant) {
         // The path takes the violating values; the condition stays on the stack as for a 0.
         drop_query(query, violated);
         assume(violated, nullptr, violated);
+        nodes.GiveToPath(query != violated ? query : nullptr);
         end = interp::raise_runtime_error(OOVMASSERTIONVIOLATIONERROR, "assertionviolation");
     } else if (verdict == -1) {
         end = symbolic_constraint_error(query);

@@ -68,9 +68,9 @@ protected:
     std::string dir;
 
 private:
-    // The path conditions that the search's stored states hold (the conjunctions and what only
-    // they hold) are released here, since neither the store nor the reset frees them; nodes of the
-    // variable tables, the kept conditions and the current path stay.
+    // The conditions that only the search's stored paths hold are released here (the reset frees
+    // the path nodes themselves); nodes of the variable tables, the kept conditions and the
+    // current path stay.
     static void ReleaseStoredConditions() {
         std::set<SmiExpr*> kept;
         I::CollectTableNodes(kept);
@@ -82,7 +82,9 @@ private:
         for (std::int32_t s = 0; s < kSlots; ++s) {
             if (const OOVMStateRecord* r = I::StateRecord(s)) ReachNodes(r->pathCondition, kept, nodes);
         }
-        for (SmiExpr* n : nodes) I::FreeNode(n);
+        for (SmiExpr* n : nodes) {
+            if (std::find(I::pathNodes.begin(), I::pathNodes.end(), n) == I::pathNodes.end()) I::FreeNode(n);
+        }
     }
 };
 

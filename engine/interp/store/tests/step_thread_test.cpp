@@ -21,27 +21,9 @@
 #include "state_store.h"
 #include "sym_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 using I = OOVMInterpreter;
-
-// The search drops the path-condition nodes of the successors it discards and never releases
-// those of the states it stores; the leak checker looks only at what the replays allocate.
-void IgnoreSearchAllocations(bool ignore) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (ignore) {
-        __lsan_disable();
-    } else {
-        __lsan_enable();
-    }
-#else
-    (void)ignore;
-#endif
-}
 
 constexpr std::int32_t kArray = TestMachine::kHeapStart + 10;
 
@@ -568,11 +550,7 @@ TEST(StepThreadReplay, EveryStoredStateIsReachedByReplayingItsSteps) {
     std::set<std::int32_t> threads;     // the threads that made steps
     std::set<std::int32_t> errors;      // error codes of stored states
     std::size_t replayed = 0;
-    bool ignoring = true;
-    IgnoreSearchAllocations(true);
     const bool loaded = ExploreProgramFile(program, dir.c_str(), kSlots, [&](std::int32_t root, double) {
-        IgnoreSearchAllocations(false);
-        ignoring = false;
         ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
         std::vector<std::int32_t> rootMemory;
         const std::vector<StoredState> states = TakeStoredStates(root, kSlots, rootMemory);
@@ -588,7 +566,6 @@ TEST(StepThreadReplay, EveryStoredStateIsReachedByReplayingItsSteps) {
             ++replayed;
         }
     });
-    if (ignoring) IgnoreSearchAllocations(false);
     ASSERT_TRUE(loaded);
     symbolic_halves = SymbolicHalves{};
     std::filesystem::remove_all(dir);

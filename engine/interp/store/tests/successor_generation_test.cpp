@@ -67,7 +67,11 @@ protected:
     // a search set again.
     static std::int32_t StoreLoadedRoot() {
         SearchSwitches();
+        // The path that the test built belongs to the root: its nodes outlive the new store.
+        std::vector<SmiExpr*> path;
+        path.swap(I::pathNodes);
         I::InitStateStore(kSlots);
+        I::pathNodes.swap(path);
         I::SetStateCounters(0, 0);
         I::ResetChangeTracking();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
@@ -79,6 +83,7 @@ protected:
         for (std::int32_t s = 0; s < kSlots; ++s) {
             if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
         }
+        Keep(I::pathCondition);
         I::FreeStateStore();
     }
 

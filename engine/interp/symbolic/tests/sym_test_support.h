@@ -3,7 +3,8 @@
  *
  * Conditions share nodes (identifiers, constants, the conditions themselves), so nodes are freed
  * one by one after collecting every node reachable from the kept roots and the path condition,
- * leaving the nodes of the variable tables to ResetSymbolicTables.
+ * leaving the nodes of the variable tables to ResetSymbolicTables and the path nodes (the
+ * conjunctions and conditions that only paths own) to the store's release.
  */
 #pragma once
 
@@ -49,11 +50,14 @@ protected:
         // The shared zero and one nodes live as long as the interpreter.
         tableNodes.insert(I::zeroNode);
         tableNodes.insert(I::oneNode);
-        std::set<SmiExpr*> nodes;
-        roots_.push_back(I::pathCondition);
-        for (SmiExpr* r : roots_) Reach(r, tableNodes, nodes);
-        for (SmiExpr* n : nodes) I::FreeNode(n);
-        roots_.clear();
+        Keep(I::pathCondition);
+        // The conditions shared by their text, also those of paths already released.
+        I::SMICache2.ForEach([this](std::string_view, std::intptr_t value) { Keep(reinterpret_cast<SmiExpr*>(value)); });
+        for (SmiExpr* n : kept_) {
+            if (tableNodes.count(n) == 0) I::FreeNode(n);
+        }
+        kept_.clear();
+        I::ReleasePathNodes();
         I::pathCondition = nullptr;
         I::ResetSymbolicVariables();
         I::ResetSymbolicTables();
@@ -66,9 +70,9 @@ protected:
 
     // A new path: empty sets and numbering, pathCondition "true" (the old one stays a root).
     void NewPath() {
-        if (I::pathCondition != nullptr) roots_.push_back(I::pathCondition);
+        Keep(I::pathCondition);
         I::ResetSymbolicVariables();
-        I::pathCondition = smi_expr_parse("true", 1, I::symtab);
+        I::pathCondition = Keep(smi_expr_parse("true", 1, I::symtab));
     }
 
     SmiExpr* Parse(const char* text) {
@@ -76,8 +80,15 @@ protected:
         EXPECT_NE(e, nullptr) << text;
         return Keep(e);
     }
+    // Keeps the nodes of e for release, all but the path nodes (the store frees those); they are
+    // taken now, while the path nodes live.
     SmiExpr* Keep(SmiExpr* e) {
-        if (e != nullptr) roots_.push_back(e);
+        const std::set<SmiExpr*> pathNodes(I::pathNodes.begin(), I::pathNodes.end());
+        std::set<SmiExpr*> reached;
+        ReachNodes(e, {}, reached);
+        for (SmiExpr* n : reached) {
+            if (pathNodes.count(n) == 0) kept_.insert(n);
+        }
         return e;
     }
 
@@ -104,9 +115,5 @@ protected:
     }
 
 private:
-    static void Reach(SmiExpr* e, const std::set<SmiExpr*>& excluded, std::set<SmiExpr*>& out) {
-        ReachNodes(e, excluded, out);
-    }
-
-    std::vector<SmiExpr*> roots_;
+    std::set<SmiExpr*> kept_;
 };
