@@ -424,4 +424,18 @@ TEST_F(SequenceWriterCoverageTest, WithoutTheModuleTheCallLogs25702) {
     EXPECT_EQ(GetLastLogMessage()->GetFunction(), "AddDependenciesOfFulfilledRequirements");
 }
 
+
+// As a user sees it: the model saved after two test cases were written holds both diagrams with
+// their lifelines, messages, intervals and stereotypes.
+TEST_F(SequenceWriterTest, TwoWrittenTestCasesInTheSavedModel) {
+    Traces("<TP>20</TP>" + Call("MC_1", "B", "A", "get", "#get_1") + "<MR idref=\"MC_1\">7</MR>" +
+           Call("MC_2", "Drv", "A", "set", "#set_1", Argument("1") + Argument("2")));
+    ASSERT_EQ(Write("g1 Sut::A", "QMX_TestCase.1", "Out::Gen"), 1);
+    ASSERT_EQ(Write("g2 Sut::B|g1 Sut::A", "QMX_TestCase.2", "Out::Gen"), 1);
+    std::string error;
+    const std::string written = base + "/written.hostmodel.xml";
+    ASSERT_TRUE(model->save(written, &error)) << error;
+    EXPECT_EQ(ReadAll(written), ReadAll(QMX_TEST_DATA "/sequence_written.hostmodel.xml"));
+}
+
 }  // namespace
