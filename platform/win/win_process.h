@@ -21,7 +21,12 @@ struct ProcessStart {
 // without a time limit.
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv);
 
-// Test hook: what was started, and a switch that makes every start fail.
+// Opens a document in the desktop's viewer for its kind (xdg-open), the path handed over as one
+// argument, shown normally and not waited for. True when the viewer was started.
+bool open_document(const std::string& path);
+
+// Test hook: what was started and opened, and switches that make every start or open fail. With a
+// recorder installed, open_document only records the path: no viewer is started.
 class ProcessRecorder {
 public:
     struct Start {
@@ -29,7 +34,9 @@ public:
         std::vector<std::string> argv;
     };
     std::vector<Start> starts;
+    std::vector<std::string> documents;
     bool failStart = false;
+    bool failOpen = false;
 };
 
 // Installs a recorder (not owned) for the lifetime of the guard, then restores the previous one.
