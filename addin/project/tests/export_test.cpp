@@ -320,7 +320,7 @@ TEST_F(ExportTest, QuestionListsExistingDiagramsAndIsAskedAtEveryLevel) {
     root->GetTracesOfConfiguration(configuration, traces);
     EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), -1);
     ASSERT_EQ(responder.requests().size(), 1u);
-    const auto& box = responder.requests()[0];
+    const qmxui::MessageBoxRequest box = responder.requests()[0];
     EXPECT_EQ(box.buttons, qmxui::Buttons::YesNoCancel);
     EXPECT_EQ(box.icon, qmxui::Icon::None);
     EXPECT_NE(box.text.find("Package 'QMX::Comp::Conf':\n'QMX::Comp::Conf::QMX_TestCase.1, "
