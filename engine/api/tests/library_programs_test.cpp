@@ -258,7 +258,9 @@ TEST_F(LibraryPrograms, SearchesEndWithConsistentResultFiles) {
         SearchInto(type, out);
         EXPECT_TRUE(I::errorStates.empty());
         const std::int32_t solved = getNumSolvedTestGoals();
-        if (type == 0) EXPECT_EQ(solved, 12);
+        if (type == 0) {
+            EXPECT_EQ(solved, 12);
+        }
         const auto records = Records(Path(out + "/TestVectors.QMX"));
         EXPECT_EQ(records.size(), 12u);
         std::set<std::string> solvedGoals;
