@@ -639,8 +639,9 @@ TEST_F(ExportTest, ProductExportOfAComponent) {
             marked += call == "deleteMarked";
         }
         EXPECT_EQ(created, c.created);
-        if (c.ids.empty())
+        if (c.ids.empty()) {
             EXPECT_EQ(marked, 2);
+        }
     }
 }
 
