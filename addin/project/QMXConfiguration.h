@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     std::intptr_t statementsNotCovered = 0;
     // GOAL_DEFINITION: goal-class key -> selection text.
     std::unique_ptr<std::map<std::string, std::string>> goalSelection;
+    // Replaced by LoadTraces and by the trace import (on the run's worker thread): read it only
+    // while holding LockTraces().
     std::unique_ptr<QMXXmlClass> tracesDocument;
     std::uint32_t timeoutMinutes = 1;
     std::uint32_t timeoutSeconds = 0;
@@ -122,7 +125,15 @@ public:
     std::int64_t goalNumber = 0;
     bool usesAccessPaths = false;
 
+    // The configuration's lock over its traces document and its test cases' trace fields. The
+    // import swaps the document and changes the fields under it; readers hold it while they walk
+    // the document (which moves its cursor). Recursive, so a reader may call another reader.
+    std::unique_lock<std::recursive_mutex> LockTraces() const {
+        return std::unique_lock<std::recursive_mutex>(tracesMutex_);
+    }
+
 private:
+    mutable std::recursive_mutex tracesMutex_;
     void InitConfiguration();
     // One line of the legacy file's header or data section.
     void ReadHeaderLine(const std::string& line);
