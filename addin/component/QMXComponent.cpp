@@ -5,6 +5,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
@@ -110,6 +111,7 @@ std::int64_t QMXComponent::GetTovariFileSize() {
 }
 
 void QMXComponent::TruncateTovariFile() {
+    CreateFolderPath(GetDataFolder());
     if (std::FILE* file = qmxwin::file_open(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), "w"))
         std::fclose(file);
 }

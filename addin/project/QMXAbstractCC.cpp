@@ -227,11 +227,9 @@ int QMXAbstractCC::GetRhapsodyConfigurationState() {
 
 // ---- Data folder ----
 
-namespace {
-
-// A REL_PATH that names a folder strictly inside the data folder: it begins with a separator, has
-// no ".." segment and at least one segment other than "." and empty ones.
-bool IsOwnDataFolder(const std::string& relPath) {
+bool IsInsideDataFolder(const std::string& relPath) {
+    if (GetQMXApp()->GetWorkingDir().empty())
+        return false;
     std::string rest = NormalizePathSeparators(relPath, "/");
     if (rest.empty() || rest[0] != '/')
         return false;
@@ -246,10 +244,8 @@ bool IsOwnDataFolder(const std::string& relPath) {
     return named;
 }
 
-}  // namespace
-
 bool QMXAbstractCC::RemoveDataDirectory() {
-    if (!IsOwnDataFolder(REL_PATH) || GetQMXApp()->GetWorkingDir().empty())
+    if (!IsInsideDataFolder(REL_PATH))
         return false;
     const std::string folder = GetDataFolder();
     if (!IsFolderPath(folder))
@@ -295,7 +291,7 @@ void QMXAbstractCC::ReadInterfaceSection(QMXXmlClass* doc) {
     for (auto [name, map] : {std::pair{"PROVIDED_INTERFACE", providedInterface.get()},
                              std::pair{"REQUIRED_INTERFACE", requiredInterface.get()}}) {
         if (map && doc->SelectPath(name)) {
-            qmxproject::ReadItems(doc, [map](const std::string& key, const std::string& value) {
+            qmxproject::ReadItems(doc, [map = map](const std::string& key, const std::string& value) {
                 SetInterfaceItem(*map, key, value);
             });
             doc->Up();

@@ -91,6 +91,11 @@ QMX2RhapsodyInterface* GetProjectFacade();
 // segments dropped, "\" read as "/"; the data folder itself for an empty REL_PATH.
 std::string GetDataFolderPath(const std::string& relPath);
 
+// Whether a REL_PATH names a folder strictly inside a set data folder: it begins with the
+// separator, has no ".." segment and a segment other than "." and empty ones. REL_PATH comes from
+// the project file: only such a folder is emptied, removed or has files deleted.
+bool IsInsideDataFolder(const std::string& relPath);
+
 class QMXAbstractCC {
 public:
     // Empty texts, then Init.

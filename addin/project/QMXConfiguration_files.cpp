@@ -70,18 +70,23 @@ void QMXConfiguration::ClearStatements(bool deleteFiles) {
 }
 
 bool QMXConfiguration::DeleteGeneratedFiles() {
-    for (const char* name : {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
-                             "RhapQMXTCGenReport.html", "traces.xml", "unit_settings.xml",
-                             "exportDriver.cpp"})
-        qmxwin::file_remove(FilePath(name));
-    const std::string stubs = FilePath("stubs");
-    if (IsFolderPath(stubs)) {
-        DeleteFolderContents(stubs);
-        qmxwin::folder_remove(stubs);
+    // A folder that is not the configuration's own (the data folder itself, or outside it) keeps
+    // its files.
+    const bool ownFolder = IsInsideDataFolder(REL_PATH);
+    if (ownFolder) {
+        for (const char* name : {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
+                                 "RhapQMXTCGenReport.html", "traces.xml", "unit_settings.xml",
+                                 "exportDriver.cpp"})
+            qmxwin::file_remove(FilePath(name));
+        const std::string stubs = FilePath("stubs");
+        if (IsFolderPath(stubs)) {
+            DeleteFolderContents(stubs);
+            qmxwin::folder_remove(stubs);
+        }
     }
     if (QMXMain* root = GetQMXApp()->GetQMXMain())
         root->DeleteChildObjects(this);
-    ClearStatements(true);
+    ClearStatements(ownFolder);
     const auto lock = LockTraces();
     tracesDocument.reset();
     return true;

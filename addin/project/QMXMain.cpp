@@ -283,7 +283,7 @@ QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXComponent* component,
     } while (std::any_of(existing.begin(), existing.end(),
                          [&relPath](const QMXConfiguration* c) { return c->REL_PATH == relPath; }));
     const std::string folder = GetDataFolderPath(relPath);
-    if (!DeleteFolderContents(folder)) {
+    if (!IsInsideDataFolder(relPath) || !DeleteFolderContents(folder)) {
         Report(25661, folder, "CreateNewQMXConfiguration");
         return nullptr;
     }

@@ -162,21 +162,29 @@ bool QMXMain::ReadProjectFile() {
     // QMX_TESTCASE child of those, in document order; other elements are ignored.
     for (bool c = NextNamedElement(doc.get(), "QMX_COMPONENT", true); c;
          c = NextNamedElement(doc.get(), "QMX_COMPONENT", false)) {
-        auto* component = new QMXComponent(doc.get());
+        // Each object is owned here until the tree holds it, so an exception leaks nothing.
+        auto owned = std::make_unique<QMXComponent>(doc.get());
+        QMXComponent* component = owned.get();
         const std::string entities = qmxwin::path_join(component->GetDataFolder(), "Tovari.txt");
         // A component never synchronised has no entity list: no need to wait for its open.
         if (IsPlainFilePath(entities))
             component->GetSourceInterface()->Load(entities);
         component->UpdateTestContexts();
         component->BuildInstancePathMaps();
-        InsertObject(nullptr, component);
+        if (InsertObject(nullptr, component))
+            owned.release();
         for (bool f = NextNamedElement(doc.get(), "QMX_CONFIGURATION", true); f;
              f = NextNamedElement(doc.get(), "QMX_CONFIGURATION", false)) {
-            auto* configuration = new QMXConfiguration(doc.get());
-            InsertObject(component, configuration);
+            auto ownedConfiguration = std::make_unique<QMXConfiguration>(doc.get());
+            QMXConfiguration* configuration = ownedConfiguration.get();
+            if (InsertObject(component, configuration))
+                ownedConfiguration.release();
             for (bool t = NextNamedElement(doc.get(), "QMX_TESTCASE", true); t;
-                 t = NextNamedElement(doc.get(), "QMX_TESTCASE", false))
-                InsertObject(configuration, new QMXTestCase(doc.get()));
+                 t = NextNamedElement(doc.get(), "QMX_TESTCASE", false)) {
+                auto testCase = std::make_unique<QMXTestCase>(doc.get());
+                if (InsertObject(configuration, testCase.get()))
+                    testCase.release();
+            }
             configuration->UpdateStatistics();
         }
         component->UpdateStatistics();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <set>
@@ -575,6 +576,57 @@ TEST(LumdrixRealEngine, TraceMinimisationWritesTheMinimisedResultFile) {
         EXPECT_EQ(r.out, std::string("Lumdrix: ") + c.action + " done\n");
         EXPECT_EQ(read_file(job.path("result.txt.min")), c.min) << c.action;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The trace files named by the result file and the error-goal list, with their texts.
+std::map<std::string, std::string> named_traces(const JobFolder& job) {
+    std::map<std::string, std::string> traces;
+    const Lines result = read_lines(job.path("result.txt"));
+    for (std::size_t k = 0; k + 2 < result.size(); k += 3) {
+        if (result[k + 2] != "NOT SOLVED") traces[result[k + 2]] = read_file(result[k + 2]);
+    }
+    const Lines errors = read_lines(job.path("result.txt!.err"));
+    for (std::size_t k = 0; k + 4 < errors.size(); k += 5) traces[errors[k + 4]] = read_file(errors[k + 4]);
+    return traces;
+}
+
+// An exploration, then createtraces on its results: the program compiled again, the goals
+// replayed, the same trace files written anew.
+TEST(LumdrixRealEngine, CreateTracesRewritesTheTracesOfAnExploration) {
+    JobFolder job;
+    // The install folder's library programs bring the set-up, which calls the program's main.
+    std::string program = read_file(QMX_API_DATA "/counter_fault.ovs");
+    program.replace(program.find("SETUPOOVM#"), std::string("SETUPOOVM#\";;SETUPOOVM\".\"void\"#").size(), "main");
+    program.erase(program.find("OOVMSTARTED\n"), std::string("OOVMSTARTED\n").size());
+    write_file(job.path("a.cpp.ovs"), program);
+    std::filesystem::copy_file(QMX_API_DATA "/counter_provided.QMX", job.path("itf.txt"),
+                               std::filesystem::copy_options::overwrite_existing);
+    write_file(job.path("goals.txt"), "count = 1\ncount = 3\nEND\n");
+    Lines sse = job.sse_args(SARNOL_DIR);
+    sse.insert(sse.end(), {"-depthlimit", "6"});
+    auto r = run_child(sse, job.path(""));
+    ASSERT_EQ(r.status, 0) << r.err << read_file(job.path("work/anaerrors.txt"));
+    const std::map<std::string, std::string> searched = named_traces(job);
+    ASSERT_EQ(searched.size(), 2u) << read_file(job.path("result.txt"));  // count = 1 and the error
+    for (const auto& [name, text] : searched) {
+        EXPECT_NE(text.find("MC|Counter[1]|Counter[1]|Counter::add("), std::string::npos) << name << ": " << text;
+        std::filesystem::remove(name);
+    }
+
+    r = run_child({"-do", "createtraces", "-fullfile", job.str("a.cpp"), "-installdir", SARNOL_DIR, "-workdir",
+                   job.str("work"), "-ovsfile", job.str("p.ovs"), "-itfinfile", job.str("itf.txt"), "-resultfile",
+                   job.str("result.txt")},
+                  job.path(""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Lumdrix: createtraces done\n");
+    EXPECT_EQ(named_traces(job), searched);
+    const Lines report = read_lines(job.path("result.txt.ist"));
+    ASSERT_EQ(report.size(), 10u);
+    EXPECT_EQ(report[0], "Num of instrumentation runs   : 2");
 }
 
 }  // namespace

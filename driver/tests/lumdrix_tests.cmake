@@ -17,5 +17,6 @@ if(TARGET lumdrix_test)
     FAKE_ENGINE_NOSTART_DIR="${CMAKE_CURRENT_BINARY_DIR}/fake_engine_nostart"
     LUMDRIX_EXE="$<TARGET_FILE:Lumdrix>"
     SARNOL_DIR="$<TARGET_FILE_DIR:Sarnol>"
-    QMX_ENVGEN_DATA="${PROJECT_SOURCE_DIR}/engine/envgen/tests/data")
+    QMX_ENVGEN_DATA="${PROJECT_SOURCE_DIR}/engine/envgen/tests/data"
+    QMX_API_DATA="${PROJECT_SOURCE_DIR}/engine/api/tests/data")
 endif()

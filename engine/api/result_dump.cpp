@@ -28,7 +28,7 @@ using I = OOVMInterpreter;
 constexpr std::int32_t kFirstTraceMark = 2;
 
 std::vector<std::string> trace_names;
-DumpTotals totals;
+ReplayTotals dump_totals;
 
 // Replays the choice sequence of an open goal file up to its "END" (or its end).
 void replay_choices(std::FILE* goalFile) {
@@ -46,7 +46,7 @@ void replay_choices(std::FILE* goalFile) {
 // over; one whose goal file opens counts as a replay and goes to replay(goal, traceFile), which
 // closes the goal file. The ticks from the opening to the end of the replay add to the overall time.
 template <typename F>
-void replay_records(const std::string& list, int lines, F&& replay) {
+void replay_records(const std::string& list, int lines, ReplayTotals& totals, F&& replay) {
     std::FILE* in = std::fopen(list.c_str(), "r");
     if (in == nullptr) return;
     for (;;) {
@@ -66,11 +66,13 @@ void replay_records(const std::string& list, int lines, F&& replay) {
     std::fclose(in);
 }
 
+}  // namespace
+
 // Result-file records: the goal text, the goal file, the trace file.
-void replay_solved_goals(const std::string& resultFile) {
+void replay_solved_goals(const std::string& resultFile, ReplayTotals& totals, const ReplaySettings& settings) {
     bool startSaved = false;
-    replay_records(resultFile, 3, [&](std::FILE* goal, const std::string& traceFile) {
-        if (I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
+    replay_records(resultFile, 3, totals, [&](std::FILE* goal, const std::string& traceFile) {
+        if (settings.coverageMarks && I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
         if (!startSaved) {
             I::ResetAll();
             const std::int64_t t = profile_ticks();
@@ -83,13 +85,36 @@ void replay_solved_goals(const std::string& resultFile) {
             I::RestoreStartingState();
             totals.startingState += profile_ticks() - t;
         }
+        const std::int64_t started = profile_ticks();
         replay_choices(goal);
         std::fclose(goal);
         const std::int64_t t = profile_ticks();
+        totals.running += t - started;
         WriteTrace(traceFile);
         totals.dumping += profile_ticks() - t;
     });
 }
+
+// Error-goal records: kind, program counter, source line, goal file, trace file.
+void replay_error_goals(const std::string& errorList, ReplayTotals& totals, const ReplaySettings& settings) {
+    replay_records(errorList, 5, totals, [&](std::FILE* goal, const std::string& traceFile) {
+        std::int64_t t = profile_ticks();
+        I::ResetAll();
+        totals.resetting += profile_ticks() - t;
+        t = profile_ticks();
+        I::StartTraceRun();
+        totals.startingState += profile_ticks() - t;
+        replay_choices(goal);
+        std::fclose(goal);
+        if (settings.errorSideReports) {
+            WriteCse(traceFile);
+            WriteCst(traceFile);
+        }
+        WriteTrace(traceFile);
+    });
+}
+
+namespace {
 
 // Writes each piece of text between line ends (an end at the very end makes no further piece).
 template <typename F>
@@ -107,34 +132,14 @@ void for_each_piece(const char* text, F&& f) {
     }
 }
 
-// Error-goal records: kind, program counter, source line, goal file, trace file.
-void replay_error_goals() {
-    replay_records(error_goal_list_name(), 5, [](std::FILE* goal, const std::string& traceFile) {
-        std::int64_t t = profile_ticks();
-        I::ResetAll();
-        totals.resetting += profile_ticks() - t;
-        t = profile_ticks();
-        I::StartTraceRun();
-        totals.startingState += profile_ticks() - t;
-        replay_choices(goal);
-        std::fclose(goal);
-        WriteCse(traceFile);
-        WriteCst(traceFile);
-        WriteTrace(traceFile);
-    });
-}
-
-double seconds(std::int64_t profileTicks) { return static_cast<double>(ms_of_profile_ticks(profileTicks)) / 1000.0; }
+double seconds(std::int64_t profileTicks) { return report_seconds(profileTicks); }
 
 void write_timing_report(const std::string& resultFile) {
     std::FILE* f = std::fopen((resultFile + ".ist").c_str(), "w");
     if (f == nullptr) return;
     const TraceDumpTimers& d = trace_dump_timers;
-    std::fprintf(f, "Num of instrumentation runs   : %d\n", totals.runs);
-    std::fprintf(f, "Overall instrumentation time  : %f\n", seconds(totals.overall));
-    std::fprintf(f, "Resetting time                : %f\n", seconds(totals.resetting));
-    std::fprintf(f, "Starting State time           : %f\n", seconds(totals.startingState));
-    std::fprintf(f, "Dumping time                  : %f\n", seconds(totals.dumping));
+    write_replay_report_head(f, dump_totals);
+    std::fprintf(f, "Dumping time                  : %f\n", seconds(dump_totals.dumping));
     std::fprintf(f, "Overall dump smi solving time : %f\n", seconds(d.smiSolving));
     std::fprintf(f, "dump filling path cond sets   : %f\n", seconds(d.fillingPathCondSets));
     std::fprintf(f, "overall smi var it time       : %f\n", seconds(d.varIteration));
@@ -213,11 +218,22 @@ std::string rotate_source_text(const std::string& text) {
     return text.substr(bar + 1) + "|" + text.substr(0, bar);
 }
 
-const DumpTotals& last_dump_totals() { return totals; }
+const ReplayTotals& last_dump_totals() { return dump_totals; }
+
+double report_seconds(std::int64_t profileTicks) {
+    return static_cast<double>(ms_of_profile_ticks(profileTicks)) / 1000.0;
+}
+
+void write_replay_report_head(std::FILE* f, const ReplayTotals& totals) {
+    std::fprintf(f, "Num of instrumentation runs   : %d\n", totals.runs);
+    std::fprintf(f, "Overall instrumentation time  : %f\n", report_seconds(totals.overall));
+    std::fprintf(f, "Resetting time                : %f\n", report_seconds(totals.resetting));
+    std::fprintf(f, "Starting State time           : %f\n", report_seconds(totals.startingState));
+}
 
 void dump_results() {
     const std::string resultFile = sarnol_options.resultFile.str();
-    totals = DumpTotals{};
+    dump_totals = ReplayTotals{};
     WriteResults();
     if (sarnol_options.dumpErrors != 0) WriteErrorGoals();
     if (side_report_switches.expressionCache) WriteSmiExprCache();
@@ -226,9 +242,10 @@ void dump_results() {
     if (sarnol_options.stopAfterGDump != 0) return;
     I::SetUpInterfaceObservation();
     trace_dump_timers = TraceDumpTimers{};
-    replay_solved_goals(resultFile);
+    const ReplaySettings dumpReplays{.coverageMarks = true, .errorSideReports = true};
+    replay_solved_goals(resultFile, dump_totals, dumpReplays);
     if (I::coverageOn != 0) write_coverage_lists(resultFile);
-    if (sarnol_options.dumpErrors != 0) replay_error_goals();
+    if (sarnol_options.dumpErrors != 0) replay_error_goals(error_goal_list_name(), dump_totals, dumpReplays);
     write_timing_report(resultFile);
 }
 

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 void dump_results();
@@ -52,15 +53,40 @@ GoalFileStep goal_file_step(std::string line);
 // a|b|c -> b|c|a; x -> |x.
 std::string rotate_source_text(const std::string& text);
 
-// The figures of the last dump's timing report, in profile ticks (tests read the counts).
-struct DumpTotals {
+/* The replays of recorded goals, shared by the dump (steps 7 and 9) and the instrumentation run of
+ * createTraces. A record whose goal file is "NOT SOLVED" is passed over; one whose goal file
+ * cannot be opened is not replayed; each other one counts as a run, its goal file lines are
+ * replayed up to "END" or the file's end, and its trace is written. */
+
+// Tick sums (profile ticks) and the count of a series of replays.
+struct ReplayTotals {
     std::int32_t runs = 0;
-    std::int64_t overall = 0;
-    std::int64_t resetting = 0;
-    std::int64_t startingState = 0;
-    std::int64_t dumping = 0;
+    std::int64_t overall = 0;        // from the opening of each goal file to the end of its replay
+    std::int64_t resetting = 0;      // the resets before error-goal replays
+    std::int64_t startingState = 0;  // starting the program, or restoring its starting state
+    std::int64_t running = 0;        // executing the choice sequences of solved goals
+    std::int64_t dumping = 0;        // writing the traces of solved goals
 };
-const DumpTotals& last_dump_totals();
+
+struct ReplaySettings {
+    bool coverageMarks = false;     // with coverage on, each solved replay marks as its trace
+    bool errorSideReports = false;  // each error goal's .cse and .cst before its trace
+};
+
+// The solved goals of a result file: the first replay of the call resets the interpreter, starts
+// the program and saves its starting state; every later one restores that state.
+void replay_solved_goals(const std::string& resultFile, ReplayTotals& totals, const ReplaySettings& settings);
+// The error goals of an error-goal list: each replay after a reset and a start of the program.
+void replay_error_goals(const std::string& errorList, ReplayTotals& totals, const ReplaySettings& settings);
+
+// The figures of the last dump's timing report (tests read the counts).
+const ReplayTotals& last_dump_totals();
+
+// A tick total as the timing reports print it: in seconds, for "%f".
+double report_seconds(std::int64_t profileTicks);
+// The first four lines of a timing report: the replays, then the overall, resetting and
+// starting-state times.
+void write_replay_report_head(std::FILE* f, const ReplayTotals& totals);
 
 // Puts the error-goal writer, write_rss_file and dump_results behind search_result_writers.
 void install_result_writers();

@@ -235,6 +235,10 @@ TEST_F(CheckTest, TheCodeGenerationConfigurationEndsTheCheckAtOnce) {
         if (c.emptied) {
             EXPECT_EQ(component->GetTovariFileSize(), 0);
         }
+        // Rhapsody is asked whether code must be generated only when there is an entity list.
+        if (std::string(c.name).find("entity list") != std::string::npos) {
+            EXPECT_EQ(model->hooks().callCount("getCodeState"), 0);
+        }
     }
 }
 

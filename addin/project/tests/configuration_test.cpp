@@ -257,4 +257,26 @@ TEST_F(ConfigurationTest, ResetClearsRunResultsAndWithoutKeepingTheSelections) {
     }
 }
 
+TEST_F(ConfigurationTest, AResetOfAConfigurationWhoseFolderIsNotItsOwnRemovesNoFiles) {
+    // REL_PATH as a project file may carry it: empty (the data folder itself) or with "..".
+    WriteFile("traces.xml", "<traces/>\n");
+    WriteFile("stubs/s.cpp", "x");
+    WriteFile("../outside/traces.xml", "<traces/>\n");
+    WriteFile("../outside/stms.QMX", "IF|a.cpp:1||f\n");
+    WriteFile("../outside/stubs/s.cpp", "x");
+    for (const char* relPath : {"", "/../outside"}) {
+        SCOPED_TRACE(relPath);
+        QMXConfiguration* configuration = AddConfiguration();
+        configuration->REL_PATH = relPath;
+        AddTestCase(configuration, "State", "State|C||sc|s1|-1", "solved");
+        configuration->Reset(false);
+        std::vector<QMXTestCase*> testCases;
+        configuration->GetTestCases(testCases);
+        EXPECT_TRUE(testCases.empty());
+    }
+    for (const std::string& file : {data + "/traces.xml", data + "/stubs/s.cpp", base + "/outside/traces.xml",
+                                    base + "/outside/stms.QMX", base + "/outside/stubs/s.cpp"})
+        EXPECT_TRUE(fs::exists(file)) << file;
+}
+
 }  // namespace

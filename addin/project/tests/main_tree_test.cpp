@@ -263,6 +263,20 @@ TEST_F(MainTest, AnObjectWhoseFolderIsNotItsOwnIsNotDeleted) {
     EXPECT_TRUE(fs::exists(base + "/outside"));
 }
 
+TEST_F(MainTest, ANewConfigurationOfAComponentWhoseFolderReachesOutsideIsRefused) {
+    // A project file may carry a component REL_PATH with "..": its new configuration's folder
+    // would be emptied outside the data folder.
+    WriteFile("../outside/QMX_Conf0/mine.txt", "x");
+    QMXComponent* component = AddComponent("C", "/../outside/.");
+    EXPECT_EQ(root->CreateNewQMXConfiguration(component, nullptr), nullptr);
+    EXPECT_EQ(Logged(), Strings{"Error: Could not clear directory '" + data +
+                                "/../outside/QMX_Conf0' to store data of new QMX Test Generation "
+                                "Configuration."});
+    EXPECT_TRUE(fs::exists(base + "/outside/QMX_Conf0/mine.txt"));
+    EXPECT_EQ(component->NEXT_NEW_CONF_NUM, 1);  // the number is used up
+    EXPECT_EQ(root->GetFirstConfiguration(component), nullptr);
+}
+
 TEST_F(MainTest, DeleteChildObjectsAndDeleteObjects) {
     QMXComponent* component = AddComponent("C", "/QMX_Comp0/.");
     auto* configuration = new QMXConfiguration("K", "/QMX_Comp0/./QMX_Conf0");

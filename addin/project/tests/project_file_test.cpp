@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Every file below the folder with its content, by relative path.
 std::map<std::string, std::string> Tree(const std::string& folder) {
     std::map<std::string, std::string> out;

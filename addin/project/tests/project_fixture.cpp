@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -108,4 +109,11 @@ void ProjectTest::LoadSourceModel(QMXAbstractCC* component, const std::string& l
     const std::string path = base + "/Tovari.txt";
     std::ofstream(path) << lines;
     ASSERT_EQ(component->GetSourceInterface()->Load(path), 0);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

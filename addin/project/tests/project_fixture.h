@@ -38,3 +38,6 @@ protected:
 };
 
 using Strings = std::vector<std::string>;
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadAll(const std::string& path);

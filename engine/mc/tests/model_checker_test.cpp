@@ -463,6 +463,17 @@ TEST_F(ModelChecker, AtomicThreadsDeadlocksAndLoops) {
               "+++ BACKJUMP +++\n1 \n2 \n3 \n   --- DEPTH: 3 ---\n");
 }
 
+TEST_F(ModelChecker, WritesToNowhereAndAThreadPastItsLastCommand) {
+    // TOPINT and an unknown name as targets write slot 0; past its last command a thread is done.
+    LoadProgram({"S_ATOM", "x"}, {{"ASS|TOPINT=5", "ASS|ghost=7|x=1"}});
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.states, 1);
+    EXPECT_EQ(mc_current_state[0], 7);
+    EXPECT_EQ(Var("x"), 1);
+    ASSERT_EQ(mc_deadlock_states.size(), 1u);
+    EXPECT_EQ(mc_deadlock_states.begin()->first, 2);
+}
+
 TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     // From the start, thread 1 either deadlocks at "dead" or stops at a second choice B; from B it
     // reaches the same deadlock again (a duplicate) or goes on to a healthy state C, whose two

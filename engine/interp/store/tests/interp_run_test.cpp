@@ -241,6 +241,26 @@ TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
     EXPECT_EQ(I::memory[pushed], 0);
 }
 
+// A raw block of a size first used after the save lies above the saved heap top: after the
+// restore the same request must take fresh words again, not the forgotten block that the next
+// allocation would overlap.
+TEST(StartingStateTest, ABlockSizeFirstUsedAfterTheSaveIsForgottenByTheRestore) {
+    TestMachine m;
+    I::CreateRunTables({false, true}, 0);
+    const std::int32_t top = I::heapTop;
+    I::SaveStartingState();
+    const std::int32_t first = I::AllocBlock(5);
+    ASSERT_EQ(first, top + 1);
+    I::memory[first - 1] = 5;  // the header word of a block in use
+    I::RestoreStartingState();
+    const std::int32_t again = I::AllocBlock(5);
+    I::memory[again - 1] = 5;
+    EXPECT_EQ(again, top + 1);
+    EXPECT_EQ(I::heapTop, top + 6);
+    EXPECT_GT(I::AllocBlock(3), again + 5);
+    I::ReleaseRunTables();
+}
+
 TEST(TraceRunTest, ATraceRunStartsWithoutTheLastRunsInputsObjectTextsAndKnownValues) {
     TestMachine m;
     m.Add(OOVMSTARTED);  // thread 0
