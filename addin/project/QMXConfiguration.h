@@ -84,6 +84,21 @@ public:
     static bool ExportTracesToXML(QMXConfiguration* configuration, const std::string& path);
     // The configuration folder's AnimationWarnings.txt.
     std::string GetAnimationWarningsPath() const;
+    // ---- The test-generation report ----
+    // The configuration folder's RhapQMXTCGenReport.xml.
+    std::string GetTestCaseGenReportPath() const;
+    // Writes the report of the run that took elapsedSeconds (QMXReport). True.
+    bool WriteTestGenerationReport(int elapsedSeconds);
+    // The interactive export: the user picks the target; XML is copied with its DTD beside it,
+    // HTML made by xsltproc with the installation's style sheet; then the user may open it.
+    void TestCaseGenReport(bool html);
+    void ExportXmlReport() override { TestCaseGenReport(false); }
+    void ExportHtmlReport() override { TestCaseGenReport(true); }
+    // Writes the report to target naming the DTD by its full path (the target's folder, its file
+    // name without extension and ".dtd"), where the installation's report.dtd is copied. False,
+    // writing nothing, when the configuration has no report; false when target was not written.
+    bool SaveTestCaseGenReportAs(const std::string& target);
+
     // Validates the configuration before a run: 0 go on, 1 synchronise first, -1 do not run.
     // Every finding is one log record (module QMXConfiguration, function Check).
     int Check(bool skipSynchronizationTest);

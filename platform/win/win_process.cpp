@@ -2,6 +2,7 @@
 #include "win_process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@ namespace qmxwin {
 
 namespace {
 ProcessRecorder* recorder = nullptr;
+DocumentRecorder* documents = nullptr;
 }
 
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv) {
@@ -41,6 +43,24 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
     if (waited == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
 }
+
+bool open_document(const std::string& path) {
+    if (documents != nullptr) {
+        documents->opened.push_back(path);
+        return !documents->fail;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return true;
+    const ProcessStart r = run_program_and_wait("/usr/bin/xdg-open", {"xdg-open", path});
+    return r.started && r.exitStatus == 0;
+}
+
+ScopedDocumentRecorder::ScopedDocumentRecorder(DocumentRecorder* r) : previous_(documents) {
+    documents = r;
+}
+ScopedDocumentRecorder::~ScopedDocumentRecorder() { documents = previous_; }
 
 ScopedProcessRecorder::ScopedProcessRecorder(ProcessRecorder* r) : previous_(recorder) { recorder = r; }
 ScopedProcessRecorder::~ScopedProcessRecorder() { recorder = previous_; }

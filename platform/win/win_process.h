@@ -45,4 +45,30 @@ private:
     ProcessRecorder* previous_;
 };
 
+// Opens a document with the desktop's application for it (the platform's "open" verb): the path
+// reaches the opener (xdg-open) as one argument, never through a shell. Without a display (a
+// headless run) nothing is started and the answer is true. False when the opener could not be
+// started or reported a failure.
+bool open_document(const std::string& path);
+
+// Test hook: the documents asked to be opened, and a switch that makes every request fail. With a
+// recorder installed nothing is started.
+class DocumentRecorder {
+public:
+    std::vector<std::string> opened;
+    bool fail = false;
+};
+
+// Installs a recorder (not owned) for the lifetime of the guard, then restores the previous one.
+class ScopedDocumentRecorder {
+public:
+    explicit ScopedDocumentRecorder(DocumentRecorder* recorder);
+    ~ScopedDocumentRecorder();
+    ScopedDocumentRecorder(const ScopedDocumentRecorder&) = delete;
+    ScopedDocumentRecorder& operator=(const ScopedDocumentRecorder&) = delete;
+
+private:
+    DocumentRecorder* previous_;
+};
+
 }  // namespace qmxwin

@@ -1,5 +1,6 @@
 #include "win_process.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,6 +54,27 @@ TEST(WinProcess, TheRecorderSeesEveryStartAndCanMakeItFail) {
     ASSERT_EQ(recorder.starts.size(), 2u);
     EXPECT_EQ(recorder.starts[1].program, "/bin/sh");
     EXPECT_EQ(recorder.starts[1].argv, (std::vector<std::string>{"sh", "-c", "exit 0"}));
+}
+
+TEST(WinProcess, DocumentsAreRecordedAndAHeadlessRunAnswersTrue) {
+    {
+        qmxwin::DocumentRecorder recorder;
+        const qmxwin::ScopedDocumentRecorder scoped(&recorder);
+        EXPECT_TRUE(qmxwin::open_document("/tmp/a b;c.html"));
+        recorder.fail = true;
+        EXPECT_FALSE(qmxwin::open_document("/tmp/x.xml"));
+        EXPECT_EQ(recorder.opened, (std::vector<std::string>{"/tmp/a b;c.html", "/tmp/x.xml"}));
+    }
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ProcessRecorder processes;
+    const qmxwin::ScopedProcessRecorder scoped(&processes);
+    EXPECT_TRUE(qmxwin::open_document("/tmp/x.xml"));
+    EXPECT_TRUE(processes.starts.empty());
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 }  // namespace
