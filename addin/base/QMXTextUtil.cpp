@@ -169,3 +169,11 @@ void ShowSystemError(const std::string& operation, std::int32_t code) {
     request.default_answer = qmxui::Answer::Ok;
     qmxui::message_box(request);
 }
+
+std::string FormatTime(const char* format, std::time_t time) {
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return {};
+    char buffer[128];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &local);
+    return std::string(buffer, length);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // True when the text is a valid number list: empty, "*", or numbers and ranges "a-b" separated
@@ -47,3 +48,6 @@ std::u16string AnsiToBSTR(const char* text);
 // For a negative result code (a failed call into the modelling tool) shows a box with the caption
 // "Error" and the text "<operation> failed with error 0x<code>: <system text>"; nothing otherwise.
 void ShowSystemError(const std::string& operation, std::int32_t code);
+
+// The local time formatted with strftime into at most 127 characters; "" when it does not fit.
+std::string FormatTime(const char* format, std::time_t time);

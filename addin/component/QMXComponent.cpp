@@ -12,6 +12,7 @@
 #include "QMXTrace.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
+#include "VNPClass.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -203,4 +204,8 @@ void QMXComponent::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("WRONG_PATHS_IN_SI", FlagText(WRONG_PATHS_IN_SI), false);
     doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
     WriteInterfaceSection(doc);
+}
+
+std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
+    return cls != nullptr ? cls->getName() : std::string();
 }

@@ -86,6 +86,24 @@ public:
         (void)path;
         return {};
     }
+    // Whether the class belongs to the system under test; false here.
+    virtual bool IsSUTClass(VNPADT::VNPClass* cls) {
+        (void)cls;
+        return false;
+    }
+    // The instance path of a test component that can send the message ("name()", kind 16 an
+    // event, 27 a call) to the receiver; "" when none (always here).
+    virtual std::string GetPossibleCaller(const std::string& receiver,
+                                          VNPADT::VNPRhapModelElement* element,
+                                          const std::string& message, int kind) {
+        (void)receiver;
+        (void)element;
+        (void)message;
+        (void)kind;
+        return {};
+    }
+    // The name under which the animation knows the class; its name here.
+    virtual std::string GetElementAnimationName(VNPADT::VNPClass* cls);
     // Whether an instance selection text is valid; true here.
     virtual bool CheckInstanceSelection(const std::string& selection) {
         (void)selection;

@@ -17,6 +17,8 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <cstdio>
+
 void QMXConfiguration::LoadTraces() {
     const std::string path = FilePath("traces.xml");
     if (!IsPlainFilePath(path))
@@ -301,11 +303,15 @@ void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
             (*goalSelection)[key] = qmxproject::EqualsNoCase(text, "any") ? std::string("*") : text;
         }
     } else if (Begins(line, "DESCRIPTION_BEGIN")) {
+        // Pieces keep their line ends, so a line longer than a piece comes back whole.
         DESCRIPTION.clear();
-        std::string text;
-        while (ReadFileLine(file, text) && !Begins(text, "DESCRIPTION_END"))
-            DESCRIPTION += text + "\n";
-        if (!DESCRIPTION.empty())
+        char piece[300];
+        while (std::fgets(piece, sizeof piece, file) && !Begins(piece, "DESCRIPTION_END")) {
+            DESCRIPTION += piece;
+            if (DESCRIPTION.size() >= 2 && DESCRIPTION.compare(DESCRIPTION.size() - 2, 2, "\r\n") == 0)
+                DESCRIPTION.erase(DESCRIPTION.size() - 2, 1);
+        }
+        if (!DESCRIPTION.empty() && DESCRIPTION.back() == '\n')
             DESCRIPTION.pop_back();
     }
 }

@@ -90,6 +90,14 @@ std::uint32_t UnsignedValue(const std::string& text) {
     return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
 }
 
+// A backup interrupted between setting the old one aside and putting the new one in place left
+// the last good backup in "<backup>.old": it becomes the backup again.
+void RecoverSetAsideBackup(const std::string& backup) {
+    const std::string old = backup + ".old";
+    if (!FileOrFolderExists(backup) && IsFolderPath(old))
+        qmxwin::folder_rename(old, backup);
+}
+
 }  // namespace
 
 std::string QMXMain::GetProjectFilePath() const {
@@ -276,6 +284,7 @@ bool QMXMain::ReplaceBackup() {
     const std::string fresh = backup + ".new";
     const std::string old = backup + ".old";
     // Leftovers of an earlier attempt.
+    RecoverSetAsideBackup(backup);
     if (!RemoveFolder(fresh) || !RemoveFolder(old))
         return false;
     if (!CopyFolder(data, fresh)) {
@@ -319,6 +328,7 @@ bool QMXMain::Restore() {
         ShowOrLogError(text, "QMXMain", "Restore", 0, "QMXMain");
         return false;
     };
+    RecoverSetAsideBackup(backup);
     if (!IsPlainFilePath(qmxwin::path_join(backup, name + ".xml")) &&
         !IsPlainFilePath(qmxwin::path_join(backup, name + ".QMX")))
         return fail("");

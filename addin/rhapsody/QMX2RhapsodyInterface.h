@@ -39,6 +39,7 @@ using QMXConfigurationList = std::vector<RPConfigurationPtr>;
 
 class CppEntity;
 class QMXAbstractCC;
+class QMXTrace;
 
 class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
@@ -198,6 +199,12 @@ public:
     bool InitRequirementCoverageSummaryComputation(const std::string& guid);
     bool StartRequirementCoverageSummaryComputation(const std::string& guid);
     bool ResetRequirementCoverageComputation();
+    // Hands the trace's covered elements (each normalised goal's text after its first blank,
+    // "|"-joined) to the test-execution product, which adds dependencies from the element of that
+    // GUID to the requirements the trace fulfils. The product's answer; false when it was not
+    // called (no module: 25702 logged; no such function).
+    bool AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,
+                                                const std::string& label);
     // Sets the time model and the framework properties test generation expects, reporting each
     // in the text; false at the first refusal.
     bool GetFrameworkSettingsText(RPConfigurationPtr configuration, std::string& text);
@@ -281,6 +288,13 @@ public:
     // 1 done (also nothing to delete), 0 the host refused, -1 package read-only, -2 a diagram
     // read-only. An empty name deletes every diagram of the package tree.
     int DeleteSequenceDiagrams(const std::string& name, const std::string& packagePath);
+    // Writes the trace as the sequence diagram of that name in the package path ("A::B", created
+    // as needed): 1 written; 0 no traces document or unknown trace, a package refused, or the
+    // diagram not found again after it was stereotyped; -1 no message step in the trace (nothing
+    // touched) or no message left in the diagram (deleted again); -2 a read-only package. Host
+    // failures throw RPComError, leaving what was done so far.
+    int WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const std::string& diagramName,
+                                         const std::string& packagePath);
     // Appends the "|"-separated file names not yet listed, each followed by ",". True.
     bool AddConfigurationAdditionalSources(RPConfigurationPtr configuration,
                                            const std::string& names);

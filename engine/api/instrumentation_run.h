@@ -13,9 +13,10 @@
  *  5. the timing report, result file name + ".ist", ten lines: the replays, the overall,
  *     resetting, starting-state, running and trace-writing times, and the four call-timing totals
  *     (seconds, "%f").
- * The replays are the result dump's (goal_replay in result_dump.h). A missing result file, error
- * list or goal file skips that part; the report is written in every case (none without a result
- * file name). Runs on the thread that called createTraces.
+ * The replays are the result dump's (replay_solved_goals, replay_error_goals in result_dump.h),
+ * without its coverage marks and side reports. A missing result file, error list or goal file
+ * skips that part; the report is written in every case (none without a result file name). Runs on
+ * the thread that called createTraces.
  */
 #pragma once
 

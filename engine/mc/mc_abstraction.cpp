@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mc_explore.h"
+#include "mc_readers.h"
 #include "read_line.h"
 #include "record_tokens.h"
 
@@ -201,7 +202,7 @@ bool mc_write_prog_txt(const std::string& path, std::string& failed) {
     }
     std::fprintf(f, "VARSEND\n");
     if (std::FILE* in = std::fopen(work.c_str(), "r")) {
-        for (std::string line = read_line(in); line != "END"; line = read_line(in)) std::fprintf(f, "%s\n", line.c_str());
+        for (std::string line = mc_next_line(in); line != "END"; line = mc_next_line(in)) std::fprintf(f, "%s\n", line.c_str());
         std::fclose(in);
     }
     std::fprintf(f, "END\n");

@@ -319,7 +319,9 @@ std::int32_t store_successor(std::int32_t s, std::int32_t label, std::vector<std
         mc_record_goal_states(slot);
     } else {
         ++mc_state_table.duplicates;
-        // What this move met belongs to a state already stored, not to the next new one.
+        // What this move met belongs to a state already stored, not to the next new one. A goal
+        // line it passed stays open, so that a later move can still solve it (or the report lists it).
+        for (const std::int32_t line : mc_passed_goal_lines) mc_goal_line_flags[line] = 1;
         mc_passed_goal_lines.clear();
         mc_deadlock_lines.clear();
         mc_interleaving_lines.clear();
@@ -355,6 +357,10 @@ void mc_reset_exploration() {
 }
 
 std::string mc_check_program() {
+    if (mc_variable_count < mc_thread_count) {
+        return "The model-checker program lists " + std::to_string(mc_variable_count) +
+               " variables, fewer than its " + std::to_string(mc_thread_count) + " thread counters";
+    }
     if (mc_thread_count > 9) {
         return "The model-checker program has " + std::to_string(mc_thread_count) +
                " threads; at most 9 can be explored";

@@ -136,7 +136,8 @@ extern std::set<std::int32_t> mc_satisfied_goals;  // indices into mc_goals
 // benchmark explores whole state spaces this way); the runs leave it true.
 extern bool mc_end_at_interleaving;
 
-// The message when the program cannot be explored (a jump without target, too many threads), else "".
+// The message when the program cannot be explored (fewer variables than thread counters, a jump
+// without target, too many threads), else "".
 std::string mc_check_program();
 
 void mc_explore(std::int32_t limit);

@@ -126,6 +126,11 @@ McCommand* read_table_command(std::string text, const std::string& file, std::in
 
 }  // namespace
 
+std::string mc_next_line(std::FILE* file) {
+    std::string line;
+    return read_whole_line(file, line) ? line : "END";
+}
+
 void mc_reset_readers() {
     mc_cg_thread_counter = 0;
     mc_command_list.clear();
@@ -214,7 +219,7 @@ void mc_read_cg_program(const std::string& fileName) {
     parse_file = fileName;
     std::vector<McCommand*>* current = nullptr;
     std::int32_t commandLine = 0;
-    for (std::string line = read_line(file); line != "END"; line = read_line(file)) {
+    for (std::string line = mc_next_line(file); line != "END"; line = mc_next_line(file)) {
         if (line.empty()) continue;
         if (line[0] == 'T') {
             ++mc_cg_thread_counter;
@@ -259,32 +264,32 @@ bool mc_read_program(const std::string& programFile, const std::string& sourceIn
     const bool opened = file != nullptr;
     if (file != nullptr) {
         std::int32_t lineNumber = 2;
-        read_line(file);
-        std::string line = read_line(file);
+        mc_next_line(file);
+        std::string line = mc_next_line(file);
         mc_variable_table.Insert("TOPINT", MC_TOPINT);
         mc_variable_table.Insert("TOPADR", MC_TOPADR);
-        for (; line != "VARSEND" && line != "END"; line = read_line(file), ++lineNumber) {
+        for (; line != "VARSEND" && line != "END"; line = mc_next_line(file), ++lineNumber) {
             ++mc_variable_count;
             mc_variable_table.Insert(line, mc_variable_count);
             mc_variable_names.push_back(line);
             if (line.size() >= 4 && line.find("^cg_") != std::string::npos) mc_cg_variables.insert(mc_variable_count);
         }
         if (line != "END") {
-            line = read_line(file);
+            line = mc_next_line(file);
             ++lineNumber;
         }
         while (line != "END") {
             ++mc_thread_count;
             mc_initial_pcs.push_back(mc_next_command_number);
             mc_thread_first_commands.push_back(mc_next_command_number);
-            line = read_line(file);
+            line = mc_next_line(file);
             ++lineNumber;
-            for (; line != "THREADEND" && line != "END"; line = read_line(file), ++lineNumber) {
+            for (; line != "THREADEND" && line != "END"; line = mc_next_line(file), ++lineNumber) {
                 mc_command_list.push_back(read_table_command(line, programFile, lineNumber));
                 ++mc_next_command_number;
             }
             if (line == "END") break;
-            line = read_line(file);
+            line = mc_next_line(file);
             ++lineNumber;
         }
         std::fclose(file);
@@ -305,8 +310,8 @@ bool mc_read_program(const std::string& programFile, const std::string& sourceIn
             mc_source_texts.assign(mc_next_command_number + 1, std::string());
             std::string current;
             std::int32_t command = 1;
-            for (std::string key = read_line(sil); key != "END"; key = read_line(sil), ++command) {
-                const std::string text = read_line(sil);
+            for (std::string key = mc_next_line(sil); key != "END"; key = mc_next_line(sil), ++command) {
+                const std::string text = mc_next_line(sil);
                 if (text != "UNKNOWN") current = text;
                 // Pairs beyond the commands are passed over.
                 if (command < mc_next_command_number) mc_source_texts[command] = current;

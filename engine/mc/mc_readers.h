@@ -14,9 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "mc_program.h"
+
+// The next line of a program file however long, or "END" at the end of the file: a long command
+// line stays one command.
+std::string mc_next_line(std::FILE* file);
 
 void mc_read_cg_program(const std::string& fileName);
 // False when the program file cannot be opened (the tables are made all the same).

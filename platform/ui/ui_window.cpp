@@ -30,7 +30,7 @@ void Window::attach(std::unique_ptr<Window> child) {
 }
 
 std::string Window::describe() const {
-    std::string out = text_;
+    std::string out = content();
     for (const auto& c : children_) {
         out += '\n';
         out += c->kind();
@@ -40,6 +40,11 @@ std::string Window::describe() const {
         out += c->describe();
     }
     return out;
+}
+
+void Edit::type(std::string text) {
+    if (limit_ > 0 && text.size() > limit_) text.resize(limit_);
+    set_text(std::move(text));
 }
 
 Dialog::Dialog(int template_id) : Window(0), template_id_(template_id) {}

@@ -63,10 +63,13 @@ public:
     Window* child(int id) const;
     const std::vector<std::unique_ptr<Window>>& children() const { return children_; }
 
-    // The kind of window ("window", "edit", "button", "dialog").
+    // The kind of window ("window", "edit", "button", "dialog", "listbox", ...).
     virtual const char* kind() const { return "window"; }
-    // What a user reads in the window: its text, then each child's description on its own line.
+    // What a user reads in the window: its text (or, for a list, its rows), then each child's
+    // description on its own line.
     std::string describe() const;
+    // What a user reads in the window itself, without its children: its text unless overridden.
+    virtual std::string content() const { return text_; }
 
 protected:
     void set_parent(Window* parent) { parent_ = parent; }
@@ -90,8 +93,15 @@ public:
     bool multiline() const { return multiline_; }
     const char* kind() const override { return "edit"; }
 
+    // The most characters the user can type (0: no limit). The program's own set_text is not cut.
+    void set_limit_text(std::size_t limit) { limit_ = limit; }
+    std::size_t limit_text() const { return limit_; }
+    // The user replaces the field's content by typing the text; what goes beyond the limit is cut.
+    void type(std::string text);
+
 private:
     bool multiline_;
+    std::size_t limit_ = 0;
 };
 
 class Button : public Window {
@@ -99,6 +109,9 @@ public:
     Button(int id, std::string label) : Window(id) { set_text(std::move(label)); }
     const char* kind() const override { return "button"; }
 };
+
+// What a control tells its dialog about a user action.
+enum class Notification { SelChange, Click };
 
 class Dialog : public Window {
 public:
@@ -124,6 +137,8 @@ public:
     void resize(int cx, int cy);
     // The user presses the control with that id.
     void click(int control_id);
+    // A control of this dialog reports a user action (list selection changed, row clicked).
+    void notify(int control_id, Notification code) { on_notify(control_id, code); }
 
     const char* kind() const override { return "dialog"; }
 
@@ -131,6 +146,8 @@ protected:
     virtual bool on_init_dialog() { return true; }
     // A command from a control; OK and Cancel hide the dialog unless overridden.
     virtual void on_command(int control_id);
+    // A notification from a control; ignored unless overridden.
+    virtual void on_notify(int control_id, Notification code) { (void)control_id; (void)code; }
 
 private:
     int template_id_;

@@ -2,9 +2,9 @@
 #include "win_process.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -12,8 +12,19 @@ namespace qmxwin {
 
 namespace {
 ProcessRecorder* recorder = nullptr;
-DocumentRecorder* documents = nullptr;
+
+// Starts the program (looked up along PATH when searchPath) with the null-ended argument vector;
+// only the standard three descriptors reach the child. False when it could not be started.
+bool spawn_child(const char* program, const std::vector<char*>& args, bool searchPath, pid_t* pid) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    const int rc = searchPath ? posix_spawnp(pid, program, &actions, nullptr, args.data(), environ)
+                              : posix_spawn(pid, program, &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0;
 }
+}  // namespace
 
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv) {
     ProcessStart result;
@@ -26,14 +37,8 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return result;
-    // Only the standard three descriptors reach the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return result;
+    if (!spawn_child(program.c_str(), args, false, &pid)) return result;
     result.started = true;
     int status = 0;
     pid_t waited;
@@ -45,22 +50,22 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
 }
 
 bool open_document(const std::string& path) {
-    if (documents != nullptr) {
-        documents->opened.push_back(path);
-        return !documents->fail;
+    if (recorder != nullptr) {
+        recorder->documents.push_back(path);
+        return !recorder->failOpen;
     }
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
-        return true;
-    const ProcessStart r = run_program_and_wait("/usr/bin/xdg-open", {"xdg-open", path});
-    return r.started && r.exitStatus == 0;
+    std::string viewer = "xdg-open";
+    std::vector<char*> args{viewer.data(), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (!spawn_child(viewer.c_str(), args, true, &pid)) return false;
+    // Not waited for: a thread of its own collects the viewer's end.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
-
-ScopedDocumentRecorder::ScopedDocumentRecorder(DocumentRecorder* r) : previous_(documents) {
-    documents = r;
-}
-ScopedDocumentRecorder::~ScopedDocumentRecorder() { documents = previous_; }
 
 ScopedProcessRecorder::ScopedProcessRecorder(ProcessRecorder* r) : previous_(recorder) { recorder = r; }
 ScopedProcessRecorder::~ScopedProcessRecorder() { recorder = previous_; }

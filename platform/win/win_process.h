@@ -21,7 +21,12 @@ struct ProcessStart {
 // without a time limit.
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv);
 
-// Test hook: what was started, and a switch that makes every start fail.
+// Opens a document in the desktop's viewer for its kind (xdg-open), the path handed over as one
+// argument, shown normally and not waited for. True when the viewer was started.
+bool open_document(const std::string& path);
+
+// Test hook: what was started and opened, and switches that make every start or open fail. With a
+// recorder installed, open_document only records the path: no viewer is started.
 class ProcessRecorder {
 public:
     struct Start {
@@ -29,7 +34,9 @@ public:
         std::vector<std::string> argv;
     };
     std::vector<Start> starts;
+    std::vector<std::string> documents;
     bool failStart = false;
+    bool failOpen = false;
 };
 
 // Installs a recorder (not owned) for the lifetime of the guard, then restores the previous one.
@@ -43,32 +50,6 @@ public:
 
 private:
     ProcessRecorder* previous_;
-};
-
-// Opens a document with the desktop's application for it (the platform's "open" verb): the path
-// reaches the opener (xdg-open) as one argument, never through a shell. Without a display (a
-// headless run) nothing is started and the answer is true. False when the opener could not be
-// started or reported a failure.
-bool open_document(const std::string& path);
-
-// Test hook: the documents asked to be opened, and a switch that makes every request fail. With a
-// recorder installed nothing is started.
-class DocumentRecorder {
-public:
-    std::vector<std::string> opened;
-    bool fail = false;
-};
-
-// Installs a recorder (not owned) for the lifetime of the guard, then restores the previous one.
-class ScopedDocumentRecorder {
-public:
-    explicit ScopedDocumentRecorder(DocumentRecorder* recorder);
-    ~ScopedDocumentRecorder();
-    ScopedDocumentRecorder(const ScopedDocumentRecorder&) = delete;
-    ScopedDocumentRecorder& operator=(const ScopedDocumentRecorder&) = delete;
-
-private:
-    DocumentRecorder* previous_;
 };
 
 }  // namespace qmxwin

@@ -68,7 +68,8 @@ class DemoJob(unittest.TestCase):
         self.assertTrue(tp)
         for i in tp:
             self.assertTrue(alarm[i + 1].startswith("TO|OMThreadEnv[1]|DoorCtrl[1]|"), alarm[i + 1])
-        self.assertTrue(any(line.startswith("MC|DoorCtrl[1]|Motor[1]|Motor::up#") for line in alarm))
+        for call in ("up", "down"):
+            self.assertTrue(any(line.startswith(f"MC|DoorCtrl[1]|Motor[1]|Motor::{call}#") for line in alarm), call)
         codes = unlock_codes(alarm)
         self.assertEqual(len(codes), 3, alarm)
         self.assertNotIn(4711, codes)

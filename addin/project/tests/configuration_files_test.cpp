@@ -138,6 +138,35 @@ TEST_F(ConfigurationFilesTest, TracesExportCopiesOnlyKnownTracesWithTheDtdBeside
     EXPECT_FALSE(doc->ToFirstChild(QMXXmlNodeType::ELEMENT));
 }
 
+TEST_F(ConfigurationFilesTest, EverythingARunProducedIsRemoved) {
+    const Strings generated = {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt",
+                               "RhapQMXTCGenReport.html", "unit_settings.xml", "exportDriver.cpp",
+                               "stms.QMX", "stms2.QMX", "stubs/s.cpp"};
+    for (const std::string& name : generated)
+        WriteFile("QMX_Comp0/QMX_Conf0/" + name, "x\n");
+    WriteFile("QMX_Comp0/QMX_Conf0/ConfDef.QMX", "kept");
+    fs::copy_file(QMX_TEST_DATA "/traces.xml", folder + "/traces.xml");
+    configuration->LoadTraces();
+    AddTestCase("trace1|");
+    Strings lines;
+    configuration->GetStatements(lines);
+    ASSERT_EQ(lines, Strings{"x"});
+
+    EXPECT_TRUE(configuration->DeleteGeneratedFiles());
+    for (const std::string& name : generated)
+        EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(folder + "/stubs"));
+    EXPECT_FALSE(fs::exists(folder + "/traces.xml"));
+    EXPECT_TRUE(fs::exists(folder + "/ConfDef.QMX"));
+    EXPECT_EQ(configuration->tracesDocument, nullptr);
+    std::vector<QMXTestCase*> testCases;
+    configuration->GetTestCases(testCases);
+    EXPECT_TRUE(testCases.empty());
+    lines.clear();
+    configuration->GetStatements(lines);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(ConfigurationFilesTest, LegacySettingsFile) {
     const std::string head = "QMX_CONFIGURATION\nHEADER_BEGIN\n";
     struct Case {
@@ -181,12 +210,13 @@ TEST_F(ConfigurationFilesTest, LegacySettingsFile) {
          }},
         {"interfaces and description",
          "QMX_CONFIGURATION\nDATA_BEGIN\nININTERFACE_BEGIN\nCLASS|::C\nALL\nININTERFACE_END\n"
-         "OUTINTERFACE_BEGIN\nCLASS|::D\n1-2\nOUTINTERFACE_END\nDESCRIPTION_BEGIN\nline one\nline two\n"
-         "DESCRIPTION_END\nDATA_END\nEND\n",
+         "OUTINTERFACE_BEGIN\nCLASS|::D\n1-2\nOUTINTERFACE_END\nDESCRIPTION_BEGIN\nline one\r\n" +
+             std::string(400, 'w') + "\nline two\nDESCRIPTION_END\nDATA_END\nEND\n",
          [](QMXConfiguration& c) {
              EXPECT_EQ(c.GetInterfaceValue("CLASS|::C", true), "*");
              EXPECT_EQ(c.GetInterfaceValue("CLASS|::D", false), "1-2");
-             EXPECT_EQ(c.DESCRIPTION, "line one\nline two");
+             // A line longer than a read piece is not broken.
+             EXPECT_EQ(c.DESCRIPTION, "line one\n" + std::string(400, 'w') + "\nline two");
          }},
         {"default package", head + "PKGFORSDEXPORT" + defaultPackage + "\nHEADER_END\nEND\n",
          [](QMXConfiguration& c) { EXPECT_EQ(c.PKG_FOR_SD_EXPORT, ""); }},

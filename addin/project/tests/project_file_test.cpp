@@ -289,6 +289,27 @@ TEST_F(ProjectFileTest, NothingIsLost) {
     EXPECT_FALSE(GetQMXApp()->IsDataModified());
 }
 
+TEST_F(ProjectFileTest, ABackupLeftSetAsideIsTheBackupAgain) {
+    WriteFile("Shop.xml", "<QMX>\n</QMX>\n");
+    ASSERT_TRUE(root->Backup());
+    const auto good = Tree(Bak());
+    // A backup stopped after it set the old one aside, before the new one took its place.
+    fs::rename(Bak(), Bak() + ".old");
+
+    // The next backup fails: the last good one is still there.
+    WriteFile("late.txt", "new");
+    qmxwin::set_file_fault(data + "/late.txt", EIO);
+    EXPECT_FALSE(root->Backup());
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(Tree(Bak()), good);
+
+    // A restore finds it too.
+    fs::rename(Bak(), Bak() + ".old");
+    EXPECT_TRUE(root->Restore());
+    EXPECT_EQ(Tree(data), good);
+    EXPECT_FALSE(fs::exists(Bak() + ".old"));
+}
+
 class RestoreTest : public ProjectFileTest {
 protected:
     void SetUp() override {

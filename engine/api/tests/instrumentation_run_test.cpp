@@ -90,12 +90,17 @@ TEST_F(InstrumentationRun, RewritesTheTracesOfTheSearch) {
     Search(counter_program(true), "count = 1\ncount = 3\n");
     const std::map<std::string, std::string> searched = Traces();
     ASSERT_EQ(searched.size(), 2u);  // count = 1 and the null dereference; count = 3 is out of reach
+    // The dump's side reports of the error goal: this run writes only traces (.cst is appended to).
+    std::map<std::string, std::string> sideReports;
     for (const auto& [name, text] : searched) {
         EXPECT_NE(text.find("MC|"), std::string::npos) << name << ": " << text;
         fs::remove(name);
+        for (const char* ext : {".cse", ".cst"}) sideReports[name + ext] = Read(name + ext);
     }
+    ASSERT_NE(sideReports[Lines(Path("TestVectors.QMX!.err"))[4] + ".cst"], "");
     CreateTraces(counter_program(true));
     EXPECT_EQ(Traces(), searched);
+    for (const auto& [name, text] : sideReports) EXPECT_EQ(Read(name), text) << name;
     const std::vector<std::string> report = Lines(Path("TestVectors.QMX.ist"));
     ASSERT_EQ(report.size(), 10u);
     EXPECT_EQ(report[0], "Num of instrumentation runs   : 2");

@@ -70,6 +70,7 @@ protected:
         engine_install_dir_set(kInstall);
         sarnol_options.ovsFile = Path("Door.cpp.ovs");
         sarnol_options.inputFile = Path("ProvidedInterface.QMX");
+        setResultFile(Path("TestVectors.QMX").c_str());  // the result dump writes beside it
         initDll();
     }
     void TearDown() override {

@@ -329,6 +329,28 @@ TEST_F(ModelChecker, GuardedCommandProgramWithShortNames) {
     EXPECT_EQ(mc_shorten_names("if fi then TOPINT else 12 fi"), " if  fi  then TOPINT else 12 fi ");
 }
 
+TEST_F(ModelChecker, ALongCommandLineStaysOneCommand) {
+    // An if-then-else over many values makes a line longer than one read of a line.
+    std::string value = "0";
+    for (int i = 1; i <= 400; ++i) value = "if u = " + std::to_string(i) + " then 7 else " + value + " fi";
+    ASSERT_GT(value.size(), 10000u);
+    LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|x=" + value, "WAIT|1 = 0|"}},
+                "k\n" + std::string(10000, 's') + "\nk\nwait\nEND\n");
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+    EXPECT_EQ(mc_source_texts[2], "wait");
+
+    // The abstraction run writes such a line into prog.txt whole and reads it back as one command.
+    mc_reset();
+    std::string cgValue = "0";
+    for (int i = 1; i <= 400; ++i) cgValue = "if fu = " + std::to_string(i) + " then 7 else " + cgValue + " fi";
+    Write("stmcg.txt", "THREAD|1\n1: CGASS|fx=" + cgValue + "\n2: CGWAIT|1 = 0\nEND\n");
+    ASSERT_EQ(mc_run_abstraction(dir_).code, 0);
+    EXPECT_EQ(mc_threads[1].back()->line, 2);
+    EXPECT_EQ(mc_next_command_number, 3);
+    ASSERT_EQ(mc_commands[2]->kind, MC_WAIT);
+}
+
 TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
     LoadProgram({"S_ATOM", "x", "y"}, {{"LABEL|a", "LABEL|a", "JMP|1|a", "SKIP"}},
                 "k1\nUNKNOWN\nk2\nfirst.cpp 1\nk3\nUNKNOWN\nk4\nsecond.cpp 2\nk5\nbeyond.cpp 3\n");  // no END
@@ -490,6 +512,20 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     mc_current_state = Replayed(mc_initial_state);
     mc_move_to_state(mc_initial_state, mc_deadlock_states[8]);
     EXPECT_EQ(mc_current_state[1], 9);
+}
+
+TEST_F(ModelChecker, AGoalLinePassedOnTheWayToAKnownStateStaysOpen) {
+    // The jump reaches the final wait first; going on passes goal line 3 and reaches the same
+    // state again. The line is not lost: no stored path passes it, so it is listed unsolved.
+    LoadProgram({"S_ATOM", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "SKIP", "LABEL|L", "WAIT|1 = 0|"}});
+    Write("glines.txt", "3\nEND\n");
+    mc_read_goal_lines(Path("glines.txt"));
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.duplicates, 1);
+    EXPECT_TRUE(mc_solved_goal_lines.empty());
+    ASSERT_TRUE(mc_write_statistics(Path("states.txt")));
+    const std::string report = Read("states.txt");
+    EXPECT_NE(report.find("Unsolved Line Goals:\n  Line 3\n"), std::string::npos) << report;
 }
 
 TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
@@ -798,8 +834,6 @@ TEST_F(ModelChecker, BodiesCollapseByWhatTheyStillCompute) {
 
 /* ---- The runs ---- */
 
-std::string data(const std::string& name) { return std::string(MC_TEST_DATA) + "/" + name; }
-
 TEST_F(ModelChecker, RunExitCodes) {
     struct Case {
         const char* name;
@@ -819,6 +853,9 @@ TEST_F(ModelChecker, RunExitCodes) {
         {"model check", false, {{"progmc2.txt", program}}, 0, ""},
         {"no progmc2.txt", false, {}, 1, "cannot read .*progmc2.txt"},
         {"ten threads", false, {{"progmc2.txt", tenThreads}}, 1, "has 10 threads"},
+        {"fewer variables than threads", false,
+         {{"progmc2.txt", "VARSBEGIN\nVARSEND\nTHREADBEGIN\n1:  |SKIP\n2:  |WAIT|1 = 0|\nTHREADEND\nEND\n"}}, 1,
+         "lists 0 variables"},
         {"unknown label", false, {{"progmc2.txt", "VARSBEGIN\nPC_1\nS_1\nVARSEND\nTHREADBEGIN\n1:  |JMP|1|L\nTHREADEND\nEND\n"}},
          1, "label \"L\""},
         {"states.txt is a folder", false, {{"progmc2.txt", program}, {"states.txt", "DIR"}}, 1, "cannot create .*states.txt"},

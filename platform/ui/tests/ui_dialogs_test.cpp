@@ -1,3 +1,4 @@
+#include "ui_controls.h"
 #include "ui_message_box.h"
 #include "ui_window.h"
 
@@ -115,6 +116,108 @@ TEST(Dialog, ModelessLifecycleAndUserActions) {
     dlg.resize(20, 300);  // clamped to the minimum width
     EXPECT_EQ(dlg.rect().width(), 100);
     EXPECT_EQ(dlg.child(10)->rect(), (Rect{0, 0, 100, 300}));
+}
+
+// A dialog that records the notifications of its controls.
+class ListDialog : public Dialog {
+public:
+    ListDialog() : Dialog(80) {}
+    std::vector<std::pair<int, Notification>> heard;
+
+protected:
+    void on_notify(int id, Notification code) override { heard.emplace_back(id, code); }
+};
+
+// A list control that keeps its clicks to itself.
+class QuietList : public ListControl {
+public:
+    using ListControl::ListControl;
+
+protected:
+    void on_click() override {}
+};
+
+TEST(Controls, EditCutsWhatIsTypedBeyondItsLimit) {
+    Edit e(5, false);
+    e.type("abcdef");
+    EXPECT_EQ(e.text(), "abcdef");  // no limit
+    e.set_limit_text(4);
+    e.type("abcdef");
+    EXPECT_EQ(e.text(), "abcd");
+    e.set_text("program text is not cut");
+    EXPECT_EQ(e.text(), "program text is not cut");
+}
+
+TEST(Controls, ListBoxKeepsItemsInOrderAndTellsTheDialogOfUserSelections) {
+    ListDialog dlg;
+    auto* list = dlg.add_child(std::make_unique<ListBox>(7));
+    for (const char* item : {"b", "a", "Ab"}) list->add(item);
+    EXPECT_EQ(list->items(), (std::vector<std::string>{"b", "a", "Ab"}));
+    EXPECT_EQ(list->selected(), -1);
+    EXPECT_EQ(list->find_exact("AB"), 2);  // letter case does not count
+    EXPECT_EQ(list->find_exact("x"), -1);
+    EXPECT_EQ(list->item(3), "");
+
+    EXPECT_TRUE(list->set_selection(1));  // the program's selection: no notification
+    EXPECT_TRUE(dlg.heard.empty());
+    list->select(2);  // the user's
+    EXPECT_EQ(list->selected(), 2);
+    ASSERT_EQ(dlg.heard.size(), 1u);
+    EXPECT_EQ(dlg.heard[0], std::make_pair(7, Notification::SelChange));
+    EXPECT_FALSE(list->set_selection(3));
+    EXPECT_EQ(list->selected(), -1);
+    list->set_selection(0);
+    list->clear();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->selected(), -1);
+    EXPECT_EQ(dlg.describe(), "\nlistbox 7: ");
+}
+
+TEST(Controls, ListControlRowsColumnsAndClicks) {
+    ListDialog dlg;
+    auto* lc = dlg.add_child(std::make_unique<ListControl>(9));
+    lc->insert_column(0, "PC", 50);
+    lc->insert_column(1, "Iteration", 500);
+    ASSERT_EQ(lc->columns().size(), 2u);
+    EXPECT_EQ(lc->columns()[1].heading, "Iteration");
+    lc->set_extended_style(ListControl::kFullRowSelect, ListControl::kFullRowSelect);
+    lc->set_extended_style(ListControl::kTrackSelect, ListControl::kTrackSelect);
+    lc->set_extended_style(ListControl::kFullRowSelect, 0);
+    EXPECT_EQ(lc->extended_style(), ListControl::kTrackSelect);
+
+    EXPECT_EQ(lc->insert_row(0, "0"), 0);
+    EXPECT_EQ(lc->insert_row(5, "1"), 1);  // beyond the end: appended
+    EXPECT_TRUE(lc->set_cell(1, 1, "OONOP"));
+    EXPECT_FALSE(lc->set_cell(2, 0, "x"));  // no such row
+    EXPECT_FALSE(lc->set_cell(0, 2, "x"));  // no such column
+    EXPECT_EQ(lc->insert_row(0, "new"), 0);  // rows in front move down
+    EXPECT_EQ(lc->cell(2, 0), "1");
+    EXPECT_EQ(lc->cell(2, 1), "OONOP");
+    EXPECT_EQ(lc->content(), "new\t\n0\t\n1\tOONOP");
+    lc->ensure_visible(2);
+    EXPECT_EQ(lc->last_ensured_visible(), 2);
+
+    lc->click(1);
+    EXPECT_EQ(lc->selected(), 1);
+    ASSERT_EQ(dlg.heard.size(), 1u);
+    EXPECT_EQ(dlg.heard[0], std::make_pair(9, Notification::Click));
+    auto* quiet = dlg.add_child(std::make_unique<QuietList>(10));
+    quiet->insert_row(0, "x");
+    quiet->click(0);
+    EXPECT_EQ(quiet->selected(), 0);
+    EXPECT_EQ(dlg.heard.size(), 1u);
+
+    lc->delete_all_rows();
+    EXPECT_EQ(lc->row_count(), 0);
+    EXPECT_EQ(lc->selected(), -1);
+    EXPECT_EQ(lc->columns().size(), 2u);
+}
+
+TEST(Controls, LabelsAndGroupBoxesShowTheirText) {
+    Window w;
+    w.add_child(std::make_unique<Static>(-1, "Depth"));
+    w.add_child(std::make_unique<GroupBox>(-1, "Heap"));
+    EXPECT_EQ(w.describe(), "\nstatic -1: Depth\ngroupbox -1: Heap");
 }
 
 }  // namespace

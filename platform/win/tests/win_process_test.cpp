@@ -1,8 +1,12 @@
 #include "win_process.h"
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -56,25 +60,48 @@ TEST(WinProcess, TheRecorderSeesEveryStartAndCanMakeItFail) {
     EXPECT_EQ(recorder.starts[1].argv, (std::vector<std::string>{"sh", "-c", "exit 0"}));
 }
 
-TEST(WinProcess, DocumentsAreRecordedAndAHeadlessRunAnswersTrue) {
+TEST(WinProcess, OpenDocumentIsRecordedWithItsPathWhole) {
+    ProcessRecorder recorder;
+    const qmxwin::ScopedProcessRecorder scoped(&recorder);
+    EXPECT_TRUE(qmxwin::open_document("/tmp/a b;$HOME/prog.rss"));
+    recorder.failOpen = true;
+    EXPECT_FALSE(qmxwin::open_document("/tmp/x.itf"));
+    EXPECT_EQ(recorder.documents, (std::vector<std::string>{"/tmp/a b;$HOME/prog.rss", "/tmp/x.itf"}));
+    EXPECT_TRUE(recorder.starts.empty());
+}
+
+// Without a recorder the desktop's viewer is started with the path as its one argument and not
+// waited for.
+TEST(WinProcess, OpenDocumentStartsTheViewerWithThePathWhole) {
+    char pattern[] = "/tmp/qmx_viewer_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string seen = dir + "/seen";
     {
-        qmxwin::DocumentRecorder recorder;
-        const qmxwin::ScopedDocumentRecorder scoped(&recorder);
-        EXPECT_TRUE(qmxwin::open_document("/tmp/a b;c.html"));
-        recorder.fail = true;
-        EXPECT_FALSE(qmxwin::open_document("/tmp/x.xml"));
-        EXPECT_EQ(recorder.opened, (std::vector<std::string>{"/tmp/a b;c.html", "/tmp/x.xml"}));
+        std::FILE* f = std::fopen((dir + "/xdg-open").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s|%%s' \"$#\" \"$1\" > %s.tmp && mv %s.tmp %s\n", seen.c_str(),
+                     seen.c_str(), seen.c_str());
+        std::fclose(f);
     }
-    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    ProcessRecorder processes;
-    const qmxwin::ScopedProcessRecorder scoped(&processes);
-    EXPECT_TRUE(qmxwin::open_document("/tmp/x.xml"));
-    EXPECT_TRUE(processes.starts.empty());
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    chmod((dir + "/xdg-open").c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+    const bool opened = qmxwin::open_document("/tmp/a b;$HOME/x.rss");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(opened);
+    std::string text;
+    for (int n = 0; n < 500 && text.empty(); ++n) {
+        if (std::FILE* f = std::fopen(seen.c_str(), "r")) {
+            char buffer[256] = {};
+            text = std::fgets(buffer, sizeof buffer, f) != nullptr ? buffer : "";
+            std::fclose(f);
+        } else {
+            usleep(10000);
+        }
+    }
+    EXPECT_EQ(text, "1|/tmp/a b;$HOME/x.rss");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

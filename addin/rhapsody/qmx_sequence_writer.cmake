@@ -1,0 +1,16 @@
+# Writing generated test cases into the model as sequence diagrams: reading a trace into step
+# records and lifelines, composing the collaboration and publishing the annotated diagram; and
+# the hand-over of a written test case's coverage to the test-execution product.
+qmx_module(qmx_sequence_writer
+  SOURCES QMXSequenceSteps.cpp QMX2RhapsodyInterface_sequence.cpp
+  DEPS qmx_project_xml qmx_base_util qmx_base_log qmx_component_core qmx_project_objects
+       qmx_source_model qmx_rhapsody_facade vnpadt win_module)
+
+if(QMX_BUILD_TESTS)
+  qmx_test(qmx_sequence_writer_test
+    SOURCES tests/sequence_steps_test.cpp tests/sequence_writer_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/project_fixture.cpp
+    DEPS qmx_sequence_writer host_model)
+  target_include_directories(qmx_sequence_writer_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests)
+endif()
