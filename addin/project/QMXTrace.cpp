@@ -229,7 +229,7 @@ void QMXMain::KeepCoveredTraces(std::vector<QMXTrace*>& list) {
     std::vector<QMXTrace*> kept;
     for (QMXTrace* trace : list) {
         QMXComponent* component = trace->owner ? trace->owner->GetComponent() : nullptr;
-        if (component && component->IsCoveredByModelCoverageResult(trace))
+        if (component && component->IsNotCoveredByModelCoverageResult(trace))
             kept.push_back(trace);
         else
             delete trace;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace {
@@ -55,9 +56,11 @@ std::string RealText(double value) {
     return buffer;
 }
 
-// Expands low..high by step into the list; the step is positive and low below high.
+// Expands low..high by step into the list; the step is positive and low below high. Nothing when
+// a step is lost in rounding (a real step too small for values of that size), which would never
+// reach the high value.
 template <class T>
-std::string Expand(T low, T high, T step, const std::string& highText, bool real) {
+std::optional<std::string> Expand(T low, T high, T step, const std::string& highText, bool real) {
     std::string list;
     auto append = [&](const std::string& item) {
         if (!list.empty()) list += ",";
@@ -68,6 +71,7 @@ std::string Expand(T low, T high, T step, const std::string& highText, bool real
     do {
         append(real ? RealText(static_cast<double>(v)) : std::to_string(v));
         w = v + step;
+        if (!(w > v)) return std::nullopt;
         if (v < 0 && w > 0) append(real ? "0.0" : "0");
         if (v < high && high < w) append(highText);
         v = w;
@@ -269,7 +273,7 @@ std::string CppType::GetDefaultValueText(const std::string& value) const {
         // A step of 0 or less would never reach the high value.
         if (lo >= hi || step <= 0 || static_cast<double>(hi - lo) / static_cast<double>(step) > kMaxExpandedValues)
             return inner;
-        return Expand<long long>(lo, hi, step, high, false);
+        return Expand<long long>(lo, hi, step, high, false).value_or(inner);
     }
     const double lo = std::atof(low.c_str());
     const double hi = std::atof(high.c_str());
@@ -281,7 +285,7 @@ std::string CppType::GetDefaultValueText(const std::string& value) const {
         step = std::atof(count.c_str());
     }
     if (!(lo < hi) || !(step > 0) || !((hi - lo) / step <= kMaxExpandedValues)) return inner;
-    return Expand<double>(lo, hi, step, high, true);
+    return Expand<double>(lo, hi, step, high, true).value_or(inner);
 }
 
 bool CppEnum::CheckValue(const std::string& valueText) const {

@@ -307,12 +307,9 @@ std::string VNPNavigatedObject::getPathText() const {
         if (!first)
             text += '.';
         first = false;
-        if (step.kind == Step::associationEnd) {
-            if (VNPInstance* object = static_cast<VNPAssociationEnd*>(step.element)->getReferencedVNPInstance())
-                text += object->getName();
-        } else {
-            text += step.element->getName();
-        }
+        // An association end is written with its own name, the name the navigation reads, so
+        // that the text navigates back to the same object.
+        text += step.element->getName();
         if (step.index.kind == VNPIndex::single)
             text += "[" + std::to_string(step.index.value) + "]";
     }

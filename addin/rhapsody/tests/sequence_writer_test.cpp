@@ -7,6 +7,8 @@
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
+#include "VNPTestModelBuilder.h"
+#include "win_module.h"
 
 #include <algorithm>
 #include <fstream>
@@ -31,6 +33,7 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
       </Class>
     </Package>
     <Package name="Tests">
+      <Class name="TC"><stereotype name="TestContext"/></Class>
       <Class name="Drv"><stereotype name="TestComponent"/>
         <Operation name="relay"/>
       </Class>
@@ -38,6 +41,7 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
         <Operation name="relay2"/>
       </Class>
     </Package>
+    <Package name="Locked" readonly="1"/>
     <Package name="Out">
       <property key="SequenceDiagram.General.MaxNumberOfAnimMessages" value="500"/>
     </Package>
@@ -61,8 +65,12 @@ const char* kEntities =
     "ROUTINE \";;A;;p_SP_C;;SetValue\" r5 FILE \"/gen/A.h\" LINE 8 IN ;;A;;p_SP_C PUBLIC DEFINED PNAMES( x ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT sv_1  OOVMNAME sv_o\n"
     "CLASS \";;Drv\" c4 FILE \"/gen/Drv.h\" LINE 9  OOVMNAME Drv_o\n"
     "ROUTINE \";;Drv;;relay\" r6 FILE \"/gen/Drv.h\" LINE 10 IN ;;Drv PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT relay_1  OOVMNAME relay_o\n"
+    "CLASS \";;TC\" c6 FILE \"/gen/TC.h\" LINE 13  OOVMNAME TC_o\n"
     "CLASS \";;Drv2\" c5 FILE \"/gen/Drv2.h\" LINE 11  OOVMNAME Drv2_o\n"
     "ROUTINE \";;Drv2;;relay2\" r7 FILE \"/gen/Drv2.h\" LINE 12 IN ;;Drv2 PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT relay2_1  OOVMNAME relay2_o\n";
+
+const char* kShowRelays = "Morvanic.Settings.ShowCallsOfPortRelayOperationsInScenarios";
+const char* kMaxMessages = "SequenceDiagram.General.MaxNumberOfAnimMessages";
 
 // A party element of a step.
 std::string Party(const char* role, const std::string& name, const std::string& instance = "") {
@@ -105,16 +113,20 @@ protected:
         SetRhapsodyInterface(facade.get());
         root = std::make_unique<QMXMain>();
         GetQMXApp()->SetQMXMain(root.get());
-        component = new WriterComponent("Comp", "Comp::A", "/QMX_Comp0/.");
+        component = MakeComponent();
         ASSERT_TRUE(root->InsertObject(nullptr, component));
-        component->classKeys = {{"A", "A"}, {"B", "B"}, {"Drv", "Drv"}, {"Drv2", "Drv2"},
-                                {"A[1]", "A"}};
+        component->classKeys.insert({{"A", "A"}, {"B", "B"}, {"Drv", "Drv"}, {"Drv2", "Drv2"},
+                                {"A[1]", "A"}});
         configuration = new QMXConfiguration("Conf", "/QMX_Comp0/./QMX_Conf0");
         ASSERT_TRUE(root->InsertObject(component, configuration));
         LoadSourceModel(component, kEntities);
         testCase = new QMXTestCase();
         testCase->NAME = "tc";
         ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    }
+
+    virtual WriterComponent* MakeComponent() {
+        return new WriterComponent("Comp", "Comp::A", "/QMX_Comp0/.");
     }
 
     // Loads a traces document of one trace "Conf.trace1" with these steps.
@@ -179,6 +191,251 @@ TEST_F(SequenceWriterTest, WritesLifelinesMessagesAndIntervals) {
                         "setName Collaboration::p p",
                         "addTimeInterval Collaboration ENV",
                         "setName Collaboration:: >> 40 ms"}));
+}
+
+
+// Messages from test-side lifelines: a stimulus of the system gets "VNP_MsgInfo" with a new tag
+// "VNP_ImmediateEvaluation" of value "True"; one between test components is "Unrealized" and is
+// deleted unless the configuration shows port-relay calls (exactly "True").
+TEST_F(SequenceWriterTest, AnnotatesAndDropsTestSideMessages) {
+    const std::string steps = Call("MC_1", "Drv", "A", "get", "#get_1") +
+                              Call("MC_2", "Drv", "Drv2", "relay2", "#relay2_1");
+    const auto config = model->find<IRPModelElement>("Comp::A");
+    struct Case {
+        const char* show;
+        bool kept;
+    };
+    for (const Case& c : {Case{"", false}, Case{"true", false}, Case{"True", true}}) {
+        SCOPED_TRACE(c.show);
+        if (*c.show) config->setPropertyValue(kShowRelays, c.show);
+        Traces(steps);
+        ASSERT_EQ(Write(), 1);
+        const std::string at = "Out::Gen::QMX_TestCase.1::Collaboration::";
+        Strings expected{"addStereotype " + at + "get VNP_MsgInfo",
+                         "addNewAggr " + at + "get Tag VNP_ImmediateEvaluation",
+                         "setTagValue " + at + "get VNP_ImmediateEvaluation=True",
+                         "addStereotype " + at + "relay2 Unrealized"};
+        if (!c.kept) expected.push_back("deleteFromProject " + at + "relay2");
+        EXPECT_EQ(Recorded({"addStereotype Out::Gen::QMX_TestCase.1::", "addNewAggr", "setTagValue",
+                            "deleteFromProject Out::Gen::QMX_TestCase.1::"}),
+                  expected);
+    }
+}
+
+TEST_F(SequenceWriterTest, ResultCodes) {
+    // No traces document, an unknown trace, time steps alone: nothing touched.
+    EXPECT_EQ(Write(), 0);
+    Traces("<TP>5</TP>");
+    QMXTrace unknown(testCase, "Conf.trace9");
+    EXPECT_EQ(facade->WriteTestCasesAsSequenceDiagrams(&unknown, "D", "Out"), 0);
+    EXPECT_EQ(Write(), -1);
+    EXPECT_TRUE(model->hooks().records().empty());
+
+    // Only messages between test components: the diagram is deleted again.
+    Traces(Call("MC_1", "Drv", "Drv2", "relay2", "#relay2_1"));
+    EXPECT_EQ(Write(), -1);
+    EXPECT_EQ(Recorded({"deleteFromProject Out::Gen::QMX_TestCase.1"}).size(), 2u);
+    EXPECT_FALSE(model->find<IRPModelElement>("Out::Gen::QMX_TestCase.1"));
+
+    // A refused package, a read-only parent, a read-only target.
+    Traces(Call("MC_1", "B", "A", "get", "#get_1"));
+    model->hooks().failCall("addNestedPackage", RP_E_FAIL);
+    EXPECT_EQ(Write("g", "D", "Out::New"), 0);
+    model->hooks().clearFaults();
+    EXPECT_EQ(Write("g", "D", "Locked::Inner"), -2);
+    EXPECT_TRUE(Recorded({"addNestedPackage"}).empty());
+    EXPECT_EQ(Write("g", "D", "Locked"), -2);
+    EXPECT_TRUE(Recorded({"createSequenceDiagram"}).empty());
+    EXPECT_EQ(Write("g", "D", "Out"), 1);
+}
+
+TEST_F(SequenceWriterTest, RaisesTheMessageLimitOfThePackagesOnThePath) {
+    struct Case {
+        int calls;
+        const char* limit;
+    };
+    for (const Case& c : {Case{200, "500"}, Case{800, "1000"}, Case{1500, "1500"}}) {
+        SCOPED_TRACE(c.calls);
+        std::string steps;
+        for (int i = 0; i < c.calls; ++i)
+            steps += Call("MC_" + std::to_string(i), "B", "A", "get", "#get_1");
+        Traces(steps);
+        model->find<IRPModelElement>("Out")->setPropertyValue(kMaxMessages, "500");
+        ASSERT_EQ(Write("g", "D", "Out"), 1);
+        std::string value;
+        model->find<IRPModelElement>("Out")->getPropertyValue(kMaxMessages, &value);
+        EXPECT_EQ(value, c.limit);
+    }
+}
+
+TEST_F(SequenceWriterTest, ReplacesTheOlderDiagramOfTheTargetPackageOnly) {
+    Traces(Call("MC_1", "B", "A", "get", "#get_1"));
+    ASSERT_EQ(Write("g", "D", "Out"), 1);
+    ASSERT_EQ(Write("g", "D", "Sut"), 1);
+    ASSERT_EQ(Write("g", "D", "Out"), 1);
+    EXPECT_EQ(Recorded({"deleteFromProject"}), (Strings{"deleteFromProject Out::D"}));
+    EXPECT_TRUE(model->find<IRPModelElement>("Sut::D"));
+}
+
+TEST_F(SequenceWriterTest, TimersAndTheirEnds) {
+    configuration->EXACT_MODEL_TIMERS = true;
+    const auto timer = [](const char* kind, const char* party, const char* address,
+                          const char* value) {
+        return std::string("<") + kind + ">" + Party(party, "A") +
+               (*value ? std::string("<value>") + value + "</value>" : std::string()) +
+               "<timeouteventaddr>" + address + "</timeouteventaddr></" + kind + ">";
+    };
+    Traces(timer("TS", "sender", "0x1", "100") + timer("TS", "sender", "0x2", "200") +
+           timer("TS", "sender", "0x3", "300") + timer("TC", "sender", "0x1", "") +
+           timer("TT", "receiver", "0x2", "") + Call("MC_1", "B", "A", "get", "#get_1"));
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addTimeInterval", "setName", "complete", "deleteFromProject"}),
+              (Strings{"addTimeInterval Collaboration A", "setName Collaboration:: >= 100ms",
+                       "addTimeInterval Collaboration A", "setName Collaboration:: >= 200ms",
+                       "addTimeInterval Collaboration A", "setName Collaboration:: >= 300ms",
+                       "setName Collaboration::>= 100ms < 100ms",
+                       "complete Collaboration::>= 200ms",
+                       "deleteFromProject Collaboration::>= 300ms"}));
+}
+
+// A component with a test context built with the test-model library; its instance paths resolve
+// to the context's parts by name.
+class ContextComponent : public WriterComponent {
+public:
+    using WriterComponent::WriterComponent;
+    VNPADT::VNPTestContext* GetTestContext() override { return context; }
+    VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path, int) override {
+        const auto it = parts.find(path);
+        return it == parts.end() ? nullptr : it->second;
+    }
+    bool IsSUTClass(VNPADT::VNPClass* cls) override { return cls == sut; }
+    std::string GetPossibleCaller(const std::string& receiver, VNPADT::VNPRhapModelElement*,
+                                  const std::string& message, int kind) override {
+        asked.push_back(receiver + " " + message + " " + std::to_string(kind));
+        return message == "evGo()" ? "drv" : "";
+    }
+    VNPADT::VNPTestContext* context = nullptr;
+    VNPADT::VNPClass* sut = nullptr;
+    std::map<std::string, VNPADT::VNPRhapModelElement*> parts;
+    Strings asked;
+};
+
+class SequenceWriterContextTest : public SequenceWriterTest {
+protected:
+    WriterComponent* MakeComponent() override {
+        auto* c = new ContextComponent("Comp", "Comp::A", "/QMX_Comp0/.");
+        std::string guid;
+        model->find<IRPModelElement>("Tests")->getGUID(&guid);
+        VNPADT::VNPRhapPackage* tests = builder.addPackage(builder.project(), "Tests", guid);
+        c->context = builder.addTestContext(tests, "TC");
+        c->sut = builder.addSUTClass(tests, "A");
+        c->parts["itsA"] = builder.addPart(c->context, "itsA", c->sut);
+        c->classKeys["TC"] = "TC";
+        c->classKeys["drv"] = "Drv";
+        return c;
+    }
+    VNPADT::testing::TestModelBuilder builder;
+};
+
+// The environment thread's event is remapped to the test component that can send it; a time step
+// in front of a message from the system to a test component is ">= ", others ">> "; in assertion
+// mode the last stimulus gets the closing interval; the test context's lifeline shows its label.
+TEST_F(SequenceWriterContextTest, RemapsAndTimesAgainstTheTestContext) {
+    model->find<IRPModelElement>("Tests")->setPropertyValue("Probatron.Settings.TestingMode",
+                                                            "AssertionBased");
+    Traces("<TP>100</TP>"
+           "<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "itsA") +
+           "<event><name>evGo</name>" + Argument("3") + "</event></ES>"
+           "<TP>50</TP>" +
+           Call("MC_1", "itsA", "drv", "relay", "#relay_1") +
+           Call("MC_2", "drv", "itsA", "get", "#get_1"));
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(static_cast<ContextComponent*>(component)->asked,
+              (Strings{"itsA evGo() 16"}));
+    EXPECT_EQ(Recorded({"addSystemBorder", "addClassifierRole", "addMessage", "addTimeInterval",
+                        "setName Collaboration:: ", "setGraphicalProperty"}),
+              (Strings{"addClassifierRole Collaboration TC",
+                       "addClassifierRole Collaboration drv",
+                       "addClassifierRole Collaboration itsA",
+                       "addTimeInterval Collaboration TC",
+                       "setName Collaboration:: >> 100 ms",
+                       "addMessage Collaboration evGo(speed = 3) drv->itsA",
+                       "addTimeInterval Collaboration TC",
+                       "setName Collaboration:: >= 50 ms",
+                       "addMessage Collaboration relay() itsA->drv",
+                       "addMessage Collaboration get() drv->itsA",
+                       "addTimeInterval Collaboration drv",
+                       "setName Collaboration:: >>1000ms",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::TC "
+                       "ShowStereotypeLabel=TRUE"}));
+}
+
+class SequenceWriterCoverageTest : public SequenceWriterTest {
+protected:
+    void TearDown() override {
+        GetQMXApp()->SetProbatronDllPath("");
+        SequenceWriterTest::TearDown();
+    }
+    static std::string Calls() {
+        void* module = qmxwin::find_loaded_module(PROBATRON_STUB);
+        auto read = reinterpret_cast<const char* (*)()>(
+            qmxwin::module_function(module, "ProbatronStub_Calls"));
+        return read ? read() : "";
+    }
+    static std::string Guid(const RPModelElementPtr& element) {
+        std::string guid;
+        if (element) element->getGUID(&guid);
+        return guid;
+    }
+};
+
+// With dependencies to requirements the product receives the configuration's GUID, the covered
+// elements (each goal's text after its first blank, empty for a goal without one), the diagram's
+// GUID twice and "component::configuration"; the diagram's tags are not set.
+TEST_F(SequenceWriterCoverageTest, DependenciesToRequirementsReplaceTheTags) {
+    std::string error;
+    ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
+    GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+    configuration->ADD_DEPENDENCIES_TO_REQS = true;
+    Traces(Call("MC_1", "B", "A", "get", "#get_1"));
+    const std::string before = Calls();
+    ASSERT_EQ(Write("g2 Sut::A|nogoal|g1 Sut::B|g1 Sut::B", "D", "Out"), 1);
+    const std::string diagram = Guid(model->find<IRPModelElement>("Out::D"));
+    EXPECT_EQ(Calls().substr(before.size()),
+              "start " + Guid(model->find<IRPModelElement>("Comp::A")) + " / Sut::B|Sut::A| / " +
+                  diagram + " / " + diagram + " / Comp::Conf;");
+    EXPECT_TRUE(Recorded({"setTagValue"}).empty());
+
+    // An empty goal list is handed over as an empty list.
+    QMXTrace trace(testCase, "Conf.trace1");
+    EXPECT_TRUE(facade->AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
+    EXPECT_EQ(Calls().substr(Calls().rfind("start")),
+              "start " + Guid(model->find<IRPModelElement>("Comp::A")) + " /  / G / G / L;");
+}
+
+TEST_F(SequenceWriterCoverageTest, WithoutTheModuleTheCallLogs25702) {
+    GetQMXApp()->SetProbatronDllPath("/nonexistent/libProbatron.so");
+    QMXTrace trace(testCase, "Conf.trace1");
+    ClearMessageLog();
+    EXPECT_FALSE(facade->AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
+    const Strings logged = Logged();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "Unable to get Rhapsody Probatron module handle");
+    EXPECT_EQ(GetLastLogMessage()->GetFunction(), "AddDependenciesOfFulfilledRequirements");
+}
+
+
+// As a user sees it: the model saved after two test cases were written holds both diagrams with
+// their lifelines, messages, intervals and stereotypes.
+TEST_F(SequenceWriterTest, TwoWrittenTestCasesInTheSavedModel) {
+    Traces("<TP>20</TP>" + Call("MC_1", "B", "A", "get", "#get_1") + "<MR idref=\"MC_1\">7</MR>" +
+           Call("MC_2", "Drv", "A", "set", "#set_1", Argument("1") + Argument("2")));
+    ASSERT_EQ(Write("g1 Sut::A", "QMX_TestCase.1", "Out::Gen"), 1);
+    ASSERT_EQ(Write("g2 Sut::B|g1 Sut::A", "QMX_TestCase.2", "Out::Gen"), 1);
+    std::string error;
+    const std::string written = base + "/written.hostmodel.xml";
+    ASSERT_TRUE(model->save(written, &error)) << error;
+    EXPECT_EQ(ReadAll(written), ReadAll(QMX_TEST_DATA "/sequence_written.hostmodel.xml"));
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST_F(ValueTexts, ArrayFormExpansion) {
         // More than a million values: the inner text, as for a step of 0.
         {"double", "[0-1];0.0000000000000000000001", "0-1"},
         {"int", "[0-2000000000];1", "0-2000000000"},
+        // A real step too small to change values of that size: the inner text, not a loop.
+        {"double", "[10000000000000000.0-10000000000000002.0];0.1", "10000000000000000.0-10000000000000002.0"},
         {"char*", "[0-10];2", "[0-10];2"},
     };
     for (const auto& c : cases) {

@@ -226,6 +226,21 @@ TEST_F(NavigationTest, MultiplicityNotConstantIsReportedOncePerElement) {
     EXPECT_TRUE(log.reports().empty());
 }
 
+// A path text navigates back to the object it came from: through parts, and through association
+// ends named like their instance or otherwise.
+TEST_F(NavigationTest, PathTextsNavigateBack) {
+    end(ctx, "itsE", VNPAssociationEnd::ak_aggregate, classA);
+    end(ctx, "itsAlias", VNPAssociationEnd::ak_composite, classA);
+    for (const char* path : {"Ctx.itsA[2].itsB[1]", "Ctx.itsE.itsB[1]", "Ctx.itsAlias.itsB[0]"}) {
+        const VNPNavigatedObject there = navigate(path);
+        ASSERT_NE(there.getVNPRhapModelElementOfBack(), nullptr) << path;
+        EXPECT_EQ(there.getPathText(), path);
+        VNPNavigatedObject back;
+        getNavigatedObjects(ctx, back, there.getPathText());
+        EXPECT_EQ(back.getVNPRhapModelElementOfBack(), there.getVNPRhapModelElementOfBack()) << path;
+    }
+}
+
 TEST_F(NavigationTest, QueriesOnTheLastStep) {
     VNPNavigatedObject start = navigate("Ctx");
     EXPECT_EQ(start.getVNPClassOfBack(), ctx);

@@ -36,6 +36,15 @@ __attribute__((visibility("default"))) bool VNPAPI_ResetRequirementCoverageCompu
 }
 #endif
 
+// Records its five texts as "start A / B / C / D / E;".
+__attribute__((visibility("default"))) bool VNPAPI_StartRequirementCoverageComputation(
+    std::string& configuration, std::string& covered, std::string& element, std::string& same,
+    std::string& label) {
+    g_calls += "start " + configuration + " / " + covered + " / " + element + " / " + same +
+               " / " + label + ";";
+    return true;
+}
+
 // For tests: the calls so far, and the answer of the initialisation query.
 __attribute__((visibility("default"))) const char* ProbatronStub_Calls() { return g_calls.c_str(); }
 __attribute__((visibility("default"))) void ProbatronStub_SetInitialized(bool initialized) {
