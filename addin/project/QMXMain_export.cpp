@@ -91,11 +91,7 @@ void DropTraces(std::vector<QMXTrace*>& list, const std::unordered_set<QMXTrace*
 
 int QMXMain::WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
                                   const std::string& packagePath) {
-    (void)trace;
-    (void)diagramName;
-    (void)packagePath;
-    // The model's sequence-diagram writer is not part of the facade yet: nothing is written.
-    return 0;
+    return Facade().WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
 }
 
 int QMXMain::TC2SD(QMXTrace* trace) {

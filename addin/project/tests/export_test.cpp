@@ -653,3 +653,23 @@ TEST_F(ExportTest, ProductExportOfAComponentWithoutConfigurations) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain project root hands each trace to the model's writer, which answers 0 for a
+// configuration without a traces document.
+TEST_F(ProjectTest, ExportUsesTheModelsWriter) {
+    auto* component = new QMXComponent("Comp", "P::A", "/QMX_Comp0");
+    ASSERT_TRUE(root->InsertObject(nullptr, component));
+    auto* configuration = new QMXConfiguration("Conf", "/QMX_Comp0/QMX_ConfConf");
+    ASSERT_TRUE(root->InsertObject(component, configuration));
+    auto* testCase = new QMXTestCase();
+    testCase->NAME = testCase->BROWSER_NAME = "a";
+    testCase->TYPE = "State";
+    testCase->TRACE_IDS = "trace1|";
+    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    root->ExportToSD(configuration);
+    EXPECT_EQ(Logged(), (Strings{LoadMessage(25705), LoadMessage(25676)}));
+}
+
+}  // namespace

@@ -45,6 +45,16 @@ TEST_F(Debugger, LoadListsEveryInstructionAtItsPc) {
     engine_install_dir_set(QMX_STAGED_INSTALL);
 }
 
+// A program that defines a member of a library class (the environment thread's body, as every
+// program with its environment does) loads cleanly: the library is read first.
+TEST_F(Debugger, LoadReadsTheLibraryBeforeTheProgram) {
+    LoadProgram(
+        "//\n"
+        "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\n"
+        "FCTBEGIN|NORM|VIRT|OOVOID||OMThreadEnv::Execute||OOVOID\nOONOP\nOORET\nFCTEND\nEND\n");
+    EXPECT_EQ(ReadFile(Path("anaerrors.txt")), "");
+}
+
 // A new load resets the interpreter: the records of the earlier run (which point into the freed
 // program) and its halt flags are gone.
 TEST_F(Debugger, ALoadStartsFromACleanMachine) {
