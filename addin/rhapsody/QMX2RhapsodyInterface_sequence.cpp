@@ -56,6 +56,21 @@ VNPADT::VNPClass* ClassOfElement(VNPADT::VNPRhapModelElement* element) {
     return nullptr;
 }
 
+// The classifier of a lifeline; null for none.
+ClassifierPtr ClassifierOf(const RolePtr& role) {
+    ClassifierPtr classifier;
+    if (role) role->getFormalClassifier(&classifier);
+    return classifier;
+}
+
+// Whether the classifier is on the test side ("TestComponent", "TestActor" or "TestContext").
+bool HasTestStereotype(QMX2RhapsodyInterface& facade, const ClassifierPtr& classifier) {
+    if (!classifier) return false;
+    for (const char* s : kTestStereotypes)
+        if (facade.HasStereotype(classifier, s)) return true;
+    return false;
+}
+
 // The fields of a record: the kind and each "|"-separated field; the last field (the arguments
 // of a message record) keeps its further "|".
 std::vector<std::string> Fields(const std::string& record, std::size_t count) {
@@ -185,18 +200,8 @@ private:
         return it == roles_.end() ? nullptr : it->second;
     }
 
-    static ClassifierPtr ClassifierOf(const RolePtr& role) {
-        ClassifierPtr classifier;
-        if (role) role->getFormalClassifier(&classifier);
-        return classifier;
-    }
-
     bool HasTestStereotype(const ClassifierPtr& classifier) {
-        if (!classifier) return false;
-        const RPModelElementPtr element = classifier;
-        for (const char* s : kTestStereotypes)
-            if (c_.facade.HasStereotype(element, s)) return true;
-        return false;
+        return ::HasTestStereotype(c_.facade, classifier);
     }
 
     void Step(std::size_t i) {
@@ -452,17 +457,8 @@ private:
         return readOnly != 0;
     }
 
-    static ClassifierPtr ClassifierOf(const RolePtr& role) {
-        ClassifierPtr classifier;
-        if (role) role->getFormalClassifier(&classifier);
-        return classifier;
-    }
-
     bool HasTestStereotype(const ClassifierPtr& classifier) {
-        if (!classifier) return false;
-        for (const char* s : kTestStereotypes)
-            if (c_.facade.HasStereotype(classifier, s)) return true;
-        return false;
+        return ::HasTestStereotype(c_.facade, classifier);
     }
 
     int Publish(const std::shared_ptr<IRPPackage>& target, const std::string& name) {
