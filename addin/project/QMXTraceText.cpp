@@ -8,6 +8,7 @@
 
 #include "QMXTextUtil.h"
 #include "QMXTraceFormat.h"
+#include "QMXTraceMessages.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
 
@@ -32,25 +33,6 @@ std::string Receiver(QMXXmlClass& doc) {
         text += "[" + instance + "]";
     ReplaceAll(text, "@", "::");
     return text;
-}
-
-// "name(a, b)" of the call or event element below the message at the cursor.
-std::string Signature(QMXXmlClass& doc, const char* body) {
-    std::string text = doc.GetValue(std::string(body) + "/" + kName) + "(";
-    if (doc.SelectPath(body)) {
-        bool first = true;
-        if (doc.ToFirstChild(ELEMENT)) {
-            do {
-                if (doc.GetCurrentNode()->GetName() != kArgument) continue;
-                if (!first) text += ", ";
-                text += doc.GetText();
-                first = false;
-            } while (doc.ToNextSibling(ELEMENT));
-            doc.Up();
-        }
-        doc.Up();
-    }
-    return text + ")";
 }
 
 }  // namespace
@@ -80,7 +62,7 @@ std::string TraceToText(QMXXmlClass* traces, SourceInterface* model, const std::
                     model ? model->FindRoutine(doc.GetValue(std::string(kCallBody) + "/" + kFqrn))
                           : nullptr;
                 if (routine == nullptr) continue;
-                const std::string signature = Signature(doc, kCallBody);
+                const std::string signature = TraceCallSignature(doc, kCallBody);
                 std::string returned;
                 if (routine->isConstructor || routine->isDestructor) {
                     const char* what = routine->isConstructor ? "Constructor " : "Destructor ";
@@ -102,7 +84,7 @@ std::string TraceToText(QMXXmlClass* traces, SourceInterface* model, const std::
                 pending.erase(it);
             } else if (name == kEventSent) {
                 timePassed = false;
-                const std::string signature = Signature(doc, kEventBody);
+                const std::string signature = TraceCallSignature(doc, kEventBody);
                 const std::string receiver = Receiver(doc);
                 line = timeText + Direction(doc) + "Event " + signature + " sent to " + receiver;
                 pending[doc.GetValue(Attribute(kId))] =
