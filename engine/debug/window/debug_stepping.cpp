@@ -49,8 +49,10 @@ void debug_dialog_load_program() {
     engine_working_dir_set(d.debugFolder);
     engine_program_file_set(path);
     debug_reset_program();
-    S::SOURCEFILEREADER(path);
+    // The library first: a compiled program defines members of its classes (the environment
+    // thread's body), which the reader takes only for a class it already knows.
     S::SOURCEFILEREADER(omvex_ovs_path());
+    S::SOURCEFILEREADER(path);
     S::Link();
     errorcontainer_dump(anaerrors_path());
     S::SetupOOVM();

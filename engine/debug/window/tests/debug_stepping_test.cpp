@@ -65,6 +65,20 @@ TEST_F(Debugger, ALoadStartsFromACleanMachine) {
     EXPECT_EQ(I::pc, AddPc(0));
 }
 
+// A compiled program brings the bodies of library members (the environment thread's Execute):
+// the library is read first, so that the program's definitions find their class.
+TEST_F(Debugger, ALoadReadsTheLibraryBeforeTheProgram) {
+    LoadProgram("//\nFCTBEGIN|NORM|VIRT|OOVOID||OMThreadEnv::Execute||OOVOID\nOONOP\nOONOP\nOORET\nFCTEND\n"
+                "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\nEND\n");
+    EXPECT_EQ(ReadFile(Path("anaerrors.txt")), "");
+    const int pc = Pc("OOVOID||OMThreadEnv::Execute||OOVOID", 0);
+    ASSERT_GT(pc, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(dlg().programCode->cell(pc + k, 1).rfind(k < 2 ? "OONOP" : "OORET", 0), 0u)
+            << dlg().programCode->cell(pc + k, 1);
+    }
+}
+
 TEST_F(Debugger, StepMovesTheMarkerAndSelectsAHitBreakpoint) {
     LoadProgram(kCounterProgram);
     Click(ids::kStart);
