@@ -8,6 +8,7 @@
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "VNPTestModelBuilder.h"
+#include "ui_message_box.h"
 #include "win_module.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
     </Package>
     <Package name="Tests">
       <Class name="TC"><stereotype name="TestContext"/></Class>
+      <Class name="Ctx"><stereotype name="testcontext" newterm="1"/></Class>
+      <Class name="Other"><stereotype name="Thing" newterm="1"/></Class>
+      <Class name="Plain"/>
       <Class name="Drv"><stereotype name="TestComponent"/>
         <Operation name="relay"/>
       </Class>
@@ -48,6 +52,9 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Component name="Comp" scopeflag="0">
       <Configuration name="A" codeState="0">
         <property key="CPP_CG.Configuration.Environment" value="Cygwin"/>
+      </Configuration>
+      <Configuration name="Bad" codeState="0">
+        <property key="CPP_CG.Configuration.Environment" value="Borland"/>
       </Configuration>
     </Component>
   </Project>
@@ -436,6 +443,79 @@ TEST_F(SequenceWriterTest, TwoWrittenTestCasesInTheSavedModel) {
     const std::string written = base + "/written.hostmodel.xml";
     ASSERT_TRUE(model->save(written, &error)) << error;
     EXPECT_EQ(ReadAll(written), ReadAll(QMX_TEST_DATA "/sequence_written.hostmodel.xml"));
+}
+
+
+// The selected test context through the product's stand-in, which builds a test model of its own
+// copy of the test-model library; the add-in frees it on every path (the sanitizer build's leak
+// check sees a model left behind).
+class TestContextLookupTest : public SequenceWriterCoverageTest {
+protected:
+    void SetUp() override {
+        SequenceWriterCoverageTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+    }
+    void TearDown() override {
+        SetCleanTestPackageFunction(nullptr);
+        SequenceWriterCoverageTest::TearDown();
+    }
+    void Configure(const std::string& path, bool present = true) {
+        auto set = reinterpret_cast<void (*)(const char*, bool)>(qmxwin::module_function(
+            qmxwin::find_loaded_module(PROBATRON_STUB), "ProbatronStub_SetConfiguration"));
+        ASSERT_NE(set, nullptr);
+        set(path.empty() ? "" : Guid(model->find<IRPModelElement>(path)).c_str(), present);
+    }
+    int Lookup(const std::string& selected) {
+        model->setSelected(selected.empty() ? nullptr : model->find(selected));
+        found.reset();
+        return facade->GetVNPTestContextByPathname(found);
+    }
+    RPConfigurationPtr found;
+};
+
+TEST_F(TestContextLookupTest, ResultCodes) {
+    Configure("Comp::A");
+    const struct {
+        const char* selected;
+        int code;
+    } cases[] = {{"", -5}, {"Tests", -4}, {"Tests::Plain", -3}, {"Tests::Other", -2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lookup(c.selected), c.code) << c.selected;
+        EXPECT_FALSE(found) << c.selected;
+    }
+    // The stereotype's name in another letter case still names a test context.
+    EXPECT_EQ(Lookup("Tests::Ctx"), 0);
+    EXPECT_EQ(Guid(found), Guid(model->find<IRPModelElement>("Comp::A")));
+    EXPECT_NE(Calls().find("context Tests::Ctx;"), std::string::npos);
+
+    // A package still marked populated: -6 and no configuration.
+    SetCleanTestPackageFunction([](VNPADT::VNPTestContext*, bool ask) { return ask; });
+    EXPECT_EQ(Lookup("Tests::Ctx"), -6);
+    EXPECT_FALSE(found);
+    SetCleanTestPackageFunction(nullptr);
+
+    // A configuration that fails the applicability check is still handed out.
+    Configure("Comp::Bad");
+    EXPECT_EQ(Lookup("Tests::Ctx"), -7);
+    EXPECT_EQ(Guid(found), Guid(model->find<IRPModelElement>("Comp::Bad")));
+}
+
+TEST_F(TestContextLookupTest, AnUnknownConfigurationRaisesAndTheModelIsFreed) {
+    Configure("");  // no element has the empty GUID
+    EXPECT_THROW(Lookup("Tests::Ctx"), RPComError);
+    Configure("", false);  // no test configuration at all
+    EXPECT_THROW(Lookup("Tests::Ctx"), RPComError);
+}
+
+TEST_F(TestContextLookupTest, WithoutTheModuleTheUserIsTold) {
+    GetQMXApp()->SetProbatronDllPath("/nonexistent/libProbatron.so");
+    qmxui::ScriptedResponder responder;
+    qmxui::ScopedResponder scope(&responder);
+    EXPECT_EQ(Lookup("Tests::Ctx"), -1);
+    ASSERT_FALSE(responder.requests().empty());
+    EXPECT_EQ(responder.requests().back().text, "Unable to get Rhapsody Probatron module handle");
 }
 
 }  // namespace

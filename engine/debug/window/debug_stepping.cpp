@@ -49,8 +49,7 @@ void debug_dialog_load_program() {
     engine_working_dir_set(d.debugFolder);
     engine_program_file_set(path);
     debug_reset_program();
-    // The library first: a compiled program defines members of its classes (the environment
-    // thread's body), which the reader takes only for a class it already knows.
+    // The library first, as the preparation reads them: a program defines members of its classes.
     S::SOURCEFILEREADER(omvex_ovs_path());
     S::SOURCEFILEREADER(path);
     S::Link();

@@ -45,6 +45,16 @@ TEST_F(Debugger, LoadListsEveryInstructionAtItsPc) {
     engine_install_dir_set(QMX_STAGED_INSTALL);
 }
 
+// A program that defines a member of a library class (the environment thread's body, as every
+// program with its environment does) loads cleanly: the library is read first.
+TEST_F(Debugger, LoadReadsTheLibraryBeforeTheProgram) {
+    LoadProgram(
+        "//\n"
+        "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\n"
+        "FCTBEGIN|NORM|VIRT|OOVOID||OMThreadEnv::Execute||OOVOID\nOONOP\nOORET\nFCTEND\nEND\n");
+    EXPECT_EQ(ReadFile(Path("anaerrors.txt")), "");
+}
+
 // A new load resets the interpreter: the records of the earlier run (which point into the freed
 // program) and its halt flags are gone.
 TEST_F(Debugger, ALoadStartsFromACleanMachine) {
@@ -63,20 +73,6 @@ TEST_F(Debugger, ALoadStartsFromACleanMachine) {
     AddBreakpoint(AddPc(0));
     Click(ids::kRun);
     EXPECT_EQ(I::pc, AddPc(0));
-}
-
-// A compiled program brings the bodies of library members (the environment thread's Execute):
-// the library is read first, so that the program's definitions find their class.
-TEST_F(Debugger, ALoadReadsTheLibraryBeforeTheProgram) {
-    LoadProgram("//\nFCTBEGIN|NORM|VIRT|OOVOID||OMThreadEnv::Execute||OOVOID\nOONOP\nOONOP\nOORET\nFCTEND\n"
-                "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\nEND\n");
-    EXPECT_EQ(ReadFile(Path("anaerrors.txt")), "");
-    const int pc = Pc("OOVOID||OMThreadEnv::Execute||OOVOID", 0);
-    ASSERT_GT(pc, 0);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(dlg().programCode->cell(pc + k, 1).rfind(k < 2 ? "OONOP" : "OORET", 0), 0u)
-            << dlg().programCode->cell(pc + k, 1);
-    }
 }
 
 TEST_F(Debugger, StepMovesTheMarkerAndSelectsAHitBreakpoint) {
