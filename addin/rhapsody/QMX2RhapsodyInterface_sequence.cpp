@@ -607,7 +607,12 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
     if (trace == nullptr || trace->owner == nullptr) return 0;
     QMXTestCase* testCase = trace->owner;
     QMXConfiguration* configuration = testCase->GetConfiguration();
-    if (configuration == nullptr || !configuration->tracesDocument) return 0;
+    if (configuration == nullptr) return 0;
+    {
+        // The import on the run's worker thread swaps the document under this lock.
+        const auto lock = configuration->LockTraces();
+        if (!configuration->tracesDocument) return 0;
+    }
     QMXComponent* component = testCase->GetComponent();
     SequenceContext c{*this, trace, testCase, configuration, component,
                       testCase->GetSourceInterface(), nullptr, {}, false, false, true};
@@ -634,8 +639,12 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
 
     SequenceSteps steps;
     StepResolver resolver(component, c.source);
-    if (!ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
-        return 0;
+    {
+        const auto lock = configuration->LockTraces();
+        if (!configuration->tracesDocument ||
+            !ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
+            return 0;
+    }
     if (!steps.hasMessages) return -1;
 
     std::shared_ptr<IRPCollaboration> collaboration = Composer(c, steps).Run();
