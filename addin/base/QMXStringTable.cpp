@@ -67,6 +67,10 @@ constexpr Entry kTable[] = {
     // Test-generation configuration: the legacy settings file and the check before a run.
     {25601, "Error: Could not load Rhapsody QMX Test Generation Configuration data file '%ETC'!"},
     {25602, "Error: File '%ETC' is not a valid Rhapsody QMX Test Generation Configuration data file!"},
+    {25603, "Report can only be generated\nafter application of TestCase generation."},
+    {25604, "Error when generating HTML report."},
+    {25605, "Report has been generated.\nDo you wish to open it?"},
+    {25606, "Error: Failed to open file '%ETC'."},
     {25607, "Error: Rhapsody Code Generation Configuration seems to be unloaded.\nPlease load the Configuration and try again.\n"},
     {25608, "Error: Rhapsody Code Generation Configuration seems to be deleted.\nPlease undelete the Configuration and try again.\n"},
     {25609, "The Sourcecode of the Rhapsody Application needs to be updated because\nof changes in the Rhapsody model or unresolved units.\nPlease select menu 'File->Sync QMX Data with Application'\nto generate Code and to synchcronize Rhapsody QMX Data with Model and Code of the Application.\n"},

@@ -85,17 +85,27 @@ void DropTraces(std::vector<QMXTrace*>& list, const std::unordered_set<QMXTrace*
     list.erase(end, list.end());
 }
 
+// The answer of deleting or backing up one diagram: 0 after 25697 when it failed, -5 after 25698
+// when the diagram is read-only; 1 (go on) for any other answer.
+int DiagramFailure(int rc, const std::string& name, const std::string& package) {
+    if (rc == 0) {
+        Log("ExportToSequenceDiagrams", 25697, name, MessageSeverity::ERROR, package);
+        return 0;
+    }
+    if (rc == -2) {
+        Log("ExportToSequenceDiagrams", 25698, name, MessageSeverity::ERROR, package);
+        return -5;
+    }
+    return 1;
+}
+
 }  // namespace
 
 // ---- Export of traces to sequence diagrams ----
 
 int QMXMain::WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
                                   const std::string& packagePath) {
-    (void)trace;
-    (void)diagramName;
-    (void)packagePath;
-    // The model's sequence-diagram writer is not part of the facade yet: nothing is written.
-    return 0;
+    return Facade().WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
 }
 
 int QMXMain::TC2SD(QMXTrace* trace) {
@@ -162,15 +172,9 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
             const std::string name = GetTestCaseNameForTrace(trace);
             if (!facade.FindElementByKey(DiagramKey(package, name)))
                 continue;
-            const int rc = facade.DeleteSequenceDiagrams(name, package);
-            if (rc == 0) {
-                Log(function, 25697, name, MessageSeverity::ERROR, package);
-                return 0;
-            }
-            if (rc == -2) {
-                Log(function, 25698, name, MessageSeverity::ERROR, package);
-                return -5;
-            }
+            const int rc = DiagramFailure(facade.DeleteSequenceDiagrams(name, package), name, package);
+            if (rc != 1)
+                return rc;
         }
         return WriteDiagrams(configuration, list, 2);
     }
@@ -221,15 +225,9 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
                 return -6;
             }
             const std::string name = GetTestCaseNameForTrace(trace);
-            const int rc = facade.RenameExistingSequenceDiagram(name, own);
-            if (rc == 0) {
-                Log(function, 25697, name, MessageSeverity::ERROR, own);
-                return 0;
-            }
-            if (rc == -2) {
-                Log(function, 25698, name, MessageSeverity::ERROR, own);
-                return -5;
-            }
+            const int rc = DiagramFailure(facade.RenameExistingSequenceDiagram(name, own), name, own);
+            if (rc != 1)
+                return rc;
         }
         return WriteDiagrams(configuration, list, 3);
     default:

@@ -15,6 +15,9 @@
 const std::vector<std::string>& QMXTrace::GetMessages() {
     if (!messages) {
         QMXConfiguration* configuration = owner ? owner->GetConfiguration() : nullptr;
+        std::unique_lock<std::recursive_mutex> lock;
+        if (configuration)
+            lock = configuration->LockTraces();
         messages = std::make_unique<std::vector<std::string>>(
             TraceMessageList(configuration ? configuration->tracesDocument.get() : nullptr, id));
     }

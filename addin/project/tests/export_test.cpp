@@ -163,6 +163,18 @@ protected:
         }
         return out;
     }
+    // A fresh project whose component has Conf (test case "a" with the ids), Empty (no test case)
+    // and Conf2 (test case "b", trace7); the responder will answer Cancel. Conf2 is returned.
+    QMXConfiguration* FreshComponent(const std::string& ids, qmxui::ScriptedResponder& responder) {
+        TearDown();
+        SetUp();
+        AddTestCase(configuration, "a", ids);
+        AddConfiguration("Empty");
+        QMXConfiguration* second = AddConfiguration("Conf2");
+        AddTestCase(second, "b", "trace7|");
+        responder.push(qmxui::Answer::Cancel);
+        return second;
+    }
     // Makes Probatron's stand-in library the loaded, initialised module.
     void WithProduct() {
         std::string error;
@@ -472,16 +484,9 @@ TEST_F(ExportTest, CommandOnAComponent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddTestCase(configuration, "a", "trace1|");
-        AddConfiguration("Empty");
-        QMXConfiguration* second = AddConfiguration("Conf2");
-        AddTestCase(second, "b", "trace7|");
         qmxui::ScriptedResponder responder;
-        responder.push(qmxui::Answer::Cancel);
         qmxui::ScopedResponder scoped(&responder);
-        c.arrange(second);
+        c.arrange(FreshComponent("trace1|", responder));
         root->ExportToSD(component);
         EXPECT_EQ(LoggedIds(), c.ids);
         EXPECT_EQ(Diagrams(), c.first);
@@ -618,16 +623,10 @@ TEST_F(ExportTest, ProductExportOfAComponent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        WithProduct();
-        AddTestCase(configuration, "a", "trace1|trace2|");
-        AddConfiguration("Empty");
-        QMXConfiguration* second = AddConfiguration("Conf2");
-        AddTestCase(second, "b", "trace7|");
         qmxui::ScriptedResponder responder;
-        responder.push(qmxui::Answer::Cancel);
         qmxui::ScopedResponder scoped(&responder);
+        QMXConfiguration* second = FreshComponent("trace1|trace2|", responder);
+        WithProduct();
         c.arrange(second);
         root->ExportToVNP(component, c.mode);
         EXPECT_EQ(LoggedIds(), c.ids);
@@ -651,6 +650,26 @@ TEST_F(ExportTest, ProductExportOfAComponentWithoutConfigurations) {
     ASSERT_TRUE(root->InsertObject(nullptr, bare));
     root->ExportToVNP(bare, 0);
     EXPECT_EQ(LoggedIds(), Ids{25684});
+}
+
+}  // namespace
+
+namespace {
+
+// The plain project root hands each trace to the model's writer, which answers 0 for a
+// configuration without a traces document.
+TEST_F(ProjectTest, ExportUsesTheModelsWriter) {
+    auto* component = new QMXComponent("Comp", "P::A", "/QMX_Comp0");
+    ASSERT_TRUE(root->InsertObject(nullptr, component));
+    auto* configuration = new QMXConfiguration("Conf", "/QMX_Comp0/QMX_ConfConf");
+    ASSERT_TRUE(root->InsertObject(component, configuration));
+    auto* testCase = new QMXTestCase();
+    testCase->NAME = testCase->BROWSER_NAME = "a";
+    testCase->TYPE = "State";
+    testCase->TRACE_IDS = "trace1|";
+    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    root->ExportToSD(configuration);
+    EXPECT_EQ(Logged(), (Strings{LoadMessage(25705), LoadMessage(25676)}));
 }
 
 }  // namespace

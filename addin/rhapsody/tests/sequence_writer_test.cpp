@@ -28,6 +28,10 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
         <Operation name="set"><Argument name="v" decl="int"/><Argument name="w" decl="int"/></Operation>
         <EventReception name="evGo" event="Sut::evGo"/>
         <SysMLPort name="p"/>
+        <Port name="pp"><stereotype name="proxyPort"/></Port>
+        <Attribute name="level" decl="int">
+          <property key="CG.Attribute.Mutator" value="set_$attribute"/>
+        </Attribute>
       </Class>
       <Class name="B">
         <Operation name="ping"/>
@@ -66,6 +70,8 @@ const char* kEntities =
     "ROUTINE \";;A;;get\" r1 FILE \"/gen/A.h\" LINE 2 IN ;;A PUBLIC DEFINED PNAMES( ) TNAMES( int ) CNAMES( \"int\" ) IDENT get_1  OOVMNAME get_o\n"
     "ROUTINE \";;A;;set\" r2 FILE \"/gen/A.h\" LINE 3 IN ;;A PUBLIC DEFINED PNAMES( v w ) TNAMES( void int int ) CNAMES( \"void\" \"int\" \"int\" ) IDENT set_1  OOVMNAME set_o\n"
     "ROUTINE \";;A;;A\" r3 FILE \"/gen/A.h\" LINE 4 CTOR IN ;;A PUBLIC DEFINED PNAMES( ) TNAMES( ) CNAMES( ) IDENT A_ctor  OOVMNAME ctor_o\n"
+    "CLASS \";;A;;pp_C;;InBound_C\" c7 FILE \"/gen/A.h\" LINE 14  OOVMNAME pp_o\n"
+    "ROUTINE \";;A;;pp_C;;InBound_C;;set_level\" r8 FILE \"/gen/A.h\" LINE 15 IN ;;A;;pp_C;;InBound_C PUBLIC DEFINED PNAMES( x ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT svp_1  OOVMNAME svp_o\n"
     "CLASS \";;B\" c2 FILE \"/gen/B.h\" LINE 5  OOVMNAME B_o\n"
     "ROUTINE \";;B;;ping\" r4 FILE \"/gen/B.h\" LINE 6 IN ;;B PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT ping_1  OOVMNAME ping_o\n"
     "CLASS \";;A;;p_SP_C\" c3 FILE \"/gen/A.h\" LINE 7  OOVMNAME p_o\n"
@@ -227,6 +233,25 @@ TEST_F(SequenceWriterTest, AnnotatesAndDropsTestSideMessages) {
                             "deleteFromProject Out::Gen::QMX_TestCase.1::"}),
                   expected);
     }
+}
+
+// A flow through a proxy port is named after the attribute whose mutator is the accessor and
+// goes through the port; flows and messages whose parts cannot be found leave nothing.
+TEST_F(SequenceWriterTest, ProxyPortFlowsAndSkippedRecords) {
+    Traces(Call("FS_1", "B", "A", "set_level", ";;A;;pp_C;;InBound_C;;set_level\".x#svp_1",
+                Argument("9") + Argument("0"), "FS") +
+           Call("FS_2", "B", "A", "set_q", ";;A;;qq_C;;InBound_C;;set_level#svp_1", Argument("1"),
+                "FS") +
+           Call("MC_1", "Ghost", "A", "get", "#get_1") +
+           "<ES id=\"ES_1\">" + Party("sender", "B") + Party("receiver", "A") +
+           "<event><name>evNone</name></event></ES><ER idref=\"ES_1\"/>" +
+           Call("MC_2", "B", "A", "get", "#get_1"));
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addDataFlow", "addMessage", "setName Collaboration::", "setPort",
+                        "complete"}),
+              (Strings{"addDataFlow Collaboration =9 B->A", "setName Collaboration:: level",
+                       "setPort Collaboration::level Sut::A::pp",
+                       "addMessage Collaboration get() B->A"}));
 }
 
 TEST_F(SequenceWriterTest, ResultCodes) {

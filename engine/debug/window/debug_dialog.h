@@ -217,7 +217,7 @@ void debug_dialog_show_threads();
 void debug_dialog_show_symbolic_values();
 void debug_dialog_show_path_condition();
 
-// Loads the program named by the File field with omvex.ovs and fills the program-code list.
+// Loads omvex.ovs, then the program named by the File field, and fills the program-code list.
 void debug_dialog_load_program();
 
 // Empties the program model, the error container and the interpreter (its full reset): the
