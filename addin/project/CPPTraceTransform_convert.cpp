@@ -3,6 +3,7 @@
 // the numbering of calls and events that returns, receptions and consumptions refer to.
 #include "CPPTraceTransform.h"
 
+#include <limits>
 #include <memory>
 
 #include "QMXApp.h"
@@ -191,7 +192,9 @@ void ReadParty(std::string_view text, std::string& outText, std::string& cls, in
     std::string_view rest = text;
     cls = std::string(Cut(rest, "["));
     while (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
-    index = StringToInt(std::string(rest)) - 1;
+    // Counted from 1 in the file; a number at the bottom of the range stays there.
+    const int number = StringToInt(std::string(rest));
+    index = number == std::numeric_limits<int>::min() ? number : number - 1;
     indexed = true;
     outText = cls + "[" + std::to_string(index) + "]";
 }
@@ -486,7 +489,8 @@ void CPPTraceTransform::ConvertCall(Pass& pass, Record& record) {
         return;
     }
     if (op == "send") {
-        const std::int32_t sent = address - 2;
+        // Addresses are 32-bit values: the subtraction wraps like the engine's.
+        const auto sent = static_cast<std::int32_t>(static_cast<std::uint32_t>(address) - 2u);
         if (sender.cls == receiver.cls && sender.index == receiver.index) return;
         if (pass.events.count(sent)) WriteEvent(pass, record, sent, true);
         return;
@@ -638,7 +642,9 @@ void CPPTraceTransform::RunPass(const std::string& traceFile, QMXXmlClass& doc,
     std::string line;
     Record record;
     while (file->ReadString(line)) {
-        if (maxLength != 0 && static_cast<std::uint32_t>(pass.messageCount) >= maxLength) {
+        // The closing "END" is no record: a trace of exactly the maximum length is complete.
+        if (maxLength != 0 && static_cast<std::uint32_t>(pass.messageCount) >= maxLength &&
+            line != "END") {
             doc.RestorePosition(traceElement);
             // Once only: a second pass that is cut off again must not repeat the attribute.
             if (!QMXXmlClass::HasAttribute(doc.GetCurrentNode(), kDiscarded, "__NOCOMPARE__"))

@@ -12,6 +12,7 @@
 #include "QMXTextUtil.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
+#include "win_path.h"
 
 namespace {
 
@@ -316,9 +317,10 @@ bool QMXReport::WriteAbstractions() {
     doc.SelectPath("/report");
     doc.AddElement("abstractions", true);
     QMX2RhapsodyInterface* facade = GetProjectFacade();
-    const std::string path = GetQMXApp()->GetProjectDir() +
-                             (facade ? facade->GetProjectName() : std::string()) +
-                             "_QMX.tmp/abstractions.txt";
+    const std::string path = qmxwin::path_join(
+        qmxwin::path_join(GetQMXApp()->GetProjectDir(),
+                          (facade ? facade->GetProjectName() : std::string()) + "_QMX.tmp"),
+        "abstractions.txt");
     std::unique_ptr<QMXTextFile> file = OpenStdioFileForAppending(path, true, 2);
     if (!file) return true;
     file->SeekToBegin();

@@ -177,6 +177,15 @@ TEST_F(ReportTest, WithoutTestCasesOrTracesOrAbstractions) {
     EXPECT_TRUE(fs::exists(base + "/Shop_QMX.tmp/abstractions.txt"));
 }
 
+TEST_F(ReportTest, AbstractionsWithAProjectFolderWithoutTrailingSeparator) {
+    GetQMXApp()->SetProjectDir(base);
+    QMXReport report;
+    report.WriteTestGenerationReport(configuration, 0);
+    QMXXmlClass& doc = *report.GetDocument();
+    ASSERT_TRUE(doc.SelectPath("/report/abstractions"));
+    EXPECT_TRUE(doc.ToFirstChild());
+}
+
 class ReportExportTest : public ReportTest {
 protected:
     void SetUp() override {

@@ -261,6 +261,44 @@ TEST_F(TraceImportTest, AMaximumLengthCutsTheTraceOnceAlsoInTheSecondPass) {
     EXPECT_EQ(TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3").second, 5);
 }
 
+// A trace of exactly the maximum length is complete; a return after its last message is cut off.
+TEST_F(TraceImportTest, ATraceOfExactlyTheMaximumLengthIsNotCut) {
+    root->SKIP_LONG_TRACES = true;
+    root->MAX_TRACE_LENGTH = 3;
+    const std::string calls = "MC|OMThreadEnv[1]|A[1]|A::setX#1#(int$1)\n"
+                              "MC|OMThreadEnv[1]|A[1]|A::setX#1#(int$2)\n"
+                              "MC|OMThreadEnv[1]|A[1]|A::setX#1#(int$3)\n";
+    const struct {
+        std::string records;
+        bool cut;
+    } cases[] = {
+        {calls + "END\n", false},
+        {calls + "MR|OMThreadEnv[1]|A[1]|A::setX#1#(int$3)|int$3\nEND\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        std::ofstream(work + "/t3.txt") << c.records;
+        ASSERT_TRUE(Import());
+        const auto [line, count] = TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3");
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(line.find("discarded") != std::string::npos, c.cut) << line;
+    }
+}
+
+// Numbers at the edge of the range in a malformed trace file are read without overflow.
+TEST_F(TraceImportTest, NumbersAtTheEdgeOfTheRangeInATraceFile) {
+    std::ofstream(work + "/t3.txt")
+        << "MC|A[-2147483648]|B[1]|OMReactive::send#10#(OOREF|evGo$-2147483648)\n"
+           "MC|OMThreadEnv[-99999999999]|A[1]|A::setX#1#(int$1)\n"
+           "END\n";
+    ASSERT_TRUE(Import());
+    // The send of an unknown event writes nothing; the observed call keeps the clamped index.
+    QMXXmlClass& doc = *configuration->tracesDocument;
+    ASSERT_TRUE(doc.SelectById("MC_3_1"));
+    EXPECT_EQ(doc.GetValue("sender/@instance"), "-2147483648");
+    EXPECT_FALSE(doc.SelectById("ES_3_1"));
+}
+
 TEST_F(TraceImportTest, FailuresLeaveTheTestCasesConsistentWithTracesXml) {
     // Without the result file nothing changes.
     fs::remove(work + "/TestVectors.QMX");
