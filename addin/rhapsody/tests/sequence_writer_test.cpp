@@ -120,7 +120,7 @@ protected:
     void SetUp() override {
         ProjectTest::SetUp();
         std::string error;
-        model = qmxhost::HostModel::loadText(kWriterModel, "writer.hostmodel.xml", &error);
+        model = qmxhost::HostModel::loadText(ModelText(), "writer.hostmodel.xml", &error);
         ASSERT_TRUE(model) << error;
         facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
         SetRhapsodyInterface(facade.get());
@@ -137,6 +137,8 @@ protected:
         testCase->NAME = "tc";
         ASSERT_TRUE(root->InsertObject(configuration, testCase));
     }
+
+    virtual std::string ModelText() { return kWriterModel; }
 
     virtual WriterComponent* MakeComponent() {
         return new WriterComponent("Comp", "Comp::A", "/QMX_Comp0/.");
@@ -400,6 +402,62 @@ TEST_F(SequenceWriterContextTest, RemapsAndTimesAgainstTheTestContext) {
                        "setName Collaboration:: >>1000ms",
                        "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::TC "
                        "ShowStereotypeLabel=TRUE"}));
+}
+
+// Parts of the test context that the model shows as objects: the lifeline is the object's own
+// role under the part's name, and only an object stereotyped "SUT" is drawn with its label in
+// red; an indexed instance path names the matched class path and the index; a reception the
+// receiver inherits is found through its base.
+class SequenceWriterPartTest : public SequenceWriterContextTest {
+protected:
+    std::string ModelText() override {
+        std::string text = kWriterModel;
+        const std::string at = "<Package name=\"Tests\">";
+        text.insert(text.find(at) + at.size(),
+                    "<Object name=\"itsA\" class=\"Sut::A\" guid=\"G-itsA\">"
+                    "<stereotype name=\"SUT\"/></Object>"
+                    "<Object name=\"itsB\" class=\"Sut::B\" guid=\"G-itsB\"/>"
+                    "<Class name=\"C\" base=\"Sut::A\"/>");
+        return text;
+    }
+};
+
+TEST_F(SequenceWriterPartTest, ObjectLifelinesAndIndexedInstances) {
+    auto* c = static_cast<ContextComponent*>(component);
+    c->parts["itsA"]->setGUID("G-itsA");
+    VNPADT::VNPInstance* b = builder.addPart(
+        c->context, "itsB", builder.addSUTClass(c->context->getOwningVNPRhapPackage(), "B"));
+    b->setGUID("G-itsB");
+    c->parts["itsB"] = b;
+    c->classKeys["C"] = "C";
+    Traces("<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "itsA") +
+           "<event><name>evGo</name>" + Argument("3") + "</event></ES>" +
+           Call("MC_1", "itsB", "itsA", "get", "#get_1") +
+           "<MC id=\"MC_2\">" + Party("sender", "A", "1") + Party("receiver", "itsB") +
+           "<call><name>ping</name><fqrn>#ping_1</fqrn></call></MC>"
+           "<ES id=\"ES_2\">" + Party("sender", "itsB") + Party("receiver", "C") +
+           "<event><name>evGo</name>" + Argument("4") + "</event></ES>");
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addClassifierRole", "setName Collaboration::", "addMessage",
+                        "setGraphicalProperty"}),
+              (Strings{"addClassifierRole Collaboration TC",
+                       "addClassifierRole Collaboration drv",
+                       "addClassifierRoleByInstance Collaboration itsA",
+                       "setName Collaboration::itsA itsA",
+                       "addClassifierRoleByInstance Collaboration itsB",
+                       "setName Collaboration::itsB itsB",
+                       "addClassifierRole Collaboration A[1]",
+                       "addClassifierRole Collaboration C",
+                       "addMessage Collaboration evGo(speed = 3) drv->itsA",
+                       "addMessage Collaboration get() itsB->itsA",
+                       "addMessage Collaboration ping() A[1]->itsB",
+                       "addMessage Collaboration evGo(speed = 4) itsB->C",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::TC "
+                       "ShowStereotypeLabel=TRUE",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::itsA "
+                       "ShowStereotypeLabel=TRUE",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::itsA "
+                       "ForegroundColor=255,0,0"}));
 }
 
 class SequenceWriterCoverageTest : public SequenceWriterTest {
