@@ -59,16 +59,19 @@ std::string MakeEntityList() {
         for (int c = 0; c < kClassesPerPackage; ++c) {
             const std::string cls = ClassName(p, c);
             const std::string file = " FILE \"/gen/" + cls + ".h\" LINE ";
-            out << "CLASS \";;" << cls << "\" c" << ++line << file << line << "  OOVMNAME " << cls << "\n";
+            ++line;
+            out << "CLASS \";;" << cls << "\" c" << line << file << line << "  OOVMNAME " << cls << "\n";
             for (int r = 0; r < kRoutineLines; ++r) {
                 const std::string name = r < kOperations ? "f" + std::to_string(r) : "g" + std::to_string(r);
-                out << "ROUTINE \";;" << cls << ";;" << name << "\" r" << ++line << file << line << " IN ;;" << cls
+                ++line;
+                out << "ROUTINE \";;" << cls << ";;" << name << "\" r" << line << file << line << " IN ;;" << cls
                     << " PUBLIC DEFINED PNAMES( x ) TNAMES( void int ) CNAMES( \"void\" \"const int &\" ) IDENT "
                     << cls << "_" << name << "  OOVMNAME " << cls << "_" << name << "_o\n";
             }
             for (int v = 0; v < kVariableLines; ++v) {
                 const std::string name = v < kAttributes ? "a" + std::to_string(v) : "b" + std::to_string(v);
-                out << "VARIABLE \";;" << cls << ";;" << name << "\" v" << ++line << file << line
+                ++line;
+                out << "VARIABLE \";;" << cls << ";;" << name << "\" v" << line << file << line
                     << " TYPE int CTYPE \"int\" IN ;;" << cls << " PRIVATE\n";
             }
         }

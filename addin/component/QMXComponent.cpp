@@ -88,7 +88,7 @@ void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list
     list.insert(list.end(), classes.begin(), classes.end());
 }
 
-bool QMXComponent::IsCoveredByModelCoverageResult(const QMXTrace* trace) {
+bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
     if (coveredElements.empty())
         return true;
     const std::string goals = NormalizeIdList(trace);

@@ -110,8 +110,22 @@ public:
         return true;
     }
     // True when the model-coverage list is empty, or when the trace's normalised goal list holds
-    // an entry that does not end in ".ROOT" and is not in the list.
-    virtual bool IsCoveredByModelCoverageResult(const QMXTrace* trace);
+    // an entry that does not end in ".ROOT" and is not in the list: the trace reaches something
+    // the model-coverage result does not list yet.
+    virtual bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace);
+    // Fills the model-coverage list from the test context's model-coverage result; here only
+    // empties it (no test context).
+    virtual void LoadModelCoverageResult() { coveredElements.clear(); }
+    // Deletes the test cases that earlier exports left marked in the test context. True.
+    virtual bool DeleteMarkedTestCases() { return true; }
+    // Creates the test-execution product's test case for the sequence diagram of that path;
+    // false here (no product test context).
+    virtual bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
+                                        const std::string& diagramPath) {
+        (void)configuration;
+        (void)diagramPath;
+        return false;
+    }
     // The size of the component's Tovari.txt in bytes; -1 when it does not exist.
     virtual std::int64_t GetTovariFileSize();
     // Creates the component's Tovari.txt empty, or empties it.

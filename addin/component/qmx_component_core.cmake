@@ -3,4 +3,4 @@
 qmx_module(qmx_component_core
   SOURCES QMXComponent.cpp CPPExtern.cpp
   DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_base_app qmx_project_xml
-       win_file)
+       win_file win_process)

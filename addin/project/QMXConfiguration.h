@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,21 @@ public:
     static bool ExportTracesToXML(QMXConfiguration* configuration, const std::string& path);
     // The configuration folder's AnimationWarnings.txt.
     std::string GetAnimationWarningsPath() const;
+    // ---- The test-generation report ----
+    // The configuration folder's RhapQMXTCGenReport.xml.
+    std::string GetTestCaseGenReportPath() const;
+    // Writes the report of the run that took elapsedSeconds (QMXReport). True.
+    bool WriteTestGenerationReport(int elapsedSeconds);
+    // The interactive export: the user picks the target; XML is copied with its DTD beside it,
+    // HTML made by xsltproc with the installation's style sheet; then the user may open it.
+    void TestCaseGenReport(bool html);
+    void ExportXmlReport() override { TestCaseGenReport(false); }
+    void ExportHtmlReport() override { TestCaseGenReport(true); }
+    // Writes the report to target naming the DTD by its full path (the target's folder, its file
+    // name without extension and ".dtd"), where the installation's report.dtd is copied. False,
+    // writing nothing, when the configuration has no report; false when target was not written.
+    bool SaveTestCaseGenReportAs(const std::string& target);
+
     // Validates the configuration before a run: 0 go on, 1 synchronise first, -1 do not run.
     // Every finding is one log record (module QMXConfiguration, function Check).
     int Check(bool skipSynchronizationTest);
@@ -96,6 +112,8 @@ public:
     std::intptr_t statementsNotCovered = 0;
     // GOAL_DEFINITION: goal-class key -> selection text.
     std::unique_ptr<std::map<std::string, std::string>> goalSelection;
+    // Replaced by LoadTraces and by the trace import (on the run's worker thread): read it only
+    // while holding LockTraces().
     std::unique_ptr<QMXXmlClass> tracesDocument;
     std::uint32_t timeoutMinutes = 1;
     std::uint32_t timeoutSeconds = 0;
@@ -122,7 +140,15 @@ public:
     std::int64_t goalNumber = 0;
     bool usesAccessPaths = false;
 
+    // The configuration's lock over its traces document and its test cases' trace fields. The
+    // import swaps the document and changes the fields under it; readers hold it while they walk
+    // the document (which moves its cursor). Recursive, so a reader may call another reader.
+    std::unique_lock<std::recursive_mutex> LockTraces() const {
+        return std::unique_lock<std::recursive_mutex>(tracesMutex_);
+    }
+
 private:
+    mutable std::recursive_mutex tracesMutex_;
     void InitConfiguration();
     // One line of the legacy file's header or data section.
     void ReadHeaderLine(const std::string& line);

@@ -23,7 +23,9 @@ void QMXConfiguration::LoadTraces() {
     const std::string path = FilePath("traces.xml");
     if (!IsPlainFilePath(path))
         return;
-    tracesDocument = QMXXmlClass::Load(path);
+    std::unique_ptr<QMXXmlClass> loaded = QMXXmlClass::Load(path);
+    const auto lock = LockTraces();
+    tracesDocument = std::move(loaded);
 }
 
 namespace {
@@ -87,6 +89,7 @@ bool QMXConfiguration::DeleteGeneratedFiles() {
     if (QMXMain* root = GetQMXApp()->GetQMXMain())
         root->DeleteChildObjects(this);
     ClearStatements(ownFolder);
+    const auto lock = LockTraces();
     tracesDocument.reset();
     return true;
 }
@@ -156,6 +159,9 @@ bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const 
 
     QMXXmlClass out;
     out.AddElement(QMXTraceXml::kTraces, true);
+    std::unique_lock<std::recursive_mutex> lock;
+    if (configuration)
+        lock = configuration->LockTraces();
     QMXXmlClass* traceDocument = configuration ? configuration->tracesDocument.get() : nullptr;
     for (QMXTrace* trace : traces) {
         // An id the document lacks leaves the cursor where it was: copy nothing then.

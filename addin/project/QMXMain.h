@@ -160,11 +160,36 @@ public:
     // The key whose list is longest (first of equals); "" for an empty map.
     static std::string FindLongestMessageList(
         const std::map<std::string, std::vector<std::string>>& lists);
-    // Keeps the handles whose component answers IsCoveredByModelCoverageResult; deletes the others.
+    // Keeps the handles whose component answers IsNotCoveredByModelCoverageResult; deletes the others.
     static void KeepCoveredTraces(std::vector<QMXTrace*>& list);
     // As ReduceTracesByCompareString with message lists: handles without id or messages are
     // deleted; the longest list is kept and every handle whose list begins it is folded into it.
     static void ReduceTracesByMessages(std::vector<QMXTrace*>& list);
+
+    // ---- Exports of test cases ----
+    // Writes the traces (all of one configuration: the first trace's) as sequence diagrams into
+    // the configuration's export package. deleteAll chooses, when DELSDS applies, between deleting
+    // every diagram of the package tree and only those named after the traces; onlyMissing keeps
+    // the traces the model-coverage result does not cover yet and keeps DELSDS from deleting.
+    // Handles taken out of the list are deleted; the rest stay with the caller. Answers 2 written
+    // (earlier diagrams deleted, or none existed), 3 written after the existing ones were moved
+    // aside, 4 written for the traces without a diagram, 0 a deletion, backup or write failed,
+    // -1 cancelled by the user, -2 nothing to write, -3 no trace gave a diagram, -4 a read-only
+    // package, -5 a read-only diagram, -6 a package path that is not valid. Every failure is
+    // logged; diagrams written before it stay.
+    int ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll, bool onlyMissing);
+    // Writes one trace: the writer's answer (1 or 2 written, 0 failure, -1 nothing to draw,
+    // -2 read-only package); 0 after logging when the package path is not valid or the writer
+    // raised.
+    int TC2SD(QMXTrace* trace);
+    // The sequence-diagram export command on a test case, configuration or component: exports
+    // and turns the outcome into messages (logged at every level; a read-only project is told in
+    // a box while the user may be asked). Nothing for null.
+    void ExportToSD(QMXAbstractCC* object);
+    // Exports the object's traces as sequence diagrams and creates a test case of the
+    // test-execution product for each diagram written; mode 0 all traces, 1 only those not yet
+    // covered by the model-coverage result (not for a single test case). Nothing for null.
+    void ExportToVNP(QMXAbstractCC* object, int mode);
 
     // ---- Project settings ----
     bool newProject = true;
@@ -177,7 +202,15 @@ public:
     bool WARN_NOT_ANIMATEDME = true;
     bool SKIP_LONG_TRACES = true;
 
+protected:
+    // Hands the trace to the model's sequence-diagram writer; its answer. Tests stand in for it.
+    virtual int WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
+                                     const std::string& packagePath);
+
 private:
+    // The last step of ExportToSequenceDiagrams: writes every trace of the list (the
+    // configuration's); success is the answer when at least one diagram was written, else -3.
+    int WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list, int success);
     // A box with the error icon while the user may be asked, else a log record of "QMXMain".
     static void Report(int id, const std::string& etc, const char* function);
     bool ReadProjectFile();

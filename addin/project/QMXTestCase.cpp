@@ -225,10 +225,13 @@ std::string QMXTestCase::GetTraceIdList() const {
 
 std::string QMXTestCase::GetTraceText(bool& truncated) {
     QMXConfiguration* configuration = GetConfiguration();
-    if (!configuration || !configuration->tracesDocument)
+    if (!configuration)
         return {};
     QMXComponent* component = GetComponent();
     SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
+    const auto lock = configuration->LockTraces();
+    if (!configuration->tracesDocument)
+        return {};
     const std::vector<std::string> ids = TraceIds(GetTraceIdList());
     std::string out;
     for (std::size_t i = 0; i < ids.size(); ++i) {

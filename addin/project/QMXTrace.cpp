@@ -15,6 +15,9 @@
 const std::vector<std::string>& QMXTrace::GetMessages() {
     if (!messages) {
         QMXConfiguration* configuration = owner ? owner->GetConfiguration() : nullptr;
+        std::unique_lock<std::recursive_mutex> lock;
+        if (configuration)
+            lock = configuration->LockTraces();
         messages = std::make_unique<std::vector<std::string>>(
             TraceMessageList(configuration ? configuration->tracesDocument.get() : nullptr, id));
     }
@@ -226,7 +229,7 @@ void QMXMain::KeepCoveredTraces(std::vector<QMXTrace*>& list) {
     std::vector<QMXTrace*> kept;
     for (QMXTrace* trace : list) {
         QMXComponent* component = trace->owner ? trace->owner->GetComponent() : nullptr;
-        if (component && component->IsCoveredByModelCoverageResult(trace))
+        if (component && component->IsNotCoveredByModelCoverageResult(trace))
             kept.push_back(trace);
         else
             delete trace;

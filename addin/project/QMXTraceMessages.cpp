@@ -21,27 +21,6 @@ std::string Party(QMXXmlClass& doc, const std::string& element) {
     return field;
 }
 
-// "name(arguments)|" of the call or event element below the message at the cursor.
-std::string Signature(QMXXmlClass& doc, const std::string& body) {
-    std::string text = doc.GetValue(body + "/" + kName) + "(";
-    if (doc.SelectPath(body)) {
-        int depth = 1;
-        bool first = true;
-        if (doc.ToFirstChild(ELEMENT)) {
-            ++depth;
-            do {
-                if (doc.GetCurrentNode()->GetName() != kArgument) continue;
-                if (!first) text += ", ";
-                text += doc.GetText();
-                first = false;
-            } while (doc.ToNextSibling(ELEMENT));
-        }
-        while (depth-- > 0) doc.Up();
-    }
-    text += ")|";
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> TraceMessageList(QMXXmlClass* document, const std::string& traceId) {
@@ -55,7 +34,7 @@ std::vector<std::string> TraceMessageList(QMXXmlClass* document, const std::stri
         const std::string& name = doc.GetCurrentNode()->GetName();
         if (name == kCall || name == kEventSent) {
             std::string record = name + "|" + Party(doc, kSender) + Party(doc, kReceiver) +
-                                 Signature(doc, name == kCall ? kCallBody : kEventBody);
+                                 TraceCallSignature(doc, name == kCall ? kCallBody : kEventBody) + "|";
             open[doc.GetValue(std::string("@") + kId)] = record;
             records.push_back(std::move(record));
         } else if (name == kReturn || name == kEventReceived || name == kEventConsumed) {
@@ -72,4 +51,23 @@ std::vector<std::string> TraceMessageList(QMXXmlClass* document, const std::stri
         }
     } while (doc.ToNextSibling());
     return records;
+}
+
+std::string TraceCallSignature(QMXXmlClass& doc, const std::string& body) {
+    std::string text = doc.GetValue(body + "/" + kName) + "(";
+    if (doc.SelectPath(body)) {
+        int depth = 1;
+        bool first = true;
+        if (doc.ToFirstChild(ELEMENT)) {
+            ++depth;
+            do {
+                if (doc.GetCurrentNode()->GetName() != kArgument) continue;
+                if (!first) text += ", ";
+                text += doc.GetText();
+                first = false;
+            } while (doc.ToNextSibling(ELEMENT));
+        }
+        while (depth-- > 0) doc.Up();
+    }
+    return text + ")";
 }

@@ -19,3 +19,7 @@
 // The records of the trace registered under traceId; empty without a document or such a trace.
 // The document's cursor is left inside the trace.
 std::vector<std::string> TraceMessageList(QMXXmlClass* document, const std::string& traceId);
+
+// "name(a, b)" of the call or event element (body: "call" or "event") below the message at the
+// cursor: its name and the texts of its arguments joined by ", ". The cursor stays.
+std::string TraceCallSignature(QMXXmlClass& doc, const std::string& body);

@@ -40,6 +40,14 @@ using QMXConfigurationList = std::vector<RPConfigurationPtr>;
 class CppEntity;
 class QMXAbstractCC;
 class QMXTrace;
+namespace VNPADT {
+class VNPTestContext;
+}
+
+// The testing component's check of a test context's package (false: still marked populated or no
+// longer in the model); the second argument asks the user. Without one every package passes.
+using CleanTestPackageFunction = bool (*)(VNPADT::VNPTestContext* context, bool ask);
+void SetCleanTestPackageFunction(CleanTestPackageFunction function);
 
 class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
@@ -205,6 +213,13 @@ public:
     // called (no module: 25702 logged; no such function).
     bool AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,
                                                 const std::string& label);
+    // The code-generation configuration of the test context selected in the tool, through the
+    // product: 0 found and applicable; -1 no module (25702 shown), no function or no context;
+    // -2 the selected class's new-term stereotype is not "TestContext" (any letter case); -3 it
+    // has none; -4 not a class; -5 nothing selected; -6 the context's package failed its check;
+    // -7 the configuration is not applicable (it is still returned). The product's test model is
+    // freed on every path; an unknown or missing test configuration throws RPComError.
+    int GetVNPTestContextByPathname(RPConfigurationPtr& configuration);
     // Sets the time model and the framework properties test generation expects, reporting each
     // in the text; false at the first refusal.
     bool GetFrameworkSettingsText(RPConfigurationPtr configuration, std::string& text);

@@ -56,6 +56,21 @@ VNPADT::VNPClass* ClassOfElement(VNPADT::VNPRhapModelElement* element) {
     return nullptr;
 }
 
+// The classifier of a lifeline; null for none.
+ClassifierPtr ClassifierOf(const RolePtr& role) {
+    ClassifierPtr classifier;
+    if (role) role->getFormalClassifier(&classifier);
+    return classifier;
+}
+
+// Whether the classifier is on the test side ("TestComponent", "TestActor" or "TestContext").
+bool HasTestStereotype(QMX2RhapsodyInterface& facade, const ClassifierPtr& classifier) {
+    if (!classifier) return false;
+    for (const char* s : kTestStereotypes)
+        if (facade.HasStereotype(classifier, s)) return true;
+    return false;
+}
+
 // The fields of a record: the kind and each "|"-separated field; the last field (the arguments
 // of a message record) keeps its further "|".
 std::vector<std::string> Fields(const std::string& record, std::size_t count) {
@@ -185,18 +200,8 @@ private:
         return it == roles_.end() ? nullptr : it->second;
     }
 
-    static ClassifierPtr ClassifierOf(const RolePtr& role) {
-        ClassifierPtr classifier;
-        if (role) role->getFormalClassifier(&classifier);
-        return classifier;
-    }
-
     bool HasTestStereotype(const ClassifierPtr& classifier) {
-        if (!classifier) return false;
-        const RPModelElementPtr element = classifier;
-        for (const char* s : kTestStereotypes)
-            if (c_.facade.HasStereotype(element, s)) return true;
-        return false;
+        return ::HasTestStereotype(c_.facade, classifier);
     }
 
     void Step(std::size_t i) {
@@ -452,17 +457,8 @@ private:
         return readOnly != 0;
     }
 
-    static ClassifierPtr ClassifierOf(const RolePtr& role) {
-        ClassifierPtr classifier;
-        if (role) role->getFormalClassifier(&classifier);
-        return classifier;
-    }
-
     bool HasTestStereotype(const ClassifierPtr& classifier) {
-        if (!classifier) return false;
-        for (const char* s : kTestStereotypes)
-            if (c_.facade.HasStereotype(classifier, s)) return true;
-        return false;
+        return ::HasTestStereotype(c_.facade, classifier);
     }
 
     int Publish(const std::shared_ptr<IRPPackage>& target, const std::string& name) {
@@ -611,7 +607,12 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
     if (trace == nullptr || trace->owner == nullptr) return 0;
     QMXTestCase* testCase = trace->owner;
     QMXConfiguration* configuration = testCase->GetConfiguration();
-    if (configuration == nullptr || !configuration->tracesDocument) return 0;
+    if (configuration == nullptr) return 0;
+    {
+        // The import on the run's worker thread swaps the document under this lock.
+        const auto lock = configuration->LockTraces();
+        if (!configuration->tracesDocument) return 0;
+    }
     QMXComponent* component = testCase->GetComponent();
     SequenceContext c{*this, trace, testCase, configuration, component,
                       testCase->GetSourceInterface(), nullptr, {}, false, false, true};
@@ -638,8 +639,12 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
 
     SequenceSteps steps;
     StepResolver resolver(component, c.source);
-    if (!ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
-        return 0;
+    {
+        const auto lock = configuration->LockTraces();
+        if (!configuration->tracesDocument ||
+            !ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
+            return 0;
+    }
     if (!steps.hasMessages) return -1;
 
     std::shared_ptr<IRPCollaboration> collaboration = Composer(c, steps).Run();

@@ -52,6 +52,36 @@ void HeadlessResponder::window_shown(const Window& window) {
     ui_log("window shown: " + window.describe());
 }
 
+std::optional<std::string> Responder::save_file(const SaveFileRequest& request) {
+    if (request.default_answer.empty()) return std::nullopt;
+    return request.default_answer;
+}
+
+std::optional<std::string> HeadlessResponder::save_file(const SaveFileRequest& request) {
+    ui_log("save file [" + request.initial_name + "] " + request.filter + " -> " +
+           (request.default_answer.empty() ? std::string("Cancel") : request.default_answer));
+    return Responder::save_file(request);
+}
+
+void ScriptedResponder::push_save(std::optional<std::string> path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    save_answers_.push_back(std::move(path));
+}
+
+std::optional<std::string> ScriptedResponder::save_file(const SaveFileRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    save_requests_.push_back(request);
+    if (save_answers_.empty()) return Responder::save_file(request);
+    std::optional<std::string> path = std::move(save_answers_.front());
+    save_answers_.pop_front();
+    return path;
+}
+
+std::vector<SaveFileRequest> ScriptedResponder::save_requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return save_requests_;
+}
+
 void ScriptedResponder::push(Answer a) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_.push_back(a);
@@ -98,6 +128,10 @@ ScopedResponder::ScopedResponder(Responder* r) : previous_(g_responder.load()) {
 ScopedResponder::~ScopedResponder() { set_responder(previous_); }
 
 Answer message_box(const MessageBoxRequest& request) { return responder().answer(request); }
+
+std::optional<std::string> save_file_dialog(const SaveFileRequest& request) {
+    return responder().save_file(request);
+}
 
 void set_log_sink(LogSink sink) {
     std::lock_guard<std::mutex> lock(g_log_mutex);

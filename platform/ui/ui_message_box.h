@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct MessageBoxRequest {
 
 const char* answer_name(Answer a);
 
+// A save-as file dialog: the user picks the file to write.
+struct SaveFileRequest {
+    std::string default_extension;  // "xml": added to a chosen name without extension
+    std::string initial_name;       // the proposed file name
+    std::string filter;             // "xml Files (*.xml)|*.xml|All Files (*.*)|*.*||"
+    unsigned options = 0;           // the platform's dialog option bits
+    // The path taken when nobody is there to answer; empty: the dialog is cancelled.
+    std::string default_answer;
+};
+
 // Stands in for the user.
 class Responder {
 public:
@@ -41,6 +52,9 @@ public:
     virtual Answer answer(const MessageBoxRequest& request) = 0;
     // Told whenever a top-level window is shown (also when it is shown again).
     virtual void window_shown(const Window& window) { (void)window; }
+    // Answers a save-as file dialog: the chosen path, or nothing when the user cancels. Unless
+    // overridden, the request's default answer.
+    virtual std::optional<std::string> save_file(const SaveFileRequest& request);
 };
 
 // The responder of a run without a user: logs every question and shown window, takes defaults.
@@ -48,6 +62,7 @@ class HeadlessResponder : public Responder {
 public:
     Answer answer(const MessageBoxRequest& request) override;
     void window_shown(const Window& window) override;
+    std::optional<std::string> save_file(const SaveFileRequest& request) override;
 };
 
 // A responder for tests: hands out queued answers in order (the default answer once the queue is
@@ -55,8 +70,12 @@ public:
 class ScriptedResponder : public Responder {
 public:
     void push(Answer a);
+    // Queues the answer of the next save-as dialog (nothing: cancelled).
+    void push_save(std::optional<std::string> path);
     Answer answer(const MessageBoxRequest& request) override;
     void window_shown(const Window& window) override;
+    std::optional<std::string> save_file(const SaveFileRequest& request) override;
+    std::vector<SaveFileRequest> save_requests() const;
 
     std::vector<MessageBoxRequest> requests() const;
     // What each shown window showed: its describe() text at the moment it was shown.
@@ -67,6 +86,8 @@ private:
     mutable std::mutex mutex_;
     std::deque<Answer> answers_;
     std::vector<MessageBoxRequest> requests_;
+    std::deque<std::optional<std::string>> save_answers_;
+    std::vector<SaveFileRequest> save_requests_;
     std::vector<std::string> shown_;
 };
 
@@ -89,6 +110,8 @@ private:
 
 // Asks the question modally on the calling thread and returns the answer.
 Answer message_box(const MessageBoxRequest& request);
+// Shows the save-as dialog modally on the calling thread: the chosen path, or nothing.
+std::optional<std::string> save_file_dialog(const SaveFileRequest& request);
 
 // The UI log: where the headless responder writes. Standard error unless a sink is installed
 // (an empty function restores standard error).

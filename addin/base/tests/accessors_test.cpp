@@ -21,7 +21,7 @@ struct ElementFacts {
     bool tokenActivity = false;
     bool statechart = false;
     bool marked = false;
-    std::string visibility;
+    std::string visibility = {};
 };
 
 class FakeFacade : public QMXModelFacade {

@@ -16,7 +16,7 @@ namespace {
 class CoverageComponent : public QMXComponent {
 public:
     using QMXComponent::QMXComponent;
-    bool IsCoveredByModelCoverageResult(const QMXTrace* trace) override {
+    bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace) override {
         return trace->id != "drop";
     }
 };
@@ -186,13 +186,13 @@ TEST_F(TraceTest, ModelCoverageDecidesWhetherATraceIsKept) {
     QMXComponent plain("c", "P::A", "/QMX_Comp9/.");
     QMXTrace t(nullptr, "t");
     t.goalList = "State a|State b.ROOT";
-    EXPECT_TRUE(plain.IsCoveredByModelCoverageResult(&t));  // no coverage list
+    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));  // no coverage list
     plain.coveredElements = {"State a"};
-    EXPECT_FALSE(plain.IsCoveredByModelCoverageResult(&t));  // all else ends in .ROOT
+    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));  // all else ends in .ROOT
     t.goalList = "State a|State c";
-    EXPECT_TRUE(plain.IsCoveredByModelCoverageResult(&t));
+    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));
     t.goalList = "";
-    EXPECT_FALSE(plain.IsCoveredByModelCoverageResult(&t));
+    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));
 }
 
 TEST_F(TraceTest, ComponentListsOneTestCasePerGoalByStatus) {

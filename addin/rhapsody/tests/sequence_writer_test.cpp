@@ -8,6 +8,7 @@
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "VNPTestModelBuilder.h"
+#include "ui_message_box.h"
 #include "win_module.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
         <Operation name="set"><Argument name="v" decl="int"/><Argument name="w" decl="int"/></Operation>
         <EventReception name="evGo" event="Sut::evGo"/>
         <SysMLPort name="p"/>
+        <Port name="pp"><stereotype name="proxyPort"/></Port>
+        <Attribute name="level" decl="int">
+          <property key="CG.Attribute.Mutator" value="set_$attribute"/>
+        </Attribute>
       </Class>
       <Class name="B">
         <Operation name="ping"/>
@@ -34,6 +39,9 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
     </Package>
     <Package name="Tests">
       <Class name="TC"><stereotype name="TestContext"/></Class>
+      <Class name="Ctx"><stereotype name="testcontext" newterm="1"/></Class>
+      <Class name="Other"><stereotype name="Thing" newterm="1"/></Class>
+      <Class name="Plain"/>
       <Class name="Drv"><stereotype name="TestComponent"/>
         <Operation name="relay"/>
       </Class>
@@ -49,6 +57,9 @@ const char* kWriterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
       <Configuration name="A" codeState="0">
         <property key="CPP_CG.Configuration.Environment" value="Cygwin"/>
       </Configuration>
+      <Configuration name="Bad" codeState="0">
+        <property key="CPP_CG.Configuration.Environment" value="Borland"/>
+      </Configuration>
     </Component>
   </Project>
 </hostmodel>
@@ -59,6 +70,8 @@ const char* kEntities =
     "ROUTINE \";;A;;get\" r1 FILE \"/gen/A.h\" LINE 2 IN ;;A PUBLIC DEFINED PNAMES( ) TNAMES( int ) CNAMES( \"int\" ) IDENT get_1  OOVMNAME get_o\n"
     "ROUTINE \";;A;;set\" r2 FILE \"/gen/A.h\" LINE 3 IN ;;A PUBLIC DEFINED PNAMES( v w ) TNAMES( void int int ) CNAMES( \"void\" \"int\" \"int\" ) IDENT set_1  OOVMNAME set_o\n"
     "ROUTINE \";;A;;A\" r3 FILE \"/gen/A.h\" LINE 4 CTOR IN ;;A PUBLIC DEFINED PNAMES( ) TNAMES( ) CNAMES( ) IDENT A_ctor  OOVMNAME ctor_o\n"
+    "CLASS \";;A;;pp_C;;InBound_C\" c7 FILE \"/gen/A.h\" LINE 14  OOVMNAME pp_o\n"
+    "ROUTINE \";;A;;pp_C;;InBound_C;;set_level\" r8 FILE \"/gen/A.h\" LINE 15 IN ;;A;;pp_C;;InBound_C PUBLIC DEFINED PNAMES( x ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT svp_1  OOVMNAME svp_o\n"
     "CLASS \";;B\" c2 FILE \"/gen/B.h\" LINE 5  OOVMNAME B_o\n"
     "ROUTINE \";;B;;ping\" r4 FILE \"/gen/B.h\" LINE 6 IN ;;B PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT ping_1  OOVMNAME ping_o\n"
     "CLASS \";;A;;p_SP_C\" c3 FILE \"/gen/A.h\" LINE 7  OOVMNAME p_o\n"
@@ -107,7 +120,7 @@ protected:
     void SetUp() override {
         ProjectTest::SetUp();
         std::string error;
-        model = qmxhost::HostModel::loadText(kWriterModel, "writer.hostmodel.xml", &error);
+        model = qmxhost::HostModel::loadText(ModelText(), "writer.hostmodel.xml", &error);
         ASSERT_TRUE(model) << error;
         facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
         SetRhapsodyInterface(facade.get());
@@ -124,6 +137,8 @@ protected:
         testCase->NAME = "tc";
         ASSERT_TRUE(root->InsertObject(configuration, testCase));
     }
+
+    virtual std::string ModelText() { return kWriterModel; }
 
     virtual WriterComponent* MakeComponent() {
         return new WriterComponent("Comp", "Comp::A", "/QMX_Comp0/.");
@@ -220,6 +235,25 @@ TEST_F(SequenceWriterTest, AnnotatesAndDropsTestSideMessages) {
                             "deleteFromProject Out::Gen::QMX_TestCase.1::"}),
                   expected);
     }
+}
+
+// A flow through a proxy port is named after the attribute whose mutator is the accessor and
+// goes through the port; flows and messages whose parts cannot be found leave nothing.
+TEST_F(SequenceWriterTest, ProxyPortFlowsAndSkippedRecords) {
+    Traces(Call("FS_1", "B", "A", "set_level", ";;A;;pp_C;;InBound_C;;set_level\".x#svp_1",
+                Argument("9") + Argument("0"), "FS") +
+           Call("FS_2", "B", "A", "set_q", ";;A;;qq_C;;InBound_C;;set_level#svp_1", Argument("1"),
+                "FS") +
+           Call("MC_1", "Ghost", "A", "get", "#get_1") +
+           "<ES id=\"ES_1\">" + Party("sender", "B") + Party("receiver", "A") +
+           "<event><name>evNone</name></event></ES><ER idref=\"ES_1\"/>" +
+           Call("MC_2", "B", "A", "get", "#get_1"));
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addDataFlow", "addMessage", "setName Collaboration::", "setPort",
+                        "complete"}),
+              (Strings{"addDataFlow Collaboration =9 B->A", "setName Collaboration:: level",
+                       "setPort Collaboration::level Sut::A::pp",
+                       "addMessage Collaboration get() B->A"}));
 }
 
 TEST_F(SequenceWriterTest, ResultCodes) {
@@ -370,6 +404,62 @@ TEST_F(SequenceWriterContextTest, RemapsAndTimesAgainstTheTestContext) {
                        "ShowStereotypeLabel=TRUE"}));
 }
 
+// Parts of the test context that the model shows as objects: the lifeline is the object's own
+// role under the part's name, and only an object stereotyped "SUT" is drawn with its label in
+// red; an indexed instance path names the matched class path and the index; a reception the
+// receiver inherits is found through its base.
+class SequenceWriterPartTest : public SequenceWriterContextTest {
+protected:
+    std::string ModelText() override {
+        std::string text = kWriterModel;
+        const std::string at = "<Package name=\"Tests\">";
+        text.insert(text.find(at) + at.size(),
+                    "<Object name=\"itsA\" class=\"Sut::A\" guid=\"G-itsA\">"
+                    "<stereotype name=\"SUT\"/></Object>"
+                    "<Object name=\"itsB\" class=\"Sut::B\" guid=\"G-itsB\"/>"
+                    "<Class name=\"C\" base=\"Sut::A\"/>");
+        return text;
+    }
+};
+
+TEST_F(SequenceWriterPartTest, ObjectLifelinesAndIndexedInstances) {
+    auto* c = static_cast<ContextComponent*>(component);
+    c->parts["itsA"]->setGUID("G-itsA");
+    VNPADT::VNPInstance* b = builder.addPart(
+        c->context, "itsB", builder.addSUTClass(c->context->getOwningVNPRhapPackage(), "B"));
+    b->setGUID("G-itsB");
+    c->parts["itsB"] = b;
+    c->classKeys["C"] = "C";
+    Traces("<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "itsA") +
+           "<event><name>evGo</name>" + Argument("3") + "</event></ES>" +
+           Call("MC_1", "itsB", "itsA", "get", "#get_1") +
+           "<MC id=\"MC_2\">" + Party("sender", "A", "1") + Party("receiver", "itsB") +
+           "<call><name>ping</name><fqrn>#ping_1</fqrn></call></MC>"
+           "<ES id=\"ES_2\">" + Party("sender", "itsB") + Party("receiver", "C") +
+           "<event><name>evGo</name>" + Argument("4") + "</event></ES>");
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addClassifierRole", "setName Collaboration::", "addMessage",
+                        "setGraphicalProperty"}),
+              (Strings{"addClassifierRole Collaboration TC",
+                       "addClassifierRole Collaboration drv",
+                       "addClassifierRoleByInstance Collaboration itsA",
+                       "setName Collaboration::itsA itsA",
+                       "addClassifierRoleByInstance Collaboration itsB",
+                       "setName Collaboration::itsB itsB",
+                       "addClassifierRole Collaboration A[1]",
+                       "addClassifierRole Collaboration C",
+                       "addMessage Collaboration evGo(speed = 3) drv->itsA",
+                       "addMessage Collaboration get() itsB->itsA",
+                       "addMessage Collaboration ping() A[1]->itsB",
+                       "addMessage Collaboration evGo(speed = 4) itsB->C",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::TC "
+                       "ShowStereotypeLabel=TRUE",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::itsA "
+                       "ShowStereotypeLabel=TRUE",
+                       "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::itsA "
+                       "ForegroundColor=255,0,0"}));
+}
+
 class SequenceWriterCoverageTest : public SequenceWriterTest {
 protected:
     void TearDown() override {
@@ -422,6 +512,93 @@ TEST_F(SequenceWriterCoverageTest, WithoutTheModuleTheCallLogs25702) {
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(), "Unable to get Rhapsody Probatron module handle");
     EXPECT_EQ(GetLastLogMessage()->GetFunction(), "AddDependenciesOfFulfilledRequirements");
+}
+
+
+// As a user sees it: the model saved after two test cases were written holds both diagrams with
+// their lifelines, messages, intervals and stereotypes.
+TEST_F(SequenceWriterTest, TwoWrittenTestCasesInTheSavedModel) {
+    Traces("<TP>20</TP>" + Call("MC_1", "B", "A", "get", "#get_1") + "<MR idref=\"MC_1\">7</MR>" +
+           Call("MC_2", "Drv", "A", "set", "#set_1", Argument("1") + Argument("2")));
+    ASSERT_EQ(Write("g1 Sut::A", "QMX_TestCase.1", "Out::Gen"), 1);
+    ASSERT_EQ(Write("g2 Sut::B|g1 Sut::A", "QMX_TestCase.2", "Out::Gen"), 1);
+    std::string error;
+    const std::string written = base + "/written.hostmodel.xml";
+    ASSERT_TRUE(model->save(written, &error)) << error;
+    EXPECT_EQ(ReadAll(written), ReadAll(QMX_TEST_DATA "/sequence_written.hostmodel.xml"));
+}
+
+
+// The selected test context through the product's stand-in, which builds a test model of its own
+// copy of the test-model library; the add-in frees it on every path (the sanitizer build's leak
+// check sees a model left behind).
+class TestContextLookupTest : public SequenceWriterCoverageTest {
+protected:
+    void SetUp() override {
+        SequenceWriterCoverageTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+    }
+    void TearDown() override {
+        SetCleanTestPackageFunction(nullptr);
+        SequenceWriterCoverageTest::TearDown();
+    }
+    void Configure(const std::string& path, bool present = true) {
+        auto set = reinterpret_cast<void (*)(const char*, bool)>(qmxwin::module_function(
+            qmxwin::find_loaded_module(PROBATRON_STUB), "ProbatronStub_SetConfiguration"));
+        ASSERT_NE(set, nullptr);
+        set(path.empty() ? "" : Guid(model->find<IRPModelElement>(path)).c_str(), present);
+    }
+    int Lookup(const std::string& selected) {
+        model->setSelected(selected.empty() ? nullptr : model->find(selected));
+        found.reset();
+        return facade->GetVNPTestContextByPathname(found);
+    }
+    RPConfigurationPtr found;
+};
+
+TEST_F(TestContextLookupTest, ResultCodes) {
+    Configure("Comp::A");
+    const struct {
+        const char* selected;
+        int code;
+    } cases[] = {{"", -5}, {"Tests", -4}, {"Tests::Plain", -3}, {"Tests::Other", -2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lookup(c.selected), c.code) << c.selected;
+        EXPECT_FALSE(found) << c.selected;
+    }
+    // The stereotype's name in another letter case still names a test context.
+    EXPECT_EQ(Lookup("Tests::Ctx"), 0);
+    EXPECT_EQ(Guid(found), Guid(model->find<IRPModelElement>("Comp::A")));
+    EXPECT_NE(Calls().find("context Tests::Ctx;"), std::string::npos);
+
+    // A package still marked populated: -6 and no configuration.
+    SetCleanTestPackageFunction([](VNPADT::VNPTestContext*, bool ask) { return ask; });
+    EXPECT_EQ(Lookup("Tests::Ctx"), -6);
+    EXPECT_FALSE(found);
+    SetCleanTestPackageFunction(nullptr);
+
+    // A configuration that fails the applicability check is still handed out.
+    Configure("Comp::Bad");
+    EXPECT_EQ(Lookup("Tests::Ctx"), -7);
+    EXPECT_EQ(Guid(found), Guid(model->find<IRPModelElement>("Comp::Bad")));
+}
+
+TEST_F(TestContextLookupTest, AnUnknownConfigurationRaisesAndTheModelIsFreed) {
+    Configure("");  // no element has the empty GUID
+    EXPECT_THROW(Lookup("Tests::Ctx"), RPComError);
+    Configure("", false);  // no test configuration at all
+    EXPECT_THROW(Lookup("Tests::Ctx"), RPComError);
+}
+
+TEST_F(TestContextLookupTest, WithoutTheModuleTheUserIsTold) {
+    GetQMXApp()->SetProbatronDllPath("/nonexistent/libProbatron.so");
+    qmxui::ScriptedResponder responder;
+    qmxui::ScopedResponder scope(&responder);
+    EXPECT_EQ(Lookup("Tests::Ctx"), -1);
+    ASSERT_FALSE(responder.requests().empty());
+    EXPECT_EQ(responder.requests().back().text, "Unable to get Rhapsody Probatron module handle");
 }
 
 }  // namespace

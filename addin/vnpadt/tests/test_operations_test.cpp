@@ -32,8 +32,9 @@ protected:
     }
     void expectPairs(VNPDefaultOperation* d, VNPStubbedOperation* expected) {
         EXPECT_EQ(d->getItsVNPStubbedOperation(), expected) << d->getName();
-        if (expected != nullptr)
+        if (expected != nullptr) {
             EXPECT_EQ(expected->getItsVNPDefaultOperation(), d) << d->getName();
+        }
     }
 };
 

@@ -383,8 +383,9 @@ TEST_F(VariablesTest, FlowDirectionOfAnAttribute) {
         VNPRhapAttribute* a = CreateVNPRhapAttribute(cls);
         if (c.stereotype != 0) {
             a->addItsVNPRhapStereotype(c.stereotype == 65 ? flowProperty : directed);
-            if (c.direction != nullptr)
+            if (c.direction != nullptr) {
                 ASSERT_NE(a->setTag("direction", c.direction, c.stereotype), nullptr);
+            }
         }
         EXPECT_EQ(matchesFlowDirection(a, false), c.provided) << c.stereotype << " " << (c.direction ? c.direction : "");
         EXPECT_EQ(matchesFlowDirection(a, true), c.required) << c.stereotype << " " << (c.direction ? c.direction : "");

@@ -90,8 +90,10 @@ protected:
     }
 
     // A search of the given type over the sample's goals, with its results (result file, goal and
-    // trace files) in the folder `out` of the work folder.
+    // trace files) in the folder `out` of the work folder. The preparation patches the program
+    // file in place, so each search starts from a fresh copy, as the driver's compile step gives.
     void SearchInto(std::int32_t type, const std::string& out) {
+        std::filesystem::copy_file(kAssembled, Path("Door.cpp.ovs"), std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directories(Path(out));
         setGoalsFile(Path("Goals.QMX").c_str());
         setOutputFile(Path("RequiredInterface.QMX").c_str());
@@ -248,7 +250,9 @@ TEST_F(LibraryPrograms, SearchesEndWithConsistentResultFiles) {
         SearchInto(type, out);
         EXPECT_TRUE(I::errorStates.empty());
         const std::int32_t solved = getNumSolvedTestGoals();
-        if (type == 0) EXPECT_EQ(solved, 12);
+        if (type == 0) {
+            EXPECT_EQ(solved, 12);
+        }
         const auto records = Records(Path(out + "/TestVectors.QMX"));
         EXPECT_EQ(records.size(), 12u);
         std::set<std::string> solvedGoals;
@@ -259,6 +263,21 @@ TEST_F(LibraryPrograms, SearchesEndWithConsistentResultFiles) {
             EXPECT_TRUE(std::filesystem::exists(r[2])) << r[2];
         }
         EXPECT_EQ(static_cast<std::int32_t>(solvedGoals.size()), solved);
+    }
+}
+
+// A second breadth-first search in the same process, on a freshly compiled program, finds the
+// same goal paths as the first: the preparation's reset leaves nothing of the first search behind.
+TEST_F(LibraryPrograms, ASecondSearchWritesTheSameGoalFiles) {
+    SearchInto(0, "first");
+    SearchInto(0, "second");
+    const auto first = Records(Path("first/TestVectors.QMX"));
+    const auto second = Records(Path("second/TestVectors.QMX"));
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        SCOPED_TRACE(first[k][0]);
+        EXPECT_EQ(second[k][0], first[k][0]);
+        EXPECT_EQ(Read(second[k][1]), Read(first[k][1]));
     }
 }
 

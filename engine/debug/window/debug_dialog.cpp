@@ -5,6 +5,8 @@
 
 #include "engine_errors.h"
 #include "engine_init.h"
+#include "machine_setup.h"
+#include "machine_state.h"
 #include "win_path.h"
 
 namespace ids = debugger_ids;
@@ -184,6 +186,11 @@ void show_debug_dialog() {
 std::string debug_dialog_working_folder() {
     if (!engine_working_dir().empty()) return engine_working_dir();
     return debug_dialog != nullptr ? debug_dialog->debugFolder : std::string(".");
+}
+
+void debug_reset_program() {
+    reset_program();
+    OOVMInterpreter::ResetAll();
 }
 
 void debug_dialog_renew() {

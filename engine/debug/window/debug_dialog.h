@@ -187,7 +187,8 @@ private:
     bool SearchSetup(std::string& P);
     void RunSearch(bool withGoal);
     // True, with the reason, when a step would change nothing or repeat a failed instruction: a
-    // halt flag of DebugStep or the machine's error word is set. Run and StepOver stop there.
+    // halt flag of DebugStep or the machine's error word is set, or the pc lies outside the
+    // program (none is loaded). Run and StepOver stop there.
     bool Halted(std::string& reason) const;
     void SelectHitBreakpoint();
     bool AtBreakpoint() const;
@@ -216,8 +217,12 @@ void debug_dialog_show_threads();
 void debug_dialog_show_symbolic_values();
 void debug_dialog_show_path_condition();
 
-// Loads the program named by the File field with omvex.ovs and fills the program-code list.
+// Loads omvex.ovs, then the program named by the File field, and fills the program-code list.
 void debug_dialog_load_program();
+
+// Empties the program model, the error container and the interpreter (its full reset): the
+// interpreter's call, heap-object and static records point into the model being freed.
+void debug_reset_program();
 
 // The folder of the debugger's own files (pc.txt, path1.txt, trace.txt, table1.txt).
 std::string debug_dialog_working_folder();

@@ -63,7 +63,7 @@ void write_environment(const std::string& P, const std::string& itf) {
 
 // The seven program texts of a search set-up, after a reset.
 void read_search_programs(const std::string& P) {
-    reset_program();
+    debug_reset_program();
     for (const std::string& path : {omvex_ovs_path(), osthreadmain_ovs_path(), osmain_ovs_path(), stdlib_ovs_path(),
                                     P, interface_ovs_path(P), env_ovs_path(P)}) {
         read_program(path);
@@ -89,7 +89,7 @@ bool OOVMDebugDlg::SearchSetup(std::string& P) {
         env_derive_write_flag = 1;
         env_derive_interface_file({P}, itf);
         env_derive_write_flag = 0;
-        reset_program();
+        debug_reset_program();
         qmxwin::open_document(itf);
         return false;
     }

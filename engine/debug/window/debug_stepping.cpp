@@ -25,6 +25,15 @@ void report_loop_end(const char* button, const std::string& reason) {
     std::fprintf(stderr, "debugger: %s stopped: %s\n", button, reason.c_str());
 }
 
+// The program model holds a laid-out program. After a reset (a search set-up, a failed load) the
+// interpreter still points at the old flat program, which must not be executed.
+bool program_loaded() { return OOVMInterpreter::memory != nullptr && OOVMSourceInfo::ProgramLength > 0; }
+
+// One debugger step, when there is a program to step.
+void debug_step() {
+    if (program_loaded()) OOVMInterpreter::DebugStep();
+}
+
 bool is_created_thread(std::int32_t t) {
     for (const std::int32_t c : I::CreatedThreads()) {
         if (c == t) return true;
@@ -39,9 +48,10 @@ void debug_dialog_load_program() {
     const std::string path = d.ProgramPath();
     engine_working_dir_set(d.debugFolder);
     engine_program_file_set(path);
-    reset_program();
-    S::SOURCEFILEREADER(path);
+    debug_reset_program();
+    // The library first, as the preparation reads them: a program defines members of its classes.
     S::SOURCEFILEREADER(omvex_ovs_path());
+    S::SOURCEFILEREADER(path);
     S::Link();
     errorcontainer_dump(anaerrors_path());
     S::SetupOOVM();
@@ -79,11 +89,14 @@ void OOVMDebugDlg::SelectHitBreakpoint() {
 }
 
 bool OOVMDebugDlg::Halted(std::string& reason) const {
-    if (I::debugFinished != 0) {
+    if (!program_loaded() || I::pc < 0 || I::pc >= S::ProgramLength) {
+        // No instruction to execute (no program loaded): a step does nothing.
+        reason = "the pc " + std::to_string(I::pc) + " lies outside the program";
+    } else if (I::debugFinished != 0) {
         reason = "the program has ended";
     } else if (I::debugDeadlock != 0) {
         reason = "no thread can run (deadlock)";
-    } else if (I::memory != nullptr && I::memory[OOVMERRORPOS] != 0) {
+    } else if (I::memory[OOVMERRORPOS] != 0) {
         reason = "run-time error " + std::to_string(I::memory[OOVMERRORPOS]);
     } else {
         return false;
@@ -92,7 +105,7 @@ bool OOVMDebugDlg::Halted(std::string& reason) const {
 }
 
 void OOVMDebugDlg::OnStep() {
-    I::DebugStep();
+    debug_step();
     debug_dialog_refresh();
     SelectHitBreakpoint();
 }
@@ -131,7 +144,7 @@ void OOVMDebugDlg::OnRun() {
 }
 
 void OOVMDebugDlg::OnContinue() {
-    I::DebugStep();
+    debug_step();
     OnRun();
 }
 

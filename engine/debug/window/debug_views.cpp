@@ -67,6 +67,18 @@ void reselect(qmxui::ListBox& list, int row, void (OOVMDebugDlg::*handler)()) {
     (debug_dialog->*handler)();
 }
 
+// A selection in the heap or statics list: without a selected row nothing happens; otherwise the
+// row is remembered, the list that shows the record is emptied, and the record at that row (null
+// when the interpreter holds no such record) is handed back.
+const HeapObjectRecord* take_selection(const qmxui::ListBox& list, int& remembered, qmxui::ListBox& shown,
+                                       const std::vector<HeapObjectRecord>& records) {
+    const int row = list.selected();
+    if (row == -1) return nullptr;
+    remembered = row;
+    shown.clear();
+    return static_cast<std::size_t>(row) < records.size() ? &records[static_cast<std::size_t>(row)] : nullptr;
+}
+
 std::string address_line(const HeapObjectRecord& r) {
     return std::to_string(r.address) + "    :  " + (r.type != nullptr ? r.type->name : std::string());
 }
@@ -150,13 +162,9 @@ void debug_dialog_show_heap() {
 }
 
 void OOVMDebugDlg::OnSelchangeHeap() {
-    const int row = heapList->selected();
-    if (row == -1) return;
-    heapRow = row;
-    memberList->clear();
-    const auto& objects = I::HeapObjectRecords();
-    if (static_cast<std::size_t>(row) >= objects.size()) return;
-    const HeapObjectRecord& object = objects[static_cast<std::size_t>(row)];
+    const HeapObjectRecord* selected = take_selection(*heapList, heapRow, *memberList, I::HeapObjectRecords());
+    if (selected == nullptr) return;
+    const HeapObjectRecord& object = *selected;
     if (object.type == nullptr || object.type->classRef == nullptr) return;
     WordCursor words(object.words);
     show_class_members(*object.type->classRef, words, *memberList);
@@ -173,13 +181,10 @@ void debug_dialog_show_statics() {
 }
 
 void OOVMDebugDlg::OnSelchangeStatics() {
-    const int row = staticsList->selected();
-    if (row == -1) return;
-    staticRow = row;
-    staticValueList->clear();
-    const auto& statics = I::AllocationRecords();
-    if (static_cast<std::size_t>(row) >= statics.size()) return;
-    const HeapObjectRecord& variable = statics[static_cast<std::size_t>(row)];
+    const HeapObjectRecord* selected =
+        take_selection(*staticsList, staticRow, *staticValueList, I::AllocationRecords());
+    if (selected == nullptr) return;
+    const HeapObjectRecord& variable = *selected;
     WordCursor words(variable.words);
     if (variable.type != nullptr && variable.type->classRef != nullptr) {
         show_class_members(*variable.type->classRef, words, *staticValueList);

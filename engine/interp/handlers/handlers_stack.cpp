@@ -33,11 +33,12 @@ void move_flag(std::int32_t src, std::int32_t dst) {
     interp::clear_flag(src);
 }
 
-// OOPOP, OOPOPN: pops the words of type i, clearing their flags entries. Without a type (i 0:
-// the generated environments write a bare OOPOP after every call that returns one word) one word
-// is popped, so that the stack does not grow by a word at each such call.
+// OOPOP, OOPOPN: pops the words of type i, clearing their flags entries. An OOPOP without a type
+// (i 0: the generated environments write a bare OOPOP after every call that returns one word)
+// pops one word, so that the stack does not grow by a word at each such call; the code check
+// counts OOPOP as one word and OOPOPN as its type's size, which is 0 without a type.
 StepEnd HandlePopType(OOVMInstruction instruction, StepVariant) {
-    const std::int32_t n = instruction.i == 0 ? 1 : type_words(instruction.i);
+    const std::int32_t n = instruction.opcode == OOPOP && instruction.i == 0 ? 1 : type_words(instruction.i);
     if (n > 0 && !interp::stack_holds(n)) return interp::stack_underflow();
     for (std::int32_t k = 0; k < n; ++k) interp::pop_word_unchecked(true, I::trackStackWrites);
     return interp::complete();

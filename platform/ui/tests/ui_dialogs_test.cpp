@@ -45,6 +45,30 @@ TEST(MessageBox, HeadlessLogsQuestionsAndShownWindows) {
     EXPECT_EQ(lines[1], "window shown: Report\nedit 3: two\r\nlines");
 }
 
+TEST(SaveFileDialog, ScriptedPathsThenTheDefaultAnswerAndHeadlessLogs) {
+    SaveFileRequest r;
+    r.default_extension = "xml";
+    r.initial_name = "Report.xml";
+    r.filter = "xml Files (*.xml)|*.xml||";
+    {
+        ScriptedResponder script;
+        ScopedResponder guard(&script);
+        script.push_save(std::string("/tmp/out.xml"));
+        script.push_save(std::nullopt);
+        EXPECT_EQ(save_file_dialog(r), std::optional<std::string>("/tmp/out.xml"));
+        EXPECT_EQ(save_file_dialog(r), std::nullopt);
+        EXPECT_EQ(save_file_dialog(r), std::nullopt);  // no default answer: cancelled
+        ASSERT_EQ(script.save_requests().size(), 3u);
+        EXPECT_EQ(script.save_requests()[0].initial_name, "Report.xml");
+    }
+    std::vector<std::string> lines;
+    set_log_sink([&](const std::string& line) { lines.push_back(line); });
+    r.default_answer = "/tmp/d.xml";
+    EXPECT_EQ(save_file_dialog(r), std::optional<std::string>("/tmp/d.xml"));
+    set_log_sink(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"save file [Report.xml] xml Files (*.xml)|*.xml|| -> /tmp/d.xml"});
+}
+
 class TwoButtonDialog : public Dialog {
 public:
     TwoButtonDialog() : Dialog(77) {}

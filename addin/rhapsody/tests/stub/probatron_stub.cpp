@@ -51,3 +51,44 @@ __attribute__((visibility("default"))) void ProbatronStub_SetInitialized(bool in
     g_initialized = initialized;
 }
 }
+
+#ifdef PROBATRON_STUB_WITH_TEST_CONTEXTS
+// The test contexts: a test model of this library's own copy, built with the test-model builder,
+// whose test context lies at the path asked for ("P::Ctx": package P, context Ctx) and whose
+// project's active configuration carries the GUID the test gave. The caller frees the model.
+#include "VNPADT.h"
+#include "VNPTestModelBuilder.h"
+
+namespace {
+std::string g_configurationGuid;
+bool g_withConfiguration = true;
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) VNPADT::VNPTestContext* VNPAPI_GetVNPTestContextByPathname(
+    const char* path) {
+    g_calls += std::string("context ") + path + ";";
+    const std::string text = path;
+    const std::size_t cut = text.rfind("::");
+    if (cut == std::string::npos) return nullptr;
+    VNPADT::testing::TestModelBuilder builder;
+    VNPADT::VNPRhapPackage* package = builder.addPackage(builder.project(), text.substr(0, cut));
+    VNPADT::VNPTestContext* context = builder.addTestContext(package, text.substr(cut + 2));
+    if (g_withConfiguration) {
+        VNPADT::VNPRhapComponent* component = VNPADT::CreateVNPRhapComponent(package);
+        VNPADT::VNPRhapConfiguration* configuration = VNPADT::CreateVNPRhapConfiguration(component);
+        configuration->setGUID(g_configurationGuid);
+        builder.project()->setItsActiveConfiguration(configuration);
+    }
+    builder.take();
+    return context;
+}
+
+__attribute__((visibility("default"))) void ProbatronStub_SetConfiguration(const char* guid,
+                                                                          bool present) {
+    g_configurationGuid = guid;
+    g_withConfiguration = present;
+}
+}
+#endif

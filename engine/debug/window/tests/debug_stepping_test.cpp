@@ -45,6 +45,36 @@ TEST_F(Debugger, LoadListsEveryInstructionAtItsPc) {
     engine_install_dir_set(QMX_STAGED_INSTALL);
 }
 
+// A program that defines a member of a library class (the environment thread's body, as every
+// program with its environment does) loads cleanly: the library is read first.
+TEST_F(Debugger, LoadReadsTheLibraryBeforeTheProgram) {
+    LoadProgram(
+        "//\n"
+        "FCTBEGIN|NORM|STATIC|OOVOID||main||OOVOID\nOORET\nFCTEND\n"
+        "FCTBEGIN|NORM|VIRT|OOVOID||OMThreadEnv::Execute||OOVOID\nOONOP\nOORET\nFCTEND\nEND\n");
+    EXPECT_EQ(ReadFile(Path("anaerrors.txt")), "");
+}
+
+// A new load resets the interpreter: the records of the earlier run (which point into the freed
+// program) and its halt flags are gone.
+TEST_F(Debugger, ALoadStartsFromACleanMachine) {
+    LoadProgram(kCounterProgram);
+    Click(ids::kStart);
+    testing::internal::CaptureStderr();
+    Click(ids::kRun);  // to the program's end
+    testing::internal::GetCapturedStderr();
+    ASSERT_GT(dlg().heapList->count(), 0);
+    Click(ids::kLoadProg);
+    EXPECT_EQ(I::debugFinished + I::debugDeadlock, 0);
+    Click(ids::kStart);
+    EXPECT_EQ(dlg().heapList->count(), 0);
+    EXPECT_EQ(dlg().threadList->count(), 0);
+    EXPECT_EQ(dlg().callStackList->count(), 0);
+    AddBreakpoint(AddPc(0));
+    Click(ids::kRun);
+    EXPECT_EQ(I::pc, AddPc(0));
+}
+
 TEST_F(Debugger, StepMovesTheMarkerAndSelectsAHitBreakpoint) {
     LoadProgram(kCounterProgram);
     Click(ids::kStart);
@@ -138,6 +168,24 @@ TEST_F(Debugger, RunGivesUpAfterItsStepBound) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "debugger: Run stopped: no breakpoint after 10000000 steps\n");
     EXPECT_EQ(dlg().programCode->cell(I::pc, 0), "===>");
+}
+
+// Without a program (none loaded, or reset by a search set-up) nothing is stepped: the loops end
+// at once instead of stepping nothing ten million times (StepOver refreshes at each step).
+TEST_F(Debugger, ButtonsWithoutAProgramStepNothing) {
+    RunTo(AddPc, 2);
+    Click(ids::kSimSearch);  // without an interface file: the program is reset
+    ASSERT_EQ(recorder_.documents.size(), 1u);
+    Click(ids::kStop);  // no breakpoint left
+    const std::vector<std::int32_t> before(I::memory, I::memory + I::memorySize);
+    const std::int32_t pc = I::pc;
+    testing::internal::CaptureStderr();
+    for (const int button : {ids::kStep, ids::kStepOver, ids::kRun, ids::kContinue}) Click(button);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(I::pc, pc);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), I::memory));
+    const std::string outside = " stopped: the pc " + std::to_string(pc) + " lies outside the program\n";
+    EXPECT_EQ(err, "debugger: StepOver" + outside + "debugger: Run" + outside + "debugger: Run" + outside);
 }
 
 TEST_F(Debugger, LoopsDoNotStepAMachineWithARuntimeError) {

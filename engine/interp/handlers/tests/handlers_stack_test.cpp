@@ -90,6 +90,18 @@ TEST(StackInstructions, PopsOfOneWord) {
     }
 }
 
+// OOPOPN of no type pops nothing: the code check counts it as minus the type's size, 0 here.
+TEST(StackInstructions, PopOfNoTypeWithOOPOPNLeavesTheStack) {
+    TestMachine m;
+    OOVMSourceInfo::TypeSize = {0, 1};
+    m.Push(1);
+    m.Push(2);
+    const std::int32_t sp = I::sp;
+    run_one(m, OOPOPN, 0);
+    EXPECT_EQ(I::sp, sp);
+    EXPECT_EQ(TestMachine::Top(), 2);
+}
+
 TEST(CopyInstructions, CopyMovesTheSymbolicValue) {
     const std::int32_t a = TestMachine::kHeapStart;
     {

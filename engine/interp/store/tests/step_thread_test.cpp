@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "handler_hooks.h"
 #include "interp_test_support.h"
 #include "linsolve.h"
@@ -537,7 +539,8 @@ void ReplayAndCompare(const StoredState& s, std::vector<std::int32_t> stored) {
 
 TEST(StepThreadReplay, EveryStoredStateIsReachedByReplayingItsSteps) {
     install_symbolic_halves();
-    const std::string dir = ::testing::TempDir() + "/step_thread_replay";
+    // A folder of this process: two builds may run their suites at once.
+    const std::string dir = ::testing::TempDir() + "/step_thread_replay_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/conf.ovm", std::ios::binary) << kSmallLayout;
     std::filesystem::copy_file(std::string(QMX_INSTALL_DATA) + "/symtab", dir + "/symtab",

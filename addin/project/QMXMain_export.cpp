@@ -1,0 +1,475 @@
+// Exports of generated test cases: the traces of a test case, configuration or component written
+// into the model as sequence diagrams, the export command that reports the outcome, and the export
+// to the test-execution product (one product test case per written diagram).
+#include "QMXMain.h"
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAbstractCC.h"
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXTrace.h"
+#include "ui_message_box.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Logs the text of the id (ERROR unless given, HIGH, USER) as the function of "QMXMain"; "%PKG"
+// and "%LIST" are replaced afterwards, the first occurrence of each.
+void Log(const char* function, int id, const std::string& etc = "",
+         std::int32_t severity = MessageSeverity::ERROR, const std::string& pkg = "",
+         const std::string& list = "") {
+    std::string text = LoadMessage(id, "", "", "", etc);
+    for (const auto& [mark, value] : {std::pair<const char*, const std::string*>{"%PKG", &pkg},
+                                      {"%LIST", &list}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.replace(at, std::string(mark).size(), *value);
+    }
+    AddMessageToLog(CreateLogMessage(text, severity, MessageCriticality::HIGH, "QMXMain", function,
+                                     0, "QMXMain", MessageVisibility::USER, 0));
+}
+
+QMX2RhapsodyInterface& Facade() {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (!facade)
+        throw RPComError(RP_E_POINTER);
+    return *facade;
+}
+
+QMXConfiguration* ConfigurationOf(const QMXTrace* trace) {
+    return trace && trace->owner ? trace->owner->GetConfiguration() : nullptr;
+}
+
+std::string PackageOf(const QMXTrace* trace) {
+    QMXConfiguration* configuration = ConfigurationOf(trace);
+    return configuration ? configuration->GetSDExportPackage() : std::string();
+}
+
+std::string DiagramKey(const std::string& package, const std::string& name) {
+    return "SequenceDiagram|" + package + "::" + name;
+}
+
+// A trace list that deletes the handles it still holds when it goes, also when a callee raises.
+struct OwnedTraces {
+    std::vector<QMXTrace*> list;
+    OwnedTraces() = default;
+    OwnedTraces(const OwnedTraces&) = delete;
+    OwnedTraces& operator=(const OwnedTraces&) = delete;
+    ~OwnedTraces() { QMXMain::DeleteObjects(list); }
+};
+
+// Runs the function when the scope ends, however it ends.
+template <class F>
+struct ScopeExit {
+    F f;
+    ~ScopeExit() { f(); }
+};
+template <class F>
+ScopeExit(F) -> ScopeExit<F>;
+
+// Deletes the handles of the list that are in the set, keeping the order of the others.
+void DropTraces(std::vector<QMXTrace*>& list, const std::unordered_set<QMXTrace*>& drop) {
+    auto end = std::remove_if(list.begin(), list.end(), [&](QMXTrace* trace) {
+        if (drop.count(trace) == 0)
+            return false;
+        delete trace;
+        return true;
+    });
+    list.erase(end, list.end());
+}
+
+// The answer of deleting or backing up one diagram: 0 after 25697 when it failed, -5 after 25698
+// when the diagram is read-only; 1 (go on) for any other answer.
+int DiagramFailure(int rc, const std::string& name, const std::string& package) {
+    if (rc == 0) {
+        Log("ExportToSequenceDiagrams", 25697, name, MessageSeverity::ERROR, package);
+        return 0;
+    }
+    if (rc == -2) {
+        Log("ExportToSequenceDiagrams", 25698, name, MessageSeverity::ERROR, package);
+        return -5;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// ---- Export of traces to sequence diagrams ----
+
+int QMXMain::WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
+                                  const std::string& packagePath) {
+    return Facade().WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
+}
+
+int QMXMain::TC2SD(QMXTrace* trace) {
+    const std::string name = GetTestCaseNameForTrace(trace);
+    const std::string package = PackageOf(trace);
+    if (!QMX2RhapsodyInterface::IsValidPathName(package)) {
+        Log("TC2SD", 26011, package);
+        return 0;
+    }
+    try {
+        return WriteSequenceDiagram(trace, name, package);
+    } catch (...) {
+        CleanUpOnCrash(LoadMessage(25691));
+        return 0;
+    }
+}
+
+int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll,
+                                      bool onlyMissing) {
+    const char* function = "ExportToSequenceDiagrams";
+    if (list.empty()) {
+        Log(function, 25692);
+        return -2;
+    }
+    QMXConfiguration* configuration = ConfigurationOf(list.front());
+    QMXComponent* component = configuration ? configuration->GetComponent() : nullptr;
+    if (!component) {
+        // A trace outside the project tree: nothing to export it into.
+        Log(function, 25705);
+        return 0;
+    }
+    QMX2RhapsodyInterface& facade = Facade();
+    const bool deleting = configuration->DELSDS && !onlyMissing;
+
+    component->UpdateTestContexts();
+    component->BuildInstancePathMaps();
+    if (onlyMissing)
+        component->LoadModelCoverageResult();
+
+    const std::string package = configuration->GetSDExportPackage();
+    if (!QMX2RhapsodyInterface::IsValidPathName(package)) {
+        Log(function, 26011, package);
+        return -6;
+    }
+    if (facade.IsElementReadOnly("Package", package)) {
+        Log(function, 25693, package);
+        return -4;
+    }
+    if (configuration->MINIMIZE_EXPORT)
+        ReduceTracesByCompareString(list);
+    if (onlyMissing)
+        KeepCoveredTraces(list);
+
+    if (deleting && deleteAll) {
+        switch (facade.DeleteSequenceDiagrams("", package)) {
+        case 0: Log(function, 25694, package); return 0;
+        case -1: Log(function, 25695, package); return -4;
+        case -2: Log(function, 25696, package); return -5;
+        default: return WriteDiagrams(configuration, list, 2);
+        }
+    }
+    if (deleting) {
+        for (QMXTrace* trace : list) {
+            const std::string name = GetTestCaseNameForTrace(trace);
+            if (!facade.FindElementByKey(DiagramKey(package, name)))
+                continue;
+            const int rc = DiagramFailure(facade.DeleteSequenceDiagrams(name, package), name, package);
+            if (rc != 1)
+                return rc;
+        }
+        return WriteDiagrams(configuration, list, 2);
+    }
+
+    // Existence check: which diagrams are there already?
+    std::string listText;
+    std::vector<QMXTrace*> existing;
+    for (QMXTrace* trace : list) {
+        const std::string own = PackageOf(trace);
+        if (!QMX2RhapsodyInterface::IsValidPathName(own)) {
+            Log(function, 26011, own);
+            return -6;
+        }
+        const std::string name = GetTestCaseNameForTrace(trace);
+        if (facade.FindElementByKey(DiagramKey(own, name))) {
+            listText += ", " + own + "::" + name;
+            existing.push_back(trace);
+        }
+    }
+    if (existing.empty())
+        return WriteDiagrams(configuration, list, 2);
+
+    std::string question = LoadMessage(25699, "", "", "", package);
+    if (const std::size_t at = question.find("%LIST"); at != std::string::npos)
+        question.replace(at, 5, listText.substr(2));
+    qmxui::MessageBoxRequest request;
+    request.text = question;
+    request.buttons = qmxui::Buttons::YesNoCancel;
+    request.icon = qmxui::Icon::None;
+    // Without a user the export goes on as with the box's first button.
+    request.default_answer = qmxui::Answer::Yes;
+    switch (qmxui::message_box(request)) {
+    case qmxui::Answer::Cancel:
+        Log(function, 25700);
+        return -1;
+    case qmxui::Answer::No:
+        DropTraces(list, std::unordered_set<QMXTrace*>(existing.begin(), existing.end()));
+        if (list.empty()) {
+            Log(function, 25701);
+            return -2;
+        }
+        return WriteDiagrams(configuration, list, 4);
+    case qmxui::Answer::Yes:
+        for (QMXTrace* trace : existing) {
+            const std::string own = PackageOf(trace);
+            if (!QMX2RhapsodyInterface::IsValidPathName(own)) {
+                Log(function, 26011, own);
+                return -6;
+            }
+            const std::string name = GetTestCaseNameForTrace(trace);
+            const int rc = DiagramFailure(facade.RenameExistingSequenceDiagram(name, own), name, own);
+            if (rc != 1)
+                return rc;
+        }
+        return WriteDiagrams(configuration, list, 3);
+    default:
+        return WriteDiagrams(configuration, list, 2);
+    }
+}
+
+int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
+                           int success) {
+    const char* function = "ExportToSequenceDiagrams";
+    QMX2RhapsodyInterface& facade = Facade();
+    const bool coverage = configuration->ADD_DEPENDENCIES_TO_REQS;
+    // The product's requirement-coverage computation is open only while the diagrams are written:
+    // it is reset on every way out, also when a callee raises.
+    auto reset = [&] {
+        if (coverage)
+            facade.ResetRequirementCoverageComputation();
+    };
+    ScopeExit closing{reset};
+    if (coverage) {
+        facade.ResetRequirementCoverageComputation();
+        facade.InitRequirementCoverageComputation(
+            facade.GetGUID(RPQuery<IRPModelElement>(configuration->GetRhapsodyConfiguration())));
+    }
+    bool written = false;
+    for (auto it = list.begin(); it != list.end();) {
+        QMXTrace* trace = *it;
+        switch (TC2SD(trace)) {
+        case 1:
+        case 2:
+            written = true;
+            ++it;
+            break;
+        case 0:
+            Log(function, 25705);
+            return 0;
+        case -1:
+            delete trace;
+            it = list.erase(it);
+            break;
+        case -2:
+            Log(function, 25695, PackageOf(trace));
+            return -4;
+        default:
+            ++it;
+            break;
+        }
+    }
+    return written ? success : -3;
+}
+
+// ---- The sequence-diagram export command ----
+
+void QMXMain::ExportToSD(QMXAbstractCC* object) {
+    const char* function = "ExportToSD";
+    if (!object)
+        return;
+    QMX2RhapsodyInterface& facade = Facade();
+    if (facade.IsProjectReadOnly()) {
+        const std::string text = LoadMessage(25665);
+        if (GetUserInteractionLevel() != 0) {
+            qmxui::MessageBoxRequest box;
+            box.text = text;
+            qmxui::message_box(box);
+        } else {
+            Log(function, 25665);
+        }
+        return;
+    }
+    facade.WriteToOutputWindow("clear", "");
+
+    const int type = object->GetType();
+    if (type == 3 || type == 2) {
+        OwnedTraces traces;
+        if (type == 3)
+            GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
+        else
+            GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
+        const int rc = traces.list.empty() ? -2 : ExportToSequenceDiagrams(traces.list, type == 2, false);
+        static const std::pair<int, int> kMessages[] = {
+            {0, 25676}, {-1, 25677}, {-2, 25678}, {-3, 25679}, {-4, 25680}, {-5, 25681}};
+        for (const auto& [code, id] : kMessages)
+            if (rc == code)
+                Log(function, id);
+        return;
+    }
+    if (type != 1) {
+        Log(function, 25676);
+        return;
+    }
+
+    std::vector<QMXAbstractCC*> configurations;
+    GetChildObjects(object, configurations);
+    if (configurations.empty()) {
+        Log(function, 25666);
+        return;
+    }
+    bool errors = false;
+    bool problems = false;
+    for (QMXAbstractCC* child : configurations) {
+        int rc;
+        {
+            OwnedTraces traces;
+            GetTracesOfConfiguration(static_cast<QMXConfiguration*>(child), traces.list);
+            if (traces.list.empty())
+                continue;
+            rc = ExportToSequenceDiagrams(traces.list, true, false);
+        }
+        int abortId = 0;
+        switch (rc) {
+        case 0: abortId = 25667; break;
+        case -1: abortId = 25668; break;
+        case -6: abortId = 25686; break;
+        case -2: Log(function, 25669, child->NAME); problems = true; break;
+        case -3: Log(function, 25670, child->NAME); problems = true; break;
+        case -4:
+        case -5: Log(function, 25671, child->NAME); errors = true; break;
+        default: break;
+        }
+        if (abortId != 0) {
+            Log(function, abortId, child->NAME);
+            Log(function, 25673, object->NAME);
+            return;
+        }
+    }
+    if (errors)
+        Log(function, 25674, object->NAME, MessageSeverity::WARNING);
+    else if (problems)
+        Log(function, 25675, object->NAME, MessageSeverity::INFORMATION);
+}
+
+// ---- Export to the test-execution product ----
+
+void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
+    const char* function = "ExportToVNP";
+    if (!object)
+        return;
+    QMX2RhapsodyInterface& facade = Facade();
+    if (facade.IsProjectReadOnly()) {
+        ShowOrLogError(LoadMessage(25672), "QMXMain", function, 0, "QMXMain");
+        return;
+    }
+    if (!GetQMXApp()->GetProbatronModule())
+        return;
+    facade.WriteToOutputWindow("clear", "");
+
+    // Creates the product's test cases for the diagrams of the traces left in the list; false
+    // (after 25683) when no trace is left.
+    auto createTestCases = [&](QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
+                               bool removeMarked, int failureId) {
+        QMXComponent* component = configuration->GetComponent();
+        if (removeMarked) {
+            component->UpdateTestContexts();
+            component->DeleteMarkedTestCases();
+            component->UpdateTestContexts();
+        }
+        for (QMXTrace* trace : list)
+            if (!component->CreateVNPTestCaseForSD(configuration, GetQualifiedTestCaseName(trace)))
+                Log(function, failureId, failureId == 25685 ? configuration->NAME : "");
+    };
+
+    const int type = object->GetType();
+    if (type == 3 || type == 2) {
+        QMXConfiguration* configuration = object->GetConfiguration();
+        int rc;
+        {
+            OwnedTraces traces;
+            if (type == 3)
+                GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
+            else
+                GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
+            rc = traces.list.empty()
+                     ? -2
+                     : ExportToSequenceDiagrams(traces.list, false, type == 2 && mode == 1);
+            if (rc > 0) {
+                if (traces.list.empty()) {
+                    Log(function, 25683);
+                    return;
+                }
+                createTestCases(configuration, traces.list, configuration->DELSDS, 25683);
+            }
+        }
+        if (rc < 1) {
+            Log(function, 25686);
+            static const std::pair<int, std::pair<int, std::int32_t>> kMessages[] = {
+                {0, {25676, MessageSeverity::ERROR}},   {-1, {25677, MessageSeverity::ERROR}},
+                {-2, {25678, MessageSeverity::ERROR}},  {-3, {25679, MessageSeverity::INFORMATION}},
+                {-4, {25680, MessageSeverity::ERROR}},  {-5, {25681, MessageSeverity::ERROR}}};
+            for (const auto& [code, message] : kMessages)
+                if (rc == code)
+                    Log(function, message.first, "", message.second);
+        }
+        return;
+    }
+    if (type != 1)
+        return;
+
+    std::vector<QMXAbstractCC*> configurations;
+    GetChildObjects(object, configurations);
+    if (configurations.empty()) {
+        Log(function, 25684);
+        return;
+    }
+    bool aborted = false;
+    bool errors = false;
+    bool problems = false;
+    for (QMXAbstractCC* child : configurations) {
+        auto* configuration = static_cast<QMXConfiguration*>(child);
+        {
+            OwnedTraces traces;
+            GetTracesOfConfiguration(configuration, traces.list);
+            if (!traces.list.empty()) {
+                const int rc = ExportToSequenceDiagrams(traces.list, true, mode == 1);
+                const std::string& name = configuration->NAME;
+                switch (rc) {
+                case 0: Log(function, 25667, name); aborted = true; break;
+                case -1: Log(function, 25668, name); aborted = true; break;
+                case -2: Log(function, 25669, name); problems = true; break;
+                case -3: Log(function, 25670, name, MessageSeverity::INFORMATION); problems = true; break;
+                case -4:
+                case -5: Log(function, 25671, name, MessageSeverity::WARNING); errors = true; break;
+                case -6: Log(function, 25686, "", MessageSeverity::WARNING); aborted = true; break;
+                default: break;
+                }
+                if (rc > 0) {
+                    if (traces.list.empty()) {
+                        Log(function, 25685, name);
+                        return;
+                    }
+                    createTestCases(configuration, traces.list, true, 25685);
+                }
+            }
+        }
+        if (aborted) {
+            Log(function, 25687, object->NAME);
+            return;
+        }
+    }
+    if (errors) {
+        Log(function, 25688, object->NAME, MessageSeverity::WARNING);
+        Log(function, 25690, object->NAME, MessageSeverity::WARNING);
+    } else if (problems) {
+        Log(function, 25689, object->NAME, MessageSeverity::INFORMATION);
+    }
+}

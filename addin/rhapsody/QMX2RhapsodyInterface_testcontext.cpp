@@ -1,0 +1,87 @@
+// The test context of the class selected in the tool, as the test-execution product sees it, and
+// the code-generation configuration it is bound to.
+#include "QMX2RhapsodyInterface.h"
+#include "QMX2RhapsodyInterface_internal.h"
+#include "QMXApp.h"
+#include "QMXMessages.h"
+#include "VNPADT.h"
+#include "ui_message_box.h"
+#include "win_module.h"
+
+#include <cctype>
+
+using namespace qmxfacade;
+
+namespace {
+
+CleanTestPackageFunction g_cleanTestPackage = nullptr;
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Frees the product's test model when the scope ends, whatever ends it.
+class TestModelGuard {
+public:
+    explicit TestModelGuard(VNPADT::VNPTestModel* model) : model_(model) {}
+    ~TestModelGuard() { Free(); }
+    TestModelGuard(const TestModelGuard&) = delete;
+    TestModelGuard& operator=(const TestModelGuard&) = delete;
+    void Free() {
+        if (model_ != nullptr) VNPADT::VNPTestModel::DeleteVNPTestProject(model_);
+        model_ = nullptr;
+    }
+
+private:
+    VNPADT::VNPTestModel* model_;
+};
+
+}  // namespace
+
+void SetCleanTestPackageFunction(CleanTestPackageFunction function) {
+    g_cleanTestPackage = function;
+}
+
+int QMX2RhapsodyInterface::GetVNPTestContextByPathname(RPConfigurationPtr& configuration) {
+    configuration.reset();
+    void* module = GetQMXApp()->GetProbatronModule();
+    if (module == nullptr) {
+        // Shown whatever the interaction level; a headless run's responder logs it.
+        qmxui::MessageBoxRequest request;
+        request.text = LoadMessage(25702);
+        request.icon = qmxui::Icon::Error;
+        qmxui::message_box(request);
+        return -1;
+    }
+    RPModelElementPtr selected = GetSelectedElement();
+    if (!selected) return -5;
+    if (GetMetaClass(selected) != "Class") return -4;
+    std::shared_ptr<IRPStereotype> stereotype;
+    if (RPFailed(selected->getNewTermStereotype(&stereotype)) || !stereotype) return -3;
+    if (!EqualsIgnoringCase(GetName(stereotype), "TestContext")) return -2;
+    using Function = VNPADT::VNPTestContext* (*)(const char*);
+    auto function =
+        reinterpret_cast<Function>(qmxwin::module_function(module, "VNPAPI_GetVNPTestContextByPathname"));
+    if (function == nullptr) return -1;
+    const std::string path = GetFullPathName(selected);
+    VNPADT::VNPTestContext* context = function(path.c_str());
+    if (context == nullptr) return -1;
+    // The test model is the add-in's from here on, freed on every path.
+    TestModelGuard guard(context->getOwningVNPTestModel());
+    if (g_cleanTestPackage != nullptr && !g_cleanTestPackage(context, false)) {
+        guard.Free();
+        return -6;
+    }
+    VNPADT::VNPRhapConfiguration* testConfiguration = context->getItsTestConfiguration();
+    if (testConfiguration == nullptr) ThrowPointer();
+    RPModelElementPtr element = FindElementByGUID(testConfiguration->getGUID());
+    if (!element) ThrowPointer();
+    configuration = Query<IRPConfiguration>(element);
+    guard.Free();
+    return CheckQMXApplicability(configuration) ? 0 : -7;
+}
