@@ -23,10 +23,6 @@
 #include "sym_test_support.h"
 #include "win_clock.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 using I = OOVMInterpreter;
@@ -126,15 +122,7 @@ TEST_F(EnvRoundTrip, WrittenEnvironmentRunsWithTheProgram) {
     // One event of each kind: the bounds (lower only, upper only, both) and the string's characters
     // (read through the OMString's fourth word, its character pointer) hold on every path, so no
     // assertion fails; the value choice yields 3 (a division by zero) and 7 (a null reference).
-    // Successors found to be duplicates leak their path-condition nodes (a known fault of the
-    // store): since the environment's stack no longer grows per event, states repeat here.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
     const std::set<std::int32_t> codes = ExploreTo(root, 8);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
     EXPECT_EQ(codes, (std::set<std::int32_t>{OOVMDIVIDEBYZEROERROR, OOVMNULLPOINTERERROR}));
 
 }
