@@ -1,6 +1,7 @@
 #include "CPPExtern.h"
 
 #include <mutex>
+#include <sstream>
 
 #include "QMXApp.h"
 #include "QMXFileUtil.h"
@@ -35,7 +36,12 @@ int CPPExtern::RunXsltproc(const std::string& input, const std::string& output,
     std::string target = output;
     for (char& c : target)
         if (c == '\\') c = '/';
-    std::vector<std::string> argv{"xsltproc", "-o", target, styleSheet, input};
-    if (!extra.empty()) argv.push_back(extra);
+    // The extra text holds options ("--param name value"), one argument a word; xsltproc reads
+    // options only before the style sheet.
+    std::vector<std::string> argv{"xsltproc", "-o", target};
+    std::istringstream words(extra);
+    for (std::string word; words >> word;) argv.push_back(word);
+    argv.push_back(styleSheet);
+    argv.push_back(input);
     return qmxwin::run_program_and_wait(program, argv).started ? 1 : 0;
 }

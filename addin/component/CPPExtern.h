@@ -19,9 +19,10 @@ public:
     // Installs the probe that answers GetIncludeFolder (an empty function removes it).
     static void SetIncludeFolderProbe(IncludeFolderProbe probe);
     // Runs xsltproc on the input with the style sheet, writing the output ("\" in it turned into
-    // "/"), plus the extra argument when not empty; waits for its end. The installation's
-    // install/xsltproc when there is one, else the system's. The arguments reach the program as
-    // they are, without a shell. 1 when the program could be started, else 0.
+    // "/"), with the words of the extra text as options before the style sheet; waits for its
+    // end. The installation's install/xsltproc when there is one, else the system's. The
+    // arguments reach the program as they are, without a shell. 1 when the program could be
+    // started, else 0.
     static int RunXsltproc(const std::string& input, const std::string& output,
                            const std::string& styleSheet, const std::string& extra);
 };

@@ -176,14 +176,6 @@ void QMXComponent::LocateInRhapsody() {
         facade->LocateElement(configuration);
 }
 
-bool QMXComponent::Load() { return false; }
-
-void QMXComponent::SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) {
-    (void)oldFolder;
-    (void)newFolder;
-    WRONG_PATHS_IN_SI = true;
-}
-
 // ---- Project file ----
 
 void QMXComponent::SaveXML(QMXXmlClass* doc) {
@@ -204,8 +196,4 @@ void QMXComponent::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("WRONG_PATHS_IN_SI", FlagText(WRONG_PATHS_IN_SI), false);
     doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
     WriteInterfaceSection(doc);
-}
-
-std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
-    return cls != nullptr ? cls->getName() : std::string();
 }
