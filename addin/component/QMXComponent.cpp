@@ -112,9 +112,10 @@ std::int64_t QMXComponent::GetTovariFileSize() {
 }
 
 void QMXComponent::TruncateTovariFile() {
-    CreateFolderPath(GetDataFolder());
-    if (std::FILE* file = qmxwin::file_open(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), "w"))
-        std::fclose(file);
+    // Silent, with retries; the folder is created. A failure leaves the file as it is.
+    if (std::unique_ptr<QMXTextFile> file =
+            OpenStdioFileForWriting(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), true, 3))
+        file->Close();
 }
 
 // ---- Binding to the code-generation configuration ----

@@ -45,6 +45,16 @@ TEST_F(ComponentFilesTest, PathsOfTheLists) {
     EXPECT_EQ(component->GetAdditionalLibrariesPath(), data + "/QMX_Comp0/Additional.Libraries.h");
 }
 
+TEST_F(ComponentFilesTest, SizeAndTruncationOfTheEntityList) {
+    EXPECT_EQ(component->GetTovariFileSize(), -1);
+    component->TruncateTovariFile();  // creates the folder and the empty file
+    EXPECT_EQ(component->GetTovariFileSize(), 0);
+    WriteFile("QMX_Comp0/Tovari.txt", "CLASS\n");
+    EXPECT_EQ(component->GetTovariFileSize(), 6);
+    component->TruncateTovariFile();
+    EXPECT_EQ(component->GetTovariFileSize(), 0);
+}
+
 TEST_F(ComponentFilesTest, IncludeDirectories) {
     struct Case {
         const char* list;  // nullptr: no headers list
