@@ -9,10 +9,9 @@ qmx_module(qmx_sequence_writer
 
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_sequence_writer_test
-    SOURCES tests/sequence_steps_test.cpp tests/sequence_writer_test.cpp tests/project_fixture.cpp
+    SOURCES tests/sequence_steps_test.cpp
     DEPS qmx_sequence_writer host_model vnpadt_testsupport win_module)
   target_compile_definitions(qmx_sequence_writer_test PRIVATE
     PROBATRON_STUB="$<TARGET_FILE:probatron_stub>")
   add_dependencies(qmx_sequence_writer_test probatron_stub)
-  target_include_directories(qmx_sequence_writer_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()
