@@ -4,7 +4,7 @@
 qmx_module(qmx_sequence_writer
   SOURCES QMXSequenceSteps.cpp QMX2RhapsodyInterface_sequence.cpp
           QMX2RhapsodyInterface_testcontext.cpp
-  DEPS qmx_project_xml qmx_base_util qmx_base_log qmx_component_core qmx_project_objects
+  DEPS qmx_project_xml qmx_base_util qmx_base_log qmx_project_objects
        qmx_source_model qmx_rhapsody_facade vnpadt win_module ui_dialogs)
 
 if(QMX_BUILD_TESTS)
