@@ -8,8 +8,8 @@
 #include "VNPClass.h"
 #include "VNPRhapInstance.h"
 
-std::string QMXComponent::GetElementAnimationName(VNPADT::VNPRhapModelElement* element) {
-    return CVNPRhapConverter::getAnimationName(element);
+std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
+    return CVNPRhapConverter::getAnimationName(cls);
 }
 
 VNPADT::VNPClass* QMXComponent::GetPartClass(VNPADT::VNPRhapModelElement* element) {

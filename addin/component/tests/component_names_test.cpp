@@ -81,7 +81,9 @@ TEST_F(ComponentNamesTest, AnimationNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(CVNPRhapConverter::getAnimationName(c.element), c.expected);
-        EXPECT_EQ(component.GetElementAnimationName(c.element), c.expected);
+        if (auto* cls = dynamic_cast<VNPClass*>(c.element)) {
+            EXPECT_EQ(component.GetElementAnimationName(cls), c.expected);
+        }
     }
 }
 
