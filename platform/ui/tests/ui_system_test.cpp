@@ -93,20 +93,17 @@ TEST_F(UiThread, PostsRunInOrderAtThePumpAndSendOnTheUiThreadRunsAtOnce) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
-// A manual clock whose first sleep lasts until a worker's send is queued, so that the test knows
-// the send arrived during the UI thread's sleep.
+// A manual clock whose first sleep lets the worker send and lasts until its send is queued, so
+// that the send certainly arrives during the UI thread's sleep.
 class SleepUntilSendClock : public qmxwin::ManualClock {
 public:
+    std::atomic<bool> sleeping{false};
     void sleep_ms(std::int64_t ms) override {
-        if (!waited_) {
-            waited_ = true;
+        if (!sleeping.exchange(true)) {
             while (pending_sends() == 0) std::this_thread::yield();
         }
         ManualClock::sleep_ms(ms);
     }
-
-private:
-    bool waited_ = false;
 };
 
 TEST(UiSleep, ServesSendsButNoTimerAndNoPostedCall) {
@@ -118,7 +115,10 @@ TEST(UiSleep, ServesSendsButNoTimerAndNoPostedCall) {
     bool posted_ran = false;
     post([&] { posted_ran = true; });
     bool send_ran = false;
-    std::thread worker([&] { EXPECT_TRUE(send([&] { send_ran = true; })); });
+    std::thread worker([&] {
+        while (!clock.sleeping.load()) std::this_thread::yield();
+        EXPECT_TRUE(send([&] { send_ran = true; }));
+    });
     ui_sleep(1000);
     worker.join();
     EXPECT_TRUE(send_ran);
