@@ -4,6 +4,7 @@
 add_executable(qmxhost qmxhost_main.cpp)
 target_link_libraries(qmxhost PRIVATE host_model win_module ui_dialogs)
 set_target_properties(qmxhost PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+target_link_options(qmxhost PRIVATE "LINKER:--no-as-needed")
 add_custom_command(TARGET qmxhost POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ui_dialogs> $<TARGET_FILE_DIR:qmxhost>/
   COMMENT "Staging libqmxui.so beside qmxhost")

@@ -8,8 +8,11 @@
 namespace qmxui {
 namespace {
 
+// A handle: the generation in the high 32 bits, the slot index + 1 in the low 32 bits.
 std::uintptr_t key(TreeItem item) { return reinterpret_cast<std::uintptr_t>(item); }
-TreeItem item_handle(std::uintptr_t id) { return reinterpret_cast<TreeItem>(id); }
+TreeItem item_handle(std::uint32_t index, std::uint32_t generation) {
+    return reinterpret_cast<TreeItem>((static_cast<std::uintptr_t>(generation) << 32) | (index + std::uintptr_t{1}));
+}
 
 int compare_ignoring_case(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -53,25 +56,65 @@ int ImageList::bitmap_of(int image) const { return image >= 0 && image < count()
 TreeControl::~TreeControl() = default;
 
 TreeControl::Node* TreeControl::node(TreeItem item) const {
-    if (item == nullptr) return nullptr;
-    auto it = nodes_.find(key(item));
-    return it == nodes_.end() ? nullptr : const_cast<Node*>(&it->second);
+    const std::uintptr_t k = key(item);
+    const std::uintptr_t index = k & 0xFFFFFFFFu;
+    if (index == 0 || index > slots_.size()) return nullptr;
+    const Slot& slot = slots_[index - 1];
+    if (!slot.alive || slot.generation != static_cast<std::uint32_t>(k >> 32)) return nullptr;
+    return const_cast<Node*>(&slot.node);
+}
+
+TreeItem TreeControl::allocate() {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.alive = true;
+    ++slot.generation;
+    ++count_;
+    return item_handle(index, slot.generation);
+}
+
+void TreeControl::release(TreeItem item) {
+    const std::uint32_t index = static_cast<std::uint32_t>((key(item) & 0xFFFFFFFFu) - 1);
+    Slot& slot = slots_[index];
+    slot.alive = false;
+    slot.node = Node{};
+    free_.push_back(index);
+    --count_;
+}
+
+void TreeControl::release_all() {
+    free_.clear();
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].alive) {
+            slots_[i].alive = false;
+            slots_[i].node = Node{};
+        }
+        free_.push_back(i);
+    }
+    count_ = 0;
+    first_root_ = last_root_ = selected_ = nullptr;
 }
 
 TreeItem TreeControl::insert(std::string text, int image, int selected_image, TreeItem parent) {
-    Node* p = nullptr;
-    if (parent != nullptr && (p = node(parent)) == nullptr) return nullptr;
-    const TreeItem item = item_handle(next_id_++);
-    Node n;
+    if (parent != nullptr && node(parent) == nullptr) return nullptr;
+    const TreeItem item = allocate();  // may move the slots: node pointers are taken after it
+    Node& n = *node(item);
     n.text = std::move(text);
     n.image = image;
     n.selected_image = selected_image;
     n.parent = parent;
+    Node* p = node(parent);
     TreeItem& last = p != nullptr ? p->last : last_root_;
     TreeItem& first = p != nullptr ? p->first : first_root_;
     n.prev = last;
     if (last != nullptr) node(last)->next = item;
-    nodes_.emplace(key(item), std::move(n));
     last = item;
     if (first == nullptr) first = item;
     return item;
@@ -111,24 +154,20 @@ bool TreeControl::delete_item(TreeItem item) {
     while (!stack.empty()) {
         const TreeItem cur = stack.back();
         stack.pop_back();
-        auto it = nodes_.find(key(cur));
-        if (it == nodes_.end()) continue;
-        for (TreeItem c = it->second.first; c != nullptr; c = node(c)->next) stack.push_back(c);
-        nodes_.erase(it);
+        const Node* n_cur = node(cur);
+        if (n_cur == nullptr) continue;
+        for (TreeItem c = n_cur->first; c != nullptr; c = node(c)->next) stack.push_back(c);
+        release(cur);
     }
     return true;
 }
 
 void TreeControl::delete_all() {
     if (selected() != nullptr) change_selection(nullptr, false, true);
-    nodes_.clear();
-    first_root_ = last_root_ = selected_ = nullptr;
+    release_all();
 }
 
-void TreeControl::on_nc_destroy() {
-    nodes_.clear();
-    first_root_ = last_root_ = selected_ = nullptr;
-}
+void TreeControl::on_nc_destroy() { release_all(); }
 
 TreeItem TreeControl::root_item() const { return first_root_; }
 TreeItem TreeControl::first_child(TreeItem item) const {

@@ -3,9 +3,10 @@
 // Items are opaque handles (TreeItem) that are never reused: a handle whose item was deleted names
 // nothing, and every call with it is a no-op that answers "no item" (null, false, "" or 0). Each
 // item keeps its text, image, selected image, one pointer-wide data word, an overlay (0 to 3) and
-// whether it is expanded. Siblings are a doubly linked list under their parent, and items are
-// found by handle in a hash table: lookup and insertion are O(1), deleting a subtree is linear in
-// its size, sorting a parent's children is O(n log n).
+// whether it is expanded. Siblings are a doubly linked list under their parent. Items live in a
+// table of slots; a handle is the slot's index and its generation, which grows each time the slot
+// is taken again, so a handle never names a later item. Lookup and insertion are O(1) (amortised),
+// deleting a subtree is linear in its size, sorting a parent's children is O(n log n).
 //
 // Selection. Selecting an item (by the user or by code) first sends SelChanging, which the
 // handler may refuse with a non-zero result, then SelChanged. Deleting the selected item or one of
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ui_window.h"
@@ -95,7 +95,7 @@ public:
     void delete_all();
 
     bool exists(TreeItem item) const { return node(item) != nullptr; }
-    int count() const { return static_cast<int>(nodes_.size()); }
+    int count() const { return count_; }
 
     // Navigation; each answers null when there is no such item.
     TreeItem root_item() const;
@@ -181,8 +181,18 @@ private:
     bool sort_with(TreeItem item, Less less);
     void dump_items(TreeItem first, const std::string& indent, const DumpOptions& options, std::string& out) const;
 
-    std::unordered_map<std::uintptr_t, Node> nodes_;
-    std::uintptr_t next_id_ = 1;
+    struct Slot {
+        Node node;
+        std::uint32_t generation = 0;
+        bool alive = false;
+    };
+    TreeItem allocate();
+    void release(TreeItem item);
+    void release_all();
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    int count_ = 0;
     TreeItem first_root_ = nullptr;
     TreeItem last_root_ = nullptr;
     TreeItem selected_ = nullptr;
