@@ -5,7 +5,8 @@ qmx_module(qmx_project_objects
           QMXConfiguration_files.cpp QMXConfiguration_check.cpp QMXMain_file.cpp QMXMain_export.cpp
           QMXTrace.cpp QMXTestCase.cpp QMXTraceText.cpp QMXBrowserItem.cpp QMXReport.cpp
           QMXConfiguration_report.cpp
-  DEPS qmx_project_xml qmx_component_core qmx_source_model qmx_rhapsody_facade qmx_sequence_writer
+  DEPS qmx_project_xml qmx_component_core qmx_tools_extern qmx_source_model qmx_rhapsody_facade
+       qmx_sequence_writer
        qmx_base_app
        qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base)
 
