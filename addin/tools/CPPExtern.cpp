@@ -217,9 +217,11 @@ int CPPExtern::RunXsltproc(const std::string& document, const std::string& outpu
     runner.AddOption("", program);
     // The host's code page is UTF-8: the paths are passed as they are.
     runner.AddOption("-o", target);
+    // xsltproc reads options only before the style sheet; after the document it would take them
+    // for further documents to transform into the same output.
+    if (!extraArguments.empty()) runner.AddOption(extraArguments);
     runner.AddOption("", styleSheet);
     runner.AddOption("", document);
-    if (!extraArguments.empty()) runner.AddOption(extraArguments);
 
     const std::string script = qmxwin::path_join(GetWorkingFolder(), qmxwin::script_name("invokeXslt.bat"));
     if (!WriteScript(script, runner.GetOptionsText())) {

@@ -112,9 +112,8 @@ public:
     // ---- xsltproc ----
     // Transforms document into output ("\" in it turned into "/") with the style sheet through
     // R/install/xsltproc (Debian's /usr/bin/xsltproc when the installation has none), writing the
-    // script invokeXslt.sh: 'xsltproc' '-o' 'OUT' 'XSL' 'DOC' and the extra arguments split at
-    // blanks into words. RunAndWait's result; 0 with a log record when the script cannot be
-    // written.
+    // script invokeXslt.sh: 'xsltproc' '-o' 'OUT', the extra arguments split at blanks into words,
+    // 'XSL' 'DOC'. RunAndWait's result; 0 with a log record when the script cannot be written.
     static int RunXsltproc(const std::string& document, const std::string& output,
                            const std::string& styleSheet, const std::string& extraArguments);
 

@@ -204,8 +204,8 @@ TEST_F(ExternTest, XsltprocTransformsThroughItsScript) {
     EXPECT_EQ(CPPExtern::RunXsltproc(document, output, sheet, "--stringparam testreport_mode component"), 1);
     EXPECT_EQ(Read(base + "/out $x.txt"), "K&L:component");
     EXPECT_EQ(Read(working + "/invokeXslt.sh"),
-              CPPExtern::ScriptLine({install + "/install/xsltproc", "-o", base + "/out $x.txt", sheet, document,
-                                     "--stringparam", "testreport_mode", "component"}));
+              CPPExtern::ScriptLine({install + "/install/xsltproc", "-o", base + "/out $x.txt", "--stringparam",
+                                     "testreport_mode", "component", sheet, document}));
 
     // A script that cannot be written: reported, and a leftover one is not run.
     Write(working + "/invokeXslt.sh", "touch '" + base + "/stale'\n");
