@@ -18,8 +18,13 @@ void* find_loaded_module(const std::string& file) {
     if (file.empty())
         return nullptr;
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (handle == nullptr)
+    if (handle == nullptr) {
         dlerror();  // clear the reason: not being loaded is an answer, not an error
+        return nullptr;
+    }
+    // The lookup took a reference of its own: give it back. The handle stays valid while the
+    // module's loader holds it, as a module handle of the platform does.
+    dlclose(handle);
     return handle;
 }
 
