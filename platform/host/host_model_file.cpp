@@ -10,12 +10,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qmxhost {
 
@@ -174,10 +177,24 @@ private:
         return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
     }
     std::string toAnsi(xmlNodePtr node, const std::string& utf8) {
+        // Plain ASCII (almost every text of a model) is the same in the code page.
+        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return utf8;
         std::string ansi;
         if (!qmxwin::utf8_to_ansi(utf8, &ansi))
             fail(node, "text '" + utf8 + "' cannot be held by the code page");
         return ansi;
+    }
+    // An attribute's value in the code page, read from the attribute node itself (a value of one
+    // text node, as libxml2 makes without entities, is taken without a copy of its own).
+    std::string attrValue(xmlNodePtr node, xmlAttrPtr a) {
+        xmlNodePtr text = a->children;
+        if (text && !text->next && text->type == XML_TEXT_NODE)
+            return toAnsi(node, xmlText(text->content));
+        xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+        std::string utf8 = xmlText(value);
+        xmlFree(value);
+        return toAnsi(node, utf8);
     }
     void checkAttributes(xmlNodePtr node, const std::set<std::string>& allowed) {
         for (xmlAttrPtr a = node->properties; a; a = a->next) {
@@ -272,7 +289,7 @@ private:
             std::string key = xmlText(a->name);
             if (key == "name" || key == "guid")
                 continue;
-            std::string value = attr(node, key.c_str());
+            std::string value = attrValue(node, a);
             if (kReferenceAttributes.count(key))
                 links_.push_back(PendingLink{element, key, value, line});
             else
@@ -383,6 +400,21 @@ private:
         fail(line, "reference '" + text + "' names nothing");
     }
 
+    // The classifier of the full path name, for a base. Anything else is refused: a chart
+    // element takes its path from its base, so a base that is itself a chart element (or one
+    // naming the other) would make a path of no end.
+    HostElementPtr classifierNamed(const std::string& text, int line) {
+        auto found = paths_.find(text);
+        if (found != paths_.end())
+            for (const auto& e : found->second)
+                if (e->isClassifier())
+                    return e;
+        auto target = lookup(text, "", line);
+        if (!target->isClassifier())
+            fail(line, "base '" + text + "' names no classifier");
+        return target;
+    }
+
     // A configuration by full path name, else by its bare name (the first in document order).
     HostElementPtr configurationNamed(const std::string& text, int line) {
         if (auto found = model_->findConfiguration(text))
@@ -390,13 +422,45 @@ private:
         fail(line, "reference '" + text + "' names nothing");
     }
 
+    // True for the elements whose full path name comes from their chart's classifier, not from
+    // their owner (as HostElement::fullPath decides).
+    static bool pathFromChart(const HostElement& e, const HostElement* owner) {
+        const std::string& m = e.metaClass();
+        if (isChartNode(m) || isTransition(m) || isConnector(m))
+            return true;
+        return m == "ActivityDiagram" && owner &&
+               (isChartNode(owner->metaClass()) || isChart(owner->metaClass()));
+    }
+
+    // The element and its descendants in document order with their full path names, made top
+    // down: a path is its owner's path, "::" and the name, so that no path is built twice.
+    static void collectPaths(const HostElementPtr& top,
+                             std::vector<std::pair<HostElementPtr, std::string>>& out) {
+        out.emplace_back(top, top->fullPath());
+        // The owner's path is found by its index: the vector grows during the walk.
+        struct Walk {
+            std::vector<std::pair<HostElementPtr, std::string>>& out;
+            void below(const HostElement& e, std::size_t at) {
+                for (const auto& child : e.children()) {
+                    std::string own = pathFromChart(*child, &e) ? child->fullPath()
+                                      : e.metaClass() == "Project"
+                                          ? child->name()
+                                          : out[at].second + "::" + child->name();
+                    out.emplace_back(child, std::move(own));
+                    below(*child, out.size() - 1);
+                }
+            }
+        } walk{out};
+        walk.below(*top, out.size() - 1);
+    }
+
     void indexPaths() {
         paths_.clear();
-        std::vector<HostElementPtr> all{model_->project_};
-        model_->project_->collectDescendants(all);
+        std::vector<std::pair<HostElementPtr, std::string>> all;
+        collectPaths(model_->project_, all);
         paths_.reserve(all.size());
-        for (const auto& e : all)
-            paths_[e->fullPath()].push_back(e);
+        for (auto& [e, path] : all)
+            paths_[std::move(path)].push_back(e);
     }
 
     // The chart that holds a chart element, for ends named by their name in the chart.
@@ -406,6 +470,35 @@ private:
             if (isChart(o->metaClass()))
                 top = o;
         return top;
+    }
+
+    // A transition's end: a state or connector, by full path name, else by its dotted name in
+    // the chart. Other elements of the same full path name (a nested class can have a state's
+    // path) never take an end from a state; of several ends of one name, those of the
+    // transition's own chart come first. Null when none fits.
+    HostElementPtr transitionEnd(const PendingLink& p) {
+        auto isEnd = [](const HostElementPtr& e) {
+            return isChartNode(e->metaClass()) || isConnector(e->metaClass());
+        };
+        auto chart = outermostChart(p.element);
+        HostElementPtr other;
+        if (auto found = paths_.find(p.text); found != paths_.end())
+            for (const auto& e : found->second)
+                if (isEnd(e)) {
+                    if (outermostChart(e) == chart)
+                        return e;
+                    if (!other)
+                        other = e;
+                }
+        if (other)
+            return other;
+        std::vector<HostElementPtr> inChart;
+        if (chart)
+            chart->collectDescendants(inChart);
+        for (const auto& e : inChart)
+            if (isEnd(e) && e->chartName() == p.text)
+                return e;
+        return nullptr;
     }
 
     void resolveLinks() {
@@ -419,7 +512,7 @@ private:
                     if (comma == std::string::npos)
                         comma = p.text.size();
                     std::string one = p.text.substr(start, comma - start);
-                    p.element->addLink("base", lookup(one, "", p.line));
+                    p.element->addLink("base", classifierNamed(one, p.line));
                     start = comma + 1;
                     bases = true;
                 }
@@ -429,19 +522,8 @@ private:
             if (p.role == "base")
                 continue;
             HostElementPtr target;
-            if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()) &&
-                !paths_.count(p.text)) {
-                // A transition's end may be named by its dotted name in the chart.
-                std::vector<HostElementPtr> inChart;
-                if (auto chart = outermostChart(p.element))
-                    chart->collectDescendants(inChart);
-                for (const auto& e : inChart)
-                    if ((isChartNode(e->metaClass()) || isConnector(e->metaClass())) &&
-                        e->chartName() == p.text) {
-                        target = e;
-                        break;
-                    }
-            }
+            if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()))
+                target = transitionEnd(p);
             if ((p.role == "from" || p.role == "to") && p.element->metaClass() == "Message" &&
                 !paths_.count(p.text))
                 // A message's ends may be named by the lifelines' names in its collaboration.
@@ -458,27 +540,25 @@ private:
     }
 
     void assignGuids() {
-        std::vector<HostElementPtr> all{model_->project_};
-        model_->project_->collectDescendants(all);
-        for (const auto& s : model_->roots_->profile->children()) {
-            all.push_back(s);
-            s->collectDescendants(all);
-        }
+        std::vector<std::pair<HostElementPtr, std::string>> all;
+        collectPaths(model_->project_, all);
+        for (const auto& s : model_->roots_->profile->children())
+            collectPaths(s, all);
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
         // unnamed transitions of one chart differ and every load gives the same texts.
         std::unordered_map<std::string, unsigned> occurrences;
-        for (const auto& e : all)
+        occurrences.reserve(all.size());
+        std::string key;
+        for (auto& [e, path] : all)
             if (e->guid().empty()) {
-                std::string path = e->fullPath();
-                e->setGuid(makeGuid(e->metaClass(), path, occurrences[e->metaClass() + "|" + path]++));
+                key.assign(e->metaClass()).append("|").append(path);
+                e->setGuid(makeGuid(e->metaClass(), path, occurrences[key]++));
             }
-        std::unordered_map<std::string, const HostElement*> seen;
+        std::unordered_set<std::string_view> seen;
         seen.reserve(all.size());
-        for (const auto& e : all) {
-            auto [it, fresh] = seen.emplace(e->guid(), e.get());
-            if (!fresh)
+        for (const auto& [e, path] : all)
+            if (!seen.insert(e->guid()).second)
                 fail(lines_[e.get()], "GUID '" + e->guid() + "' is used by two elements");
-        }
     }
 
     std::string name_;
