@@ -162,6 +162,9 @@ std::string QMXTestCase::GetSDExportPackage() {
 void QMXTestCase::SaveXML(QMXXmlClass* doc) {
     if (!GetQMXApp()->GetQMXMain())
         return;
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     doc->AddElement("QMX_TESTCASE", true);
     doc->AddTextElement("NAME", NAME, false);
     doc->AddTextElement("TYPE", TYPE, false);
@@ -182,6 +185,9 @@ void QMXTestCase::SaveXML(QMXXmlClass* doc) {
 }
 
 void QMXTestCase::WriteReportElement(QMXXmlClass* doc) {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     const std::uint32_t position = doc->PushPosition();
     doc->AddElement("testcase", true);
     doc->AddTextElement("name", NAME, false);

@@ -10,6 +10,8 @@
 #include "QMXTraceMessages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <unordered_map>
 
 const std::vector<std::string>& QMXTrace::GetMessages() {
@@ -68,8 +70,14 @@ std::string GoalKey(const QMXTestCase* testCase) {
 namespace {
 
 void AppendHandles(QMXTestCase* testCase, std::vector<QMXTrace*>& list) {
-    std::string ids = testCase->TRACE_IDS;
-    std::string compareStrings = testCase->TRACE_COMPARE_STRINGS;
+    std::string ids, compareStrings;
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (QMXConfiguration* configuration = testCase->GetConfiguration())
+            lock = configuration->LockTraces();
+        ids = testCase->TRACE_IDS;
+        compareStrings = testCase->TRACE_COMPARE_STRINGS;
+    }
     const std::string label = GoalLabel(testCase);
     for (std::string id = SplitAtFirst(ids, "|"); !id.empty(); id = SplitAtFirst(ids, "|")) {
         auto* trace = new QMXTrace(testCase, id);
@@ -191,24 +199,109 @@ QMXTrace* QMXMain::FindLongestTrace(const std::vector<QMXTrace*>& list) {
     return longest;
 }
 
-void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
-    std::vector<QMXTrace*> result;
-    while (QMXTrace* found = FindLongestTrace(list)) {
-        list.erase(std::find(list.begin(), list.end(), found));
-        result.push_back(found);
-        // The prefix test is textual: "A|B" begins "A|BC" too. A trace without a compare string
-        // tells nothing about what it reaches and is kept on its own.
-        std::vector<QMXTrace*> remaining;
-        for (QMXTrace* trace : list) {
-            if (!trace->compareString.empty() &&
-                found->compareString.compare(0, trace->compareString.size(), trace->compareString) == 0)
-                Fold(found, trace);
-            else
-                remaining.push_back(trace);
+namespace {
+
+// The compare strings of a trace list as a character trie: each node lists the traces whose
+// compare string ends there. Walking a text from the root meets every trace whose compare string
+// begins that text, in the time of the text's length.
+class CompareStringTrie {
+public:
+    explicit CompareStringTrie(const std::vector<QMXTrace*>& list) {
+        nodes_.emplace_back();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string& text = list[i]->compareString;
+            if (text.empty())
+                continue;
+            std::size_t node = 0;
+            for (unsigned char c : text) {
+                auto [it, fresh] = children_.emplace(Key(node, c), nodes_.size());
+                if (fresh)
+                    nodes_.emplace_back();
+                node = it->second;
+            }
+            nodes_[node].push_back(i);
         }
-        list = std::move(remaining);
     }
-    list.insert(list.end(), result.begin(), result.end());
+    // Appends (and takes out of the trie) the traces whose compare string begins the text.
+    void TakePrefixesOf(const std::string& text, std::vector<std::size_t>& out) {
+        std::size_t node = 0;
+        for (unsigned char c : text) {
+            auto it = children_.find(Key(node, c));
+            if (it == children_.end())
+                return;
+            node = it->second;
+            out.insert(out.end(), nodes_[node].begin(), nodes_[node].end());
+            nodes_[node].clear();
+        }
+    }
+
+private:
+    static std::uint64_t Key(std::size_t node, unsigned char c) {
+        return (static_cast<std::uint64_t>(node) << 8) | c;
+    }
+    std::vector<std::vector<std::size_t>> nodes_;
+    std::unordered_map<std::uint64_t, std::size_t> children_;
+};
+
+// The goals of a text as sorted, distinct items (an empty text is one empty item, as
+// NormalizeIdList joins it).
+void AddGoalItems(const std::string& goals, std::set<std::string>& items) {
+    std::string rest = goals;
+    do {
+        items.insert(SplitAtFirst(rest, "|"));
+    } while (!rest.empty());
+}
+
+}  // namespace
+
+// The traces are taken longest first (most "|" in the compare string, the first of equals); each
+// takes in every remaining trace whose compare string is a textual prefix of its own ("A|B" begins
+// "A|BC" too), in list order. Folding one trace after the other joins the normalised goals of the
+// kept one with those of the folded one; after several folds that is the sorted union of the kept
+// and all but the last folded goals, then the last folded one's normalised goals, which is built
+// here at once.
+void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
+    std::vector<std::pair<std::size_t, std::size_t>> longestFirst;  // (bars, index)
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::size_t bars = Bars(list[i]->compareString); bars > 0)
+            longestFirst.emplace_back(bars, i);
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    CompareStringTrie trie(list);
+    std::vector<bool> gone(list.size(), false);
+    std::vector<QMXTrace*> result;
+    std::vector<std::size_t> folded;
+    for (const auto& [bars, index] : longestFirst) {
+        if (gone[index])
+            continue;
+        gone[index] = true;
+        QMXTrace* found = list[index];
+        result.push_back(found);
+        folded.clear();
+        trie.TakePrefixesOf(found->compareString, folded);
+        folded.erase(std::remove(folded.begin(), folded.end(), index), folded.end());
+        if (folded.empty())
+            continue;
+        std::sort(folded.begin(), folded.end());
+        std::set<std::string> items;
+        AddGoalItems(found->goalList, items);
+        for (std::size_t k = 0; k + 1 < folded.size(); ++k)
+            AddGoalItems(list[folded[k]]->goalList, items);
+        std::string goals;
+        for (auto item = items.begin(); item != items.end(); ++item)
+            goals += (item == items.begin() ? "" : "|") + *item;
+        found->goalList = goals + "|" + NormalizeIdList(list[folded.back()]);
+        for (std::size_t k : folded) {
+            gone[k] = true;
+            delete list[k];
+        }
+    }
+    std::vector<QMXTrace*> kept;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!gone[i])
+            kept.push_back(list[i]);
+    kept.insert(kept.end(), result.begin(), result.end());
+    list = std::move(kept);
 }
 
 std::string QMXMain::FindLongestMessageList(const std::map<std::string, std::vector<std::string>>& lists) {
