@@ -159,6 +159,10 @@ std::string QMXTestCase::GetSDExportPackage() {
 
 // ---- Project file and report ----
 
+// STATUS, TRACE_IDS and TRACE_COMPARE_STRINGS change on the run's worker thread: the trace import
+// sets them while holding the configuration's LockTraces(). Code that may run while a run imports
+// reads them under that lock (here, the trace handles and the statistics); the other fields of a
+// test case belong to the user-interface thread.
 void QMXTestCase::SaveXML(QMXXmlClass* doc) {
     if (!GetQMXApp()->GetQMXMain())
         return;

@@ -59,10 +59,6 @@ public:
     void WriteReportElement(QMXXmlClass* doc);
 
     // ---- Fields ----
-    // STATUS, TRACE_IDS and TRACE_COMPARE_STRINGS change on the run's worker thread (the trace
-    // import sets them while holding the configuration's LockTraces()); code that may run while
-    // a run imports reads them under that lock (SaveXML, WriteReportElement, the trace handles,
-    // the statistics). The other fields belong to the user-interface thread.
     std::string BROWSER_NAME;
     std::string BROWSER_NAME_IN;
     std::string CONTEXT_BROWSER_NAME;

@@ -22,8 +22,9 @@ void* find_loaded_module(const std::string& file) {
         dlerror();  // clear the reason: not being loaded is an answer, not an error
         return nullptr;
     }
-    // The lookup took a reference of its own: give it back. The handle stays valid while the
-    // module's loader holds it, as a module handle of the platform does.
+    // The lookup took a reference of its own: give it back, so that a lookup never keeps a module
+    // loaded. The handle stays valid while the module's loader holds it, as the platform's module
+    // handles do.
     dlclose(handle);
     return handle;
 }

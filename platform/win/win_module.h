@@ -10,7 +10,7 @@ namespace qmxwin {
 void* load_module(const std::string& file, std::string& error);
 
 // The handle of a module the process has already loaded under that file (a path or a name), or
-// null; never loads one and takes no reference: the handle is valid while its loader holds it.
+// null; never loads one.
 void* find_loaded_module(const std::string& file);
 
 // The address of the module's export of that name, or null.
