@@ -201,50 +201,66 @@ QMXTrace* QMXMain::FindLongestTrace(const std::vector<QMXTrace*>& list) {
 
 namespace {
 
-// The compare strings of a trace list as a character trie: each node lists the traces whose
-// compare string ends there. Walking a text from the root meets every trace whose compare string
-// begins that text, in the time of the text's length.
-class CompareStringTrie {
+// The compare strings of a trace list, indexed by length and a polynomial hash, so that the
+// traces whose compare string begins a text are found in one pass over the text: its prefix
+// hashes are made as it is read, and only the lengths that some compare string has are looked up
+// (a hit is confirmed by comparing the texts).
+class CompareStringIndex {
 public:
-    explicit CompareStringTrie(const std::vector<QMXTrace*>& list) {
-        nodes_.emplace_back();
+    explicit CompareStringIndex(const std::vector<QMXTrace*>& list) : list_(list) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string& text = list[i]->compareString;
             if (text.empty())
                 continue;
-            std::size_t node = 0;
-            for (unsigned char c : text) {
-                auto [it, fresh] = children_.emplace(Key(node, c), nodes_.size());
-                if (fresh)
-                    nodes_.emplace_back();
-                node = it->second;
-            }
-            nodes_[node].push_back(i);
+            std::uint64_t h = 0;
+            for (unsigned char c : text)
+                h = h * kBase + c;
+            buckets_[Key(text.size(), h)].push_back(i);
+            lengths_.push_back(text.size());
         }
+        std::sort(lengths_.begin(), lengths_.end());
+        lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
     }
-    // Appends (and takes out of the trie) the traces whose compare string begins the text.
-    void TakePrefixesOf(const std::string& text, std::vector<std::size_t>& out) {
-        std::size_t node = 0;
-        for (unsigned char c : text) {
-            auto it = children_.find(Key(node, c));
-            if (it == children_.end())
-                return;
-            node = it->second;
-            out.insert(out.end(), nodes_[node].begin(), nodes_[node].end());
-            nodes_[node].clear();
+    // Appends (and takes out of the index) the traces not yet gone whose compare string begins
+    // the text.
+    void TakePrefixesOf(const std::string& text, const std::vector<bool>& gone,
+                        std::vector<std::size_t>& out) {
+        std::uint64_t h = 0;
+        auto next = lengths_.begin();
+        for (std::size_t n = 0; n < text.size() && next != lengths_.end(); ++n) {
+            h = h * kBase + static_cast<unsigned char>(text[n]);
+            if (n + 1 != *next)
+                continue;
+            ++next;
+            auto bucket = buckets_.find(Key(n + 1, h));
+            if (bucket == buckets_.end())
+                continue;
+            std::vector<std::size_t>& indices = bucket->second;
+            std::size_t kept = 0;
+            for (std::size_t i : indices) {
+                if (gone[i])
+                    continue;
+                if (list_[i]->compareString.compare(0, std::string::npos, text, 0, n + 1) == 0)
+                    out.push_back(i);
+                else
+                    indices[kept++] = i;  // a hash collision: another text
+            }
+            indices.resize(kept);
         }
     }
 
 private:
-    static std::uint64_t Key(std::size_t node, unsigned char c) {
-        return (static_cast<std::uint64_t>(node) << 8) | c;
+    static constexpr std::uint64_t kBase = 1099511628211ull;
+    static std::uint64_t Key(std::size_t length, std::uint64_t h) {
+        return h ^ (static_cast<std::uint64_t>(length) * 0x9e3779b97f4a7c15ull);
     }
-    std::vector<std::vector<std::size_t>> nodes_;
-    std::unordered_map<std::uint64_t, std::size_t> children_;
+    const std::vector<QMXTrace*>& list_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets_;
+    std::vector<std::size_t> lengths_;
 };
 
-// The goals of a text as sorted, distinct items (an empty text is one empty item, as
-// NormalizeIdList joins it).
+// Adds the goals of a text to the sorted, distinct items (an empty text is one empty item: the
+// kept trace's empty list becomes an empty first item when a fold joins to it).
 void AddGoalItems(const std::string& goals, std::set<std::string>& items) {
     std::string rest = goals;
     do {
@@ -267,7 +283,7 @@ void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
             longestFirst.emplace_back(bars, i);
     std::stable_sort(longestFirst.begin(), longestFirst.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    CompareStringTrie trie(list);
+    CompareStringIndex prefixes(list);
     std::vector<bool> gone(list.size(), false);
     std::vector<QMXTrace*> result;
     std::vector<std::size_t> folded;
@@ -278,15 +294,18 @@ void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
         QMXTrace* found = list[index];
         result.push_back(found);
         folded.clear();
-        trie.TakePrefixesOf(found->compareString, folded);
+        prefixes.TakePrefixesOf(found->compareString, gone, folded);
         folded.erase(std::remove(folded.begin(), folded.end(), index), folded.end());
         if (folded.empty())
             continue;
         std::sort(folded.begin(), folded.end());
         std::set<std::string> items;
         AddGoalItems(found->goalList, items);
+        // An empty goal list of a folded trace adds nothing (its normalised form is empty and
+        // the empty piece after the last "|" is no item).
         for (std::size_t k = 0; k + 1 < folded.size(); ++k)
-            AddGoalItems(list[folded[k]]->goalList, items);
+            if (!list[folded[k]]->goalList.empty())
+                AddGoalItems(list[folded[k]]->goalList, items);
         std::string goals;
         for (auto item = items.begin(); item != items.end(); ++item)
             goals += (item == items.begin() ? "" : "|") + *item;

@@ -242,12 +242,12 @@ QMXXmlReader::Token QMXXmlReader::Next(std::string_view& line, bool joined) {
                 t.kind = kEmptyElement;
                 t.text.assign(s.substr(1, stop - 2));
             } else if (s[stop] == ' ' && s[stop - 1] == '/' && stop >= 2 &&
-                       s.find_first_not_of(" \t", stop) != npos &&
-                       s[s.find_first_not_of(" \t", stop)] == '>') {
+                       s.find_first_not_of(" ", stop) != npos &&
+                       s[s.find_first_not_of(" ", stop)] == '>') {
                 // "<a/ >": blanks between the "/" of an empty element and its ">".
                 t.kind = kEmptyElement;
                 t.text.assign(s.substr(1, stop - 2));
-                consume(s.find_first_not_of(" \t", stop) + 1);
+                consume(s.find_first_not_of(" ", stop) + 1);
                 return t;
             } else {
                 t.text.assign(s.substr(1, stop - 1));

@@ -108,6 +108,41 @@ std::string xmlText(const xmlChar* text) {
 
 }  // namespace
 
+// The project's elements by full path name. Most paths name one element, so the index keeps the
+// first element of a path in a map and chains the others (rare) in document order.
+struct PathIndex {
+    std::vector<std::pair<HostElementPtr, std::string>> all;  // document order, with the paths
+    std::unordered_map<std::string_view, std::size_t> first;
+    std::vector<std::size_t> next;  // the next element of the same path, or npos
+
+    void index() {
+        first.clear();
+        first.reserve(all.size());
+        next.assign(all.size(), std::string::npos);
+        std::unordered_map<std::size_t, std::size_t> tail;  // chain head -> its last element
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto [it, fresh] = first.emplace(all[i].second, i);
+            if (fresh)
+                continue;
+            auto [t, none] = tail.emplace(it->second, it->second);
+            next[t->second] = i;
+            t->second = i;
+        }
+    }
+    bool has(const std::string& path) const { return first.count(path) != 0; }
+    // The first element of the path, in document order, for which keep is true; null when none.
+    template <class Keep>
+    HostElementPtr firstWhere(const std::string& path, Keep keep) const {
+        auto it = first.find(path);
+        if (it == first.end())
+            return nullptr;
+        for (std::size_t i = it->second; i != std::string::npos; i = next[i])
+            if (keep(*all[i].first))
+                return all[i].first;
+        return nullptr;
+    }
+};
+
 // Reads one document into a new model; throws LoadError with the first fault.
 class HostModelReader {
 public:
@@ -260,7 +295,7 @@ private:
     }
 
     void noteGuid(const HostElementPtr& element, xmlNodePtr node) {
-        lines_[element.get()] = static_cast<int>(xmlGetLineNo(node));
+        lines_.emplace_back(element.get(), static_cast<int>(xmlGetLineNo(node)));
         if (has(node, "guid"))
             element->setGuid(attr(node, "guid"));
     }
@@ -300,7 +335,7 @@ private:
         if (isChart(metaClass) && needsImplicitRoot(node)) {
             nodes = std::make_shared<HostElement>(model_->shared_, "State", "ROOT");
             element->adopt(nodes);
-            lines_[nodes.get()] = line;
+            lines_.emplace_back(nodes.get(), line);
         }
         readChildren(node, element, nodes);
         return element;
@@ -385,11 +420,10 @@ private:
 
     // The element of the full path name: in the project, else among the predefined types.
     HostElementPtr lookup(const std::string& text, const std::string& metaClass, int line) {
-        auto found = paths_.find(text);
-        if (found != paths_.end())
-            for (const auto& e : found->second)
-                if (metaClassMatches(e->metaClass(), metaClass))
-                    return e;
+        if (auto e = paths_.firstWhere(text, [&](const HostElement& e) {
+                return metaClassMatches(e.metaClass(), metaClass);
+            }))
+            return e;
         if (predefined_.empty())
             for (const auto& t : model_->roots_->predefinedTypes->children()) {
                 predefined_.emplace(t->name(), t);
@@ -404,11 +438,8 @@ private:
     // element takes its path from its base, so a base that is itself a chart element (or one
     // naming the other) would make a path of no end.
     HostElementPtr classifierNamed(const std::string& text, int line) {
-        auto found = paths_.find(text);
-        if (found != paths_.end())
-            for (const auto& e : found->second)
-                if (e->isClassifier())
-                    return e;
+        if (auto e = paths_.firstWhere(text, [](const HostElement& e) { return e.isClassifier(); }))
+            return e;
         auto target = lookup(text, "", line);
         if (!target->isClassifier())
             fail(line, "base '" + text + "' names no classifier");
@@ -455,21 +486,21 @@ private:
     }
 
     void indexPaths() {
-        paths_.clear();
-        std::vector<std::pair<HostElementPtr, std::string>> all;
-        collectPaths(model_->project_, all);
-        paths_.reserve(all.size());
-        for (auto& [e, path] : all)
-            paths_[std::move(path)].push_back(e);
+        paths_.all.clear();
+        collectPaths(model_->project_, paths_.all);
+        paths_.index();
     }
 
     // The chart that holds a chart element, for ends named by their name in the chart.
-    static HostElementPtr outermostChart(const HostElementPtr& element) {
+    static HostElementPtr outermostChart(const HostElement& element) {
         HostElementPtr top;
-        for (auto o = element->owner(); o; o = o->owner())
+        for (auto o = element.owner(); o; o = o->owner())
             if (isChart(o->metaClass()))
                 top = o;
         return top;
+    }
+    static HostElementPtr outermostChart(const HostElementPtr& element) {
+        return outermostChart(*element);
     }
 
     // A transition's end: a state or connector, by full path name, else by its dotted name in
@@ -477,26 +508,21 @@ private:
     // path) never take an end from a state; of several ends of one name, those of the
     // transition's own chart come first. Null when none fits.
     HostElementPtr transitionEnd(const PendingLink& p) {
-        auto isEnd = [](const HostElementPtr& e) {
-            return isChartNode(e->metaClass()) || isConnector(e->metaClass());
+        auto isEnd = [](const HostElement& e) {
+            return isChartNode(e.metaClass()) || isConnector(e.metaClass());
         };
         auto chart = outermostChart(p.element);
-        HostElementPtr other;
-        if (auto found = paths_.find(p.text); found != paths_.end())
-            for (const auto& e : found->second)
-                if (isEnd(e)) {
-                    if (outermostChart(e) == chart)
-                        return e;
-                    if (!other)
-                        other = e;
-                }
-        if (other)
+        if (auto own = paths_.firstWhere(p.text, [&](const HostElement& e) {
+                return isEnd(e) && outermostChart(e) == chart;
+            }))
+            return own;
+        if (auto other = paths_.firstWhere(p.text, isEnd))
             return other;
         std::vector<HostElementPtr> inChart;
         if (chart)
             chart->collectDescendants(inChart);
         for (const auto& e : inChart)
-            if (isEnd(e) && e->chartName() == p.text)
+            if (isEnd(*e) && e->chartName() == p.text)
                 return e;
         return nullptr;
     }
@@ -525,7 +551,7 @@ private:
             if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()))
                 target = transitionEnd(p);
             if ((p.role == "from" || p.role == "to") && p.element->metaClass() == "Message" &&
-                !paths_.count(p.text))
+                !paths_.has(p.text))
                 // A message's ends may be named by the lifelines' names in its collaboration.
                 if (auto collaboration = p.element->owner())
                     for (const auto& e : collaboration->children())
@@ -546,27 +572,46 @@ private:
             collectPaths(s, all);
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
         // unnamed transitions of one chart differ and every load gives the same texts.
-        std::unordered_map<std::string, unsigned> occurrences;
-        occurrences.reserve(all.size());
-        std::string key;
-        for (auto& [e, path] : all)
-            if (e->guid().empty()) {
-                key.assign(e->metaClass()).append("|").append(path);
-                e->setGuid(makeGuid(e->metaClass(), path, occurrences[key]++));
+        struct Key {
+            std::string_view metaClass, path;
+            bool operator==(const Key&) const = default;
+        };
+        struct KeyHash {
+            std::size_t operator()(const Key& k) const {
+                return std::hash<std::string_view>()(k.path) * 31 +
+                       std::hash<std::string_view>()(k.metaClass);
             }
+        };
+        std::unordered_map<Key, unsigned, KeyHash> occurrences;
+        occurrences.reserve(all.size());
+        for (auto& [e, path] : all)
+            if (e->guid().empty())
+                e->setGuid(makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+        // The model's set of GUIDs holds one for each element read and each predefined type:
+        // any other count means that two elements share one, which is then looked for.
+        const std::size_t elements = all.size() + model_->roots_->predefinedTypes->children().size();
+        if (model_->shared_->guids.size() == elements)
+            return;
         std::unordered_set<std::string_view> seen;
         seen.reserve(all.size());
         for (const auto& [e, path] : all)
             if (!seen.insert(e->guid()).second)
-                fail(lines_[e.get()], "GUID '" + e->guid() + "' is used by two elements");
+                fail(lineOf(e.get()), "GUID '" + e->guid() + "' is used by two elements");
     }
 
     std::string name_;
     std::shared_ptr<HostModel> model_;
     std::vector<PendingLink> links_;
     std::vector<PendingStereotype> stereotypes_;
-    std::unordered_map<std::string, std::vector<HostElementPtr>> paths_;
-    std::unordered_map<const HostElement*, int> lines_;
+    PathIndex paths_;
+    // The line of each element read, in document order (looked up only to report a fault).
+    std::vector<std::pair<const HostElement*, int>> lines_;
+    int lineOf(const HostElement* e) const {
+        for (const auto& [element, line] : lines_)
+            if (element == e)
+                return line;
+        return 0;
+    }
     std::unordered_map<std::string, HostElementPtr> predefined_;
 };
 

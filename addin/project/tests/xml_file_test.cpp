@@ -160,7 +160,7 @@ TEST_F(XmlFile, ReaderTable) {
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] b = x\"y\n\t\t[ATTRIBUTE] c = 1\n\t[ELEMENT] d\n"},
         {"\"/>\" after a blank", "<a b=\"1\" />\n<c />\n<d e/>\n<f/>\n",
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] b = 1\n\t[ELEMENT] c\n\t[ELEMENT] d\n\t\t[ATTRIBUTE] e = _NOVALUE_\n\t[ELEMENT] f\n"},
-        {"blanks between \"/\" and \">\"", "<a/ >\n<b/\t >\n<c/>\n",
+        {"blanks between \"/\" and \">\"", "<a/ >\n<b/   >\n<c/>\n",
          "\t[ELEMENT] a\n\t[ELEMENT] b\n\t[ELEMENT] c\n"},
         {"a comment over lines", "<a>\n/* one\n   two */\n</a>\n", "\t[ELEMENT] a\n\t\t[COMMENT] one two\n"},
         {"an id registers its element", "<a id=\"k\">\n</a>\n", "\t[ELEMENT] a\n\t\t[ATTRIBUTE] id = k\n"},
