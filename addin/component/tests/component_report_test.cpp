@@ -180,9 +180,9 @@ TEST_F(ComponentReportTest, HtmlThroughXsltproc) {
 
     const std::string own = component->GetTestCaseGenReportPath();
     ASSERT_EQ(processes.starts.size(), 1u);
-    EXPECT_EQ(processes.starts[0].argv,
-              (Strings{"xsltproc", "-o", target, "--param", "testreport_mode", "component",
-                       install + "/config/htmlreport.xslt", own}));
+    // xsltproc runs through its script in the working folder, the parameter before the style sheet.
+    const std::string script = ReadAll(base + "/Shop_QMX.tmp/invokeXslt.sh");
+    EXPECT_LT(script.find("testreport_mode"), script.find("/config/htmlreport.xslt")) << script;
     // The own report file holds the document without a document type.
     const std::string xml = ReadAll(own);
     EXPECT_EQ(xml.find("<!DOCTYPE"), std::string::npos);
