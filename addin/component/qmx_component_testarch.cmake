@@ -11,3 +11,11 @@ if(QMX_BUILD_TESTS)
             tests/links_test.cpp
     DEPS qmx_component_core qmx_project_objects host_model vnpadt_testsupport win_module)
 endif()
+
+if(TARGET qmx_component_testarch_test)
+  qmx_test_sources(qmx_component_testarch_test tests/test_contexts_test.cpp)
+  target_compile_definitions(qmx_component_testarch_test PRIVATE
+    PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"
+    PROBATRON_LIBRARY_PARTIAL="$<TARGET_FILE:Probatron_partial>")
+  add_dependencies(qmx_component_testarch_test Probatron Probatron_partial)
+endif()

@@ -18,8 +18,8 @@ if(QMX_BUILD_TESTS)
             tests/trace_handles_test.cpp tests/configuration_files_test.cpp
             tests/configuration_check_test.cpp tests/export_test.cpp
     DEPS qmx_project_objects host_model win_module Threads::Threads)
-  # The test-execution product's stand-in library (the facade's tests build it).
+  # The test-execution product's stand-in library.
   target_compile_definitions(qmx_project_objects_test PRIVATE
-    PROBATRON_STUB="$<TARGET_FILE:probatron_stub>")
-  add_dependencies(qmx_project_objects_test probatron_stub)
+    PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
+  add_dependencies(qmx_project_objects_test Probatron)
 endif()

@@ -178,13 +178,13 @@ protected:
     // Makes Probatron's stand-in library the loaded, initialised module.
     void WithProduct() {
         std::string error;
-        ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
-        GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+        ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY, error)) << error;
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
     }
     static std::string ProductCalls() {
-        void* module = qmxwin::find_loaded_module(PROBATRON_STUB);
+        void* module = qmxwin::find_loaded_module(PROBATRON_LIBRARY);
         auto read = reinterpret_cast<const char* (*)()>(
-            qmxwin::module_function(module, "ProbatronStub_Calls"));
+            qmxwin::module_function(module, "ProbatronStandIn_Calls"));
         return read ? read() : "";
     }
 
