@@ -108,7 +108,7 @@ bool QMXComponent::GenPortRelayOps() {
         ReportError(25641, "GenPortRelayOps", __LINE__);
         return false;
     }
-    const std::string name = testContexts.begin()->first;
+    const std::string name = context->getName();
     const std::string path = context->getQualifiedRhapsodyName();
     ReleaseTestContexts();
     VNPADT::VNPTestContext* fresh = fetch(path.c_str());
