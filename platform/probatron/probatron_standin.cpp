@@ -50,8 +50,14 @@ RPModelElementPtr HostTestCase(VNPADT::VNPTestCase* testCase, bool create) {
         return nullptr;
     VNPADT::VNPRhapPackage* package = context->getOwningVNPRhapPackage();
     const std::string packageName = package != nullptr ? package->getName() : std::string();
+    // The class of the test context: by its qualified name, else by its package's and its name.
+    const std::string classPath = !context->getQualifiedRhapsodyName().empty()
+                                      ? context->getQualifiedRhapsodyName()
+                                      : packageName + "::" + context->getName();
     RPModelElementPtr hostClass;
-    project->findElementByFullName(packageName + "::" + context->getName(), "Class", &hostClass);
+    project->findElementByFullName(classPath, "Class", &hostClass);
+    if (hostClass && probatron::HostPath(hostClass) != classPath)
+        hostClass.reset();
     if (!hostClass) {
         if (!create)
             return nullptr;
