@@ -1,9 +1,10 @@
-# Status files and the engine's folder options.
+# The engine's folder options (the option setters).
 qmx_module(sarnol_status
-  SOURCES status_files.cpp engine_options.cpp
-  DEPS sarnol_util)
+  SOURCES engine_options.cpp
+  DEPS status_files sarnol_util)
 qmx_test(sarnol_status_test
-  SOURCES tests/status_files_test.cpp tests/engine_options_test.cpp tests/compiler_run_test.cpp
+  SOURCES tests/engine_options_test.cpp tests/compiler_run_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../results/tests/status_files_test.cpp
   DEPS sarnol_status compiler_run)
 if(TARGET sarnol_status_test)
   add_dependencies(sarnol_status_test Trelwick)

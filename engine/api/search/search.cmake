@@ -6,7 +6,7 @@ qmx_module(search
 qmx_test(search_test
   SOURCES tests/search_strategies_test.cpp tests/heuristic_value_test.cpp tests/test_preparation_test.cpp
           tests/search_dispatch_test.cpp
-  DEPS search action_exports engine_init)
+  DEPS search search_exports action_exports engine_init)
 if(TARGET search_test)
   target_compile_definitions(search_test PRIVATE QMX_INSTALL_DATA="${PROJECT_SOURCE_DIR}/engine/install")
 endif()
