@@ -224,19 +224,6 @@ public:
     std::map<std::string, VNPADT::VNPRhapModelElement*> ElementByPath;
     std::vector<std::string> coveredElements;
 
-    // ---- Pending: the multiplicity rules and embeddability of the component's other issue ----
-    std::string GetUpperBound(const std::string& text);
-    bool check_multiplicity(VNPADT::VNPRhapModelElement* element);
-    void MapPortLinkIndex(const std::string& partIndex, const std::string& portIndex, bool swap,
-                          const std::string& m1, const std::string& m2, const std::string& m3,
-                          const std::string& m4, int mode, std::string& outer,
-                          std::string& inner);
-    bool MapAssociationLinkIndex(const std::string& given, int mode,
-                                 const std::string& instanceCount, const std::string& cycleLength,
-                                 const std::string& linksPerInstance, std::string& other,
-                                 std::string& linkIndex);
-    bool IsClassEmbeddable(VNPADT::VNPClass* cls);
-
 private:
     // The state of one test context's walk of BuildInstancePathMaps: the classes met so far
     // (only grows) and the classes on the current path.

@@ -2,7 +2,7 @@
 # filter, class roles and the searches along links.
 qmx_module_sources(qmx_component_core
   QMXComponent_testcontext.cpp QMXComponent_paths.cpp QMXComponent_filter.cpp
-  QMXComponent_roles.cpp QMXComponent_links.cpp QMXComponent_pending.cpp)
+  QMXComponent_roles.cpp QMXComponent_links.cpp QMXComponent_bounds.cpp)
 target_link_libraries(qmx_component_core PUBLIC vnpadt)
 
 if(QMX_BUILD_TESTS)

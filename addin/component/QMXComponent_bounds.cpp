@@ -1,5 +1,6 @@
-// TEMPORARY (never landed): simple forms of the multiplicity rules and embeddability that the
-// component's other issue builds, so that this branch compiles until they arrive on main.
+// The multiplicity rules and the embeddability of a class as the link searches and the instance
+// paths use them (upper bound of a multiplicity text, its check, the index mappings across links).
+#include "QMXComponent_bounds.h"
 #include "QMXComponent.h"
 
 #include "QMX2RhapsodyInterface.h"
@@ -7,7 +8,7 @@
 
 #include <cstdlib>
 
-std::string QMXComponent::GetUpperBound(const std::string& text) {
+std::string testarch::GetUpperBound(const std::string& text) {
     if (text.find_first_of(".,-") == std::string::npos)
         return text;
     std::string t = text;
@@ -17,7 +18,7 @@ std::string QMXComponent::GetUpperBound(const std::string& text) {
     return t;
 }
 
-bool QMXComponent::check_multiplicity(VNPADT::VNPRhapModelElement* element) {
+bool testarch::check_multiplicity(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
         return true;
     std::string text;
@@ -32,7 +33,7 @@ bool QMXComponent::check_multiplicity(VNPADT::VNPRhapModelElement* element) {
     return std::to_string(std::atoi(u.c_str())) == u;
 }
 
-void QMXComponent::MapPortLinkIndex(const std::string& partIndex, const std::string& portIndex,
+void testarch::MapPortLinkIndex(const std::string& partIndex, const std::string& portIndex,
                                     bool swap, const std::string& m1, const std::string& m2,
                                     const std::string& m3, const std::string& m4, int mode,
                                     std::string& r, std::string& q) {
@@ -59,7 +60,7 @@ void QMXComponent::MapPortLinkIndex(const std::string& partIndex, const std::str
         }
 }
 
-bool QMXComponent::MapAssociationLinkIndex(const std::string& given, int mode,
+bool testarch::MapAssociationLinkIndex(const std::string& given, int mode,
                                            const std::string& instanceCount,
                                            const std::string& cycleLength,
                                            const std::string& linksPerInstance, std::string& other,
@@ -92,7 +93,7 @@ bool QMXComponent::MapAssociationLinkIndex(const std::string& given, int mode,
     return found;
 }
 
-bool QMXComponent::IsClassEmbeddable(VNPADT::VNPClass* cls) {
+bool testarch::IsClassEmbeddable(VNPADT::VNPClass* cls) {
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     if (cls == nullptr || facade == nullptr)
         return false;
