@@ -3,14 +3,14 @@
 // through the project tree, its test-generation configurations, and keeps the provided and
 // required interface selections.
 //
-// Built here: the members, the two constructors, the QMX_COMPONENT element, the binding to the
-// code-generation configuration, the configurations and the destructor; the test contexts, the
-// instance paths, the interface filter, the class roles and the link searches in the files
+// The component answers the members, the two constructors, the QMX_COMPONENT element, the binding
+// to the code-generation configuration, the configurations and the destructor; the test contexts,
+// the instance paths, the interface filter, the class roles and the link searches in the files
 // QMXComponent_*.cpp. Synchronisation with the code gives a neutral answer (false). The
-// operations that other layers call are virtual so that tests can stand in for them.
+// operations are virtual so that tests can stand in for them.
 #pragma once
 
-#include "QMXAbstractCC.h"
+#include "QMXAbstractComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -30,8 +30,8 @@ class VNPLink;
 class VNPRhapModelElement;
 }  // namespace VNPADT
 
-// Releases the test context's test model through its package when it has one, else through its
-// top holder. Null is ignored.
+// Releases the whole test model that holds the test context (a test context in no model: through
+// its package, or directly). Null is ignored.
 void ReleaseTestContext(VNPADT::VNPTestContext* context);
 
 // The component's test-package check: true when the model may be read (no test context, or a
@@ -42,11 +42,8 @@ bool cleantestpackage_func(VNPADT::VNPTestContext* context, bool ask);
 // or its composite association ends, a class of that qualified name.
 bool HasPartOfClass(VNPADT::VNPClass* cls, const std::string& name);
 
-class QMXComponent : public QMXAbstractCC {
+class QMXComponent : public QMXAbstractComponent {
 public:
-    // Binding state of the code-generation configuration.
-    enum BindingState { kBound = 0, kMissing = 1, kUnloaded = 2 };
-
     // A new component bound to the configuration of that name, with its data folder relPath.
     QMXComponent(const std::string& name, const std::string& rhapsodyConfigurationName,
                  const std::string& relPath);
@@ -64,15 +61,15 @@ public:
     void GetConfigurations(std::vector<QMXConfiguration*>& list) override;
     // One test case per goal over the configurations (QMXMain::GetComponentTestCases).
     void GetTestCases(std::vector<QMXTestCase*>& list) override;
-    // The interface entities' classes (GetClasses with the filter), without the classes
-    // stereotyped "Interface", "Arbiter", "SCArbiter" or "Scheduler", narrowed to the test
+    // The interface entities' classes (GetClasses with the filter, which leaves out the classes
+    // stereotyped "Interface", "Arbiter", "SCArbiter" or "Scheduler"), narrowed to the test
     // context and its parts when the configuration's filter mode asks for it.
     void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
     RPConfigurationPtr GetRhapsodyConfiguration() override;
     void RefreshRhapsodyConfiguration() override;
     int GetRhapsodyConfigurationState() override { return bindingState; }
     void LocateInRhapsody() override;
-    // The legacy reader of the component file; answers false until it is built.
+    // The legacy reader of the component file: not supported, answers false.
     bool Load() override;
     // Appends QMX_COMPONENT at the cursor and leaves the cursor on it; nothing without a project
     // root.
@@ -80,12 +77,10 @@ public:
 
     // Binds the component to the configuration (may be null) and classifies it.
     void SetRhapsodyConfiguration(RPConfigurationPtr configuration);
-    // Returns the next configuration number and counts it as used.
-    std::int64_t TakeNextConfNumber() { return NEXT_NEW_CONF_NUM++; }
+    std::int64_t TakeNextConfNumber() override { return NEXT_NEW_CONF_NUM++; }
 
-    // ---- Operations whose full form comes with the component's own issues ----
-    // Generates the code and reloads the source model; false here.
-    virtual bool SynchWithCode() { return false; }
+    // ---- Synchronisation: a neutral answer ----
+    bool SynchWithCode() override { return false; }
 
     // ---- Test contexts (QMXComponent_testcontext.cpp) ----
     // The test-context map holds the test contexts of the classes stereotyped "TestContext",
@@ -95,33 +90,33 @@ public:
 
     // Releases the test contexts, then asks the product for the test context of every class of
     // the source model stereotyped "TestContext" (25702 in a box when the product is missing).
-    virtual void UpdateTestContexts();
+    void UpdateTestContexts() override;
     // The value of the map's only entry; null when the map is empty or holds several.
-    virtual VNPADT::VNPTestContext* GetTestContext();
+    VNPADT::VNPTestContext* GetTestContext() override;
     bool HasTestContext(const std::string& name) const { return testContexts.count(name) != 0; }
     // The name of the package that owns the component's test context; "" when none.
-    virtual std::string GetTestContextOwnerName();
+    std::string GetTestContextOwnerName() override;
     // Releases the test context's model, fetches the test context again and has the product
     // generate its port relay operations; false on any failure (25641 without the product).
-    virtual bool GenPortRelayOps();
+    bool GenPortRelayOps() override;
     // cleantestpackage_func with the component's test context.
     bool CleanTestPackage(bool ask);
     // Deletes from the model the test cases that earlier exports made (marked, without a
     // behaviour record). True; a test case the model no longer knows raises RPComError.
-    virtual bool DeleteMarkedTestCases();
+    bool DeleteMarkedTestCases() override;
     // Releases every test context of the map and empties it and the instance-path maps.
     void ReleaseTestContexts();
 
     // ---- Instance paths (QMXComponent_paths.cpp) ----
     // Clears and refills ClassByPath, ClassByIndexedPath and ElementByPath from the test contexts.
-    virtual void BuildInstancePathMaps();
+    void BuildInstancePathMaps() override;
     // The part or association end at the instance path ("Ctx.itsA[2].itsB"), walking the current
     // test model; null for an unknown head, a bare test-context name or no match. embeddableOnly
     // non-zero: only through classes that are embeddable.
-    virtual VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path,
-                                                                   int embeddableOnly);
+    VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path,
+                                                           int embeddableOnly) override;
     // The class name of the instance path for the sequence-diagram writer; "" when none.
-    virtual std::string GetClassKeyOfInstancePath(const std::string& path);
+    std::string GetClassKeyOfInstancePath(const std::string& path) override;
     // -1 nothing at the path, 0 not a part or association end or not embeddable, 1 embeddable.
     int IsInstancePathEmbeddable(const std::string& path);
     // True for a test context's name and for every path that resolves.
@@ -130,17 +125,17 @@ public:
     // ---- Interface mode, filter and instance selection (QMXComponent_filter.cpp) ----
     // True when the component has a test context whose configuration's property
     // "Morvanic.Settings.StimulationInterfaceMode" is exactly "PortBased".
-    virtual bool IsPortBasedStimulation();
+    bool IsPortBasedStimulation() override;
     // Whether an instance selection text is valid ("", "*", numbers and ranges, test-context
     // names and instance paths).
-    virtual bool CheckInstanceSelection(std::string selection);
+    bool CheckInstanceSelection(const std::string& selection) override;
 
     // ---- Class roles (QMXComponent_roles.cpp) ----
     // The test component class of the test context's package that depends, through a dependency
     // with predefined stereotype 107, on the class; null when none.
     VNPADT::VNPTestComponentClass* FindTestComponentPart(VNPADT::VNPClass* cls);
     // Whether the class belongs to the system under test.
-    virtual bool IsSUTClass(VNPADT::VNPClass* cls);
+    bool IsSUTClass(VNPADT::VNPClass* cls) override;
     bool IsTestComponentClass(VNPADT::VNPClass* cls);
     // Appends the indexed instance paths whose class has that animation name and the role of the
     // mode (0 all, 1 SUT classes, 2 test components and test contexts); the number appended.
@@ -184,40 +179,38 @@ public:
                                                       std::string& index);
     // The instance path of a test component part that can send the message ("name(args)", kind
     // 16 an event, 27 a call) to the receiver; "" when none.
-    virtual std::string GetPossibleCaller(const std::string& receiver,
-                                          VNPADT::VNPRhapModelElement* element,
-                                          const std::string& message, int kind);
+    std::string GetPossibleCaller(const std::string& receiver,
+                                  VNPADT::VNPRhapModelElement* element, const std::string& message,
+                                  int kind) override;
     // The name under which the animation knows the class; its name here.
-    virtual std::string GetElementAnimationName(VNPADT::VNPClass* cls);
+    std::string GetElementAnimationName(VNPADT::VNPClass* cls) override;
     // True when the model-coverage list is empty, or when the trace's normalised goal list holds
     // an entry that does not end in ".ROOT" and is not in the list: the trace reaches something
     // the model-coverage result does not list yet.
-    virtual bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace);
+    bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace) override;
     // Fills the model-coverage list from the test context's model-coverage result; here only
     // empties it (no test context).
-    virtual void LoadModelCoverageResult() { coveredElements.clear(); }
+    void LoadModelCoverageResult() override { coveredElements.clear(); }
     // Creates the test-execution product's test case for the sequence diagram of that path;
     // false here (no product test context).
-    virtual bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
-                                        const std::string& diagramPath) {
+    bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
+                                const std::string& diagramPath) override {
         (void)configuration;
         (void)diagramPath;
         return false;
     }
     // The size of the component's Tovari.txt in bytes; -1 when it does not exist.
-    virtual std::int64_t GetTovariFileSize();
+    std::int64_t GetTovariFileSize() override;
     // Creates the component's Tovari.txt empty, or empties it.
-    virtual void TruncateTovariFile();
-    // Sets WRONG_PATHS_IN_SI (the rewriting of the component's list files comes later).
-    virtual void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder);
+    void TruncateTovariFile() override;
+    // Sets WRONG_PATHS_IN_SI; the component's list files are left as they are.
+    void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) override;
 
     // ---- Fields ----
     RPConfigurationPtr rhapsodyConfiguration;
     bool SHOW_TCS = false;
-    bool WRONG_PATHS_IN_SI = false;
     std::int64_t NEXT_NEW_CONF_NUM = 0;
     int bindingState = kMissing;
-    std::string RHAP_CONF_NAME;
     std::map<std::string, VNPADT::VNPTestContext*> testContexts;
     std::map<std::string, VNPADT::VNPClass*> ClassByPath;
     std::map<std::string, VNPADT::VNPClass*> ClassByIndexedPath;
@@ -272,3 +265,8 @@ private:
 
     std::unique_ptr<SourceInterface> sourceModel_;
 };
+
+// Installs the project objects' component factory: new components and those read from the project
+// file are QMXComponent objects. The add-in installs it when it starts; tests install it in their
+// set-up.
+void InstallComponentFactory();

@@ -105,8 +105,8 @@ void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list
     });
 }
 
-bool QMXComponent::CheckInstanceSelection(std::string selection) {
-    const std::string original = selection;
+bool QMXComponent::CheckInstanceSelection(const std::string& original) {
+    std::string selection = original;
     if (selection.empty())
         return true;
     const std::size_t first = selection.find_first_not_of(' ');
