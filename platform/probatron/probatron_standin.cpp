@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #define PROBATRON_EXPORT extern "C" __attribute__((visibility("default")))
@@ -22,6 +23,7 @@ bool g_initialized = true;
 bool g_configurationSet = false;  // false: the tool's active configuration
 std::string g_configurationGuid;
 bool g_withConfiguration = true;
+int g_resetsBeforeThrowing = -1;  // negative: never
 // Canned answers: function name (without "VNPAPI_") -> 0 (false or null) or 1 (true).
 std::map<std::string, int> g_canned;
 
@@ -134,11 +136,19 @@ PROBATRON_EXPORT void ProbatronStandIn_SetResult(const char* function, int answe
         g_canned[function] = answer;
 }
 
+// After that many more resets, each reset raises an exception, as a faulty product library might
+// (negative: never).
+PROBATRON_EXPORT void ProbatronStandIn_SetResetThrowsAfter(int resets) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_resetsBeforeThrowing = resets;
+}
+
 // Forgets the calls and the canned answers, and restores the switches.
 PROBATRON_EXPORT void ProbatronStandIn_Reset() {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     g_calls.clear();
     g_canned.clear();
+    g_resetsBeforeThrowing = -1;
     g_initialized = true;
     g_configurationSet = false;
     g_configurationGuid.clear();
@@ -174,6 +184,10 @@ PROBATRON_EXPORT bool VNPAPI_StartRequirementCoverageSummaryComputation(std::str
 PROBATRON_EXPORT bool VNPAPI_ResetRequirementCoverageComputation() {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     Record("reset");
+    if (g_resetsBeforeThrowing >= 0 && g_resetsBeforeThrowing-- == 0) {
+        g_resetsBeforeThrowing = 0;
+        throw std::runtime_error("reset refused");
+    }
     return true;
 }
 #endif
