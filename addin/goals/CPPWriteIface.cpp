@@ -116,8 +116,10 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
         if (selection.empty())
             continue;
         const std::string z = cls->GetOOVMName();
-        if (defaultPort || flow)
+        if (defaultPort || flow) {
             relayClassSet.insert(z);
+            relayClassSet.insert(cls->GetName());
+        }
         classText += "CLASSBEGIN\n" + z + "\n";
 
         objectText = "OBJECTSBEGIN\n";

@@ -50,7 +50,7 @@ public:
 
     // ---- The trace import's view ----
     // The framework's port classes (seen in the required call) and the flow-interface classes,
-    // by their engine names.
+    // by their engine names and by their source-model names.
     bool IsRelayClass(const std::string& className) const override;
     bool IsObservedObject(const std::string& className, int index) const override;
     bool IsObservedOperation(const std::string& className, int index,

@@ -15,7 +15,9 @@ const char* kEntities =
     "CLASS \";;B\" c3 FILE \"B.h\" LINE 3  OOVMNAME B\n"
     "VARIABLE \";;Ctx;;itsA\" v1 FILE \"Ctx.h\" LINE 4 TYPE A.*[3] CTYPE \"A *[3]\" IN ;;Ctx public\n"
     "VARIABLE \";;Ctx;;itsC\" v2 FILE \"Ctx.h\" LINE 5 TYPE A.* CTYPE \"A *\" IN ;;Ctx public\n"
-    "VARIABLE \";;A;;itsB\" v3 FILE \"A.h\" LINE 6 TYPE B CTYPE \"B\" IN ;;A public\n";
+    "VARIABLE \";;A;;itsB\" v3 FILE \"A.h\" LINE 6 TYPE B CTYPE \"B\" IN ;;A public\n"
+    "CLASS \";;Tester\" c4 FILE \"Tester.h\" LINE 7  OOVMNAME Tester\n"
+    "VARIABLE \";;Ctx;;itsTester\" v4 FILE \"Ctx.h\" LINE 8 TYPE Tester.* CTYPE \"Tester *\" IN ;;Ctx public\n";
 
 class AccessPathsTest : public EnvironmentTest {
 protected:
@@ -29,7 +31,10 @@ protected:
         Part(context, "itsA", a, "3");
         Part(context, "itsC", a, "1");
         Part(a, "itsB", b, "1");
+        tester = builder->addTestComponentClass(package, "Tester");
+        tester->setQualifiedRhapsodyName("Arch::Tester");
     }
+    VNPADT::VNPTestComponentClass* tester = nullptr;
     std::string Paths(const Strings& paths) {
         CPPEnvironmentGenerator generator(configuration);
         generator.instancePaths = paths;
@@ -155,6 +160,35 @@ TEST_F(AccessPathsTest, TestComponentPathsThatMemberAccessCannotFollow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(generator.hasUnsupportedAccessPath(c.paths), c.unsupported) << c.paths.back();
+}
+
+TEST_F(AccessPathsTest, ObservedAndTestComponentClassesGiveTracedPaths) {
+    // The test component's part: recorded as traced when member access can follow it.
+    VNPADT::VNPInstance* part = Part(context, "itsTester", tester, "1");
+    component->BuildInstancePathMaps();
+    {
+        CPPEnvironmentGenerator generator(configuration);
+        generator.generateEnv();
+        EXPECT_EQ(generator.instancePaths, Strings{"traced|Ctx.itsTester"});
+        EXPECT_FALSE(generator.hasErrors);
+    }
+    // A required selection of its own replaces the paths of the architecture.
+    Select("CLASS|::Tester", "2,Ctx.itsC", false);
+    {
+        CPPEnvironmentGenerator generator(configuration);
+        generator.generateEnv();
+        EXPECT_EQ(generator.instancePaths, Strings{"traced|Ctx.itsC"});
+    }
+    configuration->RemoveInterfaceValue("CLASS|::Tester", false);
+    // A part the member cannot reach (several objects, one pointer) records nothing.
+    part->setMultiplicity("2");
+    component->BuildInstancePathMaps();
+    {
+        CPPEnvironmentGenerator generator(configuration);
+        generator.generateEnv();
+        EXPECT_TRUE(generator.instancePaths.empty());
+        EXPECT_TRUE(generator.accessPathText.empty());
+    }
 }
 
 }  // namespace

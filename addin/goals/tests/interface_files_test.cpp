@@ -126,6 +126,7 @@ TEST_F(InterfaceFilesTest, SelectorsAnswerWhatWasCollected) {
         {"global function by engine name", writer.IsSelectedGlobalOperation("gfun#12#"), true},
         {"unselected global", writer.IsSelectedGlobalOperation("other#1#"), false},
         {"port class relays", writer.IsRelayClass("OMDefaultInBound"), true},
+        {"port class by its source name", writer.IsRelayClass("::OMDefaultInBound"), true},
         {"model class does not relay", writer.IsRelayClass("A"), false},
     };
     for (const Case& c : cases)
