@@ -27,7 +27,7 @@ QMXComponent::QMXComponent(const std::string& name, const std::string& rhapsodyC
     REL_PATH = relPath;
 }
 
-QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractCC(doc) {
+QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractComponent(doc) {
     InitComponent();
     RHAP_CONF_NAME = doc->GetValue("RHAP_CONF_NAME");
     RefreshRhapsodyConfiguration();
@@ -39,6 +39,7 @@ QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractCC(doc) {
 }
 
 QMXComponent::~QMXComponent() {
+    ReleaseTestContexts();
     rhapsodyConfiguration.reset();
     if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
         std::vector<QMXAbstractCC*> children;
@@ -60,7 +61,7 @@ void QMXComponent::InitComponent() {
     rhapsodyConfiguration.reset();
     providedInterface = std::make_unique<QMXInterfaceMap>();
     requiredInterface = std::make_unique<QMXInterfaceMap>();
-    sourceModel_ = std::make_unique<SourceInterface>(this);
+    sourceModel_ = std::make_unique<SourceInterface>([this] { return GetRhapsodyConfiguration(); });
     sourceInterface = sourceModel_.get();
 }
 
@@ -81,13 +82,6 @@ void QMXComponent::GetTestCases(std::vector<QMXTestCase*>& list) {
         root->GetComponentTestCases(this, list);
 }
 
-void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
-    (void)flag;
-    std::vector<CppClass*> classes;
-    GetClasses(classes, true);
-    list.insert(list.end(), classes.begin(), classes.end());
-}
-
 bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
     if (coveredElements.empty())
         return true;
@@ -97,7 +91,9 @@ bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
     const std::unordered_set<std::string> covered(coveredElements.begin(), coveredElements.end());
     std::string rest = goals;
     do {
-        const std::string goal = SplitAtFirst(rest, "|");
+        std::string goal = SplitAtFirst(rest, "|");
+        while (!goal.empty() && (goal.back() == ' ' || goal.back() == '\t'))
+            goal.pop_back();
         const bool root = goal.size() >= 5 && goal.compare(goal.size() - 5, 5, ".ROOT") == 0;
         if (!root && covered.count(goal) == 0)
             return true;
@@ -208,4 +204,14 @@ void QMXComponent::SaveXML(QMXXmlClass* doc) {
 
 std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
     return cls != nullptr ? cls->getName() : std::string();
+}
+
+void InstallComponentFactory() {
+    QMXComponentFactory factory;
+    factory.create = [](const std::string& name, const std::string& rhapsodyConfigurationName,
+                        const std::string& relPath) -> QMXAbstractComponent* {
+        return new QMXComponent(name, rhapsodyConfigurationName, relPath);
+    };
+    factory.read = [](QMXXmlClass* doc) -> QMXAbstractComponent* { return new QMXComponent(doc); };
+    SetComponentFactory(std::move(factory));
 }

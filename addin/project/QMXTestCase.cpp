@@ -3,7 +3,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXTextUtil.h"
@@ -128,10 +128,10 @@ void QMXTestCase::InitTestCase() {
     furtherGoalKeys = std::make_unique<std::vector<std::string>>();
 }
 
-QMXComponent* QMXTestCase::GetComponent() {
+QMXAbstractComponent* QMXTestCase::GetComponent() {
     QMXMain* root = GetQMXApp()->GetQMXMain();
     QMXAbstractCC* grandparent = root ? root->GetGrandparentObject(this) : nullptr;
-    return grandparent && grandparent->GetType() == 1 ? static_cast<QMXComponent*>(grandparent)
+    return grandparent && grandparent->GetType() == 1 ? static_cast<QMXAbstractComponent*>(grandparent)
                                                       : nullptr;
 }
 
@@ -146,7 +146,7 @@ CppEntity* QMXTestCase::GetCoveredEntity() {
         return coveredEntity;
     if (COVERED_ENTITY_KEY.empty())
         return nullptr;
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
     coveredEntity = model ? model->GetEntity(COVERED_ENTITY_KEY) : nullptr;
     return coveredEntity;
@@ -159,9 +159,16 @@ std::string QMXTestCase::GetSDExportPackage() {
 
 // ---- Project file and report ----
 
+// STATUS, TRACE_IDS and TRACE_COMPARE_STRINGS change on the run's worker thread: the trace import
+// sets them while holding the configuration's LockTraces(). Code that may run while a run imports
+// reads them under that lock (here, the trace handles and the statistics); the other fields of a
+// test case belong to the user-interface thread.
 void QMXTestCase::SaveXML(QMXXmlClass* doc) {
     if (!GetQMXApp()->GetQMXMain())
         return;
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     doc->AddElement("QMX_TESTCASE", true);
     doc->AddTextElement("NAME", NAME, false);
     doc->AddTextElement("TYPE", TYPE, false);
@@ -182,6 +189,9 @@ void QMXTestCase::SaveXML(QMXXmlClass* doc) {
 }
 
 void QMXTestCase::WriteReportElement(QMXXmlClass* doc) {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     const std::uint32_t position = doc->PushPosition();
     doc->AddElement("testcase", true);
     doc->AddTextElement("name", NAME, false);
@@ -227,7 +237,7 @@ std::string QMXTestCase::GetTraceText(bool& truncated) {
     QMXConfiguration* configuration = GetConfiguration();
     if (!configuration)
         return {};
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
     const auto lock = configuration->LockTraces();
     if (!configuration->tracesDocument)
@@ -333,7 +343,7 @@ void QMXTestCase::LocateInRhapsody() {
         if (StartsWith(CONTEXT_KEY, "Transition") || StartsWith(CONTEXT_KEY, "State")) {
             element = facade->FindElementByKey(CONTEXT_KEY);
         } else {
-            QMXComponent* component = GetComponent();
+            QMXAbstractComponent* component = GetComponent();
             SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
             if (CppEntity* entity = model ? model->GetEntity(CONTEXT_KEY) : nullptr)
                 element = entity->GetModelElement();

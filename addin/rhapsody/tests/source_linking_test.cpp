@@ -2,7 +2,6 @@
 // the merge (event templates and receptions, model argument types, port classes), the
 // stereotype rules of the eligibility and the picture facts.
 #include "QMX2RhapsodyInterface.h"
-#include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "SourceInterface.h"
 #include "host_model.h"
@@ -76,21 +75,21 @@ TEST_F(SourceLinking, ClassesLinkThroughNamespacesNestingAndParts) {
     }
 
     std::string path;
-    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Outer::Inner", &owner, path));
+    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Outer::Inner", &owner.model, path));
     EXPECT_EQ(path, "Outer::Inner");
     path.clear();
-    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Motor::itsPart_C", &owner, path));
+    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Motor::itsPart_C", &owner.model, path));
     EXPECT_EQ(path, "Motor.itsPart");
     // The class's package must give the namespace of the name: Motor is in namespace Pkg.
     path.clear();
-    EXPECT_FALSE(facade->FindClassByQualifiedName("::Motor", &owner, path));
+    EXPECT_FALSE(facade->FindClassByQualifiedName("::Motor", &owner.model, path));
     // Without a component the project's classes are searched, and no namespace is cut.
     path.clear();
     EXPECT_FALSE(facade->FindClassByQualifiedName("::Pkg::Motor", nullptr, path));
     path.clear();
     EXPECT_TRUE(facade->FindClassByQualifiedName("::Driver", nullptr, path));
     EXPECT_EQ(path, "Driver");
-    EXPECT_EQ(facade->FindModelElementOfEntity(nullptr, &owner), nullptr);
+    EXPECT_EQ(facade->FindModelElementOfEntity(nullptr, &owner.model), nullptr);
 }
 
 TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
@@ -107,6 +106,9 @@ TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
         // No exact match: the first overload with as many arguments, else the first of the name.
         {"ROUTINE|f_3|::Pkg::Motor", "Pkg::Motor::f f(int,int)"},
         {"ROUTINE|f_4|::Pkg::Motor", "Pkg::Motor::f f(int)"},
+        // The thread argument after the model's arguments is not counted either: the overload
+        // with as many arguments, not the first of the name.
+        {"ROUTINE|Outer_ctor|::Pkg::Outer", "Pkg::Outer::Outer Outer(int)"},
         // A constructor with one generated argument links by its exact signature only.
         {"ROUTINE|Motor_ctor1|::Pkg::Motor", ""},
         {"ROUTINE|gfun_1|", "Plain::gfun gfun(int)"},
@@ -120,7 +122,7 @@ TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
     EXPECT_EQ(facade->GetName(At("ARGUMENT|Motor_ctor|::Pkg::Motor|0")->modelElement), "x");
     EXPECT_FALSE(At("ARGUMENT|Motor_ctor|::Pkg::Motor|1")->linkedToModel);
     EXPECT_FALSE(At("ARGUMENT|h_1|::Pkg::Ghost|0")->linkedToModel);
-    EXPECT_EQ(facade->FindModelElementOfEntity(At("ARGUMENT|h_1|::Pkg::Ghost|0"), &owner), nullptr);
+    EXPECT_EQ(facade->FindModelElementOfEntity(At("ARGUMENT|h_1|::Pkg::Ghost|0"), &owner.model), nullptr);
     // Inherited copies keep the element of the base routine.
     EXPECT_EQ(Linked("ROUTINE|f_1|::Pkg::Sub"), "Pkg::Motor::f f(int)");
 
@@ -237,6 +239,14 @@ TEST_F(SourceLinking, StereotypeRulesOfTheEligibility) {
     EXPECT_FALSE(facade->HasNewTermStereotype(At("CLASS|::Pkg::Outer"), "TestContext"));
     EXPECT_FALSE(facade->HasNewTermStereotype(At("CLASS|::Pkg::Ghost"), "TestContext"));
     EXPECT_FALSE(facade->HasNewTermStereotype(nullptr, "TestContext"));
+}
+
+TEST_F(SourceLinking, ACodeFolderEndingInASeparator) {
+    host->find("Exe::Debug", "Configuration")->setAttribute("directory", "/gen/");
+    ASSERT_EQ(owner.model.Load(std::string(QMX_TEST_DATA) + "/Linked.txt"), 0);
+    EXPECT_TRUE(At("CLASS|::Pkg::Motor")->inModelCode);
+    EXPECT_EQ(At("CLASS|::Pkg::Motor")->GetSourceFileName(true), "Motor.cpp");
+    EXPECT_EQ(At("CLASS|::Pkg::Motor")->GetSourceFileName(false), "Motor.h");
 }
 
 TEST_F(SourceLinking, CodeFolderScopeAndPictures) {
