@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "OOVMSourceInfo.h"
+#include "dispatch_table.h"
 #include "engine_errors.h"
 #include "interp_handlers.h"
 #include "linsolve.h"

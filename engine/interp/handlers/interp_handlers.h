@@ -17,7 +17,7 @@
  * Dispatch: one table of kOOVMOpcodeCount handlers, built once. Opcodes without a handler of their
  * own (the 21 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
  * handler file registers its opcode groups in a RegisterXxxHandlers function, called once from
- * BuildHandlerTable (dispatch_table.cpp).
+ * BuildHandlerTable (the dispatch table of interp/exec, dispatch_table.h).
  *
  * Registration of written words: every handler announces each memory word it writes to the change
  * set (AddressMap) and each changed flags entry to FlagChangeSet; the writes that a tracking switch
@@ -40,12 +40,6 @@
 
 using InstructionHandler = StepEnd (*)(OOVMInstruction instruction, StepVariant variant);
 using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;
-
-// The dispatch table (built on first use; take it once per run, not per instruction).
-const HandlerTable& handler_table();
-// The same table, writable: tests put a handler of their own in place of one entry (and put the
-// old one back).
-HandlerTable& handler_table_for_tests();
 
 // The handler of an opcode: the table entry, or HandleDefault outside 0 .. 184.
 inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opcode) {
