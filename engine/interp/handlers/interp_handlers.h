@@ -157,6 +157,21 @@ inline StepEnd complete_pc_sp(std::int32_t newPc) {
 }
 inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
 
+// pc + 1 into the PC slot and, when sp changed, sp into the SP slot; the slots are announced
+// whatever the switches say. The completion of the access, arithmetic and symbolic value
+// instructions.
+inline StepEnd complete_next(bool spChanged) {
+    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
+    I::pc += 1;
+    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
+    announce(base + OOVMPROGRAMCOUNTEROFFSET);
+    if (spChanged) {
+        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
+        announce(base + OOVMSTACKPOINTEROFFSET);
+    }
+    return StepEnd::Completed;
+}
+
 // Also mirrors fp into the FP slot (calls and returns); all three slots are announced always.
 inline StepEnd complete_pc_sp_fp(std::int32_t newPc) {
     I::pc = newPc;
