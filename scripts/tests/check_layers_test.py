@@ -104,6 +104,8 @@ class CheckLayersTest(unittest.TestCase):
         plant(target, header_of(self.root, "engine/interp/store"))
         plant(target, header_of(self.root, "engine/api/search"))
         plant(first_file(self.root, "driver", ".cpp"), header_of(self.root, "platform/win"))
+        # The driver is a caller of libSarnol.so: it includes its public header.
+        plant(first_file(self.root, "driver", ".cpp"), header_of(self.root, "engine/include"))
         code, out = run_check(self.root)
         self.assertEqual(code, 0, out)
 

@@ -15,6 +15,7 @@
 #include "machine_setup.h"
 #include "profile_clock.h"
 #include "program_setup.h"
+#include "sarnol_values.h"
 
 StoreGoalHooks store_goal_hooks;
 
@@ -466,17 +467,18 @@ bool literals_compatible(const SmiExpr* stored) {
 bool path_conditions_merge(const OOVMStateRecord& r) {
     if (r.pathCondition == I::pathCondition) return true;
     switch (I::duplicateCheckMode) {
-        case 0: return true;
-        case 1: return texts_overlap(I::pathCondition, r.pathCondition);
-        case 2: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
-        case 3: return literals_compatible(r.pathCondition);
+        case sarnol::kDuplicatesOnlyConcrete: return true;
+        case sarnol::kDuplicatesHashPCond: return texts_overlap(I::pathCondition, r.pathCondition);
+        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
+        case sarnol::kDuplicatesCheckPCondBool: return literals_compatible(r.pathCondition);
         default: return false;
     }
 }
 
 // The stored twin of the current state along the probe chain from slot, or -1.
 std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
-    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < 0 || I::duplicateCheckMode > 3) {
+    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
     std::int32_t s = slot;
