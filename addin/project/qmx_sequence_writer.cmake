@@ -4,17 +4,14 @@
 qmx_module(qmx_sequence_writer
   SOURCES QMXSequenceSteps.cpp QMX2RhapsodyInterface_sequence.cpp
           QMX2RhapsodyInterface_testcontext.cpp
-  DEPS qmx_project_xml qmx_base_util qmx_base_log qmx_component_core qmx_project_objects
+  DEPS qmx_project_xml qmx_base_util qmx_base_log qmx_project_objects
        qmx_source_model qmx_rhapsody_facade vnpadt win_module ui_dialogs)
 
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_sequence_writer_test
-    SOURCES tests/sequence_steps_test.cpp tests/sequence_writer_test.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/project_fixture.cpp
+    SOURCES tests/sequence_steps_test.cpp
     DEPS qmx_sequence_writer host_model vnpadt_testsupport win_module)
   target_compile_definitions(qmx_sequence_writer_test PRIVATE
     PROBATRON_STUB="$<TARGET_FILE:probatron_stub>")
   add_dependencies(qmx_sequence_writer_test probatron_stub)
-  target_include_directories(qmx_sequence_writer_test PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests)
 endif()

@@ -43,7 +43,7 @@ protected:
 TEST_F(MainTest, NewComponentTakesTheFirstFreeFolderAndTheFirstConfigurationItsOwn) {
     fs::create_directories(data + "/QMX_Comp0");
     fs::create_directories(data + "/QMX_Comp1");
-    QMXComponent* component = root->CreatNewQMXComponent("P::A");
+    auto* component = static_cast<QMXComponent*>(root->CreatNewQMXComponent("P::A"));
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->REL_PATH, "/QMX_Comp2/.");
     EXPECT_EQ(root->NEXT_NEW_COMP_NUM, 3);
@@ -93,7 +93,7 @@ TEST_F(MainTest, NewComponentNamesAvoidTheNamesOfExistingComponents) {
         GetQMXApp()->SetQMXMain(root.get());
         for (const std::string& name : c.existing)
             AddComponent(name, "/" + name);
-        QMXComponent* component = root->CreatNewQMXComponent("P::A");
+        QMXAbstractComponent* component = root->CreatNewQMXComponent("P::A");
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(component->NAME, c.expected) << ::testing::PrintToString(c.existing);
     }
@@ -102,7 +102,7 @@ TEST_F(MainTest, NewComponentNamesAvoidTheNamesOfExistingComponents) {
 TEST_F(MainTest, NoComponentForAConfigurationThatIsMissingOrNotApplicable) {
     EXPECT_EQ(root->CreatNewQMXComponent("Q::Bad"), nullptr);
     EXPECT_EQ(root->CreatNewQMXComponent("No::Such"), nullptr);
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     root->GetComponents(components);
     EXPECT_TRUE(components.empty());
     EXPECT_FALSE(GetQMXApp()->IsDataModified());
@@ -201,7 +201,7 @@ TEST_F(MainTest, FindComponentByRhapsodyConfigurationNeedsTheConfigurationInTheM
 }
 
 TEST_F(MainTest, DeletingRemovesTheFolderTheObjectAndEverythingBelowIt) {
-    QMXComponent* component = root->CreatNewQMXComponent("P::A");
+    QMXAbstractComponent* component = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(component, nullptr);
     QMXComponent* other = AddComponent("Other", "/QMX_Comp7/.");
     QMXConfiguration* keep = root->CreateNewQMXConfiguration(component, nullptr);
@@ -221,9 +221,9 @@ TEST_F(MainTest, DeletingRemovesTheFolderTheObjectAndEverythingBelowIt) {
     EXPECT_TRUE(root->DeleteQMXComponent(component));
     EXPECT_FALSE(fs::exists(data + "/QMX_Comp0"));
     EXPECT_TRUE(fs::exists(data));
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     root->GetComponents(components);
-    EXPECT_EQ(components, std::vector<QMXComponent*>{other});
+    EXPECT_EQ(components, std::vector<QMXAbstractComponent*>{other});
     EXPECT_TRUE(Logged().empty());
 }
 
@@ -313,9 +313,9 @@ TEST_F(MainTest, AReaderThreadWalksTheTreeWhileConfigurationsComeAndGo) {
                 testCases += object->GetType() == 3;
                 (void)object->NAME.size();
             });
-            std::vector<QMXComponent*> components;
+            std::vector<QMXAbstractComponent*> components;
             root->GetComponents(components);
-            for (QMXComponent* c : components) {
+            for (QMXAbstractComponent* c : components) {
                 std::vector<QMXAbstractCC*> children;
                 root->GetChildObjects(c, children);
             }

@@ -133,7 +133,7 @@ TEST_F(ProjectFileTest, ASavedProjectLoadsBackTheSame) {
     EXPECT_TRUE(fs::exists(Bak() + "/Shop.xml"));
 
     // Every object's settings came back: writing the loaded project gives the same bytes.
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     loaded.GetComponents(components);
     ASSERT_EQ(components.size(), 2u);
     EXPECT_EQ(components[1]->DESCRIPTION, "component 1");
@@ -162,7 +162,7 @@ TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
     EXPECT_EQ(root->NEXT_NEW_COMP_NUM, 0);
     EXPECT_EQ(TreeText(*root), (Strings{"A//QMX_Comp0/.", "-c0//QMX_Comp0/./QMX_Conf0", "--t0/",
                                         "--t1/", "-c1/"}));
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     root->GetComponents(components);
     EXPECT_EQ(components[0]->RHAP_CONF_NAME, "P::A");
 }
@@ -182,7 +182,7 @@ TEST_F(ProjectFileTest, PathsAreRepairedWhenTheProjectFolderMoved) {
                                   "</MODEL_PATH>\n<QMX_COMPONENT><NAME>A</NAME></QMX_COMPONENT>\n</QMX>\n");
         Fresh();
         ASSERT_TRUE(root->InitQMXData());
-        std::vector<QMXComponent*> components;
+        std::vector<QMXAbstractComponent*> components;
         root->GetComponents(components);
         EXPECT_EQ(components[0]->WRONG_PATHS_IN_SI, c.repaired);
         EXPECT_EQ(root->MODEL_PATH, base + "/");

@@ -5,7 +5,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMX2RhapsodyInterface_internal.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
@@ -89,7 +89,7 @@ std::vector<std::string> Fields(const std::string& record, std::size_t count) {
 
 class StepResolver : public SequenceStepResolver {
 public:
-    StepResolver(QMXComponent* component, SourceInterface* source)
+    StepResolver(QMXAbstractComponent* component, SourceInterface* source)
         : component_(component), source_(source) {}
     bool KeepRoutine(const std::string& fqrn, bool flowData) override {
         CppRoutine* routine = source_ != nullptr ? source_->FindRoutine(fqrn) : nullptr;
@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    QMXComponent* component_;
+    QMXAbstractComponent* component_;
     SourceInterface* source_;
 };
 
@@ -116,7 +116,7 @@ struct SequenceContext {
     QMXTrace* trace;
     QMXTestCase* testCase;
     QMXConfiguration* configuration;
-    QMXComponent* component;
+    QMXAbstractComponent* component;
     SourceInterface* source;
     VNPADT::VNPTestContext* testContext = nullptr;
     std::string testContextName;
@@ -164,7 +164,7 @@ private:
         }
         if (classPath.size() < 2 || classPath[1] != ':') classPath = "::" + classPath;
         std::string matched;
-        RPModelElementPtr cls = c_.facade.FindClassByQualifiedName(classPath, c_.component, matched);
+        RPModelElementPtr cls = c_.facade.FindClassByQualifiedName(classPath, c_.component != nullptr ? c_.component->GetSourceInterface() : nullptr, matched);
         if (!cls) return;
         if (modelName.empty()) modelName = matched;
         const auto plainPath = [](const std::string& path) {
@@ -613,7 +613,7 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
         const auto lock = configuration->LockTraces();
         if (!configuration->tracesDocument) return 0;
     }
-    QMXComponent* component = testCase->GetComponent();
+    QMXAbstractComponent* component = testCase->GetComponent();
     SequenceContext c{*this, trace, testCase, configuration, component,
                       testCase->GetSourceInterface(), nullptr, {}, false, false, true};
     c.exactTimers = configuration->EXACT_MODEL_TIMERS;

@@ -3,6 +3,7 @@
 #include "CPPExtern.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXComponent.h"
 #include "QMXMessageLog.h"
 #include "SourceInterface.h"
 #include "win_file.h"
@@ -67,6 +68,7 @@ void ProjectTest::SetUp() {
     ASSERT_TRUE(model) << error;
     facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
     SetRhapsodyInterface(facade.get());
+    InstallComponentFactory();
     root = std::make_unique<QMXMain>();
     CQMX4RhapsodyApp* app = GetQMXApp();
     app->SetWorkingDir(data);
@@ -83,6 +85,7 @@ void ProjectTest::TearDown() {
     GetQMXApp()->SetQMXMain(nullptr);
     SetRhapsodyInterface(nullptr);
     CPPExtern::SetIncludeFolderProbe(nullptr);
+    SetComponentFactory({});
     qmxwin::clear_file_faults();
     SetUserInteractionLevel(1);
     std::error_code ec;

@@ -189,9 +189,9 @@ TEST_F(AbstractCCTest, ComponentBindsToItsConfigurationAndTakesItsCurrentName) {
 
 TEST_F(AbstractCCTest, MainFileNameOfAProjectObject) {
     QMXComponent component("C", "P::A", "/QMX_Comp0/.");
-    EXPECT_EQ(facade->GetMainFileNameOf(&component), "MainP");
+    EXPECT_EQ(facade->GetMainFileName(component.GetRhapsodyConfiguration()), "MainP");
     QMXComponent unbound("U", "No::Such", "/QMX_Comp1/.");
-    EXPECT_THROW(facade->GetMainFileNameOf(&unbound), RPComError);
+    EXPECT_THROW(facade->GetMainFileName(unbound.GetRhapsodyConfiguration()), RPComError);
 }
 
 TEST_F(AbstractCCTest, LegacyInterfaceSection) {
