@@ -252,6 +252,16 @@ TEST_F(ReportExportTest, XmlExportWithItsDtdBesideAndOpening) {
     const std::string api = ReadAll(out + "/api.report.xml");
     EXPECT_NE(api.find("<!DOCTYPE report SYSTEM \"" + out + "/api.report.dtd\">"), std::string::npos);
     EXPECT_TRUE(fs::exists(out + "/api.report.dtd"));
+
+    // A report named like a DTD is not overwritten by its DTD.
+    ASSERT_TRUE(configuration->SaveTestCaseGenReportAs(out + "/x.dtd"));
+    EXPECT_NE(ReadAll(out + "/x.dtd").find("<report>"), std::string::npos);
+    EXPECT_EQ(ReadAll(out + "/x.dtd.dtd"), "<!ELEMENT report ANY>\n");
+    responder.push_save(out + "/y.dtd");
+    responder.push(qmxui::Answer::No);
+    configuration->ExportXmlReport();
+    EXPECT_NE(ReadAll(out + "/y.dtd").find("<!DOCTYPE report SYSTEM \"y.dtd.dtd\">"), std::string::npos);
+    EXPECT_EQ(ReadAll(out + "/y.dtd.dtd"), "<!ELEMENT report ANY>\n");
 }
 
 TEST_F(ReportExportTest, TheReportItselfAsTargetWritesNothingAndStillAsks) {
