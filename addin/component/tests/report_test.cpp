@@ -285,8 +285,11 @@ TEST_F(ReportExportTest, HtmlExportThroughXsltproc) {
     responder.push_save(out + "/a b.html");
     configuration->ExportHtmlReport();
     ASSERT_EQ(processes.starts.size(), 1u);
-    EXPECT_EQ(processes.starts[0].argv,
-              (Strings{"xsltproc", "-o", out + "/a b.html", install + "/config/htmlreport.xslt", source}));
+    // xsltproc runs through its script in the working folder.
+    const std::string script = base + "/Shop_QMX.tmp/invokeXslt.sh";
+    EXPECT_EQ(processes.starts[0].argv, (Strings{"sh", script}));
+    EXPECT_EQ(ReadAll(script), "'/usr/bin/xsltproc' '-o' '" + out + "/a b.html' '" + install +
+                                   "/config/htmlreport.xslt' '" + source + "'");
     EXPECT_NE(ReadAll(out + "/a b.html").find("K"), std::string::npos);
     EXPECT_EQ(Questions(), Strings{kOpenQuestion});
 
