@@ -63,7 +63,7 @@ void QMXComponent::TestCaseGenReport(bool html) {
 
     if (!html) {
         if (target != own) {
-            const std::string dtdPath = qmxreport::DtdPathBeside(target);
+            const std::string dtdPath = DtdPathBeside(target);
             doc->SetDTDName(qmxwin::path_file_name(dtdPath));
             doc->Save(target);
             qmxwin::file_copy(qmxreport::InstalledConfigFile("report2.dtd"), dtdPath);

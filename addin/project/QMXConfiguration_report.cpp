@@ -61,7 +61,7 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         }
     } else if (target != source) {
         // The document names its DTD by bare file name; the DTD goes into the target's folder.
-        const std::string dtdPath = qmxreport::DtdPathBeside(target);
+        const std::string dtdPath = DtdPathBeside(target);
         CopyReportWithDtd(source, target, qmxwin::path_file_name(dtdPath), dtdPath);
     }
 
@@ -72,6 +72,6 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
 bool QMXConfiguration::SaveTestCaseGenReportAs(const std::string& target) {
     const std::string source = GetTestCaseGenReportPath();
     if (!IsPlainFilePath(source)) return false;
-    const std::string dtdPath = qmxreport::DtdPathBeside(target);
+    const std::string dtdPath = DtdPathBeside(target);
     return CopyReportWithDtd(source, target, dtdPath, dtdPath);
 }

@@ -22,14 +22,6 @@ std::string InstalledConfigFile(const char* name) {
     return qmxwin::path_join(GetQMXApp()->GetInstallDir(), "config", name);
 }
 
-std::string DtdPathBeside(const std::string& target) {
-    std::string stem = qmxwin::path_file_name(target);
-    const std::size_t dot = stem.rfind('.');
-    if (dot != std::string::npos)
-        stem.resize(dot);
-    return qmxwin::path_join(qmxwin::path_folder(target), stem + ".dtd");
-}
-
 void OfferToOpenReport(const std::string& target,
                        const std::function<void(int id, const std::string& etc)>& reportError) {
     qmxui::MessageBoxRequest question;

@@ -16,10 +16,6 @@ std::optional<std::string> AskReportTarget(bool html);
 // A file of the installation's config folder ("report.dtd", "htmlreport.xslt", ...).
 std::string InstalledConfigFile(const char* name);
 
-// The DTD beside an exported report: the target's folder, its file name without the last
-// extension and ".dtd".
-std::string DtdPathBeside(const std::string& target);
-
 // Asks whether to open the generated report (whatever the user-interaction level) and, after Yes,
 // opens it in the desktop's viewer; when that fails, reportError(25606, path) is called.
 void OfferToOpenReport(const std::string& target,

@@ -4,7 +4,7 @@ qmx_module(env_interface
   DEPS sarnol_util)
 qmx_test(env_interface_test
   SOURCES tests/env_interface_test.cpp tests/env_interface_addin_test.cpp
-  DEPS env_interface)
+  DEPS env_interface sarnol_test_support)
 # The add-in's interface files are read by path (the engine links no add-in code).
 if(TARGET env_interface_test)
   target_compile_definitions(env_interface_test PRIVATE
