@@ -8,6 +8,8 @@
 #include "win_registry.h"
 
 #include <dlfcn.h>
+#include <climits>
+#include <cstdlib>
 
 #include <atomic>
 #include <cstdio>
@@ -121,7 +123,10 @@ std::string ModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || info.dli_fname == nullptr)
         return "librhapqmx.so";
-    return info.dli_fname;
+    char resolved[PATH_MAX];
+    if (::realpath(info.dli_fname, resolved) == nullptr)
+        return info.dli_fname;
+    return resolved;
 }
 
 using Step = std::function<long()>;
