@@ -148,7 +148,7 @@ std::shared_ptr<qmxhost::HostModel> EntryTest::MakeModel(const std::string& name
                                                          const std::string& language) {
     const std::string text = R"(<hostmodel version="1">
   <application version="9.0.1" language=")" + language + R"(" activeConfiguration="P::B"/>
-  <project name=")" + name + R"(" directory=")" + folder + R"(">
+  <project name=")" + name + R"(" guid="{0D0200AA-0000-4000-8000-000000000001}" directory=")" + folder + R"(">
     <Package name="Drive"><Class name="Motor"><Operation name="start"/></Class></Package>
     <Component name="P">
       <Configuration name="A"><property key="CPP_CG.Configuration.Environment" value="Cygwin"/></Configuration>
@@ -182,9 +182,13 @@ int EntryTest::HasChanged() { QMX_ENTRY_CALL(ActiveProjectHasChanged); }
 
 void EntryTest::ChangeProject(const std::shared_ptr<qmxhost::HostModel>& next) {
     AboutToChange();
+    UseModel(next);
+    HasChanged();
+}
+
+void EntryTest::UseModel(const std::shared_ptr<qmxhost::HostModel>& next) {
     model = next;
     application_->set(next->application());
-    HasChanged();
 }
 
 std::vector<std::string> EntryTest::Asked() const {

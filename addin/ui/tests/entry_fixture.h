@@ -30,7 +30,8 @@ protected:
     void WriteRegistry(bool withInstallKey, const std::string& installValue,
                        const std::string& probatronFolder = "");
     // A model of the host with the project "name" in the folder; the project holds the component
-    // P with the configurations A and B.
+    // P with the configurations A and B (B active). Every model's project has the same GUID: the
+    // same project, saved under another name or in another folder.
     std::shared_ptr<qmxhost::HostModel> MakeModel(const std::string& name, const std::string& folder,
                                                   const std::string& language = "EN");
 
@@ -43,6 +44,8 @@ protected:
     int HasChanged();
     // The project change the host makes: about to change, the new model active, has changed.
     void ChangeProject(const std::shared_ptr<qmxhost::HostModel>& next);
+    // The model becomes the host's active project without telling the add-in.
+    void UseModel(const std::shared_ptr<qmxhost::HostModel>& next);
 
     // The texts of the message boxes asked since the test began.
     std::vector<std::string> Asked() const;
