@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qmxwin {
@@ -97,8 +98,9 @@ bool readKeys(const std::string& file, std::vector<Key>* keys, std::string* erro
     keys->clear();
     if (file.empty() || access(file.c_str(), F_OK) != 0)
         return true;
+    struct stat info {};
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in || ::stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
         *error = file + ": cannot be read";
         return false;
     }
