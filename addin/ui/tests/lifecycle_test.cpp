@@ -103,6 +103,15 @@ TEST_F(EntryTest, UnusableProjectDataRefuseTheToolAndAreNeverSaved) {
     EXPECT_EQ(ReadAll(data + "/Shop.xml"), "<QMX><VERSION>3.10.4</VERSION>");
 }
 
+TEST_F(EntryTest, WithoutAnActiveProjectTheToolDoesNotOpen) {
+    Connect();
+    model->closeProject();
+    EXPECT_EQ(Invoke(), 1);
+    EXPECT_THAT(Asked(), ElementsAre(LoadMessage(25011)));
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_EQ(Cleanup(), 999);
+}
+
 TEST_F(EntryTest, TheSaveQuestionSavesOrRestoresTheBackupAtEveryLevel) {
     int round = 0;
     for (int level : {1, 0}) {
