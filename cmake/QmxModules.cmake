@@ -68,6 +68,10 @@ function(qmx_test name)
   # optimisation and with line tables only takes about half the time, while the libraries
   # under test keep the preset's flags.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  # CTest starts the program once per test. Linked position-dependent, it starts without the
+  # loader relocating its data: under the sanitizers (whose metadata for every global and
+  # string literal holds addresses) that relocation is about 40% of a start-up.
+  target_link_options(${name} PRIVATE -no-pie)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Every run goes through cmake/run-gtest, which fails a test whose process ended before

@@ -3,7 +3,11 @@
 # windows and one responder. It lies beside librhapqmx.so and is found through $ORIGIN.
 set(QMX_UI_SOURCES ui_window.cpp ui_message_box.cpp ui_controls.cpp ui_system.cpp ui_tree.cpp
     ui_progress.cpp ui_menu.cpp ui_dump.cpp ui_script.cpp)
-add_library(ui_dialogs SHARED ${QMX_UI_SOURCES})
+# The sources compile once; the shared library and the static copy below take the same objects.
+add_library(ui_objects OBJECT ${QMX_UI_SOURCES})
+target_include_directories(ui_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(ui_objects PUBLIC win_base)
+add_library(ui_dialogs SHARED $<TARGET_OBJECTS:ui_objects>)
 set_target_properties(ui_dialogs PROPERTIES OUTPUT_NAME qmxui
   LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/addin BUILD_RPATH "$ORIGIN")
 target_include_directories(ui_dialogs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -12,7 +16,7 @@ target_link_libraries(ui_dialogs PUBLIC win_base)
 
 # A static copy with hidden symbols for the engine's debugger window inside libSarnol.so: the
 # driver's process holds no host windows, so the engine keeps a window model of its own.
-add_library(ui_dialogs_static STATIC ${QMX_UI_SOURCES})
+add_library(ui_dialogs_static STATIC $<TARGET_OBJECTS:ui_objects>)
 target_include_directories(ui_dialogs_static PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(ui_dialogs_static PUBLIC win_base)
 
