@@ -1,6 +1,6 @@
-// Runner of the external tools, as far as the project objects use it so far: the compiler's
-// include folders of a code-generation configuration. Until the probe itself is built, the answer
-// comes from a seam that tests set; without one it is "" (no compiler folders).
+// Runner of the external tools the project objects use: the compiler's include folders of a
+// code-generation configuration and the XSLT processor. The include folders come from a probe
+// installed through SetIncludeFolderProbe; without one the answer is "" (no compiler folders).
 #pragma once
 
 #include "RPInterfaces.h"

@@ -53,7 +53,7 @@ public:
     void record(std::string line) { records_.push_back(std::move(line)); }
 
     // Decides the status of a generation or build that no fault refused; RP_S_OK when unset.
-    // A later issue installs one that copies fixture sources into the configuration's folder.
+    // A test installs one, for example, to copy fixture sources into the configuration's folder.
     std::function<RPStatus(const HostBuildRequest&)> onBuild;
     // Told of every text written to the output window (pane, text), as it is written.
     std::function<void(const std::string&, const std::string&)> onOutput;
