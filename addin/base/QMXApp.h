@@ -1,8 +1,8 @@
-// The add-in's one application object, as far as the model facade and the project model need it so
-// far: the access to the test-execution product's module (Probatron), the project's folders, the
-// project root and the data-modified flag. The plug-in entry completes the object (start-up,
-// clean-up, reading the folders from the host and the registry) under these names. Every field is
-// read and written under one lock: a run's worker thread reads them too.
+// The add-in's one application object: the access to the test-execution product's module
+// (Probatron), the project's folders (working, install and project folder), the project root
+// registered by the add-in, and the data-modified flag that tells whether the project must be
+// saved. Every field is read and written under one lock: a run's worker thread reads them
+// too.
 #pragma once
 
 #include <mutex>
