@@ -18,6 +18,7 @@
 #include "win_path.h"
 
 #include <cstdio>
+#include <string_view>
 
 void QMXConfiguration::LoadTraces() {
     const std::string path = FilePath("traces.xml");
@@ -296,7 +297,7 @@ void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
         // Pieces keep their line ends, so a line longer than a piece comes back whole.
         DESCRIPTION.clear();
         char piece[300];
-        while (std::fgets(piece, sizeof piece, file) && !piece.starts_with("DESCRIPTION_END")) {
+        while (std::fgets(piece, sizeof piece, file) && !std::string_view(piece).starts_with("DESCRIPTION_END")) {
             DESCRIPTION += piece;
             if (DESCRIPTION.ends_with("\r\n"))
                 DESCRIPTION.erase(DESCRIPTION.size() - 2, 1);
