@@ -764,6 +764,14 @@ void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancest
 
 bool OOVMInterpreter::StateStoreFull() { return store.full; }
 
+std::int32_t OOVMInterpreter::StateStoreRoom() {
+    if (store.tableSize <= 0 || store.slots == nullptr || store.full) return 0;
+    const std::int32_t limit = std::min(store.tableSize - 1, kStateBlockRecords * kStateMaxBlocks);
+    return std::max(0, limit - store.recordCount);
+}
+
+void OOVMInterpreter::RefuseStates() { refuse_state(); }
+
 std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
