@@ -1,2 +1,2 @@
 # The cost of the getters that the driver's timer polls.
-qmx_bench(exports_bench SOURCES exports_bench.cpp DEPS goal_checks)
+qmx_bench(exports_bench SOURCES exports_bench.cpp DEPS search_exports)

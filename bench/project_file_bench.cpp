@@ -48,6 +48,7 @@ const Project& TheProject() {
         p.data = (base / "Big_QMX").string();
         p.file = p.data + "/Big.xml";
         fs::create_directories(p.data);
+        InstallComponentFactory();
         CQMX4RhapsodyApp* app = GetQMXApp();
         app->SetWorkingDir(p.data);
         app->SetProjectDir(base.string() + "/");

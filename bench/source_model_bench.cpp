@@ -2,7 +2,6 @@
 // and against a generated model of 10,000 elements (1,000 classes with 5 operations and 4
 // attributes each), which links every class and the members the model has.
 #include "QMX2RhapsodyInterface.h"
-#include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "SourceInterface.h"
 #include "host_model.h"

@@ -2,8 +2,10 @@
 #
 # qmx_module(<name> SOURCES <files...> [DEPS <targets...>])
 #   One module of a subsystem: a static library named <name>. Its folder is on the include path
-#   of everything that links it. Modules may depend on each other in both directions. The module is also recorded under the subsystem's library named
-#   by the variable QMX_SUBSYSTEM (set by the subsystem folder), see qmx_subsystem_library.
+#   of everything that links it. A module depends only on modules below it (of its own folder or of
+#   a lower one), never on one that depends on it. The module is also recorded under the subsystem's
+#   library named by the variable QMX_SUBSYSTEM (set by the subsystem folder), see
+#   qmx_subsystem_library.
 #
 # qmx_module_sources(<module> <files...>)
 #   Sources of the current folder that belong to a module declared in another folder: they join

@@ -27,7 +27,7 @@ QMXComponent::QMXComponent(const std::string& name, const std::string& rhapsodyC
     REL_PATH = relPath;
 }
 
-QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractCC(doc) {
+QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractComponent(doc) {
     InitComponent();
     RHAP_CONF_NAME = doc->GetValue("RHAP_CONF_NAME");
     RefreshRhapsodyConfiguration();
@@ -60,7 +60,7 @@ void QMXComponent::InitComponent() {
     rhapsodyConfiguration.reset();
     providedInterface = std::make_unique<QMXInterfaceMap>();
     requiredInterface = std::make_unique<QMXInterfaceMap>();
-    sourceModel_ = std::make_unique<SourceInterface>(this);
+    sourceModel_ = std::make_unique<SourceInterface>([this] { return GetRhapsodyConfiguration(); });
     sourceInterface = sourceModel_.get();
 }
 
@@ -208,4 +208,14 @@ void QMXComponent::SaveXML(QMXXmlClass* doc) {
 
 std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
     return cls != nullptr ? cls->getName() : std::string();
+}
+
+void InstallComponentFactory() {
+    QMXComponentFactory factory;
+    factory.create = [](const std::string& name, const std::string& rhapsodyConfigurationName,
+                        const std::string& relPath) -> QMXAbstractComponent* {
+        return new QMXComponent(name, rhapsodyConfigurationName, relPath);
+    };
+    factory.read = [](QMXXmlClass* doc) -> QMXAbstractComponent* { return new QMXComponent(doc); };
+    SetComponentFactory(std::move(factory));
 }

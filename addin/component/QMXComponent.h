@@ -3,14 +3,14 @@
 // through the project tree, its test-generation configurations, and keeps the provided and
 // required interface selections.
 //
-// Built here: the members, the two constructors, the QMX_COMPONENT element, the binding to the
-// code-generation configuration, the configurations and the destructor. Synchronisation with the
-// code, test contexts, instance paths and the test-execution product give neutral answers (no
-// test context, nothing found, a synchronisation that answers false); they are virtual so that
-// tests can stand in for them.
+// The component answers the members, the two constructors, the QMX_COMPONENT element, the binding
+// to the code-generation configuration, the configurations and the destructor. Synchronisation
+// with the code, test contexts, instance paths and the test-execution product give neutral
+// answers (no test context, nothing found, a synchronisation that answers false); they are
+// virtual so that tests can stand in for them.
 #pragma once
 
-#include "QMXAbstractCC.h"
+#include "QMXAbstractComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -26,11 +26,8 @@ class VNPClass;
 class VNPRhapModelElement;
 }  // namespace VNPADT
 
-class QMXComponent : public QMXAbstractCC {
+class QMXComponent : public QMXAbstractComponent {
 public:
-    // Binding state of the code-generation configuration.
-    enum BindingState { kBound = 0, kMissing = 1, kUnloaded = 2 };
-
     // A new component bound to the configuration of that name, with its data folder relPath.
     QMXComponent(const std::string& name, const std::string& rhapsodyConfigurationName,
                  const std::string& relPath);
@@ -49,14 +46,14 @@ public:
     // One test case per goal over the configurations (QMXMain::GetComponentTestCases).
     void GetTestCases(std::vector<QMXTestCase*>& list) override;
     // The interface entities' classes (GetClasses with the filter, which leaves out the classes
-    // stereotyped "Interface", "Arbiter", "SCArbiter" or "Scheduler"). The narrowing to a test
-    // context's classes comes with the test contexts.
+    // stereotyped "Interface", "Arbiter", "SCArbiter" or "Scheduler"), not narrowed to a test
+    // context's classes.
     void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
     RPConfigurationPtr GetRhapsodyConfiguration() override;
     void RefreshRhapsodyConfiguration() override;
     int GetRhapsodyConfigurationState() override { return bindingState; }
     void LocateInRhapsody() override;
-    // The legacy reader of the component file; answers false until it is built.
+    // The legacy reader of the component file: not supported, answers false.
     bool Load() override;
     // Appends QMX_COMPONENT at the cursor and leaves the cursor on it; nothing without a project
     // root.
@@ -64,38 +61,37 @@ public:
 
     // Binds the component to the configuration (may be null) and classifies it.
     void SetRhapsodyConfiguration(RPConfigurationPtr configuration);
-    // Returns the next configuration number and counts it as used.
-    std::int64_t TakeNextConfNumber() { return NEXT_NEW_CONF_NUM++; }
+    std::int64_t TakeNextConfNumber() override { return NEXT_NEW_CONF_NUM++; }
 
-    // ---- Operations whose full form comes with the component's own issues ----
+    // ---- Synchronisation, test contexts and instance paths: neutral answers ----
     // Generates the code and reloads the source model; false here.
-    virtual bool SynchWithCode() { return false; }
-    virtual bool IsPortBasedStimulation() { return false; }
-    virtual void GenPortRelayOps() {}
-    virtual void UpdateTestContexts() {}
-    virtual void BuildInstancePathMaps() {}
-    virtual VNPADT::VNPTestContext* GetTestContext() { return nullptr; }
-    virtual std::string GetTestContextOwnerName() { return {}; }
-    virtual VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path,
-                                                                   int flags) {
+    bool SynchWithCode() override { return false; }
+    bool IsPortBasedStimulation() override { return false; }
+    void GenPortRelayOps() override {}
+    void UpdateTestContexts() override {}
+    void BuildInstancePathMaps() override {}
+    VNPADT::VNPTestContext* GetTestContext() override { return nullptr; }
+    std::string GetTestContextOwnerName() override { return {}; }
+    VNPADT::VNPRhapModelElement* FindElementByInstancePath(const std::string& path,
+                                                           int flags) override {
         (void)path;
         (void)flags;
         return nullptr;
     }
-    virtual std::string GetClassKeyOfInstancePath(const std::string& path) {
+    std::string GetClassKeyOfInstancePath(const std::string& path) override {
         (void)path;
         return {};
     }
     // Whether the class belongs to the system under test; false here.
-    virtual bool IsSUTClass(VNPADT::VNPClass* cls) {
+    bool IsSUTClass(VNPADT::VNPClass* cls) override {
         (void)cls;
         return false;
     }
     // The instance path of a test component that can send the message ("name()", kind 16 an
     // event, 27 a call) to the receiver; "" when none (always here).
-    virtual std::string GetPossibleCaller(const std::string& receiver,
-                                          VNPADT::VNPRhapModelElement* element,
-                                          const std::string& message, int kind) {
+    std::string GetPossibleCaller(const std::string& receiver,
+                                  VNPADT::VNPRhapModelElement* element, const std::string& message,
+                                  int kind) override {
         (void)receiver;
         (void)element;
         (void)message;
@@ -103,43 +99,41 @@ public:
         return {};
     }
     // The name under which the animation knows the class; its name here.
-    virtual std::string GetElementAnimationName(VNPADT::VNPClass* cls);
+    std::string GetElementAnimationName(VNPADT::VNPClass* cls) override;
     // Whether an instance selection text is valid; true here.
-    virtual bool CheckInstanceSelection(const std::string& selection) {
+    bool CheckInstanceSelection(const std::string& selection) override {
         (void)selection;
         return true;
     }
     // True when the model-coverage list is empty, or when the trace's normalised goal list holds
     // an entry that does not end in ".ROOT" and is not in the list: the trace reaches something
     // the model-coverage result does not list yet.
-    virtual bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace);
+    bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace) override;
     // Fills the model-coverage list from the test context's model-coverage result; here only
     // empties it (no test context).
-    virtual void LoadModelCoverageResult() { coveredElements.clear(); }
+    void LoadModelCoverageResult() override { coveredElements.clear(); }
     // Deletes the test cases that earlier exports left marked in the test context. True.
-    virtual bool DeleteMarkedTestCases() { return true; }
+    bool DeleteMarkedTestCases() override { return true; }
     // Creates the test-execution product's test case for the sequence diagram of that path;
     // false here (no product test context).
-    virtual bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
-                                        const std::string& diagramPath) {
+    bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
+                                const std::string& diagramPath) override {
         (void)configuration;
         (void)diagramPath;
         return false;
     }
     // The size of the component's Tovari.txt in bytes; -1 when it does not exist.
-    virtual std::int64_t GetTovariFileSize();
+    std::int64_t GetTovariFileSize() override;
     // Creates the component's Tovari.txt empty, or empties it.
-    virtual void TruncateTovariFile();
-    // Sets WRONG_PATHS_IN_SI (the rewriting of the component's list files comes later).
-    virtual void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder);
+    void TruncateTovariFile() override;
+    // Sets WRONG_PATHS_IN_SI; the component's list files are left as they are.
+    void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) override;
 
     // ---- Fields ----
     RPConfigurationPtr rhapsodyConfiguration;
     bool SHOW_TCS = false;
-    bool WRONG_PATHS_IN_SI = false;
     std::int64_t NEXT_NEW_CONF_NUM = 0;
     int bindingState = kMissing;
-    std::string RHAP_CONF_NAME;
     std::map<std::string, VNPADT::VNPTestContext*> testContexts;
     std::map<std::string, VNPADT::VNPClass*> ClassByPath;
     std::map<std::string, VNPADT::VNPClass*> ClassByIndexedPath;
@@ -156,3 +150,8 @@ private:
 
     std::unique_ptr<SourceInterface> sourceModel_;
 };
+
+// Installs the project objects' component factory: new components and those read from the project
+// file are QMXComponent objects. The add-in installs it when it starts; tests install it in their
+// set-up.
+void InstallComponentFactory();

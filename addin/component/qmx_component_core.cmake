@@ -1,6 +1,6 @@
-# The testing component as the project tree and the project file need it, and the external tools'
-# include-folder answer. The component and the project objects call each other.
+# The testing component: the project objects reach it through QMXAbstractComponent and create it
+# through the factory it installs.
 qmx_module(qmx_component_core
-  SOURCES QMXComponent.cpp CPPExtern.cpp
-  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_base_app qmx_project_xml
-       win_file win_process)
+  SOURCES QMXComponent.cpp
+  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_external_tools qmx_base_app
+       qmx_project_xml win_file win_process)

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "QMX2RhapsodyInterface.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXTestCase.h"
@@ -259,7 +259,7 @@ void CPPTraceTransform::ResolvePort(const std::string& receiverClass, int receiv
     const std::string owner = receiverClass.substr(0, receiverClass.find('@'));
     const auto path = accessPaths_.find(owner + "[" + std::to_string(receiverIndex) + "]");
     if (path == accessPaths_.end()) return;
-    QMXComponent* component = configuration ? configuration->GetComponent() : nullptr;
+    QMXAbstractComponent* component = configuration ? configuration->GetComponent() : nullptr;
     VNPADT::VNPRhapModelElement* element =
         component ? component->FindElementByInstancePath(path->second, 0) : nullptr;
     if (element == nullptr || !element->isKindOf(20)) return;

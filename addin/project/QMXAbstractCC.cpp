@@ -5,7 +5,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
 #include "QMXTextUtil.h"
 #include "QMXXmlClass.h"
@@ -164,7 +164,7 @@ bool QMXAbstractCC::GetInfoText(std::string& text) {
 SourceInterface* QMXAbstractCC::GetSourceInterface() {
     if (sourceInterface)
         return sourceInterface;
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     if (!component)
         return nullptr;
     sourceInterface = component->GetSourceInterface();
@@ -211,17 +211,17 @@ void QMXAbstractCC::GetConfigurations(std::vector<QMXConfiguration*>& list) { (v
 void QMXAbstractCC::GetTestCases(std::vector<QMXTestCase*>& list) { (void)list; }
 
 RPConfigurationPtr QMXAbstractCC::GetRhapsodyConfiguration() {
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     return component ? component->GetRhapsodyConfiguration() : nullptr;
 }
 
 void QMXAbstractCC::RefreshRhapsodyConfiguration() {
-    if (QMXComponent* component = GetComponent())
+    if (QMXAbstractComponent* component = GetComponent())
         component->RefreshRhapsodyConfiguration();
 }
 
 int QMXAbstractCC::GetRhapsodyConfigurationState() {
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     return component ? component->GetRhapsodyConfigurationState() : 1;
 }
 

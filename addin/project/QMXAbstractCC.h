@@ -39,7 +39,7 @@ class CppEventReception;
 class CppNamespace;
 class QMXXmlClass;
 class QMXTextFile;
-class QMXComponent;
+class QMXAbstractComponent;
 class QMXConfiguration;
 class QMXTestCase;
 class QMX2RhapsodyInterface;
@@ -128,7 +128,7 @@ public:
     /* 9 */ virtual void RemoveInterfaceValue(const std::string& key, bool provided);
     // Appends the class entities that the interface pages offer; nothing here.
     /* 10 */ virtual void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list);
-    /* 11 */ virtual QMXComponent* GetComponent() = 0;
+    /* 11 */ virtual QMXAbstractComponent* GetComponent() = 0;
     /* 12 */ virtual QMXConfiguration* GetConfiguration() { return nullptr; }
     /* 13 */ virtual void GetConfigurations(std::vector<QMXConfiguration*>& list);
     /* 14 */ virtual void GetTestCases(std::vector<QMXTestCase*>& list);

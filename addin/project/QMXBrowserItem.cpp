@@ -1,7 +1,7 @@
 // Texts of the tree items of project objects and statement lines.
 #include "QMXBrowserItem.h"
 
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 
@@ -14,7 +14,7 @@ QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
     switch (object->GetType()) {
     case 1:
         kind = kComponent;
-        label = object->NAME + " using " + static_cast<QMXComponent*>(object)->RHAP_CONF_NAME;
+        label = object->NAME + " using " + static_cast<QMXAbstractComponent*>(object)->RHAP_CONF_NAME;
         sortKey = name = object->NAME;
         itemKey = "QMX_COMPONENT_" + object->NAME;
         image = 1;

@@ -4,7 +4,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
@@ -163,12 +163,12 @@ std::string QMXConfiguration::FilePath(const char* name) const {
     return qmxwin::path_join(GetDataFolder(), name);
 }
 
-QMXComponent* QMXConfiguration::GetComponent() {
+QMXAbstractComponent* QMXConfiguration::GetComponent() {
     QMXMain* root = GetQMXApp()->GetQMXMain();
     if (!root)
         return nullptr;
     QMXAbstractCC* parent = root->GetParentObject(this);
-    return parent && parent->GetType() == 1 ? static_cast<QMXComponent*>(parent) : nullptr;
+    return parent && parent->GetType() == 1 ? static_cast<QMXAbstractComponent*>(parent) : nullptr;
 }
 
 void QMXConfiguration::GetTestCases(std::vector<QMXTestCase*>& list) {
@@ -177,7 +177,7 @@ void QMXConfiguration::GetTestCases(std::vector<QMXTestCase*>& list) {
 }
 
 void QMXConfiguration::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
-    if (QMXComponent* component = GetComponent())
+    if (QMXAbstractComponent* component = GetComponent())
         component->ApplyInterfaceFilter(flag, list);
 }
 
@@ -256,7 +256,7 @@ std::string QMXConfiguration::GetSDExportPackage() {
 }
 
 std::string QMXConfiguration::GetDefaultSDExportPackage() {
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     std::string result;
     if (component) {
         const std::string c = qmxproject::ColonsToUnderscores(component->NAME);

@@ -32,7 +32,7 @@ public:
     void Init() override;
     int GetType() const override { return 2; }
     void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
-    QMXComponent* GetComponent() override;
+    QMXAbstractComponent* GetComponent() override;
     QMXConfiguration* GetConfiguration() override { return this; }
     void GetTestCases(std::vector<QMXTestCase*>& list) override;
     // Shows the sequence-diagram export package in the model when it resolves.

@@ -5,7 +5,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
@@ -32,7 +32,7 @@ void Finding(int id, const std::string& etc,
 }  // namespace
 
 int QMXConfiguration::Check(bool skipSynchronizationTest) {
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     auto truncateEntityList = [component] {
         if (component)
             component->TruncateTovariFile();
@@ -42,12 +42,12 @@ int QMXConfiguration::Check(bool skipSynchronizationTest) {
     RefreshRhapsodyConfiguration();
     const int state = GetRhapsodyConfigurationState();
     QMX2RhapsodyInterface* facade = GetProjectFacade();
-    if (state == QMXComponent::kUnloaded || !component || !facade) {
-        Finding(state == QMXComponent::kUnloaded ? 25607 : 25608, "");
+    if (state == QMXAbstractComponent::kUnloaded || !component || !facade) {
+        Finding(state == QMXAbstractComponent::kUnloaded ? 25607 : 25608, "");
         truncateEntityList();
         return -1;
     }
-    if (state != QMXComponent::kBound) {
+    if (state != QMXAbstractComponent::kBound) {
         Finding(25608, "");
         truncateEntityList();
         return -1;

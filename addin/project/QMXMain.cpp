@@ -6,7 +6,7 @@
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
@@ -83,10 +83,10 @@ QMXAbstractCC* QMXMain::GetGrandparentObject(const QMXAbstractCC* object) const 
     return item->parent->parent->object;
 }
 
-void QMXMain::GetComponents(std::vector<QMXComponent*>& list) const {
+void QMXMain::GetComponents(std::vector<QMXAbstractComponent*>& list) const {
     Lock lock(treeMutex_);
     for (const auto& item : root_.children)
-        list.push_back(static_cast<QMXComponent*>(item->object));
+        list.push_back(static_cast<QMXAbstractComponent*>(item->object));
 }
 
 void QMXMain::GetChildObjects(const QMXAbstractCC* object, std::vector<QMXAbstractCC*>& list) const {
@@ -106,7 +106,7 @@ void QMXMain::GetTestCases(const QMXConfiguration* configuration,
     }
 }
 
-QMXConfiguration* QMXMain::GetFirstConfiguration(QMXComponent* component) const {
+QMXConfiguration* QMXMain::GetFirstConfiguration(QMXAbstractComponent* component) const {
     if (!component)
         return nullptr;
     std::vector<QMXConfiguration*> list;
@@ -114,7 +114,7 @@ QMXConfiguration* QMXMain::GetFirstConfiguration(QMXComponent* component) const 
     return list.empty() ? nullptr : list.front();
 }
 
-QMXConfiguration* QMXMain::FindConfiguration(QMXComponent* component,
+QMXConfiguration* QMXMain::FindConfiguration(QMXAbstractComponent* component,
                                              const std::string& folder) const {
     if (!component)
         return nullptr;
@@ -129,13 +129,13 @@ QMXConfiguration* QMXMain::FindConfiguration(QMXComponent* component,
     return nullptr;
 }
 
-QMXComponent* QMXMain::FindComponentByRhapsodyConfiguration(const std::string& name) const {
+QMXAbstractComponent* QMXMain::FindComponentByRhapsodyConfiguration(const std::string& name) const {
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     if (!facade || !RPQuery<IRPConfiguration>(facade->FindElementByKey("Configuration|" + name)))
         return nullptr;
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     GetComponents(components);
-    for (QMXComponent* component : components) {
+    for (QMXAbstractComponent* component : components) {
         if (component->RHAP_CONF_NAME == name)
             return component;
     }
@@ -186,7 +186,7 @@ bool QMXMain::DeleteObjectWithFolder(QMXAbstractCC* object, int failureMessage,
     return true;
 }
 
-bool QMXMain::DeleteQMXComponent(QMXComponent* component) {
+bool QMXMain::DeleteQMXComponent(QMXAbstractComponent* component) {
     return DeleteObjectWithFolder(component, 25663, "DeleteQMXComponent");
 }
 
@@ -215,7 +215,10 @@ void QMXMain::ExportReportHTML(QMXAbstractCC* object) {
 
 // ---- Creating ----
 
-QMXComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyConfigurationName) {
+QMXAbstractComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyConfigurationName) {
+    const QMXComponentFactory& factory = GetComponentFactory();
+    if (!factory.create)
+        return nullptr;
     std::string relPath;
     for (;;) {
         relPath = "/QMX_Comp" + IntToString(static_cast<std::int32_t>(NEXT_NEW_COMP_NUM)) + "/.";
@@ -241,20 +244,20 @@ QMXComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyConfigura
     }
 
     Lock lock(treeMutex_);
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     GetComponents(components);
     std::string name = qmxproject::ColonsToUnderscores(rhapsodyConfigurationName);
     int counter = 0;
     for (;;) {
         bool taken = std::any_of(components.begin(), components.end(),
-                                 [&name](const QMXComponent* c) { return c->NAME == name; });
+                                 [&name](const QMXAbstractComponent* c) { return c->NAME == name; });
         if (!taken)
             break;
         if (counter > 0)
             SplitAtLastChar(name, '_');
         name += "_" + IntToString(++counter);
     }
-    auto* component = new QMXComponent(name, rhapsodyConfigurationName, relPath);
+    QMXAbstractComponent* component = factory.create(name, rhapsodyConfigurationName, relPath);
     const bool synchronised = component->SynchWithCode();
     const bool portBased = component->IsPortBasedStimulation();
     if (synchronised && portBased) {
@@ -267,7 +270,7 @@ QMXComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyConfigura
     return component;
 }
 
-QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXComponent* component,
+QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXAbstractComponent* component,
                                                      QMXConfiguration* source) {
     if (!component)
         return nullptr;

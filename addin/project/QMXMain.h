@@ -23,7 +23,7 @@
 #include <vector>
 
 class QMXAbstractCC;
-class QMXComponent;
+class QMXAbstractComponent;
 class QMXConfiguration;
 class QMXTestCase;
 class QMXTrace;
@@ -46,32 +46,33 @@ public:
     // The object two levels up; null when there is none.
     QMXAbstractCC* GetGrandparentObject(const QMXAbstractCC* object) const;
     // Appends the objects of all root items, in tree order.
-    void GetComponents(std::vector<QMXComponent*>& list) const;
+    void GetComponents(std::vector<QMXAbstractComponent*>& list) const;
     // Appends the objects of the object's child items in tree order.
     void GetChildObjects(const QMXAbstractCC* object, std::vector<QMXAbstractCC*>& list) const;
     void GetTestCases(const QMXConfiguration* configuration, std::vector<QMXTestCase*>& list) const;
-    QMXConfiguration* GetFirstConfiguration(QMXComponent* component) const;
+    QMXConfiguration* GetFirstConfiguration(QMXAbstractComponent* component) const;
     // The first configuration whose REL_PATH, after the first occurrence of the component's
     // REL_PATH and "/", equals the folder name.
-    QMXConfiguration* FindConfiguration(QMXComponent* component, const std::string& folder) const;
+    QMXConfiguration* FindConfiguration(QMXAbstractComponent* component, const std::string& folder) const;
     // The first component bound to that name; null when "Configuration|" + name does not resolve in
     // the model.
-    QMXComponent* FindComponentByRhapsodyConfiguration(const std::string& name) const;
+    QMXAbstractComponent* FindComponentByRhapsodyConfiguration(const std::string& name) const;
     // Calls visit(object, depth) for every item in pre-order (depth 0 for components) under the
     // tree's lock.
     void VisitTree(const std::function<void(QMXAbstractCC*, int)>& visit) const;
 
-    // A new component for the code-generation configuration of that name with a fresh data
-    // folder; null when the configuration does not resolve or is not applicable, or its folder
-    // cannot be prepared (25659, 25660).
-    QMXComponent* CreatNewQMXComponent(const std::string& rhapsodyConfigurationName);
+    // A new component (made by the installed component factory) for the code-generation
+    // configuration of that name with a fresh data folder; null without a factory, when the
+    // configuration does not resolve or is not applicable, or its folder cannot be prepared
+    // (25659, 25660).
+    QMXAbstractComponent* CreatNewQMXComponent(const std::string& rhapsodyConfigurationName);
     // A new configuration of the component (a copy of source with its test cases when given) with
     // a fresh data folder; null when the folder cannot be prepared (25661, 25662).
-    QMXConfiguration* CreateNewQMXConfiguration(QMXComponent* component, QMXConfiguration* source);
+    QMXConfiguration* CreateNewQMXConfiguration(QMXAbstractComponent* component, QMXConfiguration* source);
     // Removes the object's data folder, then deletes the object with its item and the items below;
     // when the folder cannot be removed nothing is deleted, 25663 / 25664 are logged and the answer
     // is false.
-    bool DeleteQMXComponent(QMXComponent* component);
+    bool DeleteQMXComponent(QMXAbstractComponent* component);
     bool DeleteQMXConfiguration(QMXConfiguration* configuration);
     // Deletes the objects of the object's child items and the items.
     void DeleteChildObjects(QMXAbstractCC* object);
@@ -137,7 +138,7 @@ public:
     void GetTracesOfTestCase(QMXTestCase* testCase, std::vector<QMXTrace*>& list);
     // The merged handles of each configuration of the component in turn; handles of different
     // configurations are never merged.
-    void GetTracesOfComponent(QMXComponent* component, std::vector<QMXTrace*>& list);
+    void GetTracesOfComponent(QMXAbstractComponent* component, std::vector<QMXTrace*>& list);
     // One handle for each distinct id, in the order of first occurrence, its goal list naming the
     // goals of every handle of that id; handles with an empty id are deleted.
     static void MergeTraces(std::vector<QMXTrace*>& list);
@@ -154,7 +155,7 @@ public:
     static void ReduceTracesByCompareString(std::vector<QMXTrace*>& list);
     // Appends one test case for each goal key over the component's configurations; a better
     // status replaces a worse one in place.
-    void GetComponentTestCases(QMXComponent* component, std::vector<QMXTestCase*>& list);
+    void GetComponentTestCases(QMXAbstractComponent* component, std::vector<QMXTestCase*>& list);
     // The handle with the most "|" in its compare string (first of equals); null when none has one.
     static QMXTrace* FindLongestTrace(const std::vector<QMXTrace*>& list);
     // The key whose list is longest (first of equals); "" for an empty map.

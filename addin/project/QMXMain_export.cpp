@@ -7,7 +7,7 @@
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
@@ -131,7 +131,7 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
         return -2;
     }
     QMXConfiguration* configuration = ConfigurationOf(list.front());
-    QMXComponent* component = configuration ? configuration->GetComponent() : nullptr;
+    QMXAbstractComponent* component = configuration ? configuration->GetComponent() : nullptr;
     if (!component) {
         // A trace outside the project tree: nothing to export it into.
         Log(function, 25705);
@@ -378,7 +378,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
     // (after 25683) when no trace is left.
     auto createTestCases = [&](QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
                                bool removeMarked, int failureId) {
-        QMXComponent* component = configuration->GetComponent();
+        QMXAbstractComponent* component = configuration->GetComponent();
         if (removeMarked) {
             component->UpdateTestContexts();
             component->DeleteMarkedTestCases();

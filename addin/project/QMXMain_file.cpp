@@ -5,7 +5,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
@@ -122,9 +122,9 @@ bool QMXMain::InitQMXData() {
     }
     const std::string current = GetQMXApp()->GetProjectDir();
     if (!MODEL_PATH.empty() && !qmxproject::EqualsNoCase(MODEL_PATH, current.c_str())) {
-        std::vector<QMXComponent*> components;
+        std::vector<QMXAbstractComponent*> components;
         GetComponents(components);
-        for (QMXComponent* component : components)
+        for (QMXAbstractComponent* component : components)
             component->SetWrongPathsInSI(MODEL_PATH, current);
     }
     MODEL_PATH = current;
@@ -171,8 +171,11 @@ bool QMXMain::ReadProjectFile() {
     for (bool c = NextNamedElement(doc.get(), "QMX_COMPONENT", true); c;
          c = NextNamedElement(doc.get(), "QMX_COMPONENT", false)) {
         // Each object is owned here until the tree holds it, so an exception leaks nothing.
-        auto owned = std::make_unique<QMXComponent>(doc.get());
-        QMXComponent* component = owned.get();
+        const QMXComponentFactory& factory = GetComponentFactory();
+        if (!factory.read)
+            return false;
+        std::unique_ptr<QMXAbstractComponent> owned(factory.read(doc.get()));
+        QMXAbstractComponent* component = owned.get();
         const std::string entities = qmxwin::path_join(component->GetDataFolder(), "Tovari.txt");
         // A component never synchronised has no entity list: no need to wait for its open.
         if (IsPlainFilePath(entities))
@@ -269,9 +272,9 @@ bool QMXMain::InitProject() {
 
 void QMXMain::CheckComponentPaths() {
     const std::string current = GetQMXApp()->GetProjectDir();
-    std::vector<QMXComponent*> components;
+    std::vector<QMXAbstractComponent*> components;
     GetComponents(components);
-    for (QMXComponent* component : components)
+    for (QMXAbstractComponent* component : components)
         component->SetWrongPathsInSI(MODEL_PATH, current);
     MODEL_PATH = current;
 }

@@ -5,7 +5,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXTestCase.h"
@@ -145,7 +145,7 @@ bool QMXReport::WriteInformation(QMXConfiguration* configuration) {
     doc.AddTextElement("project", project, false);
     doc.AddTextElement("component", component, false);
     doc.AddTextElement("configuration", codeConfiguration, false);
-    QMXComponent* owner = configuration->GetComponent();
+    QMXAbstractComponent* owner = configuration->GetComponent();
     doc.AddTextElement("tg_component", owner ? owner->NAME : std::string(), false);
     doc.AddTextElement("tg_configuration", configuration->NAME, false);
 

@@ -3,7 +3,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXTextUtil.h"
@@ -128,10 +128,10 @@ void QMXTestCase::InitTestCase() {
     furtherGoalKeys = std::make_unique<std::vector<std::string>>();
 }
 
-QMXComponent* QMXTestCase::GetComponent() {
+QMXAbstractComponent* QMXTestCase::GetComponent() {
     QMXMain* root = GetQMXApp()->GetQMXMain();
     QMXAbstractCC* grandparent = root ? root->GetGrandparentObject(this) : nullptr;
-    return grandparent && grandparent->GetType() == 1 ? static_cast<QMXComponent*>(grandparent)
+    return grandparent && grandparent->GetType() == 1 ? static_cast<QMXAbstractComponent*>(grandparent)
                                                       : nullptr;
 }
 
@@ -146,7 +146,7 @@ CppEntity* QMXTestCase::GetCoveredEntity() {
         return coveredEntity;
     if (COVERED_ENTITY_KEY.empty())
         return nullptr;
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
     coveredEntity = model ? model->GetEntity(COVERED_ENTITY_KEY) : nullptr;
     return coveredEntity;
@@ -227,7 +227,7 @@ std::string QMXTestCase::GetTraceText(bool& truncated) {
     QMXConfiguration* configuration = GetConfiguration();
     if (!configuration)
         return {};
-    QMXComponent* component = GetComponent();
+    QMXAbstractComponent* component = GetComponent();
     SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
     const auto lock = configuration->LockTraces();
     if (!configuration->tracesDocument)
@@ -333,7 +333,7 @@ void QMXTestCase::LocateInRhapsody() {
         if (StartsWith(CONTEXT_KEY, "Transition") || StartsWith(CONTEXT_KEY, "State")) {
             element = facade->FindElementByKey(CONTEXT_KEY);
         } else {
-            QMXComponent* component = GetComponent();
+            QMXAbstractComponent* component = GetComponent();
             SourceInterface* model = component ? component->GetSourceInterface() : nullptr;
             if (CppEntity* entity = model ? model->GetEntity(CONTEXT_KEY) : nullptr)
                 element = entity->GetModelElement();

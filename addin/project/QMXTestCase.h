@@ -24,7 +24,7 @@ public:
 
     void Init() override;
     int GetType() const override { return 3; }
-    QMXComponent* GetComponent() override;
+    QMXAbstractComponent* GetComponent() override;
     QMXConfiguration* GetConfiguration() override;
     // Shows the goal's model element in the model.
     void LocateInRhapsody() override;

@@ -2,7 +2,7 @@
 // their names, and the choice of one test case per goal of a component.
 #include "QMXTrace.h"
 
-#include "QMXComponent.h"
+#include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
@@ -108,7 +108,7 @@ void QMXMain::GetTracesOfTestCase(QMXTestCase* testCase, std::vector<QMXTrace*>&
     MergeTraces(list);
 }
 
-void QMXMain::GetTracesOfComponent(QMXComponent* component, std::vector<QMXTrace*>& list) {
+void QMXMain::GetTracesOfComponent(QMXAbstractComponent* component, std::vector<QMXTrace*>& list) {
     if (!component)
         return;
     std::vector<QMXConfiguration*> configurations;
@@ -228,7 +228,7 @@ std::string QMXMain::FindLongestMessageList(const std::map<std::string, std::vec
 void QMXMain::KeepCoveredTraces(std::vector<QMXTrace*>& list) {
     std::vector<QMXTrace*> kept;
     for (QMXTrace* trace : list) {
-        QMXComponent* component = trace->owner ? trace->owner->GetComponent() : nullptr;
+        QMXAbstractComponent* component = trace->owner ? trace->owner->GetComponent() : nullptr;
         if (component && component->IsNotCoveredByModelCoverageResult(trace))
             kept.push_back(trace);
         else
@@ -268,7 +268,7 @@ void QMXMain::ReduceTracesByMessages(std::vector<QMXTrace*>& list) {
     list = std::move(result);
 }
 
-void QMXMain::GetComponentTestCases(QMXComponent* component, std::vector<QMXTestCase*>& list) {
+void QMXMain::GetComponentTestCases(QMXAbstractComponent* component, std::vector<QMXTestCase*>& list) {
     if (!component)
         return;
     // Goal key -> position of its test case in the list (the first one when the list held several).

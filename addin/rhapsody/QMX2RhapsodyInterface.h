@@ -20,8 +20,6 @@
 #pragma once
 
 #include "QMXModelFacade.h"
-// A project object of the add-in (its testing component answers the configuration).
-class QMXAbstractCC;
 #include "RPInterfaces.h"
 
 #include <atomic>
@@ -38,7 +36,7 @@ using RPComponentPtr = std::shared_ptr<IRPComponent>;
 using QMXConfigurationList = std::vector<RPConfigurationPtr>;
 
 class CppEntity;
-class QMXAbstractCC;
+class SourceInterface;
 class QMXTrace;
 namespace VNPADT {
 class VNPTestContext;
@@ -114,9 +112,6 @@ public:
     // configuration's folder.
     std::string GetConfigurationIncludePathList(RPConfigurationPtr configuration);
     std::string GetMainFileName(RPConfigurationPtr configuration);  // throws for null
-    // The main file name of the configuration the project object is bound to; throws when it is
-    // bound to none.
-    std::string GetMainFileNameOf(QMXAbstractCC* object);
     std::string GetInstrumentationMode(RPConfigurationPtr configuration);  // lower-cased
     std::string GetComponentLanguage(RPConfigurationPtr configuration);
     std::string GetComponentDirectory(RPComponentPtr component);
@@ -265,11 +260,13 @@ public:
 
     // ---- Linking source entities to model elements ----
     // The model element a C++ source entity was generated from, searched in the scope of the
-    // testing component's configuration; null for a null entity, an unlinked owner or no match.
-    RPModelElementPtr FindModelElementOfEntity(CppEntity* entity, QMXAbstractCC* component);
-    // The class or actor of a qualified C++ class name (among the component's scope classes, or
-    // the project's classes without a component); path receives the model path of the match.
-    RPModelElementPtr FindClassByQualifiedName(std::string name, QMXAbstractCC* component,
+    // configuration of the testing component whose source model is given (the project's classes
+    // without one); null for a null entity, an unlinked owner or no match.
+    RPModelElementPtr FindModelElementOfEntity(CppEntity* entity, SourceInterface* model);
+    // The class or actor of a qualified C++ class name (among the scope classes of the testing
+    // component whose source model is given, or the project's classes without one); path receives
+    // the model path of the match.
+    RPModelElementPtr FindClassByQualifiedName(std::string name, SourceInterface* model,
                                                std::string& path);
     // A type text as generated signatures write it: "const T &" for a plain type, "char *" for
     // "char*".

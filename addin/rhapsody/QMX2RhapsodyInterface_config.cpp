@@ -2,7 +2,6 @@
 #include "QMX2RhapsodyInterface.h"
 
 #include "QMX2RhapsodyInterface_internal.h"
-#include "QMXAbstractCC.h"
 #include "QMXMessages.h"
 #include "win_path.h"
 
@@ -65,12 +64,6 @@ std::string QMX2RhapsodyInterface::GetMainFileName(RPConfigurationPtr configurat
     if (!configuration)
         ThrowPointer();
     return ReadText([&](std::string* t) { return configuration->getMainName(t); });
-}
-
-std::string QMX2RhapsodyInterface::GetMainFileNameOf(QMXAbstractCC* object) {
-    if (!object)
-        ThrowPointer();
-    return GetMainFileName(object->GetRhapsodyConfiguration());
 }
 
 std::string QMX2RhapsodyInterface::GetInstrumentationMode(RPConfigurationPtr configuration) {

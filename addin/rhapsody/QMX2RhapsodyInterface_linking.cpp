@@ -3,7 +3,6 @@
 // the classes of parts with "_C", by-value arguments as constant references and the framework's
 // extra constructor arguments.
 #include "QMX2RhapsodyInterface_internal.h"
-#include "QMXAbstractCC.h"
 #include "QMXTextUtil.h"
 #include "SourceInterface.h"
 
@@ -118,9 +117,8 @@ RPModelElementPtr QMX2RhapsodyInterface::GetReceptionEvent(RPModelElementPtr rec
 }
 
 RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string name,
-                                                                  QMXAbstractCC* component,
+                                                                  SourceInterface* model,
                                                                   std::string& path) {
-    SourceInterface* model = component != nullptr ? component->GetSourceInterface() : nullptr;
     std::string prefix;
     if (model != nullptr) {
         for (const CppNamespace* ns : model->Namespaces()) {
@@ -140,9 +138,9 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
     // for actors, its actors; kept while the model loads.
     auto topLevel = [&] {
         QMXElementList list;
-        if (component == nullptr) return GetProjectClasses();
-        if (model != nullptr) model->GetModelClasses(list, false);
-        RPConfigurationPtr configuration = component->GetRhapsodyConfiguration();
+        if (model == nullptr) return GetProjectClasses();
+        model->GetModelClasses(list, false);
+        RPConfigurationPtr configuration = model->GetConfiguration();
         if (GeneratesCodeForActors(configuration)) GetScopeActors(configuration, list);
         return list;
     };
@@ -173,7 +171,7 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
 }
 
 RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* entity,
-                                                                  QMXAbstractCC* component) {
+                                                                  SourceInterface* model) {
     if (entity == nullptr) return nullptr;
     // The member lists of one class are read for each of its members: kept while a load runs.
     ModelList scratch;
@@ -190,7 +188,7 @@ RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* ent
     const std::string& kind = entity->kind;
     if (kind == "CLASS") {
         std::string path;
-        return FindClassByQualifiedName(entity->name, component, path);
+        return FindClassByQualifiedName(entity->name, model, path);
     }
     if (kind == "VARIABLE") {
         auto* variable = static_cast<CppVariable*>(entity);

@@ -3,7 +3,6 @@
 #include "SourceInterface.h"
 
 #include "QMX2RhapsodyInterface_internal.h"
-#include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXFileUtil.h"
 #include "QMXTextUtil.h"
@@ -51,7 +50,8 @@ auto FirstByName(const Index& byName, const std::string& name) -> typename Index
 
 }  // namespace
 
-SourceInterface::SourceInterface(QMXAbstractCC* owner) : owner_(owner) {}
+SourceInterface::SourceInterface(ConfigurationSource configuration)
+    : configuration_(std::move(configuration)) {}
 
 QMX2RhapsodyInterface* SourceInterface::Facade() {
     return dynamic_cast<QMX2RhapsodyInterface*>(GetRhapsodyInterface());
@@ -62,13 +62,13 @@ SourceInterface::~SourceInterface() = default;
 std::string SourceInterface::GetCodeDirectory() {
     if (loading_) return loadCodeDirectory_;
     QMX2RhapsodyInterface* facade = Facade();
-    if (owner_ == nullptr || facade == nullptr) return std::string();
-    return facade->GetConfigurationDirectory(owner_->GetRhapsodyConfiguration());
+    if (!HasConfiguration() || facade == nullptr) return std::string();
+    return facade->GetConfigurationDirectory(GetConfiguration());
 }
 
 RPModelElementPtr SourceInterface::FindModelElement(CppEntity* entity) {
     QMX2RhapsodyInterface* facade = Facade();
-    return facade != nullptr ? facade->FindModelElementOfEntity(entity, owner_) : nullptr;
+    return facade != nullptr ? facade->FindModelElementOfEntity(entity, HasConfiguration() ? this : nullptr) : nullptr;
 }
 
 SourceInterface::ModelList& SourceInterface::LoadTimeList(
@@ -178,8 +178,8 @@ int SourceInterface::Load(const std::string& path) {
 
     QMX2RhapsodyInterface* facade = Facade();
     loadCodeDirectory_.clear();
-    if (facade != nullptr && owner_ != nullptr) {
-        RPConfigurationPtr configuration = owner_->GetRhapsodyConfiguration();
+    if (facade != nullptr && HasConfiguration()) {
+        RPConfigurationPtr configuration = GetConfiguration();
         loadCodeDirectory_ = facade->GetConfigurationDirectory(configuration);
         facade->AppendScopeClasses(configuration, scopeClasses_, false);
         QMXElementList nested;

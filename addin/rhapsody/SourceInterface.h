@@ -13,7 +13,6 @@ struct CppEntityImageFacts;
 #include <unordered_map>
 #include <vector>
 
-class QMXAbstractCC;
 class QMX2RhapsodyInterface;
 class SourceInterface;
 class CppClass;
@@ -265,9 +264,17 @@ void SortEntitiesByName(std::vector<CppEntity*>& list);
 // The class named by the second "|"-field of the entity's key; null when none.
 CppClass* GetOwnerClassEntity(const CppEntity* entity);
 
+using RPConfigurationPtr = std::shared_ptr<IRPConfiguration>;
+
 class SourceInterface {
 public:
-    explicit SourceInterface(QMXAbstractCC* owner);
+    // Answers the code-generation configuration of the testing component the model belongs to, at
+    // each call (the component may be bound anew meanwhile).
+    using ConfigurationSource = std::function<RPConfigurationPtr()>;
+
+    // A model scoped to the configuration the function answers; without a function the model
+    // belongs to no component: it links to the project's classes and has no code folder.
+    explicit SourceInterface(ConfigurationSource configuration);
     virtual ~SourceInterface();
     SourceInterface(const SourceInterface&) = delete;
     SourceInterface& operator=(const SourceInterface&) = delete;
@@ -302,7 +309,10 @@ public:
     std::string GetDefaultInterfaceValue(const std::string& key, bool provided);
     const std::vector<CppNamespace*>& Namespaces() const { return namespaces_; }
 
-    QMXAbstractCC* GetOwner() const { return owner_; }
+    // Whether the model belongs to a testing component (it has a configuration source).
+    bool HasConfiguration() const { return static_cast<bool>(configuration_); }
+    // The configuration the model is scoped to; null without a configuration source.
+    RPConfigurationPtr GetConfiguration() const { return configuration_ ? configuration_() : nullptr; }
     // Every entity the model has made; they live as long as the model.
     std::size_t GetEntityCount() const { return owned_.size(); }
     const std::unordered_map<std::string, CppEntity*>& GetEntities() const { return entities_; }
@@ -365,7 +375,7 @@ private:
     // The rules of the test architecture's stereotypes for a routine of a linked class.
     bool RoutineRulesHold(CppRoutine* routine, bool required);
 
-    QMXAbstractCC* owner_;
+    ConfigurationSource configuration_;
     std::unordered_map<std::string, CppEntity*> entities_;
     std::unordered_map<std::string, CppRoutine*> routinesById_;
     std::unordered_map<std::string, CppRoutine*> routinesByOovmName_;

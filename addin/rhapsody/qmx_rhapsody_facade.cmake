@@ -5,8 +5,6 @@ qmx_module(qmx_rhapsody_facade
           QMX2RhapsodyInterface_keys.cpp QMX2RhapsodyInterface_charts.cpp
           QMX2RhapsodyInterface_changes.cpp
   DEPS rhapsody_interfaces qmx_base_app qmx_base_log qmx_base_util ui_dialogs win_base win_module)
-# The project objects' common base, called through its virtual operations only.
-target_include_directories(qmx_rhapsody_facade PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/../project)
 
 if(QMX_BUILD_TESTS)
   find_package(Threads REQUIRED)

@@ -18,5 +18,5 @@ if(TARGET lumdrix_test)
     LUMDRIX_EXE="$<TARGET_FILE:Lumdrix>"
     SARNOL_DIR="$<TARGET_FILE_DIR:Sarnol>"
     QMX_ENVGEN_DATA="${PROJECT_SOURCE_DIR}/engine/envgen/tests/data"
-    QMX_API_DATA="${PROJECT_SOURCE_DIR}/engine/api/tests/data")
+    QMX_API_DATA="${PROJECT_SOURCE_DIR}/engine/api/results/tests/data")
 endif()

@@ -1,6 +1,13 @@
 # The host program: loads a model file and the add-in module, and drives the plug-in interface.
+# It links the window system libqmxui.so, which the add-in links too (one window system a
+# process): a copy is staged beside the program and found through $ORIGIN.
 add_executable(qmxhost qmxhost_main.cpp)
-target_link_libraries(qmxhost PRIVATE host_model win_module)
+target_link_libraries(qmxhost PRIVATE host_model win_module ui_dialogs)
+set_target_properties(qmxhost PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+target_link_options(qmxhost PRIVATE "LINKER:--no-as-needed")
+add_custom_command(TARGET qmxhost POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ui_dialogs> $<TARGET_FILE_DIR:qmxhost>/
+  COMMENT "Staging libqmxui.so beside qmxhost")
 
 if(QMX_BUILD_TESTS)
   # A plug-in module built like the add-in (hidden visibility), for the program's tests.

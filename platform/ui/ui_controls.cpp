@@ -1,5 +1,7 @@
 #include "ui_controls.h"
 
+#include "ui_dump.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -55,9 +57,16 @@ int ListBox::find_exact(const std::string& text) const {
     return -1;
 }
 
-void ListBox::select(int row) {
+bool ListBox::select(int row) {
+    if (!accepts_input() || row < 0 || row >= count()) return false;
     set_selection(row);
     if (Dialog* d = owning_dialog(*this)) d->notify(id(), Notification::SelChange);
+    return true;
+}
+
+void ListBox::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)options;
+    for (int i = 0; i < count(); ++i) out += indent + (i == selected_ ? "* " : "  ") + quote_text(items_[i]) + "\n";
 }
 
 std::string ListControl::content() const {
@@ -124,9 +133,25 @@ bool ListControl::set_selection(int row) {
     return true;
 }
 
-void ListControl::click(int row) {
+bool ListControl::click(int row) {
+    if (!accepts_input() || row < 0 || row >= row_count()) return false;
     set_selection(row);
     on_click();
+    return true;
+}
+
+void ListControl::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)options;
+    if (!columns_.empty()) {
+        out += indent + "columns";
+        for (const Column& c : columns_) out += " " + quote_text(c.heading);
+        out += "\n";
+    }
+    for (int r = 0; r < row_count(); ++r) {
+        out += indent + (r == selected_ ? "*" : " ");
+        for (const std::string& cell : rows_[r]) out += " " + quote_text(cell);
+        out += "\n";
+    }
 }
 
 void ListControl::on_click() {

@@ -11,6 +11,8 @@
 
 #include "ui_window.h"
 
+#pragma GCC visibility push(default)
+
 namespace qmxui {
 
 // A label beside other controls: text only.
@@ -34,6 +36,8 @@ public:
     const char* kind() const override { return "listbox"; }
     // The items, one a line.
     std::string content() const override;
+    // One line a row: "*" at the selection, else a blank, then the quoted item.
+    void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
 
     const std::vector<std::string>& items() const { return items_; }
     int count() const { return static_cast<int>(items_.size()); }
@@ -51,8 +55,9 @@ public:
     // The first row whose item equals the text without regard to letter case, or -1.
     int find_exact(const std::string& text) const;
 
-    // The user selects a row: it becomes the selection and the dialog hears of the change.
-    void select(int row);
+    // The user selects a row: it becomes the selection and the dialog hears of the change. False
+    // (nothing changed) when the list refuses user actions or the row does not exist.
+    bool select(int row);
 
 private:
     std::vector<std::string> items_;
@@ -75,6 +80,8 @@ public:
     const char* kind() const override { return "listcontrol"; }
     // The rows, one a line, cells separated by a tab.
     std::string content() const override;
+    // The column headings, then one line a row: "*" at the selection, the quoted cells.
+    void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
 
     // Inserts a column at index (at the end when beyond); its index.
     int insert_column(int index, std::string heading, int width);
@@ -103,7 +110,8 @@ public:
     int last_ensured_visible() const { return last_ensured_visible_; }
 
     // The user clicks a row: it becomes the selection, then the click is announced (on_click).
-    void click(int row);
+    // False when the control refuses user actions or the row does not exist.
+    bool click(int row);
 
 protected:
     // The click notification. By default the dialog that owns the control hears of it.
@@ -118,3 +126,5 @@ private:
 };
 
 }  // namespace qmxui
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 #include "ui_message_box.h"
 
+#include "ui_menu.h"
+#include "ui_system.h"
 #include "ui_window.h"
 
 #include <atomic>
@@ -127,10 +129,104 @@ void set_responder(Responder* r) { g_responder.store(r, std::memory_order_releas
 ScopedResponder::ScopedResponder(Responder* r) : previous_(g_responder.load()) { set_responder(r); }
 ScopedResponder::~ScopedResponder() { set_responder(previous_); }
 
-Answer message_box(const MessageBoxRequest& request) { return responder().answer(request); }
+namespace {
+
+// Runs the question on the UI thread when another thread asks while the window system runs;
+// false when it had to be answered by default because the system shut down meanwhile.
+template <typename F>
+bool ask_on_ui_thread(F&& ask) {
+    if (!window_system_running() || on_ui_thread()) {
+        ask();
+        return true;
+    }
+    return send(std::forward<F>(ask));
+}
+
+}  // namespace
+
+Answer message_box(const MessageBoxRequest& request) {
+    Answer a = request.default_answer;
+    if (!ask_on_ui_thread([&] { a = responder().answer(request); })) {
+        ui_log("message box " + request.text + " -> " + answer_name(request.default_answer) +
+               " (no UI thread)");
+    }
+    return a;
+}
 
 std::optional<std::string> save_file_dialog(const SaveFileRequest& request) {
-    return responder().save_file(request);
+    std::optional<std::string> path;
+    if (!ask_on_ui_thread([&] { path = responder().save_file(request); })) {
+        ui_log("save file [" + request.initial_name + "] -> Cancel (no UI thread)");
+    }
+    return path;
+}
+
+std::optional<int> Responder::choose_menu(const MenuRequest& request) {
+    (void)request;
+    return std::nullopt;
+}
+
+std::optional<int> HeadlessResponder::choose_menu(const MenuRequest& request) {
+    std::string entries;
+    if (request.menu != nullptr) {
+        for (const auto& e : request.menu->entries()) {
+            if (e.separator()) continue;
+            if (!entries.empty()) entries += ", ";
+            entries += e.text;
+        }
+    }
+    ui_log("popup menu [" + entries + "] -> none");
+    return std::nullopt;
+}
+
+namespace {
+
+// The enabled entry with the text or command, in the menu or its submenus.
+std::optional<int> find_choice(const Menu& menu, bool by_text, const std::string& text, int command) {
+    for (const auto& e : menu.entries()) {
+        if (e.sub) {
+            if (auto found = find_choice(*e.sub, by_text, text, command)) return found;
+            continue;
+        }
+        if (e.separator() || !e.enabled()) continue;
+        if (by_text ? e.text == text : e.id == command) return e.id;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ScriptedResponder::push_menu(std::string entry_text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    menu_choices_.push_back(MenuChoice{false, true, std::move(entry_text), 0});
+}
+
+void ScriptedResponder::push_menu(int command) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    menu_choices_.push_back(MenuChoice{false, false, {}, command});
+}
+
+void ScriptedResponder::push_menu_none() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    menu_choices_.push_back(MenuChoice{true, false, {}, 0});
+}
+
+std::optional<int> ScriptedResponder::choose_menu(const MenuRequest& request) {
+    std::string record = "menu at " + std::to_string(request.x) + "," + std::to_string(request.y) + " owner " +
+                         std::to_string(request.owner_id) + "\n";
+    if (request.menu != nullptr) request.menu->dump(record, "  ");
+    std::lock_guard<std::mutex> lock(mutex_);
+    menu_requests_.push_back(std::move(record));
+    if (menu_choices_.empty() || request.menu == nullptr) return std::nullopt;
+    const MenuChoice choice = std::move(menu_choices_.front());
+    menu_choices_.pop_front();
+    if (choice.none) return std::nullopt;
+    return find_choice(*request.menu, choice.by_text, choice.text, choice.command);
+}
+
+std::vector<std::string> ScriptedResponder::menu_requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return menu_requests_;
 }
 
 void set_log_sink(LogSink sink) {

@@ -5,7 +5,13 @@
 // ScriptedResponder with the answers it wants and reads back what was asked; a run without a user
 // keeps the HeadlessResponder, which writes each question to the UI log and takes the question's
 // default answer. The responder also sees every top-level window that is shown, so that a
-// headless run logs what a user would have read there.
+// headless run logs what a user would have read there, and it picks the entry of every popup
+// menu that is tracked (ui_menu.h).
+//
+// Threads: a question asked on another thread while the window system runs (ui_system.h) is
+// answered on the UI thread: the asking thread waits, as it would for a send. After the window
+// system shut down, such a question takes its default answer (and is logged). Without a running
+// window system the question is answered on the thread that asks.
 #pragma once
 
 #include <deque>
@@ -15,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace qmxui {
 
 class Window;
+class Menu;
 
 enum class Buttons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel, AbortRetryIgnore };
 enum class Answer { Ok, Cancel, Retry, Yes, No, Abort, Ignore };
@@ -44,6 +53,16 @@ struct SaveFileRequest {
     std::string default_answer;
 };
 
+// A popup menu being tracked: the menu (valid during the responder's call only), the screen
+// point, and the owner's control id and text.
+struct MenuRequest {
+    const Menu* menu = nullptr;
+    int x = 0;
+    int y = 0;
+    int owner_id = 0;
+    std::string owner_text;
+};
+
 // Stands in for the user.
 class Responder {
 public:
@@ -55,14 +74,19 @@ public:
     // Answers a save-as file dialog: the chosen path, or nothing when the user cancels. Unless
     // overridden, the request's default answer.
     virtual std::optional<std::string> save_file(const SaveFileRequest& request);
+    // Picks the command of an enabled entry of a tracked popup menu, or nothing (the menu is
+    // dismissed). Unless overridden, nothing.
+    virtual std::optional<int> choose_menu(const MenuRequest& request);
 };
 
-// The responder of a run without a user: logs every question and shown window, takes defaults.
+// The responder of a run without a user: logs every question, shown window and menu, takes the
+// defaults (a menu: no entry).
 class HeadlessResponder : public Responder {
 public:
     Answer answer(const MessageBoxRequest& request) override;
     void window_shown(const Window& window) override;
     std::optional<std::string> save_file(const SaveFileRequest& request) override;
+    std::optional<int> choose_menu(const MenuRequest& request) override;
 };
 
 // A responder for tests: hands out queued answers in order (the default answer once the queue is
@@ -76,6 +100,15 @@ public:
     void window_shown(const Window& window) override;
     std::optional<std::string> save_file(const SaveFileRequest& request) override;
     std::vector<SaveFileRequest> save_requests() const;
+    // Queues the choice of the next tracked menu: the enabled entry with that text or command
+    // (in submenus too), or no entry (push_menu_none). A choice that names no enabled entry picks
+    // none. Once the queue is empty, menus pick none.
+    void push_menu(std::string entry_text);
+    void push_menu(int command);
+    void push_menu_none();
+    std::optional<int> choose_menu(const MenuRequest& request) override;
+    // Each tracked menu: its dump (ui_menu.h) after a line "menu at x,y owner <id>".
+    std::vector<std::string> menu_requests() const;
 
     std::vector<MessageBoxRequest> requests() const;
     // What each shown window showed: its describe() text at the moment it was shown.
@@ -89,6 +122,14 @@ private:
     std::deque<std::optional<std::string>> save_answers_;
     std::vector<SaveFileRequest> save_requests_;
     std::vector<std::string> shown_;
+    struct MenuChoice {
+        bool none = false;
+        bool by_text = false;
+        std::string text;
+        int command = 0;
+    };
+    std::deque<MenuChoice> menu_choices_;
+    std::vector<std::string> menu_requests_;
 };
 
 // The responder in force: the headless one unless another was installed.
@@ -120,3 +161,5 @@ void set_log_sink(LogSink sink);
 void ui_log(const std::string& line);
 
 }  // namespace qmxui
+
+#pragma GCC visibility pop

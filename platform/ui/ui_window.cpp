@@ -1,15 +1,103 @@
 #include "ui_window.h"
 
+#include "ui_internal.h"
 #include "ui_message_box.h"
 
 #include <algorithm>
 
 namespace qmxui {
 
-Window::Window(int id) : id_(id) {}
-Window::~Window() = default;
+Window::Window(int id) : id_(id) { handle_.store(detail::register_window(this), std::memory_order_release); }
 
-void Window::show() { visible_ = true; }
+Window::~Window() {
+    release_handle();
+    detach_from_owner();
+    for (Window* w : owned_) w->parent_ = nullptr;
+}
+
+Window* Window::from_handle(Hwnd h) { return detail::lookup_window(h); }
+
+void Window::release_handle() {
+    const Hwnd h = handle_.exchange(0, std::memory_order_acq_rel);
+    if (h != 0) detail::unregister_window(h);
+}
+
+void Window::revive() {
+    if (alive()) return;
+    destroyed_children_.clear();
+    handle_.store(detail::register_window(this), std::memory_order_release);
+}
+
+void Window::detach_from_owner() {
+    if (top_level_ && parent_ != nullptr) {
+        auto& list = parent_->owned_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+void Window::set_owner(Window* owner) {
+    detach_from_owner();
+    top_level_ = true;
+    parent_ = owner;
+    if (owner != nullptr) owner->owned_.push_back(this);
+}
+
+void Window::show() {
+    visible_ = true;
+    hidden_by_owner_ = false;
+}
+
+bool Window::accepts_input() const {
+    if (!alive() || !visible_) return false;
+    for (const Window* w = this; w != nullptr; w = w->top_level_ ? nullptr : w->parent_) {
+        if (!w->enabled_) return false;
+    }
+    return true;
+}
+
+void Window::minimise() {
+    if (minimised_) return;
+    minimised_ = true;
+    const std::vector<Window*> owned = owned_;
+    for (Window* w : owned) {
+        if (w->alive() && w->visible_) {
+            w->on_show_window(false, ShowStatus::ParentClosing);
+            if (!w->visible_) w->hidden_by_owner_ = true;
+        }
+    }
+}
+
+void Window::restore() {
+    if (!minimised_) return;
+    minimised_ = false;
+    const std::vector<Window*> owned = owned_;
+    for (Window* w : owned) {
+        if (w->alive() && w->hidden_by_owner_) {
+            w->hidden_by_owner_ = false;
+            w->on_show_window(true, ShowStatus::ParentOpening);
+        }
+    }
+}
+
+void Window::on_show_window(bool show, ShowStatus status) {
+    (void)status;
+    visible_ = show;
+}
+
+void Window::on_sys_command(int sc) {
+    switch (sc) {
+        case kScClose: close(); break;
+        case kScMinimize: minimise(); break;
+        case kScRestore: restore(); break;
+        default: break;
+    }
+}
+
+bool Window::user_close() {
+    if (!accepts_input()) return false;
+    system_command(kScClose);
+    return true;
+}
 
 void Window::move(const Rect& r) {
     const bool resized = r.width() != rect_.width() || r.height() != rect_.height();
@@ -17,9 +105,47 @@ void Window::move(const Rect& r) {
     if (resized) on_size(r.width(), r.height());
 }
 
+MinMaxInfo Window::tracking_limits() {
+    MinMaxInfo info;
+    on_get_min_max_info(info);
+    return info;
+}
+
+bool Window::resize(int cx, int cy) {
+    if (!accepts_input()) return false;
+    const MinMaxInfo info = tracking_limits();
+    cx = std::max(cx, info.min_cx);
+    cy = std::max(cy, info.min_cy);
+    if (info.max_cx > 0) cx = std::min(cx, info.max_cx);
+    if (info.max_cy > 0) cy = std::min(cy, info.max_cy);
+    move(Rect{rect_.left, rect_.top, rect_.left + cx, rect_.top + cy});
+    return true;
+}
+
+void Window::invalidate(bool erase, bool children) {
+    ++invalidate_count_;
+    if (erase) ++erase_count_;
+    if (!children) return;
+    for (const auto& c : children_) c->invalidate(erase, true);
+}
+
+void Window::destroy() {
+    if (!alive()) return;
+    on_destroy();
+    // Owned windows go first, then the children; their handlers run after this one's.
+    const std::vector<Window*> owned = owned_;
+    for (Window* w : owned) w->destroy();
+    for (auto& c : children_) c->destroy();
+    for (auto& c : children_) destroyed_children_.push_back(std::move(c));
+    children_.clear();
+    on_nc_destroy();
+    visible_ = false;
+    release_handle();
+}
+
 Window* Window::child(int id) const {
     for (const auto& c : children_) {
-        if (c->id() == id) return c.get();
+        if (c->id() == id && c->alive()) return c.get();
     }
     return nullptr;
 }
@@ -42,16 +168,26 @@ std::string Window::describe() const {
     return out;
 }
 
-void Edit::type(std::string text) {
-    if (limit_ > 0 && text.size() > limit_) text.resize(limit_);
-    set_text(std::move(text));
+void Window::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)out;
+    (void)indent;
+    (void)options;
 }
 
-Dialog::Dialog(int template_id) : Window(0), template_id_(template_id) {}
+bool Edit::type(std::string text) {
+    if (!accepts_input()) return false;
+    if (limit_ > 0 && text.size() > limit_) text.resize(limit_);
+    set_text(std::move(text));
+    return true;
+}
+
+Dialog::Dialog(int template_id) : Window(0), template_id_(template_id) { hide(); }
 
 bool Dialog::create(Window* parent) {
-    if (created_) return false;
-    set_parent(parent);
+    if (created()) return false;
+    revive();
+    set_owner(parent);
+    hide();
     created_ = true;
     if (!on_init_dialog()) {
         created_ = false;
@@ -70,13 +206,16 @@ void Dialog::set_min_track_size(int cx, int cy) {
     min_cy_ = cy;
 }
 
-void Dialog::resize(int cx, int cy) {
-    const Rect& r = rect();
-    move(Rect{r.left, r.top, r.left + std::max(cx, min_cx_), r.top + std::max(cy, min_cy_)});
+void Dialog::on_get_min_max_info(MinMaxInfo& info) {
+    info.min_cx = std::max(info.min_cx, min_cx_);
+    info.min_cy = std::max(info.min_cy, min_cy_);
 }
 
-void Dialog::click(int control_id) {
-    if (child(control_id) != nullptr) on_command(control_id);
+bool Dialog::click(int control_id) {
+    Window* c = child(control_id);
+    if (c == nullptr || !c->accepts_input()) return false;
+    on_command(control_id);
+    return true;
 }
 
 void Dialog::on_command(int control_id) {

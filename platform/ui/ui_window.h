@@ -1,22 +1,53 @@
 // A headless model of windows, controls and modeless dialogs.
 //
 // A Window keeps what a user would see of it: its text (caption or content), whether it is
-// visible and topmost, and its rectangle in its parent's client coordinates. A window owns its
-// child controls, which are found by their control id. A Dialog is a top-level window made from a
-// template id: create() builds its controls (on_init_dialog) and leaves it hidden; tests act as
-// the user through click() and resize(), and read back texts and rectangles. Showing a dialog
-// tells the responder in force (ui_message_box.h), so a headless run logs what it showed.
-// Windows are not thread-safe: their owner serialises access.
+// visible, enabled, minimised and topmost, and its rectangle in its parent's client coordinates.
+// A window owns its child controls, which are found by their control id. A top-level window
+// (a Dialog, later a frame) may have an owner: the window it was created over. The owner keeps a
+// list of its owned windows (not owning them) so that minimising the owner hides them.
+//
+// Handles. Every live window has a handle (`Hwnd`), a number that is never reused. Other threads
+// keep handles, never pointers: a call posted or sent to a handle whose window is gone is dropped
+// (ui_system.h). `Window::from_handle` turns a handle back into the window on the UI thread.
+//
+// Life. A control lives from its construction; a Dialog from `create` on. `destroy()` ends a
+// window the way the platform does: the window's `on_destroy` runs first, then its owned windows
+// and its children are destroyed (children's handlers after the parent's), then its timers stop
+// and its handle dies. The C++ objects of destroyed children stay allocated until the parent
+// object is deleted or re-created, so a handler on the stack of a destroyed child never runs on
+// freed memory; they are no longer listed among the children.
+//
+// Messages. The platform's messages are virtual handlers (`on_command`, `on_timer`,
+// `on_sys_command`, `on_close`, `on_destroy`, `on_show_window`, `on_get_min_max_info`,
+// `on_control_notify`) and the calls that deliver them are public (`command`, `timer_tick`,
+// `system_command`, `close`, `destroy`, `minimise`, `restore`), as are the user's actions, which
+// answer false when the window refuses them: a disabled window (or one under a disabled parent)
+// and a hidden window take no user action.
+//
+// Threads: every window belongs to the UI thread (ui_system.h). Only the handle may be read from
+// another thread; everything else is called on the UI thread, or through post/send.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#pragma GCC visibility push(default)
 
 namespace qmxui {
 
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+
+// System commands (the window menu's commands).
+inline constexpr int kScClose = 0xF060;
+inline constexpr int kScMinimize = 0xF020;
+inline constexpr int kScRestore = 0xF120;
+
+// A window's handle: 0 names no window. Handles are never reused within a process.
+using Hwnd = std::uint64_t;
 
 struct Rect {
     int left = 0;
@@ -28,6 +59,59 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// The tracking limits a top-level window's handler fills in; 0 means no limit.
+struct MinMaxInfo {
+    int min_cx = 0;
+    int min_cy = 0;
+    int max_cx = 0;
+    int max_cy = 0;
+};
+
+// Why a window is shown or hidden: by a call of its own, or because its owner was minimised
+// (ParentClosing) or restored (ParentOpening).
+enum class ShowStatus { Direct, ParentClosing, ParentOpening };
+
+// What a control tells its parent about a user action.
+enum class Notification {
+    SelChange,     // list box selection changed
+    Click,         // list control row clicked; tree item clicked (NM_CLICK)
+    SelChanging,   // tree: TVN_SELCHANGING (a non-zero result refuses the change)
+    SelChanged,    // tree: TVN_SELCHANGED
+    DblClk,        // tree: NM_DBLCLK (a non-zero result suppresses the default toggle)
+    RClick,        // tree: NM_RCLICK (a non-zero result suppresses the default handling)
+};
+
+// The full notification a control sends: the short code and control id that Dialog::on_notify
+// receives, plus what the tree's notifications carry. `result` is the handler's answer.
+class Window;
+
+struct ControlNotify {
+    Window* from = nullptr;
+    int control_id = 0;
+    Notification code = Notification::Click;
+    // Tree notifications: the item losing and the item gaining the selection, or the item acted on
+    // (in item_new); and whether the user (true) or the program caused the change.
+    void* item_old = nullptr;
+    void* item_new = nullptr;
+    bool by_user = false;
+    long result = 0;
+};
+
+class Menu;
+
+// How a dump prints (ui_dump.h): with or without the rectangles, and how data words read (no data
+// words unless a formatter is given, so that a dump never holds an address).
+struct DumpOptions {
+    bool geometry = true;
+    std::string (*format_data)(std::uintptr_t data) = nullptr;
+};
+
 class Window {
 public:
     explicit Window(int id = 0);
@@ -36,7 +120,14 @@ public:
     Window& operator=(const Window&) = delete;
 
     int id() const { return id_; }
+    // The parent of a control, or the owner of a top-level window.
     Window* parent() const { return parent_; }
+
+    // The handle; 0 once the window is destroyed. May be read from any thread.
+    Hwnd handle() const { return handle_.load(std::memory_order_acquire); }
+    bool alive() const { return handle() != 0; }
+    // The live window with that handle, or null. UI thread only.
+    static Window* from_handle(Hwnd h);
 
     const std::string& text() const { return text_; }
     void set_text(std::string text) { text_ = std::move(text); }
@@ -45,12 +136,41 @@ public:
     virtual void show();
     void hide() { visible_ = false; }
 
+    bool enabled() const { return enabled_; }
+    void enable(bool on) { enabled_ = on; }
+    // Whether the window takes a user action: alive, visible, and enabled with all its parents.
+    bool accepts_input() const;
+
     bool topmost() const { return topmost_; }
     void set_topmost(bool on) { topmost_ = on; }
 
+    // Minimised state. Minimising hides the visible owned windows (each told ParentClosing);
+    // restoring shows those again (each told ParentOpening).
+    bool minimised() const { return minimised_; }
+    void minimise();
+    void restore();
+
     const Rect& rect() const { return rect_; }
-    // Moves and sizes the window; a change of size calls on_size with the new client size.
+    // Moves and sizes the window from code (not clamped to the tracking limits); a change of
+    // size calls on_size with the new client size.
     void move(const Rect& r);
+    // The user drags the window to a new size: clamped to the tracking limits of
+    // on_get_min_max_info. False when the window refuses user actions.
+    bool resize(int cx, int cy);
+    // The tracking limits in force (what on_get_min_max_info fills in).
+    MinMaxInfo tracking_limits();
+
+    // Repaint requests, counted per window: "repaint at once" (UpdateWindow, RDW_UPDATENOW) and
+    // "invalidate" (with erase, optionally the children too: each child is counted as well).
+    void update_window() { ++repaint_count_; }
+    void invalidate(bool erase = true, bool children = false);
+    int repaint_count() const { return repaint_count_; }
+    int invalidate_count() const { return invalidate_count_; }
+    int erase_count() const { return erase_count_; }
+
+    // The window's menu (a frame's menu bar, not owned), shown in the dump.
+    Menu* menu() const { return menu_; }
+    void set_menu(Menu* m) { menu_ = m; }
 
     // Adds a child control (owned) and returns it.
     template <typename T>
@@ -59,9 +179,11 @@ public:
         attach(std::move(child));
         return raw;
     }
-    // The child with the control id, or null.
+    // The live child with the control id, or null.
     Window* child(int id) const;
     const std::vector<std::unique_ptr<Window>>& children() const { return children_; }
+    // The top-level windows created over this one, in creation order.
+    const std::vector<Window*>& owned() const { return owned_; }
 
     // The kind of window ("window", "edit", "button", "dialog", "listbox", ...).
     virtual const char* kind() const { return "window"; }
@@ -70,21 +192,74 @@ public:
     std::string describe() const;
     // What a user reads in the window itself, without its children: its text unless overridden.
     virtual std::string content() const { return text_; }
+    // Appends the dump's content lines of this window (after its own line), each line starting
+    // with `indent`. The dump options' data formatter is passed for data words. Nothing unless
+    // overridden.
+    virtual void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const;
+
+    // Message delivery (the platform sending the window a message).
+    void command(int id) { on_command(id); }
+    void timer_tick(int timer_id) { on_timer(timer_id); }
+    // WM_SYSCOMMAND: SC_CLOSE closes, SC_MINIMIZE minimises, SC_RESTORE restores unless the
+    // handler does otherwise.
+    void system_command(int sc) { on_sys_command(sc); }
+    // WM_CLOSE: destroys the window unless the handler does otherwise.
+    void close() { on_close(); }
+    // Destroys the window (see the life rules above); nothing when already destroyed.
+    void destroy();
+    // A control reports a notification to this window.
+    void notify_parent_of(ControlNotify& n) { on_control_notify(n); }
+
+    // The user closes the window from its title bar (the system close command). False when the
+    // window refuses user actions.
+    bool user_close();
 
 protected:
     void set_parent(Window* parent) { parent_ = parent; }
+    // Registers a new handle for a window that was destroyed (a dialog created again).
+    void revive();
+    // Makes the window top-level (hidden until shown) and records it under its owner.
+    void set_owner(Window* owner);
+
     virtual void on_size(int cx, int cy) { (void)cx; (void)cy; }
+    virtual void on_command(int id) { (void)id; }
+    virtual void on_timer(int timer_id) { (void)timer_id; }
+    virtual void on_sys_command(int sc);
+    virtual void on_close() { destroy(); }
+    // Called first when the window is destroyed, while its children still exist.
+    virtual void on_destroy() {}
+    // Called last when the window is destroyed, after its children: controls drop their state.
+    virtual void on_nc_destroy() {}
+    // Shown or hidden because of the owner (ParentClosing / ParentOpening). The default hides or
+    // shows the window; a handler may keep it as it is instead.
+    virtual void on_show_window(bool show, ShowStatus status);
+    virtual void on_get_min_max_info(MinMaxInfo& info) { (void)info; }
+    // A notification from a child control; ignored unless overridden.
+    virtual void on_control_notify(ControlNotify& n) { (void)n; }
 
 private:
     void attach(std::unique_ptr<Window> child);
+    void release_handle();
+    void detach_from_owner();
 
     int id_;
+    std::atomic<Hwnd> handle_{0};
     Window* parent_ = nullptr;
+    bool top_level_ = false;
     std::string text_;
-    bool visible_ = false;
+    bool visible_ = true;
+    bool enabled_ = true;
     bool topmost_ = false;
+    bool minimised_ = false;
+    bool hidden_by_owner_ = false;
     Rect rect_;
+    int repaint_count_ = 0;
+    int invalidate_count_ = 0;
+    int erase_count_ = 0;
+    Menu* menu_ = nullptr;
     std::vector<std::unique_ptr<Window>> children_;
+    std::vector<std::unique_ptr<Window>> destroyed_children_;
+    std::vector<Window*> owned_;
 };
 
 class Edit : public Window {
@@ -97,7 +272,8 @@ public:
     void set_limit_text(std::size_t limit) { limit_ = limit; }
     std::size_t limit_text() const { return limit_; }
     // The user replaces the field's content by typing the text; what goes beyond the limit is cut.
-    void type(std::string text);
+    // False (nothing typed) when the field refuses user actions.
+    bool type(std::string text);
 
 private:
     bool multiline_;
@@ -110,33 +286,29 @@ public:
     const char* kind() const override { return "button"; }
 };
 
-// What a control tells its dialog about a user action.
-enum class Notification { SelChange, Click };
-
 class Dialog : public Window {
 public:
     explicit Dialog(int template_id);
 
     int template_id() const { return template_id_; }
-    bool created() const { return created_; }
+    bool created() const { return created_ && alive(); }
 
-    // Creates the dialog's window modelessly under the given parent (may be null): builds the
+    // Creates the dialog's window modelessly under the given owner (may be null): builds the
     // controls with on_init_dialog and leaves the window hidden. Returns false when it already
-    // exists or on_init_dialog fails.
+    // exists or on_init_dialog fails. A destroyed dialog may be created again.
     bool create(Window* parent);
 
     // Shows the window and tells the responder.
     void show() override;
 
-    // The smallest size the user can drag the window to.
+    // The smallest size the user can drag the window to (the default tracking limits).
     void set_min_track_size(int cx, int cy);
     int min_track_width() const { return min_cx_; }
     int min_track_height() const { return min_cy_; }
 
-    // The user drags the window to a new size (clamped to the minimum tracking size).
-    void resize(int cx, int cy);
-    // The user presses the control with that id.
-    void click(int control_id);
+    // The user presses the control with that id: false when there is no such control or it
+    // refuses user actions (disabled or hidden), else the dialog's on_command runs.
+    bool click(int control_id);
     // A control of this dialog reports a user action (list selection changed, row clicked).
     void notify(int control_id, Notification code) { on_notify(control_id, code); }
 
@@ -145,9 +317,12 @@ public:
 protected:
     virtual bool on_init_dialog() { return true; }
     // A command from a control; OK and Cancel hide the dialog unless overridden.
-    virtual void on_command(int control_id);
+    void on_command(int control_id) override;
     // A notification from a control; ignored unless overridden.
     virtual void on_notify(int control_id, Notification code) { (void)control_id; (void)code; }
+    // Forwards the short form to on_notify.
+    void on_control_notify(ControlNotify& n) override { on_notify(n.control_id, n.code); }
+    void on_get_min_max_info(MinMaxInfo& info) override;
 
 private:
     int template_id_;
@@ -157,3 +332,5 @@ private:
 };
 
 }  // namespace qmxui
+
+#pragma GCC visibility pop

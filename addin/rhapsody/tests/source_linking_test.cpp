@@ -2,7 +2,6 @@
 // the merge (event templates and receptions, model argument types, port classes), the
 // stereotype rules of the eligibility and the picture facts.
 #include "QMX2RhapsodyInterface.h"
-#include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "SourceInterface.h"
 #include "host_model.h"
@@ -76,21 +75,21 @@ TEST_F(SourceLinking, ClassesLinkThroughNamespacesNestingAndParts) {
     }
 
     std::string path;
-    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Outer::Inner", &owner, path));
+    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Outer::Inner", &owner.model, path));
     EXPECT_EQ(path, "Outer::Inner");
     path.clear();
-    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Motor::itsPart_C", &owner, path));
+    EXPECT_TRUE(facade->FindClassByQualifiedName("::Pkg::Motor::itsPart_C", &owner.model, path));
     EXPECT_EQ(path, "Motor.itsPart");
     // The class's package must give the namespace of the name: Motor is in namespace Pkg.
     path.clear();
-    EXPECT_FALSE(facade->FindClassByQualifiedName("::Motor", &owner, path));
+    EXPECT_FALSE(facade->FindClassByQualifiedName("::Motor", &owner.model, path));
     // Without a component the project's classes are searched, and no namespace is cut.
     path.clear();
     EXPECT_FALSE(facade->FindClassByQualifiedName("::Pkg::Motor", nullptr, path));
     path.clear();
     EXPECT_TRUE(facade->FindClassByQualifiedName("::Driver", nullptr, path));
     EXPECT_EQ(path, "Driver");
-    EXPECT_EQ(facade->FindModelElementOfEntity(nullptr, &owner), nullptr);
+    EXPECT_EQ(facade->FindModelElementOfEntity(nullptr, &owner.model), nullptr);
 }
 
 TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
@@ -120,7 +119,7 @@ TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
     EXPECT_EQ(facade->GetName(At("ARGUMENT|Motor_ctor|::Pkg::Motor|0")->modelElement), "x");
     EXPECT_FALSE(At("ARGUMENT|Motor_ctor|::Pkg::Motor|1")->linkedToModel);
     EXPECT_FALSE(At("ARGUMENT|h_1|::Pkg::Ghost|0")->linkedToModel);
-    EXPECT_EQ(facade->FindModelElementOfEntity(At("ARGUMENT|h_1|::Pkg::Ghost|0"), &owner), nullptr);
+    EXPECT_EQ(facade->FindModelElementOfEntity(At("ARGUMENT|h_1|::Pkg::Ghost|0"), &owner.model), nullptr);
     // Inherited copies keep the element of the base routine.
     EXPECT_EQ(Linked("ROUTINE|f_1|::Pkg::Sub"), "Pkg::Motor::f f(int)");
 

@@ -113,7 +113,9 @@ TEST(Dialog, ModelessLifecycleAndUserActions) {
     dlg.click(kIdOk);
     EXPECT_FALSE(dlg.visible());
 
-    dlg.resize(20, 300);  // clamped to the minimum width
+    EXPECT_FALSE(dlg.resize(20, 300));  // a hidden window cannot be dragged
+    dlg.show();
+    EXPECT_TRUE(dlg.resize(20, 300));  // clamped to the minimum width
     EXPECT_EQ(dlg.rect().width(), 100);
     EXPECT_EQ(dlg.child(10)->rect(), (Rect{0, 0, 100, 300}));
 }

@@ -1,0 +1,402 @@
+// The project file, the backup of the data folder with its restore, and the crash report, on real
+// temporary folders.
+#include "project_fixture.h"
+
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXTestCase.h"
+#include "ui_message_box.h"
+#include "win_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file below the folder with its content, by relative path.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(folder))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string rel = fs::relative(e.path(), folder).string();
+        out[rel] = e.is_directory() ? "<dir>" : ReadAll(e.path().string());
+    }
+    return out;
+}
+
+// Records the paths each component was asked to repair.
+class PathComponent : public QMXComponent {
+public:
+    using QMXComponent::QMXComponent;
+    void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) override {
+        repairs.push_back(oldFolder + " -> " + newFolder);
+        QMXComponent::SetWrongPathsInSI(oldFolder, newFolder);
+    }
+    Strings repairs;
+};
+
+class ProjectFileTest : public ProjectTest {
+protected:
+    std::string File() const { return data + "/Shop.xml"; }
+    std::string Bak() const { return data + ".BAK"; }
+
+    // Two components of two configurations each, with test cases and settings that differ from
+    // their defaults.
+    void BuildProject() {
+        root->newProject = false;
+        root->NEXT_NEW_COMP_NUM = 7;
+        root->MAX_TRACE_LENGTH = 500;
+        root->MODEL_PATH = base + "/";
+        root->WARN_NOT_ANIMATEDME = false;
+        root->CREATE_SDS_WITH_RETVAL = false;
+        root->CREATE_SDS_WITH_OBJECT_NAMES = false;
+        root->SD_SKIP_INTRO = true;
+        root->SKIP_LONG_TRACES = false;
+        for (int c = 0; c < 2; ++c) {
+            auto* component = new QMXComponent("Comp" + std::to_string(c), "P::A",
+                                               "/QMX_Comp" + std::to_string(c) + "/.");
+            component->DESCRIPTION = "component " + std::to_string(c);
+            component->SetInterfaceValue("CLASS|::Motor", "1-2", true);
+            ASSERT_TRUE(root->InsertObject(nullptr, component));
+            for (int f = 0; f < 2; ++f) {
+                auto* configuration = new QMXConfiguration(
+                    "Conf" + std::to_string(f), component->REL_PATH + "/QMX_Conf" + std::to_string(f));
+                configuration->timeoutMinutes = 3 + f;
+                configuration->TEST_INSTANCES = f == 1;
+                (*configuration->goalSelection)["State|x"] = "*";
+                ASSERT_TRUE(root->InsertObject(component, configuration));
+                for (int t = 0; t < 2; ++t) {
+                    auto* testCase = new QMXTestCase();
+                    testCase->NAME = "tc" + std::to_string(c) + std::to_string(f) + std::to_string(t);
+                    testCase->TYPE = "State";
+                    testCase->KEY = "State|k" + std::to_string(t);
+                    testCase->STATUS = t ? "solved" : "notsolved";
+                    testCase->TRACE_IDS = "trace" + std::to_string(t) + "|";
+                    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+                }
+            }
+        }
+    }
+
+    Strings TreeText(QMXMain& main) {
+        Strings out;
+        main.VisitTree([&out](QMXAbstractCC* object, int depth) {
+            out.push_back(std::string(depth, '-') + object->NAME + "/" + object->REL_PATH);
+        });
+        return out;
+    }
+
+    // A fresh project root registered in place of the fixture's.
+    QMXMain& Fresh() {
+        root = std::make_unique<QMXMain>();
+        GetQMXApp()->SetQMXMain(root.get());
+        return *root;
+    }
+
+    bool Has(const Strings& texts, const std::string& part) {
+        for (const auto& t : texts)
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ProjectFileTest, ASavedProjectLoadsBackTheSame) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    EXPECT_FALSE(fs::exists(File() + ".tmp"));
+    const std::string written = ReadAll(File());
+    EXPECT_EQ(written.find("<!DOCTYPE"), std::string::npos);
+    const Strings tree = TreeText(*root);
+
+    QMXMain& loaded = Fresh();
+    ASSERT_TRUE(loaded.InitQMXData());
+    EXPECT_FALSE(loaded.newProject);
+    EXPECT_EQ(TreeText(loaded), tree);
+    EXPECT_EQ(loaded.NEXT_NEW_COMP_NUM, 7);
+    EXPECT_EQ(loaded.MAX_TRACE_LENGTH, 500u);
+    EXPECT_EQ(loaded.MODEL_PATH, base + "/");
+    EXPECT_FALSE(loaded.WARN_NOT_ANIMATEDME);
+    EXPECT_TRUE(loaded.CREATE_SDS_WITH_RETVAL);  // always 1
+    EXPECT_FALSE(loaded.CREATE_SDS_WITH_OBJECT_NAMES);
+    EXPECT_TRUE(loaded.SD_SKIP_INTRO);
+    EXPECT_FALSE(loaded.SKIP_LONG_TRACES);
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+    EXPECT_TRUE(fs::exists(Bak() + "/Shop.xml"));
+
+    // Every object's settings came back: writing the loaded project gives the same bytes.
+    std::vector<QMXAbstractComponent*> components;
+    loaded.GetComponents(components);
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[1]->DESCRIPTION, "component 1");
+    ASSERT_TRUE(loaded.SaveXML());
+    EXPECT_EQ(ReadAll(File()), written);
+}
+
+TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
+    // The component's own values stand before, between and after its configurations; other
+    // elements between them are ignored.
+    WriteFile("Shop.xml",
+              "<QMX>\n<VERSION>1.0</VERSION>\n<MODEL_PATH></MODEL_PATH>\n"
+              "<QMX_COMPONENT>\n<NAME>A</NAME>\n"
+              "<QMX_CONFIGURATION><NAME>c0</NAME><REL_PATH>/QMX_Comp0/./QMX_Conf0</REL_PATH>"
+              "<QMX_TESTCASE><NAME>t0</NAME></QMX_TESTCASE><OTHER/>"
+              "<QMX_TESTCASE><NAME>t1</NAME></QMX_TESTCASE></QMX_CONFIGURATION>\n"
+              "<RHAP_CONF_NAME>P::A</RHAP_CONF_NAME>\n<JUNK>x</JUNK>\n"
+              "<QMX_CONFIGURATION><NAME>c1</NAME></QMX_CONFIGURATION>\n"
+              "<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n");
+    root->CREATE_SDS_WITH_OBJECT_NAMES = true;
+    root->SKIP_LONG_TRACES = true;
+    ASSERT_TRUE(root->InitQMXData());
+    EXPECT_TRUE(root->CREATE_SDS_WITH_OBJECT_NAMES);  // kept
+    EXPECT_FALSE(root->SKIP_LONG_TRACES);
+    EXPECT_EQ(root->MAX_TRACE_LENGTH, 0u);
+    EXPECT_EQ(root->NEXT_NEW_COMP_NUM, 0);
+    EXPECT_EQ(TreeText(*root), (Strings{"A//QMX_Comp0/.", "-c0//QMX_Comp0/./QMX_Conf0", "--t0/",
+                                        "--t1/", "-c1/"}));
+    std::vector<QMXAbstractComponent*> components;
+    root->GetComponents(components);
+    EXPECT_EQ(components[0]->RHAP_CONF_NAME, "P::A");
+}
+
+TEST_F(ProjectFileTest, PathsAreRepairedWhenTheProjectFolderMoved) {
+    struct Case {
+        std::string stored;
+        bool repaired;
+    };
+    std::string upper = base + "/";
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const Case& c : {Case{"", false}, Case{base + "/", false}, Case{upper, false},
+                          Case{"/elsewhere/", true}}) {
+        SCOPED_TRACE(c.stored);
+        WriteFile("Shop.xml", "<QMX>\n<MODEL_PATH>" + c.stored +
+                                  "</MODEL_PATH>\n<QMX_COMPONENT><NAME>A</NAME></QMX_COMPONENT>\n</QMX>\n");
+        Fresh();
+        ASSERT_TRUE(root->InitQMXData());
+        std::vector<QMXAbstractComponent*> components;
+        root->GetComponents(components);
+        EXPECT_EQ(components[0]->WRONG_PATHS_IN_SI, c.repaired);
+        EXPECT_EQ(root->MODEL_PATH, base + "/");
+    }
+    // The repair after a save into another folder does not compare.
+    auto* component = new PathComponent("B", "P::A", "/QMX_Comp1/.");
+    ASSERT_TRUE(root->InsertObject(nullptr, component));
+    root->MODEL_PATH = upper;
+    root->CheckComponentPaths();
+    EXPECT_EQ(component->repairs, Strings{upper + " -> " + base + "/"});
+    EXPECT_EQ(root->MODEL_PATH, base + "/");
+}
+
+TEST_F(ProjectFileTest, NewProjectWritesNothingUntilTheToolIsOpened) {
+    fs::remove_all(data);
+    EXPECT_TRUE(root->InitQMXData());  // no file: a new project
+    EXPECT_TRUE(root->newProject);
+    EXPECT_TRUE(root->SaveXML());
+    EXPECT_FALSE(fs::exists(data));
+
+    EXPECT_TRUE(root->InitProject());
+    EXPECT_FALSE(root->newProject);
+    EXPECT_TRUE(fs::exists(File()));
+    EXPECT_TRUE(fs::exists(Bak() + "/Shop.xml"));
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+    EXPECT_TRUE(root->InitProject());  // at once for a project with data
+
+    // A data folder that cannot be created.
+    Fresh();
+    fs::remove_all(data);
+    qmxwin::set_file_fault(data, EACCES);
+    EXPECT_FALSE(root->InitProject());
+    EXPECT_TRUE(root->newProject);
+    root->newProject = false;
+    EXPECT_FALSE(root->SaveXML());
+    const Strings logged = Logged();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], "Error: Could not create directory '" + data + "'.\nCannot use QMX tool!");
+    EXPECT_EQ(logged[1], "Error: Could not create directory '" + data + "'\nCannot save Rhapsody QMX data!");
+}
+
+TEST_F(ProjectFileTest, MaxTraceLengthOnlyWhenLongTracesAreSkippedOrForced) {
+    root->MAX_TRACE_LENGTH = 500;
+    root->SKIP_LONG_TRACES = false;
+    EXPECT_EQ(root->GetMaxTraceLength(false), 0u);
+    EXPECT_EQ(root->GetMaxTraceLength(true), 500u);
+    root->SKIP_LONG_TRACES = true;
+    EXPECT_EQ(root->GetMaxTraceLength(false), 500u);
+}
+
+// Nothing of the user's work is lost: a file that cannot be read whole is never replaced, a failed
+// write keeps the old file, a failed backup keeps the old backup.
+TEST_F(ProjectFileTest, NothingIsLost) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    const std::string good = ReadAll(File());
+
+    struct Bad {
+        const char* name;
+        std::string content;
+    };
+    std::string noise;
+    for (int i = 0; i < 2000; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    for (const Bad& bad : {Bad{"truncated", good.substr(0, good.size() / 2)}, Bad{"noise", noise},
+                           Bad{"no QMX root", "<PROJECT><VERSION>1</VERSION></PROJECT>\n"}}) {
+        SCOPED_TRACE(bad.name);
+        std::ofstream(File(), std::ios::binary) << bad.content;
+        Fresh();
+        ClearMessageLog();
+        EXPECT_FALSE(root->InitQMXData());
+        EXPECT_TRUE(Has(Logged(), "Error: Loading QMX Data failed, cannot use Rhapsody QMX!"));
+        EXPECT_FALSE(root->SaveXML());
+        EXPECT_EQ(ReadAll(File()), bad.content);
+        EXPECT_FALSE(fs::exists(File() + ".tmp"));
+    }
+
+    // A write fault: false, the old file intact, the flag as it was.
+    std::ofstream(File(), std::ios::binary) << good;
+    Fresh();
+    ASSERT_TRUE(root->InitQMXData());
+    ASSERT_FALSE(GetQMXApp()->IsDataModified());
+    root->MAX_TRACE_LENGTH = 1;
+    qmxwin::set_write_fault(File() + ".tmp", ENOSPC);
+    EXPECT_FALSE(root->SaveXML());
+    EXPECT_EQ(ReadAll(File()), good);
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+    qmxwin::clear_file_faults();
+
+    // A copy fault during the backup: false, 25654, the old backup intact, the flag still set.
+    const auto backup = Tree(Bak());
+    ASSERT_TRUE(root->SaveXML());
+    WriteFile("QMX_Comp0/late.txt", "new");
+    qmxwin::set_file_fault(data + "/QMX_Comp0/late.txt", EIO);
+    ClearMessageLog();
+    EXPECT_FALSE(root->Backup());
+    EXPECT_TRUE(Has(Logged(), "Error: Could not write backup of Rhapsody QMX data!"));
+    EXPECT_EQ(Tree(Bak()), backup);
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    EXPECT_FALSE(fs::exists(Bak() + ".new"));
+    qmxwin::clear_file_faults();
+    EXPECT_TRUE(root->Backup());
+    EXPECT_EQ(Tree(Bak()), Tree(data));
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+}
+
+TEST_F(ProjectFileTest, ABackupLeftSetAsideIsTheBackupAgain) {
+    WriteFile("Shop.xml", "<QMX>\n</QMX>\n");
+    ASSERT_TRUE(root->Backup());
+    const auto good = Tree(Bak());
+    // A backup stopped after it set the old one aside, before the new one took its place.
+    fs::rename(Bak(), Bak() + ".old");
+
+    // The next backup fails: the last good one is still there.
+    WriteFile("late.txt", "new");
+    qmxwin::set_file_fault(data + "/late.txt", EIO);
+    EXPECT_FALSE(root->Backup());
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(Tree(Bak()), good);
+
+    // A restore finds it too.
+    fs::rename(Bak(), Bak() + ".old");
+    EXPECT_TRUE(root->Restore());
+    EXPECT_EQ(Tree(data), good);
+    EXPECT_FALSE(fs::exists(Bak() + ".old"));
+}
+
+class RestoreTest : public ProjectFileTest {
+protected:
+    void SetUp() override {
+        ProjectFileTest::SetUp();
+        WriteFile("Shop.xml", "<QMX>\n</QMX>\n");
+        WriteFile("QMX_Comp0/Tovari.txt", "old");
+        ASSERT_TRUE(root->Backup());
+        backup = Tree(Bak());
+        // Changes after the backup.
+        WriteFile("QMX_Comp0/Tovari.txt", "changed");
+        WriteFile("QMX_Comp1/new.txt", "created later");
+        live = Tree(data);
+        GetQMXApp()->SetDataModified(true);
+        qmxui::set_responder(&user);
+    }
+    void TearDown() override {
+        qmxui::set_responder(nullptr);
+        ProjectFileTest::TearDown();
+    }
+    std::map<std::string, std::string> backup, live;
+    qmxui::ScriptedResponder user;
+};
+
+TEST_F(RestoreTest, TheDataFolderBecomesTheBackup) {
+    ASSERT_TRUE(root->Restore());
+    EXPECT_EQ(Tree(data), backup);
+    EXPECT_FALSE(fs::exists(data + "_tmp"));
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+
+    // A backup holding only the legacy "<name>.QMX" restores too, also without a data folder.
+    fs::remove(Bak() + "/Shop.xml");
+    std::ofstream(Bak() + "/Shop.QMX") << "legacy";
+    fs::remove_all(data);
+    ASSERT_TRUE(root->Restore());
+    EXPECT_EQ(ReadAll(data + "/Shop.QMX"), "legacy");
+
+    // No usable backup.
+    fs::remove(Bak() + "/Shop.QMX");
+    ClearMessageLog();
+    EXPECT_FALSE(root->Restore());
+    EXPECT_EQ(Logged(), Strings{"Error: Could not restore Rhapsody QMX data!"});
+}
+
+TEST_F(RestoreTest, ARefusedRenameIsAskedAgainUntilNo) {
+    qmxwin::set_file_fault(data, EBUSY);
+    user.push(qmxui::Answer::Yes);
+    user.push(qmxui::Answer::No);
+    EXPECT_FALSE(root->Restore());
+    const auto asked = user.requests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Could not rename directory '" + data + "'. Access denied. Try again?");
+    EXPECT_EQ(asked[0].buttons, qmxui::Buttons::YesNo);
+    EXPECT_EQ(Logged(), Strings{"Error: Could not restore Rhapsody QMX data!"});
+    EXPECT_EQ(Tree(data), live);
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+}
+
+TEST_F(RestoreTest, AnyFailureLeavesTheDataFolderAsItWas) {
+    struct Case {
+        const char* name;
+        std::string path;
+        int error;
+    };
+    // Another rename error: the backup is never copied over the live folder. A failed copy: what
+    // it wrote is removed and the old folder renamed back.
+    for (const Case& c : {Case{"rename", data, EXDEV}, Case{"copy", data + "/QMX_Comp0/Tovari.txt", EIO}}) {
+        SCOPED_TRACE(c.name);
+        ClearMessageLog();
+        qmxwin::set_file_fault(c.path, c.error);
+        EXPECT_FALSE(root->Restore());
+        qmxwin::clear_file_faults();
+        EXPECT_TRUE(user.requests().empty());
+        EXPECT_TRUE(Has(Logged(), "Error: Could not restore Rhapsody QMX data!"));
+        EXPECT_EQ(Tree(data), live);
+        EXPECT_FALSE(fs::exists(data + "_tmp"));
+        EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    }
+}
+
+TEST_F(ProjectFileTest, CrashReportLeavesTheStandardStreamsOpen) {
+    root->CleanUpOnCrash("");
+    root->CleanUpOnCrash("An exception occurred in Rhapsody QMX function 'X'.");
+    EXPECT_EQ(Logged(), (Strings{"Fatal error. Aborting!\n\n''",
+                                 "Fatal error. Aborting!\n\n'An exception occurred in Rhapsody QMX "
+                                 "function 'X'.'"}));
+    EXPECT_NE(::fcntl(::fileno(stdout), F_GETFD), -1);
+    EXPECT_GE(std::fputs("", stdout), 0);
+}
+
+}  // namespace

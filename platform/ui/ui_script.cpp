@@ -1,0 +1,316 @@
+#include "ui_script.h"
+
+#include "ui_controls.h"
+#include "ui_dump.h"
+#include "ui_system.h"
+#include "ui_tree.h"
+
+#include <cctype>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace qmxui {
+namespace {
+
+// A failed line: its message (without the "line N: " prefix).
+struct LineError {
+    std::string message;
+};
+
+std::vector<std::string> split_args(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string arg;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    const char e = line[i++];
+                    c = e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+                }
+                arg += c;
+            }
+            if (!closed) throw LineError{"unterminated quote"};
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) arg += line[i++];
+        }
+        out.push_back(std::move(arg));
+    }
+    return out;
+}
+
+std::vector<std::string> split_path(const std::string& path) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : path) {
+        if (c == '/') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+std::optional<int> parse_int(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    std::size_t used = 0;
+    try {
+        const int v = std::stoi(s, &used);
+        if (used != s.size()) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+Window* find_step(Window& from, const std::string& segment) {
+    if (!segment.empty() && segment[0] == '=') {
+        const std::string text = segment.substr(1);
+        for (const auto& c : from.children()) {
+            if (c->alive() && c->text() == text) return c.get();
+        }
+        for (Window* o : from.owned()) {
+            if (o->alive() && o->text() == text) return o;
+        }
+        return nullptr;
+    }
+    const std::optional<int> id = parse_int(segment);
+    if (!id) return nullptr;
+    if (Window* c = from.child(*id)) return c;
+    for (Window* o : from.owned()) {
+        if (o->alive() && o->id() == *id) return o;
+    }
+    return nullptr;
+}
+
+Window& find_window(Window& root, const std::string& path) {
+    if (path == ".") return root;
+    Window* cur = &root;
+    for (const std::string& seg : split_path(path)) {
+        cur = find_step(*cur, seg);
+        if (cur == nullptr) throw LineError{"no window " + path};
+    }
+    return *cur;
+}
+
+std::string name_of(const Window& w) { return std::string(w.kind()) + " " + std::to_string(w.id()); }
+
+// Throws the refusal when the window takes no user action.
+void require_input(const Window& w) {
+    if (w.accepts_input()) return;
+    std::string why = "destroyed";
+    if (w.alive()) {
+        why = "hidden";
+        if (w.visible()) why = "disabled";
+    }
+    throw LineError{name_of(w) + " is " + why};
+}
+
+template <typename T>
+T& require_kind(Window& w, const char* what) {
+    T* t = dynamic_cast<T*>(&w);
+    if (t == nullptr) throw LineError{name_of(w) + " is not a " + what};
+    return *t;
+}
+
+void need(const std::vector<std::string>& args, std::size_t n, const char* usage) {
+    if (args.size() != n) throw LineError{std::string("usage: ") + usage};
+}
+
+const std::map<std::string, Answer>& answers() {
+    static const std::map<std::string, Answer> m = {
+        {"ok", Answer::Ok},       {"cancel", Answer::Cancel}, {"yes", Answer::Yes},       {"no", Answer::No},
+        {"retry", Answer::Retry}, {"abort", Answer::Abort},   {"ignore", Answer::Ignore},
+    };
+    return m;
+}
+
+class Runner {
+public:
+    Runner(Window& root, ScriptedResponder& responder, const ScriptOptions& options, ScriptResult& result)
+        : root_(root), responder_(responder), options_(options), result_(result) {}
+
+    void run_line(const std::vector<std::string>& a) {
+        const std::string& verb = a[0];
+        if (verb == "click") {
+            need(a, 2, "click <window>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            Window* parent = w.parent();
+            if (auto* d = dynamic_cast<Dialog*>(parent)) {
+                d->click(w.id());
+            } else if (parent != nullptr) {
+                parent->command(w.id());
+            } else {
+                throw LineError{name_of(w) + " has no parent to press it in"};
+            }
+        } else if (verb == "command") {
+            need(a, 3, "command <window> <id>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            w.command(number(a[2]));
+        } else if (verb == "select") {
+            need(a, 3, "select <window> <row>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            const int row = number(a[2]);
+            bool done = false;
+            if (auto* lb = dynamic_cast<ListBox*>(&w)) {
+                done = lb->select(row);
+            } else if (auto* lc = dynamic_cast<ListControl*>(&w)) {
+                done = lc->click(row);
+            } else {
+                throw LineError{name_of(w) + " is not a list"};
+            }
+            if (!done) throw LineError{"no row " + a[2] + " in " + name_of(w)};
+        } else if (verb == "type") {
+            need(a, 3, "type <window> <text>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            require_kind<Edit>(w, "edit").type(a[2]);
+        } else if (verb.rfind("tree-", 0) == 0) {
+            tree_action(a);
+        } else if (verb == "close" || verb == "minimise" || verb == "restore") {
+            need(a, 2, "close|minimise|restore <window>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            w.system_command(verb == "close" ? kScClose : verb == "minimise" ? kScMinimize : kScRestore);
+        } else if (verb == "resize") {
+            need(a, 4, "resize <window> <cx> <cy>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            w.resize(number(a[2]), number(a[3]));
+        } else if (verb == "answer") {
+            answer(a);
+        } else if (verb == "pump") {
+            need(a, 1, "pump");
+            if (window_system_running()) pump();
+        } else if (verb == "advance") {
+            need(a, 2, "advance <ms>");
+            advance(number(a[1]));
+        } else if (verb == "dump") {
+            dump_verb(a);
+        } else {
+            throw LineError{"unknown verb \"" + verb + "\""};
+        }
+    }
+
+private:
+    static int number(const std::string& s) {
+        const std::optional<int> v = parse_int(s);
+        if (!v) throw LineError{"not a number: " + s};
+        return *v;
+    }
+
+    void tree_action(const std::vector<std::string>& a) {
+        const std::string& verb = a[0];
+        need(a, 3, "tree-<action> <window> <item path>");
+        Window& w = find_window(root_, a[1]);
+        TreeControl& tree = require_kind<TreeControl>(w, "tree");
+        require_input(tree);
+        const TreeItem item = tree.find_path(split_path(a[2]));
+        if (item == nullptr) throw LineError{"no tree item \"" + a[2] + "\" in " + name_of(w)};
+        if (verb == "tree-select") {
+            tree.click(item);
+        } else if (verb == "tree-dblclick") {
+            tree.double_click(item);
+        } else if (verb == "tree-rclick") {
+            tree.right_click(item);
+        } else if (verb == "tree-expand") {
+            tree.expand(item, Expand::Expand);
+        } else if (verb == "tree-collapse") {
+            tree.expand(item, Expand::Collapse);
+        } else {
+            throw LineError{"unknown verb \"" + verb + "\""};
+        }
+    }
+
+    void answer(const std::vector<std::string>& a) {
+        if (a.size() == 2) {
+            auto it = answers().find(a[1]);
+            if (it == answers().end()) throw LineError{"unknown answer \"" + a[1] + "\""};
+            responder_.push(it->second);
+            return;
+        }
+        need(a, 3, "answer <answer> | answer save <path>|cancel | answer menu <entry>|#<id>|none");
+        if (a[1] == "save") {
+            if (a[2] == "cancel") {
+                responder_.push_save(std::nullopt);
+            } else {
+                responder_.push_save(a[2]);
+            }
+        } else if (a[1] == "menu") {
+            if (a[2] == "none") {
+                responder_.push_menu_none();
+            } else if (a[2].size() > 1 && a[2][0] == '#') {
+                responder_.push_menu(number(a[2].substr(1)));
+            } else {
+                responder_.push_menu(a[2]);
+            }
+        } else {
+            throw LineError{"unknown answer \"" + a[1] + "\""};
+        }
+    }
+
+    void dump_verb(const std::vector<std::string>& a) {
+        DumpOptions opts;
+        opts.format_data = options_.format_data;
+        Window* w = &root_;
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            if (a[i] == "nogeom") {
+                opts.geometry = false;
+            } else if (i == 1) {
+                w = &find_window(root_, a[i]);
+            } else {
+                throw LineError{"usage: dump [<window>] [nogeom]"};
+            }
+        }
+        result_.output += dump(*w, opts);
+    }
+
+    Window& root_;
+    ScriptedResponder& responder_;
+    const ScriptOptions& options_;
+    ScriptResult& result_;
+};
+
+}  // namespace
+
+ScriptResult run_script(Window& root, const std::string& script, const ScriptOptions& options) {
+    ScriptResult result;
+    ScriptedResponder own;
+    ScriptedResponder& responder = options.responder != nullptr ? *options.responder : own;
+    std::optional<ScopedResponder> guard;
+    if (options.responder == nullptr) guard.emplace(&own);
+    Runner runner(root, responder, options, result);
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        try {
+            const std::vector<std::string> args = split_args(line);
+            if (args.empty() || args[0][0] == '#') continue;
+            runner.run_line(args);
+        } catch (const LineError& e) {
+            result.errors.push_back("line " + std::to_string(number) + ": " + e.message);
+        }
+    }
+    return result;
+}
+
+}  // namespace qmxui

@@ -1,0 +1,61 @@
+// The action script: a small reader of user actions, one a line, that drives windows from a root
+// window and dumps them. Tests and the host program use it.
+//
+// A line is a verb and its arguments, separated by blanks; an argument with blanks is written in
+// double quotes (with \", \\, \n and \t escapes). Empty lines and lines starting with "#" are
+// skipped. A window is named by a path from the root: "." is the root itself; otherwise segments
+// joined by "/", each a control id (a child, or else an owned top-level window, with that id) or
+// "=" and a text (the child or owned window with that text, first match).
+//
+//   click <win>                     press a button (its dialog's command)
+//   command <win> <id>              send the window a command (a menu bar's command)
+//   select <win> <row>              select a list box row / click a list control row
+//   type <win> <text>               type into an edit
+//   tree-select <win> <A/B/C>       click the tree item found by its path of texts
+//   tree-dblclick <win> <A/B/C>     double-click it
+//   tree-rclick <win> <A/B/C>       right-click it
+//   tree-expand <win> <A/B/C>       expand it (tree-collapse: collapse it)
+//   close <win>                     the title bar's close button (system close)
+//   minimise <win> / restore <win>  the title bar's minimise and restore
+//   resize <win> <cx> <cy>          drag the window to a size (clamped to its tracking limits)
+//   answer <ok|cancel|yes|no|retry|abort|ignore>   queue the next message box's answer
+//   answer save <path>|cancel      queue the next save-as dialog's answer
+//   answer menu <entry text>|#<command>|none       queue the next popup menu's choice
+//   pump                            serve the UI queue (posted calls, menu commands)
+//   advance <ms>                    move the manual clock, delivering timer ticks
+//   dump [<win>] [nogeom]           append the window's dump to the output
+//
+// A line with an unknown verb, a missing window, control or item, or an action the control refuses
+// (disabled, hidden) gives an error "line N: ..." and nothing further of that line runs; the script
+// goes on with the next line. Answers go to the responder of the options, or to a scripted
+// responder that the run installs for its duration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui_message_box.h"
+#include "ui_window.h"
+
+#pragma GCC visibility push(default)
+
+namespace qmxui {
+
+struct ScriptOptions {
+    // Where "answer" queues; null: a responder of the run's own, installed while it runs.
+    ScriptedResponder* responder = nullptr;
+    // The data formatter of the dumps.
+    std::string (*format_data)(std::uintptr_t data) = nullptr;
+};
+
+struct ScriptResult {
+    std::string output;               // the dumps, in order
+    std::vector<std::string> errors;  // "line N: ..."
+    bool ok() const { return errors.empty(); }
+};
+
+ScriptResult run_script(Window& root, const std::string& script, const ScriptOptions& options = {});
+
+}  // namespace qmxui
+
+#pragma GCC visibility pop
