@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,11 +53,19 @@ struct RemoveFile {
     ~RemoveFile() { std::remove(modelFile().c_str()); }
 } removeAtExit;
 
+// Both sides are timed in the CPU time of this thread, so that the ratio holds on a busy machine
+// (wall time there measures the other processes too).
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double parseSeconds() {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     xmlDocPtr document = xmlReadFile(modelFile().c_str(), nullptr, XML_PARSE_NONET);
     xmlFreeDoc(document);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 void BM_ParseWithLibxml2(benchmark::State& state) {
@@ -67,16 +75,16 @@ void BM_ParseWithLibxml2(benchmark::State& state) {
 BENCHMARK(BM_ParseWithLibxml2)->Unit(benchmark::kMillisecond);
 
 // The load time (freeing the model not included); the counter load_per_parse is the load time
-// over the parse time of the same file (parsing and freeing the document).
+// over the parse time of the same file (parsing and freeing the document), both in thread CPU
+// time.
 void BM_LoadModel(benchmark::State& state) {
     double parse = 0, load = 0;
     for (auto _ : state) {
         parse += parseSeconds();
-        auto start = std::chrono::steady_clock::now();
+        double start = threadSeconds();
         std::string error;
         auto model = qmxhost::HostModel::load(modelFile(), &error);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = threadSeconds() - start;
         if (!model)
             state.SkipWithError(error.c_str());
         model.reset();

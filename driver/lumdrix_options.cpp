@@ -189,6 +189,18 @@ std::int32_t lumdrix_parse_number(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+bool lumdrix_is_number(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || c == '\n'; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return false;
+    while (i < text.size() && blank(text[i])) ++i;
+    return i == text.size();
+}
+
 MyCmdLine::MyCmdLine(DriverOptions& options) : options_(options) {}
 MyCmdLine::~MyCmdLine() = default;
 
@@ -225,6 +237,12 @@ void MyCmdLine::take_value(const OptionSpec& option, const std::string& value) {
             break;
         }
         case OptionKind::Number: {
+            // A value that is no number would silently become 0 (no time limit, the default
+            // depth): refused, naming the option, the value and where it was read.
+            if (!lumdrix_is_number(value)) {
+                add_error(std::string("-") + option.name + " <" + value + "> is not a number" + where_);
+                break;
+            }
             const std::int32_t n = lumdrix_parse_number(value);
             const bool keeps_when_not_positive =
                 option.number == &DriverOptions::depthLimit || option.number == &DriverOptions::mcDepthLimit;
@@ -274,7 +292,12 @@ bool MyCmdLine::read_params_file(const std::string& path) {
     }
     reading_.push_back(identity);
     std::string line;
-    while (read_whole_line(f, line) && line != "END") ParseParam(line);
+    const std::string outer = where_;
+    for (long number = 1; read_whole_line(f, line) && line != "END"; ++number) {
+        where_ = " (line " + std::to_string(number) + " of " + path + ")";
+        ParseParam(line);
+    }
+    where_ = outer;
     reading_.pop_back();
     std::fclose(f);
     return true;
@@ -472,7 +495,8 @@ and "--config_xml" with their two dashes), a value on the line after its option,
 Exit status:
   0  the action made its engine calls (also a search stopped by a stop file, a time-out, low
      memory or Ctrl-C), and --help
-  1  option errors, listed in err.txt in the current folder
+  1  option errors (among them a number option whose value is no number), listed in err.txt
+     in the current folder
   2  the engine cannot be used: it does not load, or lacks a function this run needs
   3  the action could not run: no program file after compilation, an empty program file, or a
      failed preparation (see anaerrors.txt in the working folder)

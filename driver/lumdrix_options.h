@@ -114,11 +114,19 @@ private:
     const OptionSpec* pending_ = nullptr;
     std::vector<std::string> errors_;
     std::vector<std::pair<dev_t, ino_t>> reading_;  // the parameters files being read, outermost first
+    // Where the token being handled comes from: the parameters file and its line; empty on the
+    // command line.
+    std::string where_;
 };
 
 // The driver's number reader: leading blanks, an optional sign, then the leading decimal digits,
 // clamped to the 32-bit range; 0 when there are no digits.
 std::int32_t lumdrix_parse_number(std::string_view text);
+
+// True when the text is a whole decimal number: blanks, an optional sign, at least one digit and
+// nothing but blanks after the digits. Values beyond the 32-bit range are numbers (the reader
+// clamps them).
+bool lumdrix_is_number(std::string_view text);
 
 // The text of "Lumdrix --help".
 std::string lumdrix_usage();

@@ -55,8 +55,13 @@ std::string CQMX4RhapsodyApp::GetWorkingDir() const {
 }
 
 void CQMX4RhapsodyApp::SetWorkingDir(const std::string& folder) {
+    // Without a closing separator: the backup and set-aside folders are named by appending to it
+    // ("data.BAK"), which must give a sibling of the data folder, never a folder inside it.
+    std::string normal = folder;
+    while (normal.size() > 1 && (normal.back() == '/' || normal.back() == '\\'))
+        normal.pop_back();
     std::lock_guard<std::mutex> lock(mutex_);
-    workingDir_ = folder;
+    workingDir_ = std::move(normal);
 }
 
 std::string CQMX4RhapsodyApp::GetProjectDir() const {

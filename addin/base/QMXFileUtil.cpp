@@ -65,6 +65,17 @@ std::FILE* OpenAppend(const std::string& path) {
     return f;
 }
 
+// Asks Retry or Cancel with the text of that id; true for Retry.
+bool AskRetry(const std::string& path, int id) {
+    qmxui::MessageBoxRequest question;
+    question.text = LoadMessage(id, "", "", "", path);
+    question.buttons = qmxui::Buttons::RetryCancel;
+    question.icon = qmxui::Icon::Warning;
+    // Without a user, a Retry default would ask forever.
+    question.default_answer = qmxui::Answer::Cancel;
+    return qmxui::message_box(question) == qmxui::Answer::Retry;
+}
+
 // The shared opening loop: create the folder (when asked), try, retry 500 ms apart, then ask.
 // message_id(errno of the last attempt) gives the text of the question.
 std::FILE* OpenWithRetries(const std::string& path, bool silent, int retries, bool create_folder,
@@ -80,13 +91,7 @@ std::FILE* OpenWithRetries(const std::string& path, bool silent, int retries, bo
             continue;
         }
         if (silent) return nullptr;
-        qmxui::MessageBoxRequest question;
-        question.text = LoadMessage(message_id(error), "", "", "", path);
-        question.buttons = qmxui::Buttons::RetryCancel;
-        question.icon = qmxui::Icon::Warning;
-        // Without a user, a Retry default would ask forever.
-        question.default_answer = qmxui::Answer::Cancel;
-        if (qmxui::message_box(question) != qmxui::Answer::Retry) return nullptr;
+        if (!AskRetry(path, message_id(error))) return nullptr;
     }
 }
 
@@ -242,6 +247,14 @@ bool CopyFolder(const std::string& source, const std::string& target) {
 }
 
 bool DeleteFolderContents(const std::string& folder) {
+    // A link in place of the folder is never followed: it goes itself, what it names stays.
+    if (IsSymbolicLink(folder)) {
+        if (int error = qmxwin::file_remove(folder)) {
+            AddErrorText(PathErrorText(25021, folder, error));
+            return false;
+        }
+        return true;
+    }
     bool result = true;
     for (const std::string& name : FolderEntries(folder)) {
         const std::string path = qmxwin::path_join(folder, name);
@@ -259,6 +272,45 @@ bool DeleteFolderContents(const std::string& folder) {
         }
     }
     return result;
+}
+
+bool AskRetryWriting(const std::string& path, int error) { return AskRetry(path, WriteObjectMessage(error)); }
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISDIR(st.st_mode)) {
+        DeleteFolderContents(folder);
+        if (int error = qmxwin::folder_remove(folder)) {
+            AddErrorText(PathErrorText(25020, folder, error));
+            return false;
+        }
+        return true;
+    }
+    // A link (to a folder or not) or a file: only this entry goes.
+    if (int error = qmxwin::file_remove(folder)) {
+        AddErrorText(PathErrorText(25021, folder, error));
+        return false;
+    }
+    return true;
+}
+
+std::string DtdPathBeside(const std::string& document) {
+    const std::string name = qmxwin::path_file_name(document);
+    std::string stem = name;
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.resize(dot);
+    std::string dtd = stem + ".dtd";
+    if (dtd == name)
+        dtd = name + ".dtd";
+    return qmxwin::path_join(qmxwin::path_folder(document), dtd);
 }
 
 bool CopyFileCreatingFolder(const std::string& source, const std::string& target) {

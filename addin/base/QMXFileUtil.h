@@ -51,8 +51,23 @@ bool CreateFolderPath(const std::string& path);
 bool CopyFolder(const std::string& source, const std::string& target);
 
 // Deletes everything inside the folder; the folder itself stays. Failures go to the error handler
-// (texts 25020, 25021); false when anything remains. Symbolic links are deleted, never followed.
+// (texts 25020, 25021); false when anything remains. Symbolic links are deleted, never followed;
+// a link in place of the folder itself is removed (what it names stays as it was).
 bool DeleteFolderContents(const std::string& folder);
+
+// Removes the folder with everything inside it; true when it is gone (also when it never
+// existed). A symbolic link is removed itself, never followed: what it names stays as it was. A
+// plain file of that name is removed too. Failures go to the error handler as for
+// DeleteFolderContents.
+bool RemoveFolderTree(const std::string& folder);
+
+// True when the path names a symbolic link (whatever it points to, or nothing).
+bool IsSymbolicLink(const std::string& path);
+
+// The path of the DTD that goes beside an exported document: its folder, its file name without
+// extension, and ".dtd" ("out/result.xml" -> "out/result.dtd"). When that would be the document
+// itself (a document named "x.dtd"), the whole name followed by ".dtd" ("out/x.dtd.dtd").
+std::string DtdPathBeside(const std::string& document);
 
 // Copies a file, creating the target's folder first and replacing an existing target; true on
 // success. Reports nothing.
@@ -69,6 +84,10 @@ std::unique_ptr<QMXTextFile> OpenStdioFileForReading(const std::string& path, bo
 std::unique_ptr<QMXTextFile> OpenStdioFileForWriting(const std::string& path, bool silent, int retries);
 // Read and write, created when missing, content kept, positioned at its end.
 std::unique_ptr<QMXTextFile> OpenStdioFileForAppending(const std::string& path, bool silent, int retries);
+
+// Asks the user, as the opening helpers do when a file cannot be opened for writing (the error
+// decides the text), whether to try again: true for Retry, false for Cancel (also headless).
+bool AskRetryWriting(const std::string& path, int error);
 
 // Replaces every "\" and "/" that differs from the separator by it; an empty separator means "/".
 std::string NormalizePathSeparators(std::string path, const std::string& separator = "");

@@ -97,7 +97,9 @@ bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
     const std::unordered_set<std::string> covered(coveredElements.begin(), coveredElements.end());
     std::string rest = goals;
     do {
-        const std::string goal = SplitAtFirst(rest, "|");
+        std::string goal = SplitAtFirst(rest, "|");
+        while (!goal.empty() && (goal.back() == ' ' || goal.back() == '\t'))
+            goal.pop_back();
         const bool root = goal.size() >= 5 && goal.compare(goal.size() - 5, 5, ".ROOT") == 0;
         if (!root && covered.count(goal) == 0)
             return true;

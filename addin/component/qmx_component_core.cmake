@@ -2,5 +2,5 @@
 # through the factory it installs.
 qmx_module(qmx_component_core
   SOURCES QMXComponent.cpp
-  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_external_tools qmx_base_app
+  DEPS qmx_project_objects qmx_source_model qmx_rhapsody_facade qmx_tools_extern qmx_base_app
        qmx_project_xml win_file win_process)

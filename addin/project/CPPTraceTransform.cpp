@@ -2,6 +2,7 @@
 // the trace conversion.
 #include "CPPTraceTransform.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "QMX2RhapsodyInterface.h"
@@ -76,6 +77,15 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
     std::unordered_map<QMXTestCase*, TraceFieldAppends> appends;
     const std::string folder = GetFolderName();
 
+    // The test cases' new statuses, set together with their new ids under the configuration's
+    // trace lock once traces.xml is in place (the import runs on the run's worker thread while
+    // the user interface reads them).
+    std::unordered_map<QMXTestCase*, std::string> statuses;
+    auto status = [&](QMXTestCase* testCase) -> const std::string& {
+        const auto it = statuses.find(testCase);
+        return it != statuses.end() ? it->second : testCase->STATUS;
+    };
+    auto setStatus = [&](QMXTestCase* testCase, const char* value) { statuses[testCase] = value; };
     auto append = [&](QMXTestCase* testCase, const std::string& id, const std::string& compare) {
         TraceFieldAppends& a = appends[testCase];
         a.ids += id + "|";
@@ -85,7 +95,8 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
     std::string goal;
     std::string goalFile;
     std::string traceFile;
-    while (results->ReadString(goal) && !StartsWith(goal, "END")) {
+    // Only a line that is exactly "END" closes the list: goal texts may begin with those letters.
+    while (results->ReadString(goal) && goal != "END") {
         if (!results->ReadString(goalFile) || !results->ReadString(traceFile)) break;
         if (StartsWith(traceFile, "NOT SOLVED")) traceFile.clear();
 
@@ -101,7 +112,7 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
                 CPPCovSetView* set = coverage ? coverage->GetSetOfGoal(n) : nullptr;
                 if (set == nullptr || set->GetTestCase() == nullptr) continue;
                 testCase = set->GetTestCase();
-                if (set->IsReached() && testCase->STATUS != "solved") testCase->STATUS = "solved";
+                if (set->IsReached() && status(testCase) != "solved") setStatus(testCase, "solved");
                 if (!set->OwnsGoal(n)) traceFile.clear();
             }
         } else {
@@ -112,11 +123,11 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
         }
 
         if (traceFile.empty()) {
-            if (!coverageSet) testCase->STATUS = "notsolved";
+            if (!coverageSet) setStatus(testCase, "notsolved");
             continue;
         }
-        if (!coverageSet) testCase->STATUS = "solved";
-        if (testCase->STATUS == "notsolved") testCase->STATUS = "partsolved";
+        if (!coverageSet) setStatus(testCase, "solved");
+        if (status(testCase) == "notsolved") setStatus(testCase, "partsolved");
 
         std::string compareText;
         const std::string uniqueFile = GetUniqueTrace(goalFile, traceFile, compareText);
@@ -138,7 +149,7 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
                 const auto linked = secondGoalMap->find(key);
                 if (linked == secondGoalMap->end() || linked->second == nullptr) continue;
                 append(linked->second, id, compare);
-                linked->second->STATUS = "solved";
+                setStatus(linked->second, "solved");
             }
         }
         if (n != 0 && coverage) {
@@ -182,11 +193,21 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
     std::unique_ptr<QMXXmlClass> loaded = QMXXmlClass::Load(path);
     {
         const auto lock = configuration->LockTraces();
-        if (loaded) configuration->tracesDocument = std::move(loaded);
+        if (!loaded) {
+            // The new file cannot be read back: the test cases keep their old ids, and the old
+            // document goes back into the file, so that ids, document and file still agree.
+            if (configuration->tracesDocument)
+                configuration->tracesDocument->Save(path);
+            else
+                DeleteFilePath(path);
+            return false;
+        }
+        configuration->tracesDocument = std::move(loaded);
         for (auto& [testCase, a] : appends) {
             testCase->TRACE_IDS += a.ids;
             testCase->TRACE_COMPARE_STRINGS += a.compareStrings;
         }
+        for (auto& [testCase, value] : statuses) testCase->STATUS = std::move(value);
     }
 
     if (std::unique_ptr<QMXTextFile> mapping =

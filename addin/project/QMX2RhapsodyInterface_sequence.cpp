@@ -248,8 +248,13 @@ private:
             classifier->findNestedElement(event, "Reception", &reception);
             if (!reception)
                 reception = c_.facade.FindInterfaceItemByKey("EventReception|" + event, classifier);
-            if (!reception) return;
-            item = reception;
+            // The message names the reception's event, not the reception.
+            std::shared_ptr<IRPEventReception> eventReception = Query<IRPEventReception>(reception);
+            if (!eventReception) return;
+            RPModelElementPtr received;
+            eventReception->getEvent(&received);
+            if (!received) return;
+            item = received;
         }
         std::shared_ptr<IRPInterfaceItem> interfaceItem = Query<IRPInterfaceItem>(item);
         if (!interfaceItem) return;
@@ -465,7 +470,9 @@ private:
         if (IsReadOnly(target)) return -2;
         RPModelElementPtr old;
         target->findNestedElement(name, "SequenceDiagram", &old);
-        if (old) old->deleteFromProject();
+        // An older diagram that cannot be deleted stays as it was: no second diagram beside it,
+        // no annotations on it.
+        if (old && RPFailed(old->deleteFromProject())) return 0;
         std::shared_ptr<IRPSequenceDiagram> created;
         collaboration_->createSequenceDiagram(name, target, &created);
         const std::string guid = c_.facade.GetGUID(created);

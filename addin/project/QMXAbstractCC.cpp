@@ -248,11 +248,15 @@ bool QMXAbstractCC::RemoveDataDirectory() {
     if (!IsInsideDataFolder(REL_PATH))
         return false;
     const std::string folder = GetDataFolder();
-    if (!IsFolderPath(folder))
-        return !FileOrFolderExists(folder);
-    if (!DeleteFolderContents(folder))
-        return false;
-    return qmxwin::folder_remove(folder) == 0;
+    // A folder reached through a link of a higher folder lies outside the data folder: keep it.
+    const std::string top = GetQMXApp()->GetWorkingDir();
+    for (std::string above = qmxwin::path_folder(folder);
+         above.size() > top.size() && above.compare(0, top.size(), top) == 0;
+         above = qmxwin::path_folder(above))
+        if (IsSymbolicLink(above))
+            return false;
+    // The folder itself may be a link: the link goes, what it names stays.
+    return RemoveFolderTree(folder);
 }
 
 // ---- Legacy interface section ----
@@ -387,7 +391,8 @@ void QMXAbstractCC::GetRoutines(std::vector<CppRoutine*>& list, const std::strin
         KeepInterfaceEntities(list);
     } else if (filterMode == 2) {
         KeepInterfaceEntities(list);
-        std::erase_if(list, [](CppRoutine* routine) { return routine->inWord != "PUBLIC"; });
+        // The entity list writes the visibility word in either case ("public", "PUBLIC").
+        std::erase_if(list, [](CppRoutine* routine) { return !qmxproject::EqualsNoCase(routine->inWord, "PUBLIC"); });
     }
 }
 

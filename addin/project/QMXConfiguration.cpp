@@ -289,6 +289,7 @@ void QMXConfiguration::Reset(bool keepSettings) {
 void QMXConfiguration::UpdateStatistics() {
     std::vector<QMXTestCase*> testCases;
     GetTestCases(testCases);
+    const auto lock = LockTraces();  // the statuses change during an import
     std::unordered_set<std::string> modelGoals, codeGoals, modelReached, codeReached;
     for (QMXTestCase* testCase : testCases) {
         const bool code = testCase->TYPE == "Code";

@@ -80,11 +80,7 @@ bool QMXConfiguration::DeleteGeneratedFiles() {
                                  "RhapQMXTCGenReport.html", "traces.xml", "unit_settings.xml",
                                  "exportDriver.cpp"})
             qmxwin::file_remove(FilePath(name));
-        const std::string stubs = FilePath("stubs");
-        if (IsFolderPath(stubs)) {
-            DeleteFolderContents(stubs);
-            qmxwin::folder_remove(stubs);
-        }
+        RemoveFolderTree(FilePath("stubs"));
     }
     if (QMXMain* root = GetQMXApp()->GetQMXMain())
         root->DeleteChildObjects(this);
@@ -149,13 +145,9 @@ bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const 
     QMXMain* root = GetQMXApp()->GetQMXMain();
     if (root && configuration)
         root->GetTracesOfConfiguration(configuration, traces);
-    // The DTD goes beside the target, named after its file: "out/result.xml" -> "out/result.dtd",
-    // "out.d/result" -> "out.d/result.dtd".
-    std::string stem = qmxwin::path_file_name(path);
-    const std::size_t dot = stem.rfind('.');
-    if (dot != std::string::npos)
-        stem.resize(dot);
-    const std::string dtd = qmxwin::path_join(qmxwin::path_folder(path), stem + ".dtd");
+    // The DTD goes beside the target, named after its file ("out/result.xml" -> "out/result.dtd"),
+    // never over the target itself.
+    const std::string dtd = DtdPathBeside(path);
 
     QMXXmlClass out;
     out.AddElement(QMXTraceXml::kTraces, true);

@@ -20,14 +20,6 @@ void ReportError(int id, const std::string& etc, int line) {
                    "QMXConfiguration");
 }
 
-// The DTD beside the target: its folder, its file name without extension and ".dtd".
-std::string DtdPathBeside(const std::string& target) {
-    std::string stem = qmxwin::path_file_name(target);
-    const std::size_t dot = stem.rfind('.');
-    if (dot != std::string::npos) stem.resize(dot);
-    return qmxwin::path_join(qmxwin::path_folder(target), stem + ".dtd");
-}
-
 std::string InstalledConfigFile(const char* name) {
     return qmxwin::path_join(GetQMXApp()->GetInstallDir(), "config", name);
 }

@@ -116,7 +116,7 @@ void QMXAbstractCC::UpdateInterfaceEntities() {
             if (variable->className.empty() ||
                 !eligible(variable, variable->ownerClass, variable->className, variable->isInherited))
                 continue;
-            std::string visibility = variable->inWord;
+            std::string visibility = Upper(variable->inWord);  // written in either case
             if (variable->linkedToModel) {
                 RPStatus status = RP_S_OK;
                 auto attribute = RPQuery<IRPAttribute>(variable->modelElement, &status);

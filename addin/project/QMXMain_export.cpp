@@ -65,15 +65,6 @@ struct OwnedTraces {
     ~OwnedTraces() { QMXMain::DeleteObjects(list); }
 };
 
-// Runs the function when the scope ends, however it ends.
-template <class F>
-struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <class F>
-ScopeExit(F) -> ScopeExit<F>;
-
 // Deletes the handles of the list that are in the set, keeping the order of the others.
 void DropTraces(std::vector<QMXTrace*>& list, const std::unordered_set<QMXTrace*>& drop) {
     auto end = std::remove_if(list.begin(), list.end(), [&](QMXTrace* trace) {
@@ -241,42 +232,56 @@ int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace
     QMX2RhapsodyInterface& facade = Facade();
     const bool coverage = configuration->ADD_DEPENDENCIES_TO_REQS;
     // The product's requirement-coverage computation is open only while the diagrams are written:
-    // it is reset on every way out, also when a callee raises.
-    auto reset = [&] {
-        if (coverage)
+    // it is reset on every way out. The reset runs in the normal flow (never in a destructor), so
+    // a failure inside it is reported like any other; when a callee raises, the reset's own
+    // failure gives way to the callee's.
+    auto write = [&]() -> int {
+        if (coverage) {
             facade.ResetRequirementCoverageComputation();
-    };
-    ScopeExit closing{reset};
-    if (coverage) {
-        facade.ResetRequirementCoverageComputation();
-        facade.InitRequirementCoverageComputation(
-            facade.GetGUID(RPQuery<IRPModelElement>(configuration->GetRhapsodyConfiguration())));
-    }
-    bool written = false;
-    for (auto it = list.begin(); it != list.end();) {
-        QMXTrace* trace = *it;
-        switch (TC2SD(trace)) {
-        case 1:
-        case 2:
-            written = true;
-            ++it;
-            break;
-        case 0:
-            Log(function, 25705);
-            return 0;
-        case -1:
-            delete trace;
-            it = list.erase(it);
-            break;
-        case -2:
-            Log(function, 25695, PackageOf(trace));
-            return -4;
-        default:
-            ++it;
-            break;
+            facade.InitRequirementCoverageComputation(
+                facade.GetGUID(RPQuery<IRPModelElement>(configuration->GetRhapsodyConfiguration())));
         }
+        bool written = false;
+        for (auto it = list.begin(); it != list.end();) {
+            QMXTrace* trace = *it;
+            switch (TC2SD(trace)) {
+            case 1:
+            case 2:
+                written = true;
+                ++it;
+                break;
+            case 0:
+                Log(function, 25705);
+                return 0;
+            case -1:
+                delete trace;
+                it = list.erase(it);
+                break;
+            case -2:
+                Log(function, 25695, PackageOf(trace));
+                return -4;
+            default:
+                ++it;
+                break;
+            }
+        }
+        return written ? success : -3;
+    };
+    int result;
+    try {
+        result = write();
+    } catch (...) {
+        if (coverage) {
+            try {
+                facade.ResetRequirementCoverageComputation();
+            } catch (...) {
+            }
+        }
+        throw;
     }
-    return written ? success : -3;
+    if (coverage)
+        facade.ResetRequirementCoverageComputation();
+    return result;
 }
 
 // ---- The sequence-diagram export command ----

@@ -18,7 +18,9 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -36,38 +38,68 @@ std::string ProjectName() {
     return name;
 }
 
-// Empties and removes a folder; true when it is gone (also when it never existed).
-bool RemoveFolder(const std::string& folder) {
-    if (!FileOrFolderExists(folder))
-        return true;
-    if (IsFolderPath(folder))
-        DeleteFolderContents(folder);
-    else
-        return qmxwin::file_remove(folder) == 0;
-    return qmxwin::folder_remove(folder) == 0;
-}
+// Empties and removes a folder (a link: only the link); true when it is gone (also when it never
+// existed).
+bool RemoveFolder(const std::string& folder) { return RemoveFolderTree(folder); }
 
-// True when the file's last non-blank characters are the QMX end tag: the writer always ends with
-// it, so a file cut short lacks it.
-bool EndsWithRootEndTag(const std::string& path) {
-    static const std::string kEnd = "</QMX>";
+// True when the document ends as a whole QMX document does: after the root element only blanks,
+// comments and processing instructions follow, and the root is closed, by its end tag ("</QMX>")
+// or as an empty element ("<QMX/>"). A file cut short lacks that ending.
+bool EndsWithClosedRoot(const std::string& path) {
     std::FILE* file = qmxwin::file_open(path, "rb");
     if (!file)
         return false;
-    char buffer[256];
-    std::size_t n = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        const long from = size > static_cast<long>(sizeof buffer) ? size - static_cast<long>(sizeof buffer) : 0;
-        if (size >= 0 && std::fseek(file, from, SEEK_SET) == 0)
-            n = std::fread(buffer, 1, sizeof buffer, file);
-    }
+    std::string text;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
     std::fclose(file);
-    std::string tail(buffer, n);
-    while (!tail.empty() && (tail.back() == ' ' || tail.back() == '\t' || tail.back() == '\r' ||
-                             tail.back() == '\n'))
-        tail.pop_back();
-    return tail.size() >= kEnd.size() && tail.compare(tail.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto endsWith = [&](const char* end) {
+        const std::size_t n = std::strlen(end);
+        return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+    };
+    // Drop what may follow the root: blanks, comments, processing instructions.
+    for (;;) {
+        while (!text.empty() && blank(text.back()))
+            text.pop_back();
+        std::size_t open = std::string::npos;
+        if (endsWith("-->"))
+            open = text.rfind("<!--", text.size() - 3);
+        else if (endsWith("?>"))
+            open = text.rfind("<?", text.size() - 2);
+        else
+            break;
+        if (open == std::string::npos)
+            return false;
+        text.resize(open);
+    }
+    if (text.empty() || text.back() != '>')
+        return false;
+    const std::size_t open = text.rfind('<');
+    if (open == std::string::npos)
+        return false;
+    std::string tag = text.substr(open + 1, text.size() - open - 2);
+    while (!tag.empty() && blank(tag.back()))
+        tag.pop_back();
+    if (tag == "/QMX")
+        return true;
+    // An empty root: "<QMX/>" or "<QMX a="1" />", the first element of the document.
+    if (tag.size() < 4 || tag.back() != '/' || tag.compare(0, 3, "QMX") != 0 ||
+        !(blank(tag[3]) || tag[3] == '/'))
+        return false;
+    for (std::size_t at = text.find('<'); at < open; at = text.find('<', at + 1)) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at);
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = text.find('>', at);
+        } else {
+            return false;  // an element before it: it is not the root
+        }
+        if (at == std::string::npos)
+            return false;
+    }
+    return true;
 }
 
 // From an element to its first child element of the name (first), or from such a child to the next
@@ -150,8 +182,8 @@ bool QMXMain::LoadXML() {
 bool QMXMain::ReadProjectFile() {
     const std::string path = GetProjectFilePath();
     std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(path);
-    // A file without its QMX element or cut before its end tag would read as a partial project.
-    if (!doc || !doc->SelectPath("/QMX") || !EndsWithRootEndTag(path))
+    // A file without its QMX element or cut before its end would read as a partial project.
+    if (!doc || !doc->SelectPath("/QMX") || !EndsWithClosedRoot(path))
         return false;
 
     using qmxproject::ReadFlag;
@@ -365,8 +397,8 @@ bool QMXMain::Restore() {
             return fail(aside);
         return fail("");
     }
-    if (setAside && DeleteFolderContents(aside))
-        qmxwin::folder_remove(aside);
+    if (setAside)
+        RemoveFolderTree(aside);
     GetQMXApp()->SetDataModified(false);
     return true;
 }

@@ -159,9 +159,16 @@ std::string QMXTestCase::GetSDExportPackage() {
 
 // ---- Project file and report ----
 
+// STATUS, TRACE_IDS and TRACE_COMPARE_STRINGS change on the run's worker thread: the trace import
+// sets them while holding the configuration's LockTraces(). Code that may run while a run imports
+// reads them under that lock (here, the trace handles and the statistics); the other fields of a
+// test case belong to the user-interface thread.
 void QMXTestCase::SaveXML(QMXXmlClass* doc) {
     if (!GetQMXApp()->GetQMXMain())
         return;
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     doc->AddElement("QMX_TESTCASE", true);
     doc->AddTextElement("NAME", NAME, false);
     doc->AddTextElement("TYPE", TYPE, false);
@@ -182,6 +189,9 @@ void QMXTestCase::SaveXML(QMXXmlClass* doc) {
 }
 
 void QMXTestCase::WriteReportElement(QMXXmlClass* doc) {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (QMXConfiguration* configuration = GetConfiguration())
+        lock = configuration->LockTraces();
     const std::uint32_t position = doc->PushPosition();
     doc->AddElement("testcase", true);
     doc->AddTextElement("name", NAME, false);

@@ -10,6 +10,8 @@
 #include "QMXTraceMessages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <unordered_map>
 
 const std::vector<std::string>& QMXTrace::GetMessages() {
@@ -68,8 +70,14 @@ std::string GoalKey(const QMXTestCase* testCase) {
 namespace {
 
 void AppendHandles(QMXTestCase* testCase, std::vector<QMXTrace*>& list) {
-    std::string ids = testCase->TRACE_IDS;
-    std::string compareStrings = testCase->TRACE_COMPARE_STRINGS;
+    std::string ids, compareStrings;
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (QMXConfiguration* configuration = testCase->GetConfiguration())
+            lock = configuration->LockTraces();
+        ids = testCase->TRACE_IDS;
+        compareStrings = testCase->TRACE_COMPARE_STRINGS;
+    }
     const std::string label = GoalLabel(testCase);
     for (std::string id = SplitAtFirst(ids, "|"); !id.empty(); id = SplitAtFirst(ids, "|")) {
         auto* trace = new QMXTrace(testCase, id);
@@ -191,24 +199,128 @@ QMXTrace* QMXMain::FindLongestTrace(const std::vector<QMXTrace*>& list) {
     return longest;
 }
 
-void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
-    std::vector<QMXTrace*> result;
-    while (QMXTrace* found = FindLongestTrace(list)) {
-        list.erase(std::find(list.begin(), list.end(), found));
-        result.push_back(found);
-        // The prefix test is textual: "A|B" begins "A|BC" too. A trace without a compare string
-        // tells nothing about what it reaches and is kept on its own.
-        std::vector<QMXTrace*> remaining;
-        for (QMXTrace* trace : list) {
-            if (!trace->compareString.empty() &&
-                found->compareString.compare(0, trace->compareString.size(), trace->compareString) == 0)
-                Fold(found, trace);
-            else
-                remaining.push_back(trace);
+namespace {
+
+// The compare strings of a trace list, indexed by length and a polynomial hash, so that the
+// traces whose compare string begins a text are found in one pass over the text: its prefix
+// hashes are made as it is read, and only the lengths that some compare string has are looked up
+// (a hit is confirmed by comparing the texts).
+class CompareStringIndex {
+public:
+    explicit CompareStringIndex(const std::vector<QMXTrace*>& list) : list_(list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string& text = list[i]->compareString;
+            if (text.empty())
+                continue;
+            std::uint64_t h = 0;
+            for (unsigned char c : text)
+                h = h * kBase + c;
+            buckets_[Key(text.size(), h)].push_back(i);
+            lengths_.push_back(text.size());
         }
-        list = std::move(remaining);
+        std::sort(lengths_.begin(), lengths_.end());
+        lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
     }
-    list.insert(list.end(), result.begin(), result.end());
+    // Appends (and takes out of the index) the traces not yet gone whose compare string begins
+    // the text.
+    void TakePrefixesOf(const std::string& text, const std::vector<bool>& gone,
+                        std::vector<std::size_t>& out) {
+        std::uint64_t h = 0;
+        auto next = lengths_.begin();
+        for (std::size_t n = 0; n < text.size() && next != lengths_.end(); ++n) {
+            h = h * kBase + static_cast<unsigned char>(text[n]);
+            if (n + 1 != *next)
+                continue;
+            ++next;
+            auto bucket = buckets_.find(Key(n + 1, h));
+            if (bucket == buckets_.end())
+                continue;
+            std::vector<std::size_t>& indices = bucket->second;
+            std::size_t kept = 0;
+            for (std::size_t i : indices) {
+                if (gone[i])
+                    continue;
+                if (list_[i]->compareString.compare(0, std::string::npos, text, 0, n + 1) == 0)
+                    out.push_back(i);
+                else
+                    indices[kept++] = i;  // a hash collision: another text
+            }
+            indices.resize(kept);
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kBase = 1099511628211ull;
+    static std::uint64_t Key(std::size_t length, std::uint64_t h) {
+        return h ^ (static_cast<std::uint64_t>(length) * 0x9e3779b97f4a7c15ull);
+    }
+    const std::vector<QMXTrace*>& list_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets_;
+    std::vector<std::size_t> lengths_;
+};
+
+// Adds the goals of a text to the sorted, distinct items (an empty text is one empty item: the
+// kept trace's empty list becomes an empty first item when a fold joins to it).
+void AddGoalItems(const std::string& goals, std::set<std::string>& items) {
+    std::string rest = goals;
+    do {
+        items.insert(SplitAtFirst(rest, "|"));
+    } while (!rest.empty());
+}
+
+}  // namespace
+
+// The traces are taken longest first (most "|" in the compare string, the first of equals); each
+// takes in every remaining trace whose compare string is a textual prefix of its own ("A|B" begins
+// "A|BC" too), in list order. Folding one trace after the other joins the normalised goals of the
+// kept one with those of the folded one; after several folds that is the sorted union of the kept
+// and all but the last folded goals, then the last folded one's normalised goals, which is built
+// here at once.
+void QMXMain::ReduceTracesByCompareString(std::vector<QMXTrace*>& list) {
+    std::vector<std::pair<std::size_t, std::size_t>> longestFirst;  // (bars, index)
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::size_t bars = Bars(list[i]->compareString); bars > 0)
+            longestFirst.emplace_back(bars, i);
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    CompareStringIndex prefixes(list);
+    std::vector<bool> gone(list.size(), false);
+    std::vector<QMXTrace*> result;
+    std::vector<std::size_t> folded;
+    for (const auto& [bars, index] : longestFirst) {
+        if (gone[index])
+            continue;
+        gone[index] = true;
+        QMXTrace* found = list[index];
+        result.push_back(found);
+        folded.clear();
+        prefixes.TakePrefixesOf(found->compareString, gone, folded);
+        folded.erase(std::remove(folded.begin(), folded.end(), index), folded.end());
+        if (folded.empty())
+            continue;
+        std::sort(folded.begin(), folded.end());
+        std::set<std::string> items;
+        AddGoalItems(found->goalList, items);
+        // An empty goal list of a folded trace adds nothing (its normalised form is empty and
+        // the empty piece after the last "|" is no item).
+        for (std::size_t k = 0; k + 1 < folded.size(); ++k)
+            if (!list[folded[k]]->goalList.empty())
+                AddGoalItems(list[folded[k]]->goalList, items);
+        std::string goals;
+        for (auto item = items.begin(); item != items.end(); ++item)
+            goals += (item == items.begin() ? "" : "|") + *item;
+        found->goalList = goals + "|" + NormalizeIdList(list[folded.back()]);
+        for (std::size_t k : folded) {
+            gone[k] = true;
+            delete list[k];
+        }
+    }
+    std::vector<QMXTrace*> kept;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!gone[i])
+            kept.push_back(list[i]);
+    kept.insert(kept.end(), result.begin(), result.end());
+    list = std::move(kept);
 }
 
 std::string QMXMain::FindLongestMessageList(const std::map<std::string, std::vector<std::string>>& lists) {

@@ -7,8 +7,12 @@
 // depend on them: a line break inside a text becomes a blank, a "/*" inside a text is read back as
 // a comment, entity references are decoded one after another over the whole text, attribute values
 // are not decoded.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "QMXFileUtil.h"
 #include "QMXXmlClass.h"
@@ -237,6 +241,14 @@ QMXXmlReader::Token QMXXmlReader::Next(std::string_view& line, bool joined) {
             if (s[stop] == '>' && s[stop - 1] == '/' && stop >= 2) {
                 t.kind = kEmptyElement;
                 t.text.assign(s.substr(1, stop - 2));
+            } else if (s[stop] == ' ' && s[stop - 1] == '/' && stop >= 2 &&
+                       s.find_first_not_of(" ", stop) != npos &&
+                       s[s.find_first_not_of(" ", stop)] == '>') {
+                // "<a/ >": blanks between the "/" of an empty element and its ">".
+                t.kind = kEmptyElement;
+                t.text.assign(s.substr(1, stop - 2));
+                consume(s.find_first_not_of(" ", stop) + 1);
+                return t;
             } else {
                 t.text.assign(s.substr(1, stop - 1));
                 t.tag_closed = s[stop] == '>';
@@ -472,8 +484,24 @@ void WriteTree(const QMXXmlNode& root, ChunkWriter& writer) {
 }  // namespace
 
 bool QMXXmlClass::Save(const std::string& path) {
-    const std::string& target = path.empty() ? file_name_ : path;
+    std::string target = path.empty() ? file_name_ : path;
     if (target.empty()) return false;
+    // A save through a link writes the file the link names (the link stays); a link that names
+    // nothing is refused.
+    if (IsSymbolicLink(target)) {
+        std::error_code failure;
+        const std::filesystem::path named = std::filesystem::canonical(target, failure);
+        if (failure) return false;
+        target = named.string();
+    }
+    // A read-only file is not replaced: the user is told as when it cannot be opened for writing,
+    // and may make it writable and retry. The new file keeps the old one's permissions.
+    struct stat old {};
+    bool existed = ::stat(target.c_str(), &old) == 0;
+    while (existed && S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) {
+        if (!AskRetryWriting(target, EACCES)) return false;
+        existed = ::stat(target.c_str(), &old) == 0;
+    }
     // The old file is replaced only by a completely written new one.
     const std::string temp = target + ".tmp";
     std::unique_ptr<QMXTextFile> file = OpenStdioFileForWriting(temp, false, 3);
@@ -487,7 +515,8 @@ bool QMXXmlClass::Save(const std::string& path) {
     WriteTree(*root_, writer);
     writer.Flush();
     const bool closed = file->Close();
-    if (writer.ok() && closed && qmxwin::file_rename(temp, target) == 0) return true;
+    const bool permissions = !existed || ::chmod(temp.c_str(), old.st_mode & 07777) == 0;
+    if (writer.ok() && closed && permissions && qmxwin::file_rename(temp, target) == 0) return true;
     qmxwin::file_remove(temp);
     return false;
 }

@@ -6,6 +6,6 @@ qmx_module(qmx_project_objects
           QMXTrace.cpp QMXTestCase.cpp QMXTraceText.cpp QMXBrowserItem.cpp QMXReport.cpp
           QMXConfiguration_report.cpp
   DEPS qmx_project_xml qmx_source_model qmx_rhapsody_facade qmx_sequence_writer
-       qmx_external_tools qmx_base_app
+       qmx_tools_extern qmx_base_app
        qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base)
 

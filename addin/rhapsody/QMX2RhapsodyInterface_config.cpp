@@ -367,18 +367,21 @@ bool QMX2RhapsodyInterface::CollectScopeClasses(const RPConfigurationPtr& config
 
 QMXElementList QMX2RhapsodyInterface::GetScopeClasses(RPConfigurationPtr configuration) {
     RPComponentPtr component = GetItsComponent(configuration);
+    std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         ValidateCacheOwner(component);
         if (caches_ && !caches_->scopeClasses.empty())
             return caches_->scopeClasses;
+        if (caches_)
+            generation = caches_->generation;
     }
     QMXElementList result;
     if (!CollectScopeClasses(configuration, component, true, result))
         return {};
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    // Another thread may have changed the owner or filled the cache meanwhile.
-    if (caches_ && caches_->scopeClasses.empty() &&
+    // Another thread may have changed the owner, cleared or filled the cache meanwhile.
+    if (caches_ && caches_->scopeClasses.empty() && caches_->generation == generation &&
         Identity(caches_->owner) == Identity(component))
         caches_->scopeClasses = result;
     return result;
@@ -391,11 +394,14 @@ void QMX2RhapsodyInterface::AppendScopeClasses(RPConfigurationPtr configuration,
 
 QMXElementList QMX2RhapsodyInterface::GetScopePackages(RPConfigurationPtr configuration) {
     RPComponentPtr component = GetItsComponent(configuration);
+    std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         ValidateCacheOwner(component);
         if (caches_ && !caches_->scopePackages.empty())
             return caches_->scopePackages;
+        if (caches_)
+            generation = caches_->generation;
     }
     QMXElementList result;
     UniqueAppender packages(result);
@@ -406,7 +412,7 @@ QMXElementList QMX2RhapsodyInterface::GetScopePackages(RPConfigurationPtr config
     if (!ran)
         return {};
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    if (caches_ && caches_->scopePackages.empty() &&
+    if (caches_ && caches_->scopePackages.empty() && caches_->generation == generation &&
         Identity(caches_->owner) == Identity(component))
         caches_->scopePackages = result;
     return result;

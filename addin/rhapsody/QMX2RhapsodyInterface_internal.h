@@ -3,6 +3,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -14,8 +15,11 @@ struct QMX2RhapsodyInterface::Caches {
     QMXElementList projectClasses;
     QMXElementList projectPackages;
     QMXElementList projectEvents;
+    // Counts the clears: a list computed while a clear happened is never stored.
+    std::uint64_t generation = 0;
 
     void clear() {
+        ++generation;
         owner.reset();
         scopeClasses.clear();
         scopePackages.clear();

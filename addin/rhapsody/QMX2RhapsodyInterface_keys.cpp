@@ -329,10 +329,13 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByPath(const std::string& path
 }
 
 QMXElementList QMX2RhapsodyInterface::GetProjectClasses() {
+    std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         if (caches_ && !caches_->projectClasses.empty())
             return caches_->projectClasses;
+        if (caches_)
+            generation = caches_->generation;
     }
     auto project = GetActiveProject();
     if (!project)
@@ -347,7 +350,7 @@ QMXElementList QMX2RhapsodyInterface::GetProjectClasses() {
             unique.add(RPQuery<IRPModelElement>(item));
     });
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    if (caches_ && caches_->projectClasses.empty())
+    if (caches_ && caches_->projectClasses.empty() && caches_->generation == generation)
         caches_->projectClasses = list;
     return list;
 }

@@ -256,8 +256,12 @@ RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* ent
         std::string rest = names;
         SplitAtFirst(rest, "\" \"");
         if (rest.empty()) return nullptr;
-        if (StartsWith(names, "OMThread")) SplitAtFirst(names, "\" \"");
-        if (StartsWith(names, "IOxfActive")) SplitAtFirst(names, "\" \"");
+        // The framework's thread argument is not counted: first (each part is quoted) or
+        // after the model's arguments, as in the exact match.
+        if (StartsWith(names, "\"OMThread")) SplitAtFirst(names, "\" \"");
+        if (StartsWith(names, "\"IOxfActive")) SplitAtFirst(names, "\" \"");
+        CutFrameworkArgument(names, "\"OMThread *");
+        CutFrameworkArgument(names, "\"IOxfActive *");
     } else if (!routine->isDestructor) {
         SplitAtFirst(names, "\" \"");
     }

@@ -10,10 +10,13 @@ using namespace qmxfacade;
 template <class Keep>
 QMXElementList QMX2RhapsodyInterface::ProjectList(QMXElementList Caches::*cache, bool unique,
                                                   Keep&& keep) {
+    std::uint64_t generation = 0;
     if (cache) {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         if (caches_ && !((*caches_).*cache).empty())
             return (*caches_).*cache;
+        if (caches_)
+            generation = caches_->generation;
     }
     auto project = GetActiveProject();
     if (!project)
@@ -34,7 +37,8 @@ QMXElementList QMX2RhapsodyInterface::ProjectList(QMXElementList Caches::*cache,
     });
     if (cache) {
         std::lock_guard<std::mutex> lock(cacheMutex_);
-        if (caches_ && ((*caches_).*cache).empty())
+        // A clear since the list was begun: the list may be stale, keep it out of the cache.
+        if (caches_ && ((*caches_).*cache).empty() && caches_->generation == generation)
             (*caches_).*cache = result;
     }
     return result;

@@ -7,6 +7,9 @@
 #include "QMXFileUtil.h"
 #include "QMXTextUtil.h"
 
+#include <functional>
+#include <unordered_map>
+
 namespace {
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
@@ -201,18 +204,15 @@ int SourceInterface::Load(const std::string& path) {
         }
     } loadingFlag{*this};
 
+    // The types come first, whatever their lines' order: an entity that names a type before the
+    // type's own line must find that type, not a plain type of the same name.
+    std::vector<std::string> others;
+    std::vector<CppTypedef*> aliases;
     std::string line;
     while (file->ReadString(line)) {
         const std::size_t blank = line.find(' ');
         const std::string keyword = blank == std::string::npos ? std::string() : line.substr(0, blank);
-        if (keyword == "NAMESPACE") {
-            auto* ns = Adopt(std::make_unique<CppNamespace>(line));
-            EnterEntity(ns);
-            ns->SetSourceInterface(this);
-            InsertNamespace(ns);
-        } else if (keyword == "CLASS") {
-            MergeClassLine(line);
-        } else if (keyword == "STRUCT" || keyword == "UNION" || keyword == "ENUM" || keyword == "TYPEDEF") {
+        if (keyword == "STRUCT" || keyword == "UNION" || keyword == "ENUM" || keyword == "TYPEDEF") {
             CppType* type = nullptr;
             if (keyword == "STRUCT") {
                 type = Adopt(std::make_unique<CppStruct>(line));
@@ -222,16 +222,48 @@ int SourceInterface::Load(const std::string& path) {
                 type = Adopt(std::make_unique<CppEnum>(line));
             } else {
                 auto* alias = Adopt(std::make_unique<CppTypedef>(line));
-                const int eligibility = IsValueType(alias->aliasedCType) ? 1 : 2;
-                alias->providedEligibility = eligibility;
-                alias->requiredEligibility = eligibility;
+                aliases.push_back(alias);
                 type = alias;
             }
             EnterEntity(type);
             type->SetSourceInterface(this);
             typesByName_[type->name] = type;
+        } else if (keyword == "NAMESPACE" || keyword == "CLASS" || keyword == "VARIABLE" ||
+                   keyword == "ROUTINE") {
+            others.push_back(line);
+        }
+    }
+    file->Close();
+    // A typedef is a value type when the type it names is one, through chains of typedefs in
+    // any order; a cycle is no value type.
+    std::unordered_map<CppTypedef*, int> eligibility;
+    std::function<int(CppTypedef*)> eligibilityOf = [&](CppTypedef* alias) {
+        auto [it, fresh] = eligibility.emplace(alias, 2);
+        if (!fresh) return it->second;
+        CppEntity* aliased = GetTypeEntity(alias->aliasedCType);
+        auto* chained = dynamic_cast<CppTypedef*>(aliased);
+        const int value = chained != nullptr && chained != alias ? eligibilityOf(chained)
+                          : chained == nullptr && aliased->providedEligibility == 1 ? 1 : 2;
+        eligibility[alias] = value;
+        return value;
+    };
+    for (CppTypedef* alias : aliases) {
+        const int value = eligibilityOf(alias);
+        alias->providedEligibility = value;
+        alias->requiredEligibility = value;
+    }
+
+    for (const std::string& entry : others) {
+        const std::string keyword = entry.substr(0, entry.find(' '));
+        if (keyword == "NAMESPACE") {
+            auto* ns = Adopt(std::make_unique<CppNamespace>(entry));
+            EnterEntity(ns);
+            ns->SetSourceInterface(this);
+            InsertNamespace(ns);
+        } else if (keyword == "CLASS") {
+            MergeClassLine(entry);
         } else if (keyword == "VARIABLE") {
-            auto* variable = Adopt(std::make_unique<CppVariable>(line));
+            auto* variable = Adopt(std::make_unique<CppVariable>(entry));
             variable->SetSourceInterface(this);
             AppendIndexed(variables_, variableByName_, variable);
             EnterEntity(variable);
@@ -242,11 +274,10 @@ int SourceInterface::Load(const std::string& path) {
             RPModelElementPtr element = FindModelElement(variable);
             variable->linkedToModel = element != nullptr;
             variable->SetModelElement(std::move(element));
-        } else if (keyword == "ROUTINE") {
-            MergeRoutineLine(line);
+        } else {
+            MergeRoutineLine(entry);
         }
     }
-    file->Close();
 
     AddClassEventReceptions();
     CompleteClasses();

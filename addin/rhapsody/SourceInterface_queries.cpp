@@ -42,7 +42,10 @@ std::string CppEntity::GetNamespace() {
 std::string CppEntity::GetSourceFileName(bool implementation) {
     const std::string directory = sourceInterface != nullptr ? sourceInterface->GetCodeDirectory() : std::string();
     if (!inModelCode) return file;
-    std::string relative = file.size() > directory.size() ? file.substr(directory.size() + 1) : std::string();
+    // The code folder with or without a closing separator: the name begins after it.
+    std::size_t skip = directory.size();
+    if (skip > 0 && directory.back() != '/' && directory.back() != '\\') ++skip;
+    std::string relative = file.size() > skip ? file.substr(skip) : std::string();
     if (implementation && relative.size() >= 2 && relative.compare(relative.size() - 2, 2, ".h") == 0)
         relative = relative.substr(0, relative.rfind('.')) + ".cpp";
     return relative;

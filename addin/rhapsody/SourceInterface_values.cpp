@@ -26,6 +26,9 @@ std::string Trimmed(const std::string& text) {
 // The most values an array form may expand into; a longer expansion (a step far too small for its
 // range) keeps the inner text, as a step of 0 does, instead of exhausting memory.
 constexpr double kMaxExpandedValues = 1000000;
+// The longest expanded text: wide real values ("%f" of 1e300 has over 300 digits) could otherwise
+// make a million values hundreds of megabytes. A longer expansion keeps the inner text too.
+constexpr std::size_t kMaxExpandedText = 16 * 1024 * 1024;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,6 +73,7 @@ std::optional<std::string> Expand(T low, T high, T step, const std::string& high
     T w;
     do {
         append(real ? RealText(static_cast<double>(v)) : std::to_string(v));
+        if (list.size() > kMaxExpandedText) return std::nullopt;
         w = v + step;
         if (!(w > v)) return std::nullopt;
         if (v < 0 && w > 0) append(real ? "0.0" : "0");

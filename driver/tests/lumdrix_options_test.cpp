@@ -38,7 +38,6 @@ TEST(LumdrixOptions, TokensAndValues) {
     const Case cases[] = {
         {{"depthlimit", "0"}, [](const DriverOptions& o) { EXPECT_EQ(o.depthLimit, 10000000); }},
         {{"depthlimit", "-5"}, [](const DriverOptions& o) { EXPECT_EQ(o.depthLimit, 10000000); }},
-        {{"depthlimit", "abc"}, [](const DriverOptions& o) { EXPECT_EQ(o.depthLimit, 10000000); }},
         {{"depthlimit", "7", "depthlimit", "0"}, [](const DriverOptions& o) { EXPECT_EQ(o.depthLimit, 7); }},
         {{"mcdepthlimit", "-1"}, [](const DriverOptions& o) { EXPECT_EQ(o.mcDepthLimit, 100000000); }},
         {{"beamsize", "0"}, [](const DriverOptions& o) { EXPECT_EQ(o.beamSize, 0); }},
@@ -251,6 +250,53 @@ TEST(LumdrixOptions, ErrorFileHoldsTheListInOrder) {
     cmdline.write_error_file("err.txt");
     EXPECT_EQ(lumdrix_test::read_file(job.path("err.txt")), "first\nsecond\n");
     cmdline.write_error_file(job.str("no/such/folder/err.txt"));  // does not open: nothing happens
+}
+
+// A number option's value that is no whole number is refused with the option, the value and,
+// from a parameters file, the file's line; the option keeps its default.
+TEST(LumdrixOptions, ValuesThatAreNoNumbersAreRefused) {
+    struct Case {
+        std::vector<std::string> tokens;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"timeout", "abc"}, "-timeout <abc> is not a number"},
+        {{"depthlimit", "x"}, "-depthlimit <x> is not a number"},
+        {{"mcdepthlimit", ""}, "-mcdepthlimit <> is not a number"},
+        {{"beamsize", "12abc"}, "-beamsize <12abc> is not a number"},
+        {{"hwfactor", "1.5"}, "-hwfactor <1.5> is not a number"},
+        {{"tracemode", "- 3"}, "-tracemode <- 3> is not a number"},
+        {{"timeout", "12 34"}, "-timeout <12 34> is not a number"},
+        {{"timeout", " +12 "}, ""},
+        {{"depthlimit", "-5"}, ""},
+        {{"timeout", "99999999999999999999"}, ""},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.tokens);
+        if (c.error.empty()) {
+            EXPECT_TRUE(p.errors.empty()) << c.tokens[1];
+        } else {
+            EXPECT_EQ(p.errors, std::vector<std::string>{c.error});
+            EXPECT_FALSE(p.options.timeoutGiven) << c.tokens[1];
+        }
+    }
+    const Parsed bad = parse({"timeout", "abc", "depthlimit", "x"});
+    EXPECT_EQ(bad.options.timeout, DriverOptions{}.timeout);
+    EXPECT_EQ(bad.options.depthLimit, 10000000);
+
+    // From parameters files: the line of the value, also in an included file and after it.
+    JobFolder job;
+    write_file(job.path("inner.txt"), "depthlimit\nx\nEND\n");
+    write_file(job.path("invoke.txt"), "do\nsse\nparamsfile\n" + job.str("inner.txt") +
+                                           "\ntimeout\nabc\nEND\n");
+    DriverOptions options;
+    MyCmdLine cmdline(options);
+    ASSERT_TRUE(cmdline.read_params_file(job.str("invoke.txt")));
+    EXPECT_EQ(cmdline.errors(),
+              (std::vector<std::string>{"-depthlimit <x> is not a number (line 2 of " + job.str("inner.txt") + ")",
+                                        "-timeout <abc> is not a number (line 6 of " + job.str("invoke.txt") + ")"}));
+    EXPECT_EQ(options.action, "sse");
+    EXPECT_FALSE(options.timeoutGiven);
 }
 
 TEST(LumdrixOptions, NumberReader) {

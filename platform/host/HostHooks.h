@@ -12,13 +12,16 @@
 // The setters of the tool's state (selection, active configuration, version texts, framework
 // root) are HostModel's.
 //
-// A HostHooks object belongs to one model; its owner's lock guards it.
+// A HostHooks object belongs to one model. It guards its faults, counters and records with a lock
+// of its own (taken last, held only inside its calls), so that a test may read them while other
+// threads call the host.
 #pragma once
 
 #include "RPInterfaces.h"
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,14 +50,18 @@ public:
     int totalCalls() const;
     void resetCounts();
 
-    // The recorded requests ("generate Exe::Debug", "writeToOutputWindow Log|text", ...).
-    const std::vector<std::string>& records() const { return records_; }
-    void clearRecords() { records_.clear(); }
-    void record(std::string line) { records_.push_back(std::move(line)); }
+    // The recorded requests ("generate Exe::Debug", "writeToOutputWindow Log|text", ...): a copy
+    // taken under the lock.
+    std::vector<std::string> records() const;
+    void clearRecords();
+    void record(std::string line);
 
     // Decides the status of a generation or build that no fault refused; RP_S_OK when unset.
     // A later issue installs one that copies fixture sources into the configuration's folder.
     std::function<RPStatus(const HostBuildRequest&)> onBuild;
+    // Told of every call of a host operation (its name), after it was counted and before the
+    // operation runs; the caller holds the model's lock. Set it before other threads call the host.
+    std::function<void(const std::string&)> onEnter;
     // Told of every text written to the output window (pane, text), as it is written.
     std::function<void(const std::string&, const std::string&)> onOutput;
 
@@ -72,6 +79,9 @@ private:
         const IRPUnknown* element;
         int times;
     };
+    RPStatus injectedLocked(const char* operation, const IRPUnknown* element);
+
+    mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::map<std::string, int> counts_;
     std::map<std::pair<std::string, const IRPUnknown*>, int> elementCounts_;

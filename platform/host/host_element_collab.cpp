@@ -148,10 +148,8 @@ RPStatus HostElement::addMessage(const std::shared_ptr<IRPInterfaceItem>& item,
     auto to = roleOf(*this, receiver);
     if (!target || target->deleted() || !from || !to)
         return RP_E_FAIL;
-    // A reception stands for its event.
-    if (target->metaClass() == "EventReception")
-        target = target->link("event");
-    if (!target || (target->metaClass() != "Operation" && target->metaClass() != "Event"))
+    // A message names an operation or an event (never a reception of the event).
+    if (target->metaClass() != "Operation" && target->metaClass() != "Event")
         return RP_E_FAIL;
     auto made = addChild("Message", target->name());
     made->setAttribute("messageType", target->metaClass() == "Operation" ? "OPERATION" : "EVENT");

@@ -4,23 +4,45 @@ namespace qmxhost {
 
 void HostHooks::failCall(const std::string& operation, RPStatus status,
                          const std::shared_ptr<IRPUnknown>& element, int times) {
+    std::lock_guard<std::mutex> lock(mutex_);
     faults_.push_back(Fault{operation, status, element.get(), times});
 }
 
-void HostHooks::clearFaults() { faults_.clear(); }
+void HostHooks::clearFaults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<std::string> HostHooks::records() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_;
+}
+
+void HostHooks::clearRecords() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_.clear();
+}
+
+void HostHooks::record(std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_.push_back(std::move(line));
+}
 
 int HostHooks::callCount(const std::string& operation) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = counts_.find(operation);
     return it == counts_.end() ? 0 : it->second;
 }
 
 int HostHooks::callCount(const std::string& operation,
                          const std::shared_ptr<IRPUnknown>& element) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = elementCounts_.find({operation, element.get()});
     return it == elementCounts_.end() ? 0 : it->second;
 }
 
 int HostHooks::totalCalls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
     int total = 0;
     for (const auto& [name, count] : counts_)
         total += count;
@@ -28,17 +50,30 @@ int HostHooks::totalCalls() const {
 }
 
 void HostHooks::resetCounts() {
+    std::lock_guard<std::mutex> lock(mutex_);
     counts_.clear();
     elementCounts_.clear();
 }
 
 RPStatus HostHooks::enter(const char* operation, const IRPUnknown* element) {
-    ++counts_[operation];
-    ++elementCounts_[{operation, element}];
-    return injected(operation, element);
+    RPStatus status;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_[operation];
+        ++elementCounts_[{operation, element}];
+        status = injectedLocked(operation, element);
+    }
+    if (onEnter)
+        onEnter(operation);
+    return status;
 }
 
 RPStatus HostHooks::injected(const char* operation, const IRPUnknown* element) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return injectedLocked(operation, element);
+}
+
+RPStatus HostHooks::injectedLocked(const char* operation, const IRPUnknown* element) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->operation != operation || (it->element != nullptr && it->element != element))
             continue;

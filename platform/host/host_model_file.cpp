@@ -10,12 +10,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qmxhost {
 
@@ -105,6 +108,41 @@ std::string xmlText(const xmlChar* text) {
 
 }  // namespace
 
+// The project's elements by full path name. Most paths name one element, so the index keeps the
+// first element of a path in a map and chains the others (rare) in document order.
+struct PathIndex {
+    std::vector<std::pair<HostElementPtr, std::string>> all;  // document order, with the paths
+    std::unordered_map<std::string_view, std::size_t> first;
+    std::vector<std::size_t> next;  // the next element of the same path, or npos
+
+    void index() {
+        first.clear();
+        first.reserve(all.size());
+        next.assign(all.size(), std::string::npos);
+        std::unordered_map<std::size_t, std::size_t> tail;  // chain head -> its last element
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto [it, fresh] = first.emplace(all[i].second, i);
+            if (fresh)
+                continue;
+            auto [t, none] = tail.emplace(it->second, it->second);
+            next[t->second] = i;
+            t->second = i;
+        }
+    }
+    bool has(const std::string& path) const { return first.count(path) != 0; }
+    // The first element of the path, in document order, for which keep is true; null when none.
+    template <class Keep>
+    HostElementPtr firstWhere(const std::string& path, Keep keep) const {
+        auto it = first.find(path);
+        if (it == first.end())
+            return nullptr;
+        for (std::size_t i = it->second; i != std::string::npos; i = next[i])
+            if (keep(*all[i].first))
+                return all[i].first;
+        return nullptr;
+    }
+};
+
 // Reads one document into a new model; throws LoadError with the first fault.
 class HostModelReader {
 public:
@@ -174,10 +212,24 @@ private:
         return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
     }
     std::string toAnsi(xmlNodePtr node, const std::string& utf8) {
+        // Plain ASCII (almost every text of a model) is the same in the code page.
+        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return utf8;
         std::string ansi;
         if (!qmxwin::utf8_to_ansi(utf8, &ansi))
             fail(node, "text '" + utf8 + "' cannot be held by the code page");
         return ansi;
+    }
+    // An attribute's value in the code page, read from the attribute node itself (a value of one
+    // text node, as libxml2 makes without entities, is taken without a copy of its own).
+    std::string attrValue(xmlNodePtr node, xmlAttrPtr a) {
+        xmlNodePtr text = a->children;
+        if (text && !text->next && text->type == XML_TEXT_NODE)
+            return toAnsi(node, xmlText(text->content));
+        xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+        std::string utf8 = xmlText(value);
+        xmlFree(value);
+        return toAnsi(node, utf8);
     }
     void checkAttributes(xmlNodePtr node, const std::set<std::string>& allowed) {
         for (xmlAttrPtr a = node->properties; a; a = a->next) {
@@ -243,7 +295,7 @@ private:
     }
 
     void noteGuid(const HostElementPtr& element, xmlNodePtr node) {
-        lines_[element.get()] = static_cast<int>(xmlGetLineNo(node));
+        lines_.emplace_back(element.get(), static_cast<int>(xmlGetLineNo(node)));
         if (has(node, "guid"))
             element->setGuid(attr(node, "guid"));
     }
@@ -272,7 +324,7 @@ private:
             std::string key = xmlText(a->name);
             if (key == "name" || key == "guid")
                 continue;
-            std::string value = attr(node, key.c_str());
+            std::string value = attrValue(node, a);
             if (kReferenceAttributes.count(key))
                 links_.push_back(PendingLink{element, key, value, line});
             else
@@ -283,7 +335,7 @@ private:
         if (isChart(metaClass) && needsImplicitRoot(node)) {
             nodes = std::make_shared<HostElement>(model_->shared_, "State", "ROOT");
             element->adopt(nodes);
-            lines_[nodes.get()] = line;
+            lines_.emplace_back(nodes.get(), line);
         }
         readChildren(node, element, nodes);
         return element;
@@ -368,11 +420,10 @@ private:
 
     // The element of the full path name: in the project, else among the predefined types.
     HostElementPtr lookup(const std::string& text, const std::string& metaClass, int line) {
-        auto found = paths_.find(text);
-        if (found != paths_.end())
-            for (const auto& e : found->second)
-                if (metaClassMatches(e->metaClass(), metaClass))
-                    return e;
+        if (auto e = paths_.firstWhere(text, [&](const HostElement& e) {
+                return metaClassMatches(e.metaClass(), metaClass);
+            }))
+            return e;
         if (predefined_.empty())
             for (const auto& t : model_->roots_->predefinedTypes->children()) {
                 predefined_.emplace(t->name(), t);
@@ -383,6 +434,18 @@ private:
         fail(line, "reference '" + text + "' names nothing");
     }
 
+    // The classifier of the full path name, for a base. Anything else is refused: a chart
+    // element takes its path from its base, so a base that is itself a chart element (or one
+    // naming the other) would make a path of no end.
+    HostElementPtr classifierNamed(const std::string& text, int line) {
+        if (auto e = paths_.firstWhere(text, [](const HostElement& e) { return e.isClassifier(); }))
+            return e;
+        auto target = lookup(text, "", line);
+        if (!target->isClassifier())
+            fail(line, "base '" + text + "' names no classifier");
+        return target;
+    }
+
     // A configuration by full path name, else by its bare name (the first in document order).
     HostElementPtr configurationNamed(const std::string& text, int line) {
         if (auto found = model_->findConfiguration(text))
@@ -390,22 +453,78 @@ private:
         fail(line, "reference '" + text + "' names nothing");
     }
 
+    // True for the elements whose full path name comes from their chart's classifier, not from
+    // their owner (as HostElement::fullPath decides).
+    static bool pathFromChart(const HostElement& e, const HostElement* owner) {
+        const std::string& m = e.metaClass();
+        if (isChartNode(m) || isTransition(m) || isConnector(m))
+            return true;
+        return m == "ActivityDiagram" && owner &&
+               (isChartNode(owner->metaClass()) || isChart(owner->metaClass()));
+    }
+
+    // The element and its descendants in document order with their full path names, made top
+    // down: a path is its owner's path, "::" and the name, so that no path is built twice.
+    static void collectPaths(const HostElementPtr& top,
+                             std::vector<std::pair<HostElementPtr, std::string>>& out) {
+        out.emplace_back(top, top->fullPath());
+        // The owner's path is found by its index: the vector grows during the walk.
+        struct Walk {
+            std::vector<std::pair<HostElementPtr, std::string>>& out;
+            void below(const HostElement& e, std::size_t at) {
+                for (const auto& child : e.children()) {
+                    std::string own = pathFromChart(*child, &e) ? child->fullPath()
+                                      : e.metaClass() == "Project"
+                                          ? child->name()
+                                          : out[at].second + "::" + child->name();
+                    out.emplace_back(child, std::move(own));
+                    below(*child, out.size() - 1);
+                }
+            }
+        } walk{out};
+        walk.below(*top, out.size() - 1);
+    }
+
     void indexPaths() {
-        paths_.clear();
-        std::vector<HostElementPtr> all{model_->project_};
-        model_->project_->collectDescendants(all);
-        paths_.reserve(all.size());
-        for (const auto& e : all)
-            paths_[e->fullPath()].push_back(e);
+        paths_.all.clear();
+        collectPaths(model_->project_, paths_.all);
+        paths_.index();
     }
 
     // The chart that holds a chart element, for ends named by their name in the chart.
-    static HostElementPtr outermostChart(const HostElementPtr& element) {
+    static HostElementPtr outermostChart(const HostElement& element) {
         HostElementPtr top;
-        for (auto o = element->owner(); o; o = o->owner())
+        for (auto o = element.owner(); o; o = o->owner())
             if (isChart(o->metaClass()))
                 top = o;
         return top;
+    }
+    static HostElementPtr outermostChart(const HostElementPtr& element) {
+        return outermostChart(*element);
+    }
+
+    // A transition's end: a state or connector, by full path name, else by its dotted name in
+    // the chart. Other elements of the same full path name (a nested class can have a state's
+    // path) never take an end from a state; of several ends of one name, those of the
+    // transition's own chart come first. Null when none fits.
+    HostElementPtr transitionEnd(const PendingLink& p) {
+        auto isEnd = [](const HostElement& e) {
+            return isChartNode(e.metaClass()) || isConnector(e.metaClass());
+        };
+        auto chart = outermostChart(p.element);
+        if (auto own = paths_.firstWhere(p.text, [&](const HostElement& e) {
+                return isEnd(e) && outermostChart(e) == chart;
+            }))
+            return own;
+        if (auto other = paths_.firstWhere(p.text, isEnd))
+            return other;
+        std::vector<HostElementPtr> inChart;
+        if (chart)
+            chart->collectDescendants(inChart);
+        for (const auto& e : inChart)
+            if (isEnd(*e) && e->chartName() == p.text)
+                return e;
+        return nullptr;
     }
 
     void resolveLinks() {
@@ -419,7 +538,7 @@ private:
                     if (comma == std::string::npos)
                         comma = p.text.size();
                     std::string one = p.text.substr(start, comma - start);
-                    p.element->addLink("base", lookup(one, "", p.line));
+                    p.element->addLink("base", classifierNamed(one, p.line));
                     start = comma + 1;
                     bases = true;
                 }
@@ -429,21 +548,10 @@ private:
             if (p.role == "base")
                 continue;
             HostElementPtr target;
-            if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()) &&
-                !paths_.count(p.text)) {
-                // A transition's end may be named by its dotted name in the chart.
-                std::vector<HostElementPtr> inChart;
-                if (auto chart = outermostChart(p.element))
-                    chart->collectDescendants(inChart);
-                for (const auto& e : inChart)
-                    if ((isChartNode(e->metaClass()) || isConnector(e->metaClass())) &&
-                        e->chartName() == p.text) {
-                        target = e;
-                        break;
-                    }
-            }
+            if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()))
+                target = transitionEnd(p);
             if ((p.role == "from" || p.role == "to") && p.element->metaClass() == "Message" &&
-                !paths_.count(p.text))
+                !paths_.has(p.text))
                 // A message's ends may be named by the lifelines' names in its collaboration.
                 if (auto collaboration = p.element->owner())
                     for (const auto& e : collaboration->children())
@@ -458,35 +566,52 @@ private:
     }
 
     void assignGuids() {
-        std::vector<HostElementPtr> all{model_->project_};
-        model_->project_->collectDescendants(all);
-        for (const auto& s : model_->roots_->profile->children()) {
-            all.push_back(s);
-            s->collectDescendants(all);
-        }
+        std::vector<std::pair<HostElementPtr, std::string>> all;
+        collectPaths(model_->project_, all);
+        for (const auto& s : model_->roots_->profile->children())
+            collectPaths(s, all);
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
         // unnamed transitions of one chart differ and every load gives the same texts.
-        std::unordered_map<std::string, unsigned> occurrences;
-        for (const auto& e : all)
-            if (e->guid().empty()) {
-                std::string path = e->fullPath();
-                e->setGuid(makeGuid(e->metaClass(), path, occurrences[e->metaClass() + "|" + path]++));
+        struct Key {
+            std::string_view metaClass, path;
+            bool operator==(const Key&) const = default;
+        };
+        struct KeyHash {
+            std::size_t operator()(const Key& k) const {
+                return std::hash<std::string_view>()(k.path) * 31 +
+                       std::hash<std::string_view>()(k.metaClass);
             }
-        std::unordered_map<std::string, const HostElement*> seen;
+        };
+        std::unordered_map<Key, unsigned, KeyHash> occurrences;
+        occurrences.reserve(all.size());
+        for (auto& [e, path] : all)
+            if (e->guid().empty())
+                e->setGuid(makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+        // The model's set of GUIDs holds one for each element read and each predefined type:
+        // any other count means that two elements share one, which is then looked for.
+        const std::size_t elements = all.size() + model_->roots_->predefinedTypes->children().size();
+        if (model_->shared_->guids.size() == elements)
+            return;
+        std::unordered_set<std::string_view> seen;
         seen.reserve(all.size());
-        for (const auto& e : all) {
-            auto [it, fresh] = seen.emplace(e->guid(), e.get());
-            if (!fresh)
-                fail(lines_[e.get()], "GUID '" + e->guid() + "' is used by two elements");
-        }
+        for (const auto& [e, path] : all)
+            if (!seen.insert(e->guid()).second)
+                fail(lineOf(e.get()), "GUID '" + e->guid() + "' is used by two elements");
     }
 
     std::string name_;
     std::shared_ptr<HostModel> model_;
     std::vector<PendingLink> links_;
     std::vector<PendingStereotype> stereotypes_;
-    std::unordered_map<std::string, std::vector<HostElementPtr>> paths_;
-    std::unordered_map<const HostElement*, int> lines_;
+    PathIndex paths_;
+    // The line of each element read, in document order (looked up only to report a fault).
+    std::vector<std::pair<const HostElement*, int>> lines_;
+    int lineOf(const HostElement* e) const {
+        for (const auto& [element, line] : lines_)
+            if (element == e)
+                return line;
+        return 0;
+    }
     std::unordered_map<std::string, HostElementPtr> predefined_;
 };
 

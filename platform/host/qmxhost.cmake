@@ -18,6 +18,7 @@ if(QMX_BUILD_TESTS)
   qmx_test(qmxhost_test SOURCES tests/qmxhost_test.cpp DEPS host_model)
   target_compile_definitions(qmxhost_test PRIVATE QMXHOST_PROGRAM="$<TARGET_FILE:qmxhost>"
                              TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
-                             RHAPQMX_LIBRARY="$<TARGET_FILE:rhapqmx>")
+                             RHAPQMX_LIBRARY="$<TARGET_FILE:rhapqmx>"
+                             QMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(qmxhost_test qmxhost host_test_plugin rhapqmx)
 endif()

@@ -16,10 +16,12 @@ namespace {
 std::mutex g_faults_mutex;
 std::map<std::string, int> g_faults;
 std::map<std::string, int> g_write_faults;
+std::map<std::string, int> g_read_faults;
 std::atomic<bool> g_any_fault{false};
 
 void update_any_fault() {
-    g_any_fault.store(!g_faults.empty() || !g_write_faults.empty(), std::memory_order_release);
+    g_any_fault.store(!g_faults.empty() || !g_write_faults.empty() || !g_read_faults.empty(),
+                      std::memory_order_release);
 }
 
 int fault_in(const std::map<std::string, int>& faults, const std::string& path) {
@@ -88,6 +90,12 @@ std::FILE* file_open(const std::string& path, const char* mode) {
     if (int err = fault_of(path)) {
         errno = err;
         return nullptr;
+    }
+    if (!writes_in(mode)) {
+        if (int err = fault_in(g_read_faults, path)) {
+            errno = err;
+            return nullptr;
+        }
     }
     std::FILE* f = std::fopen(path.c_str(), mode);
     if (writes_in(mode)) {
@@ -172,10 +180,13 @@ void set_file_fault(const std::string& path, int error) { set_fault(g_faults, pa
 
 void set_write_fault(const std::string& path, int error) { set_fault(g_write_faults, path, error); }
 
+void set_read_fault(const std::string& path, int error) { set_fault(g_read_faults, path, error); }
+
 void clear_file_faults() {
     std::lock_guard<std::mutex> lock(g_faults_mutex);
     g_faults.clear();
     g_write_faults.clear();
+    g_read_faults.clear();
     update_any_fault();
 }
 

@@ -47,7 +47,11 @@ void set_file_fault(const std::string& path, int error);
 // or "+", file_open_update) opens, then fails every write and its close with the error number. An
 // error of 0 removes the fault.
 void set_write_fault(const std::string& path, int error);
-// Removes every fault of both kinds.
+// Test hook: opening exactly this path for reading only (file_open without "w", "a" or "+")
+// fails with the error number; writing, renaming and removing it still work. An error of 0
+// removes the fault.
+void set_read_fault(const std::string& path, int error);
+// Removes every fault of all kinds.
 void clear_file_faults();
 
 }  // namespace qmxwin

@@ -2,6 +2,7 @@
 #include "win_process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,10 +15,17 @@ namespace {
 ProcessRecorder* recorder = nullptr;
 
 // Starts the program (looked up along PATH when searchPath) with the null-ended argument vector;
-// only the standard three descriptors reach the child. False when it could not be started.
-bool spawn_child(const char* program, const std::vector<char*>& args, bool searchPath, pid_t* pid) {
+// only the standard three descriptors reach the child, all three on /dev/null when hidden. False
+// when it could not be started.
+bool spawn_child(const char* program, const std::vector<char*>& args, bool searchPath, pid_t* pid,
+                 bool hidden = false) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (hidden) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     const int rc = searchPath ? posix_spawnp(pid, program, &actions, nullptr, args.data(), environ)
                               : posix_spawn(pid, program, &actions, nullptr, args.data(), environ);
@@ -26,10 +34,11 @@ bool spawn_child(const char* program, const std::vector<char*>& args, bool searc
 }
 }  // namespace
 
-ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv) {
+static ProcessStart start_and_wait(const std::string& program, const std::vector<std::string>& argv,
+                                   bool hidden) {
     ProcessStart result;
     if (recorder != nullptr) {
-        recorder->starts.push_back({program, argv});
+        recorder->starts.push_back({program, argv, hidden});
         if (recorder->failStart) return result;
     }
     std::vector<char*> args;
@@ -38,7 +47,7 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
     args.push_back(nullptr);
 
     pid_t pid = 0;
-    if (!spawn_child(program.c_str(), args, false, &pid)) return result;
+    if (!spawn_child(program.c_str(), args, false, &pid, hidden)) return result;
     result.started = true;
     int status = 0;
     pid_t waited;
@@ -47,6 +56,14 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
     } while (waited < 0 && errno == EINTR);
     if (waited == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
+}
+
+ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv) {
+    return start_and_wait(program, argv, false);
+}
+
+ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv) {
+    return start_and_wait(program, argv, true);
 }
 
 bool open_document(const std::string& path) {

@@ -21,6 +21,10 @@ struct ProcessStart {
 // without a time limit.
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv);
 
+// The hidden start: as run_program_and_wait, but the child's standard input, output and error are
+// /dev/null, so that nothing of it reaches the host's console.
+ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv);
+
 // Opens a document in the desktop's viewer for its kind (xdg-open), the path handed over as one
 // argument, shown normally and not waited for. True when the viewer was started.
 bool open_document(const std::string& path);
@@ -32,6 +36,7 @@ public:
     struct Start {
         std::string program;
         std::vector<std::string> argv;
+        bool hidden = false;  // started by run_hidden_and_wait
     };
     std::vector<Start> starts;
     std::vector<std::string> documents;

@@ -5,6 +5,7 @@
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
+#include "QMXFileUtil.h"
 #include "QMXXmlClass.h"
 
 #include <cstdio>
@@ -251,6 +252,34 @@ TEST_F(AbstractCCTest, RemoveDataDirectoryRemovesOnlyAFolderInsideTheDataFolder)
     EXPECT_TRUE(component.RemoveDataDirectory());
     EXPECT_FALSE(fs::exists(data + "/QMX_Comp0"));
     EXPECT_TRUE(fs::exists(data + "/Shop.xml"));
+}
+
+// A data sub-folder that is a link to a folder elsewhere: the link goes, what it names stays,
+// also below a component folder that is a link, and when a new component empties its folder.
+TEST_F(AbstractCCTest, LinksInTheDataFolderAreRemovedNeverFollowed) {
+    WriteFile("Shop.xml", "<QMX/>");
+    const std::string outside = base + "/outside";
+    fs::create_directories(outside + "/QMX_Conf0");
+    std::ofstream(outside + "/keep.txt") << "keep";
+    std::ofstream(outside + "/QMX_Conf0/keep.txt") << "keep";
+    fs::create_directory_symlink(outside, data + "/QMX_Comp0");
+    fs::create_directory_symlink(outside, data + "/QMX_Comp1");
+
+    // Below a linked component folder: refused, nothing removed.
+    QMXConfiguration below("K", "/QMX_Comp1/./QMX_Conf0");
+    EXPECT_FALSE(below.RemoveDataDirectory());
+    EXPECT_TRUE(fs::exists(outside + "/QMX_Conf0/keep.txt"));
+
+    QMXComponent linked("C", "P::A", "/QMX_Comp0/.");
+    EXPECT_TRUE(linked.RemoveDataDirectory());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data + "/QMX_Comp0")));
+    EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
+    EXPECT_TRUE(fs::exists(outside + "/QMX_Conf0/keep.txt"));
+
+    // Emptying a folder that is a link removes the link only.
+    EXPECT_TRUE(DeleteFolderContents(data + "/QMX_Comp1"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data + "/QMX_Comp1")));
+    EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
 }
 
 }  // namespace

@@ -110,8 +110,10 @@ TEST_F(ConfigurationFilesTest, TracesExportCopiesOnlyKnownTracesWithTheDtdBeside
     struct Case {
         std::string target, dtd;
     };
+    // A target named like a DTD keeps its content: its DTD is the whole name followed by ".dtd".
     for (const Case& c : {Case{base + "/out/result.xml", base + "/out/result.dtd"},
-                          Case{base + "/out.d/result", base + "/out.d/result.dtd"}}) {
+                          Case{base + "/out.d/result", base + "/out.d/result.dtd"},
+                          Case{base + "/out/x.dtd", base + "/out/x.dtd.dtd"}}) {
         SCOPED_TRACE(c.target);
         fs::create_directories(fs::path(c.target).parent_path());
         ASSERT_TRUE(QMXConfiguration::ExportTracesToXML(configuration, c.target));

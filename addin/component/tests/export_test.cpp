@@ -405,6 +405,22 @@ TEST_F(ExportTest, RequirementCoverageIsOpenOnlyWhileWriting) {
     root->GetTracesOfConfiguration(configuration, traces);
     EXPECT_THROW(root->ExportToSequenceDiagrams(traces, false, false), RPComError);
     EXPECT_EQ(ProductCalls(), before + bracket + bracket);
+
+    // A closing reset that raises never ends the host: after a raising writer the writer's
+    // exception leaves the export, after a normal run the reset's own.
+    auto resetThrowsAfter = reinterpret_cast<void (*)(int)>(qmxwin::module_function(
+        qmxwin::find_loaded_module(PROBATRON_STUB), "ProbatronStub_SetResetThrowsAfter"));
+    ASSERT_NE(resetThrowsAfter, nullptr);
+    QMXMain::DeleteObjects(traces);
+    component->ownerNameThrowsAfter = 2;
+    root->GetTracesOfConfiguration(configuration, traces);
+    resetThrowsAfter(1);
+    EXPECT_THROW(root->ExportToSequenceDiagrams(traces, false, false), RPComError);
+    QMXMain::DeleteObjects(traces);
+    root->GetTracesOfConfiguration(configuration, traces);
+    resetThrowsAfter(1);
+    EXPECT_THROW(root->ExportToSequenceDiagrams(traces, false, false), std::runtime_error);
+    resetThrowsAfter(-1);
 }
 
 // ---- The export command ----

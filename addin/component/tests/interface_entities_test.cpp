@@ -43,7 +43,7 @@ protected:
             "CLASS \";;Drive;;Fast\" c7 FILE \"/gen/Fast.h\" LINE 7 BASE ;;Drive;;Motor ;;OMReactive  OOVMNAME Fast\n"
             "CLASS \";;Oxfish\" c8 FILE \"oxf/o.h\" LINE 8  OOVMNAME Oxfish\n"
             "CLASS \";;Rooted\" c9 FILE \"/opt/rhp/Share/rooted.h\" LINE 9  OOVMNAME Rooted\n"
-            "ROUTINE \";;Drive;;Motor;;start\" r1 FILE \"/gen/Motor.h\" LINE 10 IN ;;Drive;;Motor PUBLIC DEFINED PNAMES( n ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT start_1  OOVMNAME start_o\n"
+            "ROUTINE \";;Drive;;Motor;;start\" r1 FILE \"/gen/Motor.h\" LINE 10 IN ;;Drive;;Motor public DEFINED PNAMES( n ) TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT start_1  OOVMNAME start_o\n"
             "ROUTINE \";;Drive;;Motor;;drive\" r2 FILE \"/gen/Motor.h\" LINE 11 IN ;;Drive;;Motor PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT drive_1  OOVMNAME drive_o\n"
             "ROUTINE \";;Drive;;Motor;;hidden\" r3 FILE \"/gen/Motor.h\" LINE 12 IN ;;Drive;;Motor private DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT hidden_1  OOVMNAME hidden_o\n"
             "ROUTINE \";;OMReactive;;react\" r4 FILE \"" + oxf + "/omreactive.h\" LINE 13 IN ;;OMReactive PUBLIC DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) IDENT react_1  OOVMNAME react_o\n"

@@ -167,6 +167,29 @@ TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
     EXPECT_EQ(components[0]->RHAP_CONF_NAME, "P::A");
 }
 
+// Every well-formed ending of the root is a whole project file; a file cut short is refused.
+TEST_F(ProjectFileTest, EveryWellFormedEndingLoads) {
+    struct Case {
+        const char* text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"<QMX/>", true},
+        {"<?xml version=\"1.0\"?>\n<!-- saved -->\n<QMX  />\n", true},
+        {"<QMX><VERSION>1.0</VERSION></QMX>\n<!-- a trailing comment -->\n", true},
+        {"<QMX><VERSION>1.0</VERSION></QMX >\n<?pi x?>\n<!-- one --><!-- two -->", true},
+        {"<QMX><VERSION>1.0</VERSION>", false},
+        {"<QMX><VERSION>1.0</VERSION><QMX_COMPONENT/>", false},
+        {"<QMX><VERSION>1.0</VERSION></QMX><!-- cut", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(File(), std::ios::binary) << c.text;
+        Fresh();
+        EXPECT_EQ(root->InitQMXData(), c.loads);
+    }
+}
+
 TEST_F(ProjectFileTest, PathsAreRepairedWhenTheProjectFolderMoved) {
     struct Case {
         std::string stored;
@@ -287,6 +310,18 @@ TEST_F(ProjectFileTest, NothingIsLost) {
     EXPECT_TRUE(root->Backup());
     EXPECT_EQ(Tree(Bak()), Tree(data));
     EXPECT_FALSE(GetQMXApp()->IsDataModified());
+}
+
+// A working folder given with a closing separator: the backup is still the data folder's sibling.
+TEST_F(ProjectFileTest, AWorkingFolderEndingInASeparator) {
+    GetQMXApp()->SetWorkingDir(data + "/");
+    EXPECT_EQ(GetQMXApp()->GetWorkingDir(), data);
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    EXPECT_TRUE(fs::exists(File()));
+    ASSERT_TRUE(root->Backup());
+    EXPECT_TRUE(fs::exists(Bak() + "/Shop.xml"));
+    EXPECT_FALSE(fs::exists(data + "/.BAK"));
 }
 
 TEST_F(ProjectFileTest, ABackupLeftSetAsideIsTheBackupAgain) {

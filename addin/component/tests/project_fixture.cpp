@@ -78,6 +78,9 @@ void ProjectTest::SetUp() {
     app->SetQMXMain(root.get());
     ClearMessageLog();
     SetUserInteractionLevel(0);
+    // The compiler's include folders come from a probe that runs the compiler environment; these
+    // tests answer "no folders" unless a test installs its own answer.
+    CPPExtern::SetIncludeFolderProbe([](std::shared_ptr<IRPConfiguration>) { return std::string(); });
 }
 
 void ProjectTest::TearDown() {

@@ -252,6 +252,16 @@ TEST_F(ReportExportTest, XmlExportWithItsDtdBesideAndOpening) {
     const std::string api = ReadAll(out + "/api.report.xml");
     EXPECT_NE(api.find("<!DOCTYPE report SYSTEM \"" + out + "/api.report.dtd\">"), std::string::npos);
     EXPECT_TRUE(fs::exists(out + "/api.report.dtd"));
+
+    // A report named like a DTD is not overwritten by its DTD.
+    ASSERT_TRUE(configuration->SaveTestCaseGenReportAs(out + "/x.dtd"));
+    EXPECT_NE(ReadAll(out + "/x.dtd").find("<report>"), std::string::npos);
+    EXPECT_EQ(ReadAll(out + "/x.dtd.dtd"), "<!ELEMENT report ANY>\n");
+    responder.push_save(out + "/y.dtd");
+    responder.push(qmxui::Answer::No);
+    configuration->ExportXmlReport();
+    EXPECT_NE(ReadAll(out + "/y.dtd").find("<!DOCTYPE report SYSTEM \"y.dtd.dtd\">"), std::string::npos);
+    EXPECT_EQ(ReadAll(out + "/y.dtd.dtd"), "<!ELEMENT report ANY>\n");
 }
 
 TEST_F(ReportExportTest, TheReportItselfAsTargetWritesNothingAndStillAsks) {
@@ -275,8 +285,11 @@ TEST_F(ReportExportTest, HtmlExportThroughXsltproc) {
     responder.push_save(out + "/a b.html");
     configuration->ExportHtmlReport();
     ASSERT_EQ(processes.starts.size(), 1u);
-    EXPECT_EQ(processes.starts[0].argv,
-              (Strings{"xsltproc", "-o", out + "/a b.html", install + "/config/htmlreport.xslt", source}));
+    // xsltproc runs through its script in the working folder.
+    const std::string script = base + "/Shop_QMX.tmp/invokeXslt.sh";
+    EXPECT_EQ(processes.starts[0].argv, (Strings{"sh", script}));
+    EXPECT_EQ(ReadAll(script), "'/usr/bin/xsltproc' '-o' '" + out + "/a b.html' '" + install +
+                                   "/config/htmlreport.xslt' '" + source + "'");
     EXPECT_NE(ReadAll(out + "/a b.html").find("K"), std::string::npos);
     EXPECT_EQ(Questions(), Strings{kOpenQuestion});
 

@@ -283,6 +283,34 @@ TEST_F(SequenceWriterTest, ResultCodes) {
     EXPECT_EQ(Write("g", "D", "Out"), 1);
 }
 
+// Results provoked by the tool's refusals: an older diagram that cannot be deleted gives 0 and
+// stays as it was, with no new diagram beside it; refused messages leave an empty diagram (-1).
+TEST_F(SequenceWriterTest, RefusalsOfTheTool) {
+    Traces(Call("MC_1", "B", "A", "get", "#get_1"));
+    ASSERT_EQ(Write("g", "D", "Out"), 1);
+    auto old = model->find("Out::D");
+    ASSERT_TRUE(old);
+    model->hooks().failCall("deleteFromProject", RP_E_FAIL, old->as<IRPUnknown>());
+    EXPECT_EQ(Write("g", "D", "Out"), 0);
+    EXPECT_TRUE(Recorded({"createSequenceDiagram", "addStereotype", "setDescription", "setTagValue"}).empty());
+    model->hooks().clearFaults();
+    // Only the composed collaboration (which belongs to no package) was added.
+    std::vector<qmxhost::HostElementPtr> all;
+    model->projectElement()->collectDescendants(all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const qmxhost::HostElementPtr& e) { return e->metaClass() == "SequenceDiagram"; }),
+              1);
+    EXPECT_EQ(model->find("Out::D"), old);
+
+    model->hooks().failCall("addMessage", RP_E_FAIL);
+    EXPECT_EQ(Write("g", "D2", "Out"), -1);
+    EXPECT_FALSE(model->find("Out::D2"));
+    model->hooks().clearFaults();
+    model->hooks().failCall("addNestedPackage", RP_E_FAIL);
+    EXPECT_EQ(Write("g", "D", "Out::Fresh"), 0);
+    EXPECT_FALSE(model->find("Out::Fresh"));
+}
+
 TEST_F(SequenceWriterTest, RaisesTheMessageLimitOfThePackagesOnThePath) {
     struct Case {
         int calls;

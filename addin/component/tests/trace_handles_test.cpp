@@ -7,6 +7,7 @@
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -148,6 +149,61 @@ TEST_F(TraceTest, ReductionByCompareString) {
     EXPECT_EQ(QMXMain::FindLongestTrace(none), nullptr);
 }
 
+// The reduction as its definition reads: take the longest, fold every prefix of it one after the
+// other, repeat. The indexed reduction must give the same list, goals and order.
+void ReduceOneByOne(std::vector<QMXTrace*>& list) {
+    std::vector<QMXTrace*> result;
+    while (QMXTrace* found = QMXMain::FindLongestTrace(list)) {
+        list.erase(std::find(list.begin(), list.end(), found));
+        result.push_back(found);
+        std::vector<QMXTrace*> remaining;
+        for (QMXTrace* trace : list) {
+            if (!trace->compareString.empty() &&
+                found->compareString.compare(0, trace->compareString.size(), trace->compareString) == 0) {
+                found->goalList = NormalizeIdList(found) + "|" + NormalizeIdList(trace);
+                delete trace;
+            } else {
+                remaining.push_back(trace);
+            }
+        }
+        list = std::move(remaining);
+    }
+    list.insert(list.end(), result.begin(), result.end());
+}
+
+TEST_F(TraceTest, ReductionByCompareStringAsDefinedOnRandomLists) {
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* pieces[] = {"a", "b", "bc", "", "c"};
+    const char* goals[] = {"g1", "g2", "", "g3|g1", "g0"};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<QMXTrace*> one, other;
+        const unsigned count = next(12);
+        for (unsigned i = 0; i < count; ++i) {
+            std::string compare;
+            for (unsigned k = next(4); k > 0; --k) compare += std::string(compare.empty() ? "" : "|") + pieces[next(5)];
+            const std::string goal = goals[next(5)];
+            for (auto* l : {&one, &other}) {
+                auto* t = new QMXTrace(nullptr, "t" + std::to_string(i));
+                t->compareString = compare;
+                t->goalList = goal;
+                l->push_back(t);
+            }
+        }
+        ReduceOneByOne(one);
+        QMXMain::ReduceTracesByCompareString(other);
+        traces = std::move(one);
+        const Strings expected = Handles();
+        QMXMain::DeleteObjects(traces);
+        traces = std::move(other);
+        ASSERT_EQ(Handles(), expected) << "round " << round;
+        QMXMain::DeleteObjects(traces);
+    }
+}
+
 TEST_F(TraceTest, ReductionByMessagesAndTheFurtherListOperations) {
     fs::create_directories(data + "/QMX_Comp0/QMX_ConfConf");
     fs::copy_file(QMX_TEST_DATA "/traces.xml", data + "/QMX_Comp0/QMX_ConfConf/traces.xml");
@@ -193,6 +249,11 @@ TEST_F(TraceTest, ModelCoverageDecidesWhetherATraceIsKept) {
     EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));
     t.goalList = "";
     EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));
+    // Trailing blanks and tabs of an entry do not count, also before ".ROOT".
+    t.goalList = "State a \t|State b.ROOT\t";
+    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));
+    t.goalList = " State a";
+    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));
 }
 
 TEST_F(TraceTest, ComponentListsOneTestCasePerGoalByStatus) {

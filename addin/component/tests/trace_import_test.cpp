@@ -7,6 +7,7 @@
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
+#include "QMXTrace.h"
 #include "QMXTraceText.h"
 #include "QMXXmlClass.h"
 #include "ui_message_box.h"
@@ -299,11 +300,61 @@ TEST_F(TraceImportTest, NumbersAtTheEdgeOfTheRangeInATraceFile) {
     EXPECT_FALSE(doc.SelectById("ES_3_1"));
 }
 
+// Only a line that is exactly "END" ends the goal list: a goal text of a class named ENDSTOP is a
+// goal like any other.
+TEST_F(TraceImportTest, AGoalTextBeginningWithENDIsAGoal) {
+    std::string text = ReadAll(std::string(QMX_TEST_DATA) + "/import_goal_beginning_with_END.QMX");
+    for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) text.replace(at, 5, work);
+    std::ofstream(work + "/TestVectors.QMX") << text;
+    first.erase("State s1");
+    first["ENDSTOP[1]->on = 1"] = tc["s1"];
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(tc["s1"]->STATUS, "solved");
+    EXPECT_EQ(tc["s1"]->TRACE_IDS, "QMX_Conf2.trace1|");
+    EXPECT_EQ(tc["s2"]->STATUS, "solved");
+    ASSERT_TRUE(configuration->tracesDocument);
+    EXPECT_TRUE(configuration->tracesDocument->SelectById("QMX_Conf2.trace4"));
+}
+
 TEST_F(TraceImportTest, FailuresLeaveTheTestCasesConsistentWithTracesXml) {
     // Without the result file nothing changes.
     fs::remove(work + "/TestVectors.QMX");
     EXPECT_FALSE(Import());
     EXPECT_EQ(tc["s1"]->STATUS, "notsolved");
+    EXPECT_FALSE(fs::exists(TracesPath()));
+}
+
+// The new traces.xml is written but cannot be read back: the test cases keep their old ids, the
+// configuration its old document, and the file holds that document again.
+TEST_F(TraceImportTest, AFailedReloadKeepsTheOldIdsDocumentAndFile) {
+    fs::create_directories(fs::path(TracesPath()).parent_path());
+    std::ofstream(TracesPath()) << "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n<traces>\n"
+                                   "<trace id=\"QMX_Conf2.trace7\" number=\"7\" comparestr=\"x\"/>\n</traces>\n";
+    configuration->LoadTraces();
+    ASSERT_TRUE(configuration->tracesDocument);
+    const QMXXmlClass* old = configuration->tracesDocument.get();
+    tc["s1"]->TRACE_IDS = "QMX_Conf2.trace7|";
+    qmxwin::set_read_fault(TracesPath(), EIO);
+    responder.push(qmxui::Answer::Cancel);
+    EXPECT_FALSE(Import());
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(tc["s1"]->TRACE_IDS, "QMX_Conf2.trace7|");
+    EXPECT_EQ(tc["s2"]->TRACE_IDS, "");
+    EXPECT_EQ(configuration->tracesDocument.get(), old);
+    auto file = QMXXmlClass::Load(TracesPath());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->SelectById("QMX_Conf2.trace7"));
+    EXPECT_FALSE(file->SelectById("QMX_Conf2.trace1"));
+
+    // Without an old document the new file goes.
+    configuration->tracesDocument.reset();
+    tc["s1"]->TRACE_IDS.clear();
+    qmxwin::set_read_fault(TracesPath(), EIO);
+    responder.push(qmxui::Answer::Cancel);
+    EXPECT_FALSE(Import());
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(tc["s1"]->TRACE_IDS, "");
+    EXPECT_FALSE(configuration->tracesDocument);
     EXPECT_FALSE(fs::exists(TracesPath()));
 }
 
@@ -349,6 +400,16 @@ TEST_F(TraceImportTest, AQuestionFromTheWorkerThreadAndAReaderMeanwhile) {
         bool truncated = false;
         const std::string text = tc["s1"]->GetTraceText(truncated);
         EXPECT_TRUE(text.empty() || text.find("Operation setX(5) called on A[0]") != std::string::npos);
+        // The fields the import sets are read under the configuration's trace lock: the handles,
+        // the project file's test-case elements and the statistics (a race here is what
+        // ThreadSanitizer reports).
+        std::vector<QMXTrace*> handles;
+        root->GetTracesOfConfiguration(configuration, handles);
+        EXPECT_LE(handles.size(), 4u);
+        QMXMain::DeleteObjects(handles);
+        QMXXmlClass project;
+        tc["s2"]->SaveXML(&project);
+        configuration->UpdateStatistics();
         ++reads;
     }
     worker.join();

@@ -160,6 +160,8 @@ TEST_F(XmlFile, ReaderTable) {
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] b = x\"y\n\t\t[ATTRIBUTE] c = 1\n\t[ELEMENT] d\n"},
         {"\"/>\" after a blank", "<a b=\"1\" />\n<c />\n<d e/>\n<f/>\n",
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] b = 1\n\t[ELEMENT] c\n\t[ELEMENT] d\n\t\t[ATTRIBUTE] e = _NOVALUE_\n\t[ELEMENT] f\n"},
+        {"blanks between \"/\" and \">\"", "<a/ >\n<b/   >\n<c/>\n",
+         "\t[ELEMENT] a\n\t[ELEMENT] b\n\t[ELEMENT] c\n"},
         {"a comment over lines", "<a>\n/* one\n   two */\n</a>\n", "\t[ELEMENT] a\n\t\t[COMMENT] one two\n"},
         {"an id registers its element", "<a id=\"k\">\n</a>\n", "\t[ELEMENT] a\n\t\t[ATTRIBUTE] id = k\n"},
         {"no element at all", "just words\n", ""},
@@ -249,6 +251,38 @@ TEST_F(XmlFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(doc->Save(""));
     ASSERT_TRUE(doc->Save(target));
     EXPECT_EQ(ReadAll(target), ReadAll(QMX_TEST_DATA "/written.xml"));
+}
+
+// Through a link the file it names is written and the link stays; the old file's permissions
+// stay; a read-only file is refused with the question of a file that cannot be written.
+TEST_F(XmlFile, SaveKeepsLinksPermissionsAndReadOnlyFiles) {
+    std::unique_ptr<QMXXmlClass> doc = GoldenDocument();
+    const std::string golden = ReadAll(QMX_TEST_DATA "/written.xml");
+
+    WriteAll(at("real.xml"), "old\n");
+    fs::create_symlink(at("real.xml"), at("link.xml"));
+    ASSERT_TRUE(doc->Save(at("link.xml")));
+    EXPECT_TRUE(fs::is_symlink(at("link.xml")));
+    EXPECT_EQ(ReadAll(at("real.xml")), golden);
+    fs::create_symlink(at("nowhere.xml"), at("dangling.xml"));
+    EXPECT_FALSE(doc->Save(at("dangling.xml")));
+    EXPECT_TRUE(fs::is_symlink(at("dangling.xml")));
+
+    WriteAll(at("private.xml"), "old\n");
+    fs::permissions(at("private.xml"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(doc->Save(at("private.xml")));
+    EXPECT_EQ(ReadAll(at("private.xml")), golden);
+    EXPECT_EQ(fs::status(at("private.xml")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    WriteAll(at("readonly.xml"), "old\n");
+    fs::permissions(at("readonly.xml"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(doc->Save(at("readonly.xml")));
+    EXPECT_EQ(ReadAll(at("readonly.xml")), "old\n");
+    ASSERT_EQ(user_.requests().size(), 1u);
+    EXPECT_NE(user_.requests()[0].text.find(at("readonly.xml")), std::string::npos);
+    EXPECT_NE(user_.requests()[0].text.find("Access Denied"), std::string::npos);
+    EXPECT_FALSE(fs::exists(at("readonly.xml.tmp")));
 }
 
 TEST_F(XmlFile, LoadAnswersNullOnlyWhenTheUserCancels) {

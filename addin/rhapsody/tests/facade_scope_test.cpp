@@ -2,6 +2,7 @@
 #include "facade_fixture.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 TEST_F(FacadeTest, ConfigurationAndComponentSettings) {
@@ -75,6 +76,42 @@ TEST_F(FacadeTest, ScopeClassesListNestedOnceAndAreCachedPerComponent) {
     EXPECT_EQ(paths(facade->GetScopeClasses(config("Other::OtherCfg"))), Strings{"Drive::Wheel"});
     facade->GetPackages();
     EXPECT_EQ(model->hooks().callCount("getNestedElementsRecursive"), 1);
+}
+
+// A list begun before a clear of the caches is answered but never kept: the next question asks
+// the tool again. The clear comes from the tool's call in the middle of the computation.
+TEST_F(FacadeTest, AListBegunBeforeAClearIsNotCached) {
+    auto debug = config("Exe::Debug");
+    struct Case {
+        const char* operation;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"getScopeElements", [&] { facade->GetScopeClasses(debug); }},
+        {"getScopeElements", [&] { facade->GetScopePackages(debug); }},
+        {"getNestedElementsRecursive", [&] { facade->GetPackages(); }},
+        {"getNestedElementsRecursive", [&] { facade->GetProjectClasses(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        facade->ClearCaches();
+        bool cleared = false;
+        model->hooks().onEnter = [&](const std::string& operation) {
+            if (operation == c.operation && !cleared) {
+                cleared = true;
+                facade->ClearCaches();
+            }
+        };
+        model->hooks().resetCounts();
+        c.ask();
+        model->hooks().onEnter = nullptr;
+        ASSERT_TRUE(cleared);
+        const int once = model->hooks().callCount(c.operation);
+        c.ask();
+        EXPECT_EQ(model->hooks().callCount(c.operation), 2 * once);
+        c.ask();
+        EXPECT_EQ(model->hooks().callCount(c.operation), 2 * once);  // now kept
+    }
 }
 
 TEST_F(FacadeTest, ScopePackagesActorsAndAppendedClasses) {

@@ -106,6 +106,9 @@ TEST_F(SourceLinking, RoutinesLinkByTheMatchingTiers) {
         // No exact match: the first overload with as many arguments, else the first of the name.
         {"ROUTINE|f_3|::Pkg::Motor", "Pkg::Motor::f f(int,int)"},
         {"ROUTINE|f_4|::Pkg::Motor", "Pkg::Motor::f f(int)"},
+        // The thread argument after the model's arguments is not counted either: the overload
+        // with as many arguments, not the first of the name.
+        {"ROUTINE|Outer_ctor|::Pkg::Outer", "Pkg::Outer::Outer Outer(int)"},
         // A constructor with one generated argument links by its exact signature only.
         {"ROUTINE|Motor_ctor1|::Pkg::Motor", ""},
         {"ROUTINE|gfun_1|", "Plain::gfun gfun(int)"},
@@ -236,6 +239,14 @@ TEST_F(SourceLinking, StereotypeRulesOfTheEligibility) {
     EXPECT_FALSE(facade->HasNewTermStereotype(At("CLASS|::Pkg::Outer"), "TestContext"));
     EXPECT_FALSE(facade->HasNewTermStereotype(At("CLASS|::Pkg::Ghost"), "TestContext"));
     EXPECT_FALSE(facade->HasNewTermStereotype(nullptr, "TestContext"));
+}
+
+TEST_F(SourceLinking, ACodeFolderEndingInASeparator) {
+    host->find("Exe::Debug", "Configuration")->setAttribute("directory", "/gen/");
+    ASSERT_EQ(owner.model.Load(std::string(QMX_TEST_DATA) + "/Linked.txt"), 0);
+    EXPECT_TRUE(At("CLASS|::Pkg::Motor")->inModelCode);
+    EXPECT_EQ(At("CLASS|::Pkg::Motor")->GetSourceFileName(true), "Motor.cpp");
+    EXPECT_EQ(At("CLASS|::Pkg::Motor")->GetSourceFileName(false), "Motor.h");
 }
 
 TEST_F(SourceLinking, CodeFolderScopeAndPictures) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -315,6 +316,34 @@ TEST(SourceModelLoad, DisplacedTypesStayOwned) {
     CppEntity* plain = model.GetTypeEntity("T");
     EXPECT_EQ(plain->kind, "TYPE");
     EXPECT_EQ(model.GetTypeEntity("T"), plain);
+}
+
+// The types of an entity list are found whatever the order of its lines: a routine that names a
+// typedef before the typedef's line, and a typedef of a typedef named later.
+TEST(SourceModelLoad, TypesResolveIndependentlyOfLineOrder) {
+    const std::string types =
+        "TYPEDEF \";;A;;Level\" t1 FILE \"f\" LINE 1 IS ;;A;;Base CTYPE \"A::Base\" \n"
+        "TYPEDEF \";;A;;Base\" t2 FILE \"f\" LINE 2 IS int CTYPE \"int\" \n";
+    const std::string users =
+        "CLASS \";;A;;K\" c FILE \"f\" LINE 3  OOVMNAME K_o\n"
+        "ROUTINE \";;A;;K;;set\" r1 FILE \"f\" LINE 4 IN ;;A;;K PUBLIC DEFINED PNAMES( v ) "
+        "TNAMES( void ;;A;;Level ) CNAMES( \"void\" \"A::Level\" ) IDENT set_1  OOVMNAME set_o\n";
+    std::vector<std::string> answers;
+    for (const std::string& text : {types + users, users + types, std::string(users) +
+                                     "TYPEDEF \";;A;;Base\" t2 FILE \"f\" LINE 2 IS int CTYPE \"int\" \n"
+                                     "TYPEDEF \";;A;;Level\" t1 FILE \"f\" LINE 1 IS ;;A;;Base CTYPE \"A::Base\" \n"}) {
+        SourceInterface model(nullptr);
+        ASSERT_EQ(model.Load(WriteTemp("a05_type_order.txt", text)), 0);
+        auto* argument = As<CppArgument>(model, "ARGUMENT|set_1|::A::K|0");
+        ASSERT_NE(argument, nullptr);
+        ASSERT_NE(argument->argType, nullptr);
+        answers.push_back(argument->argType->kind + " " + argument->argType->name + " " +
+                          std::to_string(argument->argType->providedEligibility) + " " +
+                          std::to_string(model.IsProvidedInterfaceEntity("ARGUMENT|set_1|::A::K|0")));
+    }
+    EXPECT_EQ(answers[0], "TYPEDEF ::A::Level 1 1");
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[2], answers[0]);
 }
 
 TEST(SourceModelQueries, EligibilityAndDefaultValues) {

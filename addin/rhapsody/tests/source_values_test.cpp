@@ -124,6 +124,11 @@ TEST_F(ValueTexts, ArrayFormExpansion) {
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->GetDefaultValueText(c.value), c.result) << c.type << " " << c.value;
     }
+    // A million values of over 300 digits each: the text is bounded, the inner text comes back.
+    const std::string wide = "0-1" + std::string(300, '0');
+    EXPECT_EQ(dynamic_cast<CppType*>(model.GetTypeEntity("double"))
+                  ->GetDefaultValueText("[" + wide + "];1" + std::string(294, '0')),
+              wide);
     std::string text = "[1-3];2";
     EXPECT_TRUE(dynamic_cast<CppType*>(model.GetTypeEntity("int"))->CheckArrayValue(text));
     EXPECT_EQ(text, "1-3");

@@ -73,7 +73,7 @@ TEST_F(HostCollaborationTest, LifelinesMessagesDataFlowsAndIntervals) {
     EXPECT_EQ(nameOf(classifier), "Base");
 
     std::shared_ptr<IRPMessage> event, call, flow, proxy, interval;
-    ASSERT_EQ(collaboration->addMessage(at<IRPInterfaceItem>("Drive::Motor::evStart"), "speed = 3",
+    ASSERT_EQ(collaboration->addMessage(at<IRPInterfaceItem>("Drive::evStart"), "speed = 3",
                                         env, motor, &event),
               RP_S_OK);
     ASSERT_EQ(collaboration->addMessage(at<IRPInterfaceItem>("Drive::Motor::setSpeed"), "", base,
@@ -132,6 +132,10 @@ TEST_F(HostCollaborationTest, LifelinesMessagesDataFlowsAndIntervals) {
                                         motor, &refused),
               RP_E_FAIL);
     EXPECT_EQ(collaboration->addMessage(nullptr, "", env, motor, &refused), RP_E_POINTER);
+    // A reception is no message target: the message names its event.
+    EXPECT_EQ(collaboration->addMessage(at<IRPInterfaceItem>("Drive::Motor::evStart"), "", env,
+                                        motor, &refused),
+              RP_E_FAIL);
     EXPECT_EQ(collaboration->addClassifierRoleByInstance(at<IRPModelElement>("Drive::Motor"),
                                                          &stranger),
               RP_E_FAIL);

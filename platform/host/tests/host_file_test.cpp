@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,14 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
         {"<hostmodel version=\"2\"><Project name=\"P\"/></hostmodel>",
          "model.hostmodel.xml:1: unknown model file version '2'"},
         {"<hostmodel version=\"1\"/>", "model.hostmodel.xml:1: no <project>"},
+        // A chart element's base must be a classifier: one naming itself, or two naming each
+        // other, would give paths of no end.
+        {wrap("<Class name=\"C\"><Statechart><State name=\"S\"\n base=\"C::StatechartOfC::ROOT.S\"/>"
+              "</Statechart></Class>\n"),
+         "model.hostmodel.xml:4: base 'C::StatechartOfC::ROOT.S' names no classifier"},
+        {wrap("<Class name=\"C\"><Statechart><State name=\"A\" base=\"C::StatechartOfC::ROOT.B\"/>\n"
+              "<State name=\"B\" base=\"C::StatechartOfC::ROOT.A\"/></Statechart></Class>\n"),
+         "model.hostmodel.xml:3: base 'C::StatechartOfC::ROOT.B' names no classifier"},
         {"<hostmodel version=\"1\">\n<Project name=\"P\">\n</hostmodel>",
          "model.hostmodel.xml:3: malformed XML: "},
     };
@@ -78,6 +87,30 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
     const std::string folder = std::filesystem::temp_directory_path().string();
     EXPECT_FALSE(HostModel::load(folder, &error));
     EXPECT_EQ(error, folder + ": cannot be read (a folder)");
+}
+
+// A transition's end written by its full path name reads back as the same state, even where a
+// nested class has that path too.
+TEST(HostFile, ATransitionEndReadsBackAsTheSameState) {
+    const std::string text = wrap(
+        "<Class name=\"C\"><Class name=\"StatechartOfC\"><Class name=\"ROOT.S\"/></Class>\n"
+        "<Statechart><State name=\"S\"/><Transition from=\"ROOT.S\"/></Statechart></Class>\n");
+    std::string error;
+    auto model = HostModel::loadText(text, "m", &error);
+    ASSERT_TRUE(model) << error;
+    auto again = HostModel::loadText(model->text(), "m", &error);
+    ASSERT_TRUE(again) << error;
+    for (const auto& m : {model, again}) {
+        std::vector<HostElementPtr> all;
+        m->projectElement()->collectDescendants(all);
+        auto transition = std::find_if(all.begin(), all.end(), [](const HostElementPtr& e) {
+            return e->metaClass() == "Transition";
+        });
+        ASSERT_NE(transition, all.end());
+        auto source = (*transition)->link("from");
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->metaClass(), "State");
+    }
 }
 
 TEST(HostFile, OutsideEntitiesAreNotExpanded) {

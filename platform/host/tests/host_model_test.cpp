@@ -663,6 +663,34 @@ TEST_F(HostModelTest, OneLockSerialisesCallsFromSeveralThreads) {
     EXPECT_EQ(model->output().size(), 4000u);
 }
 
+// The counters and the recorder are read while other threads call the host: each answer is a
+// consistent snapshot (run it under ThreadSanitizer to see a race).
+TEST_F(HostModelTest, HooksAreReadWhileOtherThreadsCallTheHost) {
+    std::vector<HostElementPtr> all;
+    model->projectElement()->collectDescendants(all);
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        for (int round = 0; round < 20; ++round)
+            for (const auto& e : all) {
+                std::string name;
+                e->getName(&name);
+                app->writeToOutputWindow("", "x");
+            }
+        done = true;
+    });
+    int seen = 0;
+    while (!done) {
+        int count = model->hooks().callCount("getName", all.front()->as<IRPUnknown>());
+        EXPECT_GE(count, seen);
+        seen = count;
+        EXPECT_LE(model->hooks().records().size(), 20 * all.size());
+        EXPECT_GE(model->hooks().totalCalls(), 0);
+    }
+    caller.join();
+    EXPECT_EQ(model->hooks().callCount("getName"), static_cast<int>(20 * all.size()));
+    EXPECT_EQ(model->hooks().records().size(), 20 * all.size());
+}
+
 TEST_F(HostModelTest, AThreadReadsWhileAnotherChangesTheModel) {
     auto motor = element("Drive::Motor");
     auto project = model->project();

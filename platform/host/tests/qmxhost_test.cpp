@@ -18,6 +18,9 @@ extern char** environ;
 namespace {
 
 const std::string kDemo = std::string(QMX_TEST_DATA) + "/demo.hostmodel.xml";
+// The model file that once made the program crash (the fuzz target's reproducer).
+const std::string kBaseNamesItself =
+    std::string(QMX_SOURCE_DIR) + "/fuzz/reproducers/host_model/base-names-itself.hostmodel.xml";
 
 struct HostRun {
     int exit = -1;
@@ -184,6 +187,9 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
         {{"--addin", plugin, folder / "none.hostmodel.xml"}, 2,
          folder / "none.hostmodel.xml" + ": cannot be read\n"},
         {{"--addin", plugin, bad}, 2, bad + ":3: unknown element <Klass>\n"},
+        // A chart element whose base names the element itself: refused, no endless path.
+        {{"--addin", plugin, kBaseNamesItself}, 2,
+         kBaseNamesItself + ":1: base 'C::StatechartOfC::ROOT.S' names no classifier\n"},
         {{"--addin", folder / "libnone.so", kDemo}, 3, folder / "libnone.so" + ": cannot be loaded: "},
         {{"--addin", RHAPQMX_LIBRARY, kDemo}, 3, std::string(RHAPQMX_LIBRARY) + ": no DllGetClassObject\n"},
         {{"--preload", folder / "libnone.so", "--addin", plugin, kDemo}, 3,

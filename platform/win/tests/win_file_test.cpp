@@ -129,5 +129,27 @@ TEST_F(WinFile, AWriteFaultLetsTheStreamOpenAndFailsItsWritesAndClose) {
     EXPECT_EQ(fs::file_size(at("full.txt")), 2u);
 }
 
+TEST_F(WinFile, AReadFaultFailsOnlyOpeningForReading) {
+    {
+        std::FILE* f = file_open(at("r.txt"), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("text", f);
+        std::fclose(f);
+    }
+    set_read_fault(at("r.txt"), EIO);
+    errno = 0;
+    EXPECT_EQ(file_open(at("r.txt"), "rb"), nullptr);
+    EXPECT_EQ(errno, EIO);
+    std::FILE* f = file_open(at("r.txt"), "a");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(file_rename(at("r.txt"), at("s.txt")), 0);
+    EXPECT_EQ(file_rename(at("s.txt"), at("r.txt")), 0);
+    clear_file_faults();
+    f = file_open(at("r.txt"), "r");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
+
 }  // namespace
 }  // namespace qmxwin

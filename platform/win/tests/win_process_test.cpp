@@ -104,4 +104,32 @@ TEST(WinProcess, OpenDocumentStartsTheViewerWithThePathWhole) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(WinProcess, TheHiddenStartGivesTheChildNullStreamsAndIsRecorded) {
+    // Each standard stream of the child is /dev/null: the script reports what it sees in a file.
+    const std::string out = std::filesystem::temp_directory_path() /
+                            ("hidden_" + std::to_string(getpid()));
+    ProcessRecorder recorder;
+    qmxwin::ScopedProcessRecorder scoped(&recorder);
+    const auto r = qmxwin::run_hidden_and_wait(
+        "/bin/sh", {"sh", "-c",
+                    "for n in 0 1 2; do readlink /proc/self/fd/$n; done > \"$1\"; echo visible; exit 4",
+                    "sh", out});
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitStatus, 4);
+    std::string seen;
+    if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, f) != nullptr) seen += buffer;
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+    // fd 1 is the file inside the loop; 0 and 2 are the child's own.
+    EXPECT_EQ(seen.substr(0, 10), "/dev/null\n");
+    EXPECT_NE(seen.find("\n/dev/null\n", 9), std::string::npos);
+    ASSERT_EQ(recorder.starts.size(), 1u);
+    EXPECT_TRUE(recorder.starts[0].hidden);
+    recorder.failStart = true;
+    EXPECT_FALSE(qmxwin::run_hidden_and_wait("/bin/sh", {"sh", "-c", "exit 0"}).started);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // A stand-in for Probatron's library with the requirement-coverage functions the facade binds by
 // name. Built twice: complete, and without the reset (PROBATRON_STUB_WITHOUT_RESET).
+#include <stdexcept>
 #include <string>
 
 namespace {
 std::string g_calls;
 bool g_initialized = true;
+int g_resetsBeforeThrowing = -1;  // negative: never
 }  // namespace
 
 extern "C" {
@@ -32,6 +34,10 @@ __attribute__((visibility("default"))) bool VNPAPI_StartRequirementCoverageSumma
 #ifndef PROBATRON_STUB_WITHOUT_RESET
 __attribute__((visibility("default"))) bool VNPAPI_ResetRequirementCoverageComputation() {
     g_calls += "reset;";
+    if (g_resetsBeforeThrowing >= 0 && g_resetsBeforeThrowing-- == 0) {
+        g_resetsBeforeThrowing = 0;
+        throw std::runtime_error("reset refused");
+    }
     return true;
 }
 #endif
@@ -49,6 +55,11 @@ __attribute__((visibility("default"))) bool VNPAPI_StartRequirementCoverageCompu
 __attribute__((visibility("default"))) const char* ProbatronStub_Calls() { return g_calls.c_str(); }
 __attribute__((visibility("default"))) void ProbatronStub_SetInitialized(bool initialized) {
     g_initialized = initialized;
+}
+// For tests: after that many more resets, each reset raises an exception, as a faulty product
+// library might (negative: never).
+__attribute__((visibility("default"))) void ProbatronStub_SetResetThrowsAfter(int resets) {
+    g_resetsBeforeThrowing = resets;
 }
 }
 

@@ -1,0 +1,5 @@
+// Framework headers for the compiler environment NET11 (stand-in; installed scrambled).
+#ifndef QMX_OMCOMPILER_H
+#define QMX_OMCOMPILER_H
+#define QMX_COMPILER_ENVIRONMENT "NET11"
+#endif

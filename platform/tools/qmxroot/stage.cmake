@@ -1,0 +1,22 @@
+# Writes the staged installation root (cmake -P stage.cmake with -D ROOT, ENGINE, DRIVER, SOURCE,
+# SCRAMBLE): install/ is the engine's staged folder with the driver, make_predef_macro_table and
+# xsltproc beside the engine; config/ holds the framework key; LangCppOXF/ the framework headers,
+# the folders of the compiler-environment kinds scrambled with that key.
+file(MAKE_DIRECTORY ${ROOT}/config ${ROOT}/LangCppOXF ${ROOT}/probatron)
+file(CREATE_LINK ${ENGINE} ${ROOT}/install SYMBOLIC)
+file(CREATE_LINK ${DRIVER} ${ENGINE}/Lumdrix SYMBOLIC)
+file(CREATE_LINK /usr/bin/xsltproc ${ENGINE}/xsltproc SYMBOLIC)
+file(COPY ${SOURCE}/make_predef_macro_table DESTINATION ${ENGINE})
+file(COPY ${SOURCE}/config/framework.key DESTINATION ${ROOT}/config)
+foreach(plain includeQMX aom oxf osconfig)
+  file(REMOVE_RECURSE ${ROOT}/LangCppOXF/${plain})
+  file(COPY ${SOURCE}/LangCppOXF/${plain} DESTINATION ${ROOT}/LangCppOXF)
+endforeach()
+foreach(kind Cygwin NET NET10 NET11 NET15)
+  execute_process(COMMAND ${SCRAMBLE} ${ROOT}/config/framework.key ${SOURCE}/LangCppOXF/include${kind}
+                          ${ROOT}/LangCppOXF/include${kind}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scrambling include${kind} failed")
+  endif()
+endforeach()

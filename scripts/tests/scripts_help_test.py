@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Tests of the scripts' arguments: every script of scripts/ answers --help with its usage on
+standard output and status 0, and refuses an unknown argument with a message naming it, its usage
+on standard error and status 2, before it installs, configures or builds anything.
+
+Usage: scripts_help_test.py
+"""
+import os
+import subprocess
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPTS = os.path.normpath(os.path.join(HERE, ".."))
+NAMES = ["build", "demo", "demo-job", "fuzz", "install-deps", "test"]
+
+
+def run(name, *args):
+    p = subprocess.run(["sh", os.path.join(SCRIPTS, name), *args], capture_output=True,
+                       text=True, timeout=60, stdin=subprocess.DEVNULL)
+    return p.returncode, p.stdout, p.stderr
+
+
+class ScriptArguments(unittest.TestCase):
+    def test_help(self):
+        for name in NAMES:
+            for flag in ("--help", "-h"):
+                with self.subTest(script=name, flag=flag):
+                    status, out, err = run(name, flag)
+                    self.assertEqual(status, 0, err)
+                    self.assertTrue(out.startswith("usage: scripts/" + name), out)
+
+    def test_unknown_argument_refused(self):
+        cases = [(name, "--no-such-option") for name in NAMES]
+        cases += [("build", "nopreset"), ("demo", "extra"), ("test", "extra"),
+                  ("install-deps", "extra"), ("demo-job", "build/default", "extra"),
+                  ("fuzz", "expr", "soon")]
+        for name, *args in cases:
+            with self.subTest(script=name, args=args):
+                status, out, err = run(name, *args)
+                self.assertEqual(status, 2, out + err)
+                self.assertIn("scripts/" + name + ":", err)
+                self.assertIn("usage: scripts/" + name, err)
+                self.assertNotIn("CMake", out + err)
+
+    def test_fuzz_names_its_targets(self):
+        status, _, err = run("fuzz", "no_such_target")
+        self.assertEqual(status, 2)
+        self.assertIn("no target no_such_target", err)
+        self.assertIn("expr", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
