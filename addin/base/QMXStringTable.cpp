@@ -62,6 +62,10 @@ constexpr Entry kTable[] = {
     {25025, "File '%ETC' could not be opened for writing."},
     {25026, "File '%ETC' could not be opened for appending."},
     {25027, "File '%ETC' could not be opened for reading."},
+    // Test packages of the test-execution product.
+    {25282, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\nPlease 'Clean TestPackage' '%TESTPACKAGENAME'."},
+    {25285, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\n'Clean TestPackage' '%TESTPACKAGENAME' now?"},
+    {25340, "TestContext '%TESTCONTEXTNAME'  has been removed or is not accessible. Giving up."},
     // Error dialog.
     {25349, "OK"},
     // Test-generation configuration: the legacy settings file and the check before a run.
@@ -90,6 +94,8 @@ constexpr Entry kTable[] = {
     {25624, "\nError: Detected event '%ETC' in a package with same name\n\tas a class: '%CLS'\n\tPlease rename either class or package '%CLS'.\n"},
     // Probatron's module.
     {25641, "Unable to get Rhapsody Probatron module handle"},
+    // Searches of the test architecture.
+    {25646, "Entirely unexpected error."},
     // Project root: the crash handler, the project file, backup and restore.
     {25647, "Fatal error. Aborting!\n\n'%ETC'"},
     {25651, "Error: Could not create directory '%ETC'\nCannot save Rhapsody QMX data!"},
@@ -145,6 +151,7 @@ constexpr Entry kTable[] = {
     {25700, "Aborting: Export of TestCases to SequenceDiagrams canceled by User.\n"},
     {25701, "All SequenceDiagrams exist already: No SequenceDiagrams exported.\n"},
     {25702, "Unable to get Rhapsody Probatron module handle"},
+    {25703, "An unexpected error occurred."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.

@@ -39,6 +39,7 @@ QMXComponent::QMXComponent(QMXXmlClass* doc) : QMXAbstractComponent(doc) {
 }
 
 QMXComponent::~QMXComponent() {
+    ReleaseTestContexts();
     rhapsodyConfiguration.reset();
     if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
         std::vector<QMXAbstractCC*> children;
@@ -79,13 +80,6 @@ void QMXComponent::GetConfigurations(std::vector<QMXConfiguration*>& list) {
 void QMXComponent::GetTestCases(std::vector<QMXTestCase*>& list) {
     if (QMXMain* root = GetQMXApp()->GetQMXMain())
         root->GetComponentTestCases(this, list);
-}
-
-void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) {
-    (void)flag;
-    std::vector<CppClass*> classes;
-    GetClasses(classes, true);
-    list.insert(list.end(), classes.begin(), classes.end());
 }
 
 bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {

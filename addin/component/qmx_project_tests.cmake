@@ -13,10 +13,10 @@ if(QMX_BUILD_TESTS)
     DEPS qmx_project_objects qmx_component_core qmx_trace_import host_model win_module win_process
          LibXml2::LibXml2 Threads::Threads
     DATA ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/data)
-  # The test-execution product's stand-in library (the facade's tests build it).
+  # The test-execution product's stand-in library.
   target_compile_definitions(qmx_project_objects_test PRIVATE
-    PROBATRON_STUB="$<TARGET_FILE:probatron_stub>")
-  add_dependencies(qmx_project_objects_test probatron_stub)
+    PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
+  add_dependencies(qmx_project_objects_test Probatron)
 
   qmx_test_sources(qmx_sequence_writer_test tests/sequence_writer_test.cpp tests/project_fixture.cpp)
   target_link_libraries(qmx_sequence_writer_test PRIVATE qmx_component_core)

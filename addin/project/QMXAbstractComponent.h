@@ -39,7 +39,8 @@ public:
     // Generates the code and reloads the source model.
     virtual bool SynchWithCode() = 0;
     virtual bool IsPortBasedStimulation() = 0;
-    virtual void GenPortRelayOps() = 0;
+    // Has the product generate the port relay operations of the test context; false on failure.
+    virtual bool GenPortRelayOps() = 0;
     virtual void UpdateTestContexts() = 0;
     virtual void BuildInstancePathMaps() = 0;
     virtual VNPADT::VNPTestContext* GetTestContext() = 0;

@@ -12,6 +12,6 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/sequence_steps_test.cpp
     DEPS qmx_sequence_writer host_model vnpadt_testsupport win_module)
   target_compile_definitions(qmx_sequence_writer_test PRIVATE
-    PROBATRON_STUB="$<TARGET_FILE:probatron_stub>")
-  add_dependencies(qmx_sequence_writer_test probatron_stub)
+    PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
+  add_dependencies(qmx_sequence_writer_test Probatron)
 endif()

@@ -3,7 +3,7 @@
  * OOVMSourceInfo holds every class, enumeration, function and type of the program texts read since
  * the last Reset, the name and index maps that the link passes build over them, and the tables that
  * set-up builds for the interpreter. There is one model per process: every member is static, and
- * the Parts of the engine read and write the members directly. Loading, linking and set-up run on
+ * the engine's modules read and write the members directly. Loading, linking and set-up run on
  * the engine's calling thread before any interpreter run; only readers on other threads (the
  * solved-goals writer on the driver's timer, the exit report) take tablesMutex.
  *

@@ -354,6 +354,8 @@ RPStatus HostElement::QueryInterface(const RPIID& iid, std::shared_ptr<void>* ou
     HOST_OFFER(IRPInstance)
     HOST_OFFER(IRPPort)
     HOST_OFFER(IRPSysMLPort)
+    HOST_OFFER(IRPRelation)
+    HOST_OFFER(IRPLink)
     HOST_OFFER(IRPInterfaceItem)
     HOST_OFFER(IRPOperation)
     HOST_OFFER(IRPEvent)

@@ -85,6 +85,8 @@ class HostElement final : public virtual IRPProject,
                           public virtual IRPType,
                           public virtual IRPInstance,
                           public virtual IRPSysMLPort,
+                          public virtual IRPRelation,
+                          public virtual IRPLink,
                           public virtual IRPOperation,
                           public virtual IRPEvent,
                           public virtual IRPEventReception,
@@ -139,7 +141,9 @@ public:
     bool hasAttribute(const std::string& key) const;
     void setAttribute(const std::string& key, const std::string& value);
     // Links to other elements, by role ("class", "type", "event", "from", "to", "ref",
-    // "returns", "base", "scope"); a role may hold several targets (base, scope).
+    // "returns", "base", "scope", a port's "provided" and "required", a link's "fromPort",
+    // "toPort", "fromEnd" and "toEnd"); a role may hold several targets (base, scope, provided,
+    // required).
     const std::vector<std::pair<std::string, HostElementWeak>>& links() const { return links_; }
     HostElementPtr link(const std::string& role) const;
     std::vector<HostElementPtr> linksOf(const std::string& role) const;
@@ -252,9 +256,21 @@ public:
     RPStatus getNestedClassifiers(RPCollectionPtr* classifiers) override;
     RPStatus getObjects(RPCollectionPtr* objects) override;
     RPStatus getBaseClassifiers(RPCollectionPtr* bases) override;
+    RPStatus getLinks(RPCollectionPtr* links) override;
+    RPStatus getRelations(RPCollectionPtr* relations) override;
 
-    // ---- IRPInstance, IRPPort
+    // ---- IRPInstance, IRPPort, IRPRelation
     RPStatus getOtherClass(std::shared_ptr<IRPClassifier>* classifier) override;
+    RPStatus getMultiplicity(std::string* multiplicity) override;
+    RPStatus getProvidedInterfaces(RPCollectionPtr* interfaces) override;
+    RPStatus getRequiredInterfaces(RPCollectionPtr* interfaces) override;
+    RPStatus getRelationType(std::string* type) override;
+    RPStatus getIsNavigable(int* navigable) override;
+
+    // ---- IRPLink
+    RPStatus getLinkInstance(int end, RPModelElementPtr* instance) override;
+    RPStatus getLinkPort(int end, RPModelElementPtr* port) override;
+    RPStatus getLinkRelation(int end, RPModelElementPtr* relation) override;
 
     // ---- IRPInterfaceItem, IRPOperation, IRPEventReception
     RPStatus getArguments(RPCollectionPtr* arguments) override;

@@ -55,6 +55,8 @@ HOST_CHILD_LIST(getObjects, "Object")
 HOST_CHILD_LIST(getConfigurations, "Configuration")
 HOST_CHILD_LIST(getNestedComponents, "Component")
 HOST_CHILD_LIST(getFiles, "File")
+HOST_CHILD_LIST(getLinks, "Link")
+HOST_CHILD_LIST(getRelations, "AssociationEnd")
 
 #undef HOST_CHILD_LIST
 
@@ -210,6 +212,69 @@ RPStatus HostElement::getOtherClass(std::shared_ptr<IRPClassifier>* classifier) 
     HOST_ENTER("getOtherClass", classifier);
     auto target = link("class");
     setOrReset(classifier, target && target->isClassifier() ? target : nullptr);
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getMultiplicity(std::string* multiplicity) {
+    HOST_ENTER("getMultiplicity", multiplicity);
+    *multiplicity = attribute("multiplicity");
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getProvidedInterfaces(RPCollectionPtr* interfaces) {
+    HOST_ENTER("getProvidedInterfaces", interfaces);
+    *interfaces = makeCollection(shared_, linksOf("provided"));
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getRequiredInterfaces(RPCollectionPtr* interfaces) {
+    HOST_ENTER("getRequiredInterfaces", interfaces);
+    *interfaces = makeCollection(shared_, linksOf("required"));
+    return RP_S_OK;
+}
+
+// ---- Association ends and links -----------------------------------------------------------------
+
+RPStatus HostElement::getRelationType(std::string* type) {
+    HOST_ENTER("getRelationType", type);
+    *type = hasAttribute("kind") ? attribute("kind") : "Association";
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getIsNavigable(int* navigable) {
+    HOST_ENTER("getIsNavigable", navigable);
+    *navigable = attribute("navigable") == "0" ? 0 : 1;
+    return RP_S_OK;
+}
+
+namespace {
+
+// The end's role of a link: "from..." for end 1, "to..." for end 2.
+const char* linkRole(int end, const char* one, const char* two) { return end == 1 ? one : two; }
+
+}  // namespace
+
+RPStatus HostElement::getLinkInstance(int end, RPModelElementPtr* instance) {
+    HOST_ENTER("getLinkInstance", instance);
+    if (end != 1 && end != 2)
+        return RP_E_FAIL;
+    setOrReset(instance, link(linkRole(end, "from", "to")));
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getLinkPort(int end, RPModelElementPtr* port) {
+    HOST_ENTER("getLinkPort", port);
+    if (end != 1 && end != 2)
+        return RP_E_FAIL;
+    setOrReset(port, link(linkRole(end, "fromPort", "toPort")));
+    return RP_S_OK;
+}
+
+RPStatus HostElement::getLinkRelation(int end, RPModelElementPtr* relation) {
+    HOST_ENTER("getLinkRelation", relation);
+    if (end != 1 && end != 2)
+        return RP_E_FAIL;
+    setOrReset(relation, link(linkRole(end, "fromEnd", "toEnd")));
     return RP_S_OK;
 }
 

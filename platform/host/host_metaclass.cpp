@@ -41,7 +41,8 @@ bool knownMetaClass(const std::string& m) {
            oneOf(m, {"Project", "Package", "Object", "Configuration", "Component", "Operation",
                      "EventReception", "Event", "Argument", "Attribute", "SequenceDiagram",
                      "Requirement", "Port", "SysMLPort", "Tag", "Stereotype", "Dependency",
-                     "File", "Collaboration", "ClassifierRole", "Message"});
+                     "File", "Collaboration", "ClassifierRole", "Message", "AssociationEnd",
+                     "Link"});
 }
 
 bool metaClassMatches(const std::string& element, const std::string& asked) {
@@ -76,6 +77,10 @@ bool metaClassSupports(const std::string& m, const RPIID& iid) {
         return oneOf(m, {"Port", "SysMLPort"});
     if (iid == IRPSysMLPort::IID)
         return m == "SysMLPort";
+    if (iid == IRPRelation::IID)
+        return m == "AssociationEnd";
+    if (iid == IRPLink::IID)
+        return m == "Link";
     if (iid == IRPInterfaceItem::IID)
         return oneOf(m, {"Operation", "Event", "EventReception"});
     if (iid == IRPOperation::IID)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -28,8 +29,14 @@ const std::set<std::string> kCommonAttributes = {"name",       "guid",     "read
                                                  "unresolved", "visibility", "description"};
 
 // The references: attributes whose value names another element by its full path name.
-const std::set<std::string> kReferenceAttributes = {"class", "type",    "event", "to",  "from",
-                                                    "ref",   "returns", "base",  "port"};
+const std::set<std::string> kReferenceAttributes = {
+    "class", "type",     "event",    "to",      "from",    "ref",   "returns", "base",
+    "port",  "provided", "required", "fromPort", "toPort", "fromEnd", "toEnd"};
+
+// The references that may name several elements, separated by ",".
+bool listReference(const std::string& role) {
+    return role == "base" || role == "provided" || role == "required";
+}
 
 // The attributes a metaclass takes besides the common ones.
 std::set<std::string> attributesOf(const std::string& m) {
@@ -39,8 +46,14 @@ std::set<std::string> attributesOf(const std::string& m) {
         return {"base", "file"};
     if (m == "Type")
         return {"base", "file", "decl"};
-    if (m == "Object" || m == "Port" || m == "SysMLPort")
-        return {"class"};
+    if (m == "Object")
+        return {"class", "multiplicity"};
+    if (m == "Port" || m == "SysMLPort")
+        return {"class", "multiplicity", "provided", "required"};
+    if (m == "AssociationEnd")
+        return {"class", "multiplicity", "kind", "navigable"};
+    if (m == "Link")
+        return {"from", "to", "fromPort", "toPort", "fromEnd", "toEnd"};
     if (m == "Operation")
         return {"returns", "special"};
     if (m == "EventReception")
@@ -547,6 +560,16 @@ private:
         for (const auto& p : links_) {
             if (p.role == "base")
                 continue;
+            if (listReference(p.role)) {
+                for (size_t start = 0; start <= p.text.size();) {
+                    size_t comma = p.text.find(',', start);
+                    if (comma == std::string::npos)
+                        comma = p.text.size();
+                    p.element->addLink(p.role, lookup(p.text.substr(start, comma - start), "", p.line));
+                    start = comma + 1;
+                }
+                continue;
+            }
             HostElementPtr target;
             if ((p.role == "from" || p.role == "to") && isTransition(p.element->metaClass()))
                 target = transitionEnd(p);
@@ -710,18 +733,25 @@ void writeElement(xmlNodePtr parent, const HostElement& e) {
     setAttr(node, "guid", e.guid());
     for (const auto& [key, value] : e.attributes())
         setAttr(node, key, value);
-    std::string bases;
+    // The roles of several targets are written once each, as one text joined by ",".
+    std::vector<std::pair<std::string, std::string>> lists;
     for (const auto& [role, weak] : e.links()) {
         auto target = weak.lock();
         if (!target || target->deleted() || role == "scope")
             continue;
-        if (role == "base")
-            bases += (bases.empty() ? "" : ",") + referenceText(target);
-        else
+        if (listReference(role)) {
+            auto found = std::find_if(lists.begin(), lists.end(),
+                                      [&](const auto& l) { return l.first == role; });
+            if (found == lists.end())
+                lists.emplace_back(role, referenceText(target));
+            else
+                found->second += "," + referenceText(target);
+        } else {
             setAttr(node, role, referenceText(target));
+        }
     }
-    if (!bases.empty())
-        setAttr(node, "base", bases);
+    for (const auto& [role, text] : lists)
+        setAttr(node, role, text);
     for (const auto& [key, value] : e.properties()) {
         xmlNodePtr p = newChild(node, "property");
         setAttr(p, "key", key);

@@ -253,10 +253,17 @@ public:
     int connect(const std::vector<std::string>& preloads, const std::string& addin) {
         for (const auto& module : preloads) {
             std::string error;
-            if (qmxwin::load_module(module, error) == nullptr) {
+            void* handle = qmxwin::load_module(module, error);
+            if (handle == nullptr) {
                 report(module + ": cannot be loaded: " + error);
                 return kExitAddin;
             }
+            // A stand-in of a product the tool has loaded reaches the model through the tool's
+            // application object, as the real product does.
+            using AttachFunction = void (*)(IRPApplication*);
+            if (auto attach = reinterpret_cast<AttachFunction>(
+                    qmxwin::module_function(handle, "ProbatronStandIn_Attach")))
+                attach(application_.get());
         }
         std::string error;
         void* module = qmxwin::load_module(addin, error);

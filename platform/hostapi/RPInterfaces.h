@@ -259,6 +259,9 @@ public:
     virtual RPStatus getNestedClassifiers(RPCollectionPtr* classifiers) = 0;
     virtual RPStatus getObjects(RPCollectionPtr* objects) = 0;
     virtual RPStatus getBaseClassifiers(RPCollectionPtr* bases) = 0;
+    // The links between its parts (and its own ports) and its association ends, in order.
+    virtual RPStatus getLinks(RPCollectionPtr* links) = 0;
+    virtual RPStatus getRelations(RPCollectionPtr* relations) = 0;
 };
 
 RP_INTERFACE IRPClass : public virtual IRPClassifier {
@@ -276,17 +279,45 @@ public:
     RP_DECLARE_IID(RPToolIID(0xC1E0F4D1));
 };
 
-// An object (an instance of a class), and a port: each answers the classifier that types it.
+// An object (an instance of a class), and a port: each answers the classifier that types it and
+// its multiplicity text ("" when none is given).
 RP_INTERFACE IRPInstance : public virtual IRPModelElement {
 public:
     RP_DECLARE_IID(RPToolIID(0xC1E0F4EE));
     virtual RPStatus getOtherClass(std::shared_ptr<IRPClassifier>* classifier) = 0;
+    virtual RPStatus getMultiplicity(std::string* multiplicity) = 0;
 };
 
 RP_INTERFACE IRPPort : public virtual IRPModelElement {
 public:
     RP_DECLARE_IID(RPToolIID(0xC1E0F4EF));
     virtual RPStatus getOtherClass(std::shared_ptr<IRPClassifier>* classifier) = 0;
+    virtual RPStatus getMultiplicity(std::string* multiplicity) = 0;
+    // The interfaces (classes) of its contract.
+    virtual RPStatus getProvidedInterfaces(RPCollectionPtr* interfaces) = 0;
+    virtual RPStatus getRequiredInterfaces(RPCollectionPtr* interfaces) = 0;
+};
+
+// An association end of a class (metaclass "AssociationEnd"): the class it leads to, its
+// multiplicity, its kind ("Association", "Aggregation" or "Composition") and navigability.
+RP_INTERFACE IRPRelation : public virtual IRPModelElement {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F510));
+    virtual RPStatus getOtherClass(std::shared_ptr<IRPClassifier>* classifier) = 0;
+    virtual RPStatus getMultiplicity(std::string* multiplicity) = 0;
+    virtual RPStatus getRelationType(std::string* type) = 0;
+    virtual RPStatus getIsNavigable(int* navigable) = 0;
+};
+
+// A link of a class (metaclass "Link") between two ends. End 1 and end 2 each have an instance
+// (an object, or a port of the class itself where the link meets its boundary), optionally a port
+// of that object and optionally an association end; absent parts answer null.
+RP_INTERFACE IRPLink : public virtual IRPModelElement {
+public:
+    RP_DECLARE_IID(RPToolIID(0xC1E0F511));
+    virtual RPStatus getLinkInstance(int end, RPModelElementPtr* instance) = 0;
+    virtual RPStatus getLinkPort(int end, RPModelElementPtr* port) = 0;
+    virtual RPStatus getLinkRelation(int end, RPModelElementPtr* relation) = 0;
 };
 
 RP_INTERFACE IRPSysMLPort : public virtual IRPPort {

@@ -178,13 +178,13 @@ protected:
     // Makes Probatron's stand-in library the loaded, initialised module.
     void WithProduct() {
         std::string error;
-        ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
-        GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+        ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY, error)) << error;
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
     }
     static std::string ProductCalls() {
-        void* module = qmxwin::find_loaded_module(PROBATRON_STUB);
+        void* module = qmxwin::find_loaded_module(PROBATRON_LIBRARY);
         auto read = reinterpret_cast<const char* (*)()>(
-            qmxwin::module_function(module, "ProbatronStub_Calls"));
+            qmxwin::module_function(module, "ProbatronStandIn_Calls"));
         return read ? read() : "";
     }
 
@@ -409,7 +409,7 @@ TEST_F(ExportTest, RequirementCoverageIsOpenOnlyWhileWriting) {
     // A closing reset that raises never ends the host: after a raising writer the writer's
     // exception leaves the export, after a normal run the reset's own.
     auto resetThrowsAfter = reinterpret_cast<void (*)(int)>(qmxwin::module_function(
-        qmxwin::find_loaded_module(PROBATRON_STUB), "ProbatronStub_SetResetThrowsAfter"));
+        qmxwin::find_loaded_module(PROBATRON_LIBRARY), "ProbatronStandIn_SetResetThrowsAfter"));
     ASSERT_NE(resetThrowsAfter, nullptr);
     QMXMain::DeleteObjects(traces);
     component->ownerNameThrowsAfter = 2;

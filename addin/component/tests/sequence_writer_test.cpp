@@ -495,9 +495,9 @@ protected:
         SequenceWriterTest::TearDown();
     }
     static std::string Calls() {
-        void* module = qmxwin::find_loaded_module(PROBATRON_STUB);
+        void* module = qmxwin::find_loaded_module(PROBATRON_LIBRARY);
         auto read = reinterpret_cast<const char* (*)()>(
-            qmxwin::module_function(module, "ProbatronStub_Calls"));
+            qmxwin::module_function(module, "ProbatronStandIn_Calls"));
         return read ? read() : "";
     }
     static std::string Guid(const RPModelElementPtr& element) {
@@ -512,8 +512,8 @@ protected:
 // GUID twice and "component::configuration"; the diagram's tags are not set.
 TEST_F(SequenceWriterCoverageTest, DependenciesToRequirementsReplaceTheTags) {
     std::string error;
-    ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
-    GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+    ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY, error)) << error;
+    GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
     configuration->ADD_DEPENDENCIES_TO_REQS = true;
     Traces(Call("MC_1", "B", "A", "get", "#get_1"));
     const std::string before = Calls();
@@ -565,16 +565,25 @@ protected:
     void SetUp() override {
         SequenceWriterCoverageTest::SetUp();
         std::string error;
-        ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
-        GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+        ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY, error)) << error;
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
+        Attach(model->application().get());
     }
     void TearDown() override {
+        Attach(nullptr);
         SetCleanTestPackageFunction(nullptr);
         SequenceWriterCoverageTest::TearDown();
     }
+    // The product reads the tool's model, as the tool hands it over.
+    static void Attach(IRPApplication* application) {
+        auto attach = reinterpret_cast<void (*)(IRPApplication*)>(qmxwin::module_function(
+            qmxwin::find_loaded_module(PROBATRON_LIBRARY), "ProbatronStandIn_Attach"));
+        ASSERT_NE(attach, nullptr);
+        attach(application);
+    }
     void Configure(const std::string& path, bool present = true) {
         auto set = reinterpret_cast<void (*)(const char*, bool)>(qmxwin::module_function(
-            qmxwin::find_loaded_module(PROBATRON_STUB), "ProbatronStub_SetConfiguration"));
+            qmxwin::find_loaded_module(PROBATRON_LIBRARY), "ProbatronStandIn_SetConfiguration"));
         ASSERT_NE(set, nullptr);
         set(path.empty() ? "" : Guid(model->find<IRPModelElement>(path)).c_str(), present);
     }

@@ -211,7 +211,7 @@ protected:
     static std::string calls(const char* library) {
         void* module = qmxwin::find_loaded_module(library);
         auto read = reinterpret_cast<const char* (*)()>(
-            qmxwin::module_function(module, "ProbatronStub_Calls"));
+            qmxwin::module_function(module, "ProbatronStandIn_Calls"));
         return read ? read() : "";
     }
 };
@@ -229,20 +229,20 @@ TEST_F(CoverageTest, WithoutTheModuleEachCallLogs25702) {
 
 TEST_F(CoverageTest, LoadedModuleIsCalledByName) {
     std::string error;
-    ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB, error)) << error;
-    GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB);
+    ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY, error)) << error;
+    GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
     EXPECT_TRUE(facade->ResetRequirementCoverageComputation());
     EXPECT_TRUE(facade->InitRequirementCoverageComputation("G1"));
     EXPECT_TRUE(facade->InitRequirementCoverageSummaryComputation("G2"));
     EXPECT_TRUE(facade->StartRequirementCoverageSummaryComputation("G3"));
     EXPECT_FALSE(facade->InitRequirementCoverageComputation(""));
-    EXPECT_EQ(calls(PROBATRON_STUB), "reset;init G1;initSummary G2;startSummary G3;init ;");
+    EXPECT_EQ(calls(PROBATRON_LIBRARY), "reset;init G1;initSummary G2;startSummary G3;init ;");
     EXPECT_TRUE(logged().empty());
 
     // Not initialised: the module lookup reports 25682 and the facade 25702.
-    void* module = qmxwin::find_loaded_module(PROBATRON_STUB);
+    void* module = qmxwin::find_loaded_module(PROBATRON_LIBRARY);
     auto setInitialized = reinterpret_cast<void (*)(bool)>(
-        qmxwin::module_function(module, "ProbatronStub_SetInitialized"));
+        qmxwin::module_function(module, "ProbatronStandIn_SetInitialized"));
     setInitialized(false);
     EXPECT_FALSE(facade->ResetRequirementCoverageComputation());
     setInitialized(true);
@@ -252,8 +252,8 @@ TEST_F(CoverageTest, LoadedModuleIsCalledByName) {
 
 TEST_F(CoverageTest, MissingFunctionIsFalseAndSilent) {
     std::string error;
-    ASSERT_TRUE(qmxwin::load_module(PROBATRON_STUB_PARTIAL, error)) << error;
-    GetQMXApp()->SetProbatronDllPath(PROBATRON_STUB_PARTIAL);
+    ASSERT_TRUE(qmxwin::load_module(PROBATRON_LIBRARY_PARTIAL, error)) << error;
+    GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY_PARTIAL);
     EXPECT_FALSE(facade->ResetRequirementCoverageComputation());
     EXPECT_TRUE(logged().empty());
     EXPECT_TRUE(facade->InitRequirementCoverageComputation("G"));
