@@ -72,6 +72,10 @@ function(qmx_test name)
     set(data ${dir}/data)
   endif()
   target_compile_definitions(${name} PRIVATE QMX_TEST_DATA="${data}")
+  # A test program's own sources are mostly GoogleTest macros: compiling them without
+  # optimisation and with line tables only takes about half the time, while the libraries
+  # under test keep the preset's flags.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
