@@ -722,6 +722,16 @@ TEST_F(ReproducerTest, Thread0StartedByTheSetUpCodeRunsItsBody) {
     EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("done")], 1) << "the body of M::run ran";
 }
 
+// Thread 0's body, started by the set-up code with words of its own on the stack, finds the
+// thread object as its this, not the set-up's local at the stack start.
+TEST_F(ReproducerTest, Thread0sBodyReadsTheThreadObjectAsThis) {
+    ASSERT_TRUE(Load("interp_thread0_this_is_not_a_setup_local.ovs")) << Errors();
+    RunToInitialState();
+    const std::int32_t made = I::memory[OOVMSourceInfo::GetStaticAddress("made")];
+    EXPECT_NE(made, 0);
+    EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("seen")], made);
+}
+
 // A class that holds arrays of arrays of references to itself is sized like one that holds an
 // array of them: a reference takes one word whatever it refers to.
 TEST_F(ReproducerTest, AClassWithArraysOfArraysOfReferencesToItselfLoads) {
