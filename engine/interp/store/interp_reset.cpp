@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "engine_errors.h"
 #include "machine_setup.h"
 #include "machine_state.h"
@@ -419,6 +420,7 @@ void OOVMInterpreter::ResetChangeTracking() {
     AddressMap::Clear();
     FlagChangeSet.Clear();
     objectEventLog.clear();
+    allocator_log::changes.clear();
 }
 
 void OOVMInterpreter::ClearSchedulingFlags() {

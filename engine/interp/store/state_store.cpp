@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "engine_errors.h"
 #include "linsolve.h"
 #include "listlib.h"
@@ -228,6 +229,13 @@ void apply_object_event(std::int32_t classIndex, std::int32_t object, bool redo)
     }
 }
 
+// The allocator changes of a record's object events: their count, their words after it.
+void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
+    if (r.objectEvents == nullptr) return;
+    const std::int32_t* at = r.objectEvents + r.objectEvents[0] + 1;
+    allocator_log::Apply(at + 1, at[0], redo);
+}
+
 void undo_record(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.changeCount; ++k) {
         const std::int32_t* c = r.changes + 3 * k;
@@ -238,6 +246,7 @@ void undo_record(const OOVMStateRecord& r) {
         I::flags[f.address] = I::flagsBackup[f.address] = f.before;
     }
     if (r.objectEvents != nullptr) {
+        apply_allocator_changes(r, false);
         for (std::int32_t k = r.objectEvents[0] / 2; k >= 1; --k) {
             apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], false);
         }
@@ -258,6 +267,7 @@ void redo_record(const OOVMStateRecord& r) {
         for (std::int32_t k = 1; k <= n; ++k) {
             apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], true);
         }
+        apply_allocator_changes(r, true);
     }
 }
 
@@ -285,6 +295,7 @@ void discard_step(SmiExpr* previousPathCondition) {
     for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
         apply_object_event(it->first, it->second, false);
     }
+    allocator_log::Undo();
     I::pathCondition = previousPathCondition;
 }
 
@@ -322,15 +333,26 @@ void build_step_record(OOVMStateRecord& r) {
     }
 
     r.objectEvents = nullptr;
-    if (!I::objectEventLog.empty()) {
+    if (!I::objectEventLog.empty() || !allocator_log::changes.empty()) {
         const std::size_t m = I::objectEventLog.size();
-        std::int32_t* e = store.words.Reserve(2 * m + 1);
+        const std::size_t a = allocator_log::changes.size();
+        const std::size_t words = 2 * m + 2 + kAllocatorChangeWords * a;
+        std::int32_t* e = store.words.Reserve(words);
         e[0] = static_cast<std::int32_t>(2 * m);
         for (std::size_t k = 0; k < m; ++k) {
             e[2 * k + 1] = I::objectEventLog[k].first;
             e[2 * k + 2] = I::objectEventLog[k].second;
         }
-        store.words.Commit(2 * m + 1);
+        std::int32_t* c = e + 2 * m + 1;
+        *c++ = static_cast<std::int32_t>(a);
+        for (const AllocatorChange& change : allocator_log::changes) {
+            *c++ = change.kind;
+            *c++ = change.key;
+            *c++ = change.place;
+            *c++ = change.before;
+            *c++ = change.after;
+        }
+        store.words.Commit(words);
         r.objectEvents = e;
     }
 }

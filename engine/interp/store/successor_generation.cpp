@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "interp_handlers.h"
 #include "profile_clock.h"
 #include "random_streams.h"
@@ -84,6 +85,7 @@ private:
         AddressMap::Clear();
         I::FlagChangeSet.Clear();
         I::objectEventLog.clear();
+        allocator_log::changes.clear();
         if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
         I::rescheduleRequested = 0;
         I::SwitchToThread(t);
@@ -109,6 +111,7 @@ private:
     void Abandon() {
         AddressMap::ForEach([](std::int32_t a) { I::memory[a] = I::memoryBackup[a]; });
         AddressMap::Clear();
+        allocator_log::Undo();
         entered_ = false;
     }
 
