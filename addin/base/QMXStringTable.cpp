@@ -53,6 +53,22 @@ constexpr Entry kTable[] = {
     {19517, "FILE"},
     {19518, "VISIBILITY"},
     {19519, "ID"},
+    // The add-in's entry: start-up, the tool's life cycle, the save under a new name.
+    {25001, "Error! Could not connect to Rhapsody COM API, cannot initialize QMX tool!"},
+    {25002, "An exception occurred in Rhapsody QMX function '%ETC'."},
+    {25003, "Error: Could not remove old working directory '%ETC'."},
+    {25004, "Error: Could not copy Rhapsody QMX data from '%ETC' to new destination '%PATH'."},
+    {25005, "Rhapsody QMX is not installed properly.\n\nCan not find key:\n'%ETC'\nin registry (HKEY_LOCAL_MACHINE)."},
+    {25006, "Rhapsody QMX is not installed properly.\n\nCan not find value 'Path' of key:\n'%ETC'\nin registry (HKEY_LOCAL_MACHINE)."},
+    {25008, "Rhapsody Probatron is not installed properly: Cannot find the key\n'%ETC'\nin the Registry. Rhapsody QMX cannot export data to Probatron if this key is not in the Registry."},
+    {25009, "Rhapsody Probatron is not installed properly: Cannot find the value 'Path' with the Probatron installation folder in the Registry key\n'%ETC'\nRhapsody QMX cannot export data to Probatron if this value is not in the Registry."},
+    {25010, "Rhapsody Probatron is not installed properly: Cannot find the Probatron dll\n'%ETC'\nRhapsody QMX cannot export data to Probatron if this dll does not exist."},
+    {25011, "Error: Rhapsody QMX is not available."},
+    {25012, "Error! Could not connect to Rhapsody COM API, cannot start Rhapsody QMX tool!"},
+    {25016, "Fatal error: Starting Rhapsody QMX tool failed."},
+    {25017, "Rhapsody in C++ Morvanic"},
+    {25018, "Rhapsody QMX data has been modified: Do you want to save this data?"},
+    {25019, "Error: Could not clear old Rhapsody QMX working directory '%ETC'."},
     // File and folder helpers.
     {25020, "Could not delete folder '%ETC'. Error code is: '%EC'.\n"},
     {25021, "Could not delete file '%ETC'. Error code is: '%EC'.\n"},
@@ -62,6 +78,7 @@ constexpr Entry kTable[] = {
     {25025, "File '%ETC' could not be opened for writing."},
     {25026, "File '%ETC' could not be opened for appending."},
     {25027, "File '%ETC' could not be opened for reading."},
+    {25028, "Failed to load Rhapsody QMX localized resource dll '%ETC'.\nCannot display localized QMX messages.\nPlease check your Rhapsody installation."},
     // Test packages of the test-execution product.
     {25282, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\nPlease 'Clean TestPackage' '%TESTPACKAGENAME'."},
     {25285, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\n'Clean TestPackage' '%TESTPACKAGENAME' now?"},
@@ -92,8 +109,19 @@ constexpr Entry kTable[] = {
     {25622, "\nError: No Coverage Criteria defined.\n"},
     {25623, "\nError: Detected event '%ETC' in a package with same name\n\tas code generation component: '%COMP'\n\tNote, that also a class '%COMP' has been generated\n\tdue to instantiation of global objects\n\tPlease rename Code Generation Component '%COMP'.\n"},
     {25624, "\nError: Detected event '%ETC' in a package with same name\n\tas a class: '%CLS'\n\tPlease rename either class or package '%CLS'.\n"},
+    // Testing component: its list files and its older component file.
+    {25625, "Error: Could not open file '%ETC' to update Rhapsody QMX Additional Header file.\n"},
+    {25626, "Error: Could not open file '%ETC' to update Rhapsody QMX Additional Sources file.\n"},
+    {25627, "Please check if the file(s) is/are write protected, then select Rhapsody QMX menu 'File, Test Definition Options' and update the path(s) manually."},
+    {25628, "Error: Could not load Rhapsody QMX Testing Component data file '%ETC'!"},
+    {25629, "Error: File '%ETC' is not a valid Rhapsody QMX Testing Component data file!"},
     // Probatron's module.
     {25641, "Unable to get Rhapsody Probatron module handle"},
+    // Testing component: multiplicities of parts, ports and association ends.
+    {25642, "Found multiplicty specified by range: '%ETC' ('%NAME') - Using upper bound as multiplicity."},
+    {25643, "Error in remapping:\nMultiplicity of port '%ETC' is not a number.\n"},
+    {25644, "Error in remapping:\nMultiplicity of association end '%ETC' is not a number.\n"},
+    {25645, "Error in remapping:\nMultiplicity of instance '%ETC' is not a number.\n"},
     // Searches of the test architecture.
     {25646, "Entirely unexpected error."},
     // Project root: the crash handler, the project file, backup and restore.
@@ -153,6 +181,10 @@ constexpr Entry kTable[] = {
     {25702, "Unable to get Rhapsody Probatron module handle"},
     {25703, "An unexpected error occurred."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
+    // Access paths of the generated test environment.
+    {25803, "Path '%ETC' uses an index to refer to an object with multiplicity == 1."},
+    {25804, "Unexpected type '%ETC' for object refered to by path '%FOO'."},
+    {25805, "Path '%ETC' refers without an index to an object with multiplicity > 1."},
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},

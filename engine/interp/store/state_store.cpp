@@ -361,14 +361,16 @@ bool same_symbolic_value(const SmiExpr* x, const SmiExpr* y) {
     return x == y || (x != nullptr && y != nullptr && I::ExprEqual(x, y));
 }
 
-// Notes the value an address holds in the stored state: on the stored state's side of the path
-// the value nearest to it wins (fixed); on the base state's side, for addresses that side leaves
-// alone, the value before the record nearest to the common ancestor.
+// Notes the value an address holds in the stored state. The two sides of the path are climbed
+// together, so notes of either side may come first: on the stored state's side the value nearest
+// to it wins (the first noted there, then fixed); on the base state's side, for addresses the
+// stored side leaves alone, the value before the record nearest to the common ancestor (the last
+// noted there).
 template <typename V>
 void note_stored_side(WordScratch<V>& map, std::int32_t address, V after) {
     bool inserted = false;
     const std::int32_t slot = map.Find(address, inserted);
-    if (inserted) {
+    if (map.Fixed(slot) == 0) {
         map.Value(slot) = after;
         map.Fixed(slot) = 1;
     }
@@ -380,26 +382,37 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
     if (map.Fixed(slot) == 0) map.Value(slot) = before;
 }
 
+void note_stored_record(const OOVMStateRecord* r) {
+    for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+    for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+        note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
+    }
+}
+void note_base_record(const OOVMStateRecord* r) {
+    for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+    for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+        note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
+    }
+}
+
 // True when every memory word of the current machine equals that word in stored state c, and
 // every flags entry holds the same symbolic value. The machine holds base state P plus the step's
 // changes; words no record between P and c touches and the step did not write are equal in both,
 // so only those words are compared, in one walk of the path.
 bool same_words(const OOVMStateRecord* c) {
     const OOVMStateRecord* p = record_at(store.baseState);
-    const OOVMStateRecord* a = p != nullptr ? common_ancestor(p, c) : nullptr;
-    if (a == nullptr) return false;
+    if (p == nullptr) return false;
     scratch.Begin();
     flag_values.Begin();
-    for (const OOVMStateRecord* r = c; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
-        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
-            note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
-        }
-    }
-    for (const OOVMStateRecord* r = p; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
-        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
-            note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
+    // One climb from both ends to the common ancestor, noting each record as it is passed.
+    while (p != c) {
+        if (p == nullptr || c == nullptr) return false;
+        if (p->depth >= c->depth) {
+            note_base_record(p);
+            p = parent_of(p);
+        } else {
+            note_stored_record(c);
+            c = parent_of(c);
         }
     }
     for (std::int32_t slot : scratch.Used()) {
@@ -528,6 +541,41 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 
 }  // namespace
 
+namespace {
+
+// Moves the machine from stored state from to stored state to; the move's time counts from
+// started.
+void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started) {
+    const OOVMStateRecord* rt = record_at(to);
+    const OOVMStateRecord* rf = record_at(from);
+    if (rt == nullptr || rf == nullptr) return;
+    I::pathCondition = rt->pathCondition;
+    if (from == to) {
+        // The machine may have left the state's words: take it back to the parent and forward.
+        if (rt->parent >= 0) {
+            undo_record(*rt);
+            redo_record(*rt);
+        }
+    } else if (rf->parent == to) {
+        undo_record(*rf);
+    } else if (rt->parent == from) {
+        redo_record(*rt);
+    } else {
+        const OOVMStateRecord* a = common_ancestor(rf, rt);
+        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
+        path_scratch.clear();
+        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
+        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
+    }
+    store.baseState = to;
+    store.baseHash = rt->hash;
+    moving_ns += profile_ns() - started;
+}
+
+}  // namespace
+
+void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) { move_to_state(from, to, profile_ns()); }
+
 std::uint64_t full_state_hash() {
     std::uint64_t h = 0;
     for (std::int32_t a = 0; a < I::memorySize; ++a) {
@@ -623,8 +671,10 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     if (listed && store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
-    storing_ns += profile_ns() - started;
-    GotoState(s, parent);
+    // One clock read ends the storing and starts the move back to the parent.
+    const std::int64_t stored = profile_ns();
+    storing_ns += stored - started;
+    move_to_state(s, parent, stored);
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -675,34 +725,6 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     store.baseHash = hash;
     storing_ns += profile_ns() - started;
     return s;
-}
-
-void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
-    const OOVMStateRecord* rt = record_at(to);
-    const OOVMStateRecord* rf = record_at(from);
-    if (rt == nullptr || rf == nullptr) return;
-    const std::int64_t started = profile_ns();
-    pathCondition = rt->pathCondition;
-    if (from == to) {
-        // The machine may have left the state's words: take it back to the parent and forward.
-        if (rt->parent >= 0) {
-            undo_record(*rt);
-            redo_record(*rt);
-        }
-    } else if (rf->parent == to) {
-        undo_record(*rf);
-    } else if (rt->parent == from) {
-        redo_record(*rt);
-    } else {
-        const OOVMStateRecord* a = common_ancestor(rf, rt);
-        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
-        path_scratch.clear();
-        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
-        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
-    }
-    store.baseState = to;
-    store.baseHash = rt->hash;
-    moving_ns += profile_ns() - started;
 }
 
 void OOVMInterpreter::FreeStateStore() {
