@@ -112,7 +112,11 @@ SearchFigures start_test_generation_on(const std::string& path, std::int32_t sea
     initDll();
     std::ofstream(dir + "/goals.txt") << "fork0 = -1\n";
     sarnol_options.goalsFile = dir + "/goals.txt";
-    sarnol_options.ovsFile = path;
+    // The engine writes its reports beside the program: the copy in the temporary folder keeps
+    // them out of the source tree.
+    const std::string program = dir + "/" + std::filesystem::path(path).filename().string();
+    std::filesystem::copy_file(path, program);
+    sarnol_options.ovsFile = program;
     sarnol_options.searchType = searchType;
     if (prepareTestGeneration() == 1) {
         const auto started = std::chrono::steady_clock::now();

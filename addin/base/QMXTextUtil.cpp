@@ -89,6 +89,13 @@ std::string SplitAtFirst(std::string& text, const std::string& separator) {
     return head;
 }
 
+std::string_view SplitAtFirst(std::string_view& text, std::string_view separator) {
+    const std::size_t pos = text.find(separator);
+    std::string_view head = text.substr(0, pos);
+    text = pos == std::string_view::npos ? std::string_view() : text.substr(pos + separator.size());
+    return head;
+}
+
 std::string SplitAtLastChar(std::string& text, char c) {
     const auto pos = text.rfind(c);
     if (pos == std::string::npos) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 // True when the text is a valid number list: empty, "*", or numbers and ranges "a-b" separated
 // by commas; blanks around the whole text and next to "," and "-" are allowed.
@@ -20,6 +21,8 @@ std::string MakeIdentifier(std::string text);
 // Without a separator the whole text is returned and text becomes empty; an empty separator
 // returns "" and leaves text unchanged.
 std::string SplitAtFirst(std::string& text, const std::string& separator);
+// The same on a view of a text (nothing is copied).
+std::string_view SplitAtFirst(std::string_view& text, std::string_view separator);
 
 // Returns the part after the last c and leaves the part before it in text. Without c the whole
 // text is returned and text becomes empty.

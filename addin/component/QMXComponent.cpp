@@ -94,7 +94,7 @@ bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
         std::string goal = SplitAtFirst(rest, "|");
         while (!goal.empty() && (goal.back() == ' ' || goal.back() == '\t'))
             goal.pop_back();
-        const bool root = goal.size() >= 5 && goal.compare(goal.size() - 5, 5, ".ROOT") == 0;
+        const bool root = goal.ends_with(".ROOT");
         if (!root && covered.count(goal) == 0)
             return true;
     } while (!rest.empty());

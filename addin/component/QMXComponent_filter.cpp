@@ -48,9 +48,6 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
         text.replace(at, from.size(), to);
 }
 
-bool StartsWith(const std::string& text, char c) { return !text.empty() && text.front() == c; }
-bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
-
 }  // namespace
 
 bool HasPartOfClass(VNPADT::VNPClass* cls, const std::string& name) {
@@ -124,8 +121,8 @@ bool QMXComponent::CheckInstanceSelection(const std::string& original) {
         if (selection.find(bad) != std::string::npos)
             return false;
     // An empty text (blanks only) counts as ending with a comma.
-    if (selection.empty() || StartsWith(selection, ',') || EndsWith(selection, ',') ||
-        StartsWith(selection, '-') || EndsWith(selection, '-'))
+    if (selection.empty() || selection.starts_with(',') || selection.ends_with(',') ||
+        selection.starts_with('-') || selection.ends_with('-'))
         return false;
     bool inRange = false;
     for (char c : selection) {

@@ -48,8 +48,6 @@ std::string CPPTraceTransform::GetUniqueTrace(const std::string& goalFile,
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // What the import appends to a test case's trace fields, applied under the configuration's lock.
 struct TraceFieldAppends {
     std::string ids;
@@ -98,7 +96,7 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
     // Only a line that is exactly "END" closes the list: goal texts may begin with those letters.
     while (results->ReadString(goal) && goal != "END") {
         if (!results->ReadString(goalFile) || !results->ReadString(traceFile)) break;
-        if (StartsWith(traceFile, "NOT SOLVED")) traceFile.clear();
+        if (traceFile.starts_with("NOT SOLVED")) traceFile.clear();
 
         QMXTestCase* testCase = nullptr;
         int n = 0;
@@ -283,7 +281,7 @@ void CPPTraceTransform::ResolvePort(const std::string& receiverClass, int receiv
     QMXAbstractComponent* component = configuration ? configuration->GetComponent() : nullptr;
     VNPADT::VNPRhapModelElement* element =
         component ? component->FindElementByInstancePath(path->second, 0) : nullptr;
-    if (element == nullptr || !element->isKindOf(20)) return;
+    if (element == nullptr || !element->isKindOf(VNPADT::VNPKind::Instance)) return;
     const VNPADT::VNPClass* cls = static_cast<VNPADT::VNPRhapInstance*>(element)->getItsVNPClass();
     if (cls == nullptr) return;
     const RPModelElementPtr classifier = facade->FindElementByGUID(cls->getGUID());

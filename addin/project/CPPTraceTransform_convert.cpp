@@ -21,19 +21,6 @@ using namespace QMXTraceXml;
 
 const char* const kEnvironment = "OMThreadEnv[0]";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// The text before the first occurrence of the separator; the rest after it stays in text. Without
-// the separator the whole text.
-std::string_view Cut(std::string_view& text, std::string_view separator) {
-    const std::size_t at = text.find(separator);
-    std::string_view head = text.substr(0, at);
-    text = at == std::string_view::npos ? std::string_view() : text.substr(at + separator.size());
-    return head;
-}
-
 // The operation of a call text: before its first "#", and of that the part after the first "::";
 // "" without "#".
 std::string OperationOf(std::string_view call) {
@@ -68,7 +55,7 @@ public:
         if (started_) ++position;
         started_ = true;
         if (routine_) {
-            typeToken = Cut(types_, " ");
+            typeToken = SplitAtFirst(types_, " ");
             if (typeToken.empty()) return false;
         } else {
             typeToken = kUnknownType;
@@ -190,7 +177,7 @@ void ReadParty(std::string_view text, std::string& outText, std::string& cls, in
         return;
     }
     std::string_view rest = text;
-    cls = std::string(Cut(rest, "["));
+    cls = std::string(SplitAtFirst(rest, "["));
     while (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
     // Counted from 1 in the file; a number at the bottom of the range stays there.
     const int number = StringToInt(std::string(rest));
@@ -252,12 +239,12 @@ void CPPTraceTransform::DecodeValue(std::string_view typeToken, std::string_view
     type.append(WithoutQuotesAtEnds(rest));
 
     std::string_view valueRest = valueToken;
-    const std::string_view engineType = Cut(valueRest, "$");
+    const std::string_view engineType = SplitAtFirst(valueRest, "$");
     raw.assign(valueRest);
     display = raw;
-    if (StartsWith(engineType, "OMString") || StartsWith(engineType, "OOREF|OOCHAR")) {
+    if (engineType.starts_with("OMString") || engineType.starts_with("OOREF|OOCHAR")) {
         // text as it stands
-    } else if (StartsWith(engineType, "OOREF")) {
+    } else if (engineType.starts_with("OOREF")) {
         isReference = true;
         const auto it = raw == "0" ? objectAddresses.end() : objectAddresses.find(StringToInt(raw));
         display = it == objectAddresses.end() ? "*" : it->second;
@@ -356,7 +343,7 @@ void CPPTraceTransform::WriteEvent(Pass& pass, const Record& record, std::int32_
     ++pass.eventNumber;
     pass.eventNumbers[address] = pass.eventNumber;
     std::string_view entry = pass.events[address];
-    const std::string call(Cut(entry, "|"));
+    const std::string call(SplitAtFirst(entry, "|"));
     const std::string arguments(entry);
     const std::string id = "ES_" + pass.number + "_" + std::to_string(pass.eventNumber);
     const auto sender = NameParty(record.sender.cls, record.sender.indexed, record.sender.index);
@@ -447,7 +434,7 @@ void CPPTraceTransform::ConvertCall(Pass& pass, Record& record) {
                 sender.indexed = false;
             } else {
                 std::string_view rest = pending;
-                sender.cls = std::string(Cut(rest, "["));
+                sender.cls = std::string(SplitAtFirst(rest, "["));
                 while (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
                 sender.index = StringToInt(std::string(rest));
                 sender.indexed = true;
@@ -654,11 +641,11 @@ void CPPTraceTransform::RunPass(const std::string& traceFile, QMXXmlClass& doc,
         doc.SelectById(traceId);
 
         std::string_view rest = line;
-        record.kind.assign(Cut(rest, "|"));
+        record.kind.assign(SplitAtFirst(rest, "|"));
         if (record.kind != kCall && record.kind != kReturn) continue;
-        const std::string_view senderText = Cut(rest, "|");
-        const std::string_view receiverText = Cut(rest, "|");
-        record.call.assign(Cut(rest, "("));
+        const std::string_view senderText = SplitAtFirst(rest, "|");
+        const std::string_view receiverText = SplitAtFirst(rest, "|");
+        record.call.assign(SplitAtFirst(rest, "("));
         const std::size_t close = rest.find(")|");
         if (close != std::string_view::npos) {
             record.arguments.assign(rest.substr(0, close));

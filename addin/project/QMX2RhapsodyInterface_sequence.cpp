@@ -38,10 +38,6 @@ using RolePtr = std::shared_ptr<IRPClassifierRole>;
 using MessagePtr = std::shared_ptr<IRPMessage>;
 using ClassifierPtr = std::shared_ptr<IRPClassifier>;
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -195,7 +191,7 @@ private:
     }
 
     RolePtr RoleOf(const std::string& name) const {
-        if (StartsWith(name, kThreadPrefix)) return environment_;
+        if (name.starts_with(kThreadPrefix)) return environment_;
         const auto it = roles_.find(name);
         return it == roles_.end() ? nullptr : it->second;
     }
@@ -350,7 +346,7 @@ private:
         std::string sign = ">> ";
         if (c_.testContext != nullptr && i + 1 < steps_.records.size()) {
             const std::string& next = steps_.records[i + 1];
-            if (!StartsWith(next, "ER|") && !StartsWith(next, "TP|")) {
+            if (!next.starts_with("ER|") && !next.starts_with("TP|")) {
                 const std::vector<std::string> f = Fields(next, 4);
                 const auto s = roles_.find(f[1]);
                 const auto r = roles_.find(f[2]);
@@ -549,7 +545,7 @@ private:
         if (!HasTestStereotype(from)) return;
         const std::string name = c_.facade.GetName(message);
         if (c_.facade.HasStereotype(from, "TestContext") &&
-            c_.facade.HasStereotype(to, "TestContext") && StartsWith(name, "SA_set_")) {
+            c_.facade.HasStereotype(to, "TestContext") && name.starts_with("SA_set_")) {
             message->addStereotype("VNP_MsgInfo", "Message", nullptr);
             SetTrueTag(message, "VNP_DriveTestComponentMessage");
         } else if (!HasTestStereotype(to)) {

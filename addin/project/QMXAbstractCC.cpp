@@ -265,7 +265,7 @@ void QMXAbstractCC::LoadInterface(bool provided, std::FILE* file, QMXInterfaceMa
     const char* endLine = provided ? "ININTERFACE_END" : "OUTINTERFACE_END";
     std::string line;
     while (ReadFileLine(file, line)) {
-        if (line.rfind(endLine, 0) == 0)
+        if (line.starts_with(endLine))
             return;
         const std::string key = line;
         std::string selection;

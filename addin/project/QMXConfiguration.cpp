@@ -264,7 +264,7 @@ std::string QMXConfiguration::GetDefaultSDExportPackage() {
         if (VNPADT::VNPTestContext* context = component->GetTestContext()) {
             VNPADT::VNPRhapPackage* package = context->getOwningVNPRhapPackage();
             VNPADT::VNPRhapPackage* outer = package ? package->getOwningVNPRhapPackage() : nullptr;
-            if (outer && outer->getKind() == 93)
+            if (outer && outer->getKind() == VNPADT::VNPKind::TestPackage)
                 b = outer->getQualifiedRhapsodyName();
         }
         result = b.empty() ? "QMX::" + c : b + "::" + c;

@@ -18,6 +18,7 @@
 #include "win_path.h"
 
 #include <cstdio>
+#include <string_view>
 
 void QMXConfiguration::LoadTraces() {
     const std::string path = FilePath("traces.xml");
@@ -171,8 +172,6 @@ bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const 
 
 namespace {
 
-bool Begins(const std::string& line, const char* word) { return line.rfind(word, 0) == 0; }
-
 bool WordAt(const std::string& line, std::size_t column, const char* word) {
     return line.size() >= column &&
            line.compare(column, std::char_traits<char>::length(word), word) == 0;
@@ -199,19 +198,19 @@ bool QMXConfiguration::Load() {
     } closer{file};
 
     std::string line;
-    if (!ReadFileLine(file, line) || !Begins(line, "QMX_CONFIGURATION")) {
+    if (!ReadFileLine(file, line) || !line.starts_with("QMX_CONFIGURATION")) {
         report(25602);
         return false;
     }
     // The end of the file ends every section as "END" would.
     while (ReadFileLine(file, line)) {
         if (line.find("HEADER_BEGIN") != std::string::npos) {
-            while (ReadFileLine(file, line) && !Begins(line, "HEADER_END"))
+            while (ReadFileLine(file, line) && !line.starts_with("HEADER_END"))
                 ReadHeaderLine(line);
-        } else if (Begins(line, "DATA_BEGIN")) {
-            while (ReadFileLine(file, line) && !Begins(line, "DATA_END"))
+        } else if (line.starts_with("DATA_BEGIN")) {
+            while (ReadFileLine(file, line) && !line.starts_with("DATA_END"))
                 ReadDataLine(line, file);
-        } else if (Begins(line, "END")) {
+        } else if (line.starts_with("END")) {
             break;
         }
     }
@@ -226,7 +225,7 @@ bool QMXConfiguration::Load() {
 }
 
 void QMXConfiguration::ReadHeaderLine(const std::string& line) {
-    if (Begins(line, "TIMEOUT")) {
+    if (line.starts_with("TIMEOUT")) {
         const std::string value = line.substr(7);
         unsigned minutes = 0, seconds = 0;
         if (value.find(':') != std::string::npos) {
@@ -239,52 +238,52 @@ void QMXConfiguration::ReadHeaderLine(const std::string& line) {
             timeoutMinutes = minutes;
             timeoutSeconds = 0;
         }
-    } else if (Begins(line, "INHERITEDOPS")) {
+    } else if (line.starts_with("INHERITEDOPS")) {
         SHOW_INHERITED_OPS = WordAt(line, 12, "TRUE");
-    } else if (Begins(line, "DELSDS")) {
+    } else if (line.starts_with("DELSDS")) {
         if (WordAt(line, 6, "TRUE"))
             DELSDS = true;
-    } else if (Begins(line, "RECORDMULTIPLECOVERAGE")) {
+    } else if (line.starts_with("RECORDMULTIPLECOVERAGE")) {
         if (WordAt(line, 22, "TRUE"))
             RECORD_MULTIPLE_COVERAGE = true;
-    } else if (Begins(line, "EXACTMODELTIMERS")) {
+    } else if (line.starts_with("EXACTMODELTIMERS")) {
         if (WordAt(line, 16, "TRUE"))
             EXACT_MODEL_TIMERS = true;
-    } else if (Begins(line, "MINIMIZEEXPORT")) {
+    } else if (line.starts_with("MINIMIZEEXPORT")) {
         if (WordAt(line, 14, "FALSE"))
             MINIMIZE_EXPORT = false;
-    } else if (Begins(line, "ADDDEPENDENCIESTOREQS")) {
+    } else if (line.starts_with("ADDDEPENDENCIESTOREQS")) {
         if (WordAt(line, 21, "TRUE"))
             ADD_DEPENDENCIES_TO_REQS = true;
-    } else if (Begins(line, "PKGFORSDEXPORT")) {
+    } else if (line.starts_with("PKGFORSDEXPORT")) {
         const std::string value = line.substr(14);
         if (value != GetDefaultSDExportPackage())
             PKG_FOR_SD_EXPORT = value;
-    } else if (Begins(line, "TESTINSTANCES")) {
+    } else if (line.starts_with("TESTINSTANCES")) {
         if (WordAt(line, 13, "TRUE"))
             TEST_INSTANCES = true;
-    } else if (Begins(line, "CODECOVERAGE")) {
+    } else if (line.starts_with("CODECOVERAGE")) {
         if (WordAt(line, 12, "TRUE"))
             CODE_COVERAGE = true;
-    } else if (Begins(line, "MECOVERAGE")) {
+    } else if (line.starts_with("MECOVERAGE")) {
         ME_COVERAGE = WordAt(line, 10, "TRUE");
-    } else if (Begins(line, "FLATVIEW")) {
+    } else if (line.starts_with("FLATVIEW")) {
         if (WordAt(line, 8, "TRUE"))
             FLAT_VIEW = true;
-    } else if (Begins(line, "SHOWSTATEMENTS")) {
+    } else if (line.starts_with("SHOWSTATEMENTS")) {
         if (WordAt(line, 14, "TRUE"))
             SHOW_STM = true;
     }
 }
 
 void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
-    if (Begins(line, "ININTERFACE_BEGIN")) {
+    if (line.starts_with("ININTERFACE_BEGIN")) {
         LoadInterface(true, file, *providedInterface);
-    } else if (Begins(line, "OUTINTERFACE_BEGIN")) {
+    } else if (line.starts_with("OUTINTERFACE_BEGIN")) {
         LoadInterface(false, file, *requiredInterface);
-    } else if (Begins(line, "COVGOAL_BEGIN")) {
+    } else if (line.starts_with("COVGOAL_BEGIN")) {
         std::string key, text;
-        while (ReadFileLine(file, key) && !Begins(key, "COVGOAL_END")) {
+        while (ReadFileLine(file, key) && !key.starts_with("COVGOAL_END")) {
             if (!ReadFileLine(file, text))
                 break;
             std::string rest = key;
@@ -294,13 +293,13 @@ void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
                 continue;
             (*goalSelection)[key] = qmxproject::EqualsNoCase(text, "any") ? std::string("*") : text;
         }
-    } else if (Begins(line, "DESCRIPTION_BEGIN")) {
+    } else if (line.starts_with("DESCRIPTION_BEGIN")) {
         // Pieces keep their line ends, so a line longer than a piece comes back whole.
         DESCRIPTION.clear();
         char piece[300];
-        while (std::fgets(piece, sizeof piece, file) && !Begins(piece, "DESCRIPTION_END")) {
+        while (std::fgets(piece, sizeof piece, file) && !std::string_view(piece).starts_with("DESCRIPTION_END")) {
             DESCRIPTION += piece;
-            if (DESCRIPTION.size() >= 2 && DESCRIPTION.compare(DESCRIPTION.size() - 2, 2, "\r\n") == 0)
+            if (DESCRIPTION.ends_with("\r\n"))
                 DESCRIPTION.erase(DESCRIPTION.size() - 2, 1);
         }
         if (!DESCRIPTION.empty() && DESCRIPTION.back() == '\n')

@@ -33,7 +33,7 @@ std::string ProjectName() {
             return name;
     }
     std::string name = qmxwin::path_file_name(GetQMXApp()->GetWorkingDir());
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, "_QMX") == 0)
+    if (name.size() > 4 && name.ends_with("_QMX"))
         name.resize(name.size() - 4);
     return name;
 }
@@ -55,18 +55,14 @@ bool EndsWithClosedRoot(const std::string& path) {
         text.append(buffer, n);
     std::fclose(file);
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    auto endsWith = [&](const char* end) {
-        const std::size_t n = std::strlen(end);
-        return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-    };
     // Drop what may follow the root: blanks, comments, processing instructions.
     for (;;) {
         while (!text.empty() && blank(text.back()))
             text.pop_back();
         std::size_t open = std::string::npos;
-        if (endsWith("-->"))
+        if (text.ends_with("-->"))
             open = text.rfind("<!--", text.size() - 3);
-        else if (endsWith("?>"))
+        else if (text.ends_with("?>"))
             open = text.rfind("<?", text.size() - 2);
         else
             break;

@@ -52,7 +52,7 @@ void WriteArguments(QMXXmlClass& doc, QMXConfiguration* configuration, const std
         if (value.empty()) continue;
         doc.AddElement("itf_argument", true);
         std::string name = argument->name;
-        if (name.rfind("::", 0) == 0) name.erase(0, 2);
+        if (name.starts_with("::")) name.erase(0, 2);
         doc.AddTextElement("name", name, false);
         doc.AddTextElement("fqen", argument->name, false);
         doc.AddTextElement("type", argument->modelType ? argument->modelType->name : std::string(),

@@ -18,10 +18,6 @@ constexpr const char* kThreadPrefix = "OMThreadEnv";
 constexpr int kEventMessage = 16;
 constexpr int kCallMessage = 27;
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 class StepReader {
 public:
     StepReader(QMXXmlClass& doc, const SequenceStepOptions& options,
@@ -115,7 +111,7 @@ private:
 
     void Keep(std::string record) {
         if (intro_) {
-            if (!StartsWith(lastSender_, kThreadPrefix)) return;
+            if (!lastSender_.starts_with(kThreadPrefix)) return;
             intro_ = false;
         }
         if (!pending_.empty()) {

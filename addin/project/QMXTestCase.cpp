@@ -17,8 +17,6 @@
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // Every line feed as the two characters backslash and "n", and back.
 std::string EscapeLineFeeds(std::string text) {
     ReplaceAll(text, "\n", "\\n");
@@ -184,7 +182,7 @@ void QMXTestCase::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("CONTEXT_BROWSER_NAME_IN", CONTEXT_BROWSER_NAME_IN, false);
     doc->AddTextElement("CONTEXT_KEY", CONTEXT_KEY, false);
     doc->AddTextElement("COVERED_ENTITY_KEY", COVERED_ENTITY_KEY, false);
-    if (StartsWith(KEY, "Code"))
+    if (KEY.starts_with("Code"))
         doc->AddTextElement("COVERAGE_INFO", EscapeLineFeeds(COVERAGE_INFO), false);
 }
 
@@ -203,7 +201,7 @@ void QMXTestCase::WriteReportElement(QMXXmlClass* doc) {
         doc->Up();
     }
     doc->AddTextElement("key", KEY, false);
-    if (StartsWith(KEY, "Code"))
+    if (KEY.starts_with("Code"))
         doc->AddTextElement("codeinfo", EscapeLineFeeds(COVERAGE_INFO), false);
     doc->AddTextElement("browsername", BROWSER_NAME, false);
     doc->AddTextElement("browsernamein", BROWSER_NAME_IN, false);
@@ -301,19 +299,19 @@ void QMXTestCase::AppendCodeCoverageInfo(const std::string& conditionText) {
         std::string line = SplitAtFirst(rest, "\n");
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
             line.pop_back();
-        if (StartsWith(line, "begin bool")) {
+        if (line.starts_with("begin bool")) {
             switchMode = false;
             continue;
         }
-        if (StartsWith(line, "begin switch")) {
+        if (line.starts_with("begin switch")) {
             switchMode = true;
             continue;
         }
-        if (!switchMode && StartsWith(line, "real-expression"))
+        if (!switchMode && line.starts_with("real-expression"))
             COVERAGE_INFO += "Expression = \"" + AfterMarker(line, "real-expression = ") + "\"\n  ";
-        if (StartsWith(line, "function ="))
+        if (line.starts_with("function ="))
             COVERAGE_INFO += "Function = " + AfterMarker(line, "function = ") + "\n  ";
-        else if (switchMode && StartsWith(line, "reached ="))
+        else if (switchMode && line.starts_with("reached ="))
             COVERAGE_INFO += "Switch Coverage = " + AfterMarker(line, "reached = ") + "\n  ";
     }
 }
@@ -340,7 +338,7 @@ void QMXTestCase::LocateInRhapsody() {
         if (CppEntity* entity = GetCoveredEntity())
             element = entity->GetModelElement();
     } else if (TYPE == "Code") {
-        if (StartsWith(CONTEXT_KEY, "Transition") || StartsWith(CONTEXT_KEY, "State")) {
+        if (CONTEXT_KEY.starts_with("Transition") || CONTEXT_KEY.starts_with("State")) {
             element = facade->FindElementByKey(CONTEXT_KEY);
         } else {
             QMXAbstractComponent* component = GetComponent();

@@ -69,7 +69,7 @@ void DecodeEntities(std::string& text) {
 bool IsEntityAt(std::string_view value, std::size_t at) {
     const std::string_view rest = value.substr(at);
     for (std::string_view name : {"amp;", "apos;", "lt;", "gt;", "quot;"}) {
-        if (rest.substr(0, name.size()) == name) return true;
+        if (rest.starts_with(name)) return true;
     }
     return false;
 }

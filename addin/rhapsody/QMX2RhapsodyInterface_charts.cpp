@@ -95,7 +95,7 @@ void QMX2RhapsodyInterface::ScanStatechart(const RPModelElementPtr& statechart,
                                            const StatechartVisitor& take) {
     const std::string owner = ChartClassPath(*this, statechart);
     RPCollectionPtr items = RootContents(statechart);
-    const bool version4 = GetRhapsodyVersionString().rfind('4', 0) == 0;
+    const bool version4 = GetRhapsodyVersionString().starts_with('4');
     bool more = true;
     ForEachItem(items, [&](const RPUnknownPtr& item) {
         if (!more)
@@ -132,7 +132,7 @@ QMXElementList QMX2RhapsodyInterface::GetStatechartNodes(RPModelElementPtr activ
         return list;
     const std::string owner = GetFullPathName(holder);
     RPCollectionPtr items = RootContents(activity);
-    const bool version4 = GetRhapsodyVersionString().rfind('4', 0) == 0;
+    const bool version4 = GetRhapsodyVersionString().starts_with('4');
     ForEachItem(items, [&](const RPUnknownPtr& item) {
         auto element = RPQuery<IRPModelElement>(item);
         const std::string m = GetMetaClass(element);

@@ -13,8 +13,6 @@ using namespace qmxfacade;
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
-
 std::string WithoutQuotes(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
     return text;
@@ -123,7 +121,7 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
     if (model != nullptr) {
         for (const CppNamespace* ns : model->Namespaces()) {
             const std::string text = ns->name + "::";
-            if (StartsWith(name, text) && text.size() > prefix.size()) prefix = text;
+            if (name.starts_with(text) && text.size() > prefix.size()) prefix = text;
         }
     }
     if (!prefix.empty()) {
@@ -132,7 +130,7 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
     }
     // Namespace entities are named from the global scope ("::Pkg"); the package namespace is
     // written without that leading "::".
-    const std::string wantedNamespace = StartsWith(prefix, "::") ? prefix.substr(2) : prefix;
+    const std::string wantedNamespace = prefix.starts_with("::") ? prefix.substr(2) : prefix;
 
     // The top-level candidates: the scope's classes and, when the configuration generates code
     // for actors, its actors; kept while the model loads.
@@ -149,7 +147,7 @@ RPModelElementPtr QMX2RhapsodyInterface::FindClassByQualifiedName(std::string na
     if (model == nullptr) scratch = FreshList(topLevel());
     ModelList nested;
 
-    if (StartsWith(name, "::")) name.erase(0, 2);
+    if (name.starts_with("::")) name.erase(0, 2);
     bool validated = false;
     while (!name.empty()) {
         const std::string part = SplitAtFirst(name, "::");
@@ -258,8 +256,8 @@ RPModelElementPtr QMX2RhapsodyInterface::FindModelElementOfEntity(CppEntity* ent
         if (rest.empty()) return nullptr;
         // The framework's thread argument is not counted: first (each part is quoted) or
         // after the model's arguments, as in the exact match.
-        if (StartsWith(names, "\"OMThread")) SplitAtFirst(names, "\" \"");
-        if (StartsWith(names, "\"IOxfActive")) SplitAtFirst(names, "\" \"");
+        if (names.starts_with("\"OMThread")) SplitAtFirst(names, "\" \"");
+        if (names.starts_with("\"IOxfActive")) SplitAtFirst(names, "\" \"");
         CutFrameworkArgument(names, "\"OMThread *");
         CutFrameworkArgument(names, "\"IOxfActive *");
     } else if (!routine->isDestructor) {

@@ -17,8 +17,6 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
-
 // The text after the first "(" of a signature, without ")".
 std::string SignatureArguments(const std::string& signature) {
     const std::size_t open = signature.find('(');
@@ -36,7 +34,7 @@ std::string ArgumentTypeNamespace(QMX2RhapsodyInterface& facade, const QMXElemen
 
 // Puts the namespace in front of a type text that does not begin with it.
 void QualifyType(std::string& type, const std::string& ns) {
-    if (!ns.empty() && !StartsWith(type, ns)) type = ns + "::" + type;
+    if (!ns.empty() && !type.starts_with(ns)) type = ns + "::" + type;
 }
 
 template <class T, class Index>
@@ -91,7 +89,7 @@ SourceInterface::ModelList& SourceInterface::LoadTimeList(
 
 std::string SourceInterface::NamespacePath(const std::string& name) const {
     for (const CppNamespace* ns : namespaces_)
-        if (StartsWith(name, ns->name + "::")) return StartsWith(ns->name, "::") ? ns->name.substr(2) : ns->name;
+        if (name.starts_with(ns->name + "::")) return ns->name.starts_with("::") ? ns->name.substr(2) : ns->name;
     return std::string();
 }
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-std::string Cut(std::string& rest, const std::string& separator) { return SplitAtFirst(rest, separator); }
-
-bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
-
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
     ReplaceAll(text, what, with);
     return text;
@@ -45,13 +41,13 @@ std::string ShortNameOf(const std::string& name) {
 
 CppEntity::CppEntity(const std::string& text, std::string& rest) {
     rest = text;
-    kind = Cut(rest, " \"");
-    name = Replaced(Cut(rest, "\" "), ";", ":");
-    entityId = Cut(rest, " ");
-    Cut(rest, "FILE \"");
-    file = Cut(rest, "\" ");
-    Cut(rest, "LINE ");
-    line = Cut(rest, " ");
+    kind = SplitAtFirst(rest, " \"");
+    name = Replaced(SplitAtFirst(rest, "\" "), ";", ":");
+    entityId = SplitAtFirst(rest, " ");
+    SplitAtFirst(rest, "FILE \"");
+    file = SplitAtFirst(rest, "\" ");
+    SplitAtFirst(rest, "LINE ");
+    line = SplitAtFirst(rest, " ");
     shortName = ShortNameOf(name);
     key = kind + "|" + (name == "@" ? entityId : name);
 }
@@ -67,22 +63,21 @@ void CppEntity::SetSourceInterface(SourceInterface* model) {
     sourceInterface = model;
     // Without a code folder nothing counts as generated code.
     const std::string directory = model != nullptr ? model->GetCodeDirectory() : std::string();
-    inModelCode = !directory.empty() && StartsWith(file, directory);
+    inModelCode = !directory.empty() && file.starts_with(directory);
 }
 
 CppClass::CppClass(const std::string& text, std::string rest) : CppEntity(text, rest) {
-    if (StartsWith(rest, "BASE ")) {
-        Cut(rest, "BASE ");
-        baseNames = BaseNameList(Cut(rest, " OOVMNAME "));
+    if (rest.starts_with("BASE ")) {
+        SplitAtFirst(rest, "BASE ");
+        baseNames = BaseNameList(SplitAtFirst(rest, " OOVMNAME "));
         membersInherited = false;
     } else {
         membersInherited = true;
-        Cut(rest, " OOVMNAME ");
+        SplitAtFirst(rest, " OOVMNAME ");
     }
     oovmName = rest;
     isPortInterface = name == "::OMDefaultInBound" || name == "::OMDefaultOutBound";
-    isFlowInterface = StartsWith(name, "::") && name.size() >= 13 &&
-                      name.compare(name.size() - 13, 13, "FlowInterface") == 0;
+    isFlowInterface = name.starts_with("::") && name.ends_with("FlowInterface");
 }
 
 void CppClass::GetBaseClasses(std::vector<CppClass*>& list, bool recursive) const {
@@ -92,48 +87,48 @@ void CppClass::GetBaseClasses(std::vector<CppClass*>& list, bool recursive) cons
 }
 
 CppRoutine::CppRoutine(const std::string& text, std::string rest) : CppEntity(text, rest) {
-    if (StartsWith(rest, "CTOR")) {
-        Cut(rest, "CTOR ");
+    if (rest.starts_with("CTOR")) {
+        SplitAtFirst(rest, "CTOR ");
         isConstructor = true;
     }
-    if (StartsWith(rest, "DTOR")) {
-        Cut(rest, "DTOR ");
+    if (rest.starts_with("DTOR")) {
+        SplitAtFirst(rest, "DTOR ");
         isDestructor = true;
     }
-    if (StartsWith(rest, "IN")) {
-        Cut(rest, "IN ");
-        className = Replaced(Cut(rest, " "), ";", ":");
-        inWord = Cut(rest, " ");
+    if (rest.starts_with("IN")) {
+        SplitAtFirst(rest, "IN ");
+        className = Replaced(SplitAtFirst(rest, " "), ";", ":");
+        inWord = SplitAtFirst(rest, " ");
     }
-    if (StartsWith(rest, "VIRTUAL ")) {
-        Cut(rest, "VIRTUAL ");
+    if (rest.starts_with("VIRTUAL ")) {
+        SplitAtFirst(rest, "VIRTUAL ");
         isVirtual = true;
     }
-    if (StartsWith(rest, "DEFINED ")) {
-        Cut(rest, "DEFINED ");
+    if (rest.starts_with("DEFINED ")) {
+        SplitAtFirst(rest, "DEFINED ");
         isDefined = true;
     }
-    Cut(rest, "PNAMES( ");
-    paramNames = WithoutTrailingBlanks(Cut(rest, ") "));
-    Cut(rest, "TNAMES( ");
-    typeNames = WithoutTrailingBlanks(Cut(rest, ") CNAMES( "));
-    cTypeNames = WithoutTrailingBlanks(Cut(rest, ") IDENT "));
-    ident = WithoutTrailingBlanks(Cut(rest, "  OOVMNAME "));
+    SplitAtFirst(rest, "PNAMES( ");
+    paramNames = WithoutTrailingBlanks(SplitAtFirst(rest, ") "));
+    SplitAtFirst(rest, "TNAMES( ");
+    typeNames = WithoutTrailingBlanks(SplitAtFirst(rest, ") CNAMES( "));
+    cTypeNames = WithoutTrailingBlanks(SplitAtFirst(rest, ") IDENT "));
+    ident = WithoutTrailingBlanks(SplitAtFirst(rest, "  OOVMNAME "));
     oovmName = rest;
     key = "ROUTINE|" + ident + "|" + className;
 }
 
 CppVariable::CppVariable(const std::string& text, std::string rest) : CppEntity(text, rest) {
-    if (StartsWith(rest, "CONST")) {
-        Cut(rest, "CONST ");
+    if (rest.starts_with("CONST")) {
+        SplitAtFirst(rest, "CONST ");
         isConst = true;
     }
-    Cut(rest, "TYPE ");
-    typeName = TypeText(Cut(rest, " CTYPE "));
+    SplitAtFirst(rest, "TYPE ");
+    typeName = TypeText(SplitAtFirst(rest, " CTYPE "));
     if (rest.find("IN") != std::string::npos) {
-        cType = Cut(rest, " IN ");
-        className = Replaced(Cut(rest, " "), ";", ":");
-        inWord = Cut(rest, " ");
+        cType = SplitAtFirst(rest, " IN ");
+        className = Replaced(SplitAtFirst(rest, " "), ";", ":");
+        inWord = SplitAtFirst(rest, " ");
     } else {
         cType = rest.empty() ? rest : rest.substr(0, rest.size() - 1);
     }
@@ -163,12 +158,12 @@ void CppType::Classify() {
     isEnum = isStruct = isUnion = isTypedef = isBoolean = false;
     std::string t = shortName;
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (StartsWith(t, "::")) t.erase(0, 2);
+    if (t.starts_with("::")) t.erase(0, 2);
     static const char* const kIntegers[] = {
         "char", "signed char", "unsigned char", "rhpcharacter", "rhpinteger", "rhppositive",
         "rhpunlimitednatural", "short", "signed short", "unsigned short", "int", "signed int",
         "unsigned int", "long", "signed long", "unsigned long", "long long", "unsigned long long"};
-    const bool unsignedName = StartsWith(t, "unsigned");
+    const bool unsignedName = t.starts_with("unsigned");
     if (kind == "TYPEDEF") {
         isTypedef = true;
     } else if (kind == "ENUM") {
@@ -195,8 +190,8 @@ void CppType::Classify() {
 }
 
 CppStruct::CppStruct(const std::string& text, std::string rest) : CppType(text, rest) {
-    if (StartsWith(rest, "BASE ")) {
-        Cut(rest, "BASE ");
+    if (rest.starts_with("BASE ")) {
+        SplitAtFirst(rest, "BASE ");
         baseNames = BaseNameList(rest);
     }
     Classify();
@@ -207,26 +202,26 @@ CppUnion::CppUnion(const std::string& text, std::string rest) : CppType(text, re
 }
 
 CppTypedef::CppTypedef(const std::string& text, std::string rest) : CppType(text, rest) {
-    if (StartsWith(rest, "IS ")) {
-        Cut(rest, "IS ");
-        aliasedType = TypeText(Cut(rest, " CTYPE \""));
-        aliasedCType = Cut(rest, "\" ");
+    if (rest.starts_with("IS ")) {
+        SplitAtFirst(rest, "IS ");
+        aliasedType = TypeText(SplitAtFirst(rest, " CTYPE \""));
+        aliasedCType = SplitAtFirst(rest, "\" ");
     }
     Classify();
 }
 
 CppEnum::CppEnum(const std::string& text, std::string rest) : CppType(text, rest) {
-    if (StartsWith(rest, "FROM ")) {
-        Cut(rest, "FROM ");
-        fromValue = StringToInt(Cut(rest, " "));
+    if (rest.starts_with("FROM ")) {
+        SplitAtFirst(rest, "FROM ");
+        fromValue = StringToInt(SplitAtFirst(rest, " "));
     }
-    if (StartsWith(rest, "TO ")) {
-        Cut(rest, "TO ");
-        toValue = StringToInt(Cut(rest, " "));
+    if (rest.starts_with("TO ")) {
+        SplitAtFirst(rest, "TO ");
+        toValue = StringToInt(SplitAtFirst(rest, " "));
     }
     while (!rest.empty()) {
-        std::string literal = Cut(rest, " ");
-        literals[literal] = Cut(rest, " ");
+        std::string literal = SplitAtFirst(rest, " ");
+        literals[literal] = SplitAtFirst(rest, " ");
     }
     Classify();
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& word) { return text.rfind(word, 0) == 0; }
-
 template <class T>
 void DropInherited(std::vector<T*>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](T* e) { return e->isInherited; }), list.end());
@@ -18,7 +16,7 @@ void DropInherited(std::vector<T*>& list) {
 
 std::string SortName(const CppEntity* entity) {
     std::string name = entity->shortName;
-    if (StartsWith(name, "~")) name.erase(0, 1);
+    if (name.starts_with("~")) name.erase(0, 1);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
@@ -29,7 +27,7 @@ std::string CppEntity::GetNamespace() {
     if (!namespaceName.empty()) return namespaceName;
     if (sourceInterface != nullptr) {
         for (const CppNamespace* ns : sourceInterface->Namespaces()) {
-            if (StartsWith(name, ns->name + "::")) {
+            if (name.starts_with(ns->name + "::")) {
                 namespaceName = name.substr(ns->name.size());
                 return namespaceName;
             }
@@ -46,7 +44,7 @@ std::string CppEntity::GetSourceFileName(bool implementation) {
     std::size_t skip = directory.size();
     if (skip > 0 && directory.back() != '/' && directory.back() != '\\') ++skip;
     std::string relative = file.size() > skip ? file.substr(skip) : std::string();
-    if (implementation && relative.size() >= 2 && relative.compare(relative.size() - 2, 2, ".h") == 0)
+    if (implementation && relative.ends_with(".h"))
         relative = relative.substr(0, relative.rfind('.')) + ".cpp";
     return relative;
 }
@@ -67,8 +65,8 @@ bool CppArgument::IsStringType() const {
     const std::string& c = argType->shortName;
     if ((m == "OMString" || m == "RhpString") && c.find('*') == std::string::npos) return true;
     if (m == c) return true;
-    return StartsWith(m, "char") && m.find('*') != std::string::npos && c.find('*') != std::string::npos &&
-           !StartsWith(c, "*") && c.find('&') == std::string::npos;
+    return m.starts_with("char") && m.find('*') != std::string::npos && c.find('*') != std::string::npos &&
+           !c.starts_with("*") && c.find('&') == std::string::npos;
 }
 
 void SortEntitiesByName(std::vector<CppEntity*>& list) {

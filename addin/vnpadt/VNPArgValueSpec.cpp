@@ -41,8 +41,8 @@ VNPArgValueSpec::~VNPArgValueSpec() {
 }
 
 const char* VNPArgValueSpec::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPArgValueSpec::getKind() const { return 1; }
-bool VNPArgValueSpec::isKindOf(std::int32_t kind) const { return kind == 1; }
+std::int32_t VNPArgValueSpec::getKind() const { return VNPKind::ArgValueSpec; }
+bool VNPArgValueSpec::isKindOf(std::int32_t kind) const { return kind == VNPKind::ArgValueSpec; }
 void VNPArgValueSpec::releaseOwnedElements() {}
 
 // The value spec deletes itself from the owner that holds it. The owners' own delete operations work on

@@ -29,8 +29,8 @@ VNPRhapPackage* VNPArgValueSpecAsConstant::getOwningVNPRhapPackage() {
     return VNPArgValueSpec::getOwningVNPRhapPackage();
 }
 const char* VNPArgValueSpecAsConstant::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPArgValueSpecAsConstant::getKind() const { return 2; }
-bool VNPArgValueSpecAsConstant::isKindOf(std::int32_t kind) const { return kind == 2 || VNPArgValueSpec::isKindOf(kind); }
+std::int32_t VNPArgValueSpecAsConstant::getKind() const { return VNPKind::ArgValueSpecAsConstant; }
+bool VNPArgValueSpecAsConstant::isKindOf(std::int32_t kind) const { return kind == VNPKind::ArgValueSpecAsConstant || VNPArgValueSpec::isKindOf(kind); }
 
 VNPSDGeneralMessage* VNPArgValueSpecAsConstant::getOwner() {
     if (itsVNPSDMessage != nullptr)

@@ -29,8 +29,8 @@ VNPRhapPackage* VNPArgValueSpecAsRange::getOwningVNPRhapPackage() {
     return VNPArgValueSpec::getOwningVNPRhapPackage();
 }
 const char* VNPArgValueSpecAsRange::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPArgValueSpecAsRange::getKind() const { return 3; }
-bool VNPArgValueSpecAsRange::isKindOf(std::int32_t kind) const { return kind == 3 || VNPArgValueSpec::isKindOf(kind); }
+std::int32_t VNPArgValueSpecAsRange::getKind() const { return VNPKind::ArgValueSpecAsRange; }
+bool VNPArgValueSpecAsRange::isKindOf(std::int32_t kind) const { return kind == VNPKind::ArgValueSpecAsRange || VNPArgValueSpec::isKindOf(kind); }
 
 VNPSDGeneralMessage* VNPArgValueSpecAsRange::getOwner() {
     if (itsVNPSDMessage != nullptr)

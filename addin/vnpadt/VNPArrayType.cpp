@@ -20,8 +20,8 @@ VNPArrayType::~VNPArrayType() {
         std::erase(itsVNPType->getItsVNPArrayType(), this);
 }
 
-std::int32_t VNPArrayType::getKind() const { return 4; }
-bool VNPArrayType::isKindOf(std::int32_t kind) const { return kind == 4 || VNPType::isKindOf(kind); }
+std::int32_t VNPArrayType::getKind() const { return VNPKind::ArrayType; }
+bool VNPArrayType::isKindOf(std::int32_t kind) const { return kind == VNPKind::ArrayType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPArrayType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPArrayType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
@@ -56,7 +56,7 @@ bool VNPArrayType::operator==(VNPType* other) {
             return false;
         if (equalsNamedTyperefTarget(this, other))
             return true;
-        if (other->getKind() != 4)
+        if (other->getKind() != VNPKind::ArrayType)
             return false;
         // A count of 0 matches any count; a missing element type on either side never matches.
         std::uint32_t otherCount = static_cast<VNPArrayType*>(other)->numberOfElements;

@@ -94,8 +94,8 @@ VNPRhapProject* VNPAssociationEnd::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPAssociationEnd::getOwningVNPRhapPackage() {
     return itsVNPClass != nullptr ? itsVNPClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPAssociationEnd::getKind() const { return 5; }
-bool VNPAssociationEnd::isKindOf(std::int32_t kind) const { return kind == 5 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPAssociationEnd::getKind() const { return VNPKind::AssociationEnd; }
+bool VNPAssociationEnd::isKindOf(std::int32_t kind) const { return kind == VNPKind::AssociationEnd || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPAssociationEnd::getOwningVNPRhapUnit() { return itsVNPClass; }
 VNPRhapModelElement* VNPAssociationEnd::getOwner() { return itsVNPClass; }
 void VNPAssociationEnd::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
@@ -159,12 +159,12 @@ VNPInstance* VNPAssociationEnd::getReferencedVNPInstance() {
         if ((dependencyName != "itsSUTObject" && dependencyName != "itsTestComponentObject") || referenced == nullptr)
             continue;
         VNPRhapModelElement* candidate = nullptr;
-        if (referenced->isKindOf(20)) {
+        if (referenced->isKindOf(VNPKind::Instance)) {
             candidate = referenced;
-        } else if (referenced->isKindOf(7)) {
+        } else if (referenced->isKindOf(VNPKind::Class)) {
             VNPClass* cls = vnp_cast<VNPClass>(referenced);
             VNPRhapUnit* owner = cls != nullptr && cls->getIsImplicitClass() ? cls->getOwningVNPRhapUnit() : nullptr;
-            if (owner != nullptr && owner->isKindOf(20))
+            if (owner != nullptr && owner->isKindOf(VNPKind::Instance))
                 candidate = owner;
         }
         if (candidate != nullptr)

@@ -94,8 +94,8 @@ VNPClass::~VNPClass() {
     itsVNPBaseClass_back.clear();
 }
 
-std::int32_t VNPClass::getKind() const { return 7; }
-bool VNPClass::isKindOf(std::int32_t kind) const { return kind == 7 || VNPRhapClassifier::isKindOf(kind); }
+std::int32_t VNPClass::getKind() const { return VNPKind::Class; }
+bool VNPClass::isKindOf(std::int32_t kind) const { return kind == VNPKind::Class || VNPRhapClassifier::isKindOf(kind); }
 
 bool VNPClass::containsElementNamed(const std::string& name) {
     return allNamed(itsVNPEventReception, name) || allNamed(itsVNPRhapType, name) || allNamed(itsVNPSUTClass, name) ||

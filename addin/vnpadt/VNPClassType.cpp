@@ -26,8 +26,8 @@ VNPClassType::VNPClassType(VNPRhapProject* project, TypeListKind typeListKind) :
 // released and deleted before.
 VNPClassType::~VNPClassType() { itsBaseType_back.clear(); }
 
-std::int32_t VNPClassType::getKind() const { return 8; }
-bool VNPClassType::isKindOf(std::int32_t kind) const { return kind == 8 || VNPType::isKindOf(kind); }
+std::int32_t VNPClassType::getKind() const { return VNPKind::ClassType; }
+bool VNPClassType::isKindOf(std::int32_t kind) const { return kind == VNPKind::ClassType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPClassType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 bool VNPClassType::isValid() const { return VNPType::isValid(); }
 
@@ -81,7 +81,7 @@ std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind language, VNPT
                 return placeholderOrName;
             return classifier->getQualifiedName(templateUsage);
         case lk_c: {
-            if (usePlaceholder || classifier == nullptr || classifier->getKind() != 53)
+            if (usePlaceholder || classifier == nullptr || classifier->getKind() != VNPKind::RhapType)
                 return placeholderOrName;
             bool isUnion = kind == ck_union;
             VNPRhapProperty* asTypedef =

@@ -58,7 +58,7 @@ void collectInterfaceOperations(VNPClass* cls, VNPTemplateUsage* templateUsage, 
     for (VNPOperation* operation : cls->getItsVNPOperation())
         if (!isListed(result, operation, byName, templateUsage) && inDirection(operation, required))
             result.push_back({operation, operation->getIsAbstract()});
-    if (cls->isKindOf(89)) {
+    if (cls->isKindOf(VNPKind::TestComponentClass)) {
         auto* testComponentClass = static_cast<VNPTestComponentClass*>(cls);
         for (VNPStubbedOperation* stubbed : testComponentClass->getItsVNPStubbedOperation())
             if (!isListed(result, stubbed, false, templateUsage))

@@ -83,7 +83,7 @@ VNPPort* findPortProviding(VNPClass* cls, VNPRhapInterfaceItem* item, VNPPort* s
 bool offers(VNPClass* cls, VNPRhapInterfaceItem* item, bool provided, Entered& entered) {
     if (!walk::enterOnce(entered, cls, provided))
         return false;
-    if (item->getKind() == 15) {
+    if (item->getKind() == VNPKind::Event) {
         for (VNPEventReception* reception : cls->getItsVNPEventReception())
             if (reception->matchesInDirection(item, provided))
                 return true;
@@ -129,7 +129,7 @@ VNPRhapAttribute* VNPClass::findVNPRhapAttributeNamed(const std::string& attribu
 }
 
 VNPAssociationEnd* findVNPAssociationEndNamed(VNPRhapModelElement* element, const std::string& endName) {
-    if (element == nullptr || !element->isKindOf(7))
+    if (element == nullptr || !element->isKindOf(VNPKind::Class))
         return nullptr;
     for (VNPAssociationEnd* end : static_cast<VNPClass*>(element)->getItsVNPAssociationEnd())
         if (end->getName() == endName)
@@ -164,7 +164,7 @@ bool VNPClass::ownsMatchingOperation(VNPRhapInterfaceItem* item) {
         return false;
     if (anyMatches(itsVNPOperation, item))
         return true;
-    if (!isKindOf(89))
+    if (!isKindOf(VNPKind::TestComponentClass))
         return false;
     auto* testComponentClass = static_cast<VNPTestComponentClass*>(this);
     return anyMatches(testComponentClass->getItsVNPDriverOperation(), item) ||

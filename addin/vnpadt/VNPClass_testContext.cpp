@@ -55,7 +55,7 @@ VNPInstance* findReplacementInstance(VNPRhapModelElement* owner, std::int32_t de
     for (VNPRhapDependency* dependency : owner->getItsDependentElement_back()) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
         if (!dependency->hasPredefinedStereotype(dependencyStereotype) || referenced == nullptr ||
-            !referenced->isKindOf(89))
+            !referenced->isKindOf(VNPKind::TestComponentClass))
             continue;
         auto* testComponentClass = vnp_cast<VNPTestComponentClass>(referenced);
         if (testComponentClass == nullptr || !testComponentClass->getIsImplicitClass() ||

@@ -21,8 +21,8 @@ VNPCompositeState::VNPCompositeState(VNPStatechart* owner)
 VNPCompositeState::~VNPCompositeState() {}
 
 const char* VNPCompositeState::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPCompositeState::getKind() const { return 9; }
-bool VNPCompositeState::isKindOf(std::int32_t kind) const { return kind == 9 || VNPState::isKindOf(kind); }
+std::int32_t VNPCompositeState::getKind() const { return VNPKind::CompositeState; }
+bool VNPCompositeState::isKindOf(std::int32_t kind) const { return kind == VNPKind::CompositeState || VNPState::isKindOf(kind); }
 bool VNPCompositeState::isValid() const { return VNPState::isValid(); }
 
 bool VNPCompositeState::deleteFromOwner() {

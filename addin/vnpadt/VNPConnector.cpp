@@ -30,8 +30,8 @@ VNPConnector::~VNPConnector() {
 }
 
 const char* VNPConnector::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPConnector::getKind() const { return 10; }
-bool VNPConnector::isKindOf(std::int32_t kind) const { return kind == 10 || VNPVertex::isKindOf(kind); }
+std::int32_t VNPConnector::getKind() const { return VNPKind::Connector; }
+bool VNPConnector::isKindOf(std::int32_t kind) const { return kind == VNPKind::Connector || VNPVertex::isKindOf(kind); }
 void VNPConnector::releaseOwnedElements() { VNPVertex::releaseOwnedElements(); }
 VNPState* VNPConnector::getOwningState() { return itsVNPState; }
 bool VNPConnector::isValid() const { return VNPVertex::isValid(); }
@@ -86,7 +86,7 @@ xmlNodePtr VNPConnector::getXml(bool sortChildren) {
     }
     // A kind outside the table (also a negative one) has no text: the node cannot be written.
     const char* kindText = getConnectorKindText(connectorKind);
-    if ((getKind() == 10 && !setXmlAttributeCString(node, "id", getXmlId())) || kindText == nullptr ||
+    if ((getKind() == VNPKind::Connector && !setXmlAttributeCString(node, "id", getXmlId())) || kindText == nullptr ||
         !setXmlAttributeEnum(node, "connectorKind", kindText)) {
         xmlFreeNode(node);
         return nullptr;

@@ -23,8 +23,8 @@ VNPConstant::VNPConstant(VNPEnumType* owner) : itsVNPEnumType(owner) {}
 VNPConstant::~VNPConstant() {}
 
 const char* VNPConstant::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPConstant::getKind() const { return 11; }
-bool VNPConstant::isKindOf(std::int32_t kind) const { return kind == 11; }
+std::int32_t VNPConstant::getKind() const { return VNPKind::Constant; }
+bool VNPConstant::isKindOf(std::int32_t kind) const { return kind == VNPKind::Constant; }
 void VNPConstant::releaseOwnedElements() {}
 bool VNPConstant::isValid() const { return true; }
 

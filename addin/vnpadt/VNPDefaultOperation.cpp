@@ -44,8 +44,8 @@ VNPRhapProject* VNPDefaultOperation::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPDefaultOperation::getOwningVNPRhapPackage() {
     return itsVNPTestComponentClass != nullptr ? itsVNPTestComponentClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPDefaultOperation::getKind() const { return 12; }
-bool VNPDefaultOperation::isKindOf(std::int32_t kind) const { return kind == 12 || VNPOperation::isKindOf(kind); }
+std::int32_t VNPDefaultOperation::getKind() const { return VNPKind::DefaultOperation; }
+bool VNPDefaultOperation::isKindOf(std::int32_t kind) const { return kind == VNPKind::DefaultOperation || VNPOperation::isKindOf(kind); }
 bool VNPDefaultOperation::containsElementNamed(const std::string& name) { return VNPOperation::containsElementNamed(name); }
 VNPRhapModelElement* VNPDefaultOperation::getOwner() { return itsVNPTestComponentClass; }
 void VNPDefaultOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }

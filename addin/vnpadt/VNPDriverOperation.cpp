@@ -46,8 +46,8 @@ VNPRhapProject* VNPDriverOperation::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPDriverOperation::getOwningVNPRhapPackage() {
     return itsVNPTestComponentClass != nullptr ? itsVNPTestComponentClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPDriverOperation::getKind() const { return 13; }
-bool VNPDriverOperation::isKindOf(std::int32_t kind) const { return kind == 13 || VNPOperation::isKindOf(kind); }
+std::int32_t VNPDriverOperation::getKind() const { return VNPKind::DriverOperation; }
+bool VNPDriverOperation::isKindOf(std::int32_t kind) const { return kind == VNPKind::DriverOperation || VNPOperation::isKindOf(kind); }
 bool VNPDriverOperation::containsElementNamed(const std::string& name) { return VNPOperation::containsElementNamed(name); }
 VNPRhapModelElement* VNPDriverOperation::getOwner() { return itsVNPTestComponentClass; }
 void VNPDriverOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }

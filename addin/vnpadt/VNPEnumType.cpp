@@ -21,8 +21,8 @@ VNPEnumType::VNPEnumType(VNPRhapProject* project, TypeListKind typeListKind) : V
 // The constants were released and deleted before (releaseOwnedElements).
 VNPEnumType::~VNPEnumType() {}
 
-std::int32_t VNPEnumType::getKind() const { return 14; }
-bool VNPEnumType::isKindOf(std::int32_t kind) const { return kind == 14 || VNPIntegerType::isKindOf(kind); }
+std::int32_t VNPEnumType::getKind() const { return VNPKind::EnumType; }
+bool VNPEnumType::isKindOf(std::int32_t kind) const { return kind == VNPKind::EnumType || VNPIntegerType::isKindOf(kind); }
 VNPRhapProject* VNPEnumType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 bool VNPEnumType::isValid() const { return VNPIntegerType::isValid(); }
 

@@ -44,8 +44,8 @@ VNPEvent::~VNPEvent() {
 }
 
 const char* VNPEvent::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPEvent::getKind() const { return 15; }
-bool VNPEvent::isKindOf(std::int32_t kind) const { return kind == 15 || VNPRhapInterfaceItem::isKindOf(kind); }
+std::int32_t VNPEvent::getKind() const { return VNPKind::Event; }
+bool VNPEvent::isKindOf(std::int32_t kind) const { return kind == VNPKind::Event || VNPRhapInterfaceItem::isKindOf(kind); }
 bool VNPEvent::containsElementNamed(const std::string& name) {
     return VNPRhapInterfaceItem::containsElementNamed(name);
 }

@@ -27,9 +27,9 @@ VNPEventReception::~VNPEventReception() {
 }
 
 const char* VNPEventReception::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPEventReception::getKind() const { return 16; }
+std::int32_t VNPEventReception::getKind() const { return VNPKind::EventReception; }
 bool VNPEventReception::isKindOf(std::int32_t kind) const {
-    return kind == 16 || VNPRhapInterfaceItem::isKindOf(kind);
+    return kind == VNPKind::EventReception || VNPRhapInterfaceItem::isKindOf(kind);
 }
 bool VNPEventReception::containsElementNamed(const std::string& name) {
     return VNPRhapInterfaceItem::containsElementNamed(name);

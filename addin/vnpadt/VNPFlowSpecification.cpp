@@ -23,8 +23,8 @@ VNPFlowSpecification::VNPFlowSpecification(VNPInstance* owner)
 VNPFlowSpecification::~VNPFlowSpecification() {}
 
 const char* VNPFlowSpecification::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPFlowSpecification::getKind() const { return 18; }
-bool VNPFlowSpecification::isKindOf(std::int32_t kind) const { return kind == 18 || VNPClass::isKindOf(kind); }
+std::int32_t VNPFlowSpecification::getKind() const { return VNPKind::FlowSpecification; }
+bool VNPFlowSpecification::isKindOf(std::int32_t kind) const { return kind == VNPKind::FlowSpecification || VNPClass::isKindOf(kind); }
 bool VNPFlowSpecification::containsElementNamed(const std::string& name) {
     return VNPClass::containsElementNamed(name);
 }

@@ -55,8 +55,8 @@ VNPRhapProject* VNPGeneralPort::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPGeneralPort::getOwningVNPRhapPackage() {
     return itsOwnerVNPClass != nullptr ? itsOwnerVNPClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPGeneralPort::getKind() const { return 19; }
-bool VNPGeneralPort::isKindOf(std::int32_t kind) const { return kind == 19 || VNPRhapInstance::isKindOf(kind); }
+std::int32_t VNPGeneralPort::getKind() const { return VNPKind::GeneralPort; }
+bool VNPGeneralPort::isKindOf(std::int32_t kind) const { return kind == VNPKind::GeneralPort || VNPRhapInstance::isKindOf(kind); }
 bool VNPGeneralPort::containsElementNamed(const std::string& name) { return VNPRhapInstance::containsElementNamed(name); }
 VNPRhapModelElement* VNPGeneralPort::getOwner() { return itsOwnerVNPClass; }
 void VNPGeneralPort::releaseOwnedElements() { VNPRhapInstance::releaseOwnedElements(); }

@@ -89,8 +89,8 @@ VNPRhapPackage* VNPInstance::getOwningVNPRhapPackage() {
     return itsVNPRhapPackage;
 }
 
-std::int32_t VNPInstance::getKind() const { return 20; }
-bool VNPInstance::isKindOf(std::int32_t kind) const { return kind == 20 || VNPRhapInstance::isKindOf(kind); }
+std::int32_t VNPInstance::getKind() const { return VNPKind::Instance; }
+bool VNPInstance::isKindOf(std::int32_t kind) const { return kind == VNPKind::Instance || VNPRhapInstance::isKindOf(kind); }
 
 bool VNPInstance::containsElementNamed(const std::string& name) {
     return VNPRhapInstance::containsElementNamed(name) ||
@@ -173,7 +173,7 @@ bool VNPInstance::setConstructorInitializer(const std::string& key, const std::s
 VNPClass* VNPInstance::findDependedOnVNPClass() {
     for (VNPRhapDependency* dependency : itsDependentElement_back) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (dependency->hasPredefinedStereotype(184) && referenced != nullptr && referenced->isKindOf(7))
+        if (dependency->hasPredefinedStereotype(184) && referenced != nullptr && referenced->isKindOf(VNPKind::Class))
             return vnp_cast<VNPClass>(referenced);
     }
     return nullptr;
@@ -189,13 +189,13 @@ VNPInstance* VNPInstance::findDependedOnPartInstance() {
         const bool replaces = dependency->hasPredefinedStereotype(71) || dependency->hasPredefinedStereotype(72) ||
                               dependency->hasPredefinedStereotype(62) || dependency->hasPredefinedStereotype(78);
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (!replaces || referenced == nullptr || !referenced->isKindOf(7))
+        if (!replaces || referenced == nullptr || !referenced->isKindOf(VNPKind::Class))
             continue;
         VNPClass* replacement = vnp_cast<VNPClass>(referenced);
         if (replacement == nullptr || !replacement->getIsImplicitClass())
             continue;
         VNPRhapUnit* part = replacement->getOwningVNPRhapUnit();
-        if (part != nullptr && part->isKindOf(20))
+        if (part != nullptr && part->isKindOf(VNPKind::Instance))
             return vnp_cast<VNPInstance>(part);
     }
     return nullptr;

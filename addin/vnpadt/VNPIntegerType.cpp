@@ -55,15 +55,15 @@ VNPIntegerType::VNPIntegerType(VNPRhapProject* project, TypeListKind typeListKin
 
 VNPIntegerType::~VNPIntegerType() {}
 
-std::int32_t VNPIntegerType::getKind() const { return 21; }
-bool VNPIntegerType::isKindOf(std::int32_t kind) const { return kind == 21 || VNPType::isKindOf(kind); }
+std::int32_t VNPIntegerType::getKind() const { return VNPKind::IntegerType; }
+bool VNPIntegerType::isKindOf(std::int32_t kind) const { return kind == VNPKind::IntegerType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPIntegerType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPIntegerType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
 xmlNodePtr VNPIntegerType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPIntegerType::getXml";
     // The integer part of an enumeration carries no id of its own.
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPIntegerType", getKind() != 14, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPIntegerType", getKind() != VNPKind::EnumType, kFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     const char* kindText = getIntegerKindText(kind);
@@ -84,7 +84,7 @@ bool VNPIntegerType::operator==(VNPType* other) {
         if (typefamily::equalsNamedTyperefTarget(this, other))
             return true;
         // An enumeration (kind 14) is never equal to a plain integer type.
-        if (other->getKind() != 21)
+        if (other->getKind() != VNPKind::IntegerType)
             return false;
         std::int32_t otherKind = static_cast<VNPIntegerType*>(other)->kind;
         auto isPlainChar = [](std::int32_t k) { return k == ik_char || k == ik_signed_char; };

@@ -28,8 +28,8 @@ VNPInterface::~VNPInterface() {
 }
 
 const char* VNPInterface::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPInterface::getKind() const { return 22; }
-bool VNPInterface::isKindOf(std::int32_t kind) const { return kind == 22 || VNPClass::isKindOf(kind); }
+std::int32_t VNPInterface::getKind() const { return VNPKind::Interface; }
+bool VNPInterface::isKindOf(std::int32_t kind) const { return kind == VNPKind::Interface || VNPClass::isKindOf(kind); }
 bool VNPInterface::containsElementNamed(const std::string& name) { return VNPClass::containsElementNamed(name); }
 void VNPInterface::releaseOwnedElements() { VNPClass::releaseOwnedElements(); }
 VNPRhapPackage* VNPInterface::getItsVNPRhapPackage() { return itsVNPRhapPackage; }

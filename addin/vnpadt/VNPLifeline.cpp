@@ -33,8 +33,8 @@ VNPLifeline::~VNPLifeline() {
 }
 
 const char* VNPLifeline::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPLifeline::getKind() const { return 23; }
-bool VNPLifeline::isKindOf(std::int32_t kind) const { return kind == 23; }
+std::int32_t VNPLifeline::getKind() const { return VNPKind::Lifeline; }
+bool VNPLifeline::isKindOf(std::int32_t kind) const { return kind == VNPKind::Lifeline; }
 bool VNPLifeline::isValid() const { return true; }
 
 VNPTestModel* VNPLifeline::getOwningVNPTestModel() { return itsVNPSDInstance->getOwningVNPTestModel(); }

@@ -114,8 +114,8 @@ VNPRhapPackage* VNPLink::getOwningVNPRhapPackage() {
         return itsVNPClass->getOwningVNPRhapPackage();
     return itsVNPRhapPackage;
 }
-std::int32_t VNPLink::getKind() const { return 24; }
-bool VNPLink::isKindOf(std::int32_t kind) const { return kind == 24 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPLink::getKind() const { return VNPKind::Link; }
+bool VNPLink::isKindOf(std::int32_t kind) const { return kind == VNPKind::Link || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPLink::getOwningVNPRhapUnit() {
     if (itsVNPClass != nullptr)
         return itsVNPClass;
@@ -181,7 +181,7 @@ bool VNPLink::designClassPortRefersToTestArchitectureClassPort(VNPGeneralPort* d
                                          "VNPADT::VNPLink::designClassPortRefersToTestArchitectureClassPort");
             continue;
         }
-        if (referenced->isKindOf(7) && referenced == designClass)
+        if (referenced->isKindOf(VNPKind::Class) && referenced == designClass)
             return true;
     }
     return false;
@@ -207,7 +207,7 @@ bool VNPLink::instanceRefersToTestArchitectureCallee(VNPRhapInstance* designObje
             reportMetaModelInconsistency(kFile, __LINE__, "VNPADT::VNPLink::instanceRefersToTestArchitectureCallee");
             continue;
         }
-        if (!dependency->hasPredefinedStereotype(71) || !referenced->isKindOf(7))
+        if (!dependency->hasPredefinedStereotype(71) || !referenced->isKindOf(VNPKind::Class))
             continue;
         VNPClass* replaced = vnp_cast<VNPClass>(referenced);
         if (replaced != nullptr && replaced->getIsImplicitClass() &&

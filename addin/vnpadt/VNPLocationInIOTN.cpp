@@ -59,8 +59,8 @@ VNPLocationInIOTN::~VNPLocationInIOTN() {
 }
 
 const char* VNPLocationInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPLocationInIOTN::getKind() const { return 25; }
-bool VNPLocationInIOTN::isKindOf(std::int32_t kind) const { return kind == 25; }
+std::int32_t VNPLocationInIOTN::getKind() const { return VNPKind::LocationInIOTN; }
+bool VNPLocationInIOTN::isKindOf(std::int32_t kind) const { return kind == VNPKind::LocationInIOTN; }
 void VNPLocationInIOTN::releaseOwnedElements() {}
 
 VNPTestModel* VNPLocationInIOTN::getOwningVNPTestModel() { return itsVNPLifeline->getOwningVNPTestModel(); }

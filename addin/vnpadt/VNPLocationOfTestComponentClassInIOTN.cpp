@@ -30,8 +30,8 @@ VNPLocationOfTestComponentClassInIOTN::~VNPLocationOfTestComponentClassInIOTN() 
 }
 
 const char* VNPLocationOfTestComponentClassInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPLocationOfTestComponentClassInIOTN::getKind() const { return 26; }
-bool VNPLocationOfTestComponentClassInIOTN::isKindOf(std::int32_t kind) const { return kind == 26; }
+std::int32_t VNPLocationOfTestComponentClassInIOTN::getKind() const { return VNPKind::LocationOfTestComponentClassInIOTN; }
+bool VNPLocationOfTestComponentClassInIOTN::isKindOf(std::int32_t kind) const { return kind == VNPKind::LocationOfTestComponentClassInIOTN; }
 void VNPLocationOfTestComponentClassInIOTN::releaseOwnedElements() {}
 
 VNPTestModel* VNPLocationOfTestComponentClassInIOTN::getOwningVNPTestModel() {

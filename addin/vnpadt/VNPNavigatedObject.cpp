@@ -31,15 +31,15 @@ VNPInstance* findFirstObject(VNPRhapModelElement* start, const std::string& name
         VNPRhapModelElement* object = dependency->getItsReferencedElement();
         if (object == nullptr)
             continue;
-        if (object->isKindOf(7)) {
+        if (object->isKindOf(VNPKind::Class)) {
             VNPClass* cls = vnp_cast<VNPClass>(object);
             if (cls != nullptr && cls->getItsOwnedVNPClass_back() != nullptr)
                 object = cls->getItsOwnedVNPClass_back();
         }
-        if (object->isKindOf(20) && object->getName() == name)
+        if (object->isKindOf(VNPKind::Instance) && object->getName() == name)
             return vnp_cast<VNPInstance>(object);
     }
-    if (start->isKindOf(7)) {
+    if (start->isKindOf(VNPKind::Class)) {
         if (VNPClass* cls = vnp_cast<VNPClass>(start)) {
             for (VNPAssociationEnd* end : cls->getItsVNPAssociationEnd()) {
                 VNPInstance* object = end->getReferencedVNPInstance();
@@ -55,7 +55,7 @@ VNPInstance* findFirstObject(VNPRhapModelElement* start, const std::string& name
         for (VNPInstance* object : package->getItsVNPInstance())
             if (object->getName() == name)
                 return object;
-        if (package->isKindOf(50))
+        if (package->isKindOf(VNPKind::RhapProject))
             break;
     }
     return nullptr;
@@ -142,19 +142,19 @@ VNPTestComponentClass* VNPNavigatedObject::Step::getTargetVNPTestComponentClass(
         if (instance == nullptr)
             return nullptr;
         VNPClass* cls = instance->getItsVNPClass();
-        if (cls != nullptr && cls->isKindOf(89))
+        if (cls != nullptr && cls->isKindOf(VNPKind::TestComponentClass))
             return vnp_cast<VNPTestComponentClass>(cls);
         if (VNPTestComponentClass* linked = instance->getLinkedVNPTestComponentClass())
             return linked;
         VNPClass* replacement = instance->findDependedOnVNPClass();
-        if (replacement != nullptr && replacement->isKindOf(89))
+        if (replacement != nullptr && replacement->isKindOf(VNPKind::TestComponentClass))
             return vnp_cast<VNPTestComponentClass>(replacement);
         return nullptr;
     }
     case associationEnd: {
         VNPAssociationEnd* end = vnp_cast<VNPAssociationEnd>(element);
         VNPClass* related = end != nullptr ? end->getItsRelatedClass() : nullptr;
-        if (related != nullptr && related->isKindOf(89))
+        if (related != nullptr && related->isKindOf(VNPKind::TestComponentClass))
             return vnp_cast<VNPTestComponentClass>(related);
         return nullptr;
     }

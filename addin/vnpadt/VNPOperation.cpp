@@ -118,8 +118,8 @@ VNPRhapPackage* VNPOperation::getOwningVNPRhapPackage() {
     return cls != nullptr ? cls->getOwningVNPRhapPackage() : nullptr;
 }
 
-std::int32_t VNPOperation::getKind() const { return 27; }
-bool VNPOperation::isKindOf(std::int32_t kind) const { return kind == 27 || VNPRhapInterfaceItem::isKindOf(kind); }
+std::int32_t VNPOperation::getKind() const { return VNPKind::Operation; }
+bool VNPOperation::isKindOf(std::int32_t kind) const { return kind == VNPKind::Operation || VNPRhapInterfaceItem::isKindOf(kind); }
 
 bool VNPOperation::containsElementNamed(const std::string& name) {
     return anyNamed(itsVNPRhapType, name) || anyNamed(itsVNPSD, name) ||
@@ -378,7 +378,7 @@ bool VNPOperation::copyRhapsodySignatureFrom(const VNPOperation* source, bool fl
             setItsReturnType(nullptr);
             return true;
         }
-        if (!returnType->isKindOf(53) || !static_cast<VNPRhapType*>(returnType)->getIsImplicit()) {
+        if (!returnType->isKindOf(VNPKind::RhapType) || !static_cast<VNPRhapType*>(returnType)->getIsImplicit()) {
             setItsReturnType(returnType);
             return true;
         }

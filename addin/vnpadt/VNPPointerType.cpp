@@ -21,8 +21,8 @@ VNPPointerType::~VNPPointerType() {
         std::erase(itsVNPType->getItsVNPPointerType(), this);
 }
 
-std::int32_t VNPPointerType::getKind() const { return 28; }
-bool VNPPointerType::isKindOf(std::int32_t kind) const { return kind == 28 || VNPType::isKindOf(kind); }
+std::int32_t VNPPointerType::getKind() const { return VNPKind::PointerType; }
+bool VNPPointerType::isKindOf(std::int32_t kind) const { return kind == VNPKind::PointerType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPPointerType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPPointerType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
@@ -57,12 +57,12 @@ bool VNPPointerType::operator==(VNPType* other) {
             return false;
         // A pointer and a reference to equal types are equal. A missing pointee on either side
         // makes the two unequal.
-        if (other->getKind() == 28 && equalTypes(itsVNPType, elementType(other)))
+        if (other->getKind() == VNPKind::PointerType && equalTypes(itsVNPType, elementType(other)))
             return true;
         if (equalsNamedTyperefTarget(this, other))
             return true;
         // A pointer to a routine type equals that routine type.
-        return other->getKind() == 58 && equalTypes(itsVNPType, other);
+        return other->getKind() == VNPKind::RoutineType && equalTypes(itsVNPType, other);
     });
 }
 

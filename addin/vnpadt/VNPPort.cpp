@@ -85,7 +85,7 @@ xmlNodePtr VNPPort::getXml(bool sortChildren) {
         return nullptr;
     }
     // A derived port kind writes the id in its own element.
-    bool ok = getKind() != 29 || setXmlAttributeCString(node, "id", getXmlId());
+    bool ok = getKind() != VNPKind::Port || setXmlAttributeCString(node, "id", getXmlId());
     ok = ok && setXmlAttributeBool(node, "isBehavior", isBehavior) &&
          setXmlAttributeBool(node, "isReverseInRhapsody", getIsReverseInRhapsody());
     if (!ok) {
@@ -114,8 +114,8 @@ const char* VNPPort::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPPort::getOwningVNPTestModel() { return VNPGeneralPort::getOwningVNPTestModel(); }
 VNPRhapProject* VNPPort::getOwningVNPRhapProject() { return VNPGeneralPort::getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPPort::getOwningVNPRhapPackage() { return VNPGeneralPort::getOwningVNPRhapPackage(); }
-std::int32_t VNPPort::getKind() const { return 29; }
-bool VNPPort::isKindOf(std::int32_t kind) const { return kind == 29 || VNPGeneralPort::isKindOf(kind); }
+std::int32_t VNPPort::getKind() const { return VNPKind::Port; }
+bool VNPPort::isKindOf(std::int32_t kind) const { return kind == VNPKind::Port || VNPGeneralPort::isKindOf(kind); }
 bool VNPPort::containsElementNamed(const std::string& name) { return VNPGeneralPort::containsElementNamed(name); }
 VNPRhapUnit* VNPPort::getOwningVNPRhapUnit() { return getOwnerVNPClass(); }
 VNPRhapModelElement* VNPPort::getOwner() { return VNPGeneralPort::getOwner(); }

@@ -13,8 +13,8 @@ namespace VNPADT {
 
 namespace {
 
-bool isEvent(VNPRhapInterfaceItem* item) { return item->isKindOf(15); }
-bool isReception(VNPRhapInterfaceItem* item) { return item->isKindOf(16); }
+bool isEvent(VNPRhapInterfaceItem* item) { return item->isKindOf(VNPKind::Event); }
+bool isReception(VNPRhapInterfaceItem* item) { return item->isKindOf(VNPKind::EventReception); }
 
 // The member has the item's name, both have a signature, and the item's signature has the same form.
 bool sameItem(VNPRhapInterfaceItem* member, VNPRhapInterfaceItem* item) {

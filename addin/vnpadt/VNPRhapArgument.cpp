@@ -42,9 +42,9 @@ VNPRhapArgument::~VNPRhapArgument() {
 }
 
 const char* VNPRhapArgument::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapArgument::getKind() const { return 33; }
+std::int32_t VNPRhapArgument::getKind() const { return VNPKind::RhapArgument; }
 bool VNPRhapArgument::isKindOf(std::int32_t kind) const {
-    return kind == 33 || VNPRhapVariable::isKindOf(kind);
+    return kind == VNPKind::RhapArgument || VNPRhapVariable::isKindOf(kind);
 }
 bool VNPRhapArgument::containsElementNamed(const std::string& name) {
     return VNPRhapVariable::containsElementNamed(name);

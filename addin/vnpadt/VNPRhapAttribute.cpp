@@ -37,9 +37,9 @@ VNPRhapAttribute::VNPRhapAttribute(VNPClass* owner)
 VNPRhapAttribute::~VNPRhapAttribute() {}
 
 const char* VNPRhapAttribute::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapAttribute::getKind() const { return 34; }
+std::int32_t VNPRhapAttribute::getKind() const { return VNPKind::RhapAttribute; }
 bool VNPRhapAttribute::isKindOf(std::int32_t kind) const {
-    return kind == 34 || VNPRhapVariable::isKindOf(kind);
+    return kind == VNPKind::RhapAttribute || VNPRhapVariable::isKindOf(kind);
 }
 bool VNPRhapAttribute::containsElementNamed(const std::string& name) {
     return VNPRhapVariable::containsElementNamed(name);
@@ -98,7 +98,7 @@ xmlNodePtr VNPRhapAttribute::getXml(bool sortChildren) {
         return nullptr;
     }
     // A subclass of another kind writes its own id.
-    bool ok = (getKind() != 34 || setXmlAttributeCString(node, "id", getXmlId())) &&
+    bool ok = (getKind() != VNPKind::RhapAttribute || setXmlAttributeCString(node, "id", getXmlId())) &&
               setXmlAttributeString(node, "multiplicity", &multiplicity) &&
               setXmlAttributeString(node, "mutator", &mutator) &&
               setXmlAttributeString(node, "initialValue", &initialValue) &&

@@ -112,9 +112,9 @@ xmlNodePtr VNPRhapClassifier::getXml(bool sortChildren) {
     return node;
 }
 
-std::int32_t VNPRhapClassifier::getKind() const { return 35; }
+std::int32_t VNPRhapClassifier::getKind() const { return VNPKind::RhapClassifier; }
 
-bool VNPRhapClassifier::isKindOf(std::int32_t kind) const { return kind == 35 || VNPRhapUnit::isKindOf(kind); }
+bool VNPRhapClassifier::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapClassifier || VNPRhapUnit::isKindOf(kind); }
 
 bool VNPRhapClassifier::containsElementNamed(const std::string& name) {
     return VNPRhapUnit::containsElementNamed(name) ||
@@ -269,7 +269,7 @@ bool isCORBAClassifier(VNPRhapClassifier* classifier) {
         return false;
     if (classifier->hasPredefinedStereotype(32))
         return true;
-    if (classifier->getKind() == 53) {
+    if (classifier->getKind() == VNPKind::RhapType) {
         VNPRhapPackage* package = classifier->getOwningVNPRhapPackage();
         return package != nullptr && (package->hasPredefinedStereotype(34) || package->hasPredefinedStereotype(33));
     }

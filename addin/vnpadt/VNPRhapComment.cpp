@@ -27,14 +27,14 @@ const char* VNPRhapComment::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapComment::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapComment::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapComment::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPRhapComment::getKind() const { return 36; }
-bool VNPRhapComment::isKindOf(std::int32_t kind) const { return kind == 36 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPRhapComment::getKind() const { return VNPKind::RhapComment; }
+bool VNPRhapComment::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapComment || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPRhapComment::getOwningVNPRhapUnit() {
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }

@@ -84,8 +84,8 @@ VNPRhapPackage* VNPRhapComponent::getOwningVNPRhapPackage() {
     return outermost->itsVNPRhapPackage;
 }
 
-std::int32_t VNPRhapComponent::getKind() const { return 37; }
-bool VNPRhapComponent::isKindOf(std::int32_t kind) const { return kind == 37 || VNPRhapUnit::isKindOf(kind); }
+std::int32_t VNPRhapComponent::getKind() const { return VNPKind::RhapComponent; }
+bool VNPRhapComponent::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapComponent || VNPRhapUnit::isKindOf(kind); }
 
 bool VNPRhapComponent::containsElementNamed(const std::string& name) {
     auto named = [&name](const VNPRhapModelElement* element) { return element->getName() == name; };

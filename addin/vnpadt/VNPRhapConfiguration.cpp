@@ -69,8 +69,8 @@ VNPRhapProject* VNPRhapConfiguration::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPRhapConfiguration::getOwningVNPRhapPackage() {
     return itsVNPRhapComponent->getOwningVNPRhapPackage();
 }
-std::int32_t VNPRhapConfiguration::getKind() const { return 38; }
-bool VNPRhapConfiguration::isKindOf(std::int32_t kind) const { return kind == 38 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPRhapConfiguration::getKind() const { return VNPKind::RhapConfiguration; }
+bool VNPRhapConfiguration::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapConfiguration || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPRhapConfiguration::getOwningVNPRhapUnit() { return itsVNPRhapComponent; }
 VNPRhapModelElement* VNPRhapConfiguration::getOwner() { return itsVNPRhapComponent; }
 void VNPRhapConfiguration::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }

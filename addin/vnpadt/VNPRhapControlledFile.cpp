@@ -33,14 +33,14 @@ const char* VNPRhapControlledFile::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapControlledFile::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapControlledFile::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapControlledFile::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPRhapControlledFile::getKind() const { return 39; }
-bool VNPRhapControlledFile::isKindOf(std::int32_t kind) const { return kind == 39 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPRhapControlledFile::getKind() const { return VNPKind::RhapControlledFile; }
+bool VNPRhapControlledFile::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapControlledFile || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPRhapControlledFile::getOwningVNPRhapUnit() {
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }
@@ -49,7 +49,7 @@ void VNPRhapControlledFile::deleteWithHyperlinks() {
     // A copy: each hyperlink's deletion takes it out of the file's back list.
     std::vector<VNPRhapDependency*> referring(itsReferencedElement_back.begin(), itsReferencedElement_back.end());
     for (VNPRhapDependency* dependency : referring)
-        if (dependency->isKindOf(44))
+        if (dependency->isKindOf(VNPKind::RhapHyperlink))
             dependency->deleteFromOwner();
     deleteFromOwner();
 }

@@ -40,7 +40,7 @@ xmlNodePtr VNPRhapDependency::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapDependency"));
     bool nodeFailed = node == nullptr;
     // A subclass's own element carries the id.
-    bool ok = !nodeFailed && (getKind() != 40 || setXmlAttributeCString(node, "id", getXmlId())) &&
+    bool ok = !nodeFailed && (getKind() != VNPKind::RhapDependency || setXmlAttributeCString(node, "id", getXmlId())) &&
               setXmlAttributeString(node, "referenced_guid", &referencedGUID);
     if (ok) {
         xmlNodePtr root = VNPRhapModelElement::getXml(sortChildren);
@@ -78,14 +78,14 @@ VNPTestModel* VNPRhapDependency::getOwningVNPTestModel() { return itsVNPRhapMode
 VNPRhapProject* VNPRhapDependency::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 // A plain dependency answers its owner's owning package: for a package owner, the parent package.
 VNPRhapPackage* VNPRhapDependency::getOwningVNPRhapPackage() { return itsVNPRhapModelElement->getOwningVNPRhapPackage(); }
-std::int32_t VNPRhapDependency::getKind() const { return 40; }
+std::int32_t VNPRhapDependency::getKind() const { return VNPKind::RhapDependency; }
 bool VNPRhapDependency::isKindOf(std::int32_t kind) const {
-    return kind == 40 || VNPRhapModelElement::isKindOf(kind);
+    return kind == VNPKind::RhapDependency || VNPRhapModelElement::isKindOf(kind);
 }
 VNPRhapUnit* VNPRhapDependency::getOwningVNPRhapUnit() {
     if (itsVNPRhapModelElement == nullptr)
         return nullptr;
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }

@@ -74,8 +74,8 @@ const char* VNPRhapFlowPort::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapFlowPort::getOwningVNPTestModel() { return VNPGeneralPort::getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapFlowPort::getOwningVNPRhapProject() { return VNPGeneralPort::getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapFlowPort::getOwningVNPRhapPackage() { return VNPGeneralPort::getOwningVNPRhapPackage(); }
-std::int32_t VNPRhapFlowPort::getKind() const { return 41; }
-bool VNPRhapFlowPort::isKindOf(std::int32_t kind) const { return kind == 41 || VNPGeneralPort::isKindOf(kind); }
+std::int32_t VNPRhapFlowPort::getKind() const { return VNPKind::RhapFlowPort; }
+bool VNPRhapFlowPort::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapFlowPort || VNPGeneralPort::isKindOf(kind); }
 bool VNPRhapFlowPort::containsElementNamed(const std::string& name) {
     return VNPGeneralPort::containsElementNamed(name) ||
            (itsOwnedVNPClass != nullptr && itsOwnedVNPClass->getName() == name);

@@ -35,9 +35,9 @@ int VNPRhapGeneralization::countOthersNaming(const VNPClass* base) const {
 }
 
 const char* VNPRhapGeneralization::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapGeneralization::getKind() const { return 43; }
+std::int32_t VNPRhapGeneralization::getKind() const { return VNPKind::RhapGeneralization; }
 bool VNPRhapGeneralization::isKindOf(std::int32_t kind) const {
-    return kind == 43 || VNPRhapModelElement::isKindOf(kind);
+    return kind == VNPKind::RhapGeneralization || VNPRhapModelElement::isKindOf(kind);
 }
 void VNPRhapGeneralization::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPRhapGeneralization::isValid() const { return VNPRhapModelElement::isValid(); }

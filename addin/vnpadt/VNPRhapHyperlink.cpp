@@ -55,12 +55,12 @@ const char* VNPRhapHyperlink::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapHyperlink::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapHyperlink::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapHyperlink::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPRhapHyperlink::getKind() const { return 44; }
-bool VNPRhapHyperlink::isKindOf(std::int32_t kind) const { return kind == 44 || VNPRhapDependency::isKindOf(kind); }
+std::int32_t VNPRhapHyperlink::getKind() const { return VNPKind::RhapHyperlink; }
+bool VNPRhapHyperlink::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapHyperlink || VNPRhapDependency::isKindOf(kind); }
 
 bool VNPRhapHyperlink::setURL(const std::string& text) {
     try {

@@ -69,8 +69,8 @@ xmlNodePtr VNPRhapInstance::getXml(bool sortChildren) {
 }
 
 const char* VNPRhapInstance::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapInstance::getKind() const { return 45; }
-bool VNPRhapInstance::isKindOf(std::int32_t kind) const { return kind == 45 || VNPRhapUnit::isKindOf(kind); }
+std::int32_t VNPRhapInstance::getKind() const { return VNPKind::RhapInstance; }
+bool VNPRhapInstance::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapInstance || VNPRhapUnit::isKindOf(kind); }
 bool VNPRhapInstance::containsElementNamed(const std::string& name) { return VNPRhapUnit::containsElementNamed(name); }
 void VNPRhapInstance::releaseOwnedElements() { VNPRhapUnit::releaseOwnedElements(); }
 
@@ -133,7 +133,7 @@ bool VNPRhapInstance::isLinkedTo(VNPRhapModelElement* other) {
     if (other == nullptr)
         return false;
     VNPRhapUnit* owner = getOwningVNPRhapUnit();
-    if (owner == nullptr || !owner->isKindOf(7))
+    if (owner == nullptr || !owner->isKindOf(VNPKind::Class))
         return false;
     VNPClass* cls = vnp_cast<VNPClass>(owner);
     if (cls == nullptr)
@@ -158,7 +158,7 @@ bool VNPRhapInstance::isLinkedTo(VNPRhapModelElement* other) {
 VNPTestComponentClass* VNPRhapModelElement::getLinkedVNPTestComponentClass() {
     for (VNPRhapDependency* dependency : itsDependentElement_back) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (referenced != nullptr && dependency->hasPredefinedStereotype(181) && referenced->isKindOf(89))
+        if (referenced != nullptr && dependency->hasPredefinedStereotype(181) && referenced->isKindOf(VNPKind::TestComponentClass))
             return vnp_cast<VNPTestComponentClass>(referenced);
     }
     return nullptr;

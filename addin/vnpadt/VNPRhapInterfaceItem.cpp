@@ -59,8 +59,8 @@ VNPRhapInterfaceItem::~VNPRhapInterfaceItem() {
         itsVNPSignature->getItsSignature_back().remove(this);
 }
 
-std::int32_t VNPRhapInterfaceItem::getKind() const { return 46; }
-bool VNPRhapInterfaceItem::isKindOf(std::int32_t kind) const { return kind == 46 || VNPRhapClassifier::isKindOf(kind); }
+std::int32_t VNPRhapInterfaceItem::getKind() const { return VNPKind::RhapInterfaceItem; }
+bool VNPRhapInterfaceItem::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapInterfaceItem || VNPRhapClassifier::isKindOf(kind); }
 bool VNPRhapInterfaceItem::containsElementNamed(const std::string& name) { return VNPRhapClassifier::containsElementNamed(name); }
 std::string VNPRhapInterfaceItem::getCodeName(VNPTemplateUsage*) { return name; }
 
@@ -164,7 +164,7 @@ struct SortEntry {
 } // namespace
 
 bool VNPRhapInterfaceItem::lessForSort(const VNPRhapModelElement* other) const {
-    if (other->isKindOf(46)) {
+    if (other->isKindOf(VNPKind::RhapInterfaceItem)) {
         const auto* b = static_cast<const VNPRhapInterfaceItem*>(other);
         if (name == b->name && itsVNPSignature != nullptr && b->itsVNPSignature != nullptr) {
             const auto* mine = itsVNPSignature->getRoutineArguments();
@@ -219,7 +219,7 @@ bool VNPRhapInterfaceItem::copyCodeValueTypes(VNPRhapType* source, VNPRhapType* 
                                               const char* function) {
     const std::list<VNPType*> codeValueTypes = source->getItsCodeValueType();
     for (VNPType* type : codeValueTypes) {
-        if (!type->isKindOf(100)) {
+        if (!type->isKindOf(VNPKind::UninterpretedType)) {
             // Only user code can be taken over; a type of another kind gets no copy.
             reportUnknownException(kFile, __LINE__, function);
             continue;
@@ -249,7 +249,7 @@ bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem* sourc
                 return false;
             argument->copyPropertiesFrom(from);
             VNPRhapClassifier* classifier = from->getItsVNPRhapClassifier();
-            if (classifier != nullptr && classifier->isKindOf(53) &&
+            if (classifier != nullptr && classifier->isKindOf(VNPKind::RhapType) &&
                 static_cast<VNPRhapType*>(classifier)->getIsImplicit()) {
                 auto* sourceType = static_cast<VNPRhapType*>(classifier);
                 VNPRhapType* typeCopy = CreateVNPRhapType(static_cast<VNPRhapVariable*>(argument));
@@ -287,7 +287,7 @@ bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem* sourc
 // The object argument is left out unless both C properties name it; then only a singleton keeps
 // it out, by its implicit class or by its "ObjectTypeAsSingleton" property.
 bool VNPRhapInterfaceItem::omitsMeArgument() {
-    const bool isTestOperation = isKindOf(13) || isKindOf(84) || isKindOf(83);
+    const bool isTestOperation = isKindOf(VNPKind::DriverOperation) || isKindOf(VNPKind::StubOperation) || isKindOf(VNPKind::StubbedOperation);
     VNPRhapUnit* unit = getOwningVNPRhapUnit();
     // A test operation without a GUID was made by the tool: its unit's property stands for its own.
     auto inherited = [&](const char* property, std::string& value) {
@@ -304,7 +304,7 @@ bool VNPRhapInterfaceItem::omitsMeArgument() {
         return true;
     if (unit == nullptr || !unit->hasPredefinedStereotype(128))
         return false;
-    if (unit->isKindOf(7) && static_cast<VNPClass*>(unit)->getIsImplicitClass())
+    if (unit->isKindOf(VNPKind::Class) && static_cast<VNPClass*>(unit)->getIsImplicitClass())
         return true;
     std::string singleton;
     return unit->getInheritedPropertyValue("C_CG.Class.ObjectTypeAsSingleton", singleton) && singleton == "True";

@@ -129,9 +129,9 @@ xmlNodePtr VNPRhapModelElement::getXml(bool sortChildren) {
 
 const char* VNPRhapModelElement::getXmlId() { return VNPADT::getXmlId(this); }
 
-std::int32_t VNPRhapModelElement::getKind() const { return 47; }
+std::int32_t VNPRhapModelElement::getKind() const { return VNPKind::RhapModelElement; }
 
-bool VNPRhapModelElement::isKindOf(std::int32_t kind) const { return kind == 47; }
+bool VNPRhapModelElement::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapModelElement; }
 
 bool VNPRhapModelElement::containsElementNamed(const std::string& elementName) {
     auto named = [&elementName](const auto& owned) {
@@ -800,7 +800,7 @@ namespace {
 
 // The instance whose owned class this element is, when the element is a test component class.
 VNPInstance* owningInstanceOfTestComponentClass(VNPRhapModelElement* element) {
-    if (!element->isKindOf(89))
+    if (!element->isKindOf(VNPKind::TestComponentClass))
         return nullptr;
     return static_cast<VNPTestComponentClass*>(element)->getItsOwnedVNPClass_back();
 }
@@ -914,7 +914,7 @@ bool instanceKeyword(VNPRhapModelElement* element, std::int32_t kind, const char
             value = texts.target;
             return true;
         }
-        VNPClass* target = kind == 5 ? static_cast<VNPAssociationEnd*>(element)->getItsRelatedClass()
+        VNPClass* target = kind == VNPKind::AssociationEnd ? static_cast<VNPAssociationEnd*>(element)->getItsRelatedClass()
                                      : vnp_cast<VNPRhapInstance>(element)->getItsVNPClass();
         if (target == nullptr)
             return false;
@@ -928,7 +928,7 @@ bool instanceKeyword(VNPRhapModelElement* element, std::int32_t kind, const char
         value = texts.multiplicity;
         return true;
     }
-    value = kind == 5 ? static_cast<VNPAssociationEnd*>(element)->getMultiplicity()
+    value = kind == VNPKind::AssociationEnd ? static_cast<VNPAssociationEnd*>(element)->getMultiplicity()
                       : vnp_cast<VNPRhapInstance>(element)->getMultiplicity();
     return true;
 }
@@ -939,8 +939,8 @@ bool expandPropertyKeyword(std::string& result, const char* text, std::size_t& p
                            VNPRhapModelElement* element, std::int32_t kind, const KeywordTexts& texts) {
     if (text[position] != '$')
         return false;
-    bool instanceLike = kind == 20 || kind == 5;
-    bool attribute = element != nullptr && element->isKindOf(34);
+    bool instanceLike = kind == VNPKind::Instance || kind == VNPKind::AssociationEnd;
+    bool attribute = element != nullptr && element->isKindOf(VNPKind::RhapAttribute);
     std::size_t at = position + 1;
     // Attributes have no parenthesised form.
     bool parenthesised = !attribute && text[at] == '(';

@@ -89,7 +89,7 @@ xmlNodePtr VNPRhapPackage::getXml(bool sortChildren) {
         reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapPackage::getXml");
         return nullptr;
     }
-    bool ok = (getKind() != 48 || setXmlAttributeCString(node, "id", getXmlId())) &&
+    bool ok = (getKind() != VNPKind::RhapPackage || setXmlAttributeCString(node, "id", getXmlId())) &&
               setXmlAttributeEnum(node, "overwriteTestContextDiagram",
                                   literalOf(overwriteTestContextDiagram, kOverwriteTestContextDiagramLiterals)) &&
               setXmlAttributeEnum(node, "createTestArchitectureMode",
@@ -173,17 +173,17 @@ VNPTestModel* VNPRhapPackage::getOwningVNPTestModel() {
 }
 
 VNPRhapProject* VNPRhapPackage::getOwningVNPRhapProject() {
-    if (getKind() == 50)
+    if (getKind() == VNPKind::RhapProject)
         return vnp_cast<VNPRhapProject>(this);
     return itsVNPRhapPackage_back != nullptr ? itsVNPRhapPackage_back->getOwningVNPRhapProject() : nullptr;
 }
 
 VNPRhapPackage* VNPRhapPackage::getOwningVNPRhapPackage() {
-    return getKind() == 50 ? this : itsVNPRhapPackage_back;
+    return getKind() == VNPKind::RhapProject ? this : itsVNPRhapPackage_back;
 }
 
-std::int32_t VNPRhapPackage::getKind() const { return 48; }
-bool VNPRhapPackage::isKindOf(std::int32_t kind) const { return kind == 48 || VNPRhapUnit::isKindOf(kind); }
+std::int32_t VNPRhapPackage::getKind() const { return VNPKind::RhapPackage; }
+bool VNPRhapPackage::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapPackage || VNPRhapUnit::isKindOf(kind); }
 
 bool VNPRhapPackage::containsElementNamed(const std::string& name) {
     auto holds = [&name](const auto& elements) {
@@ -235,7 +235,7 @@ bool VNPRhapPackage::deleteItsVNPRhapPackage(VNPRhapPackage* package) {
     return guardedDelete("VNPADT::VNPRhapPackage::deleteItsVNPRhapPackage", [&] {
         if (std::find(itsVNPRhapPackage.begin(), itsVNPRhapPackage.end(), package) == itsVNPRhapPackage.end())
             return false;
-        if (package->getKind() == 93)
+        if (package->getKind() == VNPKind::TestPackage)
             std::erase(itsVNPTestPackage, static_cast<VNPTestPackage*>(package));
         return roles::deleteOwned(itsVNPRhapPackage, package);
     });
@@ -256,7 +256,7 @@ bool VNPRhapPackage::deleteItsVNPTestComponentClass(VNPTestComponentClass* testC
         if (std::find(itsVNPTestComponentClass.begin(), itsVNPTestComponentClass.end(), testComponentClass) ==
             itsVNPTestComponentClass.end())
             return false;
-        if (testComponentClass->getKind() == 90)
+        if (testComponentClass->getKind() == VNPKind::TestContext)
             std::erase(itsVNPTestContext, static_cast<VNPTestContext*>(testComponentClass));
         return roles::deleteOwned(itsVNPTestComponentClass, testComponentClass);
     });

@@ -54,7 +54,7 @@ VNPType* findPredefinedType(const std::vector<VNPType*>& types, std::int32_t kin
     for (VNPType* type : types) {
         if (type->getKind() != kind)
             continue;
-        if (kind == 21 && static_cast<VNPIntegerType*>(type)->getIntegerKind() != integerKind)
+        if (kind == VNPKind::IntegerType && static_cast<VNPIntegerType*>(type)->getIntegerKind() != integerKind)
             continue;
         VNPRhapClassifier* classifier = type->getItsVNPRhapClassifier();
         if (classifier != nullptr && classifier->getLanguageKind() == language)
@@ -133,8 +133,8 @@ VNPTestModel* VNPRhapProject::getOwningVNPTestModel() {
 
 VNPRhapProject* VNPRhapProject::getOwningVNPRhapProject() { return this; }
 VNPRhapPackage* VNPRhapProject::getOwningVNPRhapPackage() { return this; }
-std::int32_t VNPRhapProject::getKind() const { return 50; }
-bool VNPRhapProject::isKindOf(std::int32_t kind) const { return kind == 50 || VNPRhapPackage::isKindOf(kind); }
+std::int32_t VNPRhapProject::getKind() const { return VNPKind::RhapProject; }
+bool VNPRhapProject::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapProject || VNPRhapPackage::isKindOf(kind); }
 bool VNPRhapProject::containsElementNamed(const std::string& name) {
     return VNPRhapPackage::containsElementNamed(name);
 }

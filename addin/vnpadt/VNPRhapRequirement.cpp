@@ -26,14 +26,14 @@ const char* VNPRhapRequirement::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapRequirement::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapRequirement::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapRequirement::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPRhapRequirement::getKind() const { return 51; }
-bool VNPRhapRequirement::isKindOf(std::int32_t kind) const { return kind == 51 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPRhapRequirement::getKind() const { return VNPKind::RhapRequirement; }
+bool VNPRhapRequirement::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapRequirement || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPRhapRequirement::getOwningVNPRhapUnit() {
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }

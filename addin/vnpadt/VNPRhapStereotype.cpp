@@ -91,8 +91,8 @@ const char* VNPRhapStereotype::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapStereotype::getOwningVNPTestModel() { return itsVNPRhapPackage->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapStereotype::getOwningVNPRhapProject() { return itsVNPRhapPackage->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapStereotype::getOwningVNPRhapPackage() { return itsVNPRhapPackage; }
-std::int32_t VNPRhapStereotype::getKind() const { return 52; }
-bool VNPRhapStereotype::isKindOf(std::int32_t kind) const { return kind == 52 || VNPRhapClassifier::isKindOf(kind); }
+std::int32_t VNPRhapStereotype::getKind() const { return VNPKind::RhapStereotype; }
+bool VNPRhapStereotype::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapStereotype || VNPRhapClassifier::isKindOf(kind); }
 bool VNPRhapStereotype::containsElementNamed(const std::string& name) { return VNPRhapClassifier::containsElementNamed(name); }
 VNPRhapUnit* VNPRhapStereotype::getOwningVNPRhapUnit() { return itsVNPRhapPackage; }
 VNPRhapModelElement* VNPRhapStereotype::getOwner() { return itsVNPRhapPackage; }

@@ -37,8 +37,8 @@ VNPRhapType::VNPRhapType(VNPRhapVariable* owner)
 VNPRhapType::~VNPRhapType() {}
 
 const char* VNPRhapType::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapType::getKind() const { return 53; }
-bool VNPRhapType::isKindOf(std::int32_t kind) const { return kind == 53 || VNPRhapClassifier::isKindOf(kind); }
+std::int32_t VNPRhapType::getKind() const { return VNPKind::RhapType; }
+bool VNPRhapType::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapType || VNPRhapClassifier::isKindOf(kind); }
 bool VNPRhapType::containsElementNamed(const std::string& name) {
     return VNPRhapClassifier::containsElementNamed(name);
 }

@@ -42,9 +42,9 @@ xmlNodePtr VNPRhapUnit::getXml(bool sortChildren) {
 
 const char* VNPRhapUnit::getXmlId() { return VNPADT::getXmlId(this); }
 
-std::int32_t VNPRhapUnit::getKind() const { return 54; }
+std::int32_t VNPRhapUnit::getKind() const { return VNPKind::RhapUnit; }
 
-bool VNPRhapUnit::isKindOf(std::int32_t kind) const { return kind == 54 || VNPRhapModelElement::isKindOf(kind); }
+bool VNPRhapUnit::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapUnit || VNPRhapModelElement::isKindOf(kind); }
 
 bool VNPRhapUnit::containsElementNamed(const std::string& name) {
     return VNPRhapModelElement::containsElementNamed(name);
@@ -55,15 +55,15 @@ bool VNPRhapUnit::containsElementNamed(const std::string& name) {
 // name (in Ada its owner path); a project's is empty.
 std::string VNPRhapUnit::getQualifiedName(VNPTemplateUsage* templateUsage) {
     std::string result;
-    if (isKindOf(50))
+    if (isKindOf(VNPKind::RhapProject))
         return result;
     VNPRhapUnit* owner = getOwningVNPRhapUnit();
-    if (owner != nullptr && owner->isKindOf(20))
+    if (owner != nullptr && owner->isKindOf(VNPKind::Instance))
         owner = owner->getOwningVNPRhapUnit();
-    if (owner != nullptr && owner->isKindOf(7) && owner->isNamedTopLevel())
+    if (owner != nullptr && owner->isKindOf(VNPKind::Class) && owner->isNamedTopLevel())
         owner = owner->getOwningVNPRhapUnit();
 
-    if (isKindOf(48)) {
+    if (isKindOf(VNPKind::RhapPackage)) {
         if (languageKindValue == lk_ada) {
             if (owner != nullptr)
                 result += owner->getQualifiedName(templateUsage);
@@ -78,7 +78,7 @@ std::string VNPRhapUnit::getQualifiedName(VNPTemplateUsage* templateUsage) {
         return result;
     }
 
-    VNPRhapClassifier* classifier = isKindOf(35) ? vnp_cast<VNPRhapClassifier>(this) : nullptr;
+    VNPRhapClassifier* classifier = isKindOf(VNPKind::RhapClassifier) ? vnp_cast<VNPRhapClassifier>(this) : nullptr;
     if (templateUsage != nullptr && classifier != nullptr && classifier->getIsTemplate()) {
         templateUsage->usesTemplate = true;
         templateUsage->addTemplate(classifier);

@@ -53,8 +53,8 @@ const char* VNPRhapUseCase::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPRhapUseCase::getOwningVNPTestModel() { return itsVNPRhapPackage->getOwningVNPTestModel(); }
 VNPRhapProject* VNPRhapUseCase::getOwningVNPRhapProject() { return itsVNPRhapPackage->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPRhapUseCase::getOwningVNPRhapPackage() { return itsVNPRhapPackage; }
-std::int32_t VNPRhapUseCase::getKind() const { return 55; }
-bool VNPRhapUseCase::isKindOf(std::int32_t kind) const { return kind == 55 || VNPRhapClassifier::isKindOf(kind); }
+std::int32_t VNPRhapUseCase::getKind() const { return VNPKind::RhapUseCase; }
+bool VNPRhapUseCase::isKindOf(std::int32_t kind) const { return kind == VNPKind::RhapUseCase || VNPRhapClassifier::isKindOf(kind); }
 
 bool VNPRhapUseCase::containsElementNamed(const std::string& name) {
     return std::any_of(itsVNPSD.begin(), itsVNPSD.end(),

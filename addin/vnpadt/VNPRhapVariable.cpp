@@ -27,9 +27,9 @@ VNPRhapVariable::~VNPRhapVariable() {
 }
 
 const char* VNPRhapVariable::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRhapVariable::getKind() const { return 56; }
+std::int32_t VNPRhapVariable::getKind() const { return VNPKind::RhapVariable; }
 bool VNPRhapVariable::isKindOf(std::int32_t kind) const {
-    return kind == 56 || VNPRhapModelElement::isKindOf(kind);
+    return kind == VNPKind::RhapVariable || VNPRhapModelElement::isKindOf(kind);
 }
 bool VNPRhapVariable::isValid() const { return VNPRhapModelElement::isValid(); }
 

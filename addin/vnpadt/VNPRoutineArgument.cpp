@@ -30,8 +30,8 @@ VNPRoutineArgument::~VNPRoutineArgument() {
 
 VNPRoutineType* VNPRoutineArgument::getItsVNPRoutineType() { return itsVNPRoutineType; }
 const char* VNPRoutineArgument::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPRoutineArgument::getKind() const { return 57; }
-bool VNPRoutineArgument::isKindOf(std::int32_t kind) const { return kind == 57; }
+std::int32_t VNPRoutineArgument::getKind() const { return VNPKind::RoutineArgument; }
+bool VNPRoutineArgument::isKindOf(std::int32_t kind) const { return kind == VNPKind::RoutineArgument; }
 bool VNPRoutineArgument::getReservedFlag() const { return false; }
 void VNPRoutineArgument::releaseOwnedElements() {}
 

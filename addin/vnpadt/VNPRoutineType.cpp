@@ -42,7 +42,7 @@ bool argumentListsMatch(const std::vector<VNPRoutineArgument*>& first, const std
 // The class of a class type's declaring classifier, when that is a class of any kind (interfaces,
 // SUT classes, ...: the class itself is abstract, so no object answers getKind with 7).
 VNPClass* classOf(VNPRhapClassifier* classifier) {
-    if (classifier == nullptr || !classifier->isKindOf(7))
+    if (classifier == nullptr || !classifier->isKindOf(VNPKind::Class))
         return nullptr;
     return vnp_cast<VNPClass>(static_cast<VNPRhapModelElement*>(classifier));
 }
@@ -59,8 +59,8 @@ VNPRoutineType::~VNPRoutineType() {
         std::erase(itsReturnType->getItsReturnType_back(), this);
 }
 
-std::int32_t VNPRoutineType::getKind() const { return 58; }
-bool VNPRoutineType::isKindOf(std::int32_t kind) const { return kind == 58 || VNPType::isKindOf(kind); }
+std::int32_t VNPRoutineType::getKind() const { return VNPKind::RoutineType; }
+bool VNPRoutineType::isKindOf(std::int32_t kind) const { return kind == VNPKind::RoutineType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPRoutineType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 bool VNPRoutineType::isValid() const { return VNPType::isValid(); }
 
@@ -115,9 +115,9 @@ bool VNPRoutineType::operator==(VNPType* other) {
         if (equalsNamedTyperefTarget(this, other))
             return true;
         // A routine type equals a pointer to an equal routine type.
-        if (other->getKind() == 28 && equalTypes(this, elementType(other)))
+        if (other->getKind() == VNPKind::PointerType && equalTypes(this, elementType(other)))
             return true;
-        if (other->getKind() != 58)
+        if (other->getKind() != VNPKind::RoutineType)
             return false;
         auto* that = static_cast<VNPRoutineType*>(other);
         if ((itsReturnType == nullptr) != (that->itsReturnType == nullptr))
@@ -140,14 +140,14 @@ bool VNPRoutineType::operator==(VNPRoutineType* other) {
         // derive one from the other, with no more qualifiers on this side.
         VNPType* mine = resolve(itsReturnType);
         VNPType* theirs = resolve(other->itsReturnType);
-        if (mine == nullptr || theirs == nullptr || mine->getKind() != 28 || theirs->getKind() != 28)
+        if (mine == nullptr || theirs == nullptr || mine->getKind() != VNPKind::PointerType || theirs->getKind() != VNPKind::PointerType)
             return false;
         auto* myPointer = static_cast<VNPPointerType*>(mine);
         auto* theirPointer = static_cast<VNPPointerType*>(theirs);
         VNPType* myPointee = resolve(myPointer->getItsVNPType());
         VNPType* theirPointee = resolve(theirPointer->getItsVNPType());
-        if (myPointee == nullptr || theirPointee == nullptr || myPointee->getKind() != 8 ||
-            theirPointee->getKind() != 8 || myPointer->getIsReference() != theirPointer->getIsReference())
+        if (myPointee == nullptr || theirPointee == nullptr || myPointee->getKind() != VNPKind::ClassType ||
+            theirPointee->getKind() != VNPKind::ClassType || myPointer->getIsReference() != theirPointer->getIsReference())
             return false;
         VNPRhapClassifier* myClassifier = myPointee->getItsVNPRhapClassifier();
         VNPRhapClassifier* theirClassifier = theirPointee->getItsVNPRhapClassifier();

@@ -68,9 +68,9 @@ bool checkAll(const Container& items) {
 
 // A general message is checked as what it is: a message, a data flow or a plain general message.
 bool checkGeneralMessage(const VNPSDGeneralMessage* message) {
-    if (message != nullptr && message->isKindOf(75))
+    if (message != nullptr && message->isKindOf(VNPKind::SDMessage))
         return ConsistencyCheck(static_cast<const VNPSDMessage*>(message));
-    if (message != nullptr && message->isKindOf(65))
+    if (message != nullptr && message->isKindOf(VNPKind::SDDataFlow))
         return ConsistencyCheck(static_cast<const VNPSDDataFlow*>(message));
     return ConsistencyCheck(message);
 }
@@ -102,8 +102,8 @@ VNPSD::~VNPSD() {
 }
 
 const char* VNPSD::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSD::getKind() const { return 59; }
-bool VNPSD::isKindOf(std::int32_t kind) const { return kind == 59 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPSD::getKind() const { return VNPKind::SD; }
+bool VNPSD::isKindOf(std::int32_t kind) const { return kind == VNPKind::SD || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSD::isValid() const { return VNPRhapModelElement::isValid(); }
 
 // The owner, tried in the order package, operation, use case, class.
@@ -132,7 +132,7 @@ VNPTestModel* VNPSD::getOwningVNPTestModel() { return getOwner()->getOwningVNPTe
 VNPRhapProject* VNPSD::getOwningVNPRhapProject() { return getOwner()->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPSD::getOwningVNPRhapPackage() {
     VNPRhapModelElement* owner = getOwner();
-    if (owner->isKindOf(48))
+    if (owner->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(owner);
     return owner->getOwningVNPRhapPackage();
 }

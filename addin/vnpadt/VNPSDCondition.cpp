@@ -33,8 +33,8 @@ VNPSDCondition::~VNPSDCondition() {
 }
 
 const char* VNPSDCondition::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDCondition::getKind() const { return 64; }
-bool VNPSDCondition::isKindOf(std::int32_t kind) const { return kind == 64 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDCondition::getKind() const { return VNPKind::SDCondition; }
+bool VNPSDCondition::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDCondition || VNPSDItem::isKindOf(kind); }
 bool VNPSDCondition::containsElementNamed(const std::string& name) { return VNPSDItem::containsElementNamed(name); }
 void VNPSDCondition::releaseOwnedElements() { VNPSDItem::releaseOwnedElements(); }
 bool VNPSDCondition::isValid() const { return VNPSDItem::isValid(); }

@@ -27,8 +27,8 @@ VNPSDDataFlow::~VNPSDDataFlow() {
 }
 
 const char* VNPSDDataFlow::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDDataFlow::getKind() const { return 65; }
-bool VNPSDDataFlow::isKindOf(std::int32_t kind) const { return kind == 65 || VNPSDGeneralMessage::isKindOf(kind); }
+std::int32_t VNPSDDataFlow::getKind() const { return VNPKind::SDDataFlow; }
+bool VNPSDDataFlow::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDDataFlow || VNPSDGeneralMessage::isKindOf(kind); }
 bool VNPSDDataFlow::deleteFromOwner() { return VNPSDGeneralMessage::deleteFromOwner(); }
 bool VNPSDDataFlow::containsElementNamed(const std::string& name) {
     return VNPSDGeneralMessage::containsElementNamed(name);

@@ -69,8 +69,8 @@ VNPSDGeneralMessage::~VNPSDGeneralMessage() {
 }
 
 const char* VNPSDGeneralMessage::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDGeneralMessage::getKind() const { return 67; }
-bool VNPSDGeneralMessage::isKindOf(std::int32_t kind) const { return kind == 67 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDGeneralMessage::getKind() const { return VNPKind::SDGeneralMessage; }
+bool VNPSDGeneralMessage::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDGeneralMessage || VNPSDItem::isKindOf(kind); }
 bool VNPSDGeneralMessage::containsElementNamed(const std::string& name) {
     return VNPSDItem::containsElementNamed(name);
 }

@@ -43,8 +43,8 @@ VNPSDInstLine::~VNPSDInstLine() {
 }
 
 const char* VNPSDInstLine::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDInstLine::getKind() const { return 69; }
-bool VNPSDInstLine::isKindOf(std::int32_t kind) const { return kind == 69 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPSDInstLine::getKind() const { return VNPKind::SDInstLine; }
+bool VNPSDInstLine::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDInstLine || VNPRhapModelElement::isKindOf(kind); }
 void VNPSDInstLine::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPSDInstLine::isValid() const { return VNPRhapModelElement::isValid(); }
 

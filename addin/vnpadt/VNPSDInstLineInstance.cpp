@@ -33,8 +33,8 @@ VNPSDInstLineInstance::~VNPSDInstLineInstance() {
 }
 
 const char* VNPSDInstLineInstance::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDInstLineInstance::getKind() const { return 70; }
-bool VNPSDInstLineInstance::isKindOf(std::int32_t kind) const { return kind == 70; }
+std::int32_t VNPSDInstLineInstance::getKind() const { return VNPKind::SDInstLineInstance; }
+bool VNPSDInstLineInstance::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDInstLineInstance; }
 void VNPSDInstLineInstance::releaseOwnedElements() {}
 bool VNPSDInstLineInstance::isValid() const { return true; }
 

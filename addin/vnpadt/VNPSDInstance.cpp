@@ -77,7 +77,7 @@ bool searchMarkedCall(VNPSD* sd, VNPRhapInterfaceItem* item, DiagramSet& onPath,
     if (onPath.count(sd) != 0 || done.count(sd) != 0)
         return false;
     for (VNPSDGeneralMessage* message : sd->getItsVNPSDGeneralMessage()) {
-        if (message->isKindOf(75) && static_cast<VNPSDMessage*>(message)->getItsVNPRhapInterfaceItem() == item &&
+        if (message->isKindOf(VNPKind::SDMessage) && static_cast<VNPSDMessage*>(message)->getItsVNPRhapInterfaceItem() == item &&
             message->hasPredefinedStereotype(197))
             return true;
     }
@@ -103,7 +103,7 @@ VNPSDInstLine* walkLifelines(VNPSDInstance* instance, VNPSD* sd, bool testCompon
     onPath.insert(sd);
     for (VNPSDLocation* location : sd->getItsVNPSDLocation()) {
         VNPSDItem* item = location->getItsVNPSDItem();
-        if (item == nullptr || !item->isKindOf(71))
+        if (item == nullptr || !item->isKindOf(VNPKind::SDInteractionOccurrence))
             continue;
         auto* occurrence = static_cast<VNPSDInteractionOccurrence*>(item);
         VNPSD* referenced = occurrence->getItsReferencedSD();
@@ -122,7 +122,7 @@ VNPSDInstLine* walkLifelines(VNPSDInstance* instance, VNPSD* sd, bool testCompon
 VNPTestComponentClass* testComponentClassOf(VNPTestContext* context, VNPClass* cls) {
     if (cls == nullptr)
         return nullptr;
-    if (cls->isKindOf(89))
+    if (cls->isKindOf(VNPKind::TestComponentClass))
         return vnp_cast<VNPTestComponentClass>(cls);
     return context != nullptr ? context->findVNPTestComponentClassFor(cls) : nullptr;
 }
@@ -176,8 +176,8 @@ VNPSDInstance::~VNPSDInstance() {
 }
 
 const char* VNPSDInstance::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDInstance::getKind() const { return 68; }
-bool VNPSDInstance::isKindOf(std::int32_t kind) const { return kind == 68 || VNPRhapDependency::isKindOf(kind); }
+std::int32_t VNPSDInstance::getKind() const { return VNPKind::SDInstance; }
+bool VNPSDInstance::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDInstance || VNPRhapDependency::isKindOf(kind); }
 bool VNPSDInstance::containsElementNamed(const std::string& name) { return VNPRhapDependency::containsElementNamed(name); }
 bool VNPSDInstance::isValid() const { return VNPRhapDependency::isValid(); }
 
@@ -443,7 +443,7 @@ VNPLifeline* VNPSDInstance::resolveGBSUTObserverInstance(VNPSDLocation* sdLocati
 VNPLifeline* VNPSDInstance::resolveObserverLifeline(VNPSDLocation* sdLocation) {
     VNPSDInstLine* line = sdLocation->getItsVNPSDInstLine();
     VNPSDItem* item = sdLocation->getItsVNPSDItem();
-    if (item == nullptr || !item->isKindOf(67) ||
+    if (item == nullptr || !item->isKindOf(VNPKind::SDGeneralMessage) ||
         static_cast<VNPSDGeneralMessage*>(item)->getItsVNPSDLocationTo() != sdLocation)
         return getVNPLifelineOfInstLine(line);
     auto* message = static_cast<VNPSDGeneralMessage*>(item);
@@ -453,11 +453,11 @@ VNPLifeline* VNPSDInstance::resolveObserverLifeline(VNPSDLocation* sdLocation) {
     VNPClass* receiver = line != nullptr ? testComponentClassOf(context, line->getItsVNPClass()) : nullptr;
     if (receiver != nullptr) {
         VNPInstance* chosen = nullptr;
-        if (message->isKindOf(75)) {
+        if (message->isKindOf(VNPKind::SDMessage)) {
             VNPRhapInterfaceItem* interfaceItem = static_cast<VNPSDMessage*>(message)->getItsVNPRhapInterfaceItem();
             VNPRhapModelElement* itemOwner = interfaceItem != nullptr ? interfaceItem->getOwner() : nullptr;
             if (itemOwner != nullptr) {
-                VNPClass* ownerClass = itemOwner->isKindOf(7) ? vnp_cast<VNPClass>(itemOwner) : nullptr;
+                VNPClass* ownerClass = itemOwner->isKindOf(VNPKind::Class) ? vnp_cast<VNPClass>(itemOwner) : nullptr;
                 for (VNPInstance* part : receiver->getItsPart()) {
                     VNPClass* partClass = part->getItsVNPClass();
                     const bool matches = partClass == itemOwner ||
@@ -468,9 +468,9 @@ VNPLifeline* VNPSDInstance::resolveObserverLifeline(VNPSDLocation* sdLocation) {
                     }
                 }
             }
-        } else if (message->isKindOf(65)) {
+        } else if (message->isKindOf(VNPKind::SDDataFlow)) {
             VNPGeneralPort* port = static_cast<VNPSDDataFlow*>(message)->getItsVNPGeneralPort();
-            if (port != nullptr && port->isKindOf(41)) {
+            if (port != nullptr && port->isKindOf(VNPKind::RhapFlowPort)) {
                 auto* flowPort = vnp_cast<VNPRhapFlowPort>(port);
                 if (VNPClass* linked = receiver->getLinkedVNPClass())
                     receiver = linked;

@@ -93,9 +93,9 @@ public:
             VNPSDItem* item = location->getItsVNPSDItem();
             if (item == nullptr)
                 continue;
-            if (item->isKindOf(67)) {
+            if (item->isKindOf(VNPKind::SDGeneralMessage)) {
                 addTreeLocation(static_cast<VNPSDGeneralMessage*>(item), location, node);
-            } else if (item->isKindOf(71)) {
+            } else if (item->isKindOf(VNPKind::SDInteractionOccurrence)) {
                 auto* occurrence = static_cast<VNPSDInteractionOccurrence*>(item);
                 VNPSD* referenced = occurrence->getItsReferencedSD();
                 if (occurrence->getItsVNPSDLocationBegin() != location || referenced == nullptr)
@@ -269,7 +269,7 @@ private:
         IdPool& pool = it->second;
         if (inserted)
             sdlinks::walkItems(sd, [&pool](VNPSDItem* item) {
-                if (item->isKindOf(71))
+                if (item->isKindOf(VNPKind::SDInteractionOccurrence))
                     if (std::optional<std::uint32_t> n = refNumberOf(static_cast<VNPSDInteractionOccurrence*>(item)->getRefId()))
                         pool.used.insert(*n);
             });

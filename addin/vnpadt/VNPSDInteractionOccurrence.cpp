@@ -41,8 +41,8 @@ VNPSDInteractionOccurrence::~VNPSDInteractionOccurrence() {
 }
 
 const char* VNPSDInteractionOccurrence::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDInteractionOccurrence::getKind() const { return 71; }
-bool VNPSDInteractionOccurrence::isKindOf(std::int32_t kind) const { return kind == 71 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDInteractionOccurrence::getKind() const { return VNPKind::SDInteractionOccurrence; }
+bool VNPSDInteractionOccurrence::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDInteractionOccurrence || VNPSDItem::isKindOf(kind); }
 bool VNPSDInteractionOccurrence::containsElementNamed(const std::string& name) {
     return VNPSDItem::containsElementNamed(name);
 }
@@ -92,7 +92,7 @@ std::string VNPSDInteractionOccurrence::createUniqueRefId() {
     std::unordered_set<std::string> taken;
     if (sd != nullptr) {
         sdlinks::walkItems(sd, [&taken](VNPSDItem* item) {
-            if (item->isKindOf(71))
+            if (item->isKindOf(VNPKind::SDInteractionOccurrence))
                 taken.insert(static_cast<VNPSDInteractionOccurrence*>(item)->getRefId());
         });
     } else {

@@ -45,8 +45,8 @@ VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {
 }
 
 const char* VNPSDInteractionOccurrenceTreeNode::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDInteractionOccurrenceTreeNode::getKind() const { return 72; }
-bool VNPSDInteractionOccurrenceTreeNode::isKindOf(std::int32_t kind) const { return kind == 72; }
+std::int32_t VNPSDInteractionOccurrenceTreeNode::getKind() const { return VNPKind::SDInteractionOccurrenceTreeNode; }
+bool VNPSDInteractionOccurrenceTreeNode::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDInteractionOccurrenceTreeNode; }
 bool VNPSDInteractionOccurrenceTreeNode::isValid() const { return true; }
 
 // The children are owned by the node: they are released and deleted with it.

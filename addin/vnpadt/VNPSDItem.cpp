@@ -36,8 +36,8 @@ VNPSDItem::~VNPSDItem() {
 }
 
 const char* VNPSDItem::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDItem::getKind() const { return 73; }
-bool VNPSDItem::isKindOf(std::int32_t kind) const { return kind == 73 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPSDItem::getKind() const { return VNPKind::SDItem; }
+bool VNPSDItem::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDItem || VNPRhapModelElement::isKindOf(kind); }
 bool VNPSDItem::containsElementNamed(const std::string& name) { return VNPRhapModelElement::containsElementNamed(name); }
 void VNPSDItem::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPSDItem::isValid() const { return VNPRhapModelElement::isValid(); }

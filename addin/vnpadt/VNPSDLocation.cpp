@@ -50,8 +50,8 @@ void VNPSDLocation::setCachedVNPLifeline(VNPLifeline* lifeline) {
 }
 
 const char* VNPSDLocation::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDLocation::getKind() const { return 74; }
-bool VNPSDLocation::isKindOf(std::int32_t kind) const { return kind == 74 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPSDLocation::getKind() const { return VNPKind::SDLocation; }
+bool VNPSDLocation::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDLocation || VNPRhapModelElement::isKindOf(kind); }
 void VNPSDLocation::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPSDLocation::isValid() const { return VNPRhapModelElement::isValid(); }
 

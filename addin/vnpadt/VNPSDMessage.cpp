@@ -127,8 +127,8 @@ VNPSDMessage::~VNPSDMessage() {
 }
 
 const char* VNPSDMessage::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDMessage::getKind() const { return 75; }
-bool VNPSDMessage::isKindOf(std::int32_t kind) const { return kind == 75 || VNPSDGeneralMessage::isKindOf(kind); }
+std::int32_t VNPSDMessage::getKind() const { return VNPKind::SDMessage; }
+bool VNPSDMessage::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDMessage || VNPSDGeneralMessage::isKindOf(kind); }
 bool VNPSDMessage::deleteFromOwner() { return VNPSDGeneralMessage::deleteFromOwner(); }
 bool VNPSDMessage::containsElementNamed(const std::string& name) {
     return VNPSDGeneralMessage::containsElementNamed(name);
@@ -177,11 +177,11 @@ VNPSDMessage* VNPSDMessage::getAutosarAbstractionOrSelf() {
 // direction (and the code-type interpretation of its package) takes such a value.
 void VNPSDMessage::deriveFromDataFlow(bool wantIn) {
     std::vector<VNPArgValueSpec*>& own = wantIn ? itsVNPArgInValueSpec : itsVNPArgOutValueSpec;
-    if (!own.empty() || itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(65))
+    if (!own.empty() || itsAutosarAbstraction == nullptr || !itsAutosarAbstraction->isKindOf(VNPKind::SDDataFlow))
         return;
     VNPSDDataFlow* dataFlow = vnp_cast<VNPSDDataFlow>(itsAutosarAbstraction);
     VNPArgValueSpec* flowSpec = dataFlow != nullptr ? dataFlow->getItsVNPArgValueSpec() : nullptr;
-    if (flowSpec == nullptr || !flowSpec->isKindOf(2))
+    if (flowSpec == nullptr || !flowSpec->isKindOf(VNPKind::ArgValueSpecAsConstant))
         return;
     VNPArgValueSpecAsConstant* byConstant = vnp_cast<VNPArgValueSpecAsConstant>(flowSpec);
     if (byConstant == nullptr || itsVNPRhapInterfaceItem == nullptr ||

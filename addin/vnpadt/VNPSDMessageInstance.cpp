@@ -65,8 +65,8 @@ VNPSDMessageInstance::~VNPSDMessageInstance() {
 }
 
 const char* VNPSDMessageInstance::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDMessageInstance::getKind() const { return 76; }
-bool VNPSDMessageInstance::isKindOf(std::int32_t kind) const { return kind == 76; }
+std::int32_t VNPSDMessageInstance::getKind() const { return VNPKind::SDMessageInstance; }
+bool VNPSDMessageInstance::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDMessageInstance; }
 void VNPSDMessageInstance::releaseOwnedElements() {}
 
 bool VNPSDMessageInstance::deleteFromOwner() { return itsVNPSDInstance->deleteItsVNPSDMessageInstance(this); }

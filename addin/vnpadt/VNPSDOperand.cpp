@@ -28,8 +28,8 @@ VNPSDOperand::~VNPSDOperand() {
 }
 
 const char* VNPSDOperand::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDOperand::getKind() const { return 77; }
-bool VNPSDOperand::isKindOf(std::int32_t kind) const { return kind == 77 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDOperand::getKind() const { return VNPKind::SDOperand; }
+bool VNPSDOperand::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDOperand || VNPSDItem::isKindOf(kind); }
 bool VNPSDOperand::detachVNPSDLocation(VNPSDLocation*) { return false; }
 bool VNPSDOperand::isValid() const { return VNPSDItem::isValid(); }
 

@@ -32,8 +32,8 @@ VNPSDOperator::~VNPSDOperator() {
 }
 
 const char* VNPSDOperator::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDOperator::getKind() const { return 78; }
-bool VNPSDOperator::isKindOf(std::int32_t kind) const { return kind == 78 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDOperator::getKind() const { return VNPKind::SDOperator; }
+bool VNPSDOperator::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDOperator || VNPSDItem::isKindOf(kind); }
 bool VNPSDOperator::isValid() const { return VNPSDItem::isValid(); }
 
 // The owner element is the diagram, or the operand the operator is nested in.

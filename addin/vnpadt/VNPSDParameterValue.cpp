@@ -27,8 +27,8 @@ VNPSDParameterValue::VNPSDParameterValue(VNPSDInstance* owner) : itsVNPSDInstanc
 VNPSDParameterValue::~VNPSDParameterValue() {}
 
 const char* VNPSDParameterValue::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDParameterValue::getKind() const { return 79; }
-bool VNPSDParameterValue::isKindOf(std::int32_t kind) const { return kind == 79; }
+std::int32_t VNPSDParameterValue::getKind() const { return VNPKind::SDParameterValue; }
+bool VNPSDParameterValue::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDParameterValue; }
 void VNPSDParameterValue::releaseOwnedElements() {}
 bool VNPSDParameterValue::isValid() const { return true; }
 

@@ -23,8 +23,8 @@ VNPSDTimeInterval::~VNPSDTimeInterval() {
 }
 
 const char* VNPSDTimeInterval::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPSDTimeInterval::getKind() const { return 80; }
-bool VNPSDTimeInterval::isKindOf(std::int32_t kind) const { return kind == 80 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPSDTimeInterval::getKind() const { return VNPKind::SDTimeInterval; }
+bool VNPSDTimeInterval::isKindOf(std::int32_t kind) const { return kind == VNPKind::SDTimeInterval || VNPSDItem::isKindOf(kind); }
 bool VNPSDTimeInterval::isValid() const { return VNPSDItem::isValid(); }
 
 bool VNPSDTimeInterval::deleteFromOwner() { return itsVNPSD->deleteItsVNPSDTimeInterval(this); }

@@ -62,8 +62,8 @@ VNPRhapPackage* VNPSUTClass::getOwningVNPRhapPackage() {
     return owner != nullptr ? owner->getOwningVNPRhapPackage() : nullptr;
 }
 
-std::int32_t VNPSUTClass::getKind() const { return 85; }
-bool VNPSUTClass::isKindOf(std::int32_t kind) const { return kind == 85 || VNPClass::isKindOf(kind); }
+std::int32_t VNPSUTClass::getKind() const { return VNPKind::SUTClass; }
+bool VNPSUTClass::isKindOf(std::int32_t kind) const { return kind == VNPKind::SUTClass || VNPClass::isKindOf(kind); }
 bool VNPSUTClass::containsElementNamed(const std::string& name) { return VNPClass::containsElementNamed(name); }
 
 VNPRhapUnit* VNPSUTClass::getOwningVNPRhapUnit() {

@@ -22,8 +22,8 @@ VNPState::VNPState(bool suppressModificationTracking, bool isModifiable)
 VNPState::~VNPState() {}
 
 const char* VNPState::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPState::getKind() const { return 81; }
-bool VNPState::isKindOf(std::int32_t kind) const { return kind == 81 || VNPVertex::isKindOf(kind); }
+std::int32_t VNPState::getKind() const { return VNPKind::State; }
+bool VNPState::isKindOf(std::int32_t kind) const { return kind == VNPKind::State || VNPVertex::isKindOf(kind); }
 bool VNPState::isValid() const { return VNPVertex::isValid(); }
 VNPState* VNPState::getOwningState() { return itsVNPCompositeState; }
 
@@ -79,7 +79,7 @@ xmlNodePtr VNPState::getXml(bool sortChildren) {
         return nullptr;
     }
     // The state part of a composite state carries no id of its own.
-    if (getKind() == 81 && !setXmlAttributeCString(node, "id", getXmlId())) {
+    if (getKind() == VNPKind::State && !setXmlAttributeCString(node, "id", getXmlId())) {
         xmlFreeNode(node);
         return nullptr;
     }

@@ -36,8 +36,8 @@ VNPStatechart::~VNPStatechart() {
 }
 
 const char* VNPStatechart::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPStatechart::getKind() const { return 82; }
-bool VNPStatechart::isKindOf(std::int32_t kind) const { return kind == 82 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPStatechart::getKind() const { return VNPKind::Statechart; }
+bool VNPStatechart::isKindOf(std::int32_t kind) const { return kind == VNPKind::Statechart || VNPRhapModelElement::isKindOf(kind); }
 bool VNPStatechart::isValid() const { return VNPRhapModelElement::isValid(); }
 
 bool VNPStatechart::deleteFromOwner() {
@@ -118,7 +118,7 @@ xmlNodePtr VNPStatechart::getXml(bool sortChildren) {
         return nullptr;
     }
     const char* kindText = getStatechartKindText(kind);
-    if ((getKind() == 82 && !setXmlAttributeCString(node, "id", getXmlId())) || kindText == nullptr ||
+    if ((getKind() == VNPKind::Statechart && !setXmlAttributeCString(node, "id", getXmlId())) || kindText == nullptr ||
         !setXmlAttributeEnum(node, "kind", kindText)) {
         xmlFreeNode(node);
         return nullptr;

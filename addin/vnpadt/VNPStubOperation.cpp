@@ -50,8 +50,8 @@ VNPRhapProject* VNPStubOperation::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPStubOperation::getOwningVNPRhapPackage() {
     return itsVNPTestComponentClass != nullptr ? itsVNPTestComponentClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPStubOperation::getKind() const { return 84; }
-bool VNPStubOperation::isKindOf(std::int32_t kind) const { return kind == 84 || VNPOperation::isKindOf(kind); }
+std::int32_t VNPStubOperation::getKind() const { return VNPKind::StubOperation; }
+bool VNPStubOperation::isKindOf(std::int32_t kind) const { return kind == VNPKind::StubOperation || VNPOperation::isKindOf(kind); }
 bool VNPStubOperation::containsElementNamed(const std::string& name) { return VNPOperation::containsElementNamed(name); }
 VNPRhapModelElement* VNPStubOperation::getOwner() { return itsVNPTestComponentClass; }
 void VNPStubOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }

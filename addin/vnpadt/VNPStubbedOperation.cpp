@@ -47,8 +47,8 @@ VNPRhapProject* VNPStubbedOperation::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPStubbedOperation::getOwningVNPRhapPackage() {
     return itsVNPTestComponentClass != nullptr ? itsVNPTestComponentClass->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPStubbedOperation::getKind() const { return 83; }
-bool VNPStubbedOperation::isKindOf(std::int32_t kind) const { return kind == 83 || VNPOperation::isKindOf(kind); }
+std::int32_t VNPStubbedOperation::getKind() const { return VNPKind::StubbedOperation; }
+bool VNPStubbedOperation::isKindOf(std::int32_t kind) const { return kind == VNPKind::StubbedOperation || VNPOperation::isKindOf(kind); }
 bool VNPStubbedOperation::containsElementNamed(const std::string& name) { return VNPOperation::containsElementNamed(name); }
 VNPRhapModelElement* VNPStubbedOperation::getOwner() { return itsVNPTestComponentClass; }
 void VNPStubbedOperation::releaseOwnedElements() { VNPOperation::releaseOwnedElements(); }

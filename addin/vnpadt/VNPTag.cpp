@@ -75,14 +75,14 @@ const char* VNPTag::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTag::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPTag::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPTag::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPTag::getKind() const { return 86; }
-bool VNPTag::isKindOf(std::int32_t kind) const { return kind == 86 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPTag::getKind() const { return VNPKind::Tag; }
+bool VNPTag::isKindOf(std::int32_t kind) const { return kind == VNPKind::Tag || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPTag::getOwningVNPRhapUnit() {
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }

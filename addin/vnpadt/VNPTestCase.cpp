@@ -73,8 +73,8 @@ VNPRhapProject* VNPTestCase::getOwningVNPRhapProject() {
 VNPRhapPackage* VNPTestCase::getOwningVNPRhapPackage() {
     return itsVNPTestContext != nullptr ? itsVNPTestContext->getOwningVNPRhapPackage() : nullptr;
 }
-std::int32_t VNPTestCase::getKind() const { return 87; }
-bool VNPTestCase::isKindOf(std::int32_t kind) const { return kind == 87 || VNPOperation::isKindOf(kind); }
+std::int32_t VNPTestCase::getKind() const { return VNPKind::TestCase; }
+bool VNPTestCase::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestCase || VNPOperation::isKindOf(kind); }
 VNPRhapModelElement* VNPTestCase::getOwner() { return itsVNPTestContext; }
 VNPClass* VNPTestCase::getOwningClass() { return itsVNPTestContext; }
 

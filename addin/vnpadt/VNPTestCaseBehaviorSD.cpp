@@ -32,8 +32,8 @@ VNPRhapPackage* VNPTestCaseBehaviorSD::getOwningVNPRhapPackage() {
     return itsVNPTestCase != nullptr ? itsVNPTestCase->getOwningVNPRhapPackage() : nullptr;
 }
 const char* VNPTestCaseBehaviorSD::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPTestCaseBehaviorSD::getKind() const { return 88; }
-bool VNPTestCaseBehaviorSD::isKindOf(std::int32_t kind) const { return kind == 88; }
+std::int32_t VNPTestCaseBehaviorSD::getKind() const { return VNPKind::TestCaseBehaviorSD; }
+bool VNPTestCaseBehaviorSD::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestCaseBehaviorSD; }
 
 void VNPTestCaseBehaviorSD::releaseOwnedElements() { roles::releaseAll(itsVNPSDInstance); }
 

@@ -58,7 +58,7 @@ VNPClass* linkedClass(VNPRhapModelElement* element, std::initializer_list<std::i
         return nullptr;
     for (VNPRhapDependency* dependency : element->getItsDependentElement_back()) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (referenced == nullptr || !referenced->isKindOf(7))
+        if (referenced == nullptr || !referenced->isKindOf(VNPKind::Class))
             continue;
         if (std::any_of(stereotypes.begin(), stereotypes.end(),
                         [dependency](std::int32_t index) { return dependency->hasPredefinedStereotype(index); }))
@@ -141,8 +141,8 @@ VNPRhapPackage* VNPTestComponentClass::getOwningVNPRhapPackage() {
     return owner != nullptr ? owner->getOwningVNPRhapPackage() : nullptr;
 }
 
-std::int32_t VNPTestComponentClass::getKind() const { return 89; }
-bool VNPTestComponentClass::isKindOf(std::int32_t kind) const { return kind == 89 || VNPClass::isKindOf(kind); }
+std::int32_t VNPTestComponentClass::getKind() const { return VNPKind::TestComponentClass; }
+bool VNPTestComponentClass::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestComponentClass || VNPClass::isKindOf(kind); }
 
 bool VNPTestComponentClass::containsElementNamed(const std::string& name) {
     return anyNamed(itsVNPDriverOperation, name) || anyNamed(itsVNPStubOperation, name) ||
@@ -172,7 +172,7 @@ xmlNodePtr VNPTestComponentClass::getXml(bool sortChildren) {
         return nullptr;
     }
     // A test context's own element carries the id; its test-component part has none.
-    if ((getKind() == 89 && !setXmlAttributeCString(node, "id", getXmlId())) ||
+    if ((getKind() == VNPKind::TestComponentClass && !setXmlAttributeCString(node, "id", getXmlId())) ||
         !setXmlAttributeBool(node, "isTestCaseScheduler", isTestCaseScheduler)) {
         xmlFreeNode(node);
         return nullptr;

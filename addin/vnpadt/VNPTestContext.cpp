@@ -59,7 +59,7 @@ VNPRhapComponent* componentOf(VNPRhapConfiguration* configuration) {
 VNPTestComponentClass* findInPackageOnly(VNPRhapPackage* package, VNPRhapModelElement* element) {
     if (element == nullptr)
         return nullptr;
-    VNPClass* cls = element->isKindOf(7) ? vnp_cast<VNPClass>(element) : nullptr;
+    VNPClass* cls = element->isKindOf(VNPKind::Class) ? vnp_cast<VNPClass>(element) : nullptr;
     if (cls != nullptr && cls->getIsImplicitClass()) {
         VNPInstance* owner = cls->getItsOwnedVNPClass_back();
         if (owner == nullptr)
@@ -67,7 +67,7 @@ VNPTestComponentClass* findInPackageOnly(VNPRhapPackage* package, VNPRhapModelEl
         for (VNPInstance* instance : package->getItsVNPInstance()) {
             VNPInstance* replaced = instance->findDependedOnPartInstance();
             VNPClass* instanceClass = instance->getItsVNPClass();
-            if (replaced == owner && instanceClass != nullptr && instanceClass->isKindOf(89))
+            if (replaced == owner && instanceClass != nullptr && instanceClass->isKindOf(VNPKind::TestComponentClass))
                 return vnp_cast<VNPTestComponentClass>(instanceClass);
             if (replaced == owner || instance == owner)
                 return instance->getLinkedVNPTestComponentClass();
@@ -77,7 +77,7 @@ VNPTestComponentClass* findInPackageOnly(VNPRhapPackage* package, VNPRhapModelEl
     for (VNPTestComponentClass* testComponentClass : package->getItsVNPTestComponentClass()) {
         for (VNPRhapDependency* dependency : testComponentClass->getItsDependentElement_back()) {
             VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-            if (referenced != element || !referenced->isKindOf(7) ||
+            if (referenced != element || !referenced->isKindOf(VNPKind::Class) ||
                 !(dependency->hasPredefinedStereotype(kGreyboxReplacement) ||
                   dependency->hasPredefinedStereotype(kReplacement)))
                 continue;
@@ -123,7 +123,7 @@ VNPClass* findInherited(VNPTestContext* testContext, VNPClass* cls, VNPRhapModel
     if (!visited.insert(cls).second)
         return cls;
     for (VNPClass* superclass : cls->getSuperclassesInTestContext(testContext)) {
-        if (!superclass->isKindOf(89))
+        if (!superclass->isKindOf(VNPKind::TestComponentClass))
             continue;
         if (superclass->getLinkedVNPClass() == element)
             return superclass;
@@ -158,8 +158,8 @@ const char* VNPTestContext::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestContext::getOwningVNPTestModel() { return VNPTestComponentClass::getOwningVNPTestModel(); }
 VNPRhapProject* VNPTestContext::getOwningVNPRhapProject() { return VNPTestComponentClass::getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPTestContext::getOwningVNPRhapPackage() { return VNPTestComponentClass::getOwningVNPRhapPackage(); }
-std::int32_t VNPTestContext::getKind() const { return 90; }
-bool VNPTestContext::isKindOf(std::int32_t kind) const { return kind == 90 || VNPTestComponentClass::isKindOf(kind); }
+std::int32_t VNPTestContext::getKind() const { return VNPKind::TestContext; }
+bool VNPTestContext::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestContext || VNPTestComponentClass::isKindOf(kind); }
 VNPRhapModelElement* VNPTestContext::getOwner() { return VNPTestComponentClass::getOwner(); }
 
 bool VNPTestContext::containsElementNamed(const std::string& name) {
@@ -241,7 +241,7 @@ std::list<VNPTestSet*>* VNPTestContext::getItsVNPTestSet() {
     // this copy cannot see: the kind decides, and only the layout (a comment with nothing added)
     // is shared, so the pointer is reinterpreted rather than down-cast to this copy's class.
     for (VNPRhapComment* comment : itsVNPRhapComment)
-        if (comment->getKind() == 94)
+        if (comment->getKind() == VNPKind::TestSet)
             testSets->push_back(reinterpret_cast<VNPTestSet*>(comment));
     return testSets;
 }
@@ -254,7 +254,7 @@ VNPRhapConfiguration* getLinkedVNPRhapConfiguration(VNPRhapModelElement* element
         return nullptr;
     for (VNPRhapDependency* dependency : element->getItsDependentElement_back()) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (referenced != nullptr && referenced->isKindOf(38))
+        if (referenced != nullptr && referenced->isKindOf(VNPKind::RhapConfiguration))
             return vnp_cast<VNPRhapConfiguration>(referenced);
     }
     return nullptr;
@@ -263,7 +263,7 @@ VNPRhapConfiguration* getLinkedVNPRhapConfiguration(VNPRhapModelElement* element
 VNPTestPackage* VNPRhapModelElement::getLinkedVNPTestPackage() {
     for (VNPRhapDependency* dependency : itsDependentElement_back) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (referenced != nullptr && referenced->isKindOf(93) &&
+        if (referenced != nullptr && referenced->isKindOf(VNPKind::TestPackage) &&
             dependency->hasPredefinedStereotype(kAssociatedReplacementsPkg))
             return vnp_cast<VNPTestPackage>(referenced);
     }
@@ -474,13 +474,13 @@ VNPAssociationEnd* findSUTObjectAssociationEnd(VNPClass* cls, const std::list<VN
             VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
             if (referenced == nullptr)
                 continue;
-            if (referenced->isKindOf(7)) {
+            if (referenced->isKindOf(VNPKind::Class)) {
                 VNPClass* referencedClass = vnp_cast<VNPClass>(referenced);
                 if (referencedClass != nullptr && referencedClass->getIsImplicitClass())
                     if (VNPRhapUnit* owner = referencedClass->getOwningVNPRhapUnit())
                         referenced = owner;
             }
-            if (!referenced->isKindOf(20) || referenced->getName() != first.name)
+            if (!referenced->isKindOf(VNPKind::Instance) || referenced->getName() != first.name)
                 continue;
             VNPInstance* object = vnp_cast<VNPInstance>(referenced);
             if (object == nullptr)

@@ -57,8 +57,8 @@ xmlNodePtr VNPTestModel::getXml(bool sortChildren) {
 
 const char* VNPTestModel::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestModel::getOwningVNPTestModel() { return this; }
-std::int32_t VNPTestModel::getKind() const { return 91; }
-bool VNPTestModel::isKindOf(std::int32_t kind) const { return kind == 91; }
+std::int32_t VNPTestModel::getKind() const { return VNPKind::TestModel; }
+bool VNPTestModel::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestModel; }
 
 void VNPTestModel::releaseOwnedElements() { roles::releaseAll(itsVNPRhapProject); }
 

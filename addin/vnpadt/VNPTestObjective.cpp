@@ -53,8 +53,8 @@ const char* VNPTestObjective::getXmlId() { return VNPADT::getXmlId(this); }
 VNPTestModel* VNPTestObjective::getOwningVNPTestModel() { return getItsVNPTestCase()->getOwningVNPTestModel(); }
 VNPRhapProject* VNPTestObjective::getOwningVNPRhapProject() { return getItsVNPTestCase()->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPTestObjective::getOwningVNPRhapPackage() { return getItsVNPTestCase()->getOwningVNPRhapPackage(); }
-std::int32_t VNPTestObjective::getKind() const { return 92; }
-bool VNPTestObjective::isKindOf(std::int32_t kind) const { return kind == 92 || VNPRhapDependency::isKindOf(kind); }
+std::int32_t VNPTestObjective::getKind() const { return VNPKind::TestObjective; }
+bool VNPTestObjective::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestObjective || VNPRhapDependency::isKindOf(kind); }
 
 VNPTestObjective* CreateVNPTestObjective(VNPTestCase* owner) {
     if (owner == nullptr)

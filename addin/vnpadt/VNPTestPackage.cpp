@@ -19,12 +19,12 @@ const char kFile[] = "VNPTestPackage.cpp";
 bool modifiableUnder(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return false;
-    if (owner->isKindOf(50))
+    if (owner->isKindOf(VNPKind::RhapProject))
         return true;
     for (VNPRhapPackage* p = owner; p != nullptr; p = p->getItsVNPRhapPackage_back()) {
-        if (p->getKind() == 50)
+        if (p->getKind() == VNPKind::RhapProject)
             return true;
-        if (p->getKind() != 48)
+        if (p->getKind() != VNPKind::RhapPackage)
             break;
     }
     return owner->getIsModifiable();
@@ -38,10 +38,10 @@ VNPTestPackage::VNPTestPackage(VNPRhapPackage* owner)
 VNPTestPackage::~VNPTestPackage() = default;
 
 const char* VNPTestPackage::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPTestPackage::getKind() const { return 93; }
+std::int32_t VNPTestPackage::getKind() const { return VNPKind::TestPackage; }
 // A test package is a package, but never a project.
 bool VNPTestPackage::isKindOf(std::int32_t kind) const {
-    return kind == 93 || kind == 48 || kind == 54 || kind == 47;
+    return kind == VNPKind::TestPackage || kind == VNPKind::RhapPackage || kind == VNPKind::RhapUnit || kind == VNPKind::RhapModelElement;
 }
 bool VNPTestPackage::containsElementNamed(const std::string& name) { return VNPRhapPackage::containsElementNamed(name); }
 
@@ -127,7 +127,7 @@ VNPTestPackage* CreateVNPTestPackage(VNPRhapPackage* owner) {
     return runFactory<VNPTestPackage>(
         kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
         [owner] {
-            if (!owner->isModifiableInProject() && !owner->isKindOf(50))
+            if (!owner->isModifiableInProject() && !owner->isKindOf(VNPKind::RhapProject))
                 throwVNPADTNonModifiableMEIsModifiedException(owner, kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
                                                               true);
         },
@@ -141,15 +141,15 @@ VNPTestPackage* CreateVNPTestPackage(VNPRhapPackage* owner) {
 bool isOnlyInPlainPackages(VNPRhapModelElement* element) {
     if (element == nullptr)
         return false;
-    if (element->getKind() == 50)
+    if (element->getKind() == VNPKind::RhapProject)
         return true;
-    if (element->getKind() != 48)
+    if (element->getKind() != VNPKind::RhapPackage)
         return false;
     for (VNPRhapPackage* p = static_cast<VNPRhapPackage*>(element)->getItsVNPRhapPackage_back(); p != nullptr;
          p = p->getItsVNPRhapPackage_back()) {
-        if (p->getKind() == 50)
+        if (p->getKind() == VNPKind::RhapProject)
             return true;
-        if (p->getKind() != 48)
+        if (p->getKind() != VNPKind::RhapPackage)
             return false;
     }
     return false;

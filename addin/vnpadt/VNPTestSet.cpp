@@ -4,8 +4,8 @@ namespace VNPADT {
 
 VNPTestSet::~VNPTestSet() = default;
 
-std::int32_t VNPTestSet::getKind() const { return 94; }
+std::int32_t VNPTestSet::getKind() const { return VNPKind::TestSet; }
 
-bool VNPTestSet::isKindOf(std::int32_t kind) const { return kind == 94 || VNPRhapComment::isKindOf(kind); }
+bool VNPTestSet::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestSet || VNPRhapComment::isKindOf(kind); }
 
 } // namespace VNPADT

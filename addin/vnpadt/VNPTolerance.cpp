@@ -26,8 +26,8 @@ VNPTolerance::~VNPTolerance() {
 }
 
 const char* VNPTolerance::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPTolerance::getKind() const { return 95; }
-bool VNPTolerance::isKindOf(std::int32_t kind) const { return kind == 95; }
+std::int32_t VNPTolerance::getKind() const { return VNPKind::Tolerance; }
+bool VNPTolerance::isKindOf(std::int32_t kind) const { return kind == VNPKind::Tolerance; }
 void VNPTolerance::releaseOwnedElements() {}
 bool VNPTolerance::isValid() const { return true; }
 

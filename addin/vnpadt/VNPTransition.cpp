@@ -47,8 +47,8 @@ VNPTransition::~VNPTransition() {
 }
 
 const char* VNPTransition::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPTransition::getKind() const { return 96; }
-bool VNPTransition::isKindOf(std::int32_t kind) const { return kind == 96 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPTransition::getKind() const { return VNPKind::Transition; }
+bool VNPTransition::isKindOf(std::int32_t kind) const { return kind == VNPKind::Transition || VNPRhapModelElement::isKindOf(kind); }
 void VNPTransition::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPTransition::isValid() const { return VNPRhapModelElement::isValid(); }
 

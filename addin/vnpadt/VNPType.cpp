@@ -80,7 +80,7 @@ Qualifiers unwindQualifiers(VNPType* type) {
 // link or a cycle.
 VNPRoutineType* routineBehind(VNPType* type) {
     VNPType* resolved = typefamily::resolve(type);
-    if (resolved == nullptr || !resolved->isKindOf(58))
+    if (resolved == nullptr || !resolved->isKindOf(VNPKind::RoutineType))
         return nullptr;
     return vnp_cast<VNPRoutineType>(resolved);
 }
@@ -200,9 +200,9 @@ xmlNodePtr VNPType::getXml(bool sortChildren) {
 
 const char* VNPType::getXmlId() { return VNPADT::getXmlId(this); }
 
-std::int32_t VNPType::getKind() const { return 97; }
+std::int32_t VNPType::getKind() const { return VNPKind::Type; }
 
-bool VNPType::isKindOf(std::int32_t kind) const { return kind == 97; }
+bool VNPType::isKindOf(std::int32_t kind) const { return kind == VNPKind::Type; }
 
 VNPRhapProject* VNPType::getOwnerVNPRhapProject() {
     if (itsNestedType_back != nullptr)
@@ -273,7 +273,7 @@ void VNPType::sortTypes(std::vector<VNPType*>& types, std::int32_t mode) {
 bool VNPType::isSameSignatureAs(VNPType* other) {
     if (other == nullptr)
         return false;
-    if (isKindOf(58) && other->isKindOf(58)) {
+    if (isKindOf(VNPKind::RoutineType) && other->isKindOf(VNPKind::RoutineType)) {
         VNPRoutineType* self = vnp_cast<VNPRoutineType>(this);
         VNPRoutineType* that = vnp_cast<VNPRoutineType>(other);
         return self != nullptr && that != nullptr && self->operator==(that);

@@ -22,8 +22,8 @@ VNPTyperefType::~VNPTyperefType() {
         std::erase(itsVNPType->getItsVNPTyperefType(), this);
 }
 
-std::int32_t VNPTyperefType::getKind() const { return 98; }
-bool VNPTyperefType::isKindOf(std::int32_t kind) const { return kind == 98 || VNPType::isKindOf(kind); }
+std::int32_t VNPTyperefType::getKind() const { return VNPKind::TyperefType; }
+bool VNPTyperefType::isKindOf(std::int32_t kind) const { return kind == VNPKind::TyperefType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPTyperefType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPTyperefType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 

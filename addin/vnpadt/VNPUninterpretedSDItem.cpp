@@ -21,8 +21,8 @@ VNPUninterpretedSDItem::VNPUninterpretedSDItem(VNPSD* owner)
 VNPUninterpretedSDItem::~VNPUninterpretedSDItem() { sdlinks::letGoAll(this, itsVNPSDLocation); }
 
 const char* VNPUninterpretedSDItem::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPUninterpretedSDItem::getKind() const { return 99; }
-bool VNPUninterpretedSDItem::isKindOf(std::int32_t kind) const { return kind == 99 || VNPSDItem::isKindOf(kind); }
+std::int32_t VNPUninterpretedSDItem::getKind() const { return VNPKind::UninterpretedSDItem; }
+bool VNPUninterpretedSDItem::isKindOf(std::int32_t kind) const { return kind == VNPKind::UninterpretedSDItem || VNPSDItem::isKindOf(kind); }
 bool VNPUninterpretedSDItem::containsElementNamed(const std::string& name) {
     return VNPSDItem::containsElementNamed(name);
 }

@@ -51,8 +51,8 @@ VNPUninterpretedType::VNPUninterpretedType(VNPRhapProject* project, TypeListKind
 
 VNPUninterpretedType::~VNPUninterpretedType() {}
 
-std::int32_t VNPUninterpretedType::getKind() const { return 100; }
-bool VNPUninterpretedType::isKindOf(std::int32_t kind) const { return kind == 100 || VNPType::isKindOf(kind); }
+std::int32_t VNPUninterpretedType::getKind() const { return VNPKind::UninterpretedType; }
+bool VNPUninterpretedType::isKindOf(std::int32_t kind) const { return kind == VNPKind::UninterpretedType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPUninterpretedType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPUninterpretedType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 bool VNPUninterpretedType::isValid() const { return VNPType::isValid(); }
@@ -85,7 +85,7 @@ bool VNPUninterpretedType::operator==(VNPType* other) {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
-        if (other->isKindOf(100)) {
+        if (other->isKindOf(VNPKind::UninterpretedType)) {
             auto* that = static_cast<VNPUninterpretedType*>(other);
             // Only leading spaces are skipped; tabs and trailing characters count.
             if (!userCode.empty() && withoutLeadingSpaces(userCode) == withoutLeadingSpaces(that->userCode))
@@ -103,7 +103,7 @@ std::string VNPUninterpretedType::getPrefixOfTypeDeclaration(languageKind langua
         const std::string& plainText = name.empty() ? userCode : name;
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
         if ((language != lk_cpp && language != lk_c) || classifier == nullptr ||
-            classifier->hasPredefinedStereotype(32) || classifier->getKind() != 53)
+            classifier->hasPredefinedStereotype(32) || classifier->getKind() != VNPKind::RhapType)
             return plainText;
         auto* modelType = static_cast<VNPRhapType*>(classifier);
         if (modelType->hasStereotypedOwningPackage() || modelType->getIsImplicit())
@@ -124,7 +124,7 @@ std::string VNPUninterpretedType::getPrefixOfTypeDeclaration(languageKind langua
 std::string VNPUninterpretedType::getMangledName(VNPTemplateUsage* templateUsage) {
     return guarded(kFile, __LINE__, "VNPUninterpretedType::getMangledName", std::string(), [&] {
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
-        if (classifier != nullptr && classifier->getKind() == 53 &&
+        if (classifier != nullptr && classifier->getKind() == VNPKind::RhapType &&
             !static_cast<VNPRhapType*>(classifier)->getIsImplicit()) {
             std::size_t scope = name.find("::");
             std::string ownName = scope == std::string::npos ? name : name.substr(scope + 2);

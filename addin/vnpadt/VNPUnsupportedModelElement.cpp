@@ -26,14 +26,14 @@ const char* VNPUnsupportedModelElement::getXmlId() { return VNPADT::getXmlId(thi
 VNPTestModel* VNPUnsupportedModelElement::getOwningVNPTestModel() { return itsVNPRhapModelElement->getOwningVNPTestModel(); }
 VNPRhapProject* VNPUnsupportedModelElement::getOwningVNPRhapProject() { return itsVNPRhapModelElement->getOwningVNPRhapProject(); }
 VNPRhapPackage* VNPUnsupportedModelElement::getOwningVNPRhapPackage() {
-    if (itsVNPRhapModelElement->isKindOf(48))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapPackage))
         return vnp_cast<VNPRhapPackage>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapPackage();
 }
-std::int32_t VNPUnsupportedModelElement::getKind() const { return 101; }
-bool VNPUnsupportedModelElement::isKindOf(std::int32_t kind) const { return kind == 101 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPUnsupportedModelElement::getKind() const { return VNPKind::UnsupportedModelElement; }
+bool VNPUnsupportedModelElement::isKindOf(std::int32_t kind) const { return kind == VNPKind::UnsupportedModelElement || VNPRhapModelElement::isKindOf(kind); }
 VNPRhapUnit* VNPUnsupportedModelElement::getOwningVNPRhapUnit() {
-    if (itsVNPRhapModelElement->isKindOf(54))
+    if (itsVNPRhapModelElement->isKindOf(VNPKind::RhapUnit))
         return vnp_cast<VNPRhapUnit>(itsVNPRhapModelElement);
     return itsVNPRhapModelElement->getOwningVNPRhapUnit();
 }

@@ -53,8 +53,8 @@ VNPVertex::~VNPVertex() {
 }
 
 const char* VNPVertex::getXmlId() { return VNPADT::getXmlId(this); }
-std::int32_t VNPVertex::getKind() const { return 102; }
-bool VNPVertex::isKindOf(std::int32_t kind) const { return kind == 102 || VNPRhapModelElement::isKindOf(kind); }
+std::int32_t VNPVertex::getKind() const { return VNPKind::Vertex; }
+bool VNPVertex::isKindOf(std::int32_t kind) const { return kind == VNPKind::Vertex || VNPRhapModelElement::isKindOf(kind); }
 void VNPVertex::releaseOwnedElements() { VNPRhapModelElement::releaseOwnedElements(); }
 bool VNPVertex::isValid() const { return VNPRhapModelElement::isValid(); }
 

@@ -17,8 +17,8 @@ VNPVoidType::VNPVoidType(VNPRhapProject* project, TypeListKind typeListKind) : V
 
 VNPVoidType::~VNPVoidType() {}
 
-std::int32_t VNPVoidType::getKind() const { return 104; }
-bool VNPVoidType::isKindOf(std::int32_t kind) const { return kind == 104 || VNPType::isKindOf(kind); }
+std::int32_t VNPVoidType::getKind() const { return VNPKind::VoidType; }
+bool VNPVoidType::isKindOf(std::int32_t kind) const { return kind == VNPKind::VoidType || VNPType::isKindOf(kind); }
 VNPRhapProject* VNPVoidType::getOwnerVNPRhapProject() { return VNPType::getOwnerVNPRhapProject(); }
 void VNPVoidType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
@@ -37,7 +37,7 @@ bool VNPVoidType::operator==(VNPType* other) {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
-        return other->getKind() == 104 || typefamily::equalsNamedTyperefTarget(this, other);
+        return other->getKind() == VNPKind::VoidType || typefamily::equalsNamedTyperefTarget(this, other);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checked_file.h"
 #include "engine_errors.h"
 #include "env_program_lookup.h"
 #include "env_trace_calls.h"
@@ -29,13 +30,12 @@ public:
         text_ += std::to_string(number);
         return *this;
     }
-    // Writes the text to the file; false when the file cannot be opened.
+    // Writes the text to the file in one piece; false, with a message in the error container and
+    // no file under the name, when the file cannot be written whole.
     bool write(const std::string& path) const {
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        if (f == nullptr) return false;
-        std::fwrite(text_.data(), 1, text_.size(), f);
-        std::fclose(f);
-        return true;
+        if (write_file_checked(path, text_, "w")) return true;
+        errorcontainer_add("The environment file " + path + " cannot be written.");
+        return false;
     }
 
 private:
@@ -48,16 +48,22 @@ enum class InterfaceForm { Plain, Trace, Traces };
 
 void write_interface(const std::string& prefix, const InterfaceDescription& d, InterfaceForm form) {
     const std::string path = prefix + "Interface.cpp";
-    // Opened first: a file that cannot be written reads no trace.
-    std::FILE* probe = std::fopen(path.c_str(), "w");
-    if (probe == nullptr) return;
-    std::fclose(probe);
+    // Tried first: a file that cannot be written reads no trace (the trial leaves no file).
+    if (!CheckedFile(path, "w").open()) return;
 
     const std::string& trace = engine_trace_file();
     TraceObjectCounts counts;
     if (form == InterfaceForm::Trace) env_count_trace_objects(trace, counts);
     if (form == InterfaceForm::Traces) {
         for (const std::string& file : env_read_trace_lines(trace)) env_count_trace_objects(file, counts);
+    }
+    for (const auto& [c, n] : counts) {
+        if (n >= 0) continue;
+        // An array of the class's objects cannot have a negative size: no file.
+        errorcontainer_add("The trace names object " + std::to_string(n) + " of class " + c +
+                           ": an object number is never negative; " + path + " is not written.");
+        std::remove(path.c_str());
+        return;
     }
     const bool traced = form != InterfaceForm::Plain;
     const bool subtype = engine_itf_subtype();
@@ -155,23 +161,26 @@ std::string other_chooser_type(const std::string& type) {
     return base + stars;
 }
 
+// An enumeration's chooser returns the enumeration (the called function takes no int for it);
+// its values are converted, so that a listed number is accepted as well as an enumerator.
 void write_chooser(CppText& out, const std::string& name, const std::string& type, EnvTypeClass type_class,
-                   const std::vector<std::string>& values) {
+                   bool is_enum, const std::vector<std::string>& values) {
     std::string ctype;
     switch (type_class) {
     case EnvTypeClass::String: ctype = "char*"; break;
-    case EnvTypeClass::Integer: ctype = "int"; break;
+    case EnvTypeClass::Integer: ctype = is_enum ? type : "int"; break;
     case EnvTypeClass::Float: ctype = "float"; break;
     case EnvTypeClass::Other: ctype = other_chooser_type(type); break;
     }
-    out << ctype << " " << name << "() {\n" << "  " << ctype << " ret = 0;\n";
+    const auto value = [&](const std::string& v) { return is_enum ? "static_cast<" + ctype + ">(" + v + ")" : v; };
+    out << ctype << " " << name << "() {\n" << "  " << ctype << " ret = " << value("0") << ";\n";
     if (values.size() > 1) out << "  int i = omvex_nondet(" << static_cast<long long>(values.size()) << "); nondet = 1;\n";
     else out << "  int i = 0;\n";
     out << "  switch(i) {\n";
     long long j = 0;
     for (const std::string& v : values) {
         if (type_class == EnvTypeClass::String) out << "    case " << j << ": ret = \"" << v << "\"; break;\n";
-        else out << "    case " << j << ": ret = " << v << "; break;\n";
+        else out << "    case " << j << ": ret = " << value(v) << "; break;\n";
         ++j;
     }
     out << "    default: break;\n" << "  }\n" << "  return ret;\n" << "}\n\n";
@@ -199,7 +208,8 @@ std::vector<PlannedClass> plan_classes(const InterfaceDescription& d, const EnvP
                 for (std::size_t p = 0; p < pe.fn->paramTypeNames.size(); ++p) {
                     const std::int32_t n = static_cast<std::int32_t>(p + 1);
                     const std::string& type = env_param_type(*pe.fn, p);
-                    const EnvTypeClass type_class = env_type_class(type, env_param_is_enum(*pe.fn, p));
+                    const bool is_enum = env_param_is_enum(*pe.fn, p);
+                    const EnvTypeClass type_class = env_type_class(type, is_enum);
                     const auto limits = e.paraLimits.find(n);
                     const auto values = e.paraValues.find(n);
                     if (limits == e.paraLimits.end() && values != e.paraValues.end()) {
@@ -208,7 +218,7 @@ std::vector<PlannedClass> plan_classes(const InterfaceDescription& d, const EnvP
                             name = c + "_" + std::to_string(k) + "_" + plain + "_choosePara_" + std::to_string(n);
                             chooser_names.insert(name);
                         }
-                        write_chooser(out, name, type, type_class, values->second);
+                        write_chooser(out, name, type, type_class, is_enum, values->second);
                         pe.arguments.push_back(name + "()");
                         continue;
                     }
@@ -372,6 +382,10 @@ void write_env(const std::string& prefix, const InterfaceDescription& d, EnvForm
 
     out << "    else {// call operation or generate event\n\n" << "      // get num of interface objects\n"
         << "      num_itfobjs = om_allinterfaceobjects->getSize();\n\n"
+        // Without an object and a timeout nothing is left to stimulate: the thread ends (no other
+        // pass could change that), and with it the run once the system is idle.
+        << "      // no interface object and no timeout: nothing to stimulate, the environment ends\n"
+        << "      if (num_itfobjs == 0 && num_tmouts == 0)\n" << "        break;\n\n"
         << "      // if there are more than 1 objects, choose nondeterministically one object\n"
         << "      if (num_itfobjs > 1)\n" << "        { i = omvex_nondet(num_itfobjs); nondet = 1; }\n" << "      else\n"
         << "        i = 0;\n" << "      obj = om_allinterfaceobjects->getAt(i);\n\n" << "      // test class of chosen object\n";

@@ -215,6 +215,16 @@ bool is_integer_word(const std::string& name, const OOVMSourceType* type) {
     return type && type->size == 1 && type->isReference == 0 && name != "OOFLOAT";
 }
 
+// The code of a listed character value: a number stands for itself, a character ('c' or c) for
+// its byte.
+std::string char_value(const std::string& v) {
+    const bool quoted = v.size() == 3 && v.front() == '\'' && v.back() == '\'';
+    const std::size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (!quoted && v.size() > digits && v.find_first_not_of("0123456789", digits) == std::string::npos) return v;
+    const char c = quoted ? v[1] : v.empty() ? '\0' : v[0];
+    return num(static_cast<long long>(static_cast<unsigned char>(c)));
+}
+
 // Writes the event's creation; false when the event cannot be made.
 bool event_text(Text& t, const std::string& event) {
     const OOVMSourceFunction* ctor = first_constructor(event);
@@ -303,6 +313,13 @@ public:
             } else {
                 t.line(kind);
             }
+            return true;
+        }
+        if (name == "OOCHAR" && list) {
+            // A character parameter with a value list: a choice of the listed characters.
+            std::vector<std::string> lines;
+            for (const std::string& v : *list) lines.push_back("OOCONSTI|" + char_value(v));
+            choice(t, lines);
             return true;
         }
         const bool reference = is_reference(name, type);

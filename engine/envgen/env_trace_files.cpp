@@ -53,7 +53,8 @@ void env_count_trace_objects(std::string path, TraceObjectCounts& counts) {
         std::string class_name = cut_token(number, "[");
         const std::int32_t n = oovm_atoi(cut_token(number, "]"));
         const auto [it, added] = counts.emplace(std::move(class_name), n);
-        if (!added && n > it->second) it->second = n;
+        // A negative number stays: the class's count is then unusable, and the writer says so.
+        if (!added && it->second >= 0 && (n > it->second || n < 0)) it->second = n;
     });
 }
 

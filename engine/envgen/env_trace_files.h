@@ -42,7 +42,8 @@ TraceRecord env_split_trace_record(std::string line);
 void env_read_trace_values(std::string path, TraceValueMap& values);
 
 // Raises each receiver class of the file's ES and MC records to the highest number named for it;
-// several files counted into one map give the highest over all of them.
+// several files counted into one map give the highest over all of them. A negative number stays
+// the class's count, whatever else is named for it (no array can be sized by it).
 void env_count_trace_objects(std::string path, TraceObjectCounts& counts);
 
 // The lines of a trace file or trace list before its "END", in order; empty when it cannot be

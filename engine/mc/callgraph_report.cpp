@@ -6,6 +6,7 @@
 #include <set>
 
 #include "OOVMSourceInfo.h"
+#include "checked_file.h"
 #include "engine_errors.h"
 #include "program_setup.h"
 #include "record_tokens.h"
@@ -70,7 +71,8 @@ bool carries_line_before(std::int32_t pc) {
 void callgraph_write_files(const std::string& path) {
     CallTable calls;
     std::set<std::int32_t> roots;
-    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+    CheckedFile graph(path);
+    if (std::FILE* out = graph.get()) {
         for (const auto& [signature, fn] : S::Functions()) {
             const std::int32_t f = S::GetFunctionIndex(signature);
             std::set<std::int32_t>& entry = calls[f];
@@ -80,7 +82,8 @@ void callgraph_write_files(const std::string& path) {
             std::fputs("ENDFUNCTION\n\n", out);
         }
         std::fputs("END\n", out);
-        std::fclose(out);
+        // The lists below are made all the same: the graph itself is complete in memory.
+        if (!graph.commit()) log_message("The call graph is not written: cannot write " + path);
     } else {
         // The lists below then hold every function as unreached, which is no result.
         log_message("The call graph is not written, every function counts as unreached: cannot create " + path);
@@ -102,12 +105,10 @@ void callgraph_write_files(const std::string& path) {
 
     const std::string& folder = engine_working_dir();
     const char* names[3] = {"reachf.txt", "unreachf.txt", "unreachstm.txt"};
-    std::FILE* files[3] = {};
-    bool all = true;
-    for (int i = 0; i < 3; ++i) {
-        files[i] = std::fopen(qmxwin::path_join(folder, names[i]).c_str(), "wb");
-        all = all && files[i] != nullptr;
-    }
+    CheckedFile lists[3] = {CheckedFile(qmxwin::path_join(folder, names[0])), CheckedFile(qmxwin::path_join(folder, names[1])),
+                            CheckedFile(qmxwin::path_join(folder, names[2]))};
+    std::FILE* files[3] = {lists[0].get(), lists[1].get(), lists[2].get()};
+    const bool all = files[0] != nullptr && files[1] != nullptr && files[2] != nullptr;
     if (all) {
         for (const auto& [signature, fn] : S::Functions()) {
             const std::int32_t f = S::GetFunctionIndex(signature);
@@ -128,8 +129,8 @@ void callgraph_write_files(const std::string& path) {
             }
         }
         for (std::FILE* file : files) std::fputs("END\n", file);
-    }
-    for (std::FILE* file : files) {
-        if (file != nullptr) std::fclose(file);
+        for (CheckedFile& list : lists) {
+            if (!list.commit()) log_message("The reachability list is not written: cannot write " + list.path());
+        }
     }
 }

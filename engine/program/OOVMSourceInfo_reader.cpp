@@ -2,6 +2,7 @@
 // heading; "END" or the end of the file ends the text.
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "OOVMSourceInfo.h"
@@ -19,6 +20,8 @@ struct OOVMProgramReader {
     bool in_class = false;
     // Source-line texts waiting for the next ordinary instruction, oldest first.
     std::vector<std::string> pending;
+    // The classes this text defined: a second definition in one text is an error.
+    std::set<std::string> classes_of_this_file;
 
     // Reads the next record that is not a comment: false at the end of the file.
     bool next(std::string& key, std::string& rest) {
@@ -92,10 +95,22 @@ struct OOVMProgramReader {
 
     bool class_begin(const std::string& name) {
         OOVMSourceInfo::currentClassName = name;
-        if (OOVMSourceInfo::classMap.count(name) != 0) {
+        const auto known = OOVMSourceInfo::classMap.find(name);
+        if (known != OOVMSourceInfo::classMap.end() && !classes_of_this_file.contains(name)) {
+            // A class an earlier text (the framework library, read first) defined: the program's
+            // definition takes the place of its declarations; the functions defined so far stay.
+            redeclare(*known->second);
+            classes_of_this_file.insert(name);
+            OOVMSourceInfo::currentClass = known->second.get();
+            in_class = true;
+            state = State::Class;
+            return true;
+        }
+        if (known != OOVMSourceInfo::classMap.end()) {
             errorcontainer_add("SOURCEFILEREADER: Double class definition <" + name + ">");
             return false;
         }
+        classes_of_this_file.insert(name);
         auto cls = std::make_unique<OOVMSourceClass>(name);
         if (std::count(name.begin(), name.end(), '<') != std::count(name.begin(), name.end(), '>')) {
             classmapcreationerror();
@@ -105,6 +120,19 @@ struct OOVMProgramReader {
         in_class = true;
         state = State::Class;
         return true;
+    }
+
+    // Empties what a class block declares, for the block that follows to declare it anew.
+    static void redeclare(OOVMSourceClass& cls) {
+        cls.superClasses.clear();
+        cls.virtualSuperClasses.clear();
+        for (std::vector<std::string>* list :
+             {&cls.synStaticVarDecls, &cls.synMemberVarDecls, &cls.staticVarDecls, &cls.memberVarDecls,
+              &cls.virtConstructorDecls, &cls.memberConstructorDecls, &cls.virtDestructorDecls,
+              &cls.memberDestructorDecls, &cls.synMemberFunctionDecls, &cls.synVirtFunctionDecls,
+              &cls.synStaticFunctionDecls, &cls.memberFunctionDecls, &cls.virtFunctionDecls, &cls.staticFunctionDecls}) {
+            list->clear();
+        }
     }
 
     bool enum_begin(const std::string& rest) {

@@ -13,6 +13,36 @@ namespace {
 
 void wrong_type(const std::string& text) { errorcontainer_add("Wrong type definition: <" + text + ">"); }
 
+// Levels of arrays in one another that a type may have: the run-time tables describe no more.
+constexpr std::int32_t kMaxArrayLevels = 256;
+
+// The words of an array (of arrays) whose elements are references, "OOARRAY|n..|OOARRAY|m..|OOREF|X":
+// one a reference, whatever X is (a class may hold references to itself, whose size it need not
+// know). -1 for any other type text, or a count beyond 32 bits.
+std::int64_t reference_array_words(std::string rest) {
+    std::int64_t words = 1;
+    bool array = false;
+    for (std::string token = cut_token(rest, "|");; token = cut_token(rest, "|")) {
+        if (token == "OOARRAY") {
+            array = true;
+        } else if (token == "OOREF") {
+            return array ? words : -1;
+        } else {
+            const std::int32_t n = oovm_atoi(token);
+            if (!array || n <= 0) return -1;
+            words *= n;
+            if (words > INT32_MAX) return -1;
+        }
+        if (rest.empty()) return -1;
+    }
+}
+
+std::int32_t array_levels(const std::string& name) {
+    std::int32_t levels = 0;
+    for (std::size_t at = name.find("OOARRAY"); at != std::string::npos; at = name.find("OOARRAY", at + 7)) ++levels;
+    return levels;
+}
+
 }  // namespace
 
 OOVMSourceType* OOVMSourceInfo::RegisterType(std::unique_ptr<OOVMSourceType> type) {
@@ -32,6 +62,11 @@ OOVMSourceType* OOVMSourceInfo::RegisterType(std::unique_ptr<OOVMSourceType> typ
 
 OOVMSourceType* OOVMSourceInfo::MakeArrayType(const std::string& name) {
     if (const auto it = typeMap.find(name); it != typeMap.end()) return it->second.get();
+    if (array_levels(name) > kMaxArrayLevels) {
+        errorcontainer_add("Type <" + name.substr(0, 64) + "...> nests arrays deeper than " +
+                           std::to_string(kMaxArrayLevels) + " levels");
+        return nullptr;
+    }
     std::string rest = name;
     cut_token(rest, "|");  // the word OOARRAY, not examined
     std::string field = cut_token(rest, "|");
@@ -117,9 +152,8 @@ std::int32_t OOVMSourceInfo::ClassSize(OOVMSourceClass& cls) {
         if (word == "OOREF") {
             sum += 1;
         } else if (word == "OOARRAY") {
-            const std::int32_t n = oovm_atoi(cut_token(rest, "|"));
-            if (n > 0 && cut_token(rest, "|") == "OOREF") {
-                sum += n;
+            if (const std::int64_t words = reference_array_words(type_text); words >= 0) {
+                sum += words;
             } else if (OOVMSourceType* array = MakeArrayType(type_text)) {
                 sum += array->size;
             }

@@ -57,7 +57,7 @@ public:
     void record(std::string line);
 
     // Decides the status of a generation or build that no fault refused; RP_S_OK when unset.
-    // A later issue installs one that copies fixture sources into the configuration's folder.
+    // A test installs one, for example, to copy fixture sources into the configuration's folder.
     std::function<RPStatus(const HostBuildRequest&)> onBuild;
     // Told of every call of a host operation (its name), after it was counted and before the
     // operation runs; the caller holds the model's lock. Set it before other threads call the host.

@@ -1,6 +1,7 @@
 // Test models of the test-model library read from the host model.
 #include "probatron_model.h"
 
+#include "VNPKind.h"
 #include "VNPTestModelBuilder.h"
 
 #include <cctype>
@@ -135,7 +136,7 @@ public:
             return nullptr;
         auto found = made_.find(HostGuid(host));
         if (found != made_.end())
-            return found->second->isKindOf(7) ? static_cast<VNPADT::VNPClass*>(found->second)
+            return found->second->isKindOf(VNPADT::VNPKind::Class) ? static_cast<VNPADT::VNPClass*>(found->second)
                                               : nullptr;
         const bool testComponent = HasStereotypeNamed(host, "TestComponent");
         RPModelElementPtr owner = Owner(host);
@@ -306,15 +307,15 @@ private:
             auto* madeInstance = Made(instance);
             auto* madePort = Made(port);
             auto* madeEnd = Made(relation);
-            if (madeInstance != nullptr && madeInstance->isKindOf(45)) {
+            if (madeInstance != nullptr && madeInstance->isKindOf(VNPADT::VNPKind::RhapInstance)) {
                 auto* asInstance = static_cast<VNPADT::VNPRhapInstance*>(madeInstance);
                 end == 1 ? link->setItsVNPInstance_1(asInstance) : link->setItsVNPInstance_2(asInstance);
             }
-            if (madePort != nullptr && madePort->getKind() == 29) {
+            if (madePort != nullptr && madePort->getKind() == VNPADT::VNPKind::Port) {
                 auto* asPort = static_cast<VNPADT::VNPPort*>(madePort);
                 end == 1 ? link->setItsVNPPort_1(asPort) : link->setItsVNPPort_2(asPort);
             }
-            if (madeEnd != nullptr && madeEnd->getKind() == 5) {
+            if (madeEnd != nullptr && madeEnd->getKind() == VNPADT::VNPKind::AssociationEnd) {
                 auto* asEnd = static_cast<VNPADT::VNPAssociationEnd*>(madeEnd);
                 end == 1 ? link->setItsVNPAssociationEnd_1(asEnd) : link->setItsVNPAssociationEnd_2(asEnd);
             }

@@ -3,7 +3,7 @@
 sample through the real engine, ends with status 0, solves every goal and writes the traces: the
 alarm goal's trace has the environment's events and time-outs, the motor's calls and three
 unlock calls with wrong concrete codes, and the unlock goal's trace the code 4711; a second run
-writes the same files; a run whose
+writes the same files, and so does a run that checks goals per program location; a run whose
 prepared program text is missing ends with the driver's status 3, names the program file and
 leaves the sample's folder as it was.
 
@@ -85,6 +85,29 @@ class DemoJob(unittest.TestCase):
                 shutil.copy(os.path.join(work, f), first)
             status, out, err = run_job()
             self.assertEqual(status, 0, out + err)
+            match, mismatch, errors = filecmp.cmpfiles(first, work, names, shallow=False)
+            self.assertEqual((mismatch, errors), ([], []))
+
+    def test_the_fast_goal_check_finds_the_same_results(self):
+        status, out, err = run_job()
+        self.assertEqual(status, 0, out + err)
+        work = os.path.join(BUILD, "demo", "sample")
+        names = ["TestVectors.QMX", "SGinfo"] + sorted(
+            f for f in os.listdir(work) if re.fullmatch(r"[GT]_\d+\.txt", f))
+        with tempfile.TemporaryDirectory() as first:
+            for f in names:
+                shutil.copy(os.path.join(work, f), first)
+                os.remove(os.path.join(work, f))
+            # The same job with goals checked per program location.
+            invoke = os.path.join(work, "invoke.txt")
+            with open(invoke) as f:
+                lines = f.read().splitlines()
+            lines.insert(lines.index("END"), "fastgoalcheck")
+            with open(invoke, "w") as f:
+                f.write("\n".join(lines) + "\n")
+            p = subprocess.run([os.path.join(BUILD, "driver", "Lumdrix"), "-paramsfile", invoke], cwd=work,
+                               capture_output=True, text=True, timeout=300)
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
             match, mismatch, errors = filecmp.cmpfiles(first, work, names, shallow=False)
             self.assertEqual((mismatch, errors), ([], []))
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "VNPForward.h"
+#include "VNPKind.h"
 #include "VNPReports.h"
 #include "VNPTestResults.h"
 #include "VNPXml.h"

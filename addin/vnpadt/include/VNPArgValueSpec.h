@@ -6,6 +6,7 @@
 // itsVNPArgValueSpec while the link names it.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 #include "VNPReports.h"
 

@@ -3,6 +3,7 @@
 // constructor. A record with a root of its own: no GUID, name or modified mark of the element root.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <string>

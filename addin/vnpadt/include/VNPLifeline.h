@@ -4,6 +4,7 @@
 // A record with a root of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPNavigatedObject.h"
 
 #include <list>

@@ -4,6 +4,7 @@
 // numbered per test component class from 1. A record with a root of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 namespace VNPADT {

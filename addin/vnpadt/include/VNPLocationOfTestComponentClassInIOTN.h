@@ -3,6 +3,7 @@
 // that name it. A record with a root of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <list>

@@ -15,6 +15,7 @@
 // unlinked by the destructor. Back lists are changed only by the setter of the forward role.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPBackList.h"
 #include "VNPForward.h"
 #include "VNPReports.h"

@@ -3,6 +3,7 @@
 // of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 namespace VNPADT {

@@ -3,6 +3,7 @@
 // its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <list>

@@ -3,6 +3,7 @@
 // by the SD instance, the others by their parent. A record with a root of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <list>

@@ -4,6 +4,7 @@
 // its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 namespace VNPADT {

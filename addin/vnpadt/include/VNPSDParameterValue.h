@@ -2,6 +2,7 @@
 // root of its own, owned by the SD instance.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <string>

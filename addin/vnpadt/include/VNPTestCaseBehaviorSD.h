@@ -2,6 +2,7 @@
 // order. A root of its own: no model element, with its own set of virtual operations.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <vector>

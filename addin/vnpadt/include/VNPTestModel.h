@@ -3,6 +3,7 @@
 // element and has its own set of virtual operations.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 #include "VNPGUIDIndex.h"
 

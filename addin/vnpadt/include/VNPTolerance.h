@@ -3,6 +3,7 @@
 // not owned and lists the tolerance while the link names it. A record with a root of its own.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 
 #include <string>

@@ -5,6 +5,7 @@
 // its copy of the library.
 #pragma once
 
+#include "VNPKind.h"
 #include "VNPForward.h"
 #include "VNPReports.h"
 

@@ -52,7 +52,7 @@ inline bool matchesInteractionOccurrencePath(VNPRhapModelElement* element, VNPSD
     path.pop_back();
     for (;;) {
         VNPRhapModelElement* referenced = link->getItsReferencedElement();
-        if (current == nullptr || referenced == nullptr || !referenced->isKindOf(71))
+        if (current == nullptr || referenced == nullptr || !referenced->isKindOf(VNPKind::SDInteractionOccurrence))
             return false;
         VNPSDInteractionOccurrence* occurrence = current->getItsVNPSDInteractionOccurrence();
         VNPSDItem* expected = occurrence != nullptr ? static_cast<VNPSDItem*>(occurrence)->getAutosarAbstractionOrSelf()

@@ -87,7 +87,7 @@ bool isTiedTo(VNPRhapModelElement* element, VNPRhapConfiguration* configuration,
 bool isTiedToAnyConfiguration(VNPRhapModelElement* element) {
     for (VNPRhapDependency* dependency : element->getItsDependentElement_back()) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
-        if (referenced != nullptr && referenced->isKindOf(38))
+        if (referenced != nullptr && referenced->isKindOf(VNPKind::RhapConfiguration))
             return true;
     }
     return false;
@@ -95,7 +95,7 @@ bool isTiedToAnyConfiguration(VNPRhapModelElement* element) {
 
 // A hyperlink counts as a code-coverage result when its project's table holds the entry.
 VNPRhapHyperlink* asCodeCoverageResult(VNPRhapDependency* dependency) {
-    if (!dependency->isKindOf(44))
+    if (!dependency->isKindOf(VNPKind::RhapHyperlink))
         return nullptr;
     VNPRhapProject* project = dependency->getOwningVNPRhapProject();
     if (project == nullptr || project->getPredefinedStereotype(kCodeCoverageResultEntry) == nullptr)

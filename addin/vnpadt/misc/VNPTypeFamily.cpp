@@ -102,15 +102,15 @@ EqualityGuard::~EqualityGuard() {
 }
 
 bool isNamedTyperef(const VNPType* type) {
-    return type != nullptr && type->isKindOf(98) && !type->getName().empty();
+    return type != nullptr && type->isKindOf(VNPKind::TyperefType) && !type->getName().empty();
 }
 
 bool isUnnamedTyperef(const VNPType* type) {
-    return type != nullptr && type->isKindOf(98) && type->getName().empty();
+    return type != nullptr && type->isKindOf(VNPKind::TyperefType) && type->getName().empty();
 }
 
 VNPType* referencedType(const VNPType* type) {
-    if (type == nullptr || !type->isKindOf(98))
+    if (type == nullptr || !type->isKindOf(VNPKind::TyperefType))
         return nullptr;
     return static_cast<const VNPTyperefType*>(type)->getItsVNPType();
 }
@@ -132,7 +132,7 @@ VNPType* followReferences(VNPType* type, Continue follow) {
 } // namespace
 
 VNPType* resolve(VNPType* type) {
-    return followReferences(type, [](const VNPType* t) { return t->isKindOf(98); });
+    return followReferences(type, [](const VNPType* t) { return t->isKindOf(VNPKind::TyperefType); });
 }
 
 VNPType* skipUnnamedTyperefs(VNPType* type) { return followReferences(type, isUnnamedTyperef); }
@@ -140,14 +140,14 @@ VNPType* skipUnnamedTyperefs(VNPType* type) { return followReferences(type, isUn
 VNPType* elementType(const VNPType* type) {
     if (type == nullptr)
         return nullptr;
-    if (type->isKindOf(4))
+    if (type->isKindOf(VNPKind::ArrayType))
         return static_cast<const VNPArrayType*>(type)->getItsVNPType();
-    if (type->isKindOf(28))
+    if (type->isKindOf(VNPKind::PointerType))
         return static_cast<const VNPPointerType*>(type)->getItsVNPType();
     return nullptr;
 }
 
-bool isArrayOrPointer(const VNPType* type) { return type != nullptr && (type->isKindOf(4) || type->isKindOf(28)); }
+bool isArrayOrPointer(const VNPType* type) { return type != nullptr && (type->isKindOf(VNPKind::ArrayType) || type->isKindOf(VNPKind::PointerType)); }
 
 bool equalTypes(VNPType* first, VNPType* second) {
     return first != nullptr && second != nullptr && *first == second;
@@ -158,11 +158,11 @@ bool equalsNamedTyperefTarget(VNPType* self, VNPType* other) {
 }
 
 CDeclaration cDeclarationOf(VNPRhapClassifier* classifier) {
-    if (classifier == nullptr || classifier->getKind() != 53)
+    if (classifier == nullptr || classifier->getKind() != VNPKind::RhapType)
         return CDeclaration::elsewhere;
     auto* modelType = static_cast<VNPRhapType*>(classifier);
     VNPClass* owningClass = modelType->getItsVNPClass();
-    if (owningClass != nullptr && owningClass->isKindOf(85)) {
+    if (owningClass != nullptr && owningClass->isKindOf(VNPKind::SUTClass)) {
         VNPInstance* instance = owningClass->getItsOwnedVNPClass_back();
         if (instance != nullptr && instance->getInstanceKind() == VNPInstance::ik_file)
             return CDeclaration::inFile;

@@ -1,4 +1,4 @@
-// A class with members of every kind built so far: its sorted XML against a golden text, and the
+// A class with members of every kind: its sorted XML against a golden text, and the
 // order in which its check visits its members.
 #include "VNPADT.h"
 #include "VNPLogSink.h"

@@ -30,7 +30,13 @@ bool generate_with(EnvWriter write) {
     OOVMSourceInfo::Link();
     const bool written = errorcontainer_dump(anaerrors_path());
     env_read_interface_file(input, description);
+    const std::size_t messages = errorcontainer_list().size();
     write(program, &description);
+    // A file that could not be written (or was refused) is a failed generation, in anaerrors.txt.
+    if (errorcontainer_list().size() > messages) {
+        errorcontainer_dump(anaerrors_path());
+        return false;
+    }
     return written;
 }
 

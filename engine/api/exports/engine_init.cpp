@@ -6,6 +6,7 @@
 #include "OOVMSourceInfo.h"
 #include "goal_checks.h"
 #include "handler_hooks.h"
+#include "interp_reset.h"
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "program_setup.h"
@@ -34,6 +35,9 @@ bool engine_machine_init(const std::string& confPath) {
 }
 
 std::int32_t initDll() {
+    // Every load (the debugger window's, the searches', the environment analyses') resets the
+    // interpreter together with the program.
+    reset_program_hook_set(&reset_interpreter_for_load);
     engine_machine_init();
     install_goal_checks();
     install_result_writers();

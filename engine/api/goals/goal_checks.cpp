@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -15,6 +17,8 @@
 #include "interp_reset.h"
 #include "machine_state.h"
 #include "profile_clock.h"
+#include "read_line.h"
+#include "sarnol_options.h"
 #include "smi_expr.h"
 #include "state_store.h"
 
@@ -35,7 +39,8 @@ struct GoalTables {
     std::vector<std::unique_ptr<std::vector<StateGoal*>>> classTable;
     bool classTableExists = false;
     std::map<std::string, StateGoal*> goalTexts;
-    std::vector<StateGoal*> numberTable;
+    // Per goal number: the open goals of that number (several goals may share one).
+    std::vector<std::vector<StateGoal*>> numberTable;
     std::int32_t openGoals = 0;
     // The goal hit set: goals in line order, each once.
     std::vector<std::int32_t> hitLines;
@@ -69,11 +74,34 @@ void check_one(StateGoal& g) {
         --tables.openGoals;
         if (sarnol_options.fastGoalCheck != 0) {
             const std::int32_t n = g.GetGoalNumber();
-            if (n >= 0 && static_cast<std::size_t>(n) < tables.numberTable.size() &&
-                tables.numberTable[static_cast<std::size_t>(n)] == &g) {
-                tables.numberTable[static_cast<std::size_t>(n)] = nullptr;
+            if (n >= 0 && static_cast<std::size_t>(n) < tables.numberTable.size()) {
+                std::erase(tables.numberTable[static_cast<std::size_t>(n)], &g);
             }
         }
+    }
+}
+
+// The error line of a goal that does not compile, with the number of its line in the goals file
+// when it comes from there.
+void report_goal_error(const StateGoal& goal) {
+    std::int32_t lineNumber = 0;
+    const std::string file = sarnol_options.goalsFile.isSet() ? sarnol_options.goalsFile.str() : std::string();
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        std::int32_t n = 0;
+        for (std::string line = in ? read_line(in) : std::string("END"); line != "END"; line = read_line(in)) {
+            ++n;
+            if (line == goal.text) {
+                lineNumber = n;
+                break;
+            }
+        }
+    }
+    if (lineNumber > 0) {
+        std::fprintf(stderr, "%s(%d): goal <%s> cannot be checked: %s\n", file.c_str(), lineNumber, goal.text.c_str(),
+                     goal.error.c_str());
+    } else {
+        std::fprintf(stderr, "Goal <%s> cannot be checked: %s\n", goal.text.c_str(), goal.error.c_str());
     }
 }
 
@@ -148,7 +176,15 @@ void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
     const bool fast = sarnol_options.fastGoalCheck != 0;
     for (const std::string& t : goalTexts) {
         std::unique_ptr<StateGoal> owned = compile_state_goal(t);
-        if (owned == nullptr || owned->tree == nullptr) continue;  // reported by the compiler
+        if (owned == nullptr) continue;
+        if (owned->tree == nullptr) {
+            // Kept for the result file, where it stands as not solved; it is never checked and
+            // keeps no search open. One line names it with its line in the goals file.
+            report_goal_error(*owned);
+            tables.goalTexts[t] = owned.get();
+            tables.owned.push_back(std::move(owned));
+            continue;
+        }
         StateGoal* g = owned.get();
         g->ComputeValueKinds();
         g->CollectClasses();
@@ -188,10 +224,11 @@ void PrepareGoalTables(const std::vector<std::string>& goalTexts) {
     tables.classTableExists = true;
     build_goal_term_table();
     if (fast) {
-        tables.numberTable.assign(static_cast<std::size_t>(highest_number) + 1, nullptr);
+        tables.numberTable.assign(static_cast<std::size_t>(highest_number) + 1, {});
         for (const auto& [text, g] : tables.goalTexts) {
+            if (g->tree == nullptr) continue;
             const std::int32_t n = g->GetGoalNumber();
-            if (n >= 0 && n <= highest_number) tables.numberTable[static_cast<std::size_t>(n)] = g;
+            if (n >= 0 && n <= highest_number) tables.numberTable[static_cast<std::size_t>(n)].push_back(g);
         }
     }
 }
@@ -223,16 +260,12 @@ void CheckGoalsAt(std::int32_t classIndex) {
 
 void CheckGoalOfValue(std::int32_t v) {
     if (v < 0 || v > highest_number || static_cast<std::size_t>(v) >= tables.numberTable.size()) return;
-    StateGoal* g = tables.numberTable[static_cast<std::size_t>(v)];
-    if (g == nullptr) return;
+    if (tables.numberTable[static_cast<std::size_t>(v)].empty()) return;
     const std::int64_t started = profile_ns();
-    if (sarnol_options.multiCoverage != 0 && CheckGoal(*g)) hit(g);
-    if (g->solved == 0 && CheckGoal(*g)) {
-        g->solved = 1;
-        if (sarnol_options.multiCoverage == 0) hit(g);
-        I::solvedGoals.Add(g->text);
-        --tables.openGoals;
-    }
+    // A copy: a goal solved here leaves the table's list.
+    static std::vector<StateGoal*> goals;
+    goals = tables.numberTable[static_cast<std::size_t>(v)];
+    for (StateGoal* g : goals) check_one(*g);
     goal_checking_ns += profile_ns() - started;
 }
 

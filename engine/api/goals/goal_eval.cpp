@@ -283,11 +283,12 @@ std::int32_t goal_symbolic_check(const StateGoal& goal, const SmiExpr* node, Goa
     if (binding == nullptr || smi_expr_left_get(binding) == nullptr || smi_expr_right_get(binding) == nullptr) return 0;
     const char* variable = smi_expr_name_get_NC(smi_expr_left_get(binding));
     if (variable == nullptr) return 0;
-    std::int32_t count = 0;
-    const std::int32_t* list = instance_list(smi_expr_val_get(smi_expr_right_get(binding)), count);
-    for (std::int32_t k = 1; k <= count; ++k) {
-        bindings[variable] = list[k];
-        const std::int32_t v = goal_symbolic_check(goal, smi_expr_right_get(node), bindings);
+    // The scope puts an outer binding of the same name back when the check of this one ends.
+    GoalQuantifierScope scope(node, bindings);
+    if (!scope.Valid()) return 0;
+    for (std::int32_t k = 1; k <= scope.Count(); ++k) {
+        scope.Bind(k);
+        const std::int32_t v = goal_symbolic_check(goal, scope.Body(), bindings);
         if (forall && v == 0) return 0;
         if (!forall && v != 0) return 1;
     }

@@ -76,6 +76,10 @@ bool append_word(const std::string& word, std::string& rest, BoundVariableMap& b
 std::string expand_quantifier(const char* open, std::string& rest, const std::string& variable,
                               std::int32_t classIndex, BoundVariableMap& bound, std::string& error) {
     std::string result = open + variable + "=" + std::to_string(classIndex) + ",";
+    // An outer quantifier of the same name gets its class back after this body.
+    const auto outer = bound.find(variable);
+    const bool outerBound = outer != bound.end();
+    const std::int32_t outerClass = outerBound ? outer->second : 0;
     bound[variable] = classIndex;
     trim_leading_spaces(rest);
     next_word(rest);  // the body's opening parenthesis, taken as it is
@@ -95,7 +99,11 @@ std::string expand_quantifier(const char* open, std::string& rest, const std::st
             append_word(word, rest, bound, result, error);
         }
     }
-    bound.erase(variable);
+    if (outerBound) {
+        bound[variable] = outerClass;
+    } else {
+        bound.erase(variable);
+    }
     return error.empty() ? result : std::string();
 }
 
@@ -232,10 +240,8 @@ std::unique_ptr<StateGoal> compile_state_goal(std::string text) {
         if (goal->tree == nullptr) error = "the goal does not parse";
     }
     if (goal->tree != nullptr) goal->tree = hoist_quantifiers(goal->tree);
-    if (!error.empty()) {
-        goal->error = error;
-        std::fprintf(stderr, "Goal <%s> skipped: %s\n", goal->text.c_str(), error.c_str());
-    }
+    // The caller reports the error (it knows where the goal came from).
+    if (!error.empty()) goal->error = error;
     return goal;
 }
 

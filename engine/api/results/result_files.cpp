@@ -239,7 +239,10 @@ ErrorKind classify_error(std::int32_t code) {
     return {"UNE", "UN"};
 }
 
-std::string error_goal_list_name() { return sarnol_options.resultFile.str() + "!.err"; }
+std::string error_goal_list_name() {
+    // No result file, no list: a bare "!.err" would be a file of whatever folder is current.
+    return result_file_named() ? sarnol_options.resultFile.str() + "!.err" : std::string();
+}
 
 std::string error_goal_file_name(const ErrorKind& kind, std::int32_t i) {
     return result_folder_file(std::string("G_") + kind.prefix + "_" + std::to_string(i) + ".txt");

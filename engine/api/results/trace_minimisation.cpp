@@ -45,12 +45,16 @@ private:
     std::unordered_map<std::string, std::uint32_t> numbers_;
 };
 
+// A file that cannot be read to its end (a folder opens, but reads nothing) is no trace: an
+// empty one would be a prefix of every trace.
 bool read_trace(const std::string& fileName, LineTable& table, std::vector<std::uint32_t>& lines) {
     std::FILE* f = std::fopen(fileName.c_str(), "r");
     if (f == nullptr) return false;
     for (std::string line = read_line(f); line != "END"; line = read_line(f)) lines.push_back(table.number(std::move(line)));
+    const bool readable = std::ferror(f) == 0;
     std::fclose(f);
-    return true;
+    if (!readable) lines.clear();
+    return readable;
 }
 
 /* The kept traces as a tree of their lines: the path from the root through the children named by
@@ -134,8 +138,10 @@ bool read_result_file(const std::string& name, ResultFile& result) {
         r.servedBy = static_cast<std::int32_t>(result.records.size());
         result.records.push_back(std::move(r));
     }
+    // A file that could not be read to its end (a folder) is no result file.
+    const bool readable = std::ferror(in) == 0;
     std::fclose(in);
-    return true;
+    return readable;
 }
 
 // Chooses the record that serves each solved record whose trace could be read.

@@ -5,7 +5,7 @@ qmx_module(search
        machine_layout env_interface env_program_patch smi_expr sarnol_util)
 qmx_test(search_test
   SOURCES tests/search_strategies_test.cpp tests/heuristic_value_test.cpp tests/test_preparation_test.cpp
-          tests/search_dispatch_test.cpp
+          tests/search_dispatch_test.cpp tests/engine_reuse_test.cpp
   DEPS search search_exports action_exports engine_init)
 if(TARGET search_test)
   target_compile_definitions(search_test PRIVATE QMX_INSTALL_DATA="${PROJECT_SOURCE_DIR}/engine/install")

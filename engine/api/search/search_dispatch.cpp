@@ -22,6 +22,9 @@ void call(void (*writer)()) {
     if (writer != nullptr) writer();
 }
 
+// A stop asked for during an earlier search ended that search; the one that starts runs.
+void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order_relaxed); }
+
 }  // namespace
 
 std::set<std::string> read_search_goals() {
@@ -62,6 +65,7 @@ SearchStep search_step(std::int32_t searchType) {
 }
 
 std::int32_t start_test_generation() {
+    clear_stop_request();
     goal_hit_counter_reset();
     log_message("Begin searching");
     search_step(sarnol_options.searchType)();
@@ -76,6 +80,7 @@ std::int32_t start_test_generation() {
 }
 
 std::int32_t start_specific_test_generation() {
+    clear_stop_request();
     OOVMGlobal::DoHeuristicSearch();
     call(search_result_writers.rssFile);
     call(search_result_writers.results);
@@ -83,6 +88,7 @@ std::int32_t start_specific_test_generation() {
 }
 
 std::int32_t start_specific_bfs_test_generation(const char* goal) {
+    clear_stop_request();
     log_message("OOVMGlobal::DoSpecificBFSSearch");
     OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : "");
     call(search_result_writers.rssFile);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +217,51 @@ TEST_F(CppEnvironments, MissingInputsAndOutputs) {
     const std::string missing = dir_ + "/missing/ovs.QMX";
     for (const Form& f : kForms) f.write(missing, &description_);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing"));
+}
+
+// The environment thread of every form with a main loop ends when it has neither an interface
+// object nor a timeout to work with, instead of passing its loop for ever.
+TEST_F(CppEnvironments, WithoutObjectsAndTimeoutsTheEnvironmentEnds) {
+    for (const Form& f : kForms) {
+        SCOPED_TRACE(f.name);
+        if (std::string(f.name) == "trace") continue;  // a replay of one trace, no loop
+        engine_trace_file_set(*f.trace ? dir_ + "/" + f.trace : "");
+        f.write(prefix_, &description_);
+        EXPECT_NE(written("Env.cpp").find("      if (num_itfobjs == 0 && num_tmouts == 0)\n        break;\n"),
+                  std::string::npos);
+    }
+}
+
+// A trace that names a negative object: no array can be sized by it, so Interface.cpp is refused
+// with a message (and no file of an earlier run stays).
+TEST_F(CppEnvironments, ANegativeReceiverIsRefused) {
+    std::ofstream(dir_ + "/negative.txt") << "ES|OMThreadEnv[1]|DoorCtrl[2]|evLock(1)\n"
+                                             "ES|OMThreadEnv[1]|Lamp[-3]|evLock(5)\n";
+    engine_trace_file_set(dir_ + "/negative.txt");
+    std::ofstream(prefix_ + "Interface.cpp") << "// an earlier run's file\n";
+    env_write_trace_interface_cpp(prefix_, &description_);
+    EXPECT_FALSE(std::filesystem::exists(prefix_ + "Interface.cpp"));
+    ASSERT_EQ(errorcontainer_list().size(), 1u);
+    EXPECT_NE(errorcontainer_list()[0].find("object -3 of class Lamp"), std::string::npos) << errorcontainer_list()[0];
+}
+
+// A write that fails part way (here: a file size limit, as a full disk) leaves no cut file under
+// the final name and says so; the child process reports what it saw.
+TEST_F(CppEnvironments, AFailedWriteLeavesNoCutFile) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        env_generate_env(prefix_, &description_);
+        const bool cut = std::filesystem::exists(prefix_ + "Env.cpp") || std::filesystem::exists(prefix_ + "Env.cpp.tmp");
+        const bool said = !errorcontainer_list().empty() &&
+                          errorcontainer_list().back().find("Env.cpp cannot be written") != std::string::npos;
+        std::_Exit(!cut && said ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -132,11 +132,13 @@ TEST_F(OvsWriters, FullThreadWithLimitsValuesStringsAndOperations) {
     expect_golden(env(), "EnvFull.ovs");
     const std::string text = env();
     // Bounds are pushed before their limit instruction, lower first.
+    // The character parameter with the value list 7 is a choice of that value.
     EXPECT_NE(text.find("OOCONSTI|0\nOOSYMBOLICIDOWNLIMIT|0\nOOCONSTF|2.5\nOOSYMBOLICFUPLIMIT|2.5\nOOCONSTI|0\n"
-                        "OOSYMBOLICI\nOOCALLNONVIRTUAL|evOpen|"),
+                        "OOCONSTI|0\nOOSTOREI|LOC_5\nOOLABEL|nextval_0\nOOLOADI|LOC_5\nOOCONSTI|0\nOOIFEQI\nOOPOPI\n"
+                        "OOCONSTI|7\nOOJMP|endchooseval_0\nOOLABEL|endchooseval_0\nOOCALLNONVIRTUAL|evOpen|"),
               std::string::npos);
     EXPECT_NE(text.find("OOLOADI|LOC_4\nOOCONSTI|0\nOOCONSTI|10\nOOSYMBOLICIUPDOWNLIMIT|0|10\n"
-                        "OOCONSTI|2\nOONONDETI\nOOSTOREI|LOC_5\nOOLABEL|nextval_0\n"),
+                        "OOCONSTI|2\nOONONDETI\nOOSTOREI|LOC_5\nOOLABEL|nextval_1\n"),
               std::string::npos);
     EXPECT_NE(text.find("OOCALLNONVIRTUAL|Door|OOINT||Door::setLevel#l#||OOINT||Mode\nOOPOPI\nOOJMP|check_after_opcall"),
               std::string::npos);
@@ -145,14 +147,14 @@ TEST_F(OvsWriters, FullThreadWithLimitsValuesStringsAndOperations) {
     EXPECT_NE(text.find("OOJMPZERO|test_Lamp\nOOCONSTI|3\nOONONDETI"), std::string::npos);
     // Single string value "ab" of an OMString parameter: global 1, then two values of a character
     // pointer: globals 2 and 3; an empty value list is a plain symbolic value.
-    EXPECT_NE(text.find("OOPOPI\nOOGETSTATIC|GLOBALOMSTR_1\nOOJMP|endchooseval_1"), std::string::npos);
+    EXPECT_NE(text.find("OOPOPI\nOOGETSTATIC|GLOBALOMSTR_1\nOOJMP|endchooseval_2"), std::string::npos);
     EXPECT_NE(text.find("OOCONSTI|97\nOOGETSTATICADR|GLOBALSTR_1\nOOCONSTI|0\nOOPUTARRAYC\nOOCONSTI|98\n"
                         "OOGETSTATICADR|GLOBALSTR_1\nOOCONSTI|1\nOOPUTARRAYC\nOOCONSTI|0\nOOGETSTATICADR|GLOBALSTR_1\n"
                         "OOCONSTI|2\nOOPUTARRAYC\n"),
               std::string::npos);
     EXPECT_NE(text.find("VAR|NORM|STATIC|GLOBALSTR_1|OOARRAY|3|OOCHAR\nVAR|NORM|STATIC|GLOBALOMSTR_1|OMString\n"),
               std::string::npos);
-    EXPECT_NE(text.find("OOGETSTATICADR|GLOBALSTR_3\nOOJMP|endchooseval_2"), std::string::npos);
+    EXPECT_NE(text.find("OOGETSTATICADR|GLOBALSTR_3\nOOJMP|endchooseval_3"), std::string::npos);
     EXPECT_NE(text.find("OOSYMBOLICI\nOOSYMBOLICF\nOOCONSTI|0\nOOSYMBOLICI\nOOCALLNONVIRTUAL|evOpen|"), std::string::npos);
 }
 

@@ -88,7 +88,9 @@ bool init_oovm_machine() {
         if (old->left == nullptr && old->right == nullptr) smi_expr_free(old);
         OOVMInterpreter::pathCondition = nullptr;
     }
-    // The variables of the tables live in the symbol table that is replaced.
+    // The variables of the tables live in the symbol table that is replaced; so do those of the
+    // shared conditions.
+    OOVMInterpreter::ForgetSharedExpressions();
     OOVMInterpreter::ResetSymbolicTables();
     if (OOVMInterpreter::symtab != nullptr) symlib_symtab_free(OOVMInterpreter::symtab);
     OOVMInterpreter::symtab = symlib_symtab_read(symtab_path().c_str());

@@ -168,6 +168,14 @@ OOVMInterpreter::PathNodeList::~PathNodeList() {
     for (SmiExpr* e : *this) free_alone(e);
 }
 
+void OOVMInterpreter::ForgetSharedExpressions() {
+    static auto* retired = new std::vector<SmiExpr*>;  // never destroyed, like the table
+    SMICache2.ForEach([](std::string_view, std::intptr_t value) {
+        if (value != 0) retired->push_back(reinterpret_cast<SmiExpr*>(value));
+    });
+    SMICache2.Clear();
+}
+
 void OOVMInterpreter::ReleasePathNodes() {
     if (pathNodes.empty()) return;
     // The states that shared these nodes are gone; so are the conditions of their paths.

@@ -375,6 +375,10 @@ public:
     // never destroyed: its nodes stay alive (and reachable) until the process ends.
     static inline StringHashTable& SMICache2 =
         *new StringHashTable(kExpressionTableCapacity, StringHashTable::WhenFull::Grow);
+    // Empties SMICache2 (a set-up and the full reset do): its nodes are made over the variables of
+    // a symbol table and a program that are about to go, so no later run may be handed one. The
+    // nodes themselves stay alive and reachable, as they were in the table.
+    static void ForgetSharedExpressions();
     // The nodes that path conditions are made of and that nothing else owns: the AND nodes of the
     // conjunctions and the conditions made only for a path (negations, assertion and index
     // equations, their constants). Stored states and discarded successors share them; the store
@@ -502,6 +506,10 @@ public:
     static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);
     // True once the store refused a state (full table or record limit): the search must end.
     static bool StateStoreFull();
+    // The states the store can still take; RefuseStates makes it full (one message, as a refused
+    // state gives), for a choice with more alternatives than that.
+    static std::int32_t StateStoreRoom();
+    static void RefuseStates();
     // Records stored, bytes held by records, change arrays and the table.
     static std::int32_t StoredRecordCount();
     static std::int64_t StateStoreBytes();

@@ -182,13 +182,16 @@ void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
     const auto& starts = OOVMSourceInfo::StartPcTable;
     const bool known = f >= 0 && static_cast<std::size_t>(f) < locals.size() && static_cast<std::size_t>(f) < starts.size();
     if (status_of(t) == ThreadStatus::STARTED && !has_first_frame(t, f, known)) {
-        // The first frame of the thread's body: the thread object, three zero words, the locals.
+        // The first frame of the thread's body at its saved stack pointer: the thread object,
+        // three zero words, the locals. The frame pointer is that word: on an empty stack it is
+        // the stack start, above words that the set-up code left it is not, and the body reads
+        // its this there.
         const std::int32_t at = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
         put_word(at, ThreadWord(t, OOVMTHREADOBJECTOFFSET));
         for (std::int32_t k = 1; k <= 3; ++k) put_word(at + k, 0);
         put_word(ThreadInfoAddress(t, OOVMSTACKPOINTEROFFSET), at + (known ? locals[f] : 0) + 3);
         put_word(ThreadInfoAddress(t, OOVMPROGRAMCOUNTEROFFSET), known ? starts[f] : 0);
-        put_word(ThreadInfoAddress(t, OOVMFRAMEPOINTEROFFSET), ThreadWord(t, OOVMSTACKSTARTOFFSET));
+        put_word(ThreadInfoAddress(t, OOVMFRAMEPOINTEROFFSET), at);
     }
     if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);

@@ -93,6 +93,7 @@ StepEnd HandleBinary(OOVMInstruction in, StepVariant variant) {
 }
 
 StepEnd HandleBitNot(OOVMInstruction in, StepVariant variant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     interp::announce(I::sp);
     if (I::flags[I::sp] != nullptr) return run_symbolic_half(symbolic_halves.arithmetic, in, variant);
     I::memory[I::sp] = ~I::memory[I::sp];
@@ -116,11 +117,13 @@ StepEnd HandleConstDouble(OOVMInstruction in, StepVariant) {
 /* ---- Numeric casts ---- */
 
 StepEnd HandleIntToFloat(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     I::memory[I::sp] = oovm::CastIntToFloat(I::memory[I::sp]);
     return query_done(true);
 }
 
 StepEnd HandleFloatToInt(OOVMInstruction in, StepVariant variant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     if (I::flags[I::sp] != nullptr) return run_symbolic_half(symbolic_halves.castFloatToInt, in, variant);
     I::memory[I::sp] = oovm::CastFloatToInt(I::memory[I::sp]);
     return query_done(true);
@@ -129,6 +132,7 @@ StepEnd HandleFloatToInt(OOVMInstruction in, StepVariant variant) {
 /* ---- OOCASTREF ---- */
 
 StepEnd HandleCastRef(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t t = in.i;
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t r = I::memory[I::sp];
@@ -165,17 +169,20 @@ std::int32_t complete_class(std::int32_t r) {
 }
 
 StepEnd HandleTypeOf(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t k = pt::TypeClass(in.i);
     I::memory[I::sp] = oovm::Truth(k > 0 && complete_class(I::memory[I::sp]) == k);
     return query_done(true);
 }
 
 StepEnd HandleTypeId(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     I::memory[I::sp] = pt::ClassType(complete_class(I::memory[I::sp]));
     return query_done(true);
 }
 
 StepEnd HandleNumObjects(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t c = complete_class(I::memory[I::sp]);
     std::int32_t n = 0;
     if (c > 0 && static_cast<std::size_t>(c) < I::classInstances.size() && I::classInstances[static_cast<std::size_t>(c)]) {
@@ -186,6 +193,7 @@ StepEnd HandleNumObjects(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleGetTypeId(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     // The name: one character per word (its low byte), ended by a word 0 or by the end of memory.
     std::string name;
     for (std::int32_t a = I::memory[I::sp]; in_memory(a) && I::memory[a] != 0; ++a) {
@@ -223,6 +231,7 @@ StepEnd HandleSubtypeOfId(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleIsSymbolic(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t top = I::sp;
     if (I::flags[top] != nullptr) {
         interp::clear_flag(top);

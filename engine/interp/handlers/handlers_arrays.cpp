@@ -290,6 +290,7 @@ StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
 }
 
 StepEnd HandleGetArrayCount(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t b = I::memory[I::sp];
     std::int32_t count = -1;
     if (in_memory(b)) {
@@ -324,6 +325,7 @@ StepEnd HandleLoadAddress(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t o = I::memory[I::sp];
     if (!in_memory(o)) return null_pointer("nullpointer22");
     std::int32_t c = I::memory[o];

@@ -102,6 +102,7 @@ StepEnd HandleNewSymbolic(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleNewArray(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t t = in.i;
     const std::int32_t top = I::sp;
     if (I::flags[top] != nullptr) {
@@ -122,6 +123,7 @@ StepEnd HandleNewArray(OOVMInstruction in, StepVariant) {
 }
 
 StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t top = I::sp;
     const std::int32_t n = I::memory[top];
     const std::int32_t p = I::AllocBlock(n);

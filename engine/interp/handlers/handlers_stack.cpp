@@ -116,6 +116,7 @@ StepEnd HandleCopyNM(OOVMInstruction, StepVariant) {
 // OOASSERT: c -> ; a concrete 0 is an assertion violation (c stays); a symbolic condition is
 // checked against the path condition by the symbolic half.
 StepEnd HandleAssert(OOVMInstruction instruction, StepVariant variant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t top = I::sp;
     if (I::flags[top] != nullptr) {
         if (symbolic_halves.assertion != nullptr) return symbolic_halves.assertion(instruction, variant);

@@ -39,6 +39,7 @@ StepEnd HandleNondetBool(OOVMInstruction, StepVariant) {
 // OONONDETI: n -> v, v = a draw of stream 2 modulo n. A count below 1 has no alternatives to
 // draw from: it yields 0 without drawing.
 StepEnd HandleNondetInt(OOVMInstruction, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t top = I::sp;
     const std::int32_t n = I::memory[top];
     I::memory[top] = n >= 1 ? rng2_next() % n : 0;

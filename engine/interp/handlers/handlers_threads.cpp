@@ -256,6 +256,7 @@ bool names_created_thread(std::int32_t t) {
 }
 
 StepEnd HandleThreadNew(OOVMInstruction in, StepVariant) {
+    if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t n = I::memory[OOVMTHREADCOUNTPOS];
     I::threadCountCopy = n;
     if (n < 0 || n > kMaxThreadNumber || n >= oovm_thread_stack_count) {

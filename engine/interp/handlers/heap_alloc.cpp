@@ -1,12 +1,16 @@
 /* Heap allocation of the OOVM program's objects, arrays and raw blocks.
  *
- * The heap lies above the statics and never shrinks: heapTop is the last word handed out, and the
- * word at heapTop is the header word of the next fresh value. A fresh value of n words gets the
- * address heapTop + 1 and heapTop grows by n + 1. Deleted values are found again through lists of
+ * The heap lies above the statics and never shrinks along a run: heapTop is the last word handed
+ * out, and the word at heapTop is the header word of the next fresh value. A fresh value of n
+ * words gets the address heapTop + 1 and heapTop grows by n + 1. Deleted values are found again through lists of
  * every value handed out, per class (objects), per element type and count (arrays) and per size
  * (raw blocks): a listed value whose class word (objects) or header word (arrays, blocks) reads 0
- * is free and is answered again. So the same allocations on two paths of a search get the same
- * addresses, which keeps their states comparable word by word.
+ * is free and is answered again.
+ *
+ * Every change of the allocator's own words (the heap top, the lists, block word numbers; array
+ * descriptors in heap_values) goes through allocator_log::Put, so that a search's move to a
+ * stored state takes them back with the memory: the same allocations on a path get the addresses
+ * a fresh run of that path gives them, whatever the search explored before.
  *
  * Requests that cannot be met answer 0: a negative count or size (it would move heapTop
  * backwards), a size beyond 32 bits or beyond the memory, a full list, a type index outside the
@@ -19,6 +23,7 @@
 #include <memory>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "machine_state.h"
 
 namespace {
@@ -33,10 +38,10 @@ std::int32_t bump(std::int64_t n) {
     const std::int64_t a = static_cast<std::int64_t>(I::heapTop) + 1;
     const std::int64_t top = a + n;
     if (top >= I::memorySize) {
-        I::heapTop = I::memorySize - 1;
+        allocator_log::Put(kHeapTopWord, 0, 0, I::heapTop, I::memorySize - 1);
         return 0;
     }
-    I::heapTop = static_cast<std::int32_t>(top);
+    allocator_log::Put(kHeapTopWord, 0, 0, I::heapTop, static_cast<std::int32_t>(top));
     return static_cast<std::int32_t>(a);
 }
 
@@ -66,8 +71,8 @@ std::int32_t OOVMInterpreter::AllocObject(std::int32_t type) {
     }
     const std::int32_t a = bump(n);
     if (a != 0) {
-        list[k + 1] = a;
-        list[0] = k + 1;
+        allocator_log::Put(kObjectListWord, c, k + 1, list[k + 1], a);
+        allocator_log::Put(kObjectListWord, c, 0, list[0], k + 1);
     }
     return a;
 }
@@ -85,9 +90,9 @@ std::int32_t OOVMInterpreter::AllocArray(std::int32_t type, std::int32_t count) 
     }
     const std::int32_t a = bump(n);
     if (a != 0) {
-        list[last + 1] = a;
-        list[last + 2] = count;
-        list[0] = last + 2;
+        allocator_log::Put(kArrayListWord, type, last + 1, list[last + 1], a);
+        allocator_log::Put(kArrayListWord, type, last + 2, list[last + 2], count);
+        allocator_log::Put(kArrayListWord, type, 0, list[0], last + 2);
     }
     return a;
 }
@@ -108,8 +113,10 @@ std::int32_t OOVMInterpreter::AllocBlock(std::int32_t words) {
     if (free_place < 0) return 0;
     const std::int32_t a = bump(words);
     if (a != 0) {
-        places[free_place] = a;
-        for (std::int32_t j = 0; j < words; ++j) blockWordNumber[static_cast<std::size_t>(a + j)] = j + 1;
+        allocator_log::Put(kBlockListWord, words, free_place, places[free_place], a);
+        for (std::int32_t j = 0; j < words; ++j) {
+            allocator_log::Put(kBlockNumberWord, 0, a + j, blockWordNumber[static_cast<std::size_t>(a + j)], j + 1);
+        }
     }
     return a;
 }

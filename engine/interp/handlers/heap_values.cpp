@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "machine_state.h"
 
 namespace heap_values {
@@ -52,7 +53,9 @@ void BuildObject(std::int32_t t, std::int32_t p, bool announce) {
     if (t >= 0 && static_cast<std::size_t>(t) < S::TypeArrayDescriptors.size()) {
         const std::vector<std::int32_t>& descriptors = S::TypeArrayDescriptors[t];
         const std::int32_t n = std::min(static_cast<std::int32_t>(descriptors.size()), std::max(type_size(t), 0));
-        std::copy_n(descriptors.begin(), n, I::arrayDescriptors + p);
+        for (std::int32_t j = 0; j < n; ++j) {
+            allocator_log::Put(kDescriptorWord, 0, p + j, I::arrayDescriptors[p + j], descriptors[static_cast<std::size_t>(j)]);
+        }
     }
 }
 
@@ -84,13 +87,13 @@ void BuildArrayDescriptor(std::int32_t t, std::int32_t n, std::int32_t p) {
             descriptor.insert(descriptor.end(), m.begin() + 1, m.end());
         }
     }
-    map[p] = S::DescriptorNumber(descriptor);
+    allocator_log::Put(kDescriptorWord, 0, p, map[p], S::DescriptorNumber(descriptor));
     // Later elements carry the element's descriptor, or the marker that an element starts there.
     const std::int32_t mark = inner != 0 ? inner : 1;
     if (e <= 0) return;
     for (std::int32_t i = 1; i < n; ++i) {
         std::int32_t& entry = map[p + i * e];
-        if (entry == 0) entry = mark;
+        if (entry == 0) allocator_log::Put(kDescriptorWord, 0, p + i * e, entry, mark);
     }
 }
 

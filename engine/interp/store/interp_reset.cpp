@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "engine_errors.h"
 #include "machine_setup.h"
 #include "machine_state.h"
@@ -140,7 +141,6 @@ struct StartingState {
     SmiExpr* oneNode = nullptr;
     std::unordered_map<std::int32_t, std::string> objectTexts;
     std::int32_t heapTop = 0;
-    std::int32_t threadCount = 0;
     std::int32_t fp = 0;
     std::int32_t pc = 0;
     std::int32_t sp = 0;
@@ -168,37 +168,6 @@ void copy_words(T* target, const std::vector<T>& saved, const WordRange (&ranges
     }
 }
 
-// The words that a run from the starting state can have changed. In a layout whose thread blocks
-// and control words lie below the stacks and whose stacks lie below the heap start: the words up
-// to the end of the stacks of the threads in use (threads are numbered in the order made, and the
-// count only grows during a run), and the statics and heap up to the higher of the two heap tops
-// (a run writes the heap only up to its top, which grows during a run). Any other layout: the
-// whole memory.
-void restore_ranges(std::int32_t savedHeapTop, std::int32_t savedThreads, WordRange (&ranges)[2]) {
-    const auto whole = static_cast<std::int64_t>(std::max(0, I::memorySize));
-    ranges[0] = WordRange{0, static_cast<std::size_t>(whole)};
-    ranges[1] = WordRange{};
-    const std::int64_t stacks = OOVMSTACKSTART;
-    const std::int64_t heap = OOVMHEAPSTART;
-    const std::int64_t blocksEnd = static_cast<std::int64_t>(OOVMTHREADINFOSTARTPOS) +
-                                   static_cast<std::int64_t>(std::max(0, oovm_thread_stack_count)) * OOVMTHREADINFOSIZE;
-    const std::int64_t fixedEnds[] = {blocksEnd, OOVMTHREADCOUNTPOS + 1, OOVMACTIVETHREADPOS + 1, OOVMATOMICBITPOS + 1,
-                                      OOVMERRORPOS + 1, OOVMLOOPPOS + 1};
-    for (const std::int64_t end : fixedEnds) {
-        if (end > stacks) return;
-    }
-    if (OOVMMAXTHREADSTACKSIZE <= 0 || oovm_thread_stack_count <= 0 || OOVMTMPHEAPSTART > heap || stacks > heap ||
-        heap > whole || OOVMTHREADCOUNTPOS < 0) {
-        return;
-    }
-    const std::int64_t threads =
-        std::clamp<std::int64_t>(std::max({savedThreads, I::memory[OOVMTHREADCOUNTPOS], 1}), 1, oovm_thread_stack_count);
-    const std::int64_t stacksEnd = std::min(stacks + threads * OOVMMAXTHREADSTACKSIZE, heap);
-    const std::int64_t top = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::max(I::heapTop, savedHeapTop)) + 1, heap, whole);
-    ranges[0] = WordRange{0, static_cast<std::size_t>(stacksEnd)};
-    ranges[1] = WordRange{static_cast<std::size_t>(heap), static_cast<std::size_t>(top)};
-}
-
 }  // namespace
 
 bool OOVMInterpreter::Init(const std::string& confPath) {
@@ -208,10 +177,25 @@ bool OOVMInterpreter::Init(const std::string& confPath) {
     return ready;
 }
 
+namespace {
+// Set while a program load resets the interpreter: the solved goals of the last run stay as they
+// are (their writer may still be catching up), and nothing waits for it.
+bool resetting_for_load = false;
+}  // namespace
+
+void reset_interpreter_for_load() {
+    resetting_for_load = true;
+    OOVMInterpreter::ResetAll();
+    resetting_for_load = false;
+}
+
 void OOVMInterpreter::ResetAll() {
     log_message("OOVMInterpreter::ResetAll()");
-    wait_for_solved_goals_writer(qmxwin::clock_now_ms());
-    solved_goals_restart();
+    // The solved goals of the run that ended stay for their writer until the next full reset.
+    if (!resetting_for_load) {
+        wait_for_solved_goals_writer(qmxwin::clock_now_ms());
+        solved_goals_restart();
+    }
     vmStarted = 0;
     currentThread = 0;
     forceThreadSwitch = 1;
@@ -235,12 +219,19 @@ void OOVMInterpreter::ResetAll() {
     zeroNode = nullptr;
     oneNode = nullptr;
     FreeStateStore();
+    ForgetSharedExpressions();
     ClearCallRecordStacks();
     traceSteps.clear();
     symbolicInputs.clear();
     heapTop = OOVMHEAPSTART + S::GlobalsSize + 1;
     ReleaseRunTables();
+    // The call-timing totals run over every replay of an instrumentation run, each of which
+    // starts with this reset: they are zeroed only where that run begins (ResetCallTiming).
+    const CallTiming calls = callTiming;
+    const std::int64_t valueReturns = symbolicProfile.profile4Ticks;
     zero_profiling_totals();
+    callTiming = calls;
+    symbolicProfile.profile4Ticks = valueReturns;
     if (goal_table_hooks.release != nullptr) goal_table_hooks.release();
     generatedIntVariableCount = 0;
     searching = 0;
@@ -280,7 +271,6 @@ void OOVMInterpreter::SaveStartingState() {
     s.oneNode = smi_expr_copy(oneNode);
     s.objectTexts = objectTexts;
     s.heapTop = heapTop;
-    s.threadCount = memory != nullptr && OOVMTHREADCOUNTPOS >= 0 && OOVMTHREADCOUNTPOS < memorySize ? memory[OOVMTHREADCOUNTPOS] : 0;
     s.fp = fp;
     s.pc = pc;
     s.sp = sp;
@@ -294,10 +284,9 @@ void OOVMInterpreter::RestoreStartingState() {
     traceStepCount = 0;
     forceThreadSwitch = s.forceThreadSwitch;
     debugDeadlock = s.debugDeadlock;
-    // Only the words that the run since the save can have changed are copied back (the thread
-    // count is read before the memory is).
-    WordRange ranges[2] = {{0, static_cast<std::size_t>(std::max(0, memorySize))}, {}};
-    if (memory != nullptr) restore_ranges(s.heapTop, s.threadCount, ranges);
+    // Every word is copied back: a run may have written anywhere (above the heap top, into the
+    // stack of a thread it never made), and a later replay must start from exactly these words.
+    const WordRange ranges[2] = {{0, static_cast<std::size_t>(std::max(0, memorySize))}, {}};
     copy_words(memory, s.memory, ranges);
     copy_words(flags, s.flags, ranges);
     copy_words(arrayDescriptors, s.arrayDescriptors, ranges);
@@ -431,6 +420,7 @@ void OOVMInterpreter::ResetChangeTracking() {
     AddressMap::Clear();
     FlagChangeSet.Clear();
     objectEventLog.clear();
+    allocator_log::changes.clear();
 }
 
 void OOVMInterpreter::ClearSchedulingFlags() {

@@ -26,3 +26,8 @@ struct GoalTableHooks {
     void (*release)() = nullptr;
 };
 extern GoalTableHooks goal_table_hooks;
+
+// The full reset without the wait for the solved-goals writer, which keeps the solved goals: the
+// interpreter's hook of a program load (reset_program), so that no record, table or cache of the interpreter keeps
+// pointing into the program that the load frees.
+void reset_interpreter_for_load();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "engine_errors.h"
 #include "linsolve.h"
 #include "listlib.h"
@@ -224,6 +225,13 @@ void apply_object_event(std::int32_t classIndex, std::int32_t object, bool redo)
     }
 }
 
+// The allocator changes of a record's object events: their count, their words after it.
+void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
+    if (r.objectEvents == nullptr) return;
+    const std::int32_t* at = r.objectEvents + r.objectEvents[0] + 1;
+    allocator_log::Apply(at + 1, at[0], redo);
+}
+
 void undo_record(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.changeCount; ++k) {
         const std::int32_t* c = r.changes + 3 * k;
@@ -234,6 +242,7 @@ void undo_record(const OOVMStateRecord& r) {
         I::flags[f.address] = I::flagsBackup[f.address] = f.before;
     }
     if (r.objectEvents != nullptr) {
+        apply_allocator_changes(r, false);
         for (std::int32_t k = r.objectEvents[0] / 2; k >= 1; --k) {
             apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], false);
         }
@@ -254,6 +263,7 @@ void redo_record(const OOVMStateRecord& r) {
         for (std::int32_t k = 1; k <= n; ++k) {
             apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], true);
         }
+        apply_allocator_changes(r, true);
     }
 }
 
@@ -281,6 +291,7 @@ void discard_step(SmiExpr* previousPathCondition) {
     for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
         apply_object_event(it->first, it->second, false);
     }
+    allocator_log::Undo();
     I::pathCondition = previousPathCondition;
 }
 
@@ -318,15 +329,26 @@ void build_step_record(OOVMStateRecord& r) {
     }
 
     r.objectEvents = nullptr;
-    if (!I::objectEventLog.empty()) {
+    if (!I::objectEventLog.empty() || !allocator_log::changes.empty()) {
         const std::size_t m = I::objectEventLog.size();
-        std::int32_t* e = store.words.Reserve(2 * m + 1);
+        const std::size_t a = allocator_log::changes.size();
+        const std::size_t words = 2 * m + 2 + kAllocatorChangeWords * a;
+        std::int32_t* e = store.words.Reserve(words);
         e[0] = static_cast<std::int32_t>(2 * m);
         for (std::size_t k = 0; k < m; ++k) {
             e[2 * k + 1] = I::objectEventLog[k].first;
             e[2 * k + 2] = I::objectEventLog[k].second;
         }
-        store.words.Commit(2 * m + 1);
+        std::int32_t* c = e + 2 * m + 1;
+        *c++ = static_cast<std::int32_t>(a);
+        for (const AllocatorChange& change : allocator_log::changes) {
+            *c++ = change.kind;
+            *c++ = change.key;
+            *c++ = change.place;
+            *c++ = change.before;
+            *c++ = change.after;
+        }
+        store.words.Commit(words);
         r.objectEvents = e;
     }
 }
@@ -339,14 +361,16 @@ bool same_symbolic_value(const SmiExpr* x, const SmiExpr* y) {
     return x == y || (x != nullptr && y != nullptr && I::ExprEqual(x, y));
 }
 
-// Notes the value an address holds in the stored state: on the stored state's side of the path
-// the value nearest to it wins (fixed); on the base state's side, for addresses that side leaves
-// alone, the value before the record nearest to the common ancestor.
+// Notes the value an address holds in the stored state. The two sides of the path are climbed
+// together, so notes of either side may come first: on the stored state's side the value nearest
+// to it wins (the first noted there, then fixed); on the base state's side, for addresses the
+// stored side leaves alone, the value before the record nearest to the common ancestor (the last
+// noted there).
 template <typename V>
 void note_stored_side(WordScratch<V>& map, std::int32_t address, V after) {
     bool inserted = false;
     const std::int32_t slot = map.Find(address, inserted);
-    if (inserted) {
+    if (map.Fixed(slot) == 0) {
         map.Value(slot) = after;
         map.Fixed(slot) = 1;
     }
@@ -358,26 +382,37 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
     if (map.Fixed(slot) == 0) map.Value(slot) = before;
 }
 
+void note_stored_record(const OOVMStateRecord* r) {
+    for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+    for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+        note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
+    }
+}
+void note_base_record(const OOVMStateRecord* r) {
+    for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+    for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
+        note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
+    }
+}
+
 // True when every memory word of the current machine equals that word in stored state c, and
 // every flags entry holds the same symbolic value. The machine holds base state P plus the step's
 // changes; words no record between P and c touches and the step did not write are equal in both,
 // so only those words are compared, in one walk of the path.
 bool same_words(const OOVMStateRecord* c) {
     const OOVMStateRecord* p = record_at(store.baseState);
-    const OOVMStateRecord* a = p != nullptr ? common_ancestor(p, c) : nullptr;
-    if (a == nullptr) return false;
+    if (p == nullptr) return false;
     scratch.Begin();
     flag_values.Begin();
-    for (const OOVMStateRecord* r = c; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
-        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
-            note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
-        }
-    }
-    for (const OOVMStateRecord* r = p; r != a; r = parent_of(r)) {
-        for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
-        for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
-            note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
+    // One climb from both ends to the common ancestor, noting each record as it is passed.
+    while (p != c) {
+        if (p == nullptr || c == nullptr) return false;
+        if (p->depth >= c->depth) {
+            note_base_record(p);
+            p = parent_of(p);
+        } else {
+            note_stored_record(c);
+            c = parent_of(c);
         }
     }
     for (std::int32_t slot : scratch.Used()) {
@@ -506,6 +541,41 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 
 }  // namespace
 
+namespace {
+
+// Moves the machine from stored state from to stored state to; the move's time counts from
+// started.
+void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started) {
+    const OOVMStateRecord* rt = record_at(to);
+    const OOVMStateRecord* rf = record_at(from);
+    if (rt == nullptr || rf == nullptr) return;
+    I::pathCondition = rt->pathCondition;
+    if (from == to) {
+        // The machine may have left the state's words: take it back to the parent and forward.
+        if (rt->parent >= 0) {
+            undo_record(*rt);
+            redo_record(*rt);
+        }
+    } else if (rf->parent == to) {
+        undo_record(*rf);
+    } else if (rt->parent == from) {
+        redo_record(*rt);
+    } else {
+        const OOVMStateRecord* a = common_ancestor(rf, rt);
+        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
+        path_scratch.clear();
+        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
+        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
+    }
+    store.baseState = to;
+    store.baseHash = rt->hash;
+    moving_ns += profile_ns() - started;
+}
+
+}  // namespace
+
+void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) { move_to_state(from, to, profile_ns()); }
+
 std::uint64_t full_state_hash() {
     std::uint64_t h = 0;
     for (std::int32_t a = 0; a < I::memorySize; ++a) {
@@ -601,8 +671,10 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     if (listed && store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
-    storing_ns += profile_ns() - started;
-    GotoState(s, parent);
+    // One clock read ends the storing and starts the move back to the parent.
+    const std::int64_t stored = profile_ns();
+    storing_ns += stored - started;
+    move_to_state(s, parent, stored);
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -653,34 +725,6 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     store.baseHash = hash;
     storing_ns += profile_ns() - started;
     return s;
-}
-
-void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
-    const OOVMStateRecord* rt = record_at(to);
-    const OOVMStateRecord* rf = record_at(from);
-    if (rt == nullptr || rf == nullptr) return;
-    const std::int64_t started = profile_ns();
-    pathCondition = rt->pathCondition;
-    if (from == to) {
-        // The machine may have left the state's words: take it back to the parent and forward.
-        if (rt->parent >= 0) {
-            undo_record(*rt);
-            redo_record(*rt);
-        }
-    } else if (rf->parent == to) {
-        undo_record(*rf);
-    } else if (rt->parent == from) {
-        redo_record(*rt);
-    } else {
-        const OOVMStateRecord* a = common_ancestor(rf, rt);
-        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
-        path_scratch.clear();
-        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
-        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
-    }
-    store.baseState = to;
-    store.baseHash = rt->hash;
-    moving_ns += profile_ns() - started;
 }
 
 void OOVMInterpreter::FreeStateStore() {
@@ -760,6 +804,14 @@ void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancest
 }
 
 bool OOVMInterpreter::StateStoreFull() { return store.full; }
+
+std::int32_t OOVMInterpreter::StateStoreRoom() {
+    if (store.tableSize <= 0 || store.slots == nullptr || store.full) return 0;
+    const std::int32_t limit = std::min(store.tableSize - 1, kStateBlockRecords * kStateMaxBlocks);
+    return std::max(0, limit - store.recordCount);
+}
+
+void OOVMInterpreter::RefuseStates() { refuse_state(); }
 
 std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 

@@ -71,7 +71,9 @@ struct OOVMStateRecord {
     std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
     std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
     FlagChange* flagChanges = nullptr;  // in ascending address order
-    std::int32_t* objectEvents = nullptr;  // null, or 2n then n pairs (class index, object)
+    // Null, or 2n then n pairs (class index, object), then m and m allocator changes of
+    // kAllocatorChangeWords words each (allocator_log.h).
+    std::int32_t* objectEvents = nullptr;
     SmiExpr* pathCondition = nullptr;   // shared with the interpreter, not owned
     std::uint64_t hash = 0;             // the full state hash
 

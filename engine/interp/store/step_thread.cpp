@@ -21,12 +21,11 @@ using I = OOVMInterpreter;
 
 std::int32_t& status_of(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
 
-// The record at pc; pc 0 (a thread whose pc was never set) reads the record at 1. Outside the
-// program: an unknown opcode, which nothing executes.
+// The record at pc, as the successor generation reads it. Outside the program: an unknown
+// opcode, which nothing executes.
 OOVMInstruction replayed_record(std::int32_t pc) {
-    const std::int32_t at = pc == 0 ? 1 : pc;
-    if (I::program != nullptr && static_cast<std::uint32_t>(at) <= static_cast<std::uint32_t>(I::programLength)) {
-        return I::program[at];
+    if (I::program != nullptr && static_cast<std::uint32_t>(pc) <= static_cast<std::uint32_t>(I::programLength)) {
+        return I::program[pc];
     }
     OOVMInstruction none;
     none.opcode = -1;
@@ -44,6 +43,11 @@ void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
 
     // The step records are the store's; a replay keeps none of them from one step to the next.
     ResetChangeTracking();
+    // The condition sets and the symbol numbering of the path, made afresh for each step as the
+    // expansion of the step's state makes them: nothing of an earlier step piles up.
+    ResetSymbolicVariables();
+    CollectSymbolIds(pathCondition);
+    RebuildConditionSets(pathCondition);
     ClearSchedulingFlags();
     const std::int32_t seed = traceStepCount + 2;
     ++traceStepCount;
@@ -60,6 +64,9 @@ void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
     const std::int32_t op = record.opcode;
     if (op == OONONDETI || op == OONONDETBOOL) {
         PostStep(record, value);
+    } else if (is_indexed_read(op) && flags[sp] != nullptr && value < 0) {
+        // The search found no index value in bounds: the step is the bounds error.
+        interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, "arraybounds4");
     } else if (is_indexed_read(op) && flags[sp] != nullptr) {
         // The read itself runs in the run below, with the index now concrete.
         FixSymbolicIndex(IndexEquation(value), value);

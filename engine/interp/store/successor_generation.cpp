@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "interp_handlers.h"
 #include "profile_clock.h"
 #include "random_streams.h"
@@ -54,9 +55,12 @@ public:
         const OOVMInstruction instruction = fetch(I::pc);
         const std::int32_t op = instruction.opcode;
         if (op == OONONDETI) {
-            // A count of 0 or below gives no successor.
+            // A count of 0 or below gives no successor. A count beyond what the store can still
+            // take cannot be explored whole: the values that fit are, and the store is full.
             const std::int32_t n = I::memory[I::sp];
-            for (std::int32_t v = 0; v < n; ++v) Choose(t, instruction, v);
+            const std::int32_t room = I::StateStoreRoom();
+            for (std::int32_t v = 0; v < n && v < room && !I::StateStoreFull(); ++v) Choose(t, instruction, v);
+            if (n > room) I::RefuseStates();
         } else if (op == OONONDETBOOL) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
@@ -81,6 +85,7 @@ private:
         AddressMap::Clear();
         I::FlagChangeSet.Clear();
         I::objectEventLog.clear();
+        allocator_log::changes.clear();
         if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
         I::rescheduleRequested = 0;
         I::SwitchToThread(t);
@@ -106,6 +111,7 @@ private:
     void Abandon() {
         AddressMap::ForEach([](std::int32_t a) { I::memory[a] = I::memoryBackup[a]; });
         AddressMap::Clear();
+        allocator_log::Undo();
         entered_ = false;
     }
 
@@ -121,6 +127,7 @@ private:
     void ExpandIndex(std::int32_t t, const OOVMInstruction& instruction) {
         IndexRange range = accepted_index_range(instruction);
         if (!range.known) range.first = range.last = 0;
+        bool anyIndex = false;
         for (std::int64_t v = range.first; v <= range.last; ++v) {
             if (!entered_) Enter(t);
             const auto value = static_cast<std::int32_t>(v);
@@ -132,8 +139,16 @@ private:
             }
             I::FixSymbolicIndex(equation, value);
             Finish(t, value);
+            anyIndex = true;
             if (range.frame) return;
         }
+        if (anyIndex) return;
+        // No index that the read accepts is possible on this path (or the base lies outside
+        // every array): every value the index can take is out of bounds, the fault of a
+        // concrete index out of bounds.
+        if (!entered_) Enter(t);
+        interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, "arraybounds4");
+        Finish(t, -1);  // no index value: recorded like a plain step
     }
 
     std::int32_t state_;

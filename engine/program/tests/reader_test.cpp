@@ -302,10 +302,23 @@ TEST_F(ReaderTest, ResetForgetsTheFirstLoad) {
 TEST_F(ReaderTest, TextsAccumulateAcrossFilesAndAMissingFileIsSkipped) {
     load("//\nCLASSBEGIN|A\nFCT|NORM|STATIC|OOVOID||f||OOVOID\nCLASSEND\n", "a.ovs");
     OOVMSourceInfo::SOURCEFILEREADER(dir_ + "/missing.ovs");
-    load("//\nFCTBEGIN|NORM|STATIC|OOVOID||A::f||OOVOID\nOORET\nFCTEND\nCLASSBEGIN|A\n", "b.ovs");
+    load("//\nFCTBEGIN|NORM|STATIC|OOVOID||A::f||OOVOID\nOORET\nFCTEND\nCLASSBEGIN|A\n"
+         "FCT|NORM|STATIC|OOVOID||g||OOVOID\nCLASSEND\n"
+         "FCTBEGIN|NORM|STATIC|OOVOID||A::g||OOVOID\nOORET\nFCTEND\nVAR|NORM|STATIC|after|OOINT\n",
+         "b.ovs");
     EXPECT_NE(OOVMSourceInfo::FindFunction("OOVOID||A::f||OOVOID"), nullptr);
-    // A class of an earlier text stops a later text that defines it again.
-    EXPECT_EQ(errors(), Texts{"SOURCEFILEREADER: Double class definition <A>"});
+    // A class of an earlier text (the framework library) defined again by a later text (a program
+    // that declares the framework's classes): the later declarations replace the earlier ones, the
+    // functions defined stay, and the rest of the later text is read.
+    EXPECT_EQ(errors(), Texts{});
+    const OOVMSourceClass* a = OOVMSourceInfo::FindClass("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->staticFunctionDecls, std::vector<std::string>{"OOVOID||A::g||OOVOID"});
+    EXPECT_NE(OOVMSourceInfo::FindFunction("OOVOID||A::g||OOVOID"), nullptr);
+    EXPECT_EQ(OOVMSourceInfo::GlobalVarDecls, std::vector<std::string>{"after|OOINT"}) << "the rest was read";
+    // Within one text a second definition is still an error that ends the text.
+    load("//\nCLASSBEGIN|B\nCLASSEND\nCLASSBEGIN|B\nCLASSEND\nVAR|NORM|STATIC|lost|OOINT\n", "c.ovs");
+    EXPECT_EQ(errors(), Texts{"SOURCEFILEREADER: Double class definition <B>"});
 }
 
 TEST_F(ReaderTest, UnbalancedTemplateBracketsAreLoggedAndEntered) {

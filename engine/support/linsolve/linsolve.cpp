@@ -860,10 +860,12 @@ int replace_fixed(SmiExpr** place, const FixedEntries& fixed) {
   });
 }
 
-// A copy of the formula with its index and range conditions expanded (in the copy itself, so
-// that a formula with nothing to expand is copied once).
+// A copy of the formula with its junction chains leaning left and its index and range
+// conditions expanded (in the copy itself, so that a formula with nothing to expand is copied
+// once).
 SmiExpr* expanded_copy(const SmiExpr* formula, symlib_symtab* symtab) {
   SmiExpr* work = smi_expr_copy(formula);
+  lean_junctions_left(&work);
   smi_expr_expand_conditions_in_place(&work, symtab);
   return work;
 }

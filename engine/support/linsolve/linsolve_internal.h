@@ -91,6 +91,10 @@ SmiExpr* value_node(const linsolve_var& v);
  * else FLOAT. */
 SmiExpr* number_node(double value);
 
+/* Rotates every AND and OR whose right operand is of its own kind until none is left, the
+ * operands in their order: the simplifier recurses into right operands only. */
+void lean_junctions_left(SmiExpr** root);
+
 /* Calls visit(node) for every node of the tree at e, children (left, middle, right) before their
  * parent, with an explicit stack: a path condition is a chain of as many conjunctions as it has
  * conditions, too deep for the call stack. A visit that returns false ends the walk (a visit may

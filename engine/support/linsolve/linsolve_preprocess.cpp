@@ -664,6 +664,33 @@ void linsolve_preprocess(SmiExpr** place, linsolve_vartab* table) {
 
 namespace linsolve_detail {
 
+// AND(a, AND(b, c)) becomes AND(AND(a, b), c), and so for OR, until no AND or OR has a right
+// operand of its own kind. The operands keep their order, and the simplifier walks left chains
+// in a loop but recurses into right operands: a chain built as AND(condition, rest) would need
+// one call per condition. An explicit stack, as for every walk here.
+void lean_junctions_left(SmiExpr** root) {
+  std::vector<SmiExpr**> todo{root};
+  while (!todo.empty()) {
+    SmiExpr** place = todo.back();
+    todo.pop_back();
+    SmiExpr* e = *place;
+    if (e == nullptr) continue;
+    const int t = smi_expr_type_get(e);
+    if (t == SMI_EXPR_AND || t == SMI_EXPR_OR) {
+      while (e->right != nullptr && smi_expr_type_get(e->right) == t) {
+        SmiExpr* r = e->right;
+        e->right = r->left;
+        r->left = e;
+        e = r;
+      }
+      *place = e;
+    }
+    todo.push_back(&e->right);
+    todo.push_back(&e->middle);
+    todo.push_back(&e->left);
+  }
+}
+
 bool ite_lifting_fits(const SmiExpr* e) {
   double nodes = 0.0;
   int ites = 0;

@@ -15,9 +15,11 @@
 // behind); create the error and warnings files anew; copy the prepared text with LF ends, leaving
 // out the lines whose first "|" field is "OOSOURCELINE" unless "--sourceline_commands" was given.
 // Exit status 0. Any failure: exit status 1, no program file, and one line naming the cause in the
-// error file (and on standard error). It writes no other file and starts no program.
+// error file (and on standard error). An error or warnings file that names the input, its prepared
+// program or the output is refused first, with exit status 1 and a line on standard error only. It writes no other file and starts no program.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,14 @@ bool read_options(const char* path, Options& o) {
     return true;
 }
 
+// The same file under two names: the same text, or two existing paths to one file.
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 bool is_source_line_command(const std::string& line) {
     return line.substr(0, line.find('|')) == "OOSOURCELINE";
 }
@@ -103,6 +113,15 @@ public:
         if (!o_.haveOutput || o_.output.empty()) return fail("no --ovs_output");
         const bool haveInput = o_.haveInput && !o_.input.empty();
         const std::string prepared = o_.input + ".ovs";
+        // An error or warnings file that is one of the files read or written would be truncated
+        // before it is read: refused before anything is touched, reported on standard error only.
+        for (const std::string* name : {&o_.errors, &o_.warnings}) {
+            if (same_file(*name, o_.input) || same_file(*name, prepared) || same_file(*name, o_.output)) {
+                std::fprintf(stderr, "Trelwick: error file %s is the input, its prepared program or the output\n",
+                             name->c_str());
+                return 1;
+            }
+        }
         if (haveInput && (o_.output == o_.input || o_.output == prepared))
             return fail("output " + o_.output + " is the input or its prepared program");
         // Before any other check: a failed run never leaves an older program behind.

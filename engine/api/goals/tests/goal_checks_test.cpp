@@ -179,6 +179,16 @@ TEST_F(GoalChecksTest, FastGoalCheckFindsTheGoalOfTheStoredValue) {
     EXPECT_EQ(prepared_goals()[0]->solved, 1);
 }
 
+// Goals that share their number (the highest integer they name) are each checked on a store of it.
+TEST_F(GoalChecksTest, FastGoalCheckFindsEveryGoalOfTheStoredValue) {
+    goal_checks_set_fast_goal_check(1);
+    Prepare({"cond = 7", "cond + 0 = 7", "cond - 7 = 0"});
+    Cond() = 7;
+    CheckGoalOfValue(7);
+    EXPECT_EQ(I::solvedGoals.Count(), 3);
+    for (const StateGoal* g : prepared_goals()) EXPECT_EQ(g->solved, 1) << g->text;
+}
+
 TEST_F(GoalChecksTest, TheHeuristicGoalIsLookedUpByEveryPreparation) {
     goal_checks_set_heuristic_text("cond = 17");
     Prepare({"cond = 17", "cond = 3", "cond = 17"});

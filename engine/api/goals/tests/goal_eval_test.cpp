@@ -85,6 +85,9 @@ TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {
         {"(exist x:Train (x->count = 5)) and (exist x:Train (x->count = 6))", false},
         {"(forall x:Train (x->count > 4)) and (exist x:Train (x->count = 7))", true},
         {"(forall x:Train (x->count = 5)) or (forall x:Train (x->count > 6))", false},
+        // One nested inside another of its name: after the inner body the outer object is back.
+        {"exist x:Train ( x->count = 5 and ( exist x:Train ( x->count = 7 ) ) and x->count = 5 )", true},
+        {"exist x:Train ( x->count = 7 and ( exist x:Train ( x->count = 5 ) ) and x->count = 5 )", false},
         // Object numbers that name no object read 0, as a missing object does.
         {"Train[3]->count = 0", true},
         {"Train[0]->count = 0", true},

@@ -135,6 +135,19 @@ TEST_F(ResultFilesTest, ResultFileAndGoalFiles) {
     }
 }
 
+// A goal that does not compile stays in the result file, not solved, and one line on standard
+// error names it with its line in the goals file; it holds no search open.
+TEST_F(ResultFilesTest, AGoalThatDoesNotCompileStandsAsNotSolved) {
+    testing::internal::CaptureStderr();
+    Search(kEvenProgram, "cond = 2\ncond = = 3\n");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    WriteResults();
+    EXPECT_EQ(Read(Res("TestVectors.QMX")), "cond = 2\n" + Res("G_0.txt") + "\n" + Res("T_0.txt") +
+                                                "\ncond = = 3\nNOT SOLVED\nNOT SOLVED\nEND\n");
+    EXPECT_NE(errors.find(Path("goals.txt") + "(2): goal <cond = = 3> cannot be checked"), std::string::npos) << errors;
+    EXPECT_EQ(open_goal_count(), 0);
+}
+
 // The path to a symbolic goal, replayed from its goal file as the result dump does, gives the
 // input the value that the path needs, and the trace is written.
 TEST_F(ResultFilesTest, TraceOfAReplayedGoal) {
@@ -370,6 +383,8 @@ TEST_F(ResultFilesTest, NothingIsWrittenWithoutAResultFileName) {
     EXPECT_TRUE(std::filesystem::is_empty(Path("res")));
     EXPECT_FALSE(std::filesystem::exists(Path("!.err")));
     EXPECT_FALSE(std::filesystem::exists(Path("G_NP_0.txt")));
+    // Nor is a list of error goals read from the current folder.
+    EXPECT_EQ(error_goal_list_name(), "");
 }
 
 }  // namespace

@@ -40,12 +40,13 @@ protected:
 // trace file that does not exist.
 struct Rec {
     std::string goal;
-    enum Kind { kNotSolved, kTrace, kMissing } kind = kTrace;
+    enum Kind { kNotSolved, kTrace, kMissing, kFolder } kind = kTrace;
     std::string trace;  // the trace file's whole text
 };
 Rec NS(std::string goal) { return {std::move(goal), Rec::kNotSolved, ""}; }
 Rec T(std::string goal, std::string text) { return {std::move(goal), Rec::kTrace, std::move(text)}; }
 Rec Missing(std::string goal) { return {std::move(goal), Rec::kMissing, ""}; }
+Rec Folder(std::string goal) { return {std::move(goal), Rec::kFolder, ""}; }
 
 class TraceMinimisation : public TraceFilesTest {
 protected:
@@ -61,6 +62,7 @@ protected:
             }
             result += GoalFile(k) + "\n" + TraceFile(k) + "\n";
             if (records[k].kind == Rec::kTrace) Write(TraceFile(k), records[k].trace);
+            if (records[k].kind == Rec::kFolder) fs::create_directories(TraceFile(k));
         }
         Write(Path("result.txt"), result + "END\n");
         return Run(prefixes, duplicates);
@@ -122,6 +124,8 @@ TEST_F(TraceMinimisation, ChoosesTheTraceThatServesEachGoal) {
         {"an unreadable trace serves nobody under prefixes", kPrefix,
          {Missing("g0"), T("g1", kAB), T("g2", "END\n")}, {0, 1, 1}},
         {"two unreadable traces are not equal", kDup, {Missing("g0"), Missing("g1")}, {0, 1}},
+        {"a folder is no trace (not an empty one): it serves nobody and nobody serves it", kBoth,
+         {Folder("g0"), T("g1", kAB), T("g2", "END\n"), Folder("g3")}, {0, 1, 1, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +150,11 @@ TEST_F(TraceMinimisation, WritesNothingWithoutAReadableResultFile) {
     sarnol_options.resultFile.clear();
     minimize_traces();
     EXPECT_TRUE(fs::is_empty(dir_));
+    // A folder given as the result file.
+    fs::create_directories(Path("folder"));
+    sarnol_options.resultFile = Path("folder");
+    minimize_traces();
+    EXPECT_FALSE(fs::exists(Path("folder.min")));
 }
 
 TEST_F(TraceMinimisation, TraceFilesAreLeftAsTheyWere) {

@@ -142,11 +142,27 @@ TEST_F(SearchDispatchTest, StopFromTheDriversThread) {
     // One state a depth: at most the expansion under way and one more after the request.
     EXPECT_LE(getMaxReachedSearchDepth(), depthAtStop + 1);
     EXPECT_EQ(WriterCalls::results, 1);
-    // The flag stays set: a second search ends after its first expansion; a preparation clears it.
-    startTestGeneration();
-    EXPECT_EQ(getMaxReachedSearchDepth(), 0);
+    // The stop ended that search only: a stop that comes before a search starts (here after the
+    // preparation) does not end the next one.
+    EXPECT_EQ(sarnol_run_state.stopFlag.load(), 1);
+    Write(Path("goals.txt"), "cond = 3\n");
     ASSERT_EQ(prepareTestGeneration(), 1);
+    stopTestGeneration();
+    startTestGeneration();
+    EXPECT_EQ(getNumSolvedTestGoals(), 1);
+    EXPECT_EQ(getMaxReachedSearchDepth(), 2);
     EXPECT_EQ(sarnol_run_state.stopFlag.load(), 0);
+    // Likewise the specific starts.
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    stopTestGeneration();
+    EXPECT_EQ(startSpecificBFSTestGeneration("cond = 2"), 1);
+    EXPECT_EQ(getMaxReachedSearchDepth(), 1);
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    stopTestGeneration();
+    Write(Path("hgoal.txt"), "cond = 3\n");
+    sarnol_options.hGoalFile = Path("hgoal.txt");
+    EXPECT_EQ(startSpecificTestGeneration(), 1);
+    EXPECT_EQ(getMaxReachedSearchDepth(), 2);
 }
 
 TEST_F(SearchDispatchTest, TwoSearchesWriteTheirGoalsToOneFile) {

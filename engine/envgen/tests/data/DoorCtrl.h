@@ -4,7 +4,7 @@
 #include "oxf/omstring.h"
 #include "oxf/oxf.h"
 
-// The program's enumeration; the environment passes its values as integers.
+// The program's enumeration: an operation that takes it accepts no int.
 enum Mode { OFF, ON };
 
 class evLock : public OMEvent {
@@ -17,5 +17,5 @@ class DoorCtrl : public OMReactive {
 public:
     void unlock(int code, OMString word);
     void setRange(int a, int b, int c, int d, float f);
-    void setMode(int mode);
+    void setMode(Mode mode);
 };

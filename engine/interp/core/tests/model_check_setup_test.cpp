@@ -98,25 +98,26 @@ TEST_F(ModelCheckSetupTest, CallGraphReportWithoutThreadBodiesOrFiles) {
     EXPECT_EQ(Read("unreachf.txt"),
               "OOVOID||Execute#\"Execute\"||OOVOID\nOOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\nEND\n");
 
-    // callgraph.txt cannot be created: every function is unreached, and one line says why.
+    // callgraph.txt cannot be written (a folder has its name): one line says so, no part of it is
+    // left, and the lists are made from the graph all the same.
     fs::remove(dir_ + "/callgraph.txt");
     fs::create_directory(dir_ + "/callgraph.txt");
     LoadInChild(data("report.ovs"), true, false);
-    EXPECT_EQ(Read("reachf.txt"), "END\n");
-    const std::string unreached = Read("unreachf.txt");
-    EXPECT_NE(unreached.find("OOVOID||A::Execute#\"Execute\"||OOVOID\n"), std::string::npos);
-    EXPECT_NE(unreached.find("OOVOID||g||OOVOID\n"), std::string::npos);
-    EXPECT_EQ(Read("unreachstm.txt").find("A.cpp 1\n"), 0u);
+    EXPECT_TRUE(fs::is_directory(dir_ + "/callgraph.txt"));
+    EXPECT_FALSE(fs::exists(dir_ + "/callgraph.txt.tmp"));
+    EXPECT_EQ(Read("reachf.txt"), read_file(data("report.reachf.txt")));
     EXPECT_NE(Read("logged.txt").find(dir_ + "/callgraph.txt"), std::string::npos) << Read("logged.txt");
 
-    // One list cannot be created: none of the three gets a line.
+    // One list cannot be written: it is named in the log, the others are whole.
     fs::remove(dir_ + "/callgraph.txt");
     fs::remove(dir_ + "/unreachf.txt");
     fs::create_directory(dir_ + "/unreachf.txt");
     LoadInChild(data("report.ovs"), true, false);
     EXPECT_EQ(Read("callgraph.txt"), read_file(data("report.callgraph.txt")));
-    EXPECT_EQ(Read("reachf.txt"), "");
-    EXPECT_EQ(Read("unreachstm.txt"), "");
+    EXPECT_EQ(Read("reachf.txt"), read_file(data("report.reachf.txt")));
+    EXPECT_EQ(Read("unreachstm.txt"), read_file(data("report.unreachstm.txt")));
+    EXPECT_FALSE(fs::exists(dir_ + "/unreachf.txt.tmp"));
+    EXPECT_NE(Read("logged.txt").find(dir_ + "/unreachf.txt"), std::string::npos) << Read("logged.txt");
 }
 
 TEST_F(ModelCheckSetupTest, GuardedCommandProgram) {

@@ -323,7 +323,7 @@ TEST(ExecLoops, ARescheduleHandsOverToTheOnlyEnabledThread) {
 }
 
 // A conditional whose operands are symbolic (and an assertion of a symbolic condition) stops the
-// run before it when both outcomes are feasible (until the symbolic decision is built, a symbolic condition always counts as such).
+// run before it when both outcomes are feasible.
 TEST(ExecLoops, ABranchThatCanGoBothWaysStopsTheRun) {
     // An integer variable that nothing constrains: every condition below can go both ways.
     symlib_symtab* table = symlib_symtab_new();

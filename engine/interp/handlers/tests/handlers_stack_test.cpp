@@ -38,6 +38,28 @@ TEST(PseudoInstructions, CompleteWithoutTouchingTheStack) {
     }
 }
 
+// The instructions that replace the top word in place, on a stack popped empty (sp just below the
+// stack): the underflow error, and the word below the stack is left alone.
+TEST(StackInstructions, InPlaceInstructionsOnAnEmptyStackWriteNothingBelowIt) {
+    for (std::int32_t op : {OOBITNOTI, OOCASTITF, OOCASTFTI, OOCASTREF, OOTYPEOF, OOTYPEID, OONUMOBJS, OOGETTYPEID,
+                            OOISSYM, OOGETARRAYNUM, OOGETADR, OONEWARRAY, OOMALLOC, OOASSERT, OONONDETI,
+                            OOTHREADNEW}) {
+        SCOPED_TRACE(op);
+        TestMachine m;
+        const std::int32_t below = TestMachine::kStackStart - 1;
+        I::memory[below] = 77;
+        I::sp = below;
+        I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = below;
+        m.Add(op, 1);
+        m.Add(OONONDETI);
+        m.Load();
+        I::ExecuteStep(I::program[0], StepVariant::Loop);
+        EXPECT_EQ(TestMachine::Error(), OOVMARRAYBOUNDSERROR);
+        EXPECT_EQ(I::memory[below], 77);
+        EXPECT_EQ(I::sp, below);
+    }
+}
+
 TEST(PseudoInstructions, GotoZeroContinuesAtTheFirstInstruction) {
     TestMachine m;
     m.Add(OONONDETI);

@@ -241,6 +241,33 @@ TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
     EXPECT_EQ(I::memory[pushed], 0);
 }
 
+// A wild write that no allocation or thread accounts for (above the heap top, into the stack of a
+// thread that was never made) does not outlive the restore: the next replay starts from exactly
+// the saved words.
+TEST(StartingStateTest, RestoreTakesBackWildWrites) {
+    TestMachine m;
+    I::CreateRunTables({false, true}, 0);
+    const std::int32_t threads = I::memory[OOVMTHREADCOUNTPOS];
+    I::SaveStartingState();
+    const std::vector<std::int32_t> saved(I::memory, I::memory + I::memorySize);
+    const std::int32_t aboveTop = I::heapTop + 100;
+    const std::int32_t unusedStack = OOVMSTACKSTART + (threads + 1) * OOVMMAXTHREADSTACKSIZE + 7;
+    ASSERT_LT(aboveTop, I::memorySize);
+    ASSERT_LT(unusedStack, OOVMHEAPSTART);
+    for (const std::int32_t a : {aboveTop, unusedStack}) {
+        I::memory[a] = 41;
+        I::arrayDescriptors[a] = 3;
+        I::flags[a] = I::pathCondition;
+    }
+    I::RestoreStartingState();
+    for (const std::int32_t a : {aboveTop, unusedStack}) {
+        EXPECT_EQ(I::memory[a], 0) << a;
+        EXPECT_EQ(I::arrayDescriptors[a], 0) << a;
+        EXPECT_EQ(I::flags[a], nullptr) << a;
+    }
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), I::memory));
+}
+
 // A raw block of a size first used after the save lies above the saved heap top: after the
 // restore the same request must take fresh words again, not the forgotten block that the next
 // allocation would overlap.
@@ -639,6 +666,8 @@ TEST_F(ReproducerTest, ProgramsTheMachineCannotHoldFailTheLoadWithTheirMessages)
         {"link_8gb_image_huge_static_array.ovs", "Type <OOARRAY|2000000000|OOINT> of 2000000000 words does not fit"},
         {"link_8gb_image_huge_static_array.ovs", "Static variable <big> does not fit in the machine memory"},
         {"link_oom_fuzz_minimized.ovs", "words does not fit in the machine memory"},
+        // Arrays in arrays deeper than the run-time tables describe: refused by name.
+        {"link_array_nested_300_levels.ovs", "nests arrays deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -660,6 +689,8 @@ TEST_F(ReproducerTest, PushesAndPopsStayInsideTheRunningThreadsStack) {
     const Case cases[] = {
         {"interp_push_past_memory_end.ovs", end - 1},
         {"interp_pop_below_memory_start.ovs", start - 1},
+        // An instruction that replaces the top word in place, on a stack popped empty.
+        {"interp_inplace_below_stack.ovs", start - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -689,6 +720,27 @@ TEST_F(ReproducerTest, Thread0StartedByTheSetUpCodeRunsItsBody) {
     const std::int32_t code = RunToInitialState();
     EXPECT_NE(code, OOVMLIVELOCKERROR);
     EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("done")], 1) << "the body of M::run ran";
+}
+
+// Thread 0's body, started by the set-up code with words of its own on the stack, finds the
+// thread object as its this, not the set-up's local at the stack start.
+TEST_F(ReproducerTest, Thread0sBodyReadsTheThreadObjectAsThis) {
+    ASSERT_TRUE(Load("interp_thread0_this_is_not_a_setup_local.ovs")) << Errors();
+    RunToInitialState();
+    const std::int32_t made = I::memory[OOVMSourceInfo::GetStaticAddress("made")];
+    EXPECT_NE(made, 0);
+    EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("seen")], made);
+}
+
+// A class that holds arrays of arrays of references to itself is sized like one that holds an
+// array of them: a reference takes one word whatever it refers to.
+TEST_F(ReproducerTest, AClassWithArraysOfArraysOfReferencesToItselfLoads) {
+    ASSERT_TRUE(Load("link_class_array_of_arrays_of_refs_to_itself.ovs")) << Errors();
+    const OOVMSourceClass* p = OOVMSourceInfo::FindClass("P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->size, static_cast<std::int32_t>(p->views.size()) + 2 * 3 + 1);
+    EXPECT_EQ(RunToInitialState(), OOVMDEADLOCKERROR) << "the set-up ran to its end";
+    EXPECT_EQ(I::memory[OOVMSourceInfo::GetStaticAddress("done")], 1);
 }
 
 TEST_F(ReproducerTest, ABoundedSymbolicInputLeavesNothingBehindAfterTheReset) {

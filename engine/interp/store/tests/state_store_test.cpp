@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -534,6 +535,57 @@ TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
         EXPECT_EQ(snapshot(st.state).flags, st.flags);
         EXPECT_EQ(full_state_hash(), I::StateRecord(st.state)->hash);
     }
+    I::GotoState(current, root_);
+    smi_expr_free(node);
+}
+
+// Random steps over few words and values, so that twins lie in distant branches and both sides of
+// the path between them rewrite the same words at several depths: a step is discarded exactly
+// when its words and symbolic values equal those of a stored state.
+TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
+    std::mt19937 rng(11);
+    SmiExpr* node = parse("y");
+    const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150};
+    using Snapshot = std::pair<std::vector<std::int32_t>, std::vector<SmiExpr*>>;
+    auto snapshot = [&] {
+        Snapshot st;
+        for (std::int32_t a : words) {
+            st.first.push_back(I::memory[a]);
+            st.second.push_back(I::flags[a]);
+        }
+        return st;
+    };
+    std::vector<std::pair<std::int32_t, Snapshot>> stored{{root_, snapshot()}};
+    std::int32_t current = root_;
+    int duplicates = 0;
+    for (int k = 0; k < 400; ++k) {
+        const std::int32_t from = stored[rng() % stored.size()].first;
+        I::GotoState(current, from);
+        current = from;
+        clear_step();
+        for (int w = 0; w < 2; ++w) {
+            const std::int32_t a = words[rng() % 4];
+            I::memory[a] = static_cast<std::int32_t>(rng() % 3);
+            AddressMap::Insert(a);
+            if (rng() % 8 == 0) {
+                I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
+                I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
+            }
+        }
+        const Snapshot now = snapshot();
+        const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
+        std::vector<std::int32_t> out;
+        I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        ASSERT_EQ(out.empty(), seen) << "step " << k;
+        if (seen) {
+            ++duplicates;
+        } else {
+            stored.emplace_back(out[0], now);
+        }
+    }
+    // Both outcomes occurred often enough to matter.
+    EXPECT_GT(duplicates, 100);
+    EXPECT_GT(stored.size(), 20u);
     I::GotoState(current, root_);
     smi_expr_free(node);
 }

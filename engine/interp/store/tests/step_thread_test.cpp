@@ -98,14 +98,14 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
              two_threads(m, 1, ThreadStatus::NOTIFIED);
          },
          1, -1, {.thread = 1, .pc = 2, .status0 = ThreadStatus::RUNNABLE, .status1 = ThreadStatus::NOTIFIED}},
-        {"pc 0 replays the record at 1",
+        {"pc 0 replays the record at 0, as the search reads it",
          [&](TestMachine& m, StepThreadTest&) {
-             m.Add(OOCONSTI, 7);  // 0: would push 7
+             m.Add(OOCONSTI, 7);  // 0: a plain step that pushes 7
              m.Add(OONONDETI);    // 1
              m.Add(OONONDETI);    // 2
              m.Push(3);
          },
-         0, 2, {.pc = 1, .top = 2}},
+         0, 2, {.pc = 1, .top = 7}},
         {"OONONDETI takes the value 4",
          [&](TestMachine& m, StepThreadTest&) {
              m.Add(OONOP);       // 0
@@ -179,6 +179,19 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
              I::flags[I::sp] = I::NewSymbolicInt(0, 9);
          },
          0, 3, {.pc = 2, .top = 103, .pathHas = " = 3", .topConcrete = true}},
+        {"a symbolic index recorded without a value is the bounds error",
+         [&](TestMachine& m, StepThreadTest&) {
+             OOVMSourceInfo::TypeSize = {0, 1};
+             I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+             m.Add(OONOP);         // 0
+             m.Add(OOGETARRAYI);   // 1
+             m.Add(OONONDETI);     // 2
+             m.StartThread(0, 1);
+             m.Push(kArray);
+             m.Push(0);
+             I::flags[I::sp] = I::NewSymbolicInt(10, 20);
+         },
+         0, -1, {.pc = 1, .error = -7}},  // the bounds error
         {"a concrete index is a plain read, whatever the value",
          [&](TestMachine& m, StepThreadTest&) {
              OOVMSourceInfo::TypeSize = {0, 1};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,23 @@ TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
     }
 }
 
+// A count of 2^31 - 1 values: the values the store can still take are expanded, then the store
+// is full and the search ends with its status, instead of some 2^31 runs.
+TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
+    TestMachine fresh;
+    fresh.Add(OONONDETI);
+    fresh.Add(OONONDETI);
+    fresh.Push(std::numeric_limits<std::int32_t>::max());
+    fresh.Load();
+    const std::int32_t root = StoreLoadedRoot();
+    const std::int32_t room = I::StateStoreRoom();
+    EXPECT_EQ(room, kSlots - 2) << "one slot for the root, one always free";
+    EXPECT_EQ(static_cast<std::int32_t>(Expand(root).size()), room);
+    EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(I::StateStoreRoom(), 0);
+    I::FreeStateStore();
+}
+
 TEST_F(Successors, ASymbolicBranchGivesFalseBeforeTrue) {
     PushSymbolic(I::NewSymbolicInt(0, 10));
     m.Add(OOIFI);       // pc 0: the truth of the word replaces it
@@ -193,6 +211,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        I::errorStates.clear();
         NewPath();
         TestMachine fresh;
         OOVMSourceInfo::TypeSize = {0, 1};
@@ -217,6 +236,13 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
             EXPECT_NE(Text(I::StateRecord(list_[k])->pathCondition).find(" = " + std::to_string(c.choices[k])),
                       std::string::npos);
             I::GotoState(list_[k], root);
+        }
+        // An index that can only be out of bounds is the bounds error, as a concrete one is.
+        if (c.choices.empty()) {
+            ASSERT_EQ(I::errorStates.size(), 1u);
+            EXPECT_EQ(I::errorStates[0].second, OOVMARRAYBOUNDSERROR);
+        } else {
+            EXPECT_TRUE(I::errorStates.empty());
         }
         DropStore();
     }

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "OOVMSourceInfo.h"
 #include "machine_state.h"
 #include "philosophers_program.h"
 #include "program_search.h"
@@ -59,6 +61,52 @@ TEST(SuccessorSearch, ThreePhilosophersExploredWholeWithTheirDeadlock) {
     EXPECT_EQ(second.duplicates, first.duplicates);
     // Every interleaving of the three threads' instructions, told apart by their words.
     EXPECT_EQ(first.states, 865);
+}
+
+// Two threads of three steps each: thread 0 (the set-up's own) makes an array and keeps it in p
+// (or, with `allocate` false, writes a number there), thread 1 writes x twice.
+std::string AllocatingProgram(bool allocate) {
+    std::string s = "// an allocation and two writes\nCLASSBEGIN|Maker\nVAR|NORM|MEMBER|id|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n";
+    s += "CLASSBEGIN|Writer\nVAR|NORM|MEMBER|id|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n";
+    s += "VAR|NORM|STATIC|p|OOINT\nVAR|NORM|STATIC|x|OOINT\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Maker::run||OOVOID\n";
+    // A value of a type without a class: no list of earlier values gives it an address.
+    s += allocate ? "OONEW|OOARRAY|3|OOINT\n" : "OOCONSTI|77\n";
+    s += "OOPUTSTATICI|p\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
+    }
+    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+    return s;
+}
+
+// A move to a stored state takes the allocator back with the memory: an allocation made in any
+// interleaving lands where a fresh run of that interleaving puts it, so the search meets as many
+// states as when the thread writes a number instead, and every state holds the array at one
+// address.
+TEST(SuccessorSearch, AnAllocationInEveryInterleavingLandsAtOneAddress) {
+    std::set<std::int32_t> addresses;
+    std::int32_t states = 0;
+    const std::string path = ::testing::TempDir() + "/allocating.ovs";
+    std::ofstream(path, std::ios::binary) << AllocatingProgram(true);
+    const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 20011, [&](std::int32_t root, double) {
+        ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
+        states = I::NumNewStates();
+        const std::int32_t p = OOVMSourceInfo::GetStaticAddress("p");
+        std::int32_t current = root;
+        for (std::int32_t s = 0; s < state_table_size(); ++s) {
+            if (I::StateRecord(s) == nullptr) continue;
+            I::GotoState(current, s);
+            current = s;
+            if (I::memory[p] != 0) addresses.insert(I::memory[p]);
+        }
+    });
+    ASSERT_TRUE(loaded);
+    std::filesystem::remove(path);
+    EXPECT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(states, SearchProgram(AllocatingProgram(false)).states);
 }
 
 // The benchmark's programs are this generator's texts.

@@ -454,18 +454,22 @@ TEST_F(Solve, TimeLimitAndAlarm) {
 }
 
 // A path condition is a chain of one conjunction per condition, AND(path, condition), as the
-// interpreter conjoins them. Deciding one of 10^5 conditions must not need a stack deeper than a
-// thread of 512 KB has: every walk over the formula keeps its own stack.
+// interpreter conjoins them; callers may as well build it the other way, AND(condition, rest).
+// Deciding one of 10^5 conditions must not need a stack deeper than a thread of 512 KB has, in
+// either direction: every walk over the formula keeps its own stack.
 TEST_F(Solve, LongConjunctionsAreDecidedOnASmallStack) {
   constexpr int kConditions = 100000;
   struct Case {
     const char* what;
     const char* first;
+    bool right_leaning;
     int code;
   };
   const Case cases[] = {
-      {"satisfiable", "x < 7", LINSOLVE_SAT},
-      {"unsatisfiable", "x < -5000", LINSOLVE_UNSAT},
+      {"satisfiable", "x < 7", false, LINSOLVE_SAT},
+      {"unsatisfiable", "x < -5000", false, LINSOLVE_UNSAT},
+      {"satisfiable, right-leaning", "x < 7", true, LINSOLVE_SAT},
+      {"unsatisfiable, right-leaning", "x < -5000", true, LINSOLVE_UNSAT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -473,7 +477,8 @@ TEST_F(Solve, LongConjunctionsAreDecidedOnASmallStack) {
     for (int k = 1; k < kConditions; ++k) {
       SmiExpr* condition = smi_expr_parse(("x > " + std::to_string(-k % 1000)).c_str(), 1, symtab());
       ASSERT_NE(condition, nullptr);
-      f = smi_expr_new_binary(SMI_EXPR_AND, f, condition);
+      f = c.right_leaning ? smi_expr_new_binary(SMI_EXPR_AND, condition, f)
+                          : smi_expr_new_binary(SMI_EXPR_AND, f, condition);
     }
     struct Job {
       SmiExpr* formula;

@@ -133,6 +133,27 @@ TEST_F(TrelwickTest, AFailureLeavesNoProgramAndNamesItsCauseInTheErrorFile) {
     }
 }
 
+// An error or warnings file that names a file of the run would be truncated before it is read (or
+// after it is written): refused before any file is touched.
+TEST_F(TrelwickTest, AnErrorFileThatIsAFileOfTheRunIsRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--ovs_errors", "@/Model.cpp", "@/Model.cpp", "--ovs_output", "@/Model.ovs"},
+        {"--error_output", "@/Model.cpp.ovs", "@/Model.cpp", "--ovs_output", "@/Model.ovs"},
+        {"--ovs_errors", "@/./Model.cpp.ovs", "@/Model.cpp", "--ovs_output", "@/Model.ovs"},
+        {"--ovs_errors", "@/Model.ovs", "@/Model.cpp", "--ovs_output", "@/Model.ovs"},
+    };
+    for (const auto& lines : cases) {
+        SCOPED_TRACE(lines[1]);
+        Write("Model.cpp", "// the source\n");
+        Write("Model.cpp.ovs", kPrepared);
+        Write("Model.ovs", "an older program\n");
+        EXPECT_EQ(Run(lines), 1);
+        EXPECT_EQ(Read("Model.cpp"), "// the source\n");
+        EXPECT_EQ(Read("Model.cpp.ovs"), kPrepared);
+        EXPECT_EQ(Read("Model.ovs"), "an older program\n");
+    }
+}
+
 TEST_F(TrelwickTest, AnyOtherCommandLineGivesUsageAndWritesNothing) {
     Write("compopt.txt", "@/Model.cpp\n--ovs_output\n" + Path("Model.ovs") + "\n");
     Write("Model.cpp.ovs", kPrepared);

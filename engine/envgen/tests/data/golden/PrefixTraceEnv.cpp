@@ -45,11 +45,11 @@ char* unlock_choosePara_2() {
   return ret;
 }
 
-int setMode_choosePara_1() {
-  int ret = 0;
+Mode setMode_choosePara_1() {
+  Mode ret = static_cast<Mode>(0);
   int i = 0;
   switch(i) {
-    case 0: ret = OFF; break;
+    case 0: ret = static_cast<Mode>(OFF); break;
     default: break;
   }
   return ret;
@@ -143,6 +143,10 @@ void OMThreadEnv::Execute() {
 
       // get num of interface objects
       num_itfobjs = om_allinterfaceobjects->getSize();
+
+      // no interface object and no timeout: nothing to stimulate, the environment ends
+      if (num_itfobjs == 0 && num_tmouts == 0)
+        break;
 
       // if there are more than 1 objects, choose nondeterministically one object
       if (num_itfobjs > 1)
