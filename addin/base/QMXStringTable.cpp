@@ -155,6 +155,8 @@ constexpr Entry kTable[] = {
     {25705, "Failed to export TestCase to SequenceDiagram."},
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
+    {25801, "Error: Moving file '%ETC' to '%FOO' failed."},
+    {25802, "Error: Opening file '%ETC' failed."},
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
     {25836, "Error: Could not create working directory '%ETC'."},
     {25837, "Additional Include Path '%ETC' does not exist.\n"},
@@ -170,6 +172,8 @@ constexpr Entry kTable[] = {
     {25849, "Failed to retrieve Cygvars batch file with the paths of the Cygwin C++ compiler."},
     {25850, "Failed to retrieve Cygwin installation path."},
     {25851, "The property '%ETC' contains no valid string for the Cygwin C++ compiler."},
+    {25853, "Generation of test goals detected an error: '%ETC' is not a unique name of transition.\nPlease make sure, that there aren't two transitions with same name in this scope."},
+    {25854, "Generation of test goals detected an error: '%ETC' is not a unique name of state.\nPlease make sure, that there aren't two states with same name in this scope."},
     {25855, "File '%ETC' could not be opened for writing!\nCannot collect information about compiler settings."},
     {25891, "The option '%ETC' holds a line end and cannot be written to the options file '%FOO'."},
     // Model facade: code generation and build.
