@@ -62,6 +62,12 @@ struct World {
     std::unique_ptr<QMX2RhapsodyInterface> facade;
     std::unique_ptr<QMXMain> root;
     std::string folder;
+    void* product = nullptr;
+
+    void Attach(IRPApplication* application) {
+        reinterpret_cast<void (*)(IRPApplication*)>(
+            qmxwin::module_function(product, "ProbatronStandIn_Attach"))(application);
+    }
 
     explicit World(const std::string& modelText) {
         std::string error;
@@ -74,12 +80,12 @@ struct World {
         folder = (fs::temp_directory_path() / ("qmx_goals_bench_" + std::to_string(::getpid()))).string();
         fs::create_directories(folder);
         GetQMXApp()->SetProjectDir(folder + "/");
-        void* product = qmxwin::load_module(PROBATRON_LIBRARY, error);
-        reinterpret_cast<void (*)(IRPApplication*)>(
-            qmxwin::module_function(product, "ProbatronStandIn_Attach"))(model->application().get());
+        product = qmxwin::load_module(PROBATRON_LIBRARY, error);
+        Attach(model->application().get());
         GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
     }
     ~World() {
+        Attach(nullptr);
         GetQMXApp()->SetProbatronDllPath("");
         GetQMXApp()->SetQMXMain(nullptr);
         root.reset();

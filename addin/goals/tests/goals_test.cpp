@@ -230,6 +230,17 @@ TEST_F(StructuralGoalsTest, AProductWithoutTheFunctionsAnswersSilently) {
     EXPECT_EQ(Logged(), Strings{});
 }
 
+TEST_F(StructuralGoalsTest, AFailingHostCallReachesTheCallerAndKeepsTheGoalsSoFar) {
+    BuildA();
+    // The flowchart's first node cannot tell its kind: the class's own goals are recorded by then.
+    model->hooks().failCall("getStateType", RP_E_FAIL);
+    counter = 1;
+    goalObject = std::make_unique<CPPGoals>(&goals, &unnumbered, &codeLines, &lastConditions, counter);
+    EXPECT_THROW(goalObject->CreateGoals(configuration, false), RPComError);
+    EXPECT_EQ(Keys(goals), (Strings{"State|Pkg::A|ROOT.c1|-1", "State|Pkg::A|ROOT.off|-1",
+                                    "State|Pkg::A|ROOT.on|-1", "Transition|Pkg::A|t1|-1"}));
+}
+
 TEST_F(StructuralGoalsTest, MarkedGoalsJoinTheTreeAndTheGoalList) {
     BuildA();
     Create();
