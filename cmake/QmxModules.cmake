@@ -7,12 +7,9 @@
 #   library named by the variable QMX_SUBSYSTEM (set by the subsystem folder), see
 #   qmx_subsystem_library.
 #
-# qmx_module_sources(<module> <files...>)
-#   Sources of the current folder that belong to a module declared in another folder: they join
-#   that module's library, and the current folder joins its include path.
-#
 # qmx_test(<name> SOURCES <files...> [DEPS <targets...>] [DATA <folder>])
-#   A GoogleTest program, registered with CTest test by test. The macro QMX_TEST_DATA holds the
+#   A GoogleTest program, registered with CTest test by test and run through cmake/run-gtest, so
+#   that a test whose process ends before GoogleTest finished fails. The macro QMX_TEST_DATA holds the
 #   absolute path of the test's folder "data" beside its first source file, or of DATA when given.
 #   The folder that declares the test is on its include path (a module's tests see its headers).
 #
@@ -32,11 +29,6 @@ function(qmx_module name)
   if(QMX_SUBSYSTEM)
     set_property(GLOBAL APPEND PROPERTY QMX_MODULES_${QMX_SUBSYSTEM} ${name})
   endif()
-endfunction()
-
-function(qmx_module_sources name)
-  target_sources(${name} PRIVATE ${ARGN})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # Builds the static library of a subsystem from every module recorded under it.
@@ -78,6 +70,9 @@ function(qmx_test name)
   target_compile_options(${name} PRIVATE -O0 -g1)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every run goes through cmake/run-gtest, which fails a test whose process ended before
+  # GoogleTest finished (GoogleTest's premature-exit file is left behind).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/run-gtest)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

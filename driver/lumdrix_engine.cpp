@@ -11,14 +11,6 @@ using Text = std::int32_t (*)(const char*);
 using Number = std::int32_t (*)(std::int32_t);
 using Texts = std::int32_t (*)(const char*, const char*);
 
-std::int32_t keyword_number(const std::string& keyword, std::initializer_list<const char*> words) {
-    std::int32_t n = 0;
-    for (const char* word : words) {
-        if (keyword == word) return n;
-        ++n;
-    }
-    return -1;
-}
 
 // The text options passed on by one call each, in their order among the other options.
 struct TextStep {
@@ -78,11 +70,11 @@ std::int32_t SarnolEngine::call_texts(const char* name, const std::string& a, co
 }
 
 std::int32_t dupchecktype_number(const std::string& keyword) {
-    return keyword_number(keyword, {"onlyconcrete", "hashpcond", "checkpcond", "checkpcondbool", "nodups"});
+    return lumdrix_keyword_value("dupchecktype", keyword);
 }
 
 std::int32_t htype_number(const std::string& keyword) {
-    return keyword_number(keyword, {"formula1", "formula2", "abstract"});
+    return lumdrix_keyword_value("htype", keyword);
 }
 
 namespace {

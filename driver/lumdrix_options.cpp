@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sarnol_values.h"
 #include "win_file.h"
 
 // One option of the table. Exactly one of the member pointers fits the kind.
@@ -99,7 +100,8 @@ const OptionSpec kOptions[] = {
     text_option("--config_xml", C::ReadableFile, &O::configXml),
 };
 
-// The keywords of the keyword options, with their numbers, and the message of an unknown one.
+// The keywords of the keyword options, with their numbers (the engine's values of sarnol_values.h
+// for the options passed on), and the message of an unknown one.
 struct KeywordSet {
     const char* option;
     std::vector<std::pair<const char*, std::int32_t>> words;
@@ -113,13 +115,18 @@ const KeywordSet kKeywords[] = {
      "-do can only be <env>,<macroenv>,<sse>,<traceenv>,<prefixtraceenv>,<prefixtracesenv>,<rmduptraces>,"
      "<mintraces>,<createtraces>"},
     {"ssetype",
-     {{"bfs", 0}, {"random", 1}, {"randombeam", 2}, {"heuristic", 3}, {"dfs", 4}},
+     {{"bfs", sarnol::kSearchBreadthFirst}, {"random", sarnol::kSearchRandom},
+      {"randombeam", sarnol::kSearchRandomBeam}, {"heuristic", sarnol::kSearchHeuristic},
+      {"dfs", sarnol::kSearchDepthFirst}},
      "-ssetype can currently only be <bfs>,<dfs>,<random>,<randombeam>,<heuristic>"},
     {"dupchecktype",
-     {{"onlyconcrete", 0}, {"hashpcond", 1}, {"checkpcond", 2}, {"checkpcondbool", 3}, {"nodups", 4}},
+     {{"onlyconcrete", sarnol::kDuplicatesOnlyConcrete}, {"hashpcond", sarnol::kDuplicatesHashPCond},
+      {"checkpcond", sarnol::kDuplicatesCheckPCond}, {"checkpcondbool", sarnol::kDuplicatesCheckPCondBool},
+      {"nodups", sarnol::kDuplicatesNone}},
      "-dupchecktype can only be <onlyconcrete>,<hashpcond>,<checkpcond>,<checkpcondbool>,<nodups>"},
     {"htype",
-     {{"formula1", 0}, {"formula2", 1}, {"abstract", 2}},
+     {{"formula1", sarnol::kHeuristicFormula1}, {"formula2", sarnol::kHeuristicFormula2},
+      {"abstract", sarnol::kHeuristicAbstract}},
      "-htype can only be <formula1>,<formula2>,<abstract>"},
 };
 
@@ -171,6 +178,15 @@ bool read_whole_line(std::FILE* f, std::string& line) {
 }
 
 }  // namespace
+
+std::int32_t lumdrix_keyword_value(const char* option, const std::string& keyword) {
+    for (const KeywordSet& set : kKeywords) {
+        if (std::strcmp(set.option, option) != 0) continue;
+        for (const auto& [word, value] : set.words)
+            if (keyword == word) return value;
+    }
+    return -1;
+}
 
 std::int32_t lumdrix_parse_number(std::string_view text) {
     std::size_t i = 0;

@@ -119,6 +119,10 @@ private:
     std::string where_;
 };
 
+// The number of a keyword of a keyword option ("ssetype", "dupchecktype", "htype", ...): for the
+// options passed on, the engine's value (sarnol_values.h); -1 for an unknown keyword or option.
+std::int32_t lumdrix_keyword_value(const char* option, const std::string& keyword);
+
 // The driver's number reader: leading blanks, an optional sign, then the leading decimal digits,
 // clamped to the 32-bit range; 0 when there are no digits.
 std::int32_t lumdrix_parse_number(std::string_view text);

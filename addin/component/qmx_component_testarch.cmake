@@ -1,6 +1,6 @@
 # The component's side of the test architecture: test contexts, instance paths, the interface
 # filter, class roles and the searches along links.
-qmx_module_sources(qmx_component_core
+target_sources(qmx_component_core PRIVATE
   QMXComponent_testcontext.cpp QMXComponent_paths.cpp QMXComponent_filter.cpp
   QMXComponent_roles.cpp QMXComponent_links.cpp QMXComponent_bounds.cpp)
 target_link_libraries(qmx_component_core PUBLIC vnpadt)

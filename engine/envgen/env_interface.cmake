@@ -4,4 +4,4 @@ qmx_module(env_interface
   DEPS sarnol_util)
 qmx_test(env_interface_test
   SOURCES tests/env_interface_test.cpp
-  DEPS env_interface)
+  DEPS env_interface sarnol_test_support)

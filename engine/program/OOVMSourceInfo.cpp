@@ -5,6 +5,8 @@
 #include <climits>
 #include <mutex>
 
+#include "record_tokens.h"
+
 void OOVMSourceInfo::Reset() {
     const std::unique_lock<std::shared_mutex> lock(tablesMutex);
     // Records that others refer to go last: functions and classes refer to types and to each other,
@@ -130,11 +132,16 @@ std::int32_t OOVMSourceInfo::CountNameParts(std::string name) {
 
 std::string int_to_text(std::int64_t value) { return std::to_string(value); }
 
-std::string first_field(const std::string& text) { return text.substr(0, text.find('|')); }
+// Both over the engine's one tokenizer (cut_token).
+std::string first_field(const std::string& text) {
+    std::string rest = text;
+    return cut_token(rest, "|");
+}
 
 std::string text_after_first_field(const std::string& text) {
-    const std::size_t pos = text.find('|');
-    return pos == std::string::npos ? std::string() : text.substr(pos + 1);
+    std::string rest = text;
+    cut_token(rest, "|");
+    return rest;
 }
 
 std::int32_t is_virtual_view(const std::string& text) {

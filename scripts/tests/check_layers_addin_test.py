@@ -17,7 +17,9 @@ ADDIN = None
 
 
 def run_check(addin_dir):
-    p = subprocess.run([sys.executable, CHECK, "--addin", addin_dir], capture_output=True, text=True)
+    """check-layers over the tree that holds the add-in's copy (only the add-in)."""
+    root = os.path.dirname(addin_dir)
+    p = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
     return p.returncode, p.stdout + p.stderr
 
 
@@ -64,7 +66,7 @@ class CheckLayersAddinTest(unittest.TestCase):
                 line = plant(os.path.join(addin, source), header)
                 code, out = run_check(addin)
                 self.assertEqual(code, 1, out)
-                self.assertIn(f'addin/{source}:{line}: includes "{header}" of {higher}', out)
+                self.assertIn(f'addin/{source}:{line}: includes "{header}" of addin/{higher}', out)
 
     def test_downward_include_passes(self):
         addin = self.copy_addin("down")
@@ -81,7 +83,7 @@ class CheckLayersAddinTest(unittest.TestCase):
             f.write("int widget;\n")
         code, out = run_check(addin)
         self.assertEqual(code, 1, out)
-        self.assertIn("folder 'widgets' has no layer", out)
+        self.assertIn("folder 'widgets' has no floor", out)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Tests of scripts/check-layers: the engine's tree passes; a copy of it with one include planted
-from a lower layer into a higher one fails, naming the file, the line and the header.
+"""Tests of scripts/check-layers: the source tree passes; a copy of it with one include planted
+against a rule fails, naming the file, the line and the header. One test per rule, so that a rule
+that stops working fails its own test.
 
-Usage: check_layers_test.py ENGINE_DIR
+Usage: check_layers_test.py ROOT [TEST_NAME ...]   (TEST_NAME as unittest takes it)
 """
 import os
 import shutil
@@ -13,26 +14,26 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "check-layers")
-ENGINE = None
+ROOT = None
+SOURCE_FOLDERS = ["engine", "driver", "addin", "platform", "bench", "fuzz", "examples"]
 
 
-def run_check(engine_dir):
-    p = subprocess.run([sys.executable, CHECK, engine_dir], capture_output=True, text=True)
+def run_check(root):
+    p = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
     return p.returncode, p.stdout + p.stderr
 
 
-def find_file(root, layer, suffix):
-    """The first source of the given layer with the given suffix, as a path below root."""
-    for dirpath, dirs, files in os.walk(os.path.join(root, layer)):
-        dirs.sort()
-        for name in sorted(files):
-            if name.endswith(suffix):
-                return os.path.join(dirpath, name)
-    raise AssertionError(f"no {suffix} file in {layer}")
+def first_file(root, folder, suffix, tests=False):
+    """The first file of the folder (not of its sub-folders) with the suffix, as a path below root."""
+    path = os.path.join(root, folder, "tests") if tests else os.path.join(root, folder)
+    for name in sorted(os.listdir(path)):
+        if name.endswith(suffix) and os.path.isfile(os.path.join(path, name)):
+            return os.path.join(path, name)
+    raise AssertionError(f"no {suffix} file in {path}")
 
 
-def header_of(root, layer):
-    return os.path.basename(find_file(root, layer, ".h"))
+def header_of(root, folder):
+    return os.path.basename(first_file(root, folder, ".h"))
 
 
 def plant(path, header):
@@ -47,70 +48,132 @@ def plant(path, header):
 class CheckLayersTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="check_layers_")
-        self.engine = self.copy_engine("engine")
+        self.root = os.path.join(self.tmp, "root")
+        self.fresh_copy()
+
+    def fresh_copy(self):
+        """A copy of the tree's sources (no build, no test data) in the test's temporary folder."""
+        shutil.rmtree(self.root, ignore_errors=True)
+        ignore = shutil.ignore_patterns("build*", ".git", "data", "corpus", "reproducers", "*.txt",
+                                        "*.QMX", "*.ovs", "*.xml", "*.md", "install")
+        for folder in SOURCE_FOLDERS:
+            shutil.copytree(os.path.join(ROOT, folder), os.path.join(self.root, folder), ignore=ignore)
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
 
-    def copy_engine(self, name):
-        """A copy of the engine's sources (no test data) in the test's temporary folder."""
-        copy = os.path.join(self.tmp, name)
-        shutil.copytree(ENGINE, copy, ignore=shutil.ignore_patterns("*.txt", "*.QMX", "*.ovs", "install"))
-        return copy
+    def rel(self, path):
+        return os.path.relpath(path, self.root).replace(os.sep, "/")
 
-    def test_engine_tree_passes(self):
-        code, out = run_check(self.engine)
+    def assert_fault(self, target, header, owner, rule_text):
+        line = plant(target, header)
+        code, out = run_check(self.root)
+        self.assertEqual(code, 1, out)
+        self.assertIn(f'{self.rel(target)}:{line}: includes "{header}" of {owner}', out)
+        self.assertIn(rule_text, out)
+
+    def write(self, rel, text):
+        path = os.path.join(self.root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_tree_passes(self):
+        code, out = run_check(self.root)
         self.assertEqual(code, 0, out)
 
     def test_upward_include_fails(self):
-        # (layer that includes, layer whose header it includes)
-        for lower, higher in [("support", "interp"), ("support", "program"), ("program", "api"),
-                              ("interp", "api"), ("envgen", "interp")]:
+        # (folder that includes, folder whose header it includes), at each level of the floors.
+        for lower, higher in [("engine/support/util", "engine/program"),
+                              ("engine/program", "engine/api/exports"),
+                              ("engine/envgen", "engine/interp/core"),
+                              ("engine/interp/handlers", "engine/interp/store"),
+                              ("engine/interp/core", "engine/interp/handlers"),
+                              ("engine/support/expr", "engine/support/linsolve"),
+                              ("engine/api/goals", "engine/api/exports"),
+                              ("platform/win", "platform/ui")]:
             with self.subTest(lower=lower, higher=higher):
-                engine = self.copy_engine(f"{lower}_{higher}/engine")
-                target = find_file(engine, lower, ".cpp")
-                header = header_of(engine, higher)
-                line = plant(target, header)
-                code, out = run_check(engine)
-                self.assertEqual(code, 1, out)
-                rel = os.path.relpath(target, os.path.dirname(engine))
-                self.assertIn(f'{rel}:{line}: includes "{header}" of {higher}', out)
+                self.fresh_copy()
+                target = first_file(self.root, lower, ".cpp")
+                self.assert_fault(target, header_of(self.root, higher), higher, "a higher floor")
 
     def test_downward_include_passes(self):
-        target = find_file(self.engine, "api", ".cpp")
-        plant(target, header_of(self.engine, "support"))
-        plant(target, header_of(self.engine, "interp"))
-        code, out = run_check(self.engine)
+        target = first_file(self.root, "engine/api/exports", ".cpp")
+        plant(target, header_of(self.root, "engine/support/util"))
+        plant(target, header_of(self.root, "engine/interp/store"))
+        plant(target, header_of(self.root, "engine/api/search"))
+        plant(first_file(self.root, "driver", ".cpp"), header_of(self.root, "platform/win"))
+        # The driver is a caller of libSarnol.so: it includes its public header.
+        plant(first_file(self.root, "driver", ".cpp"), header_of(self.root, "engine/include"))
+        code, out = run_check(self.root)
         self.assertEqual(code, 0, out)
 
-    def test_folders_of_one_rank_do_not_include_each_other(self):
-        # A model-checking folder sits beside envgen: it may use the program model, not envgen
-        # nor the interpreter.
-        mc = os.path.join(self.engine, "mc")
-        os.makedirs(mc, exist_ok=True)
-        with open(os.path.join(mc, "mc_search.cpp"), "w") as f:
-            f.write(f'#include "{header_of(self.engine, "program")}"\n')
-        self.assertEqual(run_check(self.engine)[0], 0)
-        for higher in ["envgen", "interp"]:
-            with self.subTest(higher=higher):
-                header = header_of(self.engine, higher)
-                plant(os.path.join(mc, "mc_search.cpp"), header)
-                code, out = run_check(self.engine)
-                self.assertEqual(code, 1, out)
-                self.assertIn(f'includes "{header}" of {higher}', out)
+    def test_folders_of_one_floor_do_not_include_each_other(self):
+        for a, b in [("engine/mc", "engine/envgen"), ("engine/interp/observe", "engine/interp/envload"),
+                     ("engine/api/results", "engine/api/environment")]:
+            with self.subTest(a=a, b=b):
+                self.fresh_copy()
+                target = first_file(self.root, a, ".cpp")
+                self.assert_fault(target, header_of(self.root, b), b, "share a floor")
 
-    def test_folder_without_layer_fails(self):
-        os.makedirs(os.path.join(self.engine, "widgets"))
-        with open(os.path.join(self.engine, "widgets", "widget.cpp"), "w") as f:
-            f.write("int widget;\n")
-        code, out = run_check(self.engine)
-        self.assertEqual(code, 1, out)
-        self.assertIn("folder 'widgets' has no layer", out)
+    def test_deliverables_include_nothing_of_each_other(self):
+        for includer, owner in [("engine/support/util", "addin/project"),
+                                ("engine/support/util", "driver"),
+                                ("driver", "engine/api/exports"),
+                                ("addin/base", "driver"),
+                                ("driver", "addin/base")]:
+            with self.subTest(includer=includer, owner=owner):
+                self.fresh_copy()
+                target = first_file(self.root, includer, ".cpp")
+                self.assert_fault(target, header_of(self.root, owner), owner,
+                                  "engine, driver and addin include nothing of each other")
+
+    def test_stand_ins_are_included_only_by_their_hosts(self):
+        self.write("platform/probatron/vnpapi_stub.h", "#pragma once\n")
+        self.write("platform/tools/trelwick/trelwick_options.h", "#pragma once\n")
+        for includer, header, owner in [("engine/support/util", "host_model.h", "platform/host"),
+                                        ("addin/rhapsody", "host_model.h", "platform/host"),
+                                        ("driver", "trelwick_options.h", "platform/tools/trelwick"),
+                                        ("addin/base", "vnpapi_stub.h", "platform/probatron")]:
+            with self.subTest(includer=includer, header=header):
+                target = first_file(self.root, includer, ".cpp")
+                with open(target, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                self.assert_fault(target, header, owner, "includes the stand-in")
+                with open(target, "w", encoding="utf-8") as f:
+                    f.write(text)
+        # Their own tests and their hosts may.
+        plant(first_file(self.root, "platform/host", ".cpp", tests=True), "host_model.h")
+        plant(first_file(self.root, "addin/rhapsody", ".cpp", tests=True), "host_model.h")
+        plant(first_file(self.root, "bench", ".cpp"), "host_model.h")
+        code, out = run_check(self.root)
+        self.assertEqual(code, 0, out)
+
+    def test_tests_may_drive_their_whole_folder_but_not_above_it(self):
+        # The tests of a module of engine/api may use the exports (end-to-end tests) ...
+        plant(first_file(self.root, "engine/api/goals", ".cpp", tests=True),
+              header_of(self.root, "engine/api/exports"))
+        self.assertEqual(run_check(self.root)[0], 0)
+        # ... but never a folder above engine/api.
+        target = first_file(self.root, "engine/interp/handlers", ".cpp", tests=True)
+        self.assert_fault(target, header_of(self.root, "engine/api/search"), "engine/api/search",
+                          "a higher floor")
+
+    def test_folder_without_floor_fails(self):
+        for rel in ["engine/widgets/widget.cpp", "engine/interp/widgets/widget.cpp", "tools/widget.cpp"]:
+            with self.subTest(rel=rel):
+                self.fresh_copy()
+                self.write(rel, "int widget;\n")
+                code, out = run_check(self.root)
+                self.assertEqual(code, 1, out)
+                self.assertIn("folder 'widgets' has no floor" if "widgets" in rel
+                              else "folder 'tools' has no floor", out)
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    ENGINE = os.path.abspath(sys.argv.pop(1))
+    ROOT = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::pair<int, std::string>> Tokens(std::string text) {
@@ -27,7 +29,11 @@ std::vector<std::pair<int, std::string>> Tokens(std::string text) {
 class ValueTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto path = std::filesystem::temp_directory_path() / "value_texts_Tovari.txt";
+        // Each test writes its own file: CTest runs the tests of this fixture side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("value_texts_" + std::string(info->name()) + "_" +
+                           std::to_string(::getpid()) + "_Tovari.txt");
         std::ofstream(path) << "ENUM \";;Color\" e FILE \"f\" LINE 1 FROM 0 TO 1 RED 0 GREEN 1\n"
                                "ENUM \";;State\" e FILE \"f\" LINE 2 FROM 0 TO 3 ON 1 ON_HOLD 2 OFF 0 IDLE 0\n"
                                "STRUCT \";;Pt\" s FILE \"f\" LINE 3\n"

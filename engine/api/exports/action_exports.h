@@ -1,11 +1,9 @@
 /* The action exports that hand the work to the preparation, the searches, the trace work and the
- * environment generation. Each is wired to its work where that work is built; until then it
- * returns 0 and does nothing (generateStateGoalsAfterPrepareTestGeneration returns 1 and does
+ * environment generation (generateStateGoalsAfterPrepareTestGeneration returns 1 and does
  * nothing, always).
  *
- * Results once wired: a preparation, and each environment export, 1 when anaerrors.txt in the
- * work folder is missing or shorter than 6 bytes afterwards, else 0; the starts and the trace
- * exports 1.
+ * Results: a preparation, and each environment export, 1 when anaerrors.txt in the work folder is
+ * missing or shorter than 6 bytes afterwards, else 0; the starts and the trace exports 1.
  */
 #pragma once
 

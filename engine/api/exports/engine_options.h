@@ -49,9 +49,9 @@ SARNOL_EXPORT std::int32_t setMCDepthLimit(std::int32_t limit);
 SARNOL_EXPORT std::int32_t setBeamSize(std::int32_t size);
 SARNOL_EXPORT std::int32_t setHWFactor(std::int32_t factor);
 SARNOL_EXPORT std::int32_t setHType(std::int32_t type);
-// The duplicate-check mode by number, as the driver maps its words: 0 "onlyconcrete",
-// 1 "hashpcond", 2 "checkpcond", 3 "checkpcondbool", 4 "nodups"; any other number is stored too,
-// and the store treats it as "nodups".
+// The numbered options take the values of sarnol_values.h (SearchType, HeuristicType,
+// DuplicateCheckMode, TraceType); any other number is stored too (the store treats an unknown
+// duplicate-check mode as kDuplicatesNone, the search an unknown type as breadth first).
 SARNOL_EXPORT std::int32_t setCheckPCondType(std::int32_t mode);
 SARNOL_EXPORT std::int32_t setFastGoalCheck(std::int32_t value);
 SARNOL_EXPORT std::int32_t setTraceType(std::int32_t type);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -15,6 +14,7 @@
 #include "interp_containers.h"
 #include "interp_reset.h"
 #include "machine_state.h"
+#include "profile_clock.h"
 #include "smi_expr.h"
 #include "state_store.h"
 
@@ -49,11 +49,6 @@ std::atomic<std::int32_t> hit_counter{0};
 std::int32_t highest_number = 0;
 std::string heuristic_text;
 std::int64_t goal_checking_ns = 0;
-
-std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void hit(const StateGoal* g) {
     const auto it = tables.lineOf.find(g);
@@ -206,16 +201,16 @@ bool CheckGoal(const StateGoal& goal) { return goal_holds(goal); }
 void CheckAllGoals(std::int32_t address) {
     const auto it = tables.staticGoals.find(address);
     if (it == tables.staticGoals.end()) return;
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     for (StateGoal* g : it->second) check_one(*g);
-    goal_checking_ns += now_ns() - started;
+    goal_checking_ns += profile_ns() - started;
 }
 
 void CheckGoalsAt(std::int32_t classIndex) {
     if (classIndex < 0 || static_cast<std::size_t>(classIndex) >= tables.classTable.size()) return;
     std::unique_ptr<std::vector<StateGoal*>>& entry = tables.classTable[static_cast<std::size_t>(classIndex)];
     if (entry == nullptr) return;
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     bool complete = true;
     for (StateGoal* g : *entry) {
         check_one(*g);
@@ -223,14 +218,14 @@ void CheckGoalsAt(std::int32_t classIndex) {
     }
     // A class whose goals are all solved is not checked again.
     if (complete) entry.reset();
-    goal_checking_ns += now_ns() - started;
+    goal_checking_ns += profile_ns() - started;
 }
 
 void CheckGoalOfValue(std::int32_t v) {
     if (v < 0 || v > highest_number || static_cast<std::size_t>(v) >= tables.numberTable.size()) return;
     StateGoal* g = tables.numberTable[static_cast<std::size_t>(v)];
     if (g == nullptr) return;
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     if (sarnol_options.multiCoverage != 0 && CheckGoal(*g)) hit(g);
     if (g->solved == 0 && CheckGoal(*g)) {
         g->solved = 1;
@@ -238,7 +233,7 @@ void CheckGoalOfValue(std::int32_t v) {
         I::solvedGoals.Add(g->text);
         --tables.openGoals;
     }
-    goal_checking_ns += now_ns() - started;
+    goal_checking_ns += profile_ns() - started;
 }
 
 void RecordGoalHits(std::int32_t state) {

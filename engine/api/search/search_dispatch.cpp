@@ -9,6 +9,7 @@
 #include "program_setup.h"
 #include "read_line.h"
 #include "sarnol_options.h"
+#include "sarnol_values.h"
 #include "search_strategies.h"
 
 SearchResultWriters search_result_writers;
@@ -52,10 +53,10 @@ void OOVMGlobal::DoSpecificBFSSearch(const std::string& goal) { search_bfs(depth
 
 SearchStep search_step(std::int32_t searchType) {
     switch (searchType) {
-        case 1: return &OOVMGlobal::DoRandomSearch;
-        case 2: return &OOVMGlobal::DoBeamSearch;
-        case 3: return &OOVMGlobal::DoHeuristicSearch;
-        case 4: return &OOVMGlobal::DoDFSSearch;
+        case sarnol::kSearchRandom: return &OOVMGlobal::DoRandomSearch;
+        case sarnol::kSearchRandomBeam: return &OOVMGlobal::DoBeamSearch;
+        case sarnol::kSearchHeuristic: return &OOVMGlobal::DoHeuristicSearch;
+        case sarnol::kSearchDepthFirst: return &OOVMGlobal::DoDFSSearch;
         default: return &OOVMGlobal::DoBFSSearch;
     }
 }

@@ -76,40 +76,119 @@ SearchPair take_at(std::vector<SearchPair>& pairs, std::size_t k) {
 
 constexpr std::size_t kPairArrayStart = 100000;
 
-// Breadth first (fromBack false) and depth first (fromBack true).
-void search_list(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
-                 bool fromBack) {
-    work_list.clear();
-    m.Prepare(tableSize, goals);
-    const std::int32_t initial = m.InitialState();
-    if (initial != -1) work_list.push_back({initial, 0});
-    search_profile = SearchProfile{};
-    const std::int64_t started = profile_ticks();
-    std::vector<std::int32_t> successors;
-    Mover mover;
-    while (!work_list.empty()) {
+// What the searches that take one pair at a time differ in: the pairs still to expand.
+class SearchFrontier {
+public:
+    virtual ~SearchFrontier() = default;
+    virtual bool Empty() const = 0;
+    // Takes the pair to expand next (the frontier is not empty).
+    virtual SearchPair Take() = 0;
+    // Adds the initial state at depth 0.
+    virtual void AddInitial(std::int32_t state) = 0;
+    // Adds the successors of the pair just expanded (the machine holds their heuristic values).
+    virtual void AddSuccessors(const SearchPair& parent, const std::vector<std::int32_t>& successors,
+                               SearchMachine& m) = 0;
+};
+
+// The work list: its front (breadth first) or its back (depth first).
+class ListFrontier final : public SearchFrontier {
+public:
+    explicit ListFrontier(bool fromBack) : fromBack_(fromBack) { work_list.clear(); }
+    bool Empty() const override { return work_list.empty(); }
+    SearchPair Take() override {
         SearchPair p;
-        if (fromBack) {
+        if (fromBack_) {
             p = work_list.back();
             work_list.pop_back();
         } else {
             p = work_list.front();
             work_list.pop_front();
         }
+        return p;
+    }
+    void AddInitial(std::int32_t state) override { work_list.push_back({state, 0}); }
+    void AddSuccessors(const SearchPair& parent, const std::vector<std::int32_t>& successors, SearchMachine&) override {
+        for (std::int32_t x : successors) work_list.push_back({x, parent.depth + 1});
+    }
+
+private:
+    bool fromBack_;
+};
+
+// The pair array: a pair drawn with random stream 1, the last pair moved into its place.
+class RandomFrontier final : public SearchFrontier {
+public:
+    RandomFrontier() { pairs_.reserve(kPairArrayStart); }
+    bool Empty() const override { return pairs_.empty(); }
+    SearchPair Take() override { return take_at(pairs_, draw(pairs_.size())); }
+    void AddInitial(std::int32_t state) override { pairs_.push_back({state, 0}); }
+    void AddSuccessors(const SearchPair& parent, const std::vector<std::int32_t>& successors, SearchMachine&) override {
+        for (std::int32_t x : successors) pairs_.push_back({x, parent.depth + 1});
+    }
+
+private:
+    std::vector<SearchPair> pairs_;
+};
+
+// The heap on weight x heuristic value of the successor + depth of the expanded state.
+class HeapFrontier final : public SearchFrontier {
+public:
+    explicit HeapFrontier(std::int32_t weight) : weight_(weight) {}
+    bool Empty() const override { return heap_.Empty(); }
+    SearchPair Take() override {
+        const HeapEntry e = heap_.RemoveMin();
+        return {e.state, e.depth};
+    }
+    void AddInitial(std::int32_t state) override { heap_.Insert({state, 0, 0}); }
+    void AddSuccessors(const SearchPair& parent, const std::vector<std::int32_t>& successors,
+                       SearchMachine& m) override {
+        const std::vector<std::int32_t>& values = m.HeuristicValues();
+        for (std::size_t k = 0; k < successors.size(); ++k) {
+            const std::int32_t h = k < values.size() ? values[k] : 0;
+            heap_.Insert({successors[k], parent.depth + 1, heuristic_priority(weight_, h, parent.depth)});
+        }
+    }
+
+private:
+    SearchHeap heap_;
+    std::int32_t weight_;
+};
+
+// How a search reports its depth and time: breadth first, depth first and heuristic set the
+// maximum reached depth at each expansion and keep the profile totals; random only raises it.
+enum class Reporting { DepthAndProfile, DeepestOnly };
+
+// The one loop of the searches that take one pair at a time, on a prepared machine.
+void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& frontier, Reporting reporting) {
+    const bool profiled = reporting == Reporting::DepthAndProfile;
+    const std::int32_t initial = m.InitialState();
+    if (initial != -1) frontier.AddInitial(initial);
+    if (profiled) search_profile = SearchProfile{};
+    const std::int64_t started = profile_ticks();
+    std::vector<std::int32_t> successors;
+    Mover mover;
+    while (!frontier.Empty()) {
+        const SearchPair p = frontier.Take();
         if (p.depth < depthLimit) {
             mover.Into(m, p.state);
             successors.clear();
-            set_max_depth(p.depth);
+            if (profiled) {
+                set_max_depth(p.depth);
+            } else {
+                raise_max_depth(p.depth);
+            }
             const std::int64_t t0 = profile_ticks();
             m.Expand(p.state, successors);
             const std::int64_t t1 = profile_ticks();
-            for (std::int32_t x : successors) work_list.push_back({x, p.depth + 1});
-            search_profile.generation += t1 - t0;
-            search_profile.queueing += profile_ticks() - t1;
+            frontier.AddSuccessors(p, successors, m);
+            if (profiled) {
+                search_profile.generation += t1 - t0;
+                search_profile.queueing += profile_ticks() - t1;
+            }
         }
         if (search_ends(m)) break;
     }
-    search_profile.total += profile_ticks() - started;
+    if (profiled) search_profile.total += profile_ticks() - started;
 }
 
 }  // namespace
@@ -171,34 +250,23 @@ std::int32_t heuristic_priority(std::int32_t weight, std::int32_t value, std::in
 /* ---- The searches ---- */
 
 void search_bfs(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
-    search_list(m, depthLimit, tableSize, goals, false);
+    ListFrontier frontier(false);
+    m.Prepare(tableSize, goals);
+    search_frontier(m, depthLimit, frontier, Reporting::DepthAndProfile);
 }
 
 void search_dfs(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals) {
-    search_list(m, depthLimit, tableSize, goals, true);
+    ListFrontier frontier(true);
+    m.Prepare(tableSize, goals);
+    search_frontier(m, depthLimit, frontier, Reporting::DepthAndProfile);
 }
 
 void search_random(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
                    const std::set<std::string>& goals) {
-    std::vector<SearchPair> pairs;
-    pairs.reserve(kPairArrayStart);
+    RandomFrontier frontier;
     rng1_seed(23);
     m.Prepare(tableSize, goals);
-    const std::int32_t initial = m.InitialState();
-    if (initial != -1) pairs.push_back({initial, 0});
-    std::vector<std::int32_t> successors;
-    Mover mover;
-    while (!pairs.empty()) {
-        const SearchPair p = take_at(pairs, draw(pairs.size()));
-        if (p.depth < depthLimit) {
-            mover.Into(m, p.state);
-            successors.clear();
-            raise_max_depth(p.depth);
-            m.Expand(p.state, successors);
-            for (std::int32_t x : successors) pairs.push_back({x, p.depth + 1});
-        }
-        if (search_ends(m)) break;
-    }
+    search_frontier(m, depthLimit, frontier, Reporting::DeepestOnly);
 }
 
 void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
@@ -253,33 +321,8 @@ void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t ta
     sarnol_heuristic_goal = heuristicGoal;
     goal_checks_set_heuristic_text(heuristicGoal);
     m.Prepare(tableSize, goals);
-    SearchHeap heap;
-    const std::int32_t initial = m.InitialState();
-    if (initial != -1) heap.Insert({initial, 0, 0});
-    search_profile = SearchProfile{};
-    const std::int64_t started = profile_ticks();
-    std::vector<std::int32_t> successors;
-    Mover mover;
-    while (!heap.Empty()) {
-        const HeapEntry e = heap.RemoveMin();
-        if (e.depth < depthLimit) {
-            mover.Into(m, e.state);
-            successors.clear();
-            set_max_depth(e.depth);
-            const std::int64_t t0 = profile_ticks();
-            m.Expand(e.state, successors);
-            const std::int64_t t1 = profile_ticks();
-            const std::vector<std::int32_t>& values = m.HeuristicValues();
-            for (std::size_t k = 0; k < successors.size(); ++k) {
-                const std::int32_t h = k < values.size() ? values[k] : 0;
-                heap.Insert({successors[k], e.depth + 1, heuristic_priority(weight, h, e.depth)});
-            }
-            search_profile.generation += t1 - t0;
-            search_profile.queueing += profile_ticks() - t1;
-        }
-        if (search_ends(m)) break;
-    }
-    search_profile.total += profile_ticks() - started;
+    HeapFrontier frontier(weight);
+    search_frontier(m, depthLimit, frontier, Reporting::DepthAndProfile);
     // The text belongs to this search: later preparations look up no heuristic goal.
     goal_checks_set_heuristic_text("");
 }

@@ -6,30 +6,26 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
+
+#include "temp_folder.h"
 
 namespace {
 
 const std::string kAddinFile = std::string(QMX_TEST_DATA) + "/addin_interface.QMX";
 
-// Writes the bytes to a new temporary file and returns its path; the file goes with the fixture.
+// Writes the bytes to a new file of the fixture's temporary folder and returns its path.
 class TempFiles : public ::testing::Test {
 protected:
     std::string write(const std::string& bytes) {
-        std::string path = ::testing::TempDir() + "env_interface_XXXXXX";
-        const int fd = mkstemp(path.data());
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        paths_.push_back(path);
+        const std::string path = folder_.file("interface_" + std::to_string(count_++) + ".QMX");
+        std::ofstream(path, std::ios::binary) << bytes;
         return path;
-    }
-    void TearDown() override {
-        for (const std::string& p : paths_) std::remove(p.c_str());
     }
 
 private:
-    std::vector<std::string> paths_;
+    TempFolder folder_{"env_interface"};
+    int count_ = 0;
 };
 
 std::string with_crlf(const std::string& text) {

@@ -17,7 +17,7 @@
  * offset keys of conf.ovm (ThreadInfoAddress). While a thread runs its pc, sp and fp live in the
  * registers; every completed instruction mirrors pc and sp into the thread's PC and SP words.
  *
- * One name per thing. The interpreter's Parts name some state twice; this code uses the first name
+ * One name per thing. Some state has two names in the interpreter; this code uses the first name
  * of each pair: flags (SymbolicShadow), FlagChangeSet (SymbolicChangeSet), trackThreadRegisters /
  * trackStackWrites / trackHeapWrites (RecordRegisterWrites / RecordStackWrites /
  * RecordObjectWrites), searching (InitialStateComputed), vmStarted (ProgramStarted),

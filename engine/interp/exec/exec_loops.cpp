@@ -6,22 +6,18 @@
 // the start) can never make any, so the run ends at once with the livelock code; Start also ends
 // with it after startStepLimit instructions of set-up code that never reaches OOVMSTARTED.
 #include <algorithm>
-#include <chrono>
 
 #include "OOVMSourceInfo.h"
+#include "dispatch_table.h"
 #include "engine_errors.h"
 #include "interp_handlers.h"
 #include "linsolve.h"
+#include "profile_clock.h"
 #include "random_streams.h"
 
 namespace {
 
 using I = OOVMInterpreter;
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // A fetch outside the program runs as an unknown opcode: nothing happens and pc stays.
 inline OOVMInstruction fetch(std::int32_t pc) {
@@ -255,7 +251,7 @@ void OOVMInterpreter::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
-    const std::int64_t started = now_ms();
+    const std::int64_t started = profile_ms();
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
     ComputeEnabledThreads();
@@ -308,7 +304,7 @@ void OOVMInterpreter::RunToNextChoice() {
     stopAfterInstruction = 0;
     if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
     microSteps.fetch_add(steps, std::memory_order_relaxed);
-    runToNextChoiceTicks += now_ms() - started;
+    runToNextChoiceTicks += profile_ms() - started;
 }
 
 namespace {

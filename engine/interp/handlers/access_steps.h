@@ -17,20 +17,6 @@ namespace access_steps {
 
 using interp::I;
 
-// Completion of the access instructions: pc + 1 into the PC slot and, when sp changed, sp into
-// the SP slot; the slots are announced whatever the switches say.
-inline StepEnd done(bool spChanged) {
-    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
-    I::pc += 1;
-    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
-    interp::announce(base + OOVMPROGRAMCOUNTEROFFSET);
-    if (spChanged) {
-        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
-        interp::announce(base + OOVMSTACKPOINTEROFFSET);
-    }
-    return StepEnd::Completed;
-}
-
 inline bool in_memory(std::int64_t a) { return a > 0 && a < I::memorySize; }
 
 // Scalar read copy from s to the stack word d: a symbolic value leaves the placeholder 1 beside

@@ -2,7 +2,7 @@
  * the value instructions, the goal checks of the stores and the observation of calls for traces.
  *
  * Each is a table of function pointers that its module installs at start-up (null until then).
- * The concrete handlers call a hook only where a Part hands the work to that module:
+ * The concrete handlers call a hook only where the work belongs to that module:
  *   symbolic_halves   an operand of a condition, arithmetic or cast instruction is symbolic, a
  *                     symbolic array length, the variables of OONEWSYMBOLIC, a symbolic
  *                     assertion. A missing half makes

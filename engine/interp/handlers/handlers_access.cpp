@@ -25,7 +25,6 @@ namespace {
 using interp::I;
 namespace pt = program_tables;
 using S = OOVMSourceInfo;
-using access_steps::done;
 using access_steps::in_memory;
 using access_steps::move_flag;
 using access_steps::pop;
@@ -101,7 +100,7 @@ StepEnd HandleGetMember(OOVMInstruction in, StepVariant) {
     std::int32_t a = 0;
     if (!member_address(I::memory[I::sp], in.i, &a)) return null_pointer("nullpointer14");
     read_copy(a, I::sp);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 StepEnd HandlePutMember(OOVMInstruction in, StepVariant) {
@@ -124,7 +123,7 @@ StepEnd HandlePutMember(OOVMInstruction in, StepVariant) {
     interp::announce(a);
     move_flag(I::sp - 1, a, false);
     pop(2);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandlePutMemberExp(OOVMInstruction in, StepVariant) {
@@ -137,7 +136,7 @@ StepEnd HandlePutMemberExp(OOVMInstruction in, StepVariant) {
     interp::announce(a);
     move_flag(I::sp - 1, a, true);
     pop(1);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 // The words of the struct-valued member at a: the size of the class its first word names; 0 when
@@ -155,7 +154,7 @@ StepEnd HandleGetStruct(OOVMInstruction in, StepVariant) {
     if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
     for (std::int32_t j = 0; j < n; ++j) read_copy(a + j, I::sp + j);
     I::sp = I::sp - 1 + n;
-    return done(n != 1);
+    return interp::complete_next(n != 1);
 }
 
 StepEnd HandlePutStruct(OOVMInstruction in, StepVariant) {
@@ -181,7 +180,7 @@ StepEnd HandlePutStruct(OOVMInstruction in, StepVariant) {
     interp::announce(I::sp);
     I::sp -= n + 1;
     object_store_goals(o);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 /* ---- Statics (from OOVMHEAPSTART) ---- */
@@ -190,7 +189,7 @@ StepEnd HandleGetStatic(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     I::sp += 1;
     read_copy(OOVMHEAPSTART + in.i, I::sp);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleGetStaticStruct(OOVMInstruction in, StepVariant) {
@@ -200,7 +199,7 @@ StepEnd HandleGetStaticStruct(OOVMInstruction in, StepVariant) {
         I::sp += 1;
         struct_copy(a + j, I::sp);
     }
-    return done(in.i2 != 0);
+    return interp::complete_next(in.i2 != 0);
 }
 
 StepEnd HandlePutStatic(OOVMInstruction in, StepVariant) {
@@ -212,7 +211,7 @@ StepEnd HandlePutStatic(OOVMInstruction in, StepVariant) {
     static_store_goals(a, I::memory[a]);
     interp::announce(a);
     pop(1);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 // Moves n stack words into the n words from a: the top word goes to the last.
@@ -226,7 +225,7 @@ StepEnd HandlePutStaticStruct(OOVMInstruction in, StepVariant) {
     store_words(a, in.i2);
     const StoreGoalChecks& g = store_goal_checks;
     if (g.staticHasGoals != nullptr && g.staticHasGoals(a) && g.checkAllGoals != nullptr) g.checkAllGoals(a);
-    return done(in.i2 != 0);
+    return interp::complete_next(in.i2 != 0);
 }
 
 StepEnd HandlePutStaticExp(OOVMInstruction in, StepVariant) {
@@ -235,7 +234,7 @@ StepEnd HandlePutStaticExp(OOVMInstruction in, StepVariant) {
     interp::announce(a);
     move_flag(I::sp, a, true);
     static_store_goals(a, I::memory[a]);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 /* ---- Locals (from fp) ---- */
@@ -244,7 +243,7 @@ StepEnd HandleLoadLocal(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     I::sp += 1;
     read_copy(I::fp + in.i, I::sp);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleLoadLocalStruct(OOVMInstruction in, StepVariant) {
@@ -254,7 +253,7 @@ StepEnd HandleLoadLocalStruct(OOVMInstruction in, StepVariant) {
         I::sp += 1;
         struct_copy(a + j, I::sp);
     }
-    return done(in.i2 != 0);
+    return interp::complete_next(in.i2 != 0);
 }
 
 StepEnd HandleStoreLocal(OOVMInstruction in, StepVariant) {
@@ -264,13 +263,13 @@ StepEnd HandleStoreLocal(OOVMInstruction in, StepVariant) {
     interp::announce(a);
     move_flag(I::sp, a, false);
     pop(1);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleStoreLocalStruct(OOVMInstruction in, StepVariant) {
     if (in.i2 > 0 && !interp::stack_holds(in.i2)) return interp::stack_underflow();
     store_words(I::fp + in.i, in.i2);
-    return done(in.i2 != 0);
+    return interp::complete_next(in.i2 != 0);
 }
 
 StepEnd HandleStoreLocalExp(OOVMInstruction in, StepVariant) {
@@ -278,7 +277,7 @@ StepEnd HandleStoreLocalExp(OOVMInstruction in, StepVariant) {
     I::memory[a] = I::memory[I::sp];
     interp::announce(a);
     move_flag(I::sp, a, true);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 StepEnd HandleResetLocal(OOVMInstruction in, StepVariant) {
@@ -294,7 +293,7 @@ StepEnd HandleResetLocal(OOVMInstruction in, StepVariant) {
         interp::announce_if(I::trackHeapWrites, a + j);
         interp::clear_flag(a + j);
     }
-    return done(false);
+    return interp::complete_next(false);
 }
 
 }  // namespace

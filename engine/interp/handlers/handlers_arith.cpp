@@ -33,19 +33,6 @@ StepEnd run_symbolic_half(InstructionHandler half, OOVMInstruction in, StepVaria
     return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
 }
 
-// pc + 1 into the PC slot, and sp into the SP slot when it changed; both announced always.
-StepEnd done(bool spChanged) {
-    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
-    I::pc += 1;
-    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
-    interp::announce(base + OOVMPROGRAMCOUNTEROFFSET);
-    if (spChanged) {
-        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
-        interp::announce(base + OOVMSTACKPOINTEROFFSET);
-    }
-    return StepEnd::Completed;
-}
-
 // Completion of the casts and queries that replace the top word: the word announced while
 // trackStackWrites is set, the PC slot while trackThreadRegisters is.
 StepEnd query_done(bool announceResult) {
@@ -102,28 +89,28 @@ StepEnd HandleBinary(OOVMInstruction in, StepVariant variant) {
     I::memory[top - 1] = compute<Op>(I::memory[top - 1], b);
     I::memory[top] = 0;
     I::sp = top - 1;
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleBitNot(OOVMInstruction in, StepVariant variant) {
     interp::announce(I::sp);
     if (I::flags[I::sp] != nullptr) return run_symbolic_half(symbolic_halves.arithmetic, in, variant);
     I::memory[I::sp] = ~I::memory[I::sp];
-    return done(false);
+    return interp::complete_next(false);
 }
 
 /* ---- Constants ---- */
 
 StepEnd HandleConst(OOVMInstruction in, StepVariant) {
     if (!interp::push_word(in.i)) return StepEnd::RuntimeError;
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleConstDouble(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(2)) return interp::stack_overflow();
     interp::push_word_unchecked(in.i);
     interp::push_word_unchecked(in.i2);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 /* ---- Numeric casts ---- */
@@ -165,7 +152,7 @@ StepEnd HandleCastRef(OOVMInstruction in, StepVariant) {
         }
     }
     interp::announce(I::sp);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 /* ---- Type queries ---- */

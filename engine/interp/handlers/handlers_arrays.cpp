@@ -43,7 +43,6 @@ namespace {
 using interp::I;
 namespace pt = program_tables;
 using S = OOVMSourceInfo;
-using access_steps::done;
 using access_steps::in_memory;
 
 StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
@@ -196,7 +195,7 @@ StepEnd HandleGetArrayWord(OOVMInstruction, StepVariant) {
     const std::int32_t a = static_cast<std::int32_t>(target(b, x, 1));
     access_steps::pop(1);
     access_steps::read_copy(a, I::sp);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleGetArray(OOVMInstruction in, StepVariant) {
@@ -214,7 +213,7 @@ StepEnd HandleGetArray(OOVMInstruction in, StepVariant) {
         I::sp += 1;
         access_steps::struct_copy(s + j, I::sp);
     }
-    return done(true);
+    return interp::complete_next(true);
 }
 
 /* ---- Element writes ---- */
@@ -257,7 +256,7 @@ StepEnd HandlePutArrayWord(OOVMInstruction, StepVariant) {
     interp::announce(a);
     access_steps::move_flag(v, a, false);
     access_steps::pop(3);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
@@ -271,7 +270,7 @@ StepEnd HandlePutArray(OOVMInstruction in, StepVariant) {
     const std::int32_t a = static_cast<std::int32_t>(target(b, x, n));
     access_steps::pop(2);
     for (std::int32_t j = 0; j < n; ++j) access_steps::move_top_to(a + n - 1 - j);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
@@ -287,7 +286,7 @@ StepEnd HandlePutArrayWordExp(OOVMInstruction, StepVariant) {
     interp::announce(a);
     access_steps::move_flag(v, a, true);
     access_steps::pop(2);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleGetArrayCount(OOVMInstruction, StepVariant) {
@@ -300,7 +299,7 @@ StepEnd HandleGetArrayCount(OOVMInstruction, StepVariant) {
     }
     I::memory[I::sp] = count;
     interp::announce(I::sp);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 /* ---- Addresses ---- */
@@ -321,7 +320,7 @@ bool next_is_store_through_address() {
 
 StepEnd HandleLoadAddress(OOVMInstruction in, StepVariant) {
     if (!interp::push_word(I::fp + in.i)) return StepEnd::RuntimeError;
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
@@ -354,7 +353,7 @@ StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
         }
     }
     interp::announce(I::sp);
-    return done(false);
+    return interp::complete_next(false);
 }
 
 StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
@@ -365,7 +364,7 @@ StepEnd HandleGetStaticAddress(OOVMInstruction in, StepVariant) {
         g.staticMarked(a)) {
         check_pending_value(a, I::memory[I::sp - 1]);
     }
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
@@ -378,7 +377,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
         I::memory[I::sp] = 0;
         interp::announce(I::sp);
         interp::clear_flag(I::sp);
-        return done(true);
+        return interp::complete_next(true);
     }
     if (I::flags[I::sp] != nullptr) return symbolic_index();
     const std::int32_t n = pt::TypeWords(in.i);
@@ -393,7 +392,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
     access_steps::pop(1);
     I::memory[I::sp] = static_cast<std::int32_t>(a);
     interp::announce(I::sp);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandlePointerDifference(OOVMInstruction in, StepVariant) {
@@ -405,7 +404,7 @@ StepEnd HandlePointerDifference(OOVMInstruction in, StepVariant) {
     access_steps::pop(1);
     I::memory[I::sp] = static_cast<std::int32_t>(r);
     interp::announce(I::sp);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 /* ---- Through an address ---- */
@@ -488,14 +487,14 @@ StepEnd HandleGetThroughAddress(OOVMInstruction in, StepVariant) {
                 }
             });
             I::sp += n;
-            return done(true);
+            return interp::complete_next(true);
         }
     }
     for (std::int32_t j = 0; j < n; ++j) {
         I::sp += 1;
         access_steps::struct_copy(p + j, I::sp);
     }
-    return done(true);
+    return interp::complete_next(true);
 }
 
 // Moves value word s into d with its flag: d takes s's flag when either is set; with emptySource
@@ -536,7 +535,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
             // words are consumed as in the plain store.
             store_by_name(k, p, n);
             access_steps::pop(n);
-            return done(true);
+            return interp::complete_next(true);
         }
     }
     const StoreGoalChecks& g = store_goal_checks;
@@ -551,7 +550,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
         }
         access_steps::move_top_to(d);
     }
-    return done(true);
+    return interp::complete_next(true);
 }
 
 StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
@@ -564,10 +563,10 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
     access_steps::pop(1);
     if (k > 0 && I::memory[p] != k) {
         store_by_name(k, p, n);
-        return done(true);
+        return interp::complete_next(true);
     }
     for (std::int32_t j = 0; j < n; ++j) store_word(I::sp - j, p + n - 1 - j, false);
-    return done(true);
+    return interp::complete_next(true);
 }
 
 }  // namespace

@@ -125,13 +125,13 @@ void set_atomic_owner(std::int32_t v) { put(OOVMATOMICBITPOS, v); }
 StepEnd pop_complete_reschedule() {
     access_steps::pop(1);
     I::rescheduleRequested = 1;
-    return access_steps::done(true);
+    return interp::complete_next(true);
 }
 
 // pc + 1 into the PC slot only, announced; reschedule.
 StepEnd advance_reschedule() {
     I::rescheduleRequested = 1;
-    return access_steps::done(false);
+    return interp::complete_next(false);
 }
 
 /* ---- Monitors ---- */

@@ -17,7 +17,7 @@
  * Dispatch: one table of kOOVMOpcodeCount handlers, built once. Opcodes without a handler of their
  * own (the 21 of the default group, and any opcode outside 0 .. 184) run HandleDefault. Each
  * handler file registers its opcode groups in a RegisterXxxHandlers function, called once from
- * BuildHandlerTable (dispatch_table.cpp).
+ * BuildHandlerTable (the dispatch table of interp/exec, dispatch_table.h).
  *
  * Registration of written words: every handler announces each memory word it writes to the change
  * set (AddressMap) and each changed flags entry to FlagChangeSet; the writes that a tracking switch
@@ -40,12 +40,6 @@
 
 using InstructionHandler = StepEnd (*)(OOVMInstruction instruction, StepVariant variant);
 using HandlerTable = std::array<InstructionHandler, kOOVMOpcodeCount>;
-
-// The dispatch table (built on first use; take it once per run, not per instruction).
-const HandlerTable& handler_table();
-// The same table, writable: tests put a handler of their own in place of one entry (and put the
-// old one back).
-HandlerTable& handler_table_for_tests();
 
 // The handler of an opcode: the table entry, or HandleDefault outside 0 .. 184.
 inline InstructionHandler handler_of(const HandlerTable& table, std::int32_t opcode) {
@@ -162,6 +156,21 @@ inline StepEnd complete_pc_sp(std::int32_t newPc) {
     return StepEnd::Completed;
 }
 inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
+
+// pc + 1 into the PC slot and, when sp changed, sp into the SP slot; the slots are announced
+// whatever the switches say. The completion of the access, arithmetic and symbolic value
+// instructions.
+inline StepEnd complete_next(bool spChanged) {
+    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
+    I::pc += 1;
+    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
+    announce(base + OOVMPROGRAMCOUNTEROFFSET);
+    if (spChanged) {
+        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
+        announce(base + OOVMSTACKPOINTEROFFSET);
+    }
+    return StepEnd::Completed;
+}
 
 // Also mirrors fp into the FP slot (calls and returns); all three slots are announced always.
 inline StepEnd complete_pc_sp_fp(std::int32_t newPc) {

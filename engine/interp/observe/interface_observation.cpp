@@ -10,6 +10,7 @@
 #include "env_interface.h"
 #include "handler_hooks.h"
 #include "machine_state.h"
+#include "sarnol_values.h"
 #include "trace_observation.h"
 
 namespace {
@@ -238,7 +239,7 @@ void OOVMInterpreter::SetUpInterfaceObservation() {
     genFunction = nullptr;
     timeoutClass = 0;
 
-    if (traceType == 1) {
+    if (traceType == sarnol::kTraceCallsEventsAndTimeouts) {
         genFunction = S::FindFunction(trace_observation::kGenFunction);
         if (genFunction != nullptr) interfaceFunctions.insert(genFunction);
         if (const OOVMSourceFunction* ctor = S::FindFunction(trace_observation::kTimeoutConstructor)) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,18 +13,15 @@
 #include "linsolve.h"
 #include "listlib.h"
 #include "machine_setup.h"
+#include "profile_clock.h"
 #include "program_setup.h"
+#include "sarnol_values.h"
 
 StoreGoalHooks store_goal_hooks;
 
 namespace {
 
 using I = OOVMInterpreter;
-
-std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Arrays of T handed out from large chunks; released all at once.
 template <typename T>
@@ -422,11 +418,11 @@ bool conjunction_satisfiable(SmiExpr* current, SmiExpr* stored) {
     if (current == nullptr || stored == nullptr) return false;
     SmiExpr* both = smi_expr_new_binary(SMI_EXPR_AND, current, stored);
     if (both == nullptr) return false;
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     int code = 0;
     list_t solution = linsolve_solve(&code, both, I::symtab);
     if (solution != nullptr) list_free(solution);
-    dup_check_solver_ns += now_ns() - started;
+    dup_check_solver_ns += profile_ns() - started;
     ++dup_check_solver_calls;
     smi_expr_left_set(both, nullptr);
     smi_expr_right_set(both, nullptr);
@@ -445,7 +441,7 @@ const SmiExpr* equal_member(const IntHashSet& set, const SmiExpr* e) {
 // "checkpcondbool": no literal of the stored condition conflicts with the current condition sets.
 // The sets are only read.
 bool literals_compatible(const SmiExpr* stored) {
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     bool compatible = true;
     literal_stack.clear();
     if (stored != nullptr) literal_stack.push_back(stored);
@@ -464,24 +460,25 @@ bool literals_compatible(const SmiExpr* stored) {
             compatible = false;
         }
     }
-    dup_check_solver_ns += now_ns() - started;
+    dup_check_solver_ns += profile_ns() - started;
     return compatible;
 }
 
 bool path_conditions_merge(const OOVMStateRecord& r) {
     if (r.pathCondition == I::pathCondition) return true;
     switch (I::duplicateCheckMode) {
-        case 0: return true;
-        case 1: return texts_overlap(I::pathCondition, r.pathCondition);
-        case 2: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
-        case 3: return literals_compatible(r.pathCondition);
+        case sarnol::kDuplicatesOnlyConcrete: return true;
+        case sarnol::kDuplicatesHashPCond: return texts_overlap(I::pathCondition, r.pathCondition);
+        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
+        case sarnol::kDuplicatesCheckPCondBool: return literals_compatible(r.pathCondition);
         default: return false;
     }
 }
 
 // The stored twin of the current state along the probe chain from slot, or -1.
 std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
-    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < 0 || I::duplicateCheckMode > 3) {
+    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
     std::int32_t s = slot;
@@ -558,7 +555,7 @@ bool OOVMInterpreter::CompareStoredState(std::int32_t slot, std::uint64_t hash) 
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
@@ -566,7 +563,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     if (!hits && store.tableSize > 0 && find_duplicate(home_slot(hash), hash) >= 0) {
         duplicate_states.fetch_add(1, std::memory_order_relaxed);
         discard_step(previousPathCondition);
-        storing_ns += now_ns() - started;
+        storing_ns += profile_ns() - started;
         return;
     }
     OOVMStateRecord r;
@@ -580,7 +577,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
         discard_step(previousPathCondition);
-        storing_ns += now_ns() - started;
+        storing_ns += profile_ns() - started;
         return;
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
@@ -604,12 +601,12 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     if (listed && store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
-    storing_ns += now_ns() - started;
+    storing_ns += profile_ns() - started;
     GotoState(s, parent);
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
@@ -618,7 +615,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         if (twin >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(pathCondition);
-            storing_ns += now_ns() - started;
+            storing_ns += profile_ns() - started;
             return twin;
         }
     }
@@ -634,7 +631,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
         discard_step(pathCondition);
-        storing_ns += now_ns() - started;
+        storing_ns += profile_ns() - started;
         return -1;
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
@@ -654,7 +651,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     }
     store.baseState = s;
     store.baseHash = hash;
-    storing_ns += now_ns() - started;
+    storing_ns += profile_ns() - started;
     return s;
 }
 
@@ -662,7 +659,7 @@ void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
     const OOVMStateRecord* rt = record_at(to);
     const OOVMStateRecord* rf = record_at(from);
     if (rt == nullptr || rf == nullptr) return;
-    const std::int64_t started = now_ns();
+    const std::int64_t started = profile_ns();
     pathCondition = rt->pathCondition;
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
@@ -683,7 +680,7 @@ void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
     }
     store.baseState = to;
     store.baseHash = rt->hash;
-    moving_ns += now_ns() - started;
+    moving_ns += profile_ns() - started;
 }
 
 void OOVMInterpreter::FreeStateStore() {

@@ -68,19 +68,6 @@ private:
     std::int32_t count_ = 0;
 };
 
-// pc + 1 into the PC slot, and sp into the SP slot when it changed; both announced always.
-StepEnd complete_value(bool spChanged) {
-    const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
-    I::pc += 1;
-    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
-    interp::announce(base + OOVMPROGRAMCOUNTEROFFSET);
-    if (spChanged) {
-        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
-        interp::announce(base + OOVMSTACKPOINTEROFFSET);
-    }
-    return StepEnd::Completed;
-}
-
 StepEnd symbolic_constraint_error(const SmiExpr* constraint) {
     set_error_constraint(constraint);
     return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
@@ -161,7 +148,7 @@ StepEnd store_binary_result(SmiExpr* tree) {
     interp::clear_flag(top);
     I::memory[top] = 0;
     I::sp = top - 1;
-    return complete_value(true);
+    return interp::complete_next(true);
 }
 
 // a << k: MUL(a, 2^k) with k the count's low five bits (INT_MIN for 31, as the words wrap).
@@ -207,7 +194,7 @@ StepEnd SymbolicArithmetic(OOVMInstruction in, StepVariant) {
         FreshNodes nodes;
         interp::set_flag(top, nodes.Unary(SMI_EXPR_A_NOT, I::flags[top]));
         I::memory[top] = 1;
-        return complete_value(false);
+        return interp::complete_next(false);
     }
     SmiExpr* const ea = I::flags[top - 1];
     SmiExpr* const eb = I::flags[top];

@@ -1,5 +1,6 @@
-/* The clock of the engine's profiling totals: ticks of CLOCKS_PER_SEC a second, the unit that the
- * profiling report prints, read from the monotonic clock.
+/* The one clock of the engine's profiling totals and time counters: the monotonic clock, read in
+ * ticks of CLOCKS_PER_SEC a second (the unit that the profiling report prints), nanoseconds or
+ * milliseconds.
  *
  * clock() would give the same unit, but on Linux it asks the kernel for the process's CPU time on
  * every call, which costs more than the quick branch decision it measures; the monotonic clock is
@@ -13,9 +14,17 @@
 #include <ctime>
 #include <ratio>
 
-inline std::int64_t profile_ticks() {
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, CLOCKS_PER_SEC>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// The monotonic clock in units of Period seconds (std::nano, std::milli, ...).
+template <class Period>
+inline std::int64_t profile_now() {
+    using Units = std::chrono::duration<std::int64_t, Period>;
+    return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// Ticks of CLOCKS_PER_SEC a second: the unit of the profiling report.
+inline std::int64_t profile_ticks() { return profile_now<std::ratio<1, CLOCKS_PER_SEC>>(); }
+// Nanoseconds and milliseconds of the same clock, for the totals kept in those units.
+inline std::int64_t profile_ns() { return profile_now<std::nano>(); }
+inline std::int64_t profile_ms() { return profile_now<std::milli>(); }
 
 #endif

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sarnol_values.h"
+
 // A text option: absent until set, read as the empty text while absent.
 class OptionText {
 public:
@@ -88,15 +90,15 @@ struct SarnolOptions {
     OptionText compilerDefs;
 
     /* ---- Numbers ---- */
-    std::int32_t searchType = 0;  // 1 random, 2 random beam, 3 heuristic, 4 depth first, else breadth first
+    std::int32_t searchType = sarnol::kSearchBreadthFirst;  // a sarnol::SearchType
     std::int32_t userDepthLimit = 10000000;
     std::int32_t mcDepthLimit = 100000000;
     std::int32_t beamSize = 0;
     std::int32_t hwFactor = 10;
-    std::int32_t hType = 0;               // 0 formula1, 1 formula2, 2 abstract
-    std::int32_t duplicateCheckMode = 0;  // 0 onlyconcrete, 1 hashpcond, 2 checkpcond, 3 checkpcondbool, 4 nodups
+    std::int32_t hType = sarnol::kHeuristicFormula1;                  // a sarnol::HeuristicType
+    std::int32_t duplicateCheckMode = sarnol::kDuplicatesOnlyConcrete;  // a sarnol::DuplicateCheckMode
     std::int32_t fastGoalCheck = 0;       // stored as given; non-zero checks goals per location
-    std::int32_t traceType = 0;           // 1 also observes events sent by genFunction and time-outs
+    std::int32_t traceType = sarnol::kTraceCalls;  // a sarnol::TraceType
 
     /* ---- Flags: set to 1 by their export, never cleared by one ---- */
     std::int32_t dumpErrors = 1;

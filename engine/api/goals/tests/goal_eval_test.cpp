@@ -11,6 +11,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
+#include "goal_program_fixture.h"
 #include "goal_terms.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
@@ -25,58 +26,17 @@ using VM = OOVMInterpreter;
 
 std::int32_t real_word(float v) { return std::bit_cast<std::int32_t>(v); }
 
-class GoalEvalTest : public ::testing::Test {
+class GoalEvalTest : public GoalProgramTest {
 protected:
+    // The goal program, with reals in the first Train's speed and its axle's load.
     void SetUp() override {
-        char pattern[] = "/tmp/goal_eval_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        engine_working_dir_set(dir_);
-        engine_install_dir_set(QMX_INSTALL_DATA);
-        ASSERT_TRUE(machine_init());
-        reset_program();
-        S::SOURCEFILEREADER(QMX_TEST_DATA "/goals.ovs");
-        S::Link();
-        ASSERT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
-        reset_goal_tables();
-        VM::CreateRunTables(std::vector<bool>(static_cast<std::size_t>(S::NextClassIndex), true), S::TypeCount);
-
-        // Statics from the heap start; two Train objects after them; no Gate.
-        std::int32_t a = OOVMHEAPSTART;
-        for (const char* name : {"cond", "flag", "level", "depth", "gate", "head"}) S::StaticAddressByName[name] = a++;
-        Static("cond") = 17;
-        Static("level") = real_word(1.5f);
-        t1_ = OOVMHEAPSTART + 100;
-        t2_ = OOVMHEAPSTART + 200;
-        for (const std::int32_t t : {t1_, t2_}) {
-            Memory(t) = S::GetClassIndex("Train");
-            Memory(t + Offset("Train", "axle")) = S::GetClassIndex("Axle");
-        }
-        Member(t1_, "count") = 5;
+        GoalProgramTest::SetUp();
+        if (HasFatalFailure()) return;
         Member(t1_, "speed") = real_word(2.5f);
-        Member(t1_, "next") = t2_;
         Memory(t1_ + Offset("Train", "axle") + Offset("Axle", "load")) = real_word(0.5f);
-        Member(t2_, "count") = 7;
-        std::int32_t* trains = VM::classInstances[static_cast<std::size_t>(S::GetClassIndex("Train"))].get();
-        trains[0] = 2;
-        trains[1] = t1_;
-        trains[2] = t2_;
-    }
-    void TearDown() override {
-        reset_goal_tables();
-        VM::ReleaseRunTables();
-        reset_program();
-        engine_working_dir_set("");
-        engine_install_dir_set("");
-        std::filesystem::remove_all(dir_);
     }
 
-    static std::int32_t& Memory(std::int32_t address) { return VM::memory[address]; }
     static std::int32_t& Static(const std::string& name) { return Memory(S::GetStaticAddress(name)); }
-    // The word offset of a member in a complete object of its class.
-    static std::int32_t Offset(const std::string& cls, const std::string& member) {
-        const OOVMSourceClass* c = S::FindClass(cls);
-        return c->linearOffset.at(c->linearIndex.at(cls + "::" + member));
-    }
     static std::int32_t& Member(std::int32_t object, const std::string& member) {
         return Memory(object + Offset("Train", member));
     }
@@ -89,10 +49,6 @@ protected:
         build_goal_term_table();
         return goal_holds(*goal);
     }
-
-    std::string dir_;
-    std::int32_t t1_ = 0;
-    std::int32_t t2_ = 0;
 };
 
 TEST_F(GoalEvalTest, GoalsOverStaticsObjectsAndQuantifiers) {

@@ -14,6 +14,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
+#include "goal_program_fixture.h"
 #include "goal_eval.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
@@ -150,55 +151,17 @@ TEST_F(ExpressionWalkersTest, DeepConjunctionsAreWalkedWithoutRecursion) {
 
 /* ---- Goals over a loaded program ---- */
 
-class GoalWalkersTest : public ::testing::Test {
+class GoalWalkersTest : public GoalProgramTest {
 protected:
+    // The goal program, with a third entry in the instance list of Train that lies outside memory.
     void SetUp() override {
-        char pattern[] = "/tmp/goal_walkers_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        engine_working_dir_set(dir_);
-        engine_install_dir_set(QMX_INSTALL_DATA);
-        ASSERT_TRUE(machine_init());
-        reset_program();
-        S::SOURCEFILEREADER(QMX_TEST_DATA "/goals.ovs");
-        S::Link();
-        ASSERT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
-        reset_goal_tables();
-        VM::CreateRunTables(std::vector<bool>(static_cast<std::size_t>(S::NextClassIndex), true), S::TypeCount);
-
-        // Statics from the heap start; two Train objects after them, the first leading to the second.
-        std::int32_t a = OOVMHEAPSTART;
-        for (const char* name : {"cond", "flag", "level", "depth", "gate", "head"}) S::StaticAddressByName[name] = a++;
-        Memory(S::GetStaticAddress("cond")) = 17;
-        Memory(S::GetStaticAddress("level")) = std::bit_cast<std::int32_t>(1.5f);
-        t1_ = OOVMHEAPSTART + 100;
-        t2_ = OOVMHEAPSTART + 200;
-        for (const std::int32_t t : {t1_, t2_}) {
-            Memory(t) = S::GetClassIndex("Train");
-            Memory(t + Offset("Train", "axle")) = S::GetClassIndex("Axle");
-        }
-        Memory(t1_ + Offset("Train", "count")) = 5;
-        Memory(t1_ + Offset("Train", "next")) = t2_;
-        Memory(t2_ + Offset("Train", "count")) = 7;
-        std::int32_t* trains = VM::classInstances[static_cast<std::size_t>(S::GetClassIndex("Train"))].get();
+        GoalProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::int32_t* trains = Trains();
         trains[0] = 3;
-        trains[1] = t1_;
-        trains[2] = t2_;
         trains[3] = VM::memorySize + 5;  // an entry outside memory names no object
     }
-    void TearDown() override {
-        reset_goal_tables();
-        VM::ReleaseRunTables();
-        reset_program();
-        engine_working_dir_set("");
-        engine_install_dir_set("");
-        std::filesystem::remove_all(dir_);
-    }
 
-    static std::int32_t& Memory(std::int32_t address) { return VM::memory[address]; }
-    static std::int32_t Offset(const std::string& cls, const std::string& member) {
-        const OOVMSourceClass* c = S::FindClass(cls);
-        return c->linearOffset.at(c->linearIndex.at(cls + "::" + member));
-    }
     // The member path of a goal term such as "Train[1]->next->count".
     static std::vector<GoalStep> Path(const std::string& word) {
         std::string error;
@@ -222,9 +185,6 @@ protected:
         return s;
     }
 
-    std::string dir_;
-    std::int32_t t1_ = 0;
-    std::int32_t t2_ = 0;
 };
 
 TEST_F(GoalWalkersTest, AccessPathsLeadToTheWordTheLastStepReads) {

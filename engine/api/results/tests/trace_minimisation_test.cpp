@@ -14,23 +14,17 @@
 #include "machine_state.h"
 #include "oovm_opcodes.h"
 #include "sarnol_options.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using I = OOVMInterpreter;
 
-class TempFolder : public ::testing::Test {
+class TraceFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/trace_min_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        sarnol_options_reset();
-    }
-    void TearDown() override {
-        sarnol_options_reset();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { sarnol_options_reset(); }
+    void TearDown() override { sarnol_options_reset(); }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string Read(const std::string& path) {
@@ -38,7 +32,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string dir_;
+    TempFolder folder_{"trace_min"};
+    const std::string dir_ = folder_.path();
 };
 
 // A record of a result file: not solved, solved with a trace file of this text, or solved with a
@@ -52,7 +47,7 @@ Rec NS(std::string goal) { return {std::move(goal), Rec::kNotSolved, ""}; }
 Rec T(std::string goal, std::string text) { return {std::move(goal), Rec::kTrace, std::move(text)}; }
 Rec Missing(std::string goal) { return {std::move(goal), Rec::kMissing, ""}; }
 
-class TraceMinimisation : public TempFolder {
+class TraceMinimisation : public TraceFilesTest {
 protected:
     // Writes the records (record k's files G_k.txt and T_k.txt), runs the minimisation and returns
     // the ".min" file.
@@ -220,10 +215,10 @@ TEST(TraceComparison, PrefixAndEquality) {
 }
 
 // A program of four instructions: OONOP only at 1.
-class StartPositionFile : public TempFolder {
+class StartPositionFile : public TraceFilesTest {
 protected:
     void SetUp() override {
-        TempFolder::SetUp();
+        TraceFilesTest::SetUp();
         program_[0].opcode = OOCONSTI;
         program_[1].opcode = OONOP;
         program_[2].opcode = OORET;
@@ -236,7 +231,7 @@ protected:
     void TearDown() override {
         I::program = savedProgram_;
         I::programLength = savedLength_;
-        TempFolder::TearDown();
+        TraceFilesTest::TearDown();
     }
 
     OOVMInstruction program_[4];

@@ -224,12 +224,6 @@ TEST_F(MachineSetupTest, InitStaticsCopiesArrayDescriptors) {
     EXPECT_EQ(words[OOVMHEAPSTART + size + 1], 77) << "nothing after the statics";
 }
 
-TEST_F(MachineSetupTest, ModelCheckingFlagsFailTheLoad) {
-    sarnol_options.genAbs = 1;
-    EXPECT_FALSE(Load(kSetup));
-    EXPECT_NE(Read("anaerrors.txt").find("Model checking is not built"), std::string::npos);
-}
-
 TEST_F(MachineSetupTest, ConsistencyCheck) {
     sarnol_options.checkCode = 1;
     EXPECT_FALSE(Load(std::string(kSetup) +

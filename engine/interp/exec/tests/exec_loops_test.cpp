@@ -2,6 +2,7 @@
 // scheduling and the bookkeeping of RunToNextChoice.
 #include <gtest/gtest.h>
 
+#include "dispatch_table.h"
 #include "interp_handlers.h"
 #include "engine_errors.h"
 #include "interp_test_support.h"

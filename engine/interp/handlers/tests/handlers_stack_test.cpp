@@ -1,6 +1,7 @@
 // Pseudo, stack, copy and assertion instructions, run one at a time through RunToNextChoice.
 #include <gtest/gtest.h>
 
+#include "dispatch_table.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 

@@ -110,7 +110,7 @@ TEST(SymlibAscii, WritesDependenciesFirstAndSkipsDeletedObjects) {
 }
 
 TEST(SymlibAscii, WriteAndReadBackKeepsEveryField) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = sample_table();
   *t->file_format = SYMLIB_FORMAT_ASCII;
   std::string path = dir.file("table.txt");
@@ -225,7 +225,7 @@ TEST(SymlibAsciiDeathTest, SyntaxErrorsNameTheirLine) {
 }
 
 TEST(SymlibAsciiDeathTest, ASecondFileCountsLinesFromOne) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   std::string good = dir.file("good.txt");
   std::string bad = dir.file("bad.txt");
   write_file(good, read_file(kFixture));

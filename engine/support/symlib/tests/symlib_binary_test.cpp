@@ -69,7 +69,7 @@ Body small_body(bool msb) {
 }
 
 TEST(SymlibBinary, WriterProducesTheHeaderAndRecordLayout) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = symlib_symtab_new();
   symlib_object* i = symlib_symtab_insert_type_integer(t, "i", nullptr, -1, 300);
   symlib_symtab_insert_variable(t, "v", "sv", SYMLIB_OBJECT_DATA, SYMLIB_MODE_INPUT, i, nullptr,
@@ -89,7 +89,7 @@ TEST(SymlibBinary, WriterProducesTheHeaderAndRecordLayout) {
 }
 
 TEST(SymlibBinary, WriteAndReadBackKeepsEveryField) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = sample_table();
   std::string path = dir.file("t.bin");
   symlib_symtab_write_binary(path.c_str(), t);
@@ -111,7 +111,7 @@ TEST(SymlibBinary, WriteAndReadBackKeepsEveryField) {
 }
 
 TEST(SymlibBinary, MostSignificantByteFirstReadsEqual) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   std::string msb = dir.file("msb.bin");
   std::string lsb = dir.file("lsb.bin");
   write_file(msb, file_image(small_body(true), 1));
@@ -126,7 +126,7 @@ TEST(SymlibBinary, MostSignificantByteFirstReadsEqual) {
 }
 
 TEST(SymlibBinary, ShortFilesAndForeignHeadersAreText) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   std::string short_text = dir.file("short");
   write_file(short_text, "symbol_table end");
   EXPECT_EQ(symlib_file_format_get(short_text.c_str()), SYMLIB_FORMAT_ASCII);
@@ -165,7 +165,7 @@ TEST(SymlibBinary, WriterBufferGrowsInStepsOf25000) {
   symlib_detail::binary_write_buffer_release();
 
   // A table whose body passes 50000 bytes reads back whole.
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = symlib_symtab_new();
   symlib_object* r = symlib_symtab_insert_type_real(t, "real", nullptr);
   for (int k = 0; k < 3000; ++k)
@@ -183,7 +183,7 @@ TEST(SymlibBinary, WriterBufferGrowsInStepsOf25000) {
 // A variable of speed none (a timer observer made through an extract) is written as the byte 0
 // and read back as none; the text form has no word for it and reads it back as fast.
 TEST(SymlibBinary, AVariableWithoutSpeedReadsBackInBothForms) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = symlib_symtab_new();
   symlib_symtab_insert_type_integer(t, "i", nullptr, 0, 9);
   symlib_object_extract* e = symlib_object_extract_new();
@@ -221,7 +221,7 @@ TEST(SymlibBinary, AVariableWithoutSpeedReadsBackInBothForms) {
 }
 
 TEST(SymlibBinaryDeathTest, RecordErrors) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   const char* rb = "(symlib_symtab_read_binary):\n";
   struct Case {
     const char* what;
@@ -285,7 +285,7 @@ TEST(SymlibBinaryDeathTest, RecordErrors) {
 
 // A blank in a name is compacted away, as the text reader does.
 TEST(SymlibBinary, BlanksInNamesAreCompacted) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   std::string path = dir.file("f.bin");
   write_file(path, file_image(Body().str("a b").str("").byte(2).byte(2)));
   symlib_symtab* t = symlib_symtab_read(path.c_str());
@@ -294,7 +294,7 @@ TEST(SymlibBinary, BlanksInNamesAreCompacted) {
 }
 
 TEST(SymlibBinaryDeathTest, HeaderErrorsAndUnknownByteOrder) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   std::string bad = dir.file("bad");
   write_file(bad, "not a table at all, but long");
   EXPECT_EXIT(symlib_symtab_read_binary(bad.c_str()), exits_with(-14),
@@ -324,7 +324,7 @@ TEST(SymlibBinaryDeathTest, HeaderErrorsAndUnknownByteOrder) {
 // Every cut of a valid file either ends on a record boundary (a smaller table) or ends the process
 // with the damage message; nothing reads past the data.
 TEST(SymlibBinary, TruncatedFilesNeverOverRead) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   // One record of each shape: bounds, names, counts, pairs, bytes and texts.
   symlib_symtab* t = symlib_symtab_new();
   symlib_object* i = symlib_symtab_insert_type_integer(t, "i", "I", -4, 4);

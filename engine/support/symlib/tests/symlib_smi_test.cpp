@@ -33,7 +33,7 @@ std::string parsed_text(symlib_symtab* t, const char* name) {
 }
 
 TEST(SymlibSmi, InitialExpressionsSurviveBothFileForms) {
-  TempDir dir;
+  TempFolder dir{"symlib_test"};
   symlib_symtab* t = scan_text(kTable);
   std::string text_path = dir.file("t.txt");
   std::string bin_path = dir.file("t.bin");

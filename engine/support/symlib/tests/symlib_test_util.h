@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "symlib.h"
+#include "temp_folder.h"
 
 namespace symlib_test {
 
@@ -43,25 +44,6 @@ inline std::string arguments_text(const std::string& message) {
 inline ::testing::Matcher<const std::string&> says(int code, const std::string& message) {
   return ::testing::Eq(error_text(code, message));
 }
-
-// A fresh temporary folder for one test; removed with its files at the end.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/symlib_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    path_ = d ? d : "/tmp";
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
