@@ -4,7 +4,9 @@
 // Every probe is a small script in the working folder whose first line is the Cygwin path line
 // (a line of the host framework's own start-up script). The compile command, a model property, is
 // split at blanks into words and each word is quoted, so that the property names a program and its
-// arguments and nothing else.
+// arguments and nothing else. The compiler's folder list is converted a line at a time, each line
+// (without the one blank the compiler puts before it) one argument of cygpath: a folder may hold
+// blanks, quotes or backslashes.
 #include "CPPExtern.h"
 #include "CPPExtern_internal.h"
 
@@ -217,7 +219,8 @@ bool CPPExtern::createCygvarsBatchFile(Configuration configuration) {
     if (words.empty()) return false;
     const std::string text = CygwinPathLine() + "(cd " + QuoteWord(working) + " && touch foo.h && " +
                              ScriptLine(words) + " -Wp,-v foo.h >" + QuoteWord(listing) + " 2>&1)\n" +
-                             "(grep ' /' " + QuoteWord(listing) + " | xargs cygpath -m >" + QuoteWord(folders) +
+                             "(grep ' /' " + QuoteWord(listing) +
+                             " | while IFS= read -r f; do cygpath -m \"${f# }\"; done >" + QuoteWord(folders) +
                              " 2>&1)\n";
     if (!WriteAndClose(std::move(scriptFile), text)) return false;
     if (RunAndWait(script) == 0) {

@@ -93,7 +93,9 @@ std::string CPPExtern::ProbeIncludeFolder(Configuration configuration) {
                              "QMX_PATH_OLD=$PATH\n"
                              "INCLUDE=; export INCLUDE\n" +
                              call + "\n" +
-                             "echo \"INCLUDE=$INCLUDE \" >>" + QuoteWord(includes) + "\n" +
+                             // printf, not echo: dash's echo reads backslashes in the value as
+                             // escapes ("\c" ends the line), and Windows folders hold them.
+                             "printf '%s\\n' \"INCLUDE=$INCLUDE \" >>" + QuoteWord(includes) + "\n" +
                              "echo ok >" + QuoteWord(done) + "\n" +
                              "INCLUDE=$QMX_INCLUDE_OLD\n"
                              "PATH=$QMX_PATH_OLD\n";

@@ -111,12 +111,12 @@ std::string name_of(const Window& w) { return std::string(w.kind()) + " " + std:
 // Throws the refusal when the window takes no user action.
 void require_input(const Window& w) {
     if (w.accepts_input()) return;
-    std::string why = "destroyed";
-    if (w.alive()) {
-        why = "hidden";
-        if (w.visible()) why = "disabled";
+    if (!w.alive()) throw LineError{name_of(w) + " is destroyed"};
+    // The first hidden window up to the top-level one names the refusal, else it is disabled.
+    for (const Window* p = &w; p != nullptr; p = p->top_level() ? nullptr : p->parent()) {
+        if (!p->visible()) throw LineError{name_of(w) + (p == &w ? " is hidden" : " is in a hidden window")};
     }
-    throw LineError{name_of(w) + " is " + why};
+    throw LineError{name_of(w) + " is disabled"};
 }
 
 template <typename T>

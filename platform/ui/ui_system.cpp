@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -380,11 +381,23 @@ int pump() {
 }
 
 bool run_until(const std::function<bool()>& done, std::int64_t limit_ms) {
-    const std::int64_t deadline = now_ms() + std::max<std::int64_t>(limit_ms, 0);
+    const std::int64_t limit = std::max<std::int64_t>(limit_ms, 0);
+    const std::int64_t deadline = now_ms() + limit;
+    // A manual clock moves only in instant mode (or when a test moves it): while it stands, the
+    // limit is counted in real time too, so that a wait that can never end still ends, and a
+    // worker that ends the wait meanwhile is still served.
+    constexpr std::int64_t kLongestRealWait = std::int64_t{1} << 40;
+    const auto real_deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(limit, kLongestRealWait));
     for (;;) {
         pump();
         if (done()) return true;
         if (now_ms() >= deadline) return false;
+        if (!sys().instant.load() && clock_is_manual() && std::chrono::steady_clock::now() >= real_deadline) {
+            ui_log("run_until: the limit of " + std::to_string(limit) +
+                   " ms passed in real time; the manual clock stood still (not in instant mode)");
+            return false;
+        }
         idle(deadline);
     }
 }

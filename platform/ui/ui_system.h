@@ -120,7 +120,9 @@ int pending_sends();
 // UI thread: serves everything due now (sends, posts, due ticks), and again while the serving
 // queued more. Returns the number of calls and ticks served.
 int pump();
-// UI thread: serves until done() holds (true) or the clock reaches now + limit_ms (false).
+// UI thread: serves until done() holds (true) or the clock reaches now + limit_ms (false). Under a
+// manual clock outside instant mode the clock stands still, so the limit is also counted in real
+// time: when it passes there, the wait ends with false and a line in the UI log.
 bool run_until(const std::function<bool()>& done, std::int64_t limit_ms);
 // Waits until busy() is false. On the UI thread it serves the queue and the timers meanwhile;
 // on another thread it only waits.

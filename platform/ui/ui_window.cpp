@@ -48,9 +48,11 @@ void Window::show() {
 }
 
 bool Window::accepts_input() const {
-    if (!alive() || !visible_) return false;
+    if (!alive()) return false;
+    // A control is on screen only while its parents up to the top-level window are: a hidden or
+    // disabled parent takes the user's actions away from all its controls.
     for (const Window* w = this; w != nullptr; w = w->top_level_ ? nullptr : w->parent_) {
-        if (!w->enabled_) return false;
+        if (!w->visible_ || !w->enabled_) return false;
     }
     return true;
 }

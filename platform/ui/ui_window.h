@@ -21,8 +21,8 @@
 // `on_sys_command`, `on_close`, `on_destroy`, `on_show_window`, `on_get_min_max_info`,
 // `on_control_notify`) and the calls that deliver them are public (`command`, `timer_tick`,
 // `system_command`, `close`, `destroy`, `minimise`, `restore`), as are the user's actions, which
-// answer false when the window refuses them: a disabled window (or one under a disabled parent)
-// and a hidden window take no user action.
+// answer false when the window refuses them: a window that is disabled or hidden, or lies under a
+// disabled or hidden parent, takes no user action.
 //
 // Threads: every window belongs to the UI thread (ui_system.h). Only the handle may be read from
 // another thread; everything else is called on the UI thread, or through post/send.
@@ -122,6 +122,8 @@ public:
     int id() const { return id_; }
     // The parent of a control, or the owner of a top-level window.
     Window* parent() const { return parent_; }
+    // Whether the window is top-level (a dialog or frame: its parent() is its owner).
+    bool top_level() const { return top_level_; }
 
     // The handle; 0 once the window is destroyed. May be read from any thread.
     Hwnd handle() const { return handle_.load(std::memory_order_acquire); }
@@ -138,7 +140,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void enable(bool on) { enabled_ = on; }
-    // Whether the window takes a user action: alive, visible, and enabled with all its parents.
+    // Whether the window takes a user action: alive, and visible and enabled with all its parents.
     bool accepts_input() const;
 
     bool topmost() const { return topmost_; }

@@ -16,7 +16,8 @@ ProcessRecorder* recorder = nullptr;
 
 // Starts the program (looked up along PATH when searchPath) with the null-ended argument vector;
 // only the standard three descriptors reach the child, all three on /dev/null when hidden. False
-// when it could not be started.
+// when it could not be started, errno then telling why (posix_spawn answers the error instead of
+// setting errno).
 bool spawn_child(const char* program, const std::vector<char*>& args, bool searchPath, pid_t* pid,
                  bool hidden = false) {
     posix_spawn_file_actions_t actions;
@@ -30,6 +31,7 @@ bool spawn_child(const char* program, const std::vector<char*>& args, bool searc
     const int rc = searchPath ? posix_spawnp(pid, program, &actions, nullptr, args.data(), environ)
                               : posix_spawn(pid, program, &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) errno = rc;
     return rc == 0;
 }
 }  // namespace

@@ -18,7 +18,7 @@ struct ProcessStart {
 };
 
 // Starts program (a path; no search along PATH) with argv, argv[0] included, and waits for its end
-// without a time limit.
+// without a time limit. When it could not be started, errno tells why.
 ProcessStart run_program_and_wait(const std::string& program, const std::vector<std::string>& argv);
 
 // The hidden start: as run_program_and_wait, but the child's standard input, output and error are

@@ -33,14 +33,15 @@ std::size_t OpenDescriptors() {
 
 class GccProbeTest : public ExternTest {
 protected:
-    // A compiler that answers -dumpversion and -dumpfullversion with the texts and lists /A and /B
-    // for -Wp,-v. Its path is the compile command.
-    void UseFakeCompiler(const std::string& shortAnswer, const std::string& fullAnswer) {
+    // A compiler that answers -dumpversion and -dumpfullversion with the texts and lists the
+    // folders (printf text, /A and /B by default) for -Wp,-v. Its path is the compile command.
+    void UseFakeCompiler(const std::string& shortAnswer, const std::string& fullAnswer,
+                         const std::string& folders = " /A\\n /B\\n") {
         const std::string path = base + "/fakegcc";
         Write(path, "#!/bin/sh\ncase \"$*\" in\n"
                     "*-dumpfullversion*) printf '" + fullAnswer + "' ;;\n"
                     "*-dumpversion*) printf '" + shortAnswer + "' ;;\n"
-                    "*-Wp,-v*) printf ' /A\\n /B\\n' >&2 ;;\nesac\n");
+                    "*-Wp,-v*) printf '" + folders + "' >&2 ;;\nesac\n");
         fs::permissions(path, fs::perms::owner_all);
         Set(kCompileCommand, path);
     }
@@ -131,12 +132,17 @@ TEST_F(GccProbeTest, CygvarsHoldsTheFoldersTheCompilerLists) {
     EXPECT_EQ(Read(working + "/cygvars.sh"), "INCLUDE='" + expected + "'\"$INCLUDE\"");
     EXPECT_EQ(Read(working + "/get_gnu_preincl.sh"),
               PathLine() + "(cd '" + working + "' && touch foo.h && 'g++' -Wp,-v foo.h >'" + working +
-                  "/get_gnu_preincl.txt' 2>&1)\n(grep ' /' '" + working + "/get_gnu_preincl.txt' | xargs cygpath -m >'" +
+                  "/get_gnu_preincl.txt' 2>&1)\n(grep ' /' '" + working + "/get_gnu_preincl.txt' | while IFS= read -r f; do cygpath -m \"${f# }\"; done >'" +
                   working + "/get_gnu_preincl2.txt' 2>&1)\n");
 
     UseFakeCompiler("", "");
     ASSERT_TRUE(CPPExtern::createCygvarsBatchFile(Config()));
     EXPECT_EQ(Read(working + "/cygvars.sh"), "INCLUDE='/A;/B;'\"$INCLUDE\"");
+
+    // A folder is one line of the listing, whatever blanks, quotes or backslashes it holds.
+    UseFakeCompiler("", "", " /opt/my  tools/\"q\"/x\\\\y\\n /B\\n");
+    ASSERT_TRUE(CPPExtern::createCygvarsBatchFile(Config()));
+    EXPECT_EQ(Read(working + "/cygvars.sh"), "INCLUDE='/opt/my  tools/\"q\"/x\\y;/B;'\"$INCLUDE\"");
 }
 
 TEST_F(GccProbeTest, EachFailureHasItsMessage) {

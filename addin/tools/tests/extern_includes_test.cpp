@@ -42,7 +42,7 @@ TEST_F(IncludeProbeTest, MsvcKindsSourceTheFrameworksSetUpScript) {
               "QMX_PATH_OLD=$PATH\n"
               "INCLUDE=; export INCLUDE\n"
               "set -- nmake setEnv 'x86' VC15; . '" + omroot + "/etc/msvcmake.sh' >'" + includes + "'\n"
-              "echo \"INCLUDE=$INCLUDE \" >>'" + includes + "'\n"
+              "printf '%s\\n' \"INCLUDE=$INCLUDE \" >>'" + includes + "'\n"
               "echo ok >'" + working + "/includes.ok.txt'\n"
               "INCLUDE=$QMX_INCLUDE_OLD\n"
               "PATH=$QMX_PATH_OLD\n");
@@ -118,6 +118,8 @@ TEST_F(IncludeProbeTest, TheLastIncludeLineOfTheResultCounts) {
     const Case cases[] = {
         {"two lines, trailing blank", "echo 'INCLUDE=/early'; INCLUDE='/a;/b'\n", "/a;/b", 200},
         {"empty variable", "INCLUDE=\n", "", 200},
+        // Backslashes of Windows folders are text, never escapes ("\c" would end the line).
+        {"backslashes", "INCLUDE='C:\\cygwin\\new;D:\\tools'\n", "C:\\cygwin\\new;D:\\tools", 200},
         // The set-up script ends the shell: no INCLUDE line, no marker; ten looks for the marker.
         {"none", "echo 'no include here'; exit 0\n", "", 2000},
         {"not at the start", "echo ' INCLUDE=/x'; exit 0\n", "", 2000},

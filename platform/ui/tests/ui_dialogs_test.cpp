@@ -152,6 +152,7 @@ TEST(Controls, EditCutsWhatIsTypedBeyondItsLimit) {
 
 TEST(Controls, ListBoxKeepsItemsInOrderAndTellsTheDialogOfUserSelections) {
     ListDialog dlg;
+    dlg.show();  // the user acts only on a window that is shown
     auto* list = dlg.add_child(std::make_unique<ListBox>(7));
     for (const char* item : {"b", "a", "Ab"}) list->add(item);
     EXPECT_EQ(list->items(), (std::vector<std::string>{"b", "a", "Ab"}));
@@ -177,6 +178,7 @@ TEST(Controls, ListBoxKeepsItemsInOrderAndTellsTheDialogOfUserSelections) {
 
 TEST(Controls, ListControlRowsColumnsAndClicks) {
     ListDialog dlg;
+    dlg.show();
     auto* lc = dlg.add_child(std::make_unique<ListControl>(9));
     lc->insert_column(0, "PC", 50);
     lc->insert_column(1, "Iteration", 500);

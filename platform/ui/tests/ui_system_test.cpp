@@ -269,6 +269,24 @@ TEST_F(UiThread, InstantModeJumpsTheClockToTheNextTimerAndRunUntilStopsAtItsLimi
     EXPECT_EQ(clock_.now_ms(), 1300);
 }
 
+// Without instant mode a manual clock stands still, so only real time can end the limit: a wait
+// that nothing ends fails (and says why) instead of hanging, and a worker can still end one.
+TEST_F(UiThread, RunUntilUnderAStandingManualClockEndsAtItsLimitInRealTime) {
+    std::vector<std::string> logged;
+    set_log_sink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_FALSE(run_until([] { return false; }, 20));
+    EXPECT_EQ(clock_.now_ms(), 0);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("run_until: the limit of 20 ms passed in real time", 0), 0u) << logged[0];
+
+    std::atomic<bool> done{false};
+    std::thread worker([&] { post([&] { done = true; }); });
+    EXPECT_TRUE(run_until([&] { return done.load(); }, 600000));
+    worker.join();
+    EXPECT_EQ(clock_.now_ms(), 0);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 // Many workers send and post to windows, set timers and ask questions while the UI thread waits
 // for them; then the system shuts down while some still send, and they stop on the failure. Under
 // ThreadSanitizer this is the test that must stay quiet.

@@ -1,6 +1,7 @@
 // Window states: minimised with owned windows, closing and destroying, tracking limits, the
 // enabled flag, repaint counters, the thread's main window, the wait cursor and the desktop.
 #include "ui_message_box.h"
+#include "ui_script.h"
 #include "ui_system.h"
 #include "ui_window.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmxui {
@@ -154,6 +156,40 @@ TEST(WindowState, DisabledOrHiddenControlsRefuseUserActions) {
     e.enable(false);
     EXPECT_FALSE(e.type("x"));
     EXPECT_EQ(e.text(), "");
+}
+
+// A control is on screen only while every window up to its dialog is shown: the controls of a
+// dialog not yet shown, of a hidden group, or of a dialog hidden by its minimised owner take no
+// user action, and the script says so.
+TEST(WindowState, ControlsOfAHiddenWindowRefuseUserActions) {
+    Quiet quiet;
+    std::vector<std::string> log;
+    Window main_window;
+    Recorder d("d", log);
+    ASSERT_TRUE(d.create(&main_window));
+    Window* group = d.add_child(std::make_unique<Window>(20));
+    auto* edit = group->add_child(std::make_unique<Edit>(21, false));
+    auto accepted = [&] { return std::make_pair(d.click(10), edit->type("x")); };
+    using Both = std::pair<bool, bool>;
+
+    EXPECT_EQ(accepted(), Both(false, false));  // created hidden
+    EXPECT_FALSE(d.user_close());
+    d.show();
+    EXPECT_EQ(accepted(), Both(true, true));
+    group->hide();
+    EXPECT_EQ(accepted(), Both(true, false));
+    group->show();
+    main_window.minimise();
+    EXPECT_EQ(accepted(), Both(false, false));
+    main_window.restore();
+    EXPECT_EQ(accepted(), Both(true, true));
+    EXPECT_EQ(log.size(), 5u);  // two parent notices and the three clicks taken
+
+    d.hide();
+    const ScriptResult r = run_script(d, "click 10\ntype 20/21 \"y\"\n");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"line 1: button 10 is in a hidden window",
+                                                  "line 2: edit 21 is in a hidden window"}));
+    EXPECT_EQ(edit->text(), "x");
 }
 
 TEST(WindowState, RepaintCountersMainWindowWaitCursorAndDesktop) {

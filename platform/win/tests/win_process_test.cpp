@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,9 +35,27 @@ TEST(WinProcess, RunsTheProgramWithItsArgumentsAndWaitsForItsEnd) {
     }
 }
 
-TEST(WinProcess, AMissingProgramIsNotStarted) {
-    const auto r = run_program_and_wait("/nonexistent/Trelwick", {"Trelwick"});
-    EXPECT_FALSE(r.started);
+// A start that fails says why in errno, for the callers' start messages.
+TEST(WinProcess, AProgramThatCannotStartIsNotStartedAndErrnoSaysWhy) {
+    const std::string plain = std::filesystem::temp_directory_path() / ("plain_" + std::to_string(getpid()));
+    std::fclose(std::fopen(plain.c_str(), "w"));
+    ::chmod(plain.c_str(), 0644);
+    struct Case {
+        std::string program;
+        int error;
+    };
+    const Case cases[] = {{"/nonexistent/Trelwick", ENOENT}, {plain, EACCES}};
+    for (const Case& c : cases) {
+        for (const bool hidden : {false, true}) {
+            SCOPED_TRACE(c.program + (hidden ? " hidden" : ""));
+            errno = 0;
+            const auto r = hidden ? qmxwin::run_hidden_and_wait(c.program, {"Trelwick"})
+                                  : run_program_and_wait(c.program, {"Trelwick"});
+            EXPECT_FALSE(r.started);
+            EXPECT_EQ(errno, c.error);
+        }
+    }
+    std::remove(plain.c_str());
 }
 
 TEST(WinProcess, TheChildInheritsOnlyTheStandardDescriptors) {

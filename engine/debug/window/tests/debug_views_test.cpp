@@ -9,6 +9,9 @@ namespace debugger_test {
 namespace {
 
 TEST_F(Debugger, IsCreatedHiddenAndShownByItem101) {
+    // A window of its own, never shown (the fixture shows the one it makes).
+    debug_dialog_renew();
+    create_debug_dialog();
     qmxui::ScriptedResponder script;
     qmxui::ScopedResponder guard(&script);
     EXPECT_TRUE(dlg().created());

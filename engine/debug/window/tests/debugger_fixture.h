@@ -1,5 +1,5 @@
 // The debugger window under test: the engine set up once per process from the staged install
-// folder, a fresh window per test in a temporary working folder, open_document recorded.
+// folder, a fresh window per test in a temporary working folder, shown; open_document recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -102,6 +102,9 @@ protected:
         debug_dialog_renew();
         create_debug_dialog();
         ASSERT_NE(debug_dialog, nullptr);
+        // The user opens the window (the plug-in's item 101) before acting on its controls: a
+        // hidden window takes no user action.
+        show_debug_dialog();
     }
     void TearDown() override {
         debug_read_hook_set(nullptr);
