@@ -4,6 +4,7 @@
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "ui_system.h"
 #include "win_module.h"
 
 namespace {
@@ -96,13 +97,44 @@ void CQMX4RhapsodyApp::SetDataModified(bool modified) {
 
 QMXMain* CQMX4RhapsodyApp::GetQMXMain() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return root_;
+    return root_.get();
 }
 
 void CQMX4RhapsodyApp::SetQMXMain(QMXMain* root) {
+    std::shared_ptr<QMXMain> kept(root, [](QMXMain*) {});
     std::lock_guard<std::mutex> lock(mutex_);
-    root_ = root;
+    root_.swap(kept);
 }
+
+void CQMX4RhapsodyApp::AdoptQMXMain(std::shared_ptr<QMXMain> root) {
+    std::shared_ptr<QMXMain> old;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        old = std::move(root_);
+        root_ = std::move(root);
+    }
+    // The old root is deleted outside the lock: its destructor reads the application's fields.
+}
+
+std::string CQMX4RhapsodyApp::GetProbatronDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return probatronDir_;
+}
+
+QMXMainDlg* CQMX4RhapsodyApp::GetMainFrame() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainFrame_.get();
+}
+
+CPPInterface* CQMX4RhapsodyApp::GetGenerationDriver() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return driver_.get();
+}
+
+void CQMX4RhapsodyApp::BeginWaitCursor() { qmxui::begin_wait_cursor(); }
+void CQMX4RhapsodyApp::EndWaitCursor() { qmxui::end_wait_cursor(); }
+CQMX4RhapsodyApp::WaitCursor::WaitCursor() { GetQMXApp()->BeginWaitCursor(); }
+CQMX4RhapsodyApp::WaitCursor::~WaitCursor() { GetQMXApp()->EndWaitCursor(); }
 
 CQMX4RhapsodyApp* GetQMXApp() {
     static CQMX4RhapsodyApp app;

@@ -66,15 +66,22 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
     if (!chosen) return;
     const std::string& target = *chosen;
 
-    if (html && target != source) {
-        if (CPPExtern::RunXsltproc(source, target, InstalledConfigFile("htmlreport.xslt"), "") != 1) {
-            ReportError(25604, "", __LINE__);
-            return;
+    bool transformed = true;
+    {
+        // The wait cursor ends before any message.
+        CQMX4RhapsodyApp::WaitCursor cursor;
+        if (html && target != source) {
+            transformed =
+                CPPExtern::RunXsltproc(source, target, InstalledConfigFile("htmlreport.xslt"), "") == 1;
+        } else if (target != source) {
+            // The document names its DTD by bare file name; the DTD goes into the target's folder.
+            const std::string dtdPath = DtdPathBeside(target);
+            CopyReportWithDtd(source, target, qmxwin::path_file_name(dtdPath), dtdPath);
         }
-    } else if (target != source) {
-        // The document names its DTD by bare file name; the DTD goes into the target's folder.
-        const std::string dtdPath = DtdPathBeside(target);
-        CopyReportWithDtd(source, target, qmxwin::path_file_name(dtdPath), dtdPath);
+    }
+    if (!transformed) {
+        ReportError(25604, "", __LINE__);
+        return;
     }
 
     qmxui::MessageBoxRequest question;

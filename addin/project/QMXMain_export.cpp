@@ -107,6 +107,7 @@ int QMXMain::TC2SD(QMXTrace* trace) {
         return 0;
     }
     try {
+        CQMX4RhapsodyApp::WaitCursor cursor;
         return WriteSequenceDiagram(trace, name, package);
     } catch (...) {
         CleanUpOnCrash(LoadMessage(25691));

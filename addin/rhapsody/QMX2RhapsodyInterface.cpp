@@ -37,6 +37,10 @@ void ShowOrLogError(const std::string& text, const char* function, int line) {
 
 QMX2RhapsodyInterface::QMX2RhapsodyInterface(RPApplicationPtr application) {
     if (!application) {
+        // The application is process-wide: a facade made without one answers none, whatever an
+        // earlier facade stored.
+        std::lock_guard<std::mutex> lock(g_processMutex);
+        g_application.reset();
         failed_ = true;
         return;
     }

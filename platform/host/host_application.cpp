@@ -56,6 +56,13 @@ public:
         *text = shared_->buildNo;
         return RP_S_OK;
     }
+    RPStatus language(std::string* text) override {
+        Enter e(this, "language", text);
+        if (e.status != RP_S_OK)
+            return e.status;
+        *text = shared_->language;
+        return RP_S_OK;
+    }
     RPStatus generate() override { return build("generate"); }
     RPStatus regenerate() override { return build("regenerate"); }
     RPStatus make() override { return build("make"); }
@@ -269,6 +276,11 @@ HostElementPtr HostModel::add(const HostElementPtr& owner, const std::string& me
                               const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
     return (owner ? owner : project_)->addChild(metaClass, name);
+}
+
+void HostModel::setLanguage(const std::string& language) {
+    std::lock_guard<std::recursive_mutex> lock(shared_->mutex);
+    shared_->language = language;
 }
 
 void HostModel::setVersion(const std::string& version, const std::string& buildNo) {

@@ -56,6 +56,7 @@ struct HostShared {
     HostElementWeak profile;
     std::string version = "9.0";
     std::string buildNo = "1";
+    std::string language = "EN";
     std::string omroot;
     bool hasOmroot = false;
     std::string modelFolder;  // the folder of the model file, the project's folder by default

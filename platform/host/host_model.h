@@ -59,6 +59,8 @@ public:
     std::recursive_mutex& mutex() const { return shared_->mutex; }
     // The application's state, for tests that set it up or look at it.
     void setVersion(const std::string& version, const std::string& buildNo);
+    // The two-letter language text of the tool ("EN" unless set).
+    void setLanguage(const std::string& language);
     void setOmroot(const std::string& folder);  // an empty text: the model gives none
     void setSelected(const HostElementPtr& element);
     bool setActiveConfiguration(const HostElementPtr& configuration);

@@ -259,13 +259,15 @@ private:
     }
 
     void readVersions(xmlNodePtr node) {
-        checkAttributes(node, {"version", "build", "omroot", "selected", "activeConfiguration"});
+        checkAttributes(node, {"version", "build", "language", "omroot", "selected", "activeConfiguration"});
         checkNoChildren(node);
         auto& shared = *model_->shared_;
         if (has(node, "version"))
             shared.version = attr(node, "version");
         if (has(node, "build"))
             shared.buildNo = attr(node, "build");
+        if (has(node, "language"))
+            shared.language = attr(node, "language");
     }
 
     void readApplication(xmlNodePtr node) {
@@ -789,6 +791,8 @@ xmlDocPtr buildDocument(const HostShared& shared, const HostElementPtr& project)
     xmlNodePtr application = newChild(root, "application");
     setAttr(application, "version", shared.version);
     setAttr(application, "build", shared.buildNo);
+    if (shared.language != "EN")
+        setAttr(application, "language", shared.language);
     if (shared.hasOmroot)
         setAttr(application, "omroot", shared.omroot);
     if (auto selected = shared.selected.lock(); selected && !selected->deleted())

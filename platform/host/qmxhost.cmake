@@ -2,7 +2,7 @@
 # It links the window system libqmxui.so, which the add-in links too (one window system a
 # process): a copy is staged beside the program and found through $ORIGIN.
 add_executable(qmxhost qmxhost_main.cpp)
-target_link_libraries(qmxhost PRIVATE host_model win_module ui_dialogs)
+target_link_libraries(qmxhost PRIVATE host_model win_module win_registry ui_dialogs)
 set_target_properties(qmxhost PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 target_link_options(qmxhost PRIVATE "LINKER:--no-as-needed")
 add_custom_command(TARGET qmxhost POST_BUILD

@@ -5,10 +5,16 @@
 #include "host_model.h"
 
 #include "RPInterfaces.h"
+#include "ui_dump.h"
+#include "ui_message_box.h"
+#include "ui_script.h"
+#include "ui_system.h"
 #include "win_codepage.h"
 #include "win_module.h"
+#include "win_registry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,11 +42,16 @@ const char kHelp[] =
     "file: qmxhost m.hostmodel.xml invoke 'helper ProjectName'.\n"
     "\n"
     "options:\n"
-    "  --addin LIB        the add-in to load (default: librhapqmx.so next to qmxhost, then the library path)\n"
+    "  --addin LIB        the add-in to load (default: the library the registry names under the\n"
+    "                     ProgID RhapQMX.QMXUserPlugin, else librhapqmx.so next to qmxhost, then\n"
+    "                     the library path)\n"
     "  --preload LIB      a module the tool has already loaded before the add-in (for example the\n"
     "                     test-execution product's library); may be given more than once\n"
     "  --run FILE|-       read commands from a file or standard input, one a line\n"
     "  --save FILE        write the model (with the add-in's changes) when done\n"
+    "  --registry FILE    the registry file (default: the one QMX_REGISTRY names, else none)\n"
+    "  --register LIB     register the library (its DllRegisterServer) in the registry and exit\n"
+    "  --unregister LIB   unregister the library (its DllUnregisterServer) and exit\n"
     "  -h, --help         print this help and exit 0\n"
     "\n"
     "commands:\n"
@@ -54,16 +65,22 @@ const char kHelp[] =
     "  load MODEL         another model file becomes the active project (ActiveProjectAboutToChange,\n"
     "                     then ActiveProjectHasChanged)\n"
     "  save FILE          writes the model now\n"
+    "  ui LINE            one line of the window action script against the host's main window and\n"
+    "                     the add-in's windows: dump [WIN] [nogeom], answer ANSWER (the next\n"
+    "                     message box's answer), click, type, close, minimise, restore, ...;\n"
+    "                     wait TEXT [SECONDS] serves the windows until a visible window shows the\n"
+    "                     text (failure after SECONDS, default 10)\n"
     "  quit               runs no further command\n"
     "Lines of a --run file that are empty or begin with '#' are skipped. The first failing command\n"
     "ends the commands; the plug-in is still ended and --save still written.\n"
     "\n"
     "exit status:\n"
     "  0  success\n"
-    "  1  a bad command line\n"
+    "  1  a bad command line, a bad ui line, or a registry file that cannot be read\n"
     "  2  a model file that cannot be read or is invalid (the message names file and line)\n"
     "  3  an add-in that cannot be loaded, or that lacks DllGetClassObject or the plug-in class\n"
-    "  4  a plug-in method that answered a failure status, or a command that failed\n"
+    "  4  a plug-in method that answered a failure status, a command that failed, or a failed\n"
+    "     registration\n"
     "  5  a model that could not be saved (the old file is kept)\n"
     "Every failure prints one line to standard error that says what failed and with which file.\n";
 
@@ -140,7 +157,7 @@ bool parseCommand(const std::string& line, Command* command, std::string* error)
         return true;
     }
     if (w != "helper" && w != "do" && w != "select" && w != "activate" && w != "load" &&
-        w != "save") {
+        w != "save" && w != "ui") {
         *error = "unknown command '" + w + "'";
         return false;
     }
@@ -185,6 +202,7 @@ public:
     }
     RPStatus version(std::string* text) override { return get()->version(text); }
     RPStatus buildNo(std::string* text) override { return get()->buildNo(text); }
+    RPStatus language(std::string* text) override { return get()->language(text); }
     RPStatus generate() override { return get()->generate(); }
     RPStatus regenerate() override { return get()->regenerate(); }
     RPStatus make() override { return get()->make(); }
@@ -222,6 +240,42 @@ public:
 private:
     mutable std::mutex mutex_;
     RPApplicationPtr current_;
+};
+
+// ---- The windows ---------------------------------------------------------------------------------
+
+// The user of a host without one: answers queued by "ui answer" come first; without one, the
+// question is logged and takes its default answer, as a headless run does.
+class HostResponder final : public qmxui::ScriptedResponder {
+public:
+    qmxui::Answer answer(const qmxui::MessageBoxRequest& request) override {
+        if (pending() > 0)
+            return ScriptedResponder::answer(request);
+        return headless_.answer(request);
+    }
+    void window_shown(const qmxui::Window& window) override { headless_.window_shown(window); }
+
+private:
+    qmxui::HeadlessResponder headless_;
+};
+
+// Whether the window (visible) or a visible window inside or over it shows the text.
+bool showsText(const qmxui::Window& window, const std::string& text) {
+    if (!window.alive() || !window.visible())
+        return false;
+    if (window.describe().find(text) != std::string::npos)
+        return true;
+    for (const qmxui::Window* owned : window.owned())
+        if (showsText(*owned, text))
+            return true;
+    return false;
+}
+
+// The host's main window: the thread's main window, under which the add-in's windows live.
+class HostMainWindow final : public qmxui::Window {
+public:
+    HostMainWindow() { set_text("Rhapsody"); }
+    const char* kind() const override { return "host"; }
 };
 
 // ---- The tool -----------------------------------------------------------------------------------
@@ -302,8 +356,15 @@ public:
         return kExitOk;
     }
 
-    // Runs one command; an exit status. *quit is set by "quit".
-    int run(const Command& c, bool* quit) {
+    // Runs one command, then serves the windows (the add-in's posted and cross-thread calls); an
+    // exit status. *quit is set by "quit". `where` names the command's source for messages.
+    int run(const Command& c, bool* quit, const std::string& where) {
+        int status = runCommand(c, quit, where);
+        qmxui::pump();
+        return status;
+    }
+
+    int runCommand(const Command& c, bool* quit, const std::string& where) {
         int result = 0;
         if (c.word == "quit") {
             *quit = true;
@@ -350,6 +411,8 @@ public:
                        ? kExitOk
                        : kExitPlugin;
         }
+        if (c.word == "ui")
+            return ui(c.first, where);
         return save(c.first);  // "save"
     }
 
@@ -380,6 +443,14 @@ public:
     Tool() {
         application_ = std::make_shared<ToolApplication>();
         application_->self = application_;
+        mainWindow_ = std::make_unique<HostMainWindow>();
+        mainWindow_->move(qmxui::Rect{0, 0, 1280, 1024});
+        qmxui::set_thread_main_window(mainWindow_.get());
+        qmxui::set_responder(&responder_);
+    }
+    ~Tool() {
+        qmxui::set_responder(nullptr);
+        qmxui::set_thread_main_window(nullptr);
     }
 
 private:
@@ -392,6 +463,61 @@ private:
     }
     int textFails(const std::string& text) {
         report(modelPath_ + ": text '" + text + "' cannot be held by the code page");
+        return kExitPlugin;
+    }
+
+    // One line of the action script against the host's main window; "wait" serves the windows
+    // until a visible window shows a text.
+    int ui(const std::string& line, const std::string& where) {
+        std::string rest = line;
+        if (rest.compare(0, 4, "wait") == 0 && (rest.size() == 4 || rest[4] == ' ' || rest[4] == '\t'))
+            return wait(rest.substr(4), where);
+        qmxui::ScriptOptions options;
+        options.responder = &responder_;
+        qmxui::ScriptResult result = qmxui::run_script(*mainWindow_, line, options);
+        std::fputs(result.output.c_str(), stdout);
+        std::fflush(stdout);
+        for (const auto& error : result.errors)
+            report(where + ": ui: " + error);
+        return result.ok() ? kExitOk : kExitUsage;
+    }
+
+    int wait(const std::string& arguments, const std::string& where) {
+        size_t at = arguments.find_first_not_of(" \t");
+        if (at == std::string::npos) {
+            report(where + ": ui: wait needs a text");
+            return kExitUsage;
+        }
+        std::string text;
+        size_t end;
+        if (arguments[at] == '"') {
+            end = arguments.find('"', at + 1);
+            if (end == std::string::npos) {
+                report(where + ": ui: wait: the text's closing quote is missing");
+                return kExitUsage;
+            }
+            text = arguments.substr(at + 1, end - at - 1);
+            ++end;
+        } else {
+            end = arguments.find_first_of(" \t", at);
+            text = arguments.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        long seconds = 10;
+        if (end != std::string::npos) {
+            size_t number = arguments.find_first_not_of(" \t", end);
+            if (number != std::string::npos) {
+                char* stop = nullptr;
+                seconds = std::strtol(arguments.c_str() + number, &stop, 10);
+                if (stop == arguments.c_str() + number || *stop != '\0' || seconds < 0) {
+                    report(where + ": ui: wait: SECONDS must be a whole number: " + arguments.substr(number));
+                    return kExitUsage;
+                }
+            }
+        }
+        if (qmxui::run_until([&] { return showsText(*mainWindow_, text); }, seconds * 1000))
+            return kExitOk;
+        report(where + ": ui: wait: no visible window showed '" + text + "' within " +
+               std::to_string(seconds) + " seconds");
         return kExitPlugin;
     }
 
@@ -420,11 +546,31 @@ private:
     std::string modelPath_;
     std::string addin_;
     std::shared_ptr<IRPInternalOEMPlugin> plugin_;
+    HostResponder responder_;
+    std::unique_ptr<HostMainWindow> mainWindow_;
 };
 
-// The add-in by default: beside this program, in the build tree's add-in folder, else by name
-// through the library path.
+// The library the registry names for the add-in's ProgID (its current version, that version's
+// class, the class's in-process server); "" when it names none.
+std::string registeredAddin() {
+    using qmxwin::RegistryRoot;
+    const std::string independent = "RhapQMX.QMXUserPlugin";
+    std::string progId, clsid, library;
+    if (qmxwin::registry_read_value(RegistryRoot::ClassesRoot, independent + "\\CurVer", "", &progId) != 0)
+        progId = independent;
+    if (qmxwin::registry_read_value(RegistryRoot::ClassesRoot, progId + "\\CLSID", "", &clsid) != 0 ||
+        qmxwin::registry_read_value(RegistryRoot::ClassesRoot, "CLSID\\" + clsid + "\\InprocServer32", "",
+                                    &library) != 0)
+        return "";
+    return library;
+}
+
+// The add-in by default: the registered one, beside this program, in the build tree's add-in
+// folder, else by name through the library path.
 std::string defaultAddin() {
+    std::string registered = registeredAddin();
+    if (!registered.empty())
+        return registered;
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
@@ -436,6 +582,28 @@ std::string defaultAddin() {
     return "librhapqmx.so";
 }
 
+// Binds the library's registration export and calls it, as a registration tool does.
+int registration(const std::string& library, bool registering) {
+    std::string error;
+    void* module = qmxwin::load_module(library, error);
+    if (module == nullptr) {
+        report(library + ": cannot be loaded: " + error);
+        return kExitAddin;
+    }
+    const char* name = registering ? kRPRegisterServerExport : kRPUnregisterServerExport;
+    auto function = reinterpret_cast<RPRegisterServerFunction>(qmxwin::module_function(module, name));
+    if (function == nullptr) {
+        report(library + ": no " + name);
+        return kExitAddin;
+    }
+    RPStatus status = function();
+    if (RPFailed(status)) {
+        report(library + ": " + name + " answered " + hex(status));
+        return kExitPlugin;
+    }
+    return kExitOk;
+}
+
 int usage(const std::string& message) {
     report("qmxhost: " + message + " (qmxhost --help shows the usage)");
     return kExitUsage;
@@ -445,7 +613,7 @@ int usage(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string addin, runFile, savePath, modelPath;
+    std::string addin, runFile, savePath, modelPath, registryFile, registerLib, unregisterLib;
     std::vector<std::string> preloads;
     std::vector<Command> commands;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -456,7 +624,8 @@ int main(int argc, char** argv) {
                 std::fputs(kHelp, stdout);
                 return kExitOk;
             }
-            if (a != "--addin" && a != "--preload" && a != "--run" && a != "--save")
+            if (a != "--addin" && a != "--preload" && a != "--run" && a != "--save" &&
+                a != "--registry" && a != "--register" && a != "--unregister")
                 return usage("unknown option '" + a + "'");
             if (i + 1 >= args.size())
                 return usage("option '" + a + "' needs a value");
@@ -467,6 +636,12 @@ int main(int argc, char** argv) {
                 preloads.push_back(value);
             else if (a == "--run")
                 runFile = value;
+            else if (a == "--registry")
+                registryFile = value;
+            else if (a == "--register")
+                registerLib = value;
+            else if (a == "--unregister")
+                unregisterLib = value;
             else
                 savePath = value;
         } else if (modelPath.empty()) {
@@ -478,6 +653,28 @@ int main(int argc, char** argv) {
                 return usage(error);
             commands.push_back(command);
         }
+    }
+    if (!registryFile.empty()) {
+        // The add-in keeps its own copy of the platform layer: the environment reaches both.
+        std::error_code ignored;
+        const std::string absolute = std::filesystem::absolute(registryFile, ignored).string();
+        ::setenv("QMX_REGISTRY", absolute.c_str(), 1);
+        qmxwin::set_registry_file(absolute);
+    }
+    {
+        std::string error;
+        if (!qmxwin::registry_check(&error)) {
+            report(error);
+            return kExitUsage;
+        }
+    }
+    if (!registerLib.empty() || !unregisterLib.empty()) {
+        int status = kExitOk;
+        if (!registerLib.empty())
+            status = registration(registerLib, true);
+        if (status == kExitOk && !unregisterLib.empty())
+            status = registration(unregisterLib, false);
+        return status;
     }
     if (modelPath.empty())
         return usage("no model file");
@@ -493,6 +690,9 @@ int main(int argc, char** argv) {
         input = &runStream;
     }
 
+    // The host's main thread is the UI thread; its main window is the thread's main window before
+    // the plug-in is initialised, so that the add-in records it.
+    qmxui::WindowSystemScope windows;
     Tool tool;
     if (!tool.loadModel(modelPath))
         return kExitModel;
@@ -501,7 +701,7 @@ int main(int argc, char** argv) {
         return status;
     bool quit = false;
     for (size_t k = 0; status == kExitOk && !quit && k < commands.size(); ++k)
-        status = tool.run(commands[k], &quit);
+        status = tool.run(commands[k], &quit, "command line:" + std::to_string(k + 1));
     if (input) {
         std::string line;
         for (int number = 1; status == kExitOk && !quit && std::getline(*input, line); ++number) {
@@ -516,7 +716,9 @@ int main(int argc, char** argv) {
                 status = kExitUsage;
                 break;
             }
-            status = tool.run(command, &quit);
+            status = tool.run(command, &quit,
+                              (runFile == "-" ? std::string("standard input") : runFile) + ":" +
+                                  std::to_string(number));
         }
     }
     int ended = tool.disconnect();

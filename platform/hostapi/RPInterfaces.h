@@ -599,6 +599,8 @@ public:
     virtual RPStatus activeProject(std::shared_ptr<IRPProject>* project) = 0;
     virtual RPStatus version(std::string* text) = 0;
     virtual RPStatus buildNo(std::string* text) = 0;
+    // The two-letter text of the tool's user-interface language ("EN", "CN", "TW", "JA", "KO").
+    virtual RPStatus language(std::string* text) = 0;
     // Generate, regenerate and build the active configuration.
     virtual RPStatus generate() = 0;
     virtual RPStatus regenerate() = 0;
@@ -667,3 +669,8 @@ using RPGetClassObjectFunction = RPStatus (*)(const RPIID& clsid, const RPIID& i
                                               std::shared_ptr<void>* object);
 // RP_S_OK when the module may be unloaded, else 1 (S_FALSE).
 using RPCanUnloadNowFunction = RPStatus (*)();
+// Registration, as a registration tool binds it: writes (or removes) the module's keys under
+// HKEY_CLASSES_ROOT of the registry; the status of the first failing step.
+inline constexpr const char* kRPRegisterServerExport = "DllRegisterServer";
+inline constexpr const char* kRPUnregisterServerExport = "DllUnregisterServer";
+using RPRegisterServerFunction = RPStatus (*)();

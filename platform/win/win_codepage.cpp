@@ -125,4 +125,26 @@ bool utf8_to_ansi(const std::string& text, std::string* out) {
     return true;
 }
 
+bool utf16_to_ansi(const std::u16string& text, std::string* out) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        int byte = code_point_to_ansi(c);
+        if (byte < 0)
+            return false;
+        result.push_back(static_cast<char>(byte));
+    }
+    *out = std::move(result);
+    return true;
+}
+
 } // namespace qmxwin

@@ -23,5 +23,8 @@ std::string ansi_to_utf8(const char* text);
 // The other direction: false (and *out unchanged) when the text is not valid UTF-8 or holds a
 // character that the current code page cannot hold.
 bool utf8_to_ansi(const std::string& text, std::string* out);
+// UTF-16 to the code page: false (and *out unchanged) for invalid UTF-16 (a lone surrogate) or a
+// character that the current code page cannot hold.
+bool utf16_to_ansi(const std::u16string& text, std::string* out);
 
 } // namespace qmxwin

@@ -10,6 +10,7 @@
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_module.h"
 
 #include <algorithm>
@@ -356,7 +357,11 @@ TEST_F(ExportTest, MinimizeFoldsPrefixesAndKeepsTracesWithoutCompareString) {
     AddTestCase(configuration, "a", "trace1|trace2|", "s|a||s|a|b||");
     AddTestCase(configuration, "b", "trace3|");
     root->GetTracesOfConfiguration(configuration, traces);
+    const int cursors = qmxui::wait_cursor_begins();
     EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), 2);
+    // Each diagram is written under the wait cursor.
+    EXPECT_GT(qmxui::wait_cursor_begins(), cursors);
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
     std::sort(main->written.begin(), main->written.end());
     EXPECT_EQ(main->written, (Strings{"QMX::Comp::Conf::QMX_TestCase.2", "QMX::Comp::Conf::QMX_TestCase.3"}));
     EXPECT_EQ(traces.size(), 2u);

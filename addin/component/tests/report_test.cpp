@@ -7,6 +7,7 @@
 #include "QMXTestCase.h"
 #include "QMXXmlClass.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_process.h"
 
 #include <libxml/parser.h>
@@ -230,7 +231,11 @@ TEST_F(ReportExportTest, WithoutAReportOrWithACancelledDialog) {
 TEST_F(ReportExportTest, XmlExportWithItsDtdBesideAndOpening) {
     responder.push_save(out + "/result.xml");
     responder.push(qmxui::Answer::Yes);
+    const int cursors = qmxui::wait_cursor_begins();
     configuration->ExportXmlReport();
+    // The wait cursor showed while the report was written and ended before the question.
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + 1);
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
     const std::string written = ReadAll(out + "/result.xml");
     EXPECT_EQ(written.substr(0, written.find("<report>")),
               "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n"

@@ -91,7 +91,8 @@ TEST(QmxHost, HelpNamesTheCommandsAndTheExitStatuses) {
         EXPECT_EQ(run.exit, 0);
         EXPECT_EQ(run.out.rfind("usage: qmxhost [OPTIONS] MODEL [COMMAND...]\n", 0), 0u);
         for (const char* text : {"--addin LIB", "--preload LIB", "--run FILE|-", "--save FILE",
-                                 "helper NAME [ARG]", "load MODEL", "quit",
+                                 "--registry FILE", "--register LIB", "--unregister LIB",
+                                 "helper NAME [ARG]", "load MODEL", "ui LINE", "wait TEXT [SECONDS]", "quit",
                                  "5  a model that could not be saved"})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;
         EXPECT_EQ(run.err, "");
@@ -171,6 +172,10 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
                    "</project>\n</hostmodel>\n");
     const std::string badScript = folder / "bad.txt";
     writeFile(badScript, "invoke\nfrobnicate\n");
+    const std::string badRegistry = folder / "reg.txt";
+    writeFile(badRegistry, "[HKEY_LOCAL_MACHINE\\SOFTWARE]\nPath\n");
+    const std::string badUi = folder / "ui.txt";
+    writeFile(badUi, "ui dump\nui click 77\n");
     const std::string plugin = TEST_PLUGIN;
     struct Case {
         std::vector<std::string> args;
@@ -191,7 +196,13 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
         {{"--addin", plugin, kBaseNamesItself}, 2,
          kBaseNamesItself + ":1: base 'C::StatechartOfC::ROOT.S' names no classifier\n"},
         {{"--addin", folder / "libnone.so", kDemo}, 3, folder / "libnone.so" + ": cannot be loaded: "},
-        {{"--addin", RHAPQMX_LIBRARY, kDemo}, 3, std::string(RHAPQMX_LIBRARY) + ": no DllGetClassObject\n"},
+        {{"--registry", folder.path.string(), kDemo}, 1, folder.path.string() + ": cannot be read\n"},
+        {{"--registry", badRegistry, kDemo}, 1, badRegistry + ":2: not NAME=VALUE: Path\n"},
+        {{"--addin", plugin, kDemo, "ui frobnicate ."}, 1, "command line:1: ui: line 1: "},
+        {{"--addin", plugin, "--run", badUi, kDemo}, 1, badUi + ":2: ui: line 1: "},
+        {{"--register", RHAPQMX_LIBRARY}, 4,
+         std::string(RHAPQMX_LIBRARY) + ": DllRegisterServer answered 0x80070005\n"},
+        {{"--register", plugin}, 3, plugin + ": no DllRegisterServer\n"},
         {{"--preload", folder / "libnone.so", "--addin", plugin, kDemo}, 3,
          folder / "libnone.so" + ": cannot be loaded: "},
         {{"--addin", plugin, kDemo, "helper Nope", "invoke"}, 4,
@@ -228,6 +239,65 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
     ::unsetenv("QMXHOST_TEST_NO_CLASS");
     EXPECT_EQ(run.exit, 3);
     EXPECT_EQ(run.err, plugin + ": no plug-in class (DllGetClassObject answered 0x80004005)\n");
+}
+
+// The real add-in: registered, found by its ProgID, opened on a model in a temporary folder.
+TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
+    TempFolder folder;
+    const std::string registry = folder / "reg.txt";
+    std::filesystem::create_directories(folder / "inst/install");
+    writeFile(registry, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=" +
+                            (folder / "inst/install") + "\n");
+    const std::string model = folder / "m.hostmodel.xml";
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\"/>\n"
+                     "<project name=\"Shop\"><Package name=\"P\"/></project>\n</hostmodel>\n");
+    HostRun run = qmxhost({"--registry", registry, "--register", RHAPQMX_LIBRARY});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(readFile(registry).find("InprocServer32]\n@=" +
+                                      std::filesystem::canonical(RHAPQMX_LIBRARY).string() + "\n"),
+              std::string::npos);
+
+    // Without --addin the registered library is loaded; a missing one would fail with status 3.
+    std::string registered = readFile(registry);
+    const std::string wrong = registered;
+    registered.replace(registered.find("@=/"), registered.find("\n", registered.find("@=/")) - registered.find("@=/"),
+                       "@=" + (folder / "libnowhere.so"));
+    writeFile(registry, registered);
+    run = qmxhost({"--registry", registry, model});
+    EXPECT_EQ(run.exit, 3);
+    EXPECT_EQ(run.err.rfind(folder / "libnowhere.so: cannot be loaded", 0), 0u) << run.err;
+    writeFile(registry, wrong);
+
+    run = qmxhost({"--registry", registry, model, "invoke", "ui dump", "ui wait \"in C++\" 1",
+                   "ui close 0", "ui dump . nogeom"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "Shop_QMX/Shop.xml"));
+    EXPECT_NE(run.out.find("host 0 \"Rhapsody\" [0,0 1280x1024]\n"
+                           "  owned frame 0 \"Rhapsody in C++ Morvanic\" [100,100 900x600]\n"
+                           "    menu resource 2002\n"),
+              std::string::npos)
+        << run.out;
+    // Closed by its title bar, the frame is hidden: the dump no longer shows it visible.
+    EXPECT_NE(run.out.find("owned frame 0 \"Rhapsody in C++ Morvanic\" hidden"), std::string::npos) << run.out;
+
+    run = qmxhost({"--registry", registry, model, "invoke", "ui wait Nowhere 0"});
+    EXPECT_EQ(run.exit, 4);
+    EXPECT_NE(run.err.find("command line:2: ui: wait: no visible window showed 'Nowhere'"), std::string::npos)
+        << run.err;
+
+    // The host's language: a missing table leaves the add-in inactive.
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\" language=\"CN\"/>\n"
+                     "<project name=\"Shop\"><Package name=\"P\"/></project>\n</hostmodel>\n");
+    std::filesystem::remove_all(folder / "Shop_QMX");
+    run = qmxhost({"--registry", registry, model, "invoke"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.err.find("RhapQMXResCHS.txt"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "Shop_QMX"));
+
+    run = qmxhost({"--registry", registry, "--unregister", RHAPQMX_LIBRARY});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(readFile(registry).find("InprocServer32"), std::string::npos);
+    EXPECT_NE(readFile(registry).find("[HKEY_CLASSES_ROOT\\CLSID]\n"), std::string::npos);
 }
 
 TEST(QmxHost, AModelThatCannotBeSavedKeepsTheOldFile) {

@@ -20,3 +20,10 @@ foreach(kind Cygwin NET NET10 NET11 NET15)
     message(FATAL_ERROR "scrambling include${kind} failed")
   endif()
 endforeach()
+# The registry of the staged installation: the add-in's key (its folder's "install" below the root)
+# and the product's key (its folder). qmxhost --registry and QMX_REGISTRY take this file.
+file(WRITE ${ROOT}/registry.txt
+  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\n"
+  "Path=${ROOT}/install\n"
+  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody Probatron\\2.8.4]\n"
+  "Path=${ROOT}/probatron\n")

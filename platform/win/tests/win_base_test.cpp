@@ -48,6 +48,27 @@ TEST(CodePage, FromUtf8OnlyWhatTheCodePageHolds) {
     ASSERT_TRUE(set_ansi_code_page(kCodePageWindows1252));
 }
 
+TEST(CodePage, FromUtf16OnlyValidTextTheCodePageHolds) {
+    struct Case {
+        std::u16string utf16;
+        bool held;
+        const char* ansi;
+    };
+    const Case cases[] = {
+        {u"Helper", true, "Helper"},
+        {u"\u20AC\u00E9", true, "\x80\xE9"},
+        {u"\u03A9", false, ""},                                   // not in the code page
+        {std::u16string(1, char16_t(0xD800)), false, ""},         // lone high surrogate
+        {std::u16string{u'a', char16_t(0xDC00)}, false, ""},      // lone low surrogate
+        {u"\U0001F600", false, ""},                               // a valid pair, not held
+    };
+    for (const auto& c : cases) {
+        std::string out = "unchanged";
+        EXPECT_EQ(utf16_to_ansi(c.utf16, &out), c.held);
+        EXPECT_EQ(out, c.held ? c.ansi : "unchanged");
+    }
+}
+
 TEST(PathJoin, JoinsWithOneSeparator) {
     EXPECT_EQ(path_join("/tmp/work", "anaerrors.txt"), "/tmp/work/anaerrors.txt");
     EXPECT_EQ(path_join("/tmp/work/", "exit.txt"), "/tmp/work/exit.txt");

@@ -1,0 +1,690 @@
+// The application object's bodies: start-up and final clean-up, the tool's life cycle with the
+// active project, and the start and end of a generation run.
+#include "QMX4Rhapsody.h"
+
+#include "APIMain.h"
+#include "CPPInterface.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAbstractCC.h"
+#include "QMXAbstractComponent.h"
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXErrorHandler.h"
+#include "QMXFileUtil.h"
+#include "QMXMain.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "RPInterfaces.h"
+#include "qmxmaindlg.h"
+#include "ui_message_box.h"
+#include "ui_system.h"
+#include "win_file.h"
+#include "win_naming.h"
+#include "win_path.h"
+#include "win_registry.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
+namespace {
+
+const char kModule[] = "QMX4Rhapsody";
+
+std::atomic<bool> g_frameClosing{false};
+
+QMX2RhapsodyInterface* Facade() { return GetProjectFacade(); }
+
+// A facade that reaches the host's application; one made without it may only be destroyed.
+bool Connected(QMX2RhapsodyInterface* facade) { return facade && facade->GetApplication(); }
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// A box with the stop icon while the user may be asked, else an ERROR record of this module.
+void Report(int id, const char* function, const std::string& etc = "", const std::string& path = "") {
+    std::string text = LoadMessage(id, "", "", "", etc);
+    if (!path.empty())
+        text = Replace(text, "%PATH", path);
+    ShowOrLogError(text, kModule, function, 0, kModule);
+}
+
+// A box with the stop icon whatever the user-interaction level.
+void ReportInBox(int id, const std::string& etc) {
+    qmxui::MessageBoxRequest request;
+    request.text = LoadMessage(id, "", "", "", etc);
+    request.icon = qmxui::Icon::Error;
+    qmxui::message_box(request);
+}
+
+// A folder failure: the title above the single failures the folder helpers collected, in the
+// error dialog while the user may be asked, else an ERROR record (the collected texts follow it).
+void ReportFolderFailure(int id, const char* function, const std::string& etc,
+                         const std::string& path = "") {
+    std::string text = LoadMessage(id, "", "", "", etc);
+    if (!path.empty())
+        text = Replace(text, "%PATH", path);
+    QMXErrorHandler* handler = GetErrorHandler();
+    if (GetUserInteractionLevel() != 0 && handler) {
+        handler->Report(text);
+        return;
+    }
+    if (handler) {
+        for (const std::string& single : handler->GetErrors())
+            text += "\n" + single;
+        handler->Clear();
+    }
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, kModule,
+                                     function, 0, kModule, MessageVisibility::USER, 0));
+}
+
+// The product's registration is only logged: a WARNING the user sees in the output window.
+void Warn(int id, const std::string& etc) {
+    AddMessageToLog(CreateLogMessage(LoadMessage(id, "", "", "", etc), MessageSeverity::WARNING,
+                                     MessageCriticality::HIGH, "", "", 0, "",
+                                     MessageVisibility::USER, 0));
+}
+
+// The last resort of every plug-in body: 25002 with the body's name, through the project root's
+// crash clean-up.
+void Crash(const char* name) {
+    try {
+        const std::string text = LoadMessage(25002, "", "", "", name);
+        if (QMXMain* root = GetQMXApp()->GetQMXMain())
+            root->CleanUpOnCrash(text);
+        else
+            QMXMain().CleanUpOnCrash(text);
+    } catch (...) {
+    }
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder;
+}
+
+std::string WithoutSlash(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Two folders are the same when they name one directory on disk; only when one of them does not
+// exist are their texts compared (with or without regard to letter case).
+bool SameFolder(const std::string& a, const std::string& b, bool ignoreCase) {
+    struct stat sa {}, sb {};
+    const std::string x = WithoutSlash(a), y = WithoutSlash(b);
+    if (::stat(x.c_str(), &sa) == 0 && ::stat(y.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ignoreCase ? EqualNoCase(x, y) : x == y;
+}
+
+// The working folder of the prepared project: the data folder and ".tmp".
+std::string WorkingFolder() { return GetQMXApp()->GetWorkingDir() + ".tmp"; }
+
+void RepaintHostMainWindow() {
+    if (qmxui::Window* host = GetHostMainWindow())
+        host->update_window();
+}
+
+struct LanguageModule {
+    const char* language;
+    const char* module;
+    int resourceLanguage;
+};
+
+const LanguageModule kLanguageModules[] = {
+    {"CN", "RhapQMXResCHS.dll", 2},
+    {"TW", "RhapQMXResCHT.dll", 3},
+    {"JA", "RhapQMXResJP.dll", 5},
+    {"KO", "RhapQMXResKOR.dll", 4},
+};
+
+// The text table that stands for a language's resource module: the module's name with ".txt".
+std::string TableName(const char* module) {
+    std::string name = module;
+    return name.substr(0, name.size() - 4) + ".txt";
+}
+
+}  // namespace
+
+// ---- Process-wide values ------------------------------------------------------------------------
+
+bool IsFrameClosing() { return g_frameClosing.load(); }
+void SetFrameClosing(bool closing) { g_frameClosing.store(closing); }
+
+qmxui::Rect MainFrameRect() {
+    qmxui::Rect desktop;
+    if (!qmxui::desktop_rect(&desktop))
+        return qmxui::Rect{100, 100, 700, 600};
+    const int right = desktop.right >= 1024 ? 1000 : desktop.right >= 800 ? 750 : 700;
+    const int bottom = desktop.bottom >= 768 ? 700 : 600;
+    return qmxui::Rect{100, 100, right, bottom};
+}
+
+std::string InstallFolderOfPath(const std::string& value) {
+    const std::string component = "install";
+    for (size_t at = value.find(component); at != std::string::npos;
+         at = value.find(component, at + 1)) {
+        const bool before = at > 0 && (value[at - 1] == '/' || value[at - 1] == '\\');
+        const size_t end = at + component.size();
+        const bool after = end == value.size() || value[end] == '/' || value[end] == '\\';
+        if (before && after)
+            return value.substr(0, at - 1);
+    }
+    return value;
+}
+
+// ---- Start-up and final clean-up ----------------------------------------------------------------
+
+int CQMX4RhapsodyApp::RhpPluginSetApplication(const RPApplicationPtr& application) {
+    try {
+        if (GetRhapsodyInterface() == nullptr) {
+            RPApplicationPtr host = RPQuery<IRPApplication>(application);
+            if (!host) {
+                SetRhapsodyInterface(new QMX2RhapsodyInterface(nullptr));
+                Report(25001, kModule);
+                return 1;
+            }
+            if (!ReadInstallPath())
+                return 1;
+            std::string language;
+            if (RPFailed(host->language(&language)))
+                language.clear();
+            for (const auto& entry : kLanguageModules) {
+                if (language != entry.language)
+                    continue;
+                const std::string table =
+                    qmxwin::path_join(GetInstallDir(), "install", TableName(entry.module));
+                if (!LoadLocalizedStringTable(table)) {
+                    Report(25028, kModule, table);
+                    return 1;
+                }
+                resourceLanguage_ = entry.resourceLanguage;
+            }
+            SetRhapsodyInterface(new QMX2RhapsodyInterface(host));
+            // The seams the lower floors call up through, installed for good.
+            SetCleanTestPackageFunction(cleantestpackage_func);
+            InstallComponentFactory();
+        }
+        if (GetErrorHandler() == nullptr)
+            SetErrorHandler(new QMXErrorHandler());
+        InitLogFiles();
+        if (Connected(Facade()))
+            ReadProbatronPath();
+    } catch (...) {
+        Crash("RhpPluginSetApplication");
+    }
+    return 1;
+}
+
+bool CQMX4RhapsodyApp::ReadInstallPath() {
+    const std::string key = "SOFTWARE\\Korvex\\Rhapsody QMX\\" + GetQMXVersion();
+    if (qmxwin::registry_open_key(qmxwin::RegistryRoot::LocalMachine, key) != qmxwin::kRegistryOk) {
+        ReportInBox(25005, key);
+        return false;
+    }
+    std::string value;
+    // The value is read into a buffer of 1025 bytes: a longer one cannot be read.
+    if (qmxwin::registry_read_value(qmxwin::RegistryRoot::LocalMachine, key, "Path", &value) !=
+            qmxwin::kRegistryOk ||
+        value.size() > 1024) {
+        ReportInBox(25006, key);
+        return false;
+    }
+    SetInstallDir(InstallFolderOfPath(value));
+    return true;
+}
+
+bool CQMX4RhapsodyApp::ReadProbatronPath() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        probatronDllPath_.clear();
+        probatronDir_.clear();
+        probatronAvailable_ = false;
+    }
+    const std::string key = "SOFTWARE\\Korvex\\Rhapsody Probatron\\" + GetProbatronVersion();
+    const std::string etc = "HKEY_LOCAL_MACHINE\\" + key;
+    if (qmxwin::registry_open_key(qmxwin::RegistryRoot::LocalMachine, key) != qmxwin::kRegistryOk) {
+        Warn(25008, etc);
+        return false;
+    }
+    std::string folder;
+    if (qmxwin::registry_read_value(qmxwin::RegistryRoot::LocalMachine, key, "Path", &folder) !=
+            qmxwin::kRegistryOk ||
+        folder.size() > 1024) {
+        Warn(25009, etc);
+        return false;
+    }
+    const std::string dll = qmxwin::path_join(folder, qmxwin::module_name("Probatron.dll"));
+    struct stat info {};
+    const bool exists = ::stat(dll.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        probatronDir_ = folder;
+        probatronDllPath_ = dll;
+        probatronAvailable_ = exists;
+    }
+    if (!exists)
+        Warn(25010, dll);
+    return exists;
+}
+
+int CQMX4RhapsodyApp::RhpPluginFinalCleanup() {
+    try {
+        QMXModelFacade* facade = GetRhapsodyInterface();
+        SetRhapsodyInterface(nullptr);
+        delete facade;
+        QMXErrorHandler* handler = GetErrorHandler();
+        SetErrorHandler(nullptr);
+        delete handler;
+    } catch (...) {
+        Crash("RhpPluginFinalCleanup");
+    }
+    return 1;
+}
+
+// ---- The tool's life cycle ------------------------------------------------------------------------
+
+bool CQMX4RhapsodyApp::PrepareProject() {
+    QMX2RhapsodyInterface* facade = Facade();
+    if (!Connected(facade) || !facade->StoreProjectGUID())
+        return false;
+    const std::string projectDir = WithSlash(facade->GetProjectDirectory());
+    SetProjectDir(projectDir);
+    SetWorkingDir(projectDir + facade->GetProjectName() + "_QMX");
+    if (GetQMXMain() != nullptr)
+        return true;
+    // A fresh root decides anew whether the project's data can be used.
+    projectDataUnusable_ = false;
+    auto root = std::make_shared<QMXMain>();
+    ClearAPICache();
+    AdoptQMXMain(root);
+    if (!root->InitQMXData()) {
+        projectDataUnusable_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool CQMX4RhapsodyApp::InvokeQMX(bool show) {
+    const char* function = "InvokeQMX";
+    if (projectDataUnusable_) {
+        Report(25011, function);
+        return false;
+    }
+    if (searchRunning_)
+        return true;
+    if (!Connected(Facade())) {
+        Report(25012, function);
+        return false;
+    }
+    QMXMain* root = GetQMXMain();
+    if (root == nullptr) {
+        // No active project could be prepared: the tool has nothing to open.
+        Report(25011, function);
+        return false;
+    }
+    CreateFolderPath(WorkingFolder());
+    if (!root->InitProject()) {
+        Report(25016, function);
+        return false;
+    }
+    std::shared_ptr<QMXMainDlg> frame;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame = mainFrame_;
+    }
+    if (!frame) {
+        SetFrameClosing(false);
+        frame = std::make_shared<QMXMainDlg>(root);
+        frame->Create(GetHostMainWindow(), MainFrameRect());
+        std::lock_guard<std::mutex> lock(mutex_);
+        mainFrame_ = frame;
+    }
+    if (show)
+        frame->show();
+    return true;
+}
+
+bool CQMX4RhapsodyApp::SaveProjectData() {
+    QMXMain* root = GetQMXMain();
+    if (root == nullptr || !root->SaveXML())
+        return false;
+    return root->Backup();
+}
+
+bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
+    const char* function = "DeleteQMX";
+    QMX2RhapsodyInterface* facade = Facade();
+    if (facade == nullptr)
+        return false;
+    if (!projectDataUnusable_ && Connected(facade) && IsDataModified()) {
+        qmxui::MessageBoxRequest request;
+        request.text = LoadMessage(25018);
+        request.buttons = qmxui::Buttons::YesNo;
+        request.icon = qmxui::Icon::Question;
+        request.default_answer = qmxui::Answer::Yes;
+        if (qmxui::message_box(request) == qmxui::Answer::Yes) {
+            SaveProjectData();
+        } else if (QMXMain* root = GetQMXMain()) {
+            root->Restore();
+        }
+    }
+    std::shared_ptr<QMXMainDlg> frame;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame = std::move(mainFrame_);
+    }
+    if (frame) {
+        SetFrameClosing(true);
+        if (frame->alive()) {
+            frame->minimise();
+            frame->destroy();
+        }
+        frame.reset();
+    }
+    // A run's worker may still use the project root, the working folder and the driver: wait
+    // until it has ended, serving its calls to this thread meanwhile. The driver program obeys the
+    // stop request that the caller wrote.
+    qmxui::wait_while([this] { return runInProgress_.load(); });
+    if (GetQMXMain() != nullptr) {
+        const std::string working = WorkingFolder();
+        if (!DeleteFolderContents(working) && !searchInterrupted)
+            ReportFolderFailure(25019, function, working);
+        ClearAPICache();
+        AdoptQMXMain(nullptr);
+    }
+    std::shared_ptr<CPPInterface> driver;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        driver = std::move(driver_);
+    }
+    if (driver) {
+        driver->Cleanup();
+        driver.reset();
+    }
+    facade->ClearCaches();
+    SetProjectDir("");
+    SetWorkingDir("");
+    searchRunning_ = false;
+    SetDataModified(false);
+    RPConfigurationPtr before;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        before = std::move(configurationBeforeRun_);
+    }
+    return true;
+}
+
+void CQMX4RhapsodyApp::ShowMainFrame() {
+    if (QMXMainDlg* frame = GetMainFrame())
+        if (frame->alive())
+            frame->show();
+}
+
+bool CQMX4RhapsodyApp::HideMainFrame() {
+    if (QMXMainDlg* frame = GetMainFrame()) {
+        frame->hide();
+        RepaintHostMainWindow();
+    }
+    return true;
+}
+
+int CQMX4RhapsodyApp::RhpPluginInvokeItem() {
+    try {
+        if (GetRhapsodyInterface() == nullptr)
+            return 1;
+        PrepareProject();
+        InvokeQMX(true);
+    } catch (...) {
+        Crash("RhpPluginInvokeItem");
+    }
+    return 1;
+}
+
+void CQMX4RhapsodyApp::StopRunningSearch(bool* interrupted) {
+    *interrupted = false;
+    if (!searchRunning_)
+        return;
+    std::shared_ptr<CPPInterface> driver;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        driver = driver_;
+    }
+    if (!driver)
+        return;
+    WaitCursor cursor;
+    if (driver->m_pSearchDlg)
+        driver->m_pSearchDlg->InterruptSearching();
+    RepaintHostMainWindow();
+    qmxui::ui_sleep(1000);
+    *interrupted = true;
+}
+
+int CQMX4RhapsodyApp::RhpPluginCleanup() {
+    int answer = 1;
+    try {
+        if (GetRhapsodyInterface() == nullptr)
+            return 1;
+        bool interrupted = false;
+        StopRunningSearch(&interrupted);
+        reopenAfterProjectChange_ = false;
+        ClearAPICache();
+        if (DeleteQMX(interrupted))
+            answer = 999;
+    } catch (...) {
+        Crash("RhpPluginCleanup");
+    }
+    return answer;
+}
+
+int CQMX4RhapsodyApp::ActiveProjectAboutToChange() {
+    try {
+        if (GetRhapsodyInterface() == nullptr)
+            return 1;
+        bool interrupted = false;
+        StopRunningSearch(&interrupted);
+        if (interrupted) {
+            reopenAfterProjectChange_ = true;
+        } else {
+            reopenAfterProjectChange_ = false;
+            QMXMainDlg* frame = GetMainFrame();
+            if (frame && frame->alive() && (frame->visible() || frame->minimised()))
+                reopenAfterProjectChange_ = true;
+        }
+        DeleteQMX(interrupted);
+        ClearAPICache();
+    } catch (...) {
+        Crash("ActiveProjectAboutToChange");
+    }
+    return 1;
+}
+
+int CQMX4RhapsodyApp::ActiveProjectHasChanged() {
+    try {
+        if (GetRhapsodyInterface() == nullptr)
+            return 1;
+        ClearAPICache();
+        if (PrepareProject()) {
+            QMXMain* root = GetQMXMain();
+            // A project without tool data is not opened by itself.
+            if (reopenAfterProjectChange_ && root && !root->newProject)
+                InvokeQMX(true);
+            InitLogFiles();
+        }
+    } catch (...) {
+        Crash("ActiveProjectHasChanged");
+    }
+    return 1;
+}
+
+void CQMX4RhapsodyApp::MoveDataAfterSaveAs(const std::string& newDataDir) {
+    const char* function = "RhpSavingProject";
+    QMX2RhapsodyInterface* facade = Facade();
+    const std::string oldDataDir = GetWorkingDir();
+    // The old project's own working folder goes; another project's beside it stays.
+    const std::string oldWorking = oldDataDir + ".tmp";
+    struct stat info {};
+    if (::lstat(oldWorking.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        !RemoveFolderTree(oldWorking))
+        ReportFolderFailure(25003, function, oldWorking);
+    if (!CopyFolder(oldDataDir, newDataDir))
+        ReportFolderFailure(25004, function, oldDataDir, newDataDir);
+    // The copy still holds the project file under the old name; the save writes the new one.
+    std::string oldName = qmxwin::path_file_name(oldDataDir);
+    oldName = oldName.substr(0, oldName.size() - std::min<size_t>(oldName.size(), 4));
+    const std::string newName = facade->GetProjectName();
+    if (!oldName.empty() && oldName != newName)
+        qmxwin::file_remove(qmxwin::path_join(newDataDir, oldName + ".xml"));
+    SetWorkingDir(newDataDir);
+    const std::string newProjectDir = WithSlash(facade->GetProjectDirectory());
+    if (!SameFolder(newProjectDir, GetProjectDir(), true)) {
+        SetProjectDir(newProjectDir);
+        if (QMXMain* root = GetQMXMain())
+            root->CheckComponentPaths();
+        InitLogFiles();
+    }
+}
+
+int CQMX4RhapsodyApp::RhpSavingProject() {
+    try {
+        QMX2RhapsodyInterface* facade = Facade();
+        if (facade == nullptr || projectDataUnusable_ || !Connected(facade))
+            return 1;
+        if (facade->GetGUID(facade->GetActiveProject()) != facade->GetStoredProjectGUID())
+            return 1;
+        const std::string newDataDir =
+            WithSlash(facade->GetProjectDirectory()) + facade->GetProjectName() + "_QMX";
+        const std::string oldDataDir = GetWorkingDir();
+        if (!oldDataDir.empty() && !SameFolder(oldDataDir, newDataDir, false))
+            MoveDataAfterSaveAs(newDataDir);
+        if (GetQMXMain() != nullptr) {
+            if (QMXMainDlg* frame = GetMainFrame())
+                frame->ApplyActivePage();
+            qmxui::ui_sleep(100);
+            SaveProjectData();
+        }
+    } catch (...) {
+        Crash("RhpSavingProject");
+    }
+    return 1;
+}
+
+// ---- Generation runs ----------------------------------------------------------------------------
+
+bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
+    if (configuration == nullptr)
+        return false;
+    // One run at a time: a second start during a run changes nothing.
+    if (runInProgress_)
+        return false;
+    bool flagsSet = false;
+    try {
+        std::shared_ptr<CPPInterface> driver;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!driver_)
+                driver_ = std::make_shared<CPPInterface>();
+            driver = driver_;
+        }
+        QMXMainDlg* frame = GetMainFrame();
+        if (frame)
+            frame->ApplyActivePage();
+        QMXMain* root = GetQMXMain();
+        if (root == nullptr || !root->SaveXML())
+            return false;
+        if (frame)
+            frame->hide();
+        RepaintHostMainWindow();
+        searchRunning_ = true;
+        runInProgress_ = true;
+        flagsSet = true;
+        QMX2RhapsodyInterface* facade = Facade();
+        if (facade == nullptr)
+            throw RPComError(RP_E_POINTER);
+        RPConfigurationPtr before = facade->SetActiveConfiguration(configuration->GetRhapsodyConfiguration());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            configurationBeforeRun_ = std::move(before);
+        }
+        driver->GenerateTraces(configuration);
+        return true;
+    } catch (...) {
+        Crash("CQMX4RhapsodyApp::StartSearching");
+        // The run's worker never started: end the run as one that failed before its driver
+        // program, so that the flags are not left set.
+        if (flagsSet)
+            SearchDone(1, configuration);
+        return false;
+    }
+}
+
+void CQMX4RhapsodyApp::SearchDone(int code, QMXConfiguration* configuration) {
+    searchRunning_ = false;
+    auto windowSteps = [this, code, configuration] {
+        try {
+            if (configuration)
+                configuration->UpdateStatistics();
+            if (QMXMainDlg* frame = GetMainFrame()) {
+                if (configuration) {
+                    frame->ComponentChanged(configuration->GetComponent());
+                    frame->UpdateTreeItem(configuration);
+                }
+            }
+            if (code <= 0) {
+                CPPInterface* driver = GetGenerationDriver();
+                if (driver && driver->m_pSearchDlg)
+                    driver->m_pSearchDlg->SearchFinished();
+            } else {
+                ShowMainFrame();
+            }
+        } catch (...) {
+            Crash("CQMX4RhapsodyApp::SearchDone");
+        }
+    };
+    auto restore = [this] {
+        RPConfigurationPtr before;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            before = std::move(configurationBeforeRun_);
+        }
+        if (!before)
+            return;
+        try {
+            if (QMX2RhapsodyInterface* facade = Facade())
+                facade->SetActiveConfiguration(before);
+        } catch (...) {
+            Crash("CQMX4RhapsodyApp::SearchDone");
+        }
+    };
+    // The windows and the host are the user-interface thread's: a worker hands the steps over.
+    // When the window system is shutting down the window steps are dropped, the restore is not.
+    if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
+        if (!qmxui::send([&] {
+                windowSteps();
+                restore();
+            }))
+            restore();
+    } else {
+        windowSteps();
+        restore();
+    }
+    lastSearchCode_ = code;
+    runInProgress_ = false;
+}

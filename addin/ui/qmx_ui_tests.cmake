@@ -1,0 +1,7 @@
+# The entry's tests: the plug-in object, start-up, the life cycle and the runs, linked with the
+# host's model and the window system.
+if(QMX_BUILD_TESTS)
+  qmx_test(qmx_ui_entry_test
+    SOURCES tests/entry_fixture.cpp tests/plugin_test.cpp tests/lifecycle_test.cpp tests/run_test.cpp
+    DEPS qmx_ui qmx_run qmx_component qmx_project host_model win_registry win_file)
+endif()

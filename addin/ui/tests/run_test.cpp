@@ -1,0 +1,218 @@
+// The start and end of a generation run, with a fake driver on the run's worker thread.
+#include "entry_fixture.h"
+
+#include "QMXAbstractComponent.h"
+#include "QMXAccessors.h"
+#include "QMXConfiguration.h"
+#include "QMXMain.h"
+#include "QMXMessages.h"
+#include "qmxmaindlg.h"
+#include "ui_system.h"
+#include "win_file.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+class RunTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        Connect();
+        Invoke();
+        root = GetQMXApp()->GetQMXMain();
+        ASSERT_NE(root, nullptr);
+        component = root->CreatNewQMXComponent("P::A");
+        ASSERT_NE(component, nullptr);
+        configuration = root->CreateNewQMXConfiguration(component, nullptr);
+        ASSERT_NE(configuration, nullptr);
+        // What the host sees of the run's changes of the active configuration.
+        model->hooks().onEnter = [this](const std::string& operation) {
+            if (operation != "setConfiguration")
+                return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            activations.push_back(Activation{std::this_thread::get_id(), app->IsSearchRunning(),
+                                             app->IsRunInProgress()});
+        };
+        model->hooks().clearRecords();
+    }
+    void TearDown() override {
+        release = true;
+        model->hooks().onEnter = nullptr;
+        EntryTest::TearDown();
+    }
+    // Serves the worker's calls until the run has ended.
+    void WaitForTheEnd() {
+        qmxui::wait_while([this] { return app->IsRunInProgress(); });
+    }
+    std::vector<std::string> ConfigurationChanges() {
+        std::vector<std::string> out;
+        for (const auto& r : model->hooks().records())
+            if (r.rfind("setConfiguration", 0) == 0)
+                out.push_back(r);
+        return out;
+    }
+    QMXMainDlg* Frame() { return app->GetMainFrame(); }
+
+    struct Activation {
+        std::thread::id thread;
+        bool searchRunning;
+        bool runInProgress;
+    };
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    QMXMain* root = nullptr;
+    QMXAbstractComponent* component = nullptr;
+    QMXConfiguration* configuration = nullptr;
+    std::vector<Activation> activations;
+    std::atomic<bool> release{false};
+
+private:
+    std::mutex mutex_;
+};
+
+TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesBack) {
+    for (int code : {0, 1, 2, 3}) {
+        activations.clear();
+        model->hooks().clearRecords();
+        CPPInterface::SetRunFunction([code](QMXConfiguration*) { return code; });
+        ASSERT_TRUE(app->StartSearching(configuration)) << code;
+        WaitForTheEnd();
+        EXPECT_FALSE(app->IsSearchRunning());
+        EXPECT_EQ(app->GetLastSearchCode(), code);
+        // The run switched to its configuration and back to the one active before.
+        EXPECT_EQ(ConfigurationChanges(), (std::vector<std::string>{"setConfiguration A", "setConfiguration B"}))
+            << code;
+        // The end's host and window steps ran on this (the user-interface) thread; search running
+        // was clear and run in progress still set when the configuration came back.
+        ASSERT_EQ(activations.size(), 2u);
+        EXPECT_EQ(activations[1].thread, std::this_thread::get_id());
+        EXPECT_FALSE(activations[1].searchRunning);
+        EXPECT_TRUE(activations[1].runInProgress);
+        QMXSearchDlg* progress = app->GetGenerationDriver()->m_pSearchDlg.get();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(Frame()->visible(), code != 0) << code;
+        EXPECT_EQ(progress->IsFinished(), code == 0) << code;
+        EXPECT_EQ(progress->IsVisible(), code == 0) << code;
+        // Closing the progress window shows the frame.
+        progress->CloseSearch(true);
+        EXPECT_TRUE(Frame()->visible());
+    }
+}
+
+TEST_F(RunTest, WithoutADriverProgramTheRunEndsAtOnceAsCodeOne) {
+    ASSERT_TRUE(app->StartSearching(configuration));
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_EQ(app->GetLastSearchCode(), 1);
+    EXPECT_TRUE(Frame()->visible());
+    EXPECT_EQ(ConfigurationChanges(), (std::vector<std::string>{"setConfiguration A", "setConfiguration B"}));
+}
+
+TEST_F(RunTest, AProjectFileThatCannotBeWrittenStartsNoRun) {
+    bool ran = false;
+    CPPInterface::SetRunFunction([&ran](QMXConfiguration*) {
+        ran = true;
+        return 0;
+    });
+    SetUserInteractionLevel(0);
+    qmxwin::set_file_fault(data + "/Shop.xml.tmp", EACCES);
+    qmxwin::set_file_fault(data + "/Shop.xml", EACCES);
+    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_TRUE(Frame()->visible());
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(ConfigurationChanges().empty());
+    EXPECT_FALSE(app->StartSearching(nullptr));
+}
+
+TEST_F(RunTest, AnExceptionBeforeTheWorkerStartsEndsTheRunAsCodeOne) {
+    bool ran = false;
+    CPPInterface::SetRunFunction([&ran](QMXConfiguration*) {
+        ran = true;
+        return 0;
+    });
+    // Once the run is marked, the first call to the host raises.
+    bool thrown = false;
+    model->hooks().onEnter = [this, &thrown](const std::string&) {
+        if (app->IsSearchRunning() && !thrown) {
+            thrown = true;
+            throw std::runtime_error("the host fails");
+        }
+    };
+    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_EQ(app->GetLastSearchCode(), 1);
+    EXPECT_TRUE(Frame()->visible());
+    EXPECT_THAT(Asked(), Contains(HasSubstr(LoadMessage(25002, "", "", "", "CQMX4RhapsodyApp::StartSearching"))));
+    // The tool opens again.
+    Frame()->hide();
+    Invoke();
+    EXPECT_TRUE(Frame()->visible());
+}
+
+TEST_F(RunTest, DuringARunASecondStartIsRefusedAndOpeningShowsNothing) {
+    CPPInterface::SetRunFunction([this](QMXConfiguration*) {
+        while (!release)
+            std::this_thread::yield();
+        return 2;
+    });
+    ASSERT_TRUE(app->StartSearching(configuration));
+    EXPECT_TRUE(app->IsSearchRunning());
+    EXPECT_FALSE(Frame()->visible());
+    const auto written = std::filesystem::last_write_time(data + "/Shop.xml");
+    const size_t changes = ConfigurationChanges().size();
+    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_EQ(ConfigurationChanges().size(), changes);
+    EXPECT_EQ(std::filesystem::last_write_time(data + "/Shop.xml"), written);
+    EXPECT_TRUE(app->IsSearchRunning());
+    EXPECT_EQ(Invoke(), 1);
+    EXPECT_FALSE(Frame()->visible());
+    EXPECT_TRUE(Asked().empty());
+    release = true;
+    WaitForTheEnd();
+    EXPECT_EQ(app->GetLastSearchCode(), 2);
+    EXPECT_TRUE(Frame()->visible());
+}
+
+TEST_F(RunTest, ATearDownDuringARunWaitsForTheWorkerAndServesItsEnd) {
+    const std::string stop = data + ".tmp/stop.QMX";
+    // The driver program obeys the stop request.
+    CPPInterface::SetRunFunction([stop](QMXConfiguration* c) {
+        while (!std::filesystem::exists(stop))
+            std::this_thread::yield();
+        // What a run's end reads of its configuration and project.
+        c->UpdateStatistics();
+        return 2;
+    });
+    ASSERT_TRUE(app->StartSearching(configuration));
+    EXPECT_EQ(Cleanup(), 999);
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_EQ(app->GetLastSearchCode(), 2);
+    EXPECT_EQ(app->GetQMXMain(), nullptr);
+    EXPECT_EQ(app->GetGenerationDriver(), nullptr);
+    EXPECT_EQ(Frame(), nullptr);
+    // The configuration came back before the project root went.
+    EXPECT_EQ(ConfigurationChanges(), (std::vector<std::string>{"setConfiguration A", "setConfiguration B"}));
+}
+
+TEST_F(RunTest, GeneratingForAComponentDoesNothing) {
+    app->StartSearchingForComponent(component);
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_TRUE(ConfigurationChanges().empty());
+}
+
+}  // namespace
