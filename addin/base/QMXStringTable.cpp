@@ -109,8 +109,19 @@ constexpr Entry kTable[] = {
     {25622, "\nError: No Coverage Criteria defined.\n"},
     {25623, "\nError: Detected event '%ETC' in a package with same name\n\tas code generation component: '%COMP'\n\tNote, that also a class '%COMP' has been generated\n\tdue to instantiation of global objects\n\tPlease rename Code Generation Component '%COMP'.\n"},
     {25624, "\nError: Detected event '%ETC' in a package with same name\n\tas a class: '%CLS'\n\tPlease rename either class or package '%CLS'.\n"},
+    // Testing component: its list files and its older component file.
+    {25625, "Error: Could not open file '%ETC' to update Rhapsody QMX Additional Header file.\n"},
+    {25626, "Error: Could not open file '%ETC' to update Rhapsody QMX Additional Sources file.\n"},
+    {25627, "Please check if the file(s) is/are write protected, then select Rhapsody QMX menu 'File, Test Definition Options' and update the path(s) manually."},
+    {25628, "Error: Could not load Rhapsody QMX Testing Component data file '%ETC'!"},
+    {25629, "Error: File '%ETC' is not a valid Rhapsody QMX Testing Component data file!"},
     // Probatron's module.
     {25641, "Unable to get Rhapsody Probatron module handle"},
+    // Testing component: multiplicities of parts, ports and association ends.
+    {25642, "Found multiplicty specified by range: '%ETC' ('%NAME') - Using upper bound as multiplicity."},
+    {25643, "Error in remapping:\nMultiplicity of port '%ETC' is not a number.\n"},
+    {25644, "Error in remapping:\nMultiplicity of association end '%ETC' is not a number.\n"},
+    {25645, "Error in remapping:\nMultiplicity of instance '%ETC' is not a number.\n"},
     // Searches of the test architecture.
     {25646, "Entirely unexpected error."},
     // Project root: the crash handler, the project file, backup and restore.
@@ -170,6 +181,10 @@ constexpr Entry kTable[] = {
     {25702, "Unable to get Rhapsody Probatron module handle"},
     {25703, "An unexpected error occurred."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
+    // Access paths of the generated test environment.
+    {25803, "Path '%ETC' uses an index to refer to an object with multiplicity == 1."},
+    {25804, "Unexpected type '%ETC' for object refered to by path '%FOO'."},
+    {25805, "Path '%ETC' refers without an index to an object with multiplicity > 1."},
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25801, "Error: Moving file '%ETC' to '%FOO' failed."},

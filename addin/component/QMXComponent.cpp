@@ -108,9 +108,10 @@ std::int64_t QMXComponent::GetTovariFileSize() {
 }
 
 void QMXComponent::TruncateTovariFile() {
-    CreateFolderPath(GetDataFolder());
-    if (std::FILE* file = qmxwin::file_open(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), "w"))
-        std::fclose(file);
+    // Silent, with retries; the folder is created. A failure leaves the file as it is.
+    if (std::unique_ptr<QMXTextFile> file =
+            OpenStdioFileForWriting(qmxwin::path_join(GetDataFolder(), "Tovari.txt"), true, 3))
+        file->Close();
 }
 
 // ---- Binding to the code-generation configuration ----
@@ -172,14 +173,6 @@ void QMXComponent::LocateInRhapsody() {
         facade->LocateElement(configuration);
 }
 
-bool QMXComponent::Load() { return false; }
-
-void QMXComponent::SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) {
-    (void)oldFolder;
-    (void)newFolder;
-    WRONG_PATHS_IN_SI = true;
-}
-
 // ---- Project file ----
 
 void QMXComponent::SaveXML(QMXXmlClass* doc) {
@@ -200,10 +193,6 @@ void QMXComponent::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("WRONG_PATHS_IN_SI", FlagText(WRONG_PATHS_IN_SI), false);
     doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
     WriteInterfaceSection(doc);
-}
-
-std::string QMXComponent::GetElementAnimationName(VNPADT::VNPClass* cls) {
-    return cls != nullptr ? cls->getName() : std::string();
 }
 
 void InstallComponentFactory() {

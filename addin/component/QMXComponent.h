@@ -3,16 +3,21 @@
 // through the project tree, its test-generation configurations, and keeps the provided and
 // required interface selections.
 //
-// The component answers the members, the two constructors, the QMX_COMPONENT element, the binding
-// to the code-generation configuration, the configurations and the destructor; the test contexts,
-// the instance paths, the interface filter, the class roles and the link searches in the files
-// QMXComponent_*.cpp. Synchronisation with the code gives a neutral answer (false). The
-// operations are virtual so that tests can stand in for them.
+// Built here: the members, the two constructors, the QMX_COMPONENT element and the older
+// component file, the binding to the code-generation configuration, the configurations and the
+// destructor (QMXComponent.cpp, QMXComponent_load.cpp); the component's list files
+// (QMXComponent_files.cpp); the names of the test model's elements (QMXComponent_names.cpp);
+// multiplicities and link indices (QMXComponent_multiplicity.cpp); the component report
+// (QMXComponent_report.cpp); the test contexts, the instance paths, the interface filter, the
+// class roles and the link searches (QMXComponent_testcontext/_paths/_filter/_roles/_links.cpp).
+// Synchronisation with the code gives a neutral answer (false). The operations are virtual so
+// that tests can stand in for them.
 #pragma once
 
 #include "QMXAbstractComponent.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,7 +74,10 @@ public:
     void RefreshRhapsodyConfiguration() override;
     int GetRhapsodyConfigurationState() override { return bindingState; }
     void LocateInRhapsody() override;
-    // The legacy reader of the component file: not supported, answers false.
+    // Reads the older component file CompDef.QMX of the component's folder (header flags, interface
+    // selections, description), then the source model from Tovari.txt and the configurations'
+    // own files, and updates the statistics. False, reported as 25628 (no file) or 25629 (not a
+    // component file, nothing changed), or when a configuration's Load fails.
     bool Load() override;
     // Appends QMX_COMPONENT at the cursor and leaves the cursor on it; nothing without a project
     // root.
@@ -182,7 +190,8 @@ public:
     std::string GetPossibleCaller(const std::string& receiver,
                                   VNPADT::VNPRhapModelElement* element, const std::string& message,
                                   int kind) override;
-    // The name under which the animation knows the class; its name here.
+    // The name under which the animation knows the class (CVNPRhapConverter, which also names
+    // parts).
     std::string GetElementAnimationName(VNPADT::VNPClass* cls) override;
     // True when the model-coverage list is empty, or when the trace's normalised goal list holds
     // an entry that does not end in ".ROOT" and is not in the list: the trace reaches something
@@ -203,8 +212,75 @@ public:
     std::int64_t GetTovariFileSize() override;
     // Creates the component's Tovari.txt empty, or empties it.
     void TruncateTovariFile() override;
-    // Sets WRONG_PATHS_IN_SI; the component's list files are left as they are.
+    // Sets WRONG_PATHS_IN_SI and replaces the old folder (in any letter case) by the new one in
+    // both list files, each written back on one line. A list that cannot be rewritten keeps its
+    // text and is reported (25625 or 25626, then 25627).
     void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) override;
+
+    // ---- Small operations ----
+    // The key under which the element is stored in ElementByPath; "" when it is not there.
+    std::string GetPathOfElement(const VNPADT::VNPRhapModelElement* element) const;
+    // Mode 2: whether the framework settings of the object's code-generation configuration could
+    // be set (the facade's text is dropped); any other mode: true.
+    static bool CheckFrameworkSettings(QMXAbstractCC* object, int mode);
+
+    // ---- The component's list files ----
+    // Paths in the component's folder: Additional.Headers.h, Additional.Sources.h and
+    // Additional.Libraries.h.
+    std::string GetAdditionalHeadersPath() const;
+    std::string GetAdditionalSourcesPath() const;
+    std::string GetAdditionalLibrariesPath() const;
+    // The headers list's text, then the include folders of the code-generation configuration and
+    // of its component ("$(OMROOT)" and "$OMROOT" replaced, relative entries below their folder),
+    // each entry once (ignoring case), joined by "; ".
+    std::string GetIncludeDirectories();
+    // The same for the sources list and the additional sources (no framework-root markers).
+    std::string GetAdditionalSources();
+
+    // ---- Test-model elements ----
+    // The class of a part (kind 20) or the related class of an association end (kind 5); null
+    // for null and every other kind.
+    static VNPADT::VNPClass* GetPartClass(VNPADT::VNPRhapModelElement* element);
+    // -1 for null; 1 when the element's part class is embeddable; 0 otherwise.
+    static int IsPartClassEmbeddable(VNPADT::VNPRhapModelElement* element);
+    // True when the model element of the class's GUID has CPP_CG.Class.Embeddable exactly "True".
+    static bool IsClassEmbeddable(VNPADT::VNPClass* cls);
+
+    // ---- Multiplicities ----
+    // The upper bound of a multiplicity text: "0..5" gives "5", "1,3" "3", "*" stays.
+    static std::string GetUpperBound(const std::string& text);
+    // The upper bound of a part's or association end's multiplicity ("" for other kinds); a range
+    // is logged as a warning (25642).
+    static std::string GetVNPRhapModelElementMultiplicity(VNPADT::VNPRhapModelElement* element);
+    // False, with 25643 (port), 25644 (association end) or 25645 (part) logged, when the upper
+    // bound is not a plain decimal number; true for other kinds.
+    static bool check_multiplicity(VNPADT::VNPRhapModelElement* element);
+    // Finds the pair (outer index, inner index) that a part index and a port index reach across a
+    // link between multiple elements (mode 0, 1 or 2; with swap the other end's counts). A preset
+    // outer index restricts the search to it. Index texts are "" where an element is single.
+    static void MapPortLinkIndex(const std::string& partIndex, const std::string& portIndex, bool swap,
+                                 const std::string& m1, const std::string& m2, const std::string& m3,
+                                 const std::string& m4, int mode, std::string& outerIndex,
+                                 std::string& innerIndex);
+    // Deals the links of an association in turn (instanceCount sources with linksPerInstance links
+    // each, to cycleLength targets in turn) and finds the other end of the given index: mode 0 a
+    // source index (the target is sought), mode 1 a target index. linkIndex is the position of the
+    // link among those counted for a preset other index ("" with fewer than 2 links a source).
+    static bool MapAssociationLinkIndex(const std::string& givenIndex, int mode, const std::string& instanceCount,
+                                        const std::string& cycleLength, const std::string& linksPerInstance,
+                                        std::string& otherIndex, std::string& linkIndex);
+
+    // ---- Test-generation report ----
+    // The component's own report file: RhapQMXTCGenReport.xml in its folder.
+    std::string GetTestCaseGenReportPath() const;
+    // "reports" with "title", "profile", "time" and the top level of every configuration report
+    // that exists and can be read, in the configurations' order.
+    std::unique_ptr<QMXXmlClass> BuildTestCaseGenReport();
+    // Asks for a target, writes the report there as XML (with its DTD beside it) or as HTML
+    // through xsltproc, and offers to open it.
+    void TestCaseGenReport(bool html);
+    void ExportXmlReport() override { TestCaseGenReport(false); }
+    void ExportHtmlReport() override { TestCaseGenReport(true); }
 
     // ---- Fields ----
     RPConfigurationPtr rhapsodyConfiguration;
@@ -262,6 +338,11 @@ private:
     void Classify();
     // Resets the component's own members and creates its maps and source model.
     void InitComponent();
+    // One line of CompDef.QMX's header or data section (the data section reads on from the file).
+    void ReadHeaderLine(const std::string& line);
+    void ReadDataLine(const std::string& line, std::FILE* file);
+    // GetIncludeDirectories (true) or GetAdditionalSources (false).
+    std::string CollectListAndModel(bool includeFolders);
 
     std::unique_ptr<SourceInterface> sourceModel_;
 };

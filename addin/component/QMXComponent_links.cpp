@@ -8,7 +8,6 @@
 // twice; a search that does (a ring of links, or parts that contain their own class) ends there
 // with nothing found, so every search ends on cyclic models.
 #include "QMXComponent.h"
-#include "QMXComponent_bounds.h"
 
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
@@ -277,17 +276,17 @@ bool QMXComponent::MapLinkStep(VNPADT::VNPLink* link, VNPADT::VNPRhapModelElemen
         return false;
     }
     for (VNPADT::VNPRhapModelElement* element : checked) {
-        if (!testarch::check_multiplicity(element)) {
+        if (!check_multiplicity(element)) {
             step.multiplicityFailed = true;
             return true;
         }
     }
     if (outerFromW && presetOuter)
         outer = LastIndex(w);
-    testarch::MapPortLinkIndex(partIndex, portIndex, false, std::string(),
-                     testarch::GetUpperBound(MultiplicityOf(outerCount)),
-                     testarch::GetUpperBound(MultiplicityOf(divisor)),
-                     testarch::GetUpperBound(MultiplicityOf(innerCount)), mode, outer, inner);
+    MapPortLinkIndex(partIndex, portIndex, false, std::string(),
+                     GetUpperBound(MultiplicityOf(outerCount)),
+                     GetUpperBound(MultiplicityOf(divisor)),
+                     GetUpperBound(MultiplicityOf(innerCount)), mode, outer, inner);
     if (outerFromW && !presetOuter)
         outer = LastIndex(w);
     return true;
@@ -508,9 +507,9 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
     VNPADT::VNPClass* owner = ContainingClass(receiver);
     for (VNPADT::VNPPort* port = FindPortForMessage(receiverClass, message, kind, nullptr);
          port != nullptr; port = FindPortForMessage(receiverClass, message, kind, port)) {
-        if (!testarch::check_multiplicity(port))
+        if (!check_multiplicity(port))
             return nullptr;
-        const int count = std::atoi(testarch::GetUpperBound(port->getMultiplicity()).c_str());
+        const int count = std::atoi(GetUpperBound(port->getMultiplicity()).c_str());
         for (int i = 0; i < count; ++i) {
             if (auto* found = GetConnectionElementFromDrivingTestComponent(
                     callerPath, receiverPath, port, std::to_string(i), receiver, message, kind,
@@ -550,14 +549,14 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
             for (VNPADT::VNPAssociationEnd* end : passes) {
                 if (end == nullptr || candidateOf(other) != callerPath)
                     continue;
-                if (!testarch::check_multiplicity(instance1) || !testarch::check_multiplicity(instance2) ||
-                    !testarch::check_multiplicity(mapped))
+                if (!check_multiplicity(instance1) || !check_multiplicity(instance2) ||
+                    !check_multiplicity(mapped))
                     return nullptr;
                 std::string otherIndex = callerIndex;
-                testarch::MapAssociationLinkIndex(given, receiverIs1 ? 0 : 1,
-                                        testarch::GetUpperBound(MultiplicityOf(instance1)),
-                                        testarch::GetUpperBound(MultiplicityOf(instance2)),
-                                        testarch::GetUpperBound(mapped->getMultiplicity()), otherIndex,
+                MapAssociationLinkIndex(given, receiverIs1 ? 0 : 1,
+                                        GetUpperBound(MultiplicityOf(instance1)),
+                                        GetUpperBound(MultiplicityOf(instance2)),
+                                        GetUpperBound(mapped->getMultiplicity()), otherIndex,
                                         index);
                 return end;
             }
@@ -573,14 +572,14 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
             }
             if (other == nullptr || candidateOf(other) != callerPath)
                 continue;
-            if (!testarch::check_multiplicity(instance1) || !testarch::check_multiplicity(instance2) ||
-                !testarch::check_multiplicity(otherPort))
+            if (!check_multiplicity(instance1) || !check_multiplicity(instance2) ||
+                !check_multiplicity(otherPort))
                 return nullptr;
             std::string outer = callerIndex;
             const std::string portIndex = index;
-            testarch::MapPortLinkIndex(given, portIndex, false, std::string(),
-                             testarch::GetUpperBound(MultiplicityOf(other)), "1",
-                             testarch::GetUpperBound(MultiplicityOf(otherPort)), 1, outer, index);
+            MapPortLinkIndex(given, portIndex, false, std::string(),
+                             GetUpperBound(MultiplicityOf(other)), "1",
+                             GetUpperBound(MultiplicityOf(otherPort)), 1, outer, index);
             return otherPort;
         }
     }
@@ -604,9 +603,9 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
     // Port phase: every index of every port that carries the message.
     for (VNPADT::VNPPort* port = FindPortForMessage(receiverClass, message, kind, nullptr);
          port != nullptr; port = FindPortForMessage(receiverClass, message, kind, port)) {
-        if (!testarch::check_multiplicity(port))
+        if (!check_multiplicity(port))
             break;
-        const int count = std::atoi(testarch::GetUpperBound(port->getMultiplicity()).c_str());
+        const int count = std::atoi(GetUpperBound(port->getMultiplicity()).c_str());
         for (int i = 0; i < count; ++i) {
             std::string caller = GetDrivingTestComponent(receiver, port, std::to_string(i),
                                                          element, message, kind, false);
@@ -658,18 +657,19 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
             continue;
         // A link with only association end 2 uses that end for the checks and the mapping.
         VNPADT::VNPAssociationEnd* mapped = end1 != nullptr ? end1 : end2;
-        if (!testarch::check_multiplicity(instance1) || !testarch::check_multiplicity(instance2) ||
-            !testarch::check_multiplicity(mapped))
+        if (!check_multiplicity(instance1) || !check_multiplicity(instance2) ||
+            !check_multiplicity(mapped))
             return {};
         std::string linkIndex;
-        testarch::MapAssociationLinkIndex(given, receiverIs1 ? 0 : 1, testarch::GetUpperBound(MultiplicityOf(instance1)),
-                                testarch::GetUpperBound(MultiplicityOf(instance2)),
-                                testarch::GetUpperBound(mapped->getMultiplicity()), callerIndex, linkIndex);
+        MapAssociationLinkIndex(given, receiverIs1 ? 0 : 1,
+                                GetUpperBound(MultiplicityOf(instance1)),
+                                GetUpperBound(MultiplicityOf(instance2)),
+                                GetUpperBound(mapped->getMultiplicity()), callerIndex, linkIndex);
         if (other->getKind() == kPart) {
             if (!isDriver(ElementClass(other)))
                 continue;
             std::string caller = enclosing + "." + other->getName();
-            if (testarch::GetUpperBound(MultiplicityOf(other)) != "1")
+            if (GetUpperBound(MultiplicityOf(other)) != "1")
                 caller += "[" + callerIndex + "]";
             return caller;
         }

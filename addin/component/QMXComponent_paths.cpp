@@ -6,7 +6,6 @@
 // Every walk ends on cyclic models: the map walk does not descend into a class that is already on
 // its current path, and the resolution does not enter a class twice for the same rest of a path.
 #include "QMXComponent.h"
-#include "QMXComponent_bounds.h"
 
 #include "SourceInterface.h"
 #include "VNPADT.h"
@@ -72,7 +71,7 @@ void QMXComponent::BuildInstancePathMaps() {
 
 std::string QMXComponent::IndexedComponent(const std::string& name,
                                            const std::string& multiplicity) {
-    return testarch::GetUpperBound(multiplicity) == "1" ? name : name + "[0]";
+    return GetUpperBound(multiplicity) == "1" ? name : name + "[0]";
 }
 
 void QMXComponent::AddAggregatedParts(const std::string& plain, const std::string& indexed,
@@ -134,7 +133,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::FindElementByInstancePath(const std::
     auto context = testContexts.find(ComponentName(head));
     if (context == testContexts.end() || context->second == nullptr)
         return nullptr;
-    if (embeddableOnly != 0 && !testarch::IsClassEmbeddable(context->second))
+    if (embeddableOnly != 0 && !IsClassEmbeddable(context->second))
         return nullptr;
     std::vector<VNPADT::VNPClass*> entered;
     return FindElementInClass(rest, context->second, embeddableOnly != 0, entered);
@@ -189,7 +188,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::FindElementInPart(const std::string& 
     if (kind != 5 && kind != 20)
         return nullptr;
     VNPADT::VNPClass* cls = ClassOfElement(element);
-    if (embeddableOnly && !testarch::IsClassEmbeddable(cls))
+    if (embeddableOnly && !IsClassEmbeddable(cls))
         return nullptr;
     std::vector<VNPADT::VNPClass*> entered;
     return FindElementInClass(remainder, cls, embeddableOnly, entered);
@@ -234,7 +233,7 @@ int QMXComponent::IsInstancePathEmbeddable(const std::string& path) {
     VNPADT::VNPClass* cls = ClassOfElement(element);
     if (cls == nullptr)
         return 0;
-    return testarch::IsClassEmbeddable(cls) ? 1 : 0;
+    return IsClassEmbeddable(cls) ? 1 : 0;
 }
 
 bool QMXComponent::IsValidInstancePath(const std::string& path) {

@@ -2,7 +2,7 @@
 # filter, class roles and the searches along links.
 target_sources(qmx_component_core PRIVATE
   QMXComponent_testcontext.cpp QMXComponent_paths.cpp QMXComponent_filter.cpp
-  QMXComponent_roles.cpp QMXComponent_links.cpp QMXComponent_bounds.cpp)
+  QMXComponent_roles.cpp QMXComponent_links.cpp)
 target_link_libraries(qmx_component_core PUBLIC vnpadt)
 
 if(QMX_BUILD_TESTS)

@@ -7,21 +7,16 @@
 #include "QMXFileUtil.h"
 #include "QMXMessages.h"
 #include "QMXReport.h"
+#include "QMXReportExport.h"
 #include "QMXXmlClass.h"
-#include "ui_message_box.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "win_process.h"
 
 namespace {
 
 void ReportError(int id, const std::string& etc, int line) {
     ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXConfiguration", "TestCaseGenReport", line,
                    "QMXConfiguration");
-}
-
-std::string InstalledConfigFile(const char* name) {
-    return qmxwin::path_join(GetQMXApp()->GetInstallDir(), "config", name);
 }
 
 // Copies the report to target with a DOCTYPE naming dtdName, and the installation's report.dtd
@@ -33,7 +28,7 @@ bool CopyReportWithDtd(const std::string& source, const std::string& target,
     report->SetDTDName(dtdName);
     const bool written = report->Save(target);
     // A missing report.dtd is not reported: the document then names a DTD that is not there.
-    qmxwin::file_copy(InstalledConfigFile("report.dtd"), dtdPath);
+    qmxwin::file_copy(qmxreport::InstalledConfigFile("report.dtd"), dtdPath);
     return written;
 }
 
@@ -55,14 +50,7 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         ReportError(25603, "", __LINE__);
         return;
     }
-    const std::string extension = html ? "html" : "xml";
-    qmxui::SaveFileRequest dialog;
-    dialog.default_extension = extension;
-    dialog.initial_name = "RhapQMXTCGenReport." + extension;
-    dialog.filter = extension + " Files (*." + extension + ")|*." + extension +
-                    "|All Files (*.*)|*.*||";
-    dialog.options = 6;  // hide read-only, prompt before overwriting
-    const std::optional<std::string> chosen = qmxui::save_file_dialog(dialog);
+    const std::optional<std::string> chosen = qmxreport::AskReportTarget(html);
     if (!chosen) return;
     const std::string& target = *chosen;
 
@@ -72,7 +60,7 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         CQMX4RhapsodyApp::WaitCursor cursor;
         if (html && target != source) {
             transformed =
-                CPPExtern::RunXsltproc(source, target, InstalledConfigFile("htmlreport.xslt"), "") == 1;
+                CPPExtern::RunXsltproc(source, target, qmxreport::InstalledConfigFile("htmlreport.xslt"), "") == 1;
         } else if (target != source) {
             // The document names its DTD by bare file name; the DTD goes into the target's folder.
             const std::string dtdPath = DtdPathBeside(target);
@@ -84,13 +72,8 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         return;
     }
 
-    qmxui::MessageBoxRequest question;
-    question.text = LoadMessage(25605);
-    question.buttons = qmxui::Buttons::YesNo;
-    question.icon = qmxui::Icon::Question;
-    question.default_answer = qmxui::Answer::No;
-    if (qmxui::message_box(question) != qmxui::Answer::Yes) return;
-    if (!qmxwin::open_document(target)) ReportError(25606, target, __LINE__);
+    qmxreport::OfferToOpenReport(
+        target, [](int id, const std::string& etc) { ReportError(id, etc, __LINE__); });
 }
 
 bool QMXConfiguration::SaveTestCaseGenReportAs(const std::string& target) {

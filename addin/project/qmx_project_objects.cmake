@@ -4,7 +4,7 @@ qmx_module(qmx_project_objects
   SOURCES QMXAbstractCC.cpp QMXAbstractComponent.cpp QMXInterfaceEntities.cpp QMXMain.cpp QMXConfiguration.cpp
           QMXConfiguration_files.cpp QMXConfiguration_check.cpp QMXMain_file.cpp QMXMain_export.cpp
           QMXTrace.cpp QMXTestCase.cpp QMXTraceText.cpp QMXBrowserItem.cpp QMXReport.cpp
-          QMXConfiguration_report.cpp
+          QMXConfiguration_report.cpp QMXReportExport.cpp
   DEPS qmx_project_xml qmx_source_model qmx_rhapsody_facade qmx_sequence_writer
        qmx_tools_extern qmx_base_app
        qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base)

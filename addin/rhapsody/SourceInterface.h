@@ -37,6 +37,9 @@ public:
     std::string GetKey() const { return key; }
     std::string GetName() const { return name; }
     std::string GetKind() const { return kind; }
+    // The name with its parts joined by "::"; the unqualified name (after the last ":").
+    std::string GetQualifiedName() const { return name; }
+    std::string GetShortName() const { return shortName; }
     // The name as seen from inside the innermost namespace of the model; cached.
     std::string GetNamespace();
     // The file relative to the code folder for generated code (with the flag a header's ".cpp");
@@ -77,6 +80,15 @@ public:
         list.insert(list.end(), classEventReceptions.begin(), classEventReceptions.end());
     }
     bool HasEventReceptions() const { return !classEventReceptions.empty(); }
+    // The name the class carries in the engine's program (and in the interface files).
+    std::string GetOOVMName() const { return oovmName; }
+    // The framework's port classes "::OMDefaultInBound" and "::OMDefaultOutBound".
+    bool IsDefaultPortClass() const { return name == "::OMDefaultInBound" || name == "::OMDefaultOutBound"; }
+    // A global class whose name ends in "FlowInterface".
+    bool IsFlowInterfaceClass() const {
+        return name.size() >= 15 && name.compare(0, 2, "::") == 0 &&
+               name.compare(name.size() - 13, 13, "FlowInterface") == 0;
+    }
     // Copies the members inherited from the direct bases, once.
     void InheritMembers();
 
@@ -104,6 +116,7 @@ public:
     CppRoutine(const CppRoutine& base, const std::string& newKey);
 
     std::string GetCNames() const { return cTypeNames; }
+    std::string GetOOVMName() const { return oovmName; }
     // The type of the first entry of cTypeNames (the result, or a constructor's first parameter).
     CppType* GetReturnType() const;
     void GetImageFacts(CppEntityImageFacts& facts) const override;
@@ -150,6 +163,9 @@ public:
     CppArgument() = default;
     // Whether the model's type and the code's type of the argument agree.
     bool IsStringType() const;
+    // Whether the environment can give the argument a value: the declared and the model type
+    // agree (IsStringType).
+    bool HasSupportedType() const { return IsStringType(); }
     // Whether the value text suits the argument's model type; false without one.
     bool CheckValue(const std::string& value) const;
 
@@ -165,6 +181,8 @@ public:
     CppEventReception() = default;
     // The event template of an event class: the class's base fields under the reception kind.
     explicit CppEventReception(const CppClass& eventClass);
+    // The generated class of the received event: the reception carries its name.
+    std::string GetEventClassName() const { return name; }
     // The reception of a class copied from a template, without its arguments.
     CppEventReception(const CppEventReception& templ, const std::string& classKey);
 
