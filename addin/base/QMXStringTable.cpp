@@ -181,14 +181,15 @@ constexpr Entry kTable[] = {
     {25702, "Unable to get Rhapsody Probatron module handle"},
     {25703, "An unexpected error occurred."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
+    // Rewriting the generated sources.
+    {25801, "Error: Moving file '%ETC' to '%FOO' failed."},
+    {25802, "Error: Opening file '%ETC' failed."},
     // Access paths of the generated test environment.
     {25803, "Path '%ETC' uses an index to refer to an object with multiplicity == 1."},
     {25804, "Unexpected type '%ETC' for object refered to by path '%FOO'."},
     {25805, "Path '%ETC' refers without an index to an object with multiplicity > 1."},
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
-    {25801, "Error: Moving file '%ETC' to '%FOO' failed."},
-    {25802, "Error: Opening file '%ETC' failed."},
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
     {25836, "Error: Could not create working directory '%ETC'."},
     {25837, "Additional Include Path '%ETC' does not exist.\n"},
