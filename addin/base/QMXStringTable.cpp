@@ -181,6 +181,9 @@ constexpr Entry kTable[] = {
     {25702, "Unable to get Rhapsody Probatron module handle"},
     {25703, "An unexpected error occurred."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
+    // Rewriting the generated sources.
+    {25801, "Error: Moving file '%ETC' to '%FOO' failed."},
+    {25802, "Error: Opening file '%ETC' failed."},
     // Access paths of the generated test environment.
     {25803, "Path '%ETC' uses an index to refer to an object with multiplicity == 1."},
     {25804, "Unexpected type '%ETC' for object refered to by path '%FOO'."},
@@ -202,6 +205,8 @@ constexpr Entry kTable[] = {
     {25849, "Failed to retrieve Cygvars batch file with the paths of the Cygwin C++ compiler."},
     {25850, "Failed to retrieve Cygwin installation path."},
     {25851, "The property '%ETC' contains no valid string for the Cygwin C++ compiler."},
+    {25853, "Generation of test goals detected an error: '%ETC' is not a unique name of transition.\nPlease make sure, that there aren't two transitions with same name in this scope."},
+    {25854, "Generation of test goals detected an error: '%ETC' is not a unique name of state.\nPlease make sure, that there aren't two states with same name in this scope."},
     {25855, "File '%ETC' could not be opened for writing!\nCannot collect information about compiler settings."},
     {25891, "The option '%ETC' holds a line end and cannot be written to the options file '%FOO'."},
     // Model facade: code generation and build.

@@ -124,6 +124,7 @@ void QMXTestCase::InitTestCase() {
     TRACE_COMPARE_STRINGS.clear();
     reportDetails.reset();
     furtherGoalKeys = std::make_unique<std::vector<std::string>>();
+    active = true;
 }
 
 QMXAbstractComponent* QMXTestCase::GetComponent() {

@@ -76,6 +76,10 @@ public:
     std::string TRACE_COMPARE_STRINGS;
     std::unique_ptr<QMXXmlClass> reportDetails;
     std::unique_ptr<std::vector<std::string>> furtherGoalKeys;
+    // Whether the goal takes part in the current run (a run field, not in the project file):
+    // true when made; the run clears it for goals it cannot observe and sets it for those whose
+    // markers went into the generated code.
+    bool active = true;
 
 private:
     void InitTestCase();

@@ -318,6 +318,7 @@ public:
     RPStatus getRootState(std::shared_ptr<IRPState>* root) override;
     RPStatus getModeFlag(int* flag) override;
     RPStatus getFullNameInStatechart(std::string* name) override;
+    RPStatus getStateType(std::string* kind) override;
     RPStatus getSubStatechart(std::shared_ptr<IRPStatechart>* statechart) override;
     RPStatus getStateFlag(int* flag) override;
     RPStatus getAllContainedElements(RPCollectionPtr* elements) override;

@@ -55,6 +55,12 @@ RPStatus HostElement::getFullNameInStatechart(std::string* name) {
     return RP_S_OK;
 }
 
+RPStatus HostElement::getStateType(std::string* kind) {
+    HOST_ENTER("getStateType", kind);
+    *kind = hasAttribute("stateType") ? attribute("stateType") : std::string("Or");
+    return RP_S_OK;
+}
+
 RPStatus HostElement::getSubStatechart(std::shared_ptr<IRPStatechart>* statechart) {
     HOST_ENTER("getSubStatechart", statechart);
     statechart->reset();

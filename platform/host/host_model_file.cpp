@@ -72,7 +72,7 @@ std::set<std::string> attributesOf(const std::string& m) {
     if (m == "ReferenceActivity")
         return {"stateflag", "base", "ref"};
     if (isChartNode(m))
-        return {"stateflag", "base"};
+        return {"stateflag", "base", "stateType"};
     if (isConnector(m))
         return {"base"};
     if (isTransition(m))

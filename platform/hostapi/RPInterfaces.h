@@ -482,6 +482,11 @@ public:
     // The states, connectors and transitions below it at every level, sub-statecharts included;
     // an activity diagram nested in it is listed but not entered.
     virtual RPStatus getAllContainedElements(RPCollectionPtr* elements) = 0;
+    // Its kind ("Or" for a plain state; activity nodes such as "FlowFinal" or
+    // "LocalTermination").
+    virtual RPStatus getStateType(std::string* kind) = 0;
+    // The transitions that end at it (default transitions included).
+    virtual RPStatus getInTransitions(RPCollectionPtr* transitions) = 0;
 };
 
 RP_INTERFACE IRPConnector : public virtual IRPModelElement {

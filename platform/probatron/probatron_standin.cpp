@@ -3,11 +3,12 @@
 //
 // Test hooks: a recorder of every call and its arguments, the initialisation switch, the test
 // configuration's GUID, and canned answers per function. Built twice: complete, and without the
-// requirement-coverage reset and the port relay operations (PROBATRON_WITHOUT_SOME_EXPORTS), for
-// the callers' missing-export cases.
+// requirement-coverage reset, the port relay operations and the code-annotation queries
+// (PROBATRON_WITHOUT_SOME_EXPORTS), for the callers' missing-export cases.
 #include "probatron_model.h"
 
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -329,3 +330,71 @@ PROBATRON_EXPORT VNPADT::VNPRhapModelElement* VNPAPI_CreateTestCase_forSD(std::s
     WriteHostTestCase(testCase);
     return testCase;
 }
+
+// ---- Code annotation of charts ---------------------------------------------------------------------
+
+#ifndef PROBATRON_WITHOUT_SOME_EXPORTS
+namespace {
+
+// The chart element of that GUID when it is a transition or a connector; null otherwise.
+RPModelElementPtr AnnotatableElement(const std::string& guid) {
+    if (g_application == nullptr)
+        return nullptr;
+    std::shared_ptr<IRPProject> project;
+    RPModelElementPtr element;
+    if (RPFailed(g_application->activeProject(&project)) || !project ||
+        RPFailed(project->findElementByGUID(guid, &element)) || !element)
+        return nullptr;
+    if (!RPQuery<IRPTransition>(element) && !RPQuery<IRPConnector>(element))
+        return nullptr;
+    return element;
+}
+
+std::string TagText(const RPModelElementPtr& element, const char* name) {
+    std::shared_ptr<IRPTag> tag;
+    if (RPFailed(element->getTag(name, &tag)) || !tag)
+        return {};
+    return probatron::HostText([&](std::string* v) { return tag->getValue(v); });
+}
+
+}  // namespace
+
+// Every transition and connector the tool's model knows is annotated with a marker of its own;
+// the element's tag "ProbatronAnnotation" says otherwise: "none" (not annotated) or "shared"
+// (annotated, without a marker of its own).
+PROBATRON_EXPORT bool VNPAPI_IsCodeAnnotatedStatechartElement(std::string guid, bool* ownMarker) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Record("IsCodeAnnotatedStatechartElement " + guid);
+    if (int canned = Canned("IsCodeAnnotatedStatechartElement"); canned >= 0)
+        return canned == 1;
+    RPModelElementPtr element = AnnotatableElement(guid);
+    if (!element)
+        return false;
+    const std::string annotation = TagText(element, "ProbatronAnnotation");
+    if (annotation == "none")
+        return false;
+    if (ownMarker != nullptr)
+        *ownMarker = annotation != "shared";
+    return true;
+}
+
+// The GUIDs of the element's tag "ProbatronCodeDependents", separated by ","; none by default.
+PROBATRON_EXPORT void VNPAPI_GetCodeDependentElements(std::string guid,
+                                                      std::set<std::string>*& set) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Record("GetCodeDependentElements " + guid);
+    RPModelElementPtr element = AnnotatableElement(guid);
+    if (!element || set == nullptr)
+        return;
+    std::string rest = TagText(element, "ProbatronCodeDependents");
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string item = rest.substr(0, comma);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        const std::size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        set->insert(item.substr(first, item.find_last_not_of(" \t") - first + 1));
+    }
+}
+#endif

@@ -1,0 +1,51 @@
+// What the test-execution product knows of its code annotation of statecharts, activities and
+// flowcharts. Its library is the one the host has loaded; both functions are bound by name at each
+// call, so a product loaded, initialised or removed meanwhile is seen. The product fills a set that
+// the add-in made and frees: both sides use the same standard library.
+#include "CPPGoals.h"
+
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXMessages.h"
+#include "win_module.h"
+
+namespace {
+
+using IsAnnotatedFunction = bool (*)(std::string guid, bool* ownMarker);
+using DependentsFunction = void (*)(std::string guid, std::set<std::string>*& set);
+
+// The product's function of that name; null without the module (then 25641 is reported) or
+// without the export (nothing reported: the caller answers as without the module).
+void* ProductFunction(const char* name) {
+    void* module = GetQMXApp()->GetProbatronModule();
+    if (module == nullptr) {
+        ShowOrLogError(LoadMessage(25641), "CPPGoals", "CPPGoals::GetCodeDepElem", __LINE__,
+                       __FILE__);
+        return nullptr;
+    }
+    return qmxwin::module_function(module, name);
+}
+
+}  // namespace
+
+std::unique_ptr<std::set<std::string>> CPPGoals::GetCodeDepElem(std::string guid) {
+    auto set = std::make_unique<std::set<std::string>>();
+    auto function = reinterpret_cast<DependentsFunction>(
+        ProductFunction("VNPAPI_GetCodeDependentElements"));
+    if (function == nullptr)
+        return set;
+    std::set<std::string>* filled = set.get();
+    function(guid, filled);
+    // A product that answers with a set of its own keeps it; its content is what counts.
+    if (filled != nullptr && filled != set.get())
+        *set = *filled;
+    return set;
+}
+
+bool CPPGoals::GetCodeDepElem(std::string guid, bool* ownMarker) {
+    auto function = reinterpret_cast<IsAnnotatedFunction>(
+        ProductFunction("VNPAPI_IsCodeAnnotatedStatechartElement"));
+    if (function == nullptr)
+        return false;
+    return function(guid, ownMarker);
+}
