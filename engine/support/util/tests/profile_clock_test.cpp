@@ -1,16 +1,43 @@
-// The profiling clock counts CLOCKS_PER_SEC ticks a second, as the profiling report expects.
+// The profiling clock is the monotonic clock counted in CLOCKS_PER_SEC ticks a second, as the
+// profiling report expects, with nanoseconds and milliseconds of the same clock.
 #include "profile_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <ratio>
 
-TEST(ProfileClock, CountsClockTicksOfElapsedTime) {
-    const std::int64_t start = profile_ticks();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::int64_t elapsed = profile_ticks() - start;
-    // Sleeping uses no CPU time: a CPU clock would show almost nothing.
-    EXPECT_GE(elapsed, CLOCKS_PER_SEC / 20);
-    EXPECT_LT(elapsed, CLOCKS_PER_SEC * 10);
+namespace {
+
+template <class Period>
+std::int64_t steady_in() {
+    using Units = std::chrono::duration<std::int64_t, Period>;
+    return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// Each reading lies between two readings of the monotonic clock in the same unit: a CPU-time
+// clock, or a unit other than the one named, would fall outside.
+TEST(ProfileClock, ReadsTheMonotonicClockInEachUnit) {
+    using Ticks = std::ratio<1, CLOCKS_PER_SEC>;
+    const std::int64_t ticks_before = steady_in<Ticks>();
+    const std::int64_t ticks = profile_ticks();
+    const std::int64_t ticks_after = steady_in<Ticks>();
+    EXPECT_LE(ticks_before, ticks);
+    EXPECT_LE(ticks, ticks_after);
+
+    const std::int64_t ns_before = steady_in<std::nano>();
+    const std::int64_t ns = profile_ns();
+    const std::int64_t ns_after = steady_in<std::nano>();
+    EXPECT_LE(ns_before, ns);
+    EXPECT_LE(ns, ns_after);
+
+    const std::int64_t ms_before = steady_in<std::milli>();
+    const std::int64_t ms = profile_ms();
+    const std::int64_t ms_after = steady_in<std::milli>();
+    EXPECT_LE(ms_before, ms);
+    EXPECT_LE(ms, ms_after);
+
+    EXPECT_LE(ticks, profile_ticks());
 }
