@@ -1,6 +1,7 @@
 // A breadth-first search over whole programs with GenerateSuccessors: every state explored, the
 // errors found, and the same state count on every run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -30,10 +31,15 @@ struct SearchResult {
     std::int32_t firstErrorDepth = -1;
 };
 
+// A program file of its own for each test process: ctest runs this file's tests side by side.
+std::string ProgramPath(const char* name) {
+    return ::testing::TempDir() + "/" + name + "_" + std::to_string(::getpid()) + ".ovs";
+}
+
 // Reads and links the program text, computes the initial state and explores every state breadth
 // first.
 SearchResult SearchProgram(const std::string& text) {
-    const std::string path = ::testing::TempDir() + "/philosophers.ovs";
+    const std::string path = ProgramPath("philosophers");
     std::ofstream(path, std::ios::binary) << text;
     SearchResult result;
     const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 200003, [&](std::int32_t root, double) {
@@ -89,7 +95,7 @@ std::string AllocatingProgram(bool allocate) {
 TEST(SuccessorSearch, AnAllocationInEveryInterleavingLandsAtOneAddress) {
     std::set<std::int32_t> addresses;
     std::int32_t states = 0;
-    const std::string path = ::testing::TempDir() + "/allocating.ovs";
+    const std::string path = ProgramPath("allocating");
     std::ofstream(path, std::ios::binary) << AllocatingProgram(true);
     const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 20011, [&](std::int32_t root, double) {
         ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
