@@ -131,6 +131,7 @@ bool CLumdrixDlg::OnInitDialog() {
         return false;
     }
     engine_.bind_optional("get_currentsourceline");
+    engine_.bind_optional("getSearchEnded");
     engine_transfer_options(engine_, options_);
     SetTimer(kStartTimer, kStartDelayMs);
     return true;
@@ -293,6 +294,10 @@ int CLumdrixDlg::run_search_thread() {
 void CLumdrixDlg::request_stop(const char* reason) {
     engine_.call("stopTestGeneration");
     if (stopRequested_) return;
+    // The reason is why the search ended: a stop that comes while the results are being written
+    // (the search already over) leaves it "ended". An engine without the query keeps the first
+    // stop's reason.
+    if (engine_.call("getSearchEnded") != 0) return;
     stopRequested_ = true;
     stopReason_ = reason;
 }

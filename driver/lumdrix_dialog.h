@@ -100,7 +100,8 @@ public:
 
     WatchdogState& watchdog() { return watchdog_; }
     int exit_status() const { return exitStatus_; }
-    // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted".
+    // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted"; fixed
+    // when the search ends, so a stop while the results are written does not change it.
     const std::string& stop_reason() const { return stopReason_; }
 
     // The worker's function: runs the search, then posts IDOK; returns 0.

@@ -392,7 +392,14 @@ TEST(LumdrixProgram, OptionErrorsAndHelp) {
     const std::string missing_do =
         "option -do <env,macroenv,traceenv,prefixtraceenv,sse,rmduptraces,mintraces,createtraces> is missing";
     EXPECT_EQ(read_file(job.path("err.txt")), missing_do + "\n");
-    EXPECT_EQ(r.err, "Lumdrix: " + missing_do + "\nLumdrix: try Lumdrix --help\n");
+    const std::string err_txt = std::filesystem::canonical(job.path("")).string() + "/err.txt";
+    EXPECT_EQ(r.err, "Lumdrix: " + missing_do + "\nLumdrix: these messages are in " + err_txt + "; try Lumdrix --help\n");
+
+    // An unknown name is reported before the errors; a bad keyword shows its value there.
+    r = run_child({"-colour", "blue", "-do", "run"}, job.path(""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Lumdrix: unknown option 'colour' ignored\nLumdrix: -do can only be <env>", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(",<createtraces>: <run> given\n"), std::string::npos) << r.err;
 
     r = run_child({"-do", "sse"}, job.path(""));
     EXPECT_EQ(r.status, 1);
@@ -473,6 +480,13 @@ TEST(LumdrixProgram, ParametersFileAndStopFile) {
     EXPECT_EQ(read_lines(job.path("info.txt")).size(), 5u);
     EXPECT_TRUE(std::filesystem::exists(job.path("p.ovs")));
     EXPECT_NE(r.err.find("Lumdrix: 2 s: "), std::string::npos) << r.err;
+
+    // A search that ended by itself before the stop file was seen (its results still being
+    // written) ended, whatever stops the writing.
+    job.script("search 0\ndump stop\n");
+    const auto ended = run_child({"-paramsfile", job.str("invoke.txt")}, job.path(""));
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_NE(ended.out.find("Lumdrix: sse done (ended)"), std::string::npos) << ended.out;
 }
 
 TEST(LumdrixProgram, CtrlCStopsTheSearchOnceThenEndsTheProcess) {
