@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <climits>
 #include <csignal>
 #include <unistd.h>
@@ -254,8 +256,32 @@ void CLumdrixDlg::OnActionMinTraces() {
     PostCommand(IDOK);
 }
 
+void CLumdrixDlg::remove_leftovers() const {
+    const std::string reason = options_.stopFile.empty() ? std::string() : options_.stopFile + ".reason";
+    for (const std::string* path :
+         {&options_.stopFile, &reason, &options_.infoFile, &options_.solvedGoalsFile, &options_.resultFile})
+        if (!path->empty()) std::remove(path->c_str());
+}
+
+bool CLumdrixDlg::result_folder_writable() const {
+    const std::filesystem::path folder = std::filesystem::path(options_.resultFile).parent_path();
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    struct stat st{};
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(name.c_str(), W_OK | X_OK) == 0;
+}
+
 void CLumdrixDlg::OnActionSse() {
     announce("sse");
+    // An earlier run's stop file would end this search at its first tick, and its results would
+    // pass for this run's when this one fails.
+    remove_leftovers();
+    // Results that cannot be written would be lost after the whole search: refused before it.
+    if (!result_folder_writable()) {
+        fail(kExitActionFailed, "cannot write the result file " + options_.resultFile +
+                                    ": its folder does not exist or is not writable");
+        PostCommand(IDCANCEL);
+        return;
+    }
     engine_.call_texts("generateCode", options_.fullFile, options_.ovsFile);
     const int state = program_file_state();
     if (state <= 0) {
@@ -269,8 +295,20 @@ void CLumdrixDlg::OnActionSse() {
     engine_.call_number("setBeamSize", options_.beamSize);
     engine_.call_number("setHWFactor", options_.hwFactor);
     if (engine_.call("prepareTestGeneration") == 0) {
-        fail(kExitActionFailed,
-             "the preparation found errors: see " + qmxwin::path_join(options_.workDir, "anaerrors.txt"));
+        const std::string errors = qmxwin::path_join(options_.workDir, "anaerrors.txt");
+        fail(kExitActionFailed, "the preparation found errors: see " + errors);
+        // The first of them here, so that the user need not open the file for it.
+        std::string first;
+        if (std::FILE* f = qmxwin::file_open(errors, "r")) {
+            char line[1024];
+            if (std::fgets(line, sizeof line, f) != nullptr) first = line;
+            std::fclose(f);
+        }
+        while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
+        if (!first.empty()) {
+            std::fprintf(err_, "Lumdrix: first error: %s\n", first.c_str());
+            std::fflush(err_);
+        }
         PostCommand(IDCANCEL);
         return;
     }

@@ -122,6 +122,12 @@ private:
     void announce(const char* action);
     void finish(const char* action);
     void request_stop(const char* reason);
+    // Removes the files that an exploration writes itself and that an earlier run may have left:
+    // the stop file and its reason file, the information file, the solved-goals file and the
+    // result file.
+    void remove_leftovers() const;
+    // The result file's folder exists and can be written.
+    bool result_folder_writable() const;
     void watchdog_tick();
     void print_progress(std::int32_t states, std::int32_t goals, std::int32_t depth);
     void handle_interrupt();

@@ -465,7 +465,9 @@ its value. The two options whose names begin with "--" are written "---msvcvers"
 
 Actions (-do) and the options each needs:
   sse              state space exploration: -fullfile -installdir -workdir -fwdir -errfile
-                   -warnfile -ovsfile -itfinfile -goalsfile -resultfile
+                   -warnfile -ovsfile -itfinfile -goalsfile -resultfile. At its start it removes
+                   what an earlier run left of the files it writes itself: the result file, the
+                   stop file and its .reason file, the information file and the solved-goals file
   env              environment: -fullfile -installdir -workdir -fwdir -errfile -warnfile
                    -ovsfile -itfinfile
   macroenv         macro environment: as env, and -tracefile
@@ -536,9 +538,11 @@ Exit status:
   0  the action made its engine calls (also a search stopped by a stop file, a time-out, low
      memory or Ctrl-C), and --help
   1  option errors (among them a number option whose value is no number), listed in err.txt
-     in the current folder
+     in the current folder; option names that are not known are dropped with their value and
+     reported, with their parameters file's line, without failing the run
   2  the engine cannot be used: it does not load, or lacks a function this run needs
-  3  the action could not run: no program file after compilation, an empty program file, or a
-     failed preparation (see anaerrors.txt in the working folder)
+  3  the action could not run: no program file after compilation, an empty program file, a
+     failed preparation (see anaerrors.txt in the working folder), or a result file whose
+     folder does not exist or cannot be written
 )";
 }

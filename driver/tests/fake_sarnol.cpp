@@ -7,7 +7,8 @@
 //   search stop|ignore|MS         startTestGeneration runs until stopTestGeneration, 30 s
 //                                 whatever is asked, or at most MS milliseconds (default 0)
 //   dump stop                     after its search, startTestGeneration "writes results" until
-//                                 the next stopTestGeneration; getSearchEnded is 1 from then on
+//                                 the next stopTestGeneration, logged as
+//                                 startTestGeneration.searched; getSearchEnded is 1 from then on
 //   insolver|alarms|states|goals|depth N...   the answers of get_lininsolver,
 //                                 get_linnumalarmcalled and the three counters, one per call;
 //                                 the last repeats (default 0)
@@ -213,6 +214,9 @@ FAKE std::int32_t startTestGeneration() {
     g_search_ended = true;
     if (dump_until_stop) {
         g_stop = false;
+        lock.unlock();
+        log0("startTestGeneration.searched");
+        lock.lock();
         g_stopped.wait(lock, [] { return g_stop; });
     }
     lock.unlock();
