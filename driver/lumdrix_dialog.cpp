@@ -20,16 +20,20 @@ namespace {
 constexpr std::int64_t kLoopSliceMs = 10;
 
 volatile std::sig_atomic_t g_interrupts = 0;
+// Set by the loop once the search has ended and its results are being written: a second Ctrl-C
+// then lets the writing finish (the result file names the trace files) and ends the run after it.
+volatile std::sig_atomic_t g_writing_results = 0;
 struct sigaction g_previous_sigint;
 bool g_sigint_installed = false;
 
 extern "C" void on_sigint(int) {
     g_interrupts = g_interrupts + 1;
-    if (g_interrupts >= 2) _exit(130);
+    if (g_interrupts >= 2 && g_writing_results == 0) _exit(kExitInterruptedTwice);
 }
 
 void install_sigint() {
     g_interrupts = 0;
+    g_writing_results = 0;
     struct sigaction action {};
     action.sa_handler = on_sigint;
     sigemptyset(&action.sa_mask);
@@ -73,7 +77,10 @@ int CLumdrixDlg::DoModal() {
             OnCommand(command);
             continue;
         }
-        if (searchStarted_) handle_interrupt();
+        if (searchStarted_) {
+            if (g_writing_results == 0 && engine_.call("getSearchEnded") != 0) g_writing_results = 1;
+            handle_interrupt();
+        }
         const std::int64_t now = qmxwin::clock_now_ms();
         int next = 0;
         std::int64_t due = INT64_MAX;
@@ -102,6 +109,8 @@ int CLumdrixDlg::DoModal() {
         std::fprintf(out_, "Lumdrix: sse done (%s): %d states, %d goals solved, depth %d, %.1f s\n",
                      stopReason_.c_str(), states, goals, depth, seconds);
         std::fflush(out_);
+        // A second Ctrl-C while the results were written ends the run as it would have at once.
+        if (g_interrupts >= 2) exitStatus_ = kExitInterruptedTwice;
     }
     return exitStatus_;
 }

@@ -45,6 +45,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitOptions = 1;
 inline constexpr int kExitEngine = 2;
 inline constexpr int kExitActionFailed = 3;
+inline constexpr int kExitInterruptedTwice = 130;  // a second Ctrl-C during an exploration
 
 // The single line of the reason file that a low-memory stop writes (with its leading blank).
 inline constexpr const char* kLowMemoryReason = " *** Stopped because of low memory ***";
@@ -152,7 +153,8 @@ private:
     int interruptsHandled_ = 0;
 };
 
-// The SIGINT count while an exploration's worker runs (a second one ends the process with 130).
+// The SIGINT count while an exploration's worker runs. A second one ends the process with 130 at
+// once while the search runs; once its results are being written, after they are complete.
 int lumdrix_interrupt_count();
 // Test hook: counts an interrupt as the signal handler does.
 void lumdrix_simulate_interrupt();

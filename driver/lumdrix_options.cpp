@@ -544,5 +544,7 @@ Exit status:
   3  the action could not run: no program file after compilation, an empty program file, a
      failed preparation (see anaerrors.txt in the working folder), or a result file whose
      folder does not exist or cannot be written
+  130  a second Ctrl-C during an exploration: at once while the search runs; once the search
+     has ended, after the results being written are complete
 )";
 }

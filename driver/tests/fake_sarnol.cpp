@@ -6,8 +6,8 @@
 //   prepare 0|1                   prepareTestGeneration's answer (default 1)
 //   search stop|ignore|MS         startTestGeneration runs until stopTestGeneration, 30 s
 //                                 whatever is asked, or at most MS milliseconds (default 0)
-//   dump stop                     after its search, startTestGeneration "writes results" until
-//                                 the next stopTestGeneration, logged as
+//   dump stop|MS                  after its search, startTestGeneration "writes results" until
+//                                 the next stopTestGeneration or for MS milliseconds, logged as
 //                                 startTestGeneration.searched; getSearchEnded is 1 from then on
 //   insolver|alarms|states|goals|depth N...   the answers of get_lininsolver,
 //                                 get_linnumalarmcalled and the three counters, one per call;
@@ -202,7 +202,7 @@ FAKE std::int32_t prepareSpecificTestGeneration(const char* goal) {
 FAKE std::int32_t startTestGeneration() {
     log0("startTestGeneration");
     const std::string how = script("search", "0");
-    const bool dump_until_stop = script("dump", "") == "stop";
+    const std::string dump = script("dump", "");
     std::unique_lock<std::mutex> lock(g_mutex);
     g_search_ended = false;
     if (how == "stop")
@@ -212,12 +212,15 @@ FAKE std::int32_t startTestGeneration() {
     else
         g_stopped.wait_for(lock, std::chrono::milliseconds(std::atoi(how.c_str())), [] { return g_stop; });
     g_search_ended = true;
-    if (dump_until_stop) {
+    if (!dump.empty()) {
         g_stop = false;
         lock.unlock();
         log0("startTestGeneration.searched");
         lock.lock();
-        g_stopped.wait(lock, [] { return g_stop; });
+        if (dump == "stop")
+            g_stopped.wait(lock, [] { return g_stop; });
+        else
+            g_stopped.wait_for(lock, std::chrono::milliseconds(std::atoi(dump.c_str())), [] { return false; });
     }
     lock.unlock();
     log0("startTestGeneration.end");

@@ -558,6 +558,23 @@ TEST(LumdrixProgram, CtrlCStopsTheSearchOnceThenEndsTheProcess) {
         kill(pid, SIGINT);
     });
     EXPECT_EQ(r.status, 130);
+
+    // Once the search has ended, a second Ctrl-C lets the results be written completely first.
+    std::filesystem::remove(job.path("log.txt"));
+    job.script("search 0\ndump 3000\n");
+    r = run_child(job.sse_args(FAKE_ENGINE_DIR), job.path(""), "startTestGeneration.searched", [](int pid) {
+        kill(pid, SIGINT);
+        for (int i = 0; i < 200; ++i) {
+            bool asked = false;
+            for (const std::string& line : read_lines(std::getenv("FAKE_SARNOL_LOG"))) asked |= line == "stopTestGeneration";
+            if (asked) break;
+            usleep(10000);
+        }
+        kill(pid, SIGINT);
+    });
+    EXPECT_EQ(r.status, 130);
+    const Lines written = job.log();
+    EXPECT_NE(std::find(written.begin(), written.end(), "startTestGeneration.end"), written.end());
 }
 
 // ---- Against the real engine ----
