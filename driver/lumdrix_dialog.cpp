@@ -339,12 +339,12 @@ int CLumdrixDlg::run_search_thread() {
 }
 
 void CLumdrixDlg::request_stop(const char* reason) {
-    engine_.call("stopTestGeneration");
-    if (stopRequested_) return;
     // The reason is why the search ended: a stop that comes while the results are being written
-    // (the search already over) leaves it "ended". An engine without the query keeps the first
-    // stop's reason.
-    if (engine_.call("getSearchEnded") != 0) return;
+    // (the search already over) leaves it "ended". Asked before the stop, which may end the
+    // search at once. An engine without the query keeps the first stop's reason.
+    const bool search_ended = engine_.call("getSearchEnded") != 0;
+    engine_.call("stopTestGeneration");
+    if (stopRequested_ || search_ended) return;
     stopRequested_ = true;
     stopReason_ = reason;
 }
