@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_errors.h"
@@ -570,6 +573,121 @@ TEST_F(ModelChecker, StatesWhoseKeysShareASlotAreBothExplored) {
     LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=1", "LABEL|L", "WAIT|1 = 0|"}});
     mc_state_table.buckets = 1;
     EXPECT_THROW(mc_explore(100), McStateTable::Full);
+}
+
+// N dining philosophers: thread t takes fork t, then fork t mod N + 1, puts both back and goes round.
+std::string Philosophers(int n) {
+    std::string text = "VARSBEGIN\n";
+    for (int t = 1; t <= n; ++t) text += "PC_" + std::to_string(t) + "\n";
+    text += "S_ATOM\n";
+    for (int f = 1; f <= n; ++f) text += "fork" + std::to_string(f) + "\n";
+    text += "VARSEND\n";
+    int c = 1;
+    const auto line = [&text, &c](const std::string& command) { text += std::to_string(c++) + ":  |" + command + "\n"; };
+    for (int t = 1; t <= n; ++t) {
+        const std::string left = "fork" + std::to_string(t);
+        const std::string right = "fork" + std::to_string(t % n + 1);
+        text += "THREADBEGIN\n";
+        if (t == n) line("ASS|S_ATOM=0");
+        line("LABEL|think" + std::to_string(t));
+        line("WAIT|" + left + " = 0|" + left + "=1");
+        line("WAIT|" + right + " = 0|" + right + "=1");
+        line("ASS|" + left + "=0|" + right + "=0");
+        line("JMP|1|think" + std::to_string(t));
+        text += "THREADEND\n";
+    }
+    return text + "END\n";
+}
+
+// The number of states of the loaded program by a breadth-first search over whole vectors, with
+// the exploration's moves.
+struct VectorHash {
+    std::size_t operator()(const std::vector<std::int32_t>& v) const {
+        std::size_t h = 0;
+        for (const std::int32_t x : v) h = h * 1000003u + static_cast<std::uint32_t>(x);
+        return h;
+    }
+};
+
+std::size_t WholeVectorStateCount() {
+    std::unordered_set<std::vector<std::int32_t>, VectorHash> seen;
+    std::deque<std::vector<std::int32_t>> queue;
+    mc_start_state();
+    mc_run_deterministic(0);
+    queue.push_back(mc_current_state);
+    seen.insert(mc_current_state);
+    while (!queue.empty()) {
+        const std::vector<std::int32_t> s = queue.front();
+        queue.pop_front();
+        mc_current_state = s;
+        const std::int32_t n = mc_enabled_threads();
+        const std::vector<std::int32_t> threads(mc_enabled.begin() + 1, mc_enabled.begin() + 1 + n);
+        for (const std::int32_t t : threads) {
+            mc_current_state = s;
+            const std::int32_t pc = mc_current_state[t];
+            mc_execute_command(t);
+            mc_run_deterministic(pc);
+            if (seen.insert(mc_current_state).second) queue.push_back(mc_current_state);
+        }
+    }
+    mc_deadlock_lines.clear();
+    mc_interleaving_lines.clear();
+    return seen.size();
+}
+
+TEST_F(ModelChecker, StatesThatShareAKeyAreStoredApart) {
+    // Every state gets the same key: the store must tell them apart by their vectors, and every
+    // stored state must still be restored to its own vector.
+    const std::vector<std::string> cousins = {
+        "ASS|u=TOPINT", "JMP|u|A1", "ASS|a=1", "JMP|1|B", "LABEL|A1", "ASS|a=2", "LABEL|B", "JMP|u|B1", "ASS|b=a",
+        "JMP|1|C", "LABEL|B1", "ASS|b=3", "LABEL|C", "JMP|u|C1", "ASS|c=b", "ASS|a=0", "JMP|1|E", "LABEL|C1",
+        "ASS|c=4", "LABEL|E", "WAIT|1 = 0|"};
+    LoadProgram({"S_ATOM", "u", "a", "b", "c"}, {cousins});
+    mc_explore(100);
+    const std::int32_t states = mc_state_table.states;
+    const std::int32_t duplicates = mc_state_table.duplicates;
+    mc_reset();
+    McStateTable::key_of = [](const std::int32_t*, std::int32_t) { return std::uint32_t{77}; };
+    LoadProgram({"S_ATOM", "u", "a", "b", "c"}, {cousins});
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.states, states);
+    EXPECT_EQ(mc_state_table.duplicates, duplicates);
+    for (const std::int32_t s : mc_state_table.Slots()) {
+        mc_current_state = Replayed(mc_initial_state);
+        mc_parent_state = mc_current_state;
+        mc_move_to_state(mc_initial_state, s);
+        EXPECT_EQ(mc_current_state, Replayed(s)) << s;
+    }
+
+    // Two vectors under one key, stored directly: both are kept, and each is found again.
+    mc_reset();
+    McStateTable::key_of = [](const std::int32_t*, std::int32_t) { return std::uint32_t{5}; };
+    McStateTable table;
+    const std::int32_t zero[] = {0, 0, 0};
+    const std::int32_t a[] = {0, 1, 2};
+    const std::int32_t b[] = {0, 2, 1};
+    std::int32_t root = 0, sa = 0, sb = 0, again = 0;
+    EXPECT_TRUE(table.StoreIfNew(zero, zero, 2, 0, 0, root));
+    EXPECT_TRUE(table.StoreIfNew(a, zero, 2, root, 1, sa));
+    EXPECT_TRUE(table.StoreIfNew(b, zero, 2, root, 2, sb));
+    EXPECT_EQ(table.states, 3);
+    EXPECT_FALSE(table.StoreIfNew(b, a, 2, sa, 1, again));
+    EXPECT_EQ(again, sb);
+    EXPECT_FALSE(table.StoreIfNew(a, b, 2, sb, 1, again));
+    EXPECT_EQ(again, sa);
+    EXPECT_EQ(table.duplicates, 2);
+}
+
+TEST_F(ModelChecker, PhilosophersGiveTheStatesOfAWholeVectorSearch) {
+    for (int n = 4; n <= 8; ++n) {
+        mc_reset();
+        Write("progmc2.txt", Philosophers(n));
+        ASSERT_TRUE(mc_read_program(Path("progmc2.txt"), ""));
+        mc_end_at_interleaving = false;
+        const std::size_t expected = WholeVectorStateCount();
+        mc_explore(100000000);
+        EXPECT_EQ(static_cast<std::size_t>(mc_state_table.states), expected) << n << " philosophers";
+    }
 }
 
 TEST_F(ModelChecker, CopyVariantsExploreTheSameSpace) {
