@@ -375,9 +375,18 @@ std::int32_t store_successor(std::int32_t s, std::int32_t label, std::vector<std
         }
         mc_record_goal_states(slot);
     } else {
-        // What this move met belongs to a state already stored, not to the next new one. A goal
-        // line it passed stays open, so that a later move can still solve it (or the report lists it).
-        for (const std::int32_t line : mc_passed_goal_lines) mc_goal_line_flags[line] = 1;
+        // A goal is reached by the move whether or not its state is new: the goal gets the stored
+        // state and this move, whose path passes the goal. A deadlock or interleaving belongs to
+        // the stored state, which recorded its own when it was stored.
+        for (const std::int32_t line : mc_passed_goal_lines) {
+            mc_solved_goal_lines[line] = slot;
+            mc_goal_line_moves[line] = McMove{s, label};
+        }
+        for (const std::int32_t g : mc_satisfied_goals) {
+            mc_solved_goals[g] = slot;
+            mc_goal_moves[g] = McMove{s, label};
+            mc_goal_open[g] = 0;
+        }
         mc_passed_goal_lines.clear();
         mc_deadlock_lines.clear();
         mc_interleaving_lines.clear();

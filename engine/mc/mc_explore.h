@@ -183,6 +183,15 @@ extern std::map<std::int32_t, std::int32_t> mc_solved_goal_lines;
 extern std::map<std::int32_t, std::int32_t> mc_deadlock_states;
 extern std::map<std::int32_t, std::int32_t> mc_interleaving_states;
 extern std::map<std::int32_t, std::int32_t> mc_solved_goals;  // goal index -> state
+// A goal reached on a move into a state already stored: the move (the state it starts from and its
+// label). The goal's path is the path of that state and the move, which reaches the goal on the
+// way to the stored state; without an entry it is the stored path of the goal's state.
+struct McMove {
+    std::int32_t from = 0;
+    std::int32_t label = 0;
+};
+extern std::map<std::int32_t, McMove> mc_goal_line_moves;  // goal line -> move
+extern std::map<std::int32_t, McMove> mc_goal_moves;       // goal index -> move
 extern std::int32_t mc_trace_assignments;
 extern std::FILE* mc_trace_file;
 

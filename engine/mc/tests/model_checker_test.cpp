@@ -517,18 +517,34 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     EXPECT_EQ(mc_current_state[1], 9);
 }
 
-TEST_F(ModelChecker, AGoalLinePassedOnTheWayToAKnownStateStaysOpen) {
-    // The jump reaches the final wait first; going on passes goal line 3 and reaches the same
-    // state again. The line is not lost: no stored path passes it, so it is listed unsolved.
-    LoadProgram({"S_ATOM", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "SKIP", "LABEL|L", "WAIT|1 = 0|"}});
+TEST_F(ModelChecker, GoalsReachedOnAMoveIntoAKnownStateAreSolved) {
+    // The jump reaches the final wait first; going on passes goal line 3, makes x = 3 true for a
+    // moment and reaches the same state again. Both goals are solved by that move: their path is
+    // the start state's and the move, and it passes line 3.
+    LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=3", "ASS|x=0", "LABEL|L", "WAIT|1 = 0|"}});
     Write("glines.txt", "3\nEND\n");
     mc_read_goal_lines(Path("glines.txt"));
+    Write("goals.txt", "x = 3\nEND\n");
+    mc_read_goals(Path("goals.txt"));
     mc_explore(100);
     EXPECT_EQ(mc_state_table.duplicates, 1);
-    EXPECT_TRUE(mc_solved_goal_lines.empty());
+    ASSERT_EQ(mc_solved_goal_lines.size(), 1u);
+    ASSERT_EQ(mc_solved_goals.size(), 1u);
+    const std::string a = std::to_string(mc_solved_goal_lines.at(3));
+    EXPECT_EQ(mc_solved_goals.at(0), mc_solved_goal_lines.at(3));
     ASSERT_TRUE(mc_write_statistics(Path("states.txt")));
     const std::string report = Read("states.txt");
-    EXPECT_NE(report.find("Unsolved Line Goals:\n  Line 3\n"), std::string::npos) << report;
+    const std::string path = "1 \nASSIGN: u = 345678\n   --- DEPTH: 1 ---\n+++ NONDET JMP +++\n3 \nASSIGN: x = 3\n4 \n"
+                             "ASSIGN: x = 0\n5 \n   --- DEPTH: 2 ---\n";
+    EXPECT_NE(report.find("Solved Goals: 1/1\n  Goal x = 3 --> " + a + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Minimal distance to solved goals from start state:\n   Goal x = 3 --> 1\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Goal x = 3 --> " + a + "\n  Path " + a + "\n" + path), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Line 3 --> " + a + "\n  Path " + a + "\n" + path +
+                          "Unsolved Line Goals:\n"),
+              std::string::npos)
+        << report;
 }
 
 TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
