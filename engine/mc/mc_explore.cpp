@@ -250,9 +250,10 @@ bool McCopyStateTable::StoreCopyIfNew(const std::int32_t* vector, std::int32_t l
     return true;
 }
 
-void McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length,
+bool McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length,
                                    std::int32_t parent, std::int32_t label) {
-    if (slot >= static_cast<std::int32_t>(entries.size())) entries.resize(slot + 1);
+    if (slot < 1 || Used(slot)) return false;
+    if (slot >= static_cast<std::int32_t>(entries.size())) entries.resize(static_cast<std::size_t>(slot) + 1);
     Entry& e = entries[slot];
     e.copy.assign(vector, vector + length);
     e.parent = parent;
@@ -266,6 +267,7 @@ void McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector
     } else {
         Index(slot);
     }
+    return true;
 }
 
 void McCopyStateTable::Clear() {

@@ -122,7 +122,9 @@ public:
     // copy's slot either way.
     bool StoreCopyIfNew(const std::int32_t* vector, std::int32_t length, std::int32_t parent, std::int32_t label,
                         std::int32_t& slot);
-    void StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length, std::int32_t parent,
+    // Stores a copy at a slot from 1 that holds none (the table grows to it); false, and nothing
+    // stored, for a slot below 1 or one that holds a copy already: a stored state is never replaced.
+    bool StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length, std::int32_t parent,
                      std::int32_t label);
     bool Used(std::int32_t slot) const {
         return slot > 0 && slot < static_cast<std::int32_t>(entries.size()) && !entries[slot].copy.empty();
