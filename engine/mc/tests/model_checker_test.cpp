@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -387,6 +388,33 @@ TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
     EXPECT_EQ(mc_commands.size(), 1u);
 }
 
+TEST_F(ModelChecker, SideFileLinesLongerThanOneReadStayWhole) {
+    // Lines of more than 9,999 characters: a goal, a long name of the return-variable pairs, a
+    // signature of the expansion records. Each is one record, and the records after it keep their
+    // places.
+    LoadProgram({"S_ATOM", "x", "y"}, {{"SKIP", "WAIT|1 = 0|"}});
+    std::string sum = "x = 0";
+    while (sum.size() < 12000) sum += " + 0";
+    Write("goals.txt", sum + " + 3\ny = 5\nEND\n");
+    mc_read_goals(Path("goals.txt"));
+    ASSERT_EQ(mc_goals.size(), 2u);
+    EXPECT_EQ(mc_expr_text(mc_goals[1]), "y = 5");
+
+    const std::string longName(12000, 'r');
+    Write("retvar", longName + "\nx\nshort\ny\nEND\n");
+    Write("varcone", "x\nEND\n");
+    mc_restrict_to_cone(Path("varcone"), Path("retvar"));
+    EXPECT_EQ(mc_return_variable_names, (std::map<std::string, std::string>{{"x", longName}, {"y", "short"}}));
+
+    Write("lsf", "1|1\n2|1\nEND\n");
+    Write("sfi.ml", longName + "\n1\nEND\n");
+    Write("fbe", longName + "\n1\n1\n" + longName + "\n1\n2\nEND\n");
+    ASSERT_TRUE(mc_compute_variable_cone(Path("lsf"), Path("sfi.ml"), Path("cone.txt"), Path("fbe"), Path("absent"),
+                                         Path("absent")));
+    EXPECT_EQ(mc_body_first_lines, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(mc_body_last_lines, (std::vector<std::int32_t>{2}));
+}
+
 /* ---- Exploration ---- */
 
 TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
@@ -738,6 +766,21 @@ TEST_F(ModelChecker, CopyVariantsExploreTheSameSpace) {
     EXPECT_FALSE(table.StoreCopyIfNew(a, 3, 0, 0, slot));
     EXPECT_EQ(slot, 1);
     EXPECT_EQ(table.states, 21);
+
+    // At a given slot: only a free slot from 1 takes a copy; a stored copy stays as it is.
+    McCopyStateTable at;
+    const std::int32_t c[] = {4, 5, 6};
+    EXPECT_FALSE(at.StoreCopyAt(0, a, 3, 0, 0));
+    EXPECT_FALSE(at.StoreCopyAt(-2, a, 3, 0, 0));
+    EXPECT_TRUE(at.StoreCopyAt(5, a, 3, 0, 0));
+    EXPECT_FALSE(at.StoreCopyAt(5, c, 3, 0, 0));
+    EXPECT_EQ(at.states, 1);
+    EXPECT_EQ(at.entries[5].copy, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(at.StoreCopyIfNew(a, 3, 0, 0, slot));
+    EXPECT_EQ(slot, 5);
+    EXPECT_TRUE(at.StoreCopyIfNew(c, 3, 5, 1, slot));
+    EXPECT_EQ(slot, 6);
+    EXPECT_EQ(at.states, 2);
 
     mc_reset();
     LoadProgram({"S_ATOM", "x"}, {{"ASS|x=1", "WAIT|1 = 0|"}});
