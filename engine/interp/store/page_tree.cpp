@@ -25,7 +25,11 @@ std::uint64_t leaf_hash(const std::int32_t* words) {
     return h;
 }
 
-std::uint64_t pair_hash(std::uint64_t pair) { return mix(pair); }
+std::uint64_t node_hash(const Node& n) {
+    const std::uint64_t a = (static_cast<std::uint64_t>(n[0]) << 32) | n[1];
+    const std::uint64_t b = (static_cast<std::uint64_t>(n[2]) << 32) | n[3];
+    return mix(mix(a) ^ b);
+}
 
 }  // namespace
 
@@ -66,14 +70,17 @@ Root PageTree::Apply(Root base, std::vector<WordChange>& changes) {
 std::uint32_t PageTree::Lift(Root r) {
     if (r.id == kNoRoot) return kNoRoot;
     std::uint32_t id = r.id;
-    for (std::uint8_t l = r.level; l < level_; ++l) id = InternPair(id, ZeroAt(l));
+    for (std::uint8_t l = r.level; l < level_; ++l) {
+        const std::uint32_t z = ZeroAt(l);
+        id = InternNode(Node{id, z, z, z});
+    }
     return id;
 }
 
 std::int64_t PageTree::Bytes() const {
     return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
                                      leafIndex_.capacity() * sizeof(std::uint32_t) +
-                                     nodes_.capacity() * sizeof(std::uint64_t) +
+                                     nodes_.capacity() * sizeof(Node) +
                                      nodeIndex_.capacity() * sizeof(std::uint32_t) +
                                      placeOfPage_.capacity() * sizeof(std::int32_t) +
                                      pageOfPlace_.capacity() * sizeof(std::int32_t));
@@ -88,17 +95,19 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
         for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
         return InternLeaf(words);
     }
-    const std::int32_t half = std::int32_t{1} << (level - 1);
-    const std::int32_t split = (firstPlace + half) << kPageShift;
-    const WordChange* mid = begin;
-    while (mid != end && mid->address < split) ++mid;
+    const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
     // Read before the children are rebuilt: interning may move the node array.
-    const std::uint64_t pair = nodes_[node];
-    const auto left = static_cast<std::uint32_t>(pair >> 32);
-    const auto right = static_cast<std::uint32_t>(pair);
-    const std::uint32_t newLeft = Rebuild(left, static_cast<std::uint8_t>(level - 1), begin, mid, firstPlace);
-    const std::uint32_t newRight = Rebuild(right, static_cast<std::uint8_t>(level - 1), mid, end, firstPlace + half);
-    return InternPair(newLeft, newRight);
+    Node children = nodes_[node];
+    const WordChange* from = begin;
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
+        const WordChange* to = from;
+        while (to != end && to->address < split) ++to;
+        children[static_cast<std::size_t>(k)] = Rebuild(children[static_cast<std::size_t>(k)],
+                                                        static_cast<std::uint8_t>(level - 1), from, to, firstPlace + k * part);
+        from = to;
+    }
+    return InternNode(children);
 }
 
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
@@ -119,17 +128,16 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     return id;
 }
 
-std::uint32_t PageTree::InternPair(std::uint32_t left, std::uint32_t right) {
-    const std::uint64_t pair = (static_cast<std::uint64_t>(left) << 32) | right;
+std::uint32_t PageTree::InternNode(const Node& node) {
     const std::size_t mask = nodeIndex_.size() - 1;
-    std::size_t s = static_cast<std::size_t>(pair_hash(pair)) & mask;
+    std::size_t s = static_cast<std::size_t>(node_hash(node)) & mask;
     while (nodeIndex_[s] != 0) {
         const std::uint32_t id = nodeIndex_[s] - 1;
-        if (nodes_[id] == pair) return id;
+        if (nodes_[id] == node) return id;
         s = (s + 1) & mask;
     }
     const auto id = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(pair);
+    nodes_.push_back(node);
     nodeIndex_[s] = id + 1;
     if ((static_cast<std::size_t>(id) + 1) * 2 > nodeIndex_.size()) GrowNodeIndex();
     return id;
@@ -150,7 +158,7 @@ void PageTree::GrowNodeIndex() {
     nodeIndex_.assign(nodeIndex_.size() * 2, 0u);
     const std::size_t mask = nodeIndex_.size() - 1;
     for (std::size_t id = 0; id < nodes_.size(); ++id) {
-        std::size_t s = static_cast<std::size_t>(pair_hash(nodes_[id])) & mask;
+        std::size_t s = static_cast<std::size_t>(node_hash(nodes_[id])) & mask;
         while (nodeIndex_[s] != 0) s = (s + 1) & mask;
         nodeIndex_[s] = static_cast<std::uint32_t>(id) + 1;
     }
@@ -163,7 +171,7 @@ std::uint32_t PageTree::ZeroAt(std::uint8_t level) {
             zero_.push_back(InternLeaf(words));
         } else {
             const std::uint32_t below = zero_.back();
-            zero_.push_back(InternPair(below, below));
+            zero_.push_back(InternNode(Node{below, below, below, below}));
         }
     }
     return zero_[level];
@@ -175,7 +183,7 @@ std::int32_t PageTree::PlaceOf(std::int32_t page) {
     if (place < 0) {
         place = static_cast<std::int32_t>(pageOfPlace_.size());
         pageOfPlace_.push_back(page);
-        while (level_ < 31 && place >= (std::int32_t{1} << level_)) ++level_;
+        while (level_ < 15 && place >= (std::int32_t{1} << (kFanShift * level_))) ++level_;
     }
     return place;
 }

@@ -3,19 +3,20 @@
  *
  * The memory is cut into pages of kPageWords words. A page gets a place (a leaf position of the
  * tree) the first time a state holds a non-zero word in it or a step writes it; pages without a
- * place are zero in every state seen so far. The tree is binary over the places, 2^level leaves
- * wide: a leaf is the id of the page's contents, an inner node the id of its pair of children.
- * Pages and pairs are interned (one id per distinct contents), so two trees of one level hold the
- * same words exactly when their root ids are equal.
+ * place are zero in every state seen so far. The tree has kFan children per inner node over the
+ * places, kFan^level leaves wide: a leaf is the id of the page's contents, an inner node the id of
+ * its children's ids. Pages and nodes are interned (one id per distinct contents), so two trees of
+ * one level hold the same words exactly when their root ids are equal.
  *
  * When the places outgrow the tree it gets one level more: a root of a lower level stands for the
- * same words as the pair (root, all-zero subtree) one level up (Lift).
+ * same words as the node (root, all-zero subtrees) one level up (Lift).
  *
  * A successor's root is built from its parent's root and the words its step changed: only the
  * pages it wrote and the nodes above them are looked up, never the whole memory.
  */
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,10 @@ inline constexpr std::int32_t kPageShift = 4;
 inline constexpr std::int32_t kPageWords = 1 << kPageShift;
 // The root of a state whose words the tree does not know.
 inline constexpr std::uint32_t kNoRoot = 0xFFFFFFFFu;
+// An inner node has kFan children.
+inline constexpr std::int32_t kFanShift = 2;
+inline constexpr std::int32_t kFan = 1 << kFanShift;
+using Node = std::array<std::uint32_t, kFan>;
 
 // A tree root and the level it was built at.
 struct Root {
@@ -59,7 +64,7 @@ public:
 
 private:
     std::uint32_t InternLeaf(const std::int32_t* words);
-    std::uint32_t InternPair(std::uint32_t left, std::uint32_t right);
+    std::uint32_t InternNode(const Node& node);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
@@ -70,7 +75,7 @@ private:
     std::int32_t memoryWords_ = 0;
     std::vector<std::int32_t> leafWords_;  // kPageWords words per leaf id
     std::vector<std::uint32_t> leafIndex_;  // open addressing: leaf id + 1, 0 free
-    std::vector<std::uint64_t> nodes_;      // (left << 32) | right per node id
+    std::vector<Node> nodes_;               // the children per node id
     std::vector<std::uint32_t> nodeIndex_;  // open addressing: node id + 1, 0 free
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
     std::vector<std::int32_t> placeOfPage_;  // -1 for a page without a place

@@ -23,6 +23,7 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
     start[3] = 7;
     start[kWords - 1] = 1;  // the last, partial page
     std::vector<std::pair<Root, std::vector<std::int32_t>>> states{{tree.Build(start.data()), start}};
+    const std::uint8_t startLevel = tree.Level();
     std::mt19937 rng(5);
     // Few distinct values over few pages, so that many steps reach words seen before; the pages
     // written grow from 4 to all of them, placing pages (and growing the tree) as the run goes.
@@ -52,7 +53,7 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
         if (states.size() < 400) states.emplace_back(r, next);
     }
     EXPECT_GT(equalRoots, 1000);
-    EXPECT_GE(tree.Level(), 3);
+    EXPECT_GT(tree.Level(), startLevel);
     // A base without a root gives none.
     std::vector<WordChange> none{{0, 1}};
     EXPECT_EQ(tree.Apply(Root{}, none).id, page_tree::kNoRoot);
