@@ -185,6 +185,14 @@ private:
         qmxui::TreeItem item = nullptr;
         std::int64_t counter[6] = {0, 0, 0, 0, 0, 0};
         bool hasStatementCounters = false;
+        // What the item shows now: an update that changes neither rebuilds no text.
+        std::int64_t shown[6] = {-1, -1, -1, -1, -1, -1};
+        int shownOverlay = -1;
+    };
+    // The record of every item of the goal tree: the browser item with its entry.
+    struct GoalItem : QMXBrowserItem {
+        using QMXBrowserItem::QMXBrowserItem;
+        NodeEntry* entry = nullptr;
     };
     enum Counter { kGoals, kReachedGoals, kCodeGoals, kReachedCodeGoals, kStatements, kReachedStatements };
 
@@ -222,7 +230,9 @@ private:
     qmxui::TreeItem InsertNode(QMXBrowserItem* data, qmxui::TreeItem parent, const std::string& text,
                                int image);
     void RegisterNode(const std::string& key, qmxui::TreeItem item);
-    QMXBrowserItem* DataOf(qmxui::TreeItem item) const;
+    GoalItem* DataOf(qmxui::TreeItem item) const;
+    // The entry of an item (entries keep their place while the map grows), or null.
+    NodeEntry* EntryOf(qmxui::TreeItem item) const;
     void SetEntityImage(QMXBrowserItem& node, const std::string& contextKey);
     std::string CountSuffix(const QMXBrowserItem& node, const NodeEntry& entry, bool zeroReached) const;
     void DeleteSubtree(qmxui::TreeItem item);

@@ -43,9 +43,14 @@ bool IsCodeGoal(const QMXBrowserItem& item) {
 
 }  // namespace
 
-QMXBrowserItem* QMXSearchDlg::DataOf(qmxui::TreeItem item) const {
+QMXSearchDlg::GoalItem* QMXSearchDlg::DataOf(qmxui::TreeItem item) const {
     qmxui::TreeControl* tree = GetTree();
-    return tree != nullptr ? reinterpret_cast<QMXBrowserItem*>(tree->data(item)) : nullptr;
+    return tree != nullptr ? reinterpret_cast<GoalItem*>(tree->data(item)) : nullptr;
+}
+
+QMXSearchDlg::NodeEntry* QMXSearchDlg::EntryOf(qmxui::TreeItem item) const {
+    GoalItem* data = DataOf(item);
+    return data != nullptr ? data->entry : nullptr;
 }
 
 QMXSearchDlg::NodeEntry& QMXSearchDlg::Entry(const std::string& key) { return nodes_[key]; }
@@ -66,6 +71,7 @@ qmxui::TreeItem QMXSearchDlg::InsertNode(QMXBrowserItem* data, qmxui::TreeItem p
 void QMXSearchDlg::RegisterNode(const std::string& key, qmxui::TreeItem item) {
     NodeEntry& entry = Entry(key);
     entry.item = item;
+    DataOf(item)->entry = &entry;
     std::fill(std::begin(entry.counter), std::end(entry.counter), 0);
     entry.hasStatementCounters = m_pConfiguration != nullptr && m_pConfiguration->CODE_COVERAGE;
 }
@@ -124,7 +130,7 @@ void QMXSearchDlg::InitGoalTree() {
     if (tree == nullptr)
         return;
 
-    auto* root = new QMXBrowserItem(m_pConfiguration);
+    auto* root = new GoalItem(m_pConfiguration);
     root->kind = QMXBrowserItem::kConfiguration;
     root->label = root->sortKey = root->name = m_pConfiguration != nullptr ? m_pConfiguration->NAME : "";
     root->itemKey = "QMX_CONFIG";
@@ -191,7 +197,7 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
     const bool b = m_pConfiguration != nullptr && m_pConfiguration->CODE_COVERAGE;
     const bool s = m_pConfiguration != nullptr && m_pConfiguration->SHOW_STM;
     auto node = [b](int kind) {
-        auto* n = new QMXBrowserItem();
+        auto* n = new GoalItem();
         n->kind = kind;
         n->marked = b;
         return n;
@@ -267,7 +273,7 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
             }
             parent = group->item;
         }
-        auto* data = new QMXBrowserItem(goal);
+        auto* data = new GoalItem(goal);
         data->label = goal->BROWSER_NAME_IN;
         data->marked = b;
         std::fill(std::begin(data->goalCounts), std::end(data->goalCounts), 0);
@@ -294,7 +300,7 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
         if (parentEntry == nullptr)
             continue;
         const qmxui::TreeItem parent = parentEntry->item;
-        auto* data = new QMXBrowserItem(goal);
+        auto* data = new GoalItem(goal);
         data->label = goal->BROWSER_NAME_IN;
         data->marked = true;
         data->itemKey = goal->KEY;
@@ -304,7 +310,8 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
         Entry(goal->KEY).counter[kCodeGoals] = 1;
         if (DataOf(parent)->kind == QMXBrowserItem::kTestCase)
             for (qmxui::TreeItem up = parent; up != nullptr; up = tree->parent_item(up))
-                ++Entry(DataOf(up)->itemKey).counter[kCodeGoals];
+                if (NodeEntry* entry = EntryOf(up))
+                    ++entry->counter[kCodeGoals];
     }
 
     // Pass 3: open statements under the node of their element.
@@ -316,9 +323,9 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
             continue;
         const qmxui::TreeItem elementItem = elementEntry->item;
         for (qmxui::TreeItem up = elementItem; up != nullptr; up = tree->parent_item(up)) {
-            NodeEntry& entry = Entry(DataOf(up)->itemKey);
-            if (entry.hasStatementCounters)
-                ++entry.counter[kStatements];
+            NodeEntry* entry = EntryOf(up);
+            if (entry != nullptr && entry->hasStatementCounters)
+                ++entry->counter[kStatements];
         }
         NodeEntry& statement = Entry(key);
         std::fill(std::begin(statement.counter), std::end(statement.counter), 0);
@@ -332,7 +339,9 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
             data->goalCounts[2] = 1;
             data->image = 28;
             data->itemKey = key;
-            Entry(key).item = InsertNode(data, elementItem, data->label, 28);
+            NodeEntry& entry = Entry(key);
+            entry.item = InsertNode(data, elementItem, data->label, 28);
+            DataOf(entry.item)->entry = &entry;
         }
     }
 }
@@ -370,6 +379,8 @@ void QMXSearchDlg::FinishGoalTree() {
         }
         tree->set_overlay(entry.item, 2);
         data->solveState = QMXBrowserItem::kNotSolved;
+        std::copy(std::begin(entry.counter), std::end(entry.counter), entry.shown);
+        entry.shownOverlay = 2;
     }
     SortGoalTree(nullptr);
 }
@@ -393,9 +404,9 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         const bool code = goal->TYPE == "Code";
         const int counter = code ? kReachedCodeGoals : kReachedGoals;
         for (qmxui::TreeItem up = entry->item; up != nullptr; up = tree->parent_item(up)) {
-            QMXBrowserItem* data = DataOf(up);
-            const std::int64_t value = ++Entry(data->itemKey).counter[counter];
-            data->goalCounts[code ? 4 : 3] = value;
+            GoalItem* data = DataOf(up);
+            if (data->entry != nullptr)
+                data->goalCounts[code ? 4 : 3] = ++data->entry->counter[counter];
         }
     }
 
@@ -412,10 +423,9 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
             if (elementEntry == nullptr)
                 continue;
             for (qmxui::TreeItem up = elementEntry->item; up != nullptr; up = tree->parent_item(up)) {
-                QMXBrowserItem* data = DataOf(up);
-                NodeEntry& entry = Entry(data->itemKey);
-                if (entry.hasStatementCounters)
-                    data->goalCounts[5] = ++entry.counter[kReachedStatements];
+                GoalItem* data = DataOf(up);
+                if (data->entry != nullptr && data->entry->hasStatementCounters)
+                    data->goalCounts[5] = ++data->entry->counter[kReachedStatements];
             }
         }
     }
@@ -424,12 +434,13 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
     if (NodeEntry* rootEntry = FindNode("QMX_CONFIG")) {
         std::int64_t sums[3] = {0, 0, 0};
         for (qmxui::TreeItem c = tree->first_child(rootEntry->item); c != nullptr; c = tree->next_sibling(c)) {
-            const NodeEntry& entry = Entry(DataOf(c)->itemKey);
-            sums[0] += entry.counter[kReachedGoals];
-            sums[1] += entry.counter[kReachedCodeGoals];
-            sums[2] += entry.counter[kReachedStatements];
+            const NodeEntry* entry = EntryOf(c);
+            if (entry == nullptr)
+                continue;
+            sums[0] += entry->counter[kReachedGoals];
+            sums[1] += entry->counter[kReachedCodeGoals];
+            sums[2] += entry->counter[kReachedStatements];
         }
-        rootEntry = FindNode("QMX_CONFIG");
         rootEntry->counter[kReachedGoals] = sums[0];
         rootEntry->counter[kReachedCodeGoals] = sums[1];
         rootEntry->counter[kReachedStatements] = sums[2];
@@ -448,8 +459,6 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         const std::int64_t n = entry.counter[kGoals] + entry.counter[kCodeGoals] + entry.counter[kStatements];
         const std::int64_t r =
             entry.counter[kReachedGoals] + entry.counter[kReachedCodeGoals] + entry.counter[kReachedStatements];
-        if (n > 0 && !IsCodeGoal(*data))
-            tree->set_item_text(entry.item, CountSuffix(*data, entry, false));
         int overlay;
         int state;
         if (n == 0) {
@@ -465,8 +474,14 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
             overlay = 3;
             state = QMXBrowserItem::kPartlySolved;
         }
-        tree->set_overlay(entry.item, overlay);
         data->solveState = state;
+        if (overlay == entry.shownOverlay && std::equal(std::begin(entry.counter), std::end(entry.counter), entry.shown))
+            continue;  // shows this already
+        if (n > 0 && !IsCodeGoal(*data))
+            tree->set_item_text(entry.item, CountSuffix(*data, entry, false));
+        tree->set_overlay(entry.item, overlay);
+        std::copy(std::begin(entry.counter), std::end(entry.counter), entry.shown);
+        entry.shownOverlay = overlay;
     }
 }
 
