@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,9 +126,13 @@ public:
 
     // ---- Goal tree ----
     using StatementMap = std::vector<std::pair<std::string, std::string>>;
+    // Hands each reached statement (key, element text) to the visitor.
+    using StatementVisitor = std::function<void(const std::string& key, const std::string& element)>;
+    using ReachedStatements = std::function<void(const StatementVisitor& visit)>;
     void AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const StatementMap* openStatements);
     void FinishGoalTree();
-    void UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const StatementMap* reached);
+    // The solved goals and, when given, the reached statements.
+    void UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const ReachedStatements* reached);
     void SortGoalTree(qmxui::TreeItem item = nullptr);
     void ClearGoalTree();
     // The tree's context menu at a point of the tree's client area (WM_CONTEXTMENU).
@@ -188,6 +194,8 @@ private:
         // What the item shows now: an update that changes neither rebuilds no text.
         std::int64_t shown[6] = {-1, -1, -1, -1, -1, -1};
         int shownOverlay = -1;
+        // A statement's entry: the entry of its element's node.
+        NodeEntry* element = nullptr;
     };
     // The record of every item of the goal tree: the browser item with its entry.
     struct GoalItem : QMXBrowserItem {
@@ -222,7 +230,9 @@ private:
     // Reading.
     void CountGoalName(const std::string& line, ReadCounts& counts);
     void CountTestCase(QMXTestCase* testCase, ReadCounts& counts);
-    void CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs);
+    // Marks the coverage object from the statement file; the final read keeps a copy of the
+    // reached statements (the poll hands the coverage object's own to the tree).
+    void CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached);
 
     // Tree.
     NodeEntry& Entry(const std::string& key);
@@ -271,5 +281,8 @@ private:
     std::atomic<bool> pollBusy_{false};
     std::atomic<int> pollsDone_{0};
 
-    std::unordered_map<std::string, NodeEntry> nodes_;
+    // The entries lie side by side (a walk over all of them is a walk through memory); the map
+    // finds them by tree key.
+    std::deque<NodeEntry> entries_;
+    std::unordered_map<std::string, NodeEntry*> nodes_;
 };

@@ -85,7 +85,7 @@ void QMXSearchDlg::CountGoalName(const std::string& line, ReadCounts& counts) {
         CountTestCase(found->second, counts);
 }
 
-void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs) {
+void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached) {
     if (coverage_ == nullptr)
         return;
     counts.mcdc = coverage_->CountReachedSetsOfKind("bool") + coverage_->CountReachedSetsOfKind("switch");
@@ -107,8 +107,9 @@ void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile,
     }
     file->Close();
     counts.statement = coverage_->GetReachedGoalCount();
-    coverage_->ForEachReachedStatement(
-        [&counts](const std::string& key, const std::string& element) { counts.reached.emplace_back(key, element); });
+    if (copyReached)
+        coverage_->ForEachReachedStatement(
+            [&counts](const std::string& key, const std::string& element) { counts.reached.emplace_back(key, element); });
     counts.hasReached = true;
 }
 
@@ -171,10 +172,11 @@ void QMXSearchDlg::PollRunFiles() {
     while (ReadWholeLine(solved, line))
         CountGoalName(line, counts);
     std::fclose(solved);
-    CountCoverage(counts, "SGinfo.cov", false);
+    CountCoverage(counts, "SGinfo.cov", false, false);
 
     SetBarPositions(counts);
-    UpdateGoalTree(counts.solved, counts.hasReached ? &counts.reached : nullptr);
+    const ReachedStatements reached = [this](const StatementVisitor& visit) { coverage_->ForEachReachedStatement(visit); };
+    UpdateGoalTree(counts.solved, counts.hasReached ? &reached : nullptr);
     ++pollsDone_;
     if (counts.total() == targetTotal_ && counts.mcdc == targetMcdc_ && counts.statement == targetCode_ &&
         !stopRequested_)
@@ -208,10 +210,15 @@ void QMXSearchDlg::ReadTestVectors() {
         CountGoalName(goal, counts);
     }
     std::fclose(results);
-    CountCoverage(counts, "TestVectors.QMX.cov", true);
+    CountCoverage(counts, "TestVectors.QMX.cov", true, true);
 
-    OnUiThread([this, &counts] {
-        UpdateGoalTree(counts.solved, counts.hasReached ? &counts.reached : nullptr);
+    // The tree takes the copy: from here on only this thread touches the coverage object.
+    const ReachedStatements reached = [&counts](const StatementVisitor& visit) {
+        for (const auto& [key, element] : counts.reached)
+            visit(key, element);
+    };
+    OnUiThread([this, &counts, &reached] {
+        UpdateGoalTree(counts.solved, counts.hasReached ? &reached : nullptr);
         SetBarPositions(counts);
     });
 }

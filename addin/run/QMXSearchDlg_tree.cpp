@@ -53,11 +53,16 @@ QMXSearchDlg::NodeEntry* QMXSearchDlg::EntryOf(qmxui::TreeItem item) const {
     return data != nullptr ? data->entry : nullptr;
 }
 
-QMXSearchDlg::NodeEntry& QMXSearchDlg::Entry(const std::string& key) { return nodes_[key]; }
+QMXSearchDlg::NodeEntry& QMXSearchDlg::Entry(const std::string& key) {
+    NodeEntry*& slot = nodes_[key];
+    if (slot == nullptr)
+        slot = &entries_.emplace_back();
+    return *slot;
+}
 
 QMXSearchDlg::NodeEntry* QMXSearchDlg::FindNode(const std::string& key) {
     auto found = nodes_.find(key);
-    return found != nodes_.end() && found->second.item != nullptr ? &found->second : nullptr;
+    return found != nodes_.end() && found->second->item != nullptr ? found->second : nullptr;
 }
 
 qmxui::TreeItem QMXSearchDlg::InsertNode(QMXBrowserItem* data, qmxui::TreeItem parent, const std::string& text,
@@ -110,6 +115,7 @@ void QMXSearchDlg::ClearGoalTree() {
         }
     }
     nodes_.clear();
+    entries_.clear();
 }
 
 void QMXSearchDlg::DeleteSubtree(qmxui::TreeItem item) {
@@ -331,6 +337,7 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
         std::fill(std::begin(statement.counter), std::end(statement.counter), 0);
         statement.counter[kStatements] = 1;
         statement.hasStatementCounters = true;
+        statement.element = elementEntry;
         if (s) {
             QMXBrowserItem* data = node(QMXBrowserItem::kStatement);
             data->marked = true;
@@ -363,7 +370,7 @@ void QMXSearchDlg::FinishGoalTree() {
     qmxui::TreeControl* tree = GetTree();
     if (tree == nullptr)
         return;
-    for (auto& [key, entry] : nodes_) {
+    for (NodeEntry& entry : entries_) {
         if (entry.item == nullptr)
             continue;
         QMXBrowserItem* data = DataOf(entry.item);
@@ -387,11 +394,11 @@ void QMXSearchDlg::FinishGoalTree() {
 
 // ---- Updating ----
 
-void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const StatementMap* reached) {
+void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const ReachedStatements* reached) {
     qmxui::TreeControl* tree = GetTree();
     if (tree == nullptr)
         return;
-    for (auto& [key, entry] : nodes_)
+    for (NodeEntry& entry : entries_)
         entry.counter[kReachedGoals] = entry.counter[kReachedCodeGoals] = entry.counter[kReachedStatements] = 0;
 
     for (const QMXTestCase* goal : solved) {
@@ -410,24 +417,31 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         }
     }
 
-    if (reached != nullptr && m_pConfiguration != nullptr && m_pConfiguration->CODE_COVERAGE) {
-        for (const auto& [key, element] : *reached) {
-            if (NodeEntry* statement = FindNode(key)) {
-                statement->counter[kReachedStatements] = 1;
-                tree->set_overlay(statement->item, 1);
-                QMXBrowserItem* data = DataOf(statement->item);
-                data->goalCounts[5] = 1;
-                data->solveState = QMXBrowserItem::kSolved;
+    if (reached != nullptr && *reached && m_pConfiguration != nullptr && m_pConfiguration->CODE_COVERAGE) {
+        (*reached)([this, tree](const std::string& key, const std::string& element) {
+            NodeEntry* elementEntry = nullptr;
+            auto found = nodes_.find(key);
+            if (found != nodes_.end()) {
+                NodeEntry* statement = found->second;
+                if (statement->item != nullptr) {
+                    statement->counter[kReachedStatements] = 1;
+                    tree->set_overlay(statement->item, 1);
+                    GoalItem* data = DataOf(statement->item);
+                    data->goalCounts[5] = 1;
+                    data->solveState = QMXBrowserItem::kSolved;
+                }
+                elementEntry = statement->element;  // found when the tree was built
             }
-            NodeEntry* elementEntry = FindNode(ElementNodeKey(element));
             if (elementEntry == nullptr)
-                continue;
+                elementEntry = FindNode(ElementNodeKey(element));
+            if (elementEntry == nullptr)
+                return;
             for (qmxui::TreeItem up = elementEntry->item; up != nullptr; up = tree->parent_item(up)) {
                 GoalItem* data = DataOf(up);
                 if (data->entry != nullptr && data->entry->hasStatementCounters)
                     data->goalCounts[5] = ++data->entry->counter[kReachedStatements];
             }
-        }
+        });
     }
 
     // The root counts what its children count.
@@ -450,7 +464,7 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         data->goalCounts[5] = sums[2];
     }
 
-    for (auto& [key, entry] : nodes_) {
+    for (NodeEntry& entry : entries_) {
         if (entry.item == nullptr)
             continue;
         QMXBrowserItem* data = DataOf(entry.item);
