@@ -40,6 +40,11 @@ class McStateTable {
 public:
     static constexpr std::int32_t kSlots = 2000000;
 
+    McStateTable() = default;
+    McStateTable(const McStateTable&) = delete;
+    McStateTable& operator=(const McStateTable&) = delete;
+    ~McStateTable() { Clear(); }
+
     // The slot of the stored state whose slots 1..V equal vector's, or the free slot where it
     // would go (found false). A key match is confirmed against the stored state: its vector is
     // rebuilt from reference (the vector of the stored state referenceSlot; slot 0: the vector of
