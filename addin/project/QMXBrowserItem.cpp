@@ -6,7 +6,6 @@
 #include "QMXTextUtil.h"
 
 #include <algorithm>
-#include <cctype>
 
 QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
     if (!object)
@@ -81,56 +80,4 @@ QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
     name = "Statement";
     image = 28;
     goalCounts[2] = 1;
-}
-
-namespace {
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-const std::string& TypeOf(QMXAbstractCC* object) {
-    static const std::string none;
-    return object->GetType() == 3 ? static_cast<QMXTestCase*>(object)->TYPE : none;
-}
-
-}  // namespace
-
-int CompareByKindAndName(std::uintptr_t a, std::uintptr_t b) {
-    const auto* x = reinterpret_cast<const QMXBrowserItem*>(a);
-    const auto* y = reinterpret_cast<const QMXBrowserItem*>(b);
-    if (x == nullptr || y == nullptr)
-        return 0;
-    if (x->kind != y->kind)
-        return x->kind < y->kind ? -1 : 1;
-    return CompareNoCase(x->sortKey, y->sortKey);
-}
-
-int CompareBySolveState(std::uintptr_t a, std::uintptr_t b) {
-    const auto* x = reinterpret_cast<const QMXBrowserItem*>(a);
-    const auto* y = reinterpret_cast<const QMXBrowserItem*>(b);
-    if (x == nullptr || y == nullptr)
-        return 0;
-    if (x->solveState != y->solveState)
-        return x->solveState > y->solveState ? -1 : 1;
-    if ((x->object == nullptr) != (y->object == nullptr))
-        return x->object != nullptr ? -1 : 1;
-    if (x->object == nullptr)
-        return CompareNoCase(x->sortKey, y->sortKey);
-    const std::string& tx = TypeOf(x->object);
-    const std::string& ty = TypeOf(y->object);
-    const bool cx = tx.rfind("Code", 0) == 0;
-    const bool cy = ty.rfind("Code", 0) == 0;
-    if (cx != cy)
-        return cx ? 1 : -1;
-    if (const int byType = CompareNoCase(tx, ty); byType != 0)
-        return byType;
-    return CompareNoCase(x->sortKey, y->sortKey);
 }
