@@ -8,6 +8,7 @@
 #include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "qmxmaindlg.h"
+#include "ui_frame.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ bool IsCodeTestCase(const QMXBrowserItem& data) {
 
 }  // namespace
 
-QMXBrowserView::QMXBrowserView() : qmxui::TreeControl(0) {}
+QMXBrowserView::QMXBrowserView() : qmxui::TreeControl(qmxui::SplitterWindow::pane_id(0, 0)) {}
 
 QMXBrowserView::~QMXBrowserView() { FreeAllData(); }
 
@@ -260,7 +261,7 @@ void QMXBrowserView::UpdateItemTextUnguarded(Item item) {
         text += ' ';
         if (d->kind != QMXBrowserItem::kTestCase)
             text += "  " + std::to_string(c[3]) + "/" + std::to_string(c[0]);
-        if (d->kind != QMXBrowserItem::kEvent) {
+        if (d->kind != QMXBrowserItem::kContextEvent) {
             text += "  " + std::to_string(c[4]) + "/" + std::to_string(c[1]);
             text += "  " + std::to_string(c[5]) + "/" + std::to_string(c[2]);
         }
@@ -269,7 +270,7 @@ void QMXBrowserView::UpdateItemTextUnguarded(Item item) {
     int overlay;
     if (total == 0) {
         overlay = 0;
-        d->solveState = QMXBrowserItem::kNone;
+        d->solveState = QMXBrowserItem::kStateNone;
     } else if (done == total) {
         overlay = 1;
         d->solveState = QMXBrowserItem::kSolved;
@@ -303,7 +304,7 @@ void QMXBrowserView::SortChildrenUnguarded(Item item, bool recurse) {
     case QMXBrowserItem::kEmpty:
         return;
     case QMXBrowserItem::kComponent:
-    case QMXBrowserItem::kClass:
+    case QMXBrowserItem::kContext:
         rule = Rule::KindAndName;
         break;
     case QMXBrowserItem::kConfiguration:
@@ -319,7 +320,7 @@ void QMXBrowserView::SortChildrenUnguarded(Item item, bool recurse) {
         break;
     }
     case QMXBrowserItem::kTestCase:
-    case QMXBrowserItem::kEvent:
+    case QMXBrowserItem::kContextEvent:
     case QMXBrowserItem::kGoalKind:
         rule = Rule::SolveState;
         break;

@@ -76,7 +76,7 @@ void SetStatus(QMXBrowserItem& d, const std::string& status, int& overlay) {
         d.solveState = QMXBrowserItem::kNotSolved;
     } else {
         overlay = 0;
-        d.solveState = QMXBrowserItem::kNone;
+        d.solveState = QMXBrowserItem::kStateNone;
     }
 }
 
@@ -172,12 +172,12 @@ void QMXBrowserView::InsertTestCasesHierarchical(const std::vector<QMXTestCase*>
         } else {
             auto* d = new QMXBrowserItem();
             if (global) {
-                d->kind = QMXBrowserItem::kClass;
+                d->kind = QMXBrowserItem::kContext;
                 d->label = d->name = "Global Functions";
                 d->sortKey = "0";
                 d->image = 23;
             } else {
-                d->kind = event ? QMXBrowserItem::kEvent : QMXBrowserItem::kClass;
+                d->kind = event ? QMXBrowserItem::kContextEvent : QMXBrowserItem::kContext;
                 if (event) {
                     d->image = 3;
                     d->elementKey = context;

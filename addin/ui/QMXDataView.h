@@ -13,7 +13,7 @@ class MyCPropertyPage;
 
 class QMXDataView : public qmxui::View {
 public:
-    QMXDataView() = default;
+    QMXDataView() : qmxui::View(qmxui::SplitterWindow::pane_id(0, 1)) {}
     ~QMXDataView() override;
 
     void SetFrame(QMXMainDlg* frame) { m_pFrame = frame; }

@@ -22,7 +22,7 @@ target_link_libraries(ui_dialogs_static PUBLIC win_base)
 
 qmx_test(ui_dialogs_test
   SOURCES tests/ui_dialogs_test.cpp tests/ui_window_state_test.cpp tests/ui_tree_test.cpp
-          tests/ui_progress_menu_test.cpp tests/ui_dump_script_test.cpp
+          tests/ui_progress_menu_test.cpp tests/ui_dump_script_test.cpp tests/ui_frame_sheet_test.cpp
   DEPS ui_dialogs)
 # The UI thread across threads: also worth running under ThreadSanitizer (see README.md).
 qmx_test(ui_system_test SOURCES tests/ui_system_test.cpp DEPS ui_dialogs)

@@ -7,7 +7,8 @@
 // Window's (override on_close, on_show_window, on_get_min_max_info as the platform's frame does).
 //
 // A SplitterWindow is a static splitter of one row and n columns. Its panes are views created
-// with an initial size; pane (0, c) has the control id kPaneFirst + c. Every column but the last
+// with an initial size; the view of pane (0, c) is made with the control id pane_id(0, c)
+// (kPaneFirst + c), by which paths of the action script name it. Every column but the last
 // keeps its set width, a bar of kBarWidth pixels separates the columns, the last column takes
 // the rest; every pane is as high as the splitter. Windows added to the splitter that are not
 // panes (a property sheet placed by a view) are left where their owner puts them.
@@ -74,6 +75,7 @@ public:
     static constexpr int kBarWidth = 6;
 
     explicit SplitterWindow(int columns) : Window(kPaneFirst), columns_(columns), widths_(columns, 0) {}
+    static constexpr int pane_id(int row, int column) { return kPaneFirst + 16 * row + column; }
     const char* kind() const override { return "splitter"; }
     int columns() const { return columns_; }
 

@@ -187,7 +187,7 @@ TEST_F(TreeTest, DoubleClickLocatesOrToggles) {
     // A node with a model key (an event context) is located, not toggled.
     qmxui::TreeItem event = nullptr;
     for (qmxui::TreeItem i = a ? Tree().first_child(a) : nullptr; i != nullptr; i = Tree().next_sibling(i))
-        if (Data(i)->kind == QMXBrowserItem::kEvent)
+        if (Data(i)->kind == QMXBrowserItem::kContextEvent)
             event = i;
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(Data(event)->elementKey, "Event|P");

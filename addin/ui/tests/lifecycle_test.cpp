@@ -51,8 +51,8 @@ TEST_F(EntryTest, OpeningCreatesTheDataAndShowsTheFrame) {
               "      popup \"Help\"\n"
               "        item 32786 \"Tutorial\"\n"
               "    splitter 59648 \"\" [0,0 900x600]\n"
-              "      tree 0 \"\" [0,0 300x600]\n"
-              "      view 0 \"\" [306,0 594x600]\n"
+              "      tree 59648 \"\" [0,0 300x600]\n"
+              "      view 59649 \"\" [306,0 594x600]\n"
               "      sheet 0 \"\" [306,0 594x600]\n"
               "        pages 0, active -1\n"
               "        tabs 12320 \"\" [0,0 584x590]\n");

@@ -50,7 +50,7 @@ TEST_F(TreeTest, LabelsCarryTheCountsAndTheSolveState) {
     const qmxui::TreeItem b = Tree().FindObjectItem(confB);
     EXPECT_EQ(Tree().item_text(b), "B");
     EXPECT_EQ(Tree().overlay(b), 0);
-    EXPECT_EQ(Data(b)->solveState, QMXBrowserItem::kNone);
+    EXPECT_EQ(Data(b)->solveState, QMXBrowserItem::kStateNone);
 
     // A component appends its code-generation configuration.
     EXPECT_EQ(Tree().item_text(Tree().root_item()), "Comp using P::A   4/8  1/4  3/5");
@@ -62,8 +62,8 @@ TEST_F(TreeTest, LabelsCarryTheCountsAndTheSolveState) {
         int overlay;
     };
     const Case cases[] = {
-        {QMXBrowserItem::kClass, {2, 1, 3, 2, 1, 3}, "N   2/2  1/1  3/3", 1},
-        {QMXBrowserItem::kEvent, {2, 0, 0, 1, 0, 0}, "N   1/2", 3},
+        {QMXBrowserItem::kContext, {2, 1, 3, 2, 1, 3}, "N   2/2  1/1  3/3", 1},
+        {QMXBrowserItem::kContextEvent, {2, 0, 0, 1, 0, 0}, "N   1/2", 3},
         {QMXBrowserItem::kTestCase, {1, 0, 0, 0, 0, 0}, "N   0/0  0/0", 2},
         {QMXBrowserItem::kGoalKind, {0, 0, 0, 0, 0, 0}, "N", 0},
         {QMXBrowserItem::kStatement, {0, 0, 1, 0, 0, 1}, "N", 1},
