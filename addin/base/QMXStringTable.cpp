@@ -191,6 +191,9 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The source-annotation tool.
+    {25814, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Anotation, cannot generate traces!"},
+    {25815, "Error when starting Sourcecode Anotation. Error code is '%ETC'."},
     {25836, "Error: Could not create working directory '%ETC'."},
     {25837, "Additional Include Path '%ETC' does not exist.\n"},
     {25838, "\nContinue anyway?"},
