@@ -11,7 +11,7 @@ qmx_module(qmx_base_log
 qmx_test(qmx_base_util_test
   SOURCES tests/messages_test.cpp tests/text_util_test.cpp tests/file_util_test.cpp
           tests/error_handler_test.cpp
-  DEPS qmx_base_util)
+  DEPS qmx_base_util qmx_test_support)
 qmx_test(qmx_base_log_test
   SOURCES tests/message_log_test.cpp tests/accessors_test.cpp
-  DEPS qmx_base_log host_model)
+  DEPS qmx_base_log host_model qmx_test_support)

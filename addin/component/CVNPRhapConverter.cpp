@@ -1,17 +1,11 @@
 #include "CVNPRhapConverter.h"
 
+#include "VNPKind.h"
 #include "VNPRhapModelElement.h"
 #include "VNPRhapPackage.h"
 #include "VNPRhapUnit.h"
 
 namespace {
-
-// Kinds of the test model (isKindOf).
-constexpr std::int32_t kClass = 7;
-constexpr std::int32_t kPart = 20;
-constexpr std::int32_t kFlowPort = 41;
-constexpr std::int32_t kPackage = 48;
-constexpr std::int32_t kUnit = 54;
 
 bool IsKind(VNPADT::VNPRhapModelElement* element, std::int32_t kind) {
     return element != nullptr && element->isKindOf(kind);
@@ -24,34 +18,34 @@ std::string CVNPRhapConverter::getAnimationName(VNPADT::VNPRhapModelElement* ele
     if (element == nullptr)
         return {};
     const std::string& name = element->getName();
-    if (IsKind(element, kUnit)) {
+    if (IsKind(element, VNPADT::VNPKind::RhapUnit)) {
         const auto* unit = dynamic_cast<const VNPADT::VNPRhapUnit*>(element);
         if (unit != nullptr && unit->getLanguageKind() == VNPADT::lk_c)
             return name;
     }
     VNPRhapModelElement* owner = element->getOwner();
-    if (IsKind(owner, kClass))
+    if (IsKind(owner, VNPADT::VNPKind::Class))
         return getAnimationName(owner) + "::" + name;
-    if (IsKind(owner, kPackage)) {
+    if (IsKind(owner, VNPADT::VNPKind::RhapPackage)) {
         const auto* package = dynamic_cast<const VNPADT::VNPRhapPackage*>(owner);
         const std::string space = package != nullptr ? package->getNamespaceName() : std::string();
         return space.empty() ? name : "::" + space + "::" + name;
     }
-    if (IsKind(owner, kPart)) {
+    if (IsKind(owner, VNPADT::VNPKind::Instance)) {
         VNPRhapModelElement* holder = owner->getOwner();
-        if (IsKind(holder, kClass)) {
+        if (IsKind(holder, VNPADT::VNPKind::Class)) {
             VNPRhapModelElement* place = holder->getOwner();
             // A class that stands for its package carries the package's qualified name.
-            if (IsKind(place, kPackage) &&
+            if (IsKind(place, VNPADT::VNPKind::RhapPackage) &&
                 holder->getQualifiedRhapsodyName() == place->getQualifiedRhapsodyName())
                 return name + "_C";
             return getAnimationName(holder) + "::" + name + "_C";
         }
-        if (IsKind(holder, kPackage))
+        if (IsKind(holder, VNPADT::VNPKind::RhapPackage))
             return name + "_C";
         return {};
     }
-    if (IsKind(owner, kFlowPort))
+    if (IsKind(owner, VNPADT::VNPKind::RhapFlowPort))
         return name;
     return {};
 }

@@ -64,8 +64,9 @@ bool HoldsEntry(const std::string& collected, const std::string& entry) {
 // Replaces every occurrence of the marker by the framework root when the entry begins with it
 // (also right behind a leading double quote). True when it did.
 bool ReplaceFrameworkRoot(std::string& entry, const std::string& marker, QMX2RhapsodyInterface* facade) {
-    const bool leading = entry.rfind(marker, 0) == 0 ||
-                         (!entry.empty() && entry[0] == '"' && entry.compare(1, marker.size(), marker) == 0);
+    const bool leading =
+        entry.starts_with(marker) ||
+        (entry.starts_with('"') && std::string_view(entry).substr(1).starts_with(marker));
     if (!leading)
         return false;
     ReplaceAll(entry, marker, facade != nullptr ? facade->GetOMROOT() : std::string());
@@ -126,7 +127,7 @@ std::string QMXComponent::CollectListAndModel(bool includeFolders) {
         CollectEntries(collected, componentList, facade->GetComponentDirectory(component) + "/",
                        includeFolders, facade);
     }
-    if (collected.rfind("; ", 0) == 0)
+    if (collected.starts_with("; "))
         collected.erase(0, 2);
     return collected;
 }

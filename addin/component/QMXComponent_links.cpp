@@ -21,13 +21,9 @@
 #include <functional>
 #include <unordered_set>
 
-namespace {
+namespace Kind = VNPADT::VNPKind;
 
-constexpr int kAssociationEnd = 5;
-constexpr int kEventReception = 16;
-constexpr int kPart = 20;
-constexpr int kOperation = 27;
-constexpr int kPort = 29;
+namespace {
 
 const char* const kRequiredContractNote = "searching in required contract of enclosing class";
 const char* const kProvidedContractNote = "searching in provided contract of part";
@@ -49,8 +45,9 @@ std::string LastIndex(const std::string& path) {
 }
 
 VNPADT::VNPClass* AsClass(VNPADT::VNPRhapModelElement* element) {
-    return element != nullptr && element->isKindOf(7) ? static_cast<VNPADT::VNPClass*>(element)
-                                                       : nullptr;
+    return element != nullptr && element->isKindOf(Kind::Class)
+               ? static_cast<VNPADT::VNPClass*>(element)
+               : nullptr;
 }
 
 // The class that owns a port; null for anything else.
@@ -62,9 +59,9 @@ VNPADT::VNPClass* OwnerClassOfPort(VNPADT::VNPRhapModelElement* port) {
 VNPADT::VNPClass* ContainingClass(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
         return nullptr;
-    if (element->getKind() == kPart)
+    if (element->getKind() == Kind::Instance)
         return static_cast<VNPADT::VNPInstance*>(element)->getItsPart_back();
-    if (element->getKind() == kAssociationEnd)
+    if (element->getKind() == Kind::AssociationEnd)
         return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsVNPClass();
     return nullptr;
 }
@@ -73,9 +70,9 @@ VNPADT::VNPClass* ContainingClass(VNPADT::VNPRhapModelElement* element) {
 VNPADT::VNPClass* ElementClass(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
         return nullptr;
-    if (element->getKind() == kPart)
+    if (element->getKind() == Kind::Instance)
         return static_cast<VNPADT::VNPInstance*>(element)->getItsVNPClass();
-    if (element->getKind() == kAssociationEnd)
+    if (element->getKind() == Kind::AssociationEnd)
         return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsRelatedClass();
     return nullptr;
 }
@@ -84,9 +81,9 @@ VNPADT::VNPClass* ElementClass(VNPADT::VNPRhapModelElement* element) {
 std::string MultiplicityOf(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
         return {};
-    if (element->getKind() == kAssociationEnd)
+    if (element->getKind() == Kind::AssociationEnd)
         return static_cast<VNPADT::VNPAssociationEnd*>(element)->getMultiplicity();
-    if (element->isKindOf(45))
+    if (element->isKindOf(Kind::RhapInstance))
         return static_cast<VNPADT::VNPRhapInstance*>(element)->getMultiplicity();
     return {};
 }
@@ -119,25 +116,24 @@ bool QMXComponent::IsMessageOfInterfaceItem(VNPADT::VNPRhapModelElement* element
     if (element == nullptr)
         return false;
     const int kind = element->getKind();
-    if (kind != kEventReception && kind != kOperation)
+    if (kind != Kind::EventReception && kind != Kind::Operation)
         return false;
     return element->getName() == message.substr(0, message.find('('));
 }
 
 namespace {
 
-// Whether one of the interfaces has an operation (kind 27) or event reception (kind 16) of the
-// message.
+// Whether one of the interfaces has an operation or an event reception (by kind) of the message.
 bool InterfacesCarry(const std::list<VNPADT::VNPInterface*>& interfaces, const std::string& message,
                      int kind) {
     for (VNPADT::VNPInterface* interface : interfaces) {
         if (interface == nullptr)
             continue;
-        if (kind == kOperation) {
+        if (kind == Kind::Operation) {
             for (VNPADT::VNPOperation* operation : interface->getItsVNPOperation())
                 if (QMXComponent::IsMessageOfInterfaceItem(operation, message))
                     return true;
-        } else if (kind == kEventReception) {
+        } else if (kind == Kind::EventReception) {
             for (VNPADT::VNPEventReception* reception : interface->getItsVNPEventReception())
                 if (QMXComponent::IsMessageOfInterfaceItem(reception, message))
                     return true;
@@ -148,7 +144,7 @@ bool InterfacesCarry(const std::list<VNPADT::VNPInterface*>& interfaces, const s
 
 bool PortCarries(VNPADT::VNPRhapModelElement* element, const std::string& message, int kind,
                  bool provided) {
-    if (element == nullptr || element->getKind() != kPort)
+    if (element == nullptr || element->getKind() != Kind::Port)
         return false;
     auto* port = static_cast<VNPADT::VNPPort*>(element);
     if (InterfacesCarry(provided ? port->getItsVNPProvidedInterface()
@@ -157,7 +153,7 @@ bool PortCarries(VNPADT::VNPRhapModelElement* element, const std::string& messag
         return true;
     // A port without any contract carries every event.
     return port->getItsVNPProvidedInterface().empty() &&
-           port->getItsVNPRequiredInterface().empty() && kind == kEventReception;
+           port->getItsVNPRequiredInterface().empty() && kind == Kind::EventReception;
 }
 
 }  // namespace
@@ -330,7 +326,7 @@ std::string QMXComponent::DrivingTestComponent(const std::string& path,
     if (fromLink) {
         cls = OwnerClassOfPort(port);
     } else if (PortProvidesMessage(port, message, kind)) {
-        if (part->getKind() != kPart && part->getKind() != kAssociationEnd)
+        if (part->getKind() != Kind::Instance && part->getKind() != Kind::AssociationEnd)
             return {};
         cls = ContainingClass(part);
         w = WithoutLastComponent(path);
@@ -368,7 +364,8 @@ std::string QMXComponent::DrivingTestComponent(const std::string& path,
                     found = next;
             } else if (step.otherPort != nullptr) {
                 ReportUnexpected(25646, "GetDrivingTestComponent");
-            } else if (step.otherInstance != nullptr && step.otherInstance->getKind() == kPort) {
+            } else if (step.otherInstance != nullptr &&
+                       step.otherInstance->getKind() == Kind::Port) {
                 found = DrivingTestComponent(w, step.otherInstance, inner,
                                              FindElementByInstancePath(w, 0), message, kind, false,
                                              active);
@@ -411,7 +408,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::ConnectionFromDrivingTestComponent(
     if (fromLink) {
         cls = OwnerClassOfPort(port);
     } else if (PortProvidesMessage(port, message, kind)) {
-        if (part->getKind() != kPart && part->getKind() != kAssociationEnd)
+        if (part->getKind() != Kind::Instance && part->getKind() != Kind::AssociationEnd)
             return nullptr;
         cls = ContainingClass(part);
         w = WithoutLastComponent(path);
@@ -426,7 +423,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::ConnectionFromDrivingTestComponent(
         // The other part's path, with the index that the caller path gives it.
         auto otherPath = [&](VNPADT::VNPRhapModelElement* other, std::string& outer) {
             std::string y = w + "." + other->getName();
-            if (callerPath.size() > y.size() && callerPath.compare(0, y.size(), y) == 0 &&
+            if (callerPath.size() > y.size() && callerPath.starts_with(y) &&
                 callerPath[y.size()] == '[') {
                 const std::size_t close = callerPath.find(']', y.size());
                 outer = callerPath.substr(y.size() + 1, close == std::string::npos
@@ -478,7 +475,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::ConnectionFromDrivingTestComponent(
                 result = step.otherPort;
         } else if (step.otherPort != nullptr) {
             ReportUnexpected(25703, "GetConnectionElementFromDrivingTestComponent");
-        } else if (step.otherInstance != nullptr && step.otherInstance->getKind() == kPort) {
+        } else if (step.otherInstance != nullptr && step.otherInstance->getKind() == Kind::Port) {
             result = ConnectionFromDrivingTestComponent(callerPath, w, step.otherInstance,
                                                         std::string(index),
                                                         FindElementByInstancePath(w, 0), message,
@@ -499,10 +496,10 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
     if (receiver == nullptr)
         return nullptr;
     const int receiverKind = receiver->getKind();
-    if (receiverKind != kPart && receiverKind != kAssociationEnd)
+    if (receiverKind != Kind::Instance && receiverKind != Kind::AssociationEnd)
         return nullptr;
     VNPADT::VNPClass* receiverClass = ElementClass(receiver);
-    if (receiverClass == nullptr || receiverKind != kPart)
+    if (receiverClass == nullptr || receiverKind != Kind::Instance)
         return nullptr;
     VNPADT::VNPClass* owner = ContainingClass(receiver);
     for (VNPADT::VNPPort* port = FindPortForMessage(receiverClass, message, kind, nullptr);
@@ -594,10 +591,10 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
     if (element == nullptr)
         return {};
     const int receiverKind = element->getKind();
-    if (receiverKind != kPart && receiverKind != kAssociationEnd)
+    if (receiverKind != Kind::Instance && receiverKind != Kind::AssociationEnd)
         return {};
     VNPADT::VNPClass* receiverClass = ElementClass(element);
-    if (receiverClass == nullptr || receiverKind != kPart)
+    if (receiverClass == nullptr || receiverKind != Kind::Instance)
         return {};
     VNPADT::VNPClass* owner = ContainingClass(element);
     // Port phase: every index of every port that carries the message.
@@ -620,7 +617,8 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
     const std::string given = LastIndex(receiver);
     std::string callerIndex;
     auto isDriver = [this](VNPADT::VNPClass* cls) {
-        return cls != nullptr && (FindTestComponentPart(cls) != nullptr || cls->getKind() == 89);
+        return cls != nullptr && (FindTestComponentPart(cls) != nullptr ||
+                                  cls->getKind() == Kind::TestComponentClass);
     };
     for (VNPADT::VNPLink* link : owner->getItsVNPLink()) {
         VNPADT::VNPRhapModelElement* instance1 = link->getItsVNPInstance_1();
@@ -665,7 +663,7 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
                                 GetUpperBound(MultiplicityOf(instance1)),
                                 GetUpperBound(MultiplicityOf(instance2)),
                                 GetUpperBound(mapped->getMultiplicity()), callerIndex, linkIndex);
-        if (other->getKind() == kPart) {
+        if (other->getKind() == Kind::Instance) {
             if (!isDriver(ElementClass(other)))
                 continue;
             std::string caller = enclosing + "." + other->getName();

@@ -14,11 +14,9 @@
 
 namespace {
 
-bool Begins(const std::string& line, const char* keyword) { return line.rfind(keyword, 0) == 0; }
-
 // True when the word stands at that position of the line.
 bool WordAt(const std::string& line, std::size_t position, const char* word) {
-    return line.size() >= position && line.compare(position, std::char_traits<char>::length(word), word) == 0;
+    return line.size() >= position && std::string_view(line).substr(position).starts_with(word);
 }
 
 // One piece of at most 299 characters with its line end (CRLF read as LF); false at the end of
@@ -51,19 +49,19 @@ bool QMXComponent::Load() {
     } closer{file};
 
     std::string line;
-    if (!ReadFileLine(file, line) || !Begins(line, "QMX_COMPONENT")) {
+    if (!ReadFileLine(file, line) || !line.starts_with("QMX_COMPONENT")) {
         report(25629, __LINE__);
         return false;
     }
     // The end of the file ends a section as its closing line would, keeping what was read.
     while (ReadFileLine(file, line)) {
         if (line.find("HEADER_BEGIN") != std::string::npos) {
-            while (ReadFileLine(file, line) && !Begins(line, "HEADER_END"))
+            while (ReadFileLine(file, line) && !line.starts_with("HEADER_END"))
                 ReadHeaderLine(line);
-        } else if (Begins(line, "DATA_BEGIN")) {
-            while (ReadFileLine(file, line) && !Begins(line, "DATA_END"))
+        } else if (line.starts_with("DATA_BEGIN")) {
+            while (ReadFileLine(file, line) && !line.starts_with("DATA_END"))
                 ReadDataLine(line, file);
-        } else if (Begins(line, "END")) {
+        } else if (line.starts_with("END")) {
             break;
         }
     }
@@ -82,33 +80,33 @@ bool QMXComponent::Load() {
 
 void QMXComponent::ReadHeaderLine(const std::string& line) {
     // Lines come without their line end, so the whole rest behind a keyword is its value.
-    if (Begins(line, "NEXTNEWCONFNUM")) {
+    if (line.starts_with("NEXTNEWCONFNUM")) {
         NEXT_NEW_CONF_NUM = StringToInt(line.substr(14));
-    } else if (Begins(line, "INHERITEDOPS")) {
+    } else if (line.starts_with("INHERITEDOPS")) {
         SHOW_INHERITED_OPS = WordAt(line, 12, "TRUE");
-    } else if (Begins(line, "FLATVIEW")) {
+    } else if (line.starts_with("FLATVIEW")) {
         if (WordAt(line, 8, "TRUE"))
             FLAT_VIEW = true;
-    } else if (Begins(line, "SHOWSTATEMENTS")) {
+    } else if (line.starts_with("SHOWSTATEMENTS")) {
         if (WordAt(line, 14, "TRUE"))
             SHOW_STM = true;
-    } else if (Begins(line, "SHOWTESTCASES")) {
+    } else if (line.starts_with("SHOWTESTCASES")) {
         if (WordAt(line, 13, "TRUE"))
             SHOW_TCS = true;
     }
 }
 
 void QMXComponent::ReadDataLine(const std::string& line, std::FILE* file) {
-    if (Begins(line, "ININTERFACE_BEGIN")) {
+    if (line.starts_with("ININTERFACE_BEGIN")) {
         LoadInterface(true, file, *providedInterface);
-    } else if (Begins(line, "OUTINTERFACE_BEGIN")) {
+    } else if (line.starts_with("OUTINTERFACE_BEGIN")) {
         LoadInterface(false, file, *requiredInterface);
-    } else if (Begins(line, "DESCRIPTION_BEGIN")) {
+    } else if (line.starts_with("DESCRIPTION_BEGIN")) {
         // The lines joined with their line ends, without the last one. A line longer than a
         // piece arrives in pieces; only its last piece carries the line end, so it stays whole.
         std::string text;
         std::string part;
-        while (ReadPiece(file, part) && !Begins(part, "DESCRIPTION_END"))
+        while (ReadPiece(file, part) && !part.starts_with("DESCRIPTION_END"))
             text += part;
         if (!text.empty() && text.back() == '\n')
             text.pop_back();

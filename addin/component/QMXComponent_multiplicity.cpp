@@ -10,19 +10,15 @@
 
 namespace {
 
-constexpr std::int32_t kAssociationEnd = 5;
-constexpr std::int32_t kPart = 20;
-constexpr std::int32_t kPort = 29;
-
 // The multiplicity text of a part or port (instances of the library) or of an association end.
 std::string MultiplicityText(VNPADT::VNPRhapModelElement* element, bool withPorts) {
     if (element == nullptr)
         return {};
     const std::int32_t kind = element->getKind();
-    if (kind == kAssociationEnd) {
+    if (kind == VNPADT::VNPKind::AssociationEnd) {
         if (auto* end = dynamic_cast<VNPADT::VNPAssociationEnd*>(element))
             return end->getMultiplicity();
-    } else if (kind == kPart || (withPorts && kind == kPort)) {
+    } else if (kind == VNPADT::VNPKind::Instance || (withPorts && kind == VNPADT::VNPKind::Port)) {
         if (auto* instance = dynamic_cast<VNPADT::VNPRhapInstance*>(element))
             return instance->getMultiplicity();
     }
@@ -76,13 +72,13 @@ bool QMXComponent::check_multiplicity(VNPADT::VNPRhapModelElement* element) {
         return true;
     int id = 0;
     switch (element->getKind()) {
-    case kPort:
+    case VNPADT::VNPKind::Port:
         id = 25643;
         break;
-    case kAssociationEnd:
+    case VNPADT::VNPKind::AssociationEnd:
         id = 25644;
         break;
-    case kPart:
+    case VNPADT::VNPKind::Instance:
         id = 25645;
         break;
     default:

@@ -16,11 +16,11 @@ VNPADT::VNPClass* QMXComponent::GetPartClass(VNPADT::VNPRhapModelElement* elemen
     if (element == nullptr)
         return nullptr;
     switch (element->getKind()) {
-    case 5:
+    case VNPADT::VNPKind::AssociationEnd:
         if (auto* end = dynamic_cast<VNPADT::VNPAssociationEnd*>(element))
             return end->getItsRelatedClass();
         return nullptr;
-    case 20:
+    case VNPADT::VNPKind::Instance:
         if (auto* part = dynamic_cast<VNPADT::VNPRhapInstance*>(element))
             return part->getItsVNPClass();
         return nullptr;

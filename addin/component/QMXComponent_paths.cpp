@@ -7,6 +7,7 @@
 // its current path, and the resolution does not enter a class twice for the same rest of a path.
 #include "QMXComponent.h"
 
+#include "QMXTextUtil.h"
 #include "SourceInterface.h"
 #include "VNPADT.h"
 
@@ -15,18 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Splits text at its first occurrence of separator: head gets what is before it, the result is
-// what follows ("" when there is none).
-std::string SplitFirst(const std::string& text, char separator, std::string& head) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string::npos) {
-        head = text;
-        return {};
-    }
-    head = text.substr(0, at);
-    return text.substr(at + 1);
-}
 
 // The name of a path component without its index.
 std::string ComponentName(const std::string& component) {
@@ -38,9 +27,9 @@ VNPADT::VNPClass* ClassOfElement(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
         return nullptr;
     switch (element->getKind()) {
-    case 5:
+    case VNPADT::VNPKind::AssociationEnd:
         return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsRelatedClass();
-    case 20:
+    case VNPADT::VNPKind::Instance:
         return static_cast<VNPADT::VNPInstance*>(element)->getItsVNPClass();
     default:
         return nullptr;
@@ -128,8 +117,8 @@ void QMXComponent::AddPart(const std::string& plain, const std::string& indexed,
 
 VNPADT::VNPRhapModelElement* QMXComponent::FindElementByInstancePath(const std::string& path,
                                                                      int embeddableOnly) {
-    std::string head;
-    const std::string rest = SplitFirst(path, '.', head);
+    std::string rest = path;
+    const std::string head = SplitAtFirst(rest, ".");
     auto context = testContexts.find(ComponentName(head));
     if (context == testContexts.end() || context->second == nullptr)
         return nullptr;
@@ -175,8 +164,8 @@ VNPADT::VNPRhapModelElement* QMXComponent::FindElementInPart(const std::string& 
                                                              bool embeddableOnly) {
     if (rest.empty() || element == nullptr)
         return element;
-    std::string component;
-    const std::string remainder = SplitFirst(rest, '.', component);
+    std::string remainder = rest;
+    const std::string component = SplitAtFirst(remainder, ".");
     // Intermediate components are compared too: the walk follows only the parts and
     // association ends that the path names, so a lookup costs the path's depth times the
     // classes' widths, not the whole test context.
@@ -185,7 +174,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::FindElementInPart(const std::string& 
     if (remainder.empty())
         return element;
     const int kind = element->getKind();
-    if (kind != 5 && kind != 20)
+    if (kind != VNPADT::VNPKind::AssociationEnd && kind != VNPADT::VNPKind::Instance)
         return nullptr;
     VNPADT::VNPClass* cls = ClassOfElement(element);
     if (embeddableOnly && !IsClassEmbeddable(cls))
@@ -220,7 +209,8 @@ std::string QMXComponent::GetClassKeyOfInstancePath(const std::string& path) {
     if (found == ElementByPath.end())
         return {};
     VNPADT::VNPRhapModelElement* element = found->second;
-    if (element == nullptr || (element->getKind() != 5 && element->getKind() != 20))
+    if (element == nullptr || (element->getKind() != VNPADT::VNPKind::AssociationEnd &&
+                               element->getKind() != VNPADT::VNPKind::Instance))
         return {};
     VNPADT::VNPClass* cls = ClassOfElement(element);
     return cls != nullptr ? GetElementAnimationName(cls) : std::string();

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Kinds of the test-model library compared exactly: a test context is a test component class by
-// inheritance, but not by kind.
-constexpr int kSUTClass = 85;
-constexpr int kTestComponentClass = 89;
-constexpr int kTestContext = 90;
-
 // The first class below cls (parts, nested classes, superclasses, then the related classes of
 // aggregated association ends) named name. A class already searched has answered null, so each
 // class is searched once and the walk ends on cyclic models.
@@ -73,10 +67,12 @@ VNPADT::VNPTestComponentClass* QMXComponent::FindTestComponentPart(VNPADT::VNPCl
     return nullptr;
 }
 
+// The roles compare kinds exactly: a test context is a test component class by inheritance, but
+// not by kind.
 bool QMXComponent::IsSUTClass(VNPADT::VNPClass* cls) {
     if (FindTestComponentPart(cls) != nullptr)
         return false;
-    return cls != nullptr && cls->getKind() == kSUTClass;
+    return cls != nullptr && cls->getKind() == VNPADT::VNPKind::SUTClass;
 }
 
 bool QMXComponent::IsTestComponentClass(VNPADT::VNPClass* cls) {
@@ -84,7 +80,7 @@ bool QMXComponent::IsTestComponentClass(VNPADT::VNPClass* cls) {
         return false;
     if (FindTestComponentPart(cls) != nullptr)
         return true;
-    return cls->getKind() == kTestComponentClass;
+    return cls->getKind() == VNPADT::VNPKind::TestComponentClass;
 }
 
 int QMXComponent::GetClassNamesByRole(const std::string& name, std::vector<std::string>& list,
@@ -95,18 +91,20 @@ int QMXComponent::GetClassNamesByRole(const std::string& name, std::vector<std::
             continue;
         const int kind = cls->getKind();
         const bool standsForTestComponent = FindTestComponentPart(cls) != nullptr;
-        if ((mode == 0 || mode == 1) && kind == kSUTClass && !standsForTestComponent) {
+        if ((mode == 0 || mode == 1) && kind == VNPADT::VNPKind::SUTClass &&
+            !standsForTestComponent) {
             list.push_back(path);
             ++count;
         }
-        if ((mode == 0 || mode == 2) && (kind == kTestComponentClass || standsForTestComponent)) {
+        if ((mode == 0 || mode == 2) &&
+            (kind == VNPADT::VNPKind::TestComponentClass || standsForTestComponent)) {
             if (mode == 0 || !(cls->hasPredefinedStereotype(9) || cls->hasPredefinedStereotype(117) ||
                                cls->hasPredefinedStereotype(115))) {
                 list.push_back(path);
                 ++count;
             }
         }
-        if ((mode == 0 || mode == 2) && kind == kTestContext) {
+        if ((mode == 0 || mode == 2) && kind == VNPADT::VNPKind::TestContext) {
             list.push_back(path);
             ++count;
         }

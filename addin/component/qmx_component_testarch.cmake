@@ -9,7 +9,8 @@ if(QMX_BUILD_TESTS)
   qmx_test(qmx_component_testarch_test
     SOURCES tests/arch_fixture.cpp tests/instance_paths_test.cpp tests/filter_roles_test.cpp
             tests/links_test.cpp
-    DEPS qmx_component_core qmx_project_objects host_model vnpadt_testsupport win_module)
+    DEPS qmx_component_core qmx_project_objects host_model vnpadt_testsupport win_module
+         qmx_test_support)
 endif()
 
 if(TARGET qmx_component_testarch_test)

@@ -11,7 +11,7 @@ if(QMX_BUILD_TESTS)
             tests/configuration_check_test.cpp tests/export_test.cpp
             tests/trace_import_test.cpp tests/trace_text_test.cpp tests/report_test.cpp
     DEPS qmx_project_objects qmx_component_core qmx_trace_import host_model win_module win_process
-         LibXml2::LibXml2 Threads::Threads
+         LibXml2::LibXml2 Threads::Threads qmx_test_support
     DATA ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/data)
   # The test-execution product's stand-in library.
   target_compile_definitions(qmx_project_objects_test PRIVATE
@@ -19,5 +19,5 @@ if(QMX_BUILD_TESTS)
   add_dependencies(qmx_project_objects_test Probatron)
 
   qmx_test_sources(qmx_sequence_writer_test tests/sequence_writer_test.cpp tests/project_fixture.cpp)
-  target_link_libraries(qmx_sequence_writer_test PRIVATE qmx_component_core)
+  target_link_libraries(qmx_sequence_writer_test PRIVATE qmx_component_core qmx_test_support)
 endif()

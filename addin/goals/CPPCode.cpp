@@ -43,7 +43,7 @@ std::unique_ptr<std::vector<std::string>> CPPCode::GetElementKeys() const {
 bool CPPCode::IsInsideSourceFolder(const std::string& name) {
     if (name.empty() || name[0] == '/' || name[0] == '\\')
         return false;
-    if (name.rfind("../", 0) == 0 || name.rfind("..\\", 0) == 0)
+    if (name.starts_with("../") || name.starts_with("..\\"))
         return false;
     if (name.size() >= 3 && name[1] == ':' && (name[2] == '/' || name[2] == '\\'))
         return false;

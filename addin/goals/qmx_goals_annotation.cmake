@@ -6,7 +6,7 @@ qmx_module(qmx_goals_annotation
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_goals_test
     SOURCES tests/goals_fixture.cpp tests/goals_test.cpp tests/annotation_test.cpp
-    DEPS qmx_goals_annotation qmx_goals_structural host_model win_module win_file)
+    DEPS qmx_goals_annotation qmx_goals_structural host_model win_module win_file qmx_test_support)
   target_compile_definitions(qmx_goals_test PRIVATE
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"
     PROBATRON_LIBRARY_PARTIAL="$<TARGET_FILE:Probatron_partial>")

@@ -29,8 +29,6 @@ using namespace qmxfacade;
 
 namespace {
 
-constexpr std::int32_t kAssociationEndKind = 5;
-constexpr std::int32_t kPartKind = 20;
 constexpr const char* kThreadPrefix = "OMThreadEnv";
 constexpr const char* kTestStereotypes[] = {"TestComponent", "TestActor", "TestContext"};
 
@@ -45,9 +43,9 @@ bool Contains(const std::string& text, const std::string& part) {
 // The class an association end relates to or a part is typed by; null for other elements.
 VNPADT::VNPClass* ClassOfElement(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr) return nullptr;
-    if (element->getKind() == kAssociationEndKind)
+    if (element->getKind() == VNPADT::VNPKind::AssociationEnd)
         return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsRelatedClass();
-    if (element->getKind() == kPartKind)
+    if (element->getKind() == VNPADT::VNPKind::Instance)
         return static_cast<VNPADT::VNPRhapInstance*>(element)->getItsVNPClass();
     return nullptr;
 }
@@ -154,7 +152,7 @@ private:
             VNPADT::VNPRhapModelElement* element =
                 c_.component != nullptr ? c_.component->FindElementByInstancePath(name, 0) : nullptr;
             VNPADT::VNPClass* cls = ClassOfElement(element);
-            if (element != nullptr && element->getKind() == kPartKind)
+            if (element != nullptr && element->getKind() == VNPADT::VNPKind::Instance)
                 instance = Query<IRPInstance>(c_.facade.FindElementByGUID(element->getGUID()));
             if (cls != nullptr) classPath = c_.component->GetElementAnimationName(cls);
         }

@@ -251,7 +251,7 @@ bool QMXAbstractCC::RemoveDataDirectory() {
     // A folder reached through a link of a higher folder lies outside the data folder: keep it.
     const std::string top = GetQMXApp()->GetWorkingDir();
     for (std::string above = qmxwin::path_folder(folder);
-         above.size() > top.size() && above.compare(0, top.size(), top) == 0;
+         above.size() > top.size() && above.starts_with(top);
          above = qmxwin::path_folder(above))
         if (IsSymbolicLink(above))
             return false;

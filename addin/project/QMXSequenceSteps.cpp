@@ -4,6 +4,7 @@
 #include "QMXTraceFormat.h"
 #include "QMXXmlClass.h"
 #include "QMXXmlNode.h"
+#include "VNPKind.h"
 
 #include <cctype>
 #include <unordered_map>
@@ -15,8 +16,6 @@ using namespace QMXTraceXml;
 
 constexpr const char* kEnvironmentThread = "OMThreadEnv[0]";
 constexpr const char* kThreadPrefix = "OMThreadEnv";
-constexpr int kEventMessage = 16;
-constexpr int kCallMessage = 27;
 
 class StepReader {
 public:
@@ -177,7 +176,7 @@ void StepReader::Run(QMXXmlNode* trace) {
             const std::string receiver = Party(kReceiver);
             const std::string event = doc_.GetValue(std::string(kEventBody) + "/" + kName) + "()";
             const std::string arguments = Arguments(kEventBody, false);
-            Remap(sender, receiver, event, kEventMessage);
+            Remap(sender, receiver, event, VNPADT::VNPKind::EventReception);
             Register(sender);
             Register(receiver);
             Keep("ES|" + sender + "|" + receiver + "|" + event + "|" + id + "|" + arguments);
@@ -192,7 +191,7 @@ void StepReader::Run(QMXXmlNode* trace) {
             const std::string arguments = Arguments(kCallBody, true);
             if (!resolver_.KeepRoutine(fqrn, flow)) continue;
             if (!flow) {
-                Remap(sender, receiver, call, kCallMessage);
+                Remap(sender, receiver, call, VNPADT::VNPKind::Operation);
                 if (options_.withReturnValues) {
                     const auto it = returns_.find(id);
                     if (it != returns_.end() && !it->second.empty())

@@ -7,4 +7,4 @@ qmx_module(qmx_project_xml
 qmx_test(qmx_project_xml_test
   SOURCES tests/xml_node_test.cpp tests/xml_document_test.cpp tests/xml_file_test.cpp
           tests/trace_test.cpp
-  DEPS qmx_project_xml)
+  DEPS qmx_project_xml qmx_test_support)

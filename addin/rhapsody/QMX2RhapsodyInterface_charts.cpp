@@ -53,7 +53,7 @@ bool QMX2RhapsodyInterface::PassesOwnership(const std::string& path, const std::
     } else if (std::size_t m = cut.find(marker); m != std::string::npos) {
         cut.resize(m);
     }
-    if (cut.compare(0, owner.size(), owner) != 0)
+    if (!cut.starts_with(owner))
         return false;
     if (cut.size() <= owner.size())
         return true;

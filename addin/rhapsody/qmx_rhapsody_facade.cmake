@@ -11,7 +11,7 @@ if(QMX_BUILD_TESTS)
   qmx_test(qmx_rhapsody_facade_test
     SOURCES tests/facade_test.cpp tests/facade_scope_test.cpp tests/facade_services_test.cpp
             tests/facade_keys_test.cpp tests/facade_changes_test.cpp
-    DEPS qmx_rhapsody_facade host_model win_module Threads::Threads)
+    DEPS qmx_rhapsody_facade host_model win_module Threads::Threads qmx_test_support)
   # The test-execution product's stand-in library, complete and without some exports.
   target_compile_definitions(qmx_rhapsody_facade_test PRIVATE
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"

@@ -7,4 +7,4 @@ qmx_module(qmx_source_model
 
 qmx_test(qmx_source_model_test
   SOURCES tests/source_model_test.cpp tests/source_linking_test.cpp tests/source_values_test.cpp
-  DEPS qmx_source_model host_model)
+  DEPS qmx_source_model host_model qmx_test_support)

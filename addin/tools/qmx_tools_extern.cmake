@@ -9,7 +9,7 @@ qmx_test(qmx_tools_extern_test
   SOURCES tests/extern_fixture.cpp tests/extern_runner_test.cpp tests/extern_gcc_test.cpp
           tests/extern_includes_test.cpp tests/extern_targetconfig_test.cpp
           tests/extern_includeoptions_test.cpp
-  DEPS qmx_tools_extern host_model)
+  DEPS qmx_tools_extern host_model qmx_test_support)
 if(TARGET qmx_tools_extern_test)
   add_dependencies(qmx_tools_extern_test qmxroot)
   target_compile_definitions(qmx_tools_extern_test PRIVATE

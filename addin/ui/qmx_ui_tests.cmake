@@ -3,5 +3,5 @@
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_ui_entry_test
     SOURCES tests/entry_fixture.cpp tests/plugin_test.cpp tests/lifecycle_test.cpp tests/run_test.cpp
-    DEPS qmx_ui qmx_run qmx_component qmx_project host_model win_registry win_file)
+    DEPS qmx_ui qmx_run qmx_component qmx_project host_model win_registry win_file qmx_test_support)
 endif()

@@ -297,7 +297,7 @@ private:
     // texts that a candidate of createUniqueRefId equals).
     static std::optional<std::uint32_t> refNumberOf(const std::string& id) {
         constexpr std::string_view prefix = "ref_";
-        if (id.size() <= prefix.size() || id.size() > prefix.size() + 10 || id.compare(0, prefix.size(), prefix) != 0)
+        if (id.size() <= prefix.size() || id.size() > prefix.size() + 10 || !id.starts_with(prefix))
             return std::nullopt;
         const std::string_view digits = std::string_view(id).substr(prefix.size());
         if (digits.size() > 1 && digits.front() == '0')

@@ -2,6 +2,7 @@
 
 #include "QMXMessageLog.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 #include "win_path.h"
 #include "win_system.h"
 
@@ -69,8 +70,8 @@ protected:
 };
 
 TEST_F(Accessors, InitLogFilesWiresTheLogToTheProject) {
-    const std::string dir = (fs::temp_directory_path() / ("qmx_acc_" + std::to_string(::getpid()))).string();
-    fs::create_directories(dir);
+    QMXTempFolder folder("qmx_acc");
+    const std::string dir = folder.path();
     const std::string log = qmxwin::path_join(dir, "qmx.log");
     std::ofstream(log) << "from an earlier session";
     facade_.directory = dir;
@@ -90,7 +91,6 @@ TEST_F(Accessors, InitLogFilesWiresTheLogToTheProject) {
     facade_.directory = "";
     EXPECT_TRUE(InitLogFiles());
     EXPECT_EQ(GetMessageLogFile(), log);
-    fs::remove_all(dir);
 }
 
 TEST_F(Accessors, FacadeServices) {

@@ -2,6 +2,7 @@
 
 #include "QMXErrorHandler.h"
 #include "QMXMessages.h"
+#include "qmx_temp_folder.h"
 #include "ui_message_box.h"
 #include "win_clock.h"
 #include "win_file.h"
@@ -31,22 +32,16 @@ void WriteAll(const std::string& path, const std::string& text) {
 class FileUtil : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = (fs::temp_directory_path() /
-                 ("qmx_file_util_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                    .string();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         SetErrorHandler(&handler_);
     }
     void TearDown() override {
         SetErrorHandler(nullptr);
         qmxwin::clear_file_faults();
-        fs::remove_all(root_);
     }
     std::string at(const std::string& rel) const { return path_join(root_, rel); }
 
-    std::string root_;
+    QMXTempFolder folder_{"qmx_file_util"};
+    const std::string root_ = folder_.path();
     QMXErrorHandler handler_;
     qmxwin::ManualClock clock_;
     qmxwin::ScopedClock clock_guard_{&clock_};

@@ -1,5 +1,6 @@
 #include "QMXMessageLog.h"
 
+#include "qmx_temp_folder.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -31,11 +32,6 @@ struct Notice {
 class MessageLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = (fs::temp_directory_path() / ("qmx_log_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                   .string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         ClearMessageLog();
         SetMessageLogFile("");
         SetMessageNotificationCallback([this](std::string pane, std::string text) {
@@ -47,7 +43,6 @@ protected:
         SetMessageLogFile("");
         ClearMessageLog();
         qmxwin::clear_file_faults();
-        fs::remove_all(dir_);
     }
     std::string at(const char* name) const { return qmxwin::path_join(dir_, name); }
 
@@ -58,7 +53,8 @@ protected:
                                 visibility, 0);
     }
 
-    std::string dir_;
+    QMXTempFolder folder_{"qmx_log"};
+    const std::string dir_ = folder_.path();
     std::vector<Notice> notices_;
 };
 

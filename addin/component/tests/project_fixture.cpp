@@ -8,7 +8,6 @@
 #include "SourceInterface.h"
 #include "win_file.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,14 +50,9 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 </hostmodel>
 )";
 
-std::atomic<int> g_counter{0};
-
 }  // namespace
 
 void ProjectTest::SetUp() {
-    base = (fs::temp_directory_path() /
-            ("qmx_project_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-               .string();
     data = base + "/Shop_QMX";
     install = base + "/install";
     fs::create_directories(data);
@@ -91,9 +85,6 @@ void ProjectTest::TearDown() {
     SetComponentFactory({});
     qmxwin::clear_file_faults();
     SetUserInteractionLevel(1);
-    std::error_code ec;
-    fs::permissions(base, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(base, ec);
 }
 
 void ProjectTest::WriteFile(const std::string& relative, const std::string& text) {

@@ -10,6 +10,7 @@
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ protected:
     // Loads the entity-list text into the component's source model.
     void LoadSourceModel(QMXAbstractCC* component, const std::string& lines);
 
-    std::string base;     // temporary folder of the test
+    QMXTempFolder tempFolder{"qmx_project"};
+    std::string base = tempFolder.path();  // temporary folder of the test
     std::string data;     // the project's data folder
     std::string install;  // the installation folder
     std::shared_ptr<qmxhost::HostModel> model;

@@ -4,6 +4,7 @@
 #include "arch_fixture.h"
 
 #include "SourceInterface.h"
+#include "qmx_temp_folder.h"
 #include "win_module.h"
 
 #include <filesystem>
@@ -40,13 +41,12 @@ protected:
         Use(PROBATRON_LIBRARY);
         Hook<void (*)()>(PROBATRON_LIBRARY, "ProbatronStandIn_Reset")();
         // The source model knows the two test-context classes and a plain class.
-        const std::string list = std::filesystem::temp_directory_path().string() + "/qmx_arch_" +
-                                 std::to_string(::getpid()) + ".txt";
+        QMXTempFolder folder("qmx_arch");
+        const std::string list = folder.file("Tovari.txt");
         std::ofstream(list) << "CLASS \";;Arch;;Ctx\" c1 FILE \"/gen/Ctx.h\" LINE 1  OOVMNAME Ctx\n"
                                "CLASS \";;Arch;;Bare\" c2 FILE \"/gen/Bare.h\" LINE 2  OOVMNAME Bare\n"
                                "CLASS \";;Arch;;Sys\" c3 FILE \"/gen/Sys.h\" LINE 3  OOVMNAME Sys\n";
         ASSERT_EQ(component->GetSourceInterface()->Load(list), 0);
-        std::filesystem::remove(list);
         for (const char* name : {"Ctx", "Bare", "Sys"})
             component->GetEntity(std::string("CLASS|::Arch::") + name)
                 ->SetModelElement(model->find(std::string("Arch::") + name));

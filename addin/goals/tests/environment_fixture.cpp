@@ -5,7 +5,6 @@
 #include "QMXApp.h"
 #include "QMXMessageLog.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,14 +48,9 @@ public:
     }
 };
 
-std::atomic<int> g_counter{0};
-
 }  // namespace
 
 void EnvironmentTest::SetUp() {
-    base = (fs::temp_directory_path() /
-            ("qmx_env_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-               .string();
     work = base + "/Shop_QMX.tmp";
     fs::create_directories(base + "/Shop_QMX");
     std::string error;
@@ -88,8 +82,6 @@ void EnvironmentTest::TearDown() {
     CPPExtern::SetIncludeFolderProbe(nullptr);
     SetComponentFactory({});
     SetUserInteractionLevel(1);
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 void EnvironmentTest::Load(const std::string& lines) {

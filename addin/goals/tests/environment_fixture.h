@@ -14,6 +14,7 @@
 #include "VNPADT.h"
 #include "VNPTestModelBuilder.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ protected:
     // CPP_CG.Class.Embeddable decides.
     void Embeddable(VNPADT::VNPClass* cls, const std::string& hostName);
 
-    std::string base;
+    QMXTempFolder tempFolder{"qmx_env"};
+    std::string base = tempFolder.path();
     std::string work;  // the working folder of the runs
     std::shared_ptr<qmxhost::HostModel> model;
     std::unique_ptr<QMX2RhapsodyInterface> facade;

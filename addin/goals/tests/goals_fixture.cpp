@@ -8,7 +8,6 @@
 #include "win_module.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<int> g_counter{0};
 
 template <class F>
 F Hook(const char* name) {
@@ -32,9 +29,6 @@ F Hook(const char* name) {
 }  // namespace
 
 void GoalsTest::SetUp() {
-    base = (fs::temp_directory_path() /
-            ("qmx_goals_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-               .string();
     fs::create_directories(base);
     std::string error;
     model = qmxhost::HostModel::load(std::string(QMX_TEST_DATA) + "/goals.hostmodel.xml", &error);
@@ -81,9 +75,6 @@ void GoalsTest::TearDown() {
     SetRhapsodyInterface(nullptr);
     qmxwin::clear_file_faults();
     SetUserInteractionLevel(1);
-    std::error_code ec;
-    fs::permissions(base, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(base, ec);
 }
 
 CppClass* GoalsTest::AddClass(const std::string& path, const std::string& file) {

@@ -9,6 +9,7 @@
 #include "QMXMain.h"
 #include "SourceInterface.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ protected:
     // Makes the product unavailable (no library path).
     void WithoutProduct();
 
-    std::string base;  // temporary folder of the test
+    QMXTempFolder tempFolder{"qmx_goals"};
+    std::string base = tempFolder.path();  // temporary folder of the test
     std::shared_ptr<qmxhost::HostModel> model;
     std::unique_ptr<QMX2RhapsodyInterface> facade;
     std::unique_ptr<QMXMain> root;

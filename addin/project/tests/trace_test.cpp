@@ -16,6 +16,7 @@
 #include "QMXTraceFormat.h"
 #include "QMXTraceMessages.h"
 #include "QMXXmlClass.h"
+#include "qmx_temp_folder.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ TEST(TraceFormat, TheFixtureFollowsTheFormat) {
 }
 
 TEST(TraceFormat, TheFixtureIsStableUnderSaveAndLoad) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("qmx_traces_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dir);
+    QMXTempFolder folder("qmx_traces");
+    const std::string dir = folder.path();
     std::unique_ptr<QMXXmlClass> doc = Fixture();
     ASSERT_TRUE(doc->Save(dir + "/a.xml"));
     std::unique_ptr<QMXXmlClass> again = QMXXmlClass::Load(dir + "/a.xml");
@@ -83,7 +84,6 @@ TEST(TraceFormat, TheFixtureIsStableUnderSaveAndLoad) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     EXPECT_EQ(bytes(dir + "/a.xml"), bytes(dir + "/b.xml"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TraceMessages, RecordsOfTheFixture) {

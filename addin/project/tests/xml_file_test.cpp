@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "qmx_temp_folder.h"
 #include "ui_message_box.h"
 #include "win_clock.h"
 #include "win_file.h"
@@ -27,17 +28,7 @@ void WriteAll(const std::string& path, const std::string& text) { std::ofstream(
 // A temporary folder, a manual clock (retries do not wait) and a scripted user for each test.
 class XmlFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = (fs::temp_directory_path() / ("qmx_xml_file_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                   .string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        qmxwin::clear_file_faults();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { qmxwin::clear_file_faults(); }
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
 
     // The tree read from the text, as Dump shows it.
@@ -48,7 +39,8 @@ protected:
         return doc ? doc->GetRoot()->Dump(0) : std::string();
     }
 
-    std::string dir_;
+    QMXTempFolder folder_{"qmx_xml_file"};
+    const std::string dir_ = folder_.path();
     qmxwin::ManualClock clock_;
     qmxwin::ScopedClock clock_guard_{&clock_};
     qmxui::ScriptedResponder user_;

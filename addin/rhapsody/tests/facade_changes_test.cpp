@@ -2,6 +2,8 @@
 // base services reaching the facade through their seam.
 #include "facade_fixture.h"
 
+#include "qmx_temp_folder.h"
+
 #include "QMXMessages.h"
 #include "win_path.h"
 
@@ -84,7 +86,6 @@ protected:
         std::string error;
         model = qmxhost::HostModel::loadText(kModel, "app.hostmodel.xml", &error);
         ASSERT_TRUE(model) << error;
-        root = (fs::temp_directory_path() / ("qmx_omroot_" + std::to_string(::getpid()))).string();
         fs::create_directories(root + "/etc");
         model->setOmroot(root);
         facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
@@ -94,7 +95,6 @@ protected:
     void TearDown() override {
         SetUserInteractionLevel(1);
         SetRhapsodyInterface(nullptr);
-        fs::remove_all(root);
     }
     RPModelElementPtr at(const std::string& path) { return model->find<IRPModelElement>(path); }
     std::shared_ptr<IRPConfiguration> config(const std::string& path) {
@@ -114,7 +114,8 @@ protected:
 
     std::shared_ptr<qmxhost::HostModel> model;
     std::unique_ptr<QMX2RhapsodyInterface> facade;
-    std::string root;
+    QMXTempFolder omroot{"qmx_omroot"};
+    const std::string root = omroot.path();
 };
 
 TEST_F(ChangesTest, ApplicabilityOfConfigurations) {

@@ -2,6 +2,8 @@
 // malformed keys, and the chart lists the resolvers search.
 #include "facade_fixture.h"
 
+#include "qmx_temp_folder.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -156,14 +158,12 @@ TEST_F(KeysTest, KeysAreTheSameAfterTheModelIsWrittenAndRead) {
     std::vector<std::string> before;
     for (const auto& e : all())
         before.push_back(facade->GetElementKey(e));
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("qmx_keys_" + std::to_string(::getpid()) + ".hostmodel.xml"))
-                                 .string();
+    QMXTempFolder folder("qmx_keys");
+    const std::string file = folder.file("keys.hostmodel.xml");
     std::string error;
     ASSERT_TRUE(model->save(file, &error)) << error;
     facade.reset();
     open(file);
-    std::filesystem::remove(file);
     std::vector<std::string> after;
     for (const auto& e : all())
         after.push_back(facade->GetElementKey(e));

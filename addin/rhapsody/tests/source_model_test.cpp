@@ -1,6 +1,8 @@
 // The source model: the entity-list grammar, the load, inheritance and the lookups.
 #include "SourceInterface.h"
 
+#include "qmx_temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,10 +14,12 @@ namespace {
 
 const std::string kFixture = std::string(QMX_TEST_DATA) + "/Tovari.txt";
 
+// Writes a file of that name into the process's own temporary folder (gone at the end of the run).
 std::string WriteTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+    static QMXTempFolder folder("qmx_source_model");
+    const std::string path = folder.file(name);
     std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+    return path;
 }
 
 template <class T>
@@ -275,11 +279,11 @@ TEST(SourceModelLoad, MissingAndEmptyFiles) {
     SourceInterface model(nullptr);
     ASSERT_EQ(model.Load(kFixture), 0);
     const std::size_t registered = model.GetEntities().size();
-    EXPECT_EQ(model.Load(WriteTemp("a05_missing_dir_none", "") + "/no/Tovari.txt"), 1);
+    EXPECT_EQ(model.Load(WriteTemp("missing_dir_none", "") + "/no/Tovari.txt"), 1);
     EXPECT_EQ(model.GetEntities().size(), registered);
     EXPECT_TRUE(model.GetRetiredEntities().empty());
 
-    ASSERT_EQ(model.Load(WriteTemp("a05_empty_tovari.txt", "")), 0);
+    ASSERT_EQ(model.Load(WriteTemp("empty_tovari.txt", "")), 0);
     EXPECT_TRUE(model.GetEntities().empty());
     std::vector<CppClass*> classes;
     model.GetClasses(classes);
@@ -292,7 +296,7 @@ TEST(SourceModelLoad, LineEndsAndLastLineWithoutEnd) {
         "NAMESPACE \";;A\" n1 FILE \"f\" LINE 1\n"
         "CLASS \";;A;;K\" c FILE \"f\" LINE 2  OOVMNAME K_oovm\r\n"
         "CLASS \";;A;;L\" c FILE \"f\" LINE 3  OOVMNAME L_oovm";
-    ASSERT_EQ(model.Load(WriteTemp("a05_line_ends.txt", text)), 0);
+    ASSERT_EQ(model.Load(WriteTemp("line_ends.txt", text)), 0);
     auto* k = As<CppClass>(model, "CLASS|::A::K");
     auto* l = As<CppClass>(model, "CLASS|::A::L");
     ASSERT_TRUE(k && l);
@@ -305,7 +309,7 @@ TEST(SourceModelLoad, DisplacedTypesStayOwned) {
     const std::string text =
         "TYPEDEF \";;A;;T\" t FILE \"f\" LINE 1 IS int CTYPE \"int\" \n"
         "TYPEDEF \";;B;;T\" t FILE \"f\" LINE 2 IS double CTYPE \"double\" \n";
-    ASSERT_EQ(model.Load(WriteTemp("a05_two_typedefs.txt", text)), 0);
+    ASSERT_EQ(model.Load(WriteTemp("two_typedefs.txt", text)), 0);
     auto* a = dynamic_cast<CppTypedef*>(model.GetTypeEntity("::A::T"));
     auto* b = dynamic_cast<CppTypedef*>(model.GetTypeEntity("::B::T"));
     ASSERT_TRUE(a && b);
@@ -333,7 +337,7 @@ TEST(SourceModelLoad, TypesResolveIndependentlyOfLineOrder) {
                                      "TYPEDEF \";;A;;Base\" t2 FILE \"f\" LINE 2 IS int CTYPE \"int\" \n"
                                      "TYPEDEF \";;A;;Level\" t1 FILE \"f\" LINE 1 IS ;;A;;Base CTYPE \"A::Base\" \n"}) {
         SourceInterface model(nullptr);
-        ASSERT_EQ(model.Load(WriteTemp("a05_type_order.txt", text)), 0);
+        ASSERT_EQ(model.Load(WriteTemp("type_order.txt", text)), 0);
         auto* argument = As<CppArgument>(model, "ARGUMENT|set_1|::A::K|0");
         ASSERT_NE(argument, nullptr);
         ASSERT_NE(argument->argType, nullptr);

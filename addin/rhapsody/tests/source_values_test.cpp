@@ -2,6 +2,8 @@
 // type names and enum literals.
 #include "SourceInterface.h"
 
+#include "qmx_temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,11 +31,8 @@ std::vector<std::pair<int, std::string>> Tokens(std::string text) {
 class ValueTexts : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Each test writes its own file: CTest runs the tests of this fixture side by side.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("value_texts_" + std::string(info->name()) + "_" +
-                           std::to_string(::getpid()) + "_Tovari.txt");
+        QMXTempFolder folder("qmx_value_texts");
+        const std::string path = folder.file("Tovari.txt");
         std::ofstream(path) << "ENUM \";;Color\" e FILE \"f\" LINE 1 FROM 0 TO 1 RED 0 GREEN 1\n"
                                "ENUM \";;State\" e FILE \"f\" LINE 2 FROM 0 TO 3 ON 1 ON_HOLD 2 OFF 0 IDLE 0\n"
                                "STRUCT \";;Pt\" s FILE \"f\" LINE 3\n"
@@ -42,8 +41,7 @@ protected:
                                "TYPEDEF \";;Hue\" t FILE \"f\" LINE 6 IS ;;Color CTYPE \"Color\" \n"
                                "TYPEDEF \";;Loop1\" t FILE \"f\" LINE 7 IS ;;Loop2 CTYPE \"Loop2\" \n"
                                "TYPEDEF \";;Loop2\" t FILE \"f\" LINE 8 IS ;;Loop1 CTYPE \"Loop1\" \n";
-        ASSERT_EQ(model.Load(path.string()), 0);
-        std::filesystem::remove(path);
+        ASSERT_EQ(model.Load(path), 0);
     }
     bool Check(const std::string& type, const std::string& value) {
         auto* entity = dynamic_cast<CppType*>(model.GetTypeEntity(type));

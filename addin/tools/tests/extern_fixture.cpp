@@ -5,7 +5,6 @@
 #include "win_file.h"
 #include "win_process.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,15 +25,9 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 </hostmodel>
 )";
 
-std::atomic<int> g_counter{0};
-
 }  // namespace
 
 void ExternTest::SetUp() {
-    base = (fs::temp_directory_path() /
-            ("qmx_extern_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-               .string();
-    fs::remove_all(base);
     omroot = base + "/omroot";
     install = base + "/root";
     fs::create_directories(install + "/config");
@@ -69,11 +62,6 @@ void ExternTest::TearDown() {
     CPPExtern::SetGccVersion("");
     qmxwin::clear_file_faults();
     SetUserInteractionLevel(1);
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(base, fs::directory_options::skip_permission_denied, ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::permissions(base, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(base, ec);
 }
 
 void ExternTest::UseProjectFolder(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXMessageLog.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 #include "ui_message_box.h"
 #include "win_clock.h"
 
@@ -38,7 +39,8 @@ protected:
     // The texts of the log records added since the test began.
     Strings Logged();
 
-    std::string base;     // temporary folder of the test
+    QMXTempFolder tempFolder{"qmx_extern"};
+    std::string base = tempFolder.path();  // temporary folder of the test
     std::string omroot;   // the framework root (make-omroot --msvc)
     std::string install;  // the installation root
     std::string working;  // W

@@ -9,7 +9,6 @@
 #include "win_file.h"
 #include "win_registry.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,10 +16,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-std::atomic<int> g_counter{0};
-}  // namespace
 
 class EntryTest::Application final : public IRPApplication {
 public:
@@ -67,9 +62,6 @@ private:
 };
 
 void EntryTest::SetUp() {
-    base = (fs::temp_directory_path() /
-            ("qmx_entry_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-               .string();
     install = base + "/inst";
     project = base + "/proj/";
     data = project + "Shop_QMX";
@@ -125,8 +117,6 @@ void EntryTest::TearDown() {
     windows_.reset();
     qmxui::set_thread_main_window(nullptr);
     clockScope_.reset();
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 void EntryTest::WriteRegistry(bool withInstallKey, const std::string& installValue,

@@ -9,6 +9,7 @@
 #include "QMXApp.h"
 #include "QMXUserPlugin.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 #include "ui_message_box.h"
 #include "ui_system.h"
 #include "win_clock.h"
@@ -56,7 +57,8 @@ protected:
     static std::string ReadAll(const std::string& path);
     static void WriteAll(const std::string& path, const std::string& text);
 
-    std::string base;      // temporary folder of the test
+    QMXTempFolder tempFolder{"qmx_entry"};
+    std::string base = tempFolder.path();      // temporary folder of the test
     std::string install;   // the install folder (below it "install")
     std::string project;   // the project's folder (ends with "/")
     std::string data;      // the project's data folder

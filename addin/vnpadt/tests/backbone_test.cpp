@@ -2,6 +2,7 @@
 #include "VNPADT.h"
 #include "VNPLogSink.h"
 #include "VNPXmlText.h"
+#include "qmx_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,8 @@ TEST_F(BackboneTest, ASmallModelIsWrittenAsTheGoldenXml) {
 
     xmlNodePtr root = model->getXml(true);
     ASSERT_NE(root, nullptr);
-    fs::path file = fs::temp_directory_path() / ("vnpadt_backbone_" + std::to_string(::getpid()) + ".xml");
+    QMXTempFolder folder("vnpadt_backbone");
+    const fs::path file = folder.file("model.xml");
     ASSERT_TRUE(WriteXml(root, file.c_str()));
     xmlFreeNode(root);
     auto read = [](const fs::path& path) {
@@ -362,7 +364,6 @@ TEST_F(BackboneTest, ASmallModelIsWrittenAsTheGoldenXml) {
         return text.str();
     };
     EXPECT_EQ(read(file), read(fs::path(QMX_TEST_DATA) / "backbone_small_model.xml"));
-    fs::remove(file);
 }
 
 } // namespace

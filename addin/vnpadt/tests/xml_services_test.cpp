@@ -3,6 +3,7 @@
 #include "VNPLogSink.h"
 #include "VNPXml.h"
 #include "VNPXmlText.h"
+#include "qmx_temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -122,12 +123,6 @@ TEST(XmlTexts, RangeOperatorAndItsSides) {
 
 class WriteXmlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vnpadt_xml_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     static xmlNodePtr smallTree() {
         xmlNodePtr root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPTestModel"));
         setXmlAttributeCString(root, "id", "_1");
@@ -135,7 +130,8 @@ protected:
         setXmlAttributeCString(child, "name", "M\xFC" "ller");
         return root;
     }
-    fs::path dir_;
+    QMXTempFolder folder_{"vnpadt_xml"};
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(WriteXmlTest, WritesTheGoldenBytesAndLeavesTheTreeToTheCaller) {
