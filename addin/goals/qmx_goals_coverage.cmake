@@ -11,7 +11,7 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/goals_fixture.cpp tests/expression_test.cpp tests/coverage_sets_test.cpp
             tests/coverage_files_test.cpp tests/coverage_goals_test.cpp tests/brasken_run_test.cpp
     DEPS qmx_goals_coverage qmx_goals_structural qmx_trace_import host_model win_module win_file
-         win_process)
+         win_process qmx_test_support)
   target_compile_definitions(qmx_goals_coverage_test PRIVATE
     QMX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"

@@ -10,22 +10,19 @@
 #include "QMXMessageLog.h"
 #include "RunBraskenTool.h"
 #include "host_model.h"
+#include "qmx_temp_folder.h"
 #include "ui_message_box.h"
 #include "win_clock.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<int> g_counter{0};
 
 const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 <hostmodel version="1">
@@ -64,9 +61,7 @@ void Write(const std::string& path, const std::string& text) {
 class BraskenRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = (fs::temp_directory_path() /
-                ("qmx_brasken_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++)))
-                   .string();
+        base = tempFolder.path();
         install = base + "/root";
         fs::create_directories(install + "/config");
         fs::create_symlink(std::string(QMX_ROOT) + "/install", install + "/install");
@@ -108,8 +103,6 @@ protected:
         GetQMXApp()->SetQMXMain(nullptr);
         SetRhapsodyInterface(nullptr);
         SetUserInteractionLevel(1);
-        std::error_code ec;
-        fs::remove_all(base, ec);
     }
     void SetProperty(const std::string& key, const std::string& value) {
         ASSERT_TRUE(RPSucceeded(rhapsodyConfiguration->setPropertyValue(key, value)));
@@ -131,6 +124,7 @@ protected:
                "--error_output\n" + work + "/Warnings.QMX\n";
     }
 
+    QMXTempFolder tempFolder{"qmx_brasken"};
     std::string base;
     std::string install;
     std::string work;
