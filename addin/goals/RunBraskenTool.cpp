@@ -18,13 +18,11 @@ std::string Environment(QMX2RhapsodyInterface* facade, const RPConfigurationPtr&
                : std::string();
 }
 
-// The configuration's statechart implementation in lower case; "" when it is not set. Read as the
-// configuration's code-generator property until the host interface offers it directly.
-std::string StatechartImplementation(QMX2RhapsodyInterface* facade, const RPConfigurationPtr& configuration) {
-    std::string implementation =
-        facade != nullptr && configuration
-            ? facade->GetPropertyValue(configuration, "CPP_CG.Configuration.StatechartImplementation")
-            : std::string();
+// The configuration's statechart implementation in lower case; "" when it cannot be read.
+std::string StatechartImplementation(const RPConfigurationPtr& configuration) {
+    std::string implementation;
+    if (!configuration || RPFailed(configuration->getStatechartImplementation(&implementation)))
+        implementation.clear();
     std::transform(implementation.begin(), implementation.end(), implementation.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return implementation;
@@ -41,7 +39,7 @@ int RunBraskenTool(int firstConditionGoal, QMXAbstractCC* configuration, bool fl
     QMX2RhapsodyInterface* facade = GetProjectFacade();
 
     runner.AddOption("-D", "QMX_MODIFICATIONS_TO_OXF");
-    if (StatechartImplementation(facade, rhapsodyConfiguration) != "flat")
+    if (StatechartImplementation(rhapsodyConfiguration) != "flat")
         runner.AddOption("-D", "OM_REUSABLE_STATECHART_IMPLEMENTATION");
     runner.AddOption("--config_xml", qmxwin::path_join(workingFolder, "tmp", "targetconfig.xml"));
     if (Environment(facade, rhapsodyConfiguration) == "Cygwin") runner.AddOption("--edg_base_dir", workingFolder);

@@ -30,6 +30,9 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
   <project name="Shop">
     <Component name="P">
       <Configuration name="C"/>
+      <Configuration name="F" statechartImplementation="Flat"/>
+      <Configuration name="G" statechartImplementation="flat"/>
+      <Configuration name="R" statechartImplementation="Reusable"/>
     </Component>
   </project>
 </hostmodel>
@@ -41,6 +44,7 @@ public:
     Component(RPConfigurationPtr configuration)
         : QMXComponent("Comp", "C", "/QMX_Comp1/."), configuration_(std::move(configuration)) {}
     RPConfigurationPtr GetRhapsodyConfiguration() override { return configuration_; }
+    void Use(RPConfigurationPtr configuration) { configuration_ = std::move(configuration); }
 
 private:
     RPConfigurationPtr configuration_;
@@ -143,15 +147,18 @@ protected:
 TEST_F(BraskenRunTest, OptionsFileForEachEnvironmentAndImplementation) {
     struct Case {
         const char* environment;
-        const char* implementation;
+        const char* configuration;  // F: "Flat", G: "flat", R: "Reusable"
+        bool flat;
     };
-    for (const Case& c : {Case{"Cygwin", "Flat"}, Case{"Microsoft", "flat"}, Case{"", "Reusable"}}) {
+    for (const Case& c : {Case{"Cygwin", "P::F", true}, Case{"Microsoft", "P::G", true}, Case{"", "P::R", false}}) {
         SCOPED_TRACE(c.environment);
+        rhapsodyConfiguration = model->find<IRPConfiguration>(c.configuration);
+        ASSERT_TRUE(rhapsodyConfiguration);
+        component->Use(rhapsodyConfiguration);
         SetProperty("CPP_CG.Configuration.Environment", c.environment);
-        SetProperty("CPP_CG.Configuration.StatechartImplementation", c.implementation);
         Write(work + "/src/Fullmodel.cpp", "int main() {}\n");
         const bool cygwin = std::string(c.environment) == "Cygwin";
-        const bool flat = std::string(c.implementation) != "Reusable";
+        const bool flat = c.flat;
         ASSERT_EQ(RunBraskenTool(42, configuration, false, work), 1);
         const std::string expected =
             Fixed() + "-D\nQMX_MODIFICATIONS_TO_OXF\n" + (flat ? "" : "-D\nOM_REUSABLE_STATECHART_IMPLEMENTATION\n") +
