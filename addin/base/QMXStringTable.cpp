@@ -79,12 +79,45 @@ constexpr Entry kTable[] = {
     {25026, "File '%ETC' could not be opened for appending."},
     {25027, "File '%ETC' could not be opened for reading."},
     {25028, "Failed to load Rhapsody QMX localized resource dll '%ETC'.\nCannot display localized QMX messages.\nPlease check your Rhapsody installation."},
+    // The main window's titles.
+    {25029, "Rhapsody in C++ Morvanic - Testing Component: %ETC"},
+    {25030, "Rhapsody in C++ Morvanic - Test Generation Configuration: %ETC"},
+    {25031, "Rhapsody in C++ Morvanic - Test Case: %ETC"},
+    // The main window's menu bar.
+    {25256, "File"},
+    {25257, "New"},
+    {25258, "Testing Component"},
+    {25259, "Test Generation Configuration"},
+    {25260, "Synchronize QMX Data with Application"},
+    {25261, "Reset Rhapsody CG Configuration Properties"},
+    {25262, "Settings"},
+    {25263, "Test Definition Options"},
+    {25264, "Exit"},
+    {25265, "Edit"},
+    {25266, "Copy"},
+    {25267, "Paste"},
+    {25268, "Delete"},
+    {25269, "Clear All"},
+    {25270, "Clear Test Cases"},
+    {25271, "Tools"},
+    {25272, "Generate Test Cases"},
+    {25273, "Export Test Cases to"},
+    {25274, "Create Report"},
+    {25275, "Help"},
+    {25276, "Tutorial"},
     // Test packages of the test-execution product.
     {25282, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\nPlease 'Clean TestPackage' '%TESTPACKAGENAME'."},
     {25285, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\n'Clean TestPackage' '%TESTPACKAGENAME' now?"},
     {25340, "TestContext '%TESTCONTEXTNAME'  has been removed or is not accessible. Giving up."},
     // Error dialog.
     {25349, "OK"},
+    // The main window's menu bar (continued).
+    {25351, "XML"},
+    {25352, "HTML"},
+    {25353, "TestScenarios"},
+    {25354, "Rhapsody"},
+    {25355, "Rhapsody (incremental)"},
+    {25361, "Generate Port Relay Operations"},
     // Test-generation configuration: the legacy settings file and the check before a run.
     {25601, "Error: Could not load Rhapsody QMX Test Generation Configuration data file '%ETC'!"},
     {25602, "Error: File '%ETC' is not a valid Rhapsody QMX Test Generation Configuration data file!"},
@@ -202,6 +235,9 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The source-annotation tool.
+    {25814, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Anotation, cannot generate traces!"},
+    {25815, "Error when starting Sourcecode Anotation. Error code is '%ETC'."},
     // The source parser's run.
     {25816, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Parser, cannot read model sourcecode!"},
     {25817, "Error when calling Sourcecode Parser. Error code is '%ETC'."},

@@ -52,6 +52,8 @@ public:
     std::string GetCoverageObjectiveText() const;
     // Extends the coverage info from the condition text of a code goal.
     void AppendCodeCoverageInfo(const std::string& conditionText);
+    // Takes a coverage set's text block as the code goal's readable coverage description.
+    void GetCodeCoverageText(const std::string& setText) { AppendCodeCoverageInfo(setText); }
     // The element name of KEY.
     std::string GetKeyElementName() const;
     // Writes the "testcase" element of the report at the cursor (the cursor returns); moves the

@@ -187,6 +187,14 @@ public:
     // when it ran; 0 when a file cannot be written (25816) or the script cannot be started (25817).
     int startTovari(std::string source, std::string& environment);
 
+    // ---- The source-annotation tool ----
+    // Puts the tool's fixed options in front of those already given, then the lines of
+    // R/config/Brasken_options.QMX and the full-model source W/src/Fullmodel.cpp; writes
+    // invokebrasken.txt and the one-line script invokebrasken.sh (without a line end) and runs it.
+    // 1 when it ran; 0 when a file cannot be written (25814) or the script cannot be started
+    // (25815).
+    int startBrasken(std::string workingFolder);
+
 private:
     // The real probe behind GetIncludeFolder.
     static std::string ProbeIncludeFolder(Configuration configuration);

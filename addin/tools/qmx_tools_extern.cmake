@@ -1,7 +1,7 @@
 # The runner of external programs and what is built on it.
 qmx_module(qmx_tools_extern
   SOURCES CPPExtern.cpp CPPExtern_gcc.cpp CPPExtern_includes.cpp CPPExtern_targetconfig.cpp
-          CPPExtern_includeoptions.cpp CPPExtern_tovari.cpp QMXWarningsFile.cpp
+          CPPExtern_includeoptions.cpp CPPExtern_tovari.cpp QMXWarningsFile.cpp CPPExtern_brasken.cpp
   DEPS qmx_rhapsody_facade qmx_base_app qmx_base_log qmx_base_util ui_dialogs win_base win_file
        win_process)
 

@@ -1,35 +1,389 @@
 #include "qmxmaindlg.h"
 
+#include "MyCPropertyPage.h"
+#include "QMX4Rhapsody.h"
+#include "QMXAbstractComponent.h"
 #include "QMXApp.h"
+#include "QMXBrowserItem.h"
+#include "QMXBrowserView.h"
+#include "QMXConfiguration.h"
+#include "QMXDataView.h"
+#include "QMXMain.h"
 #include "QMXMessages.h"
 #include "ui_message_box.h"
 
-QMXMainDlg::QMXMainDlg(QMXMain* root) : root_(root) {}
+#include <mutex>
+
+namespace {
+
+// The bitmaps of the image list, in image order; the last three are also the overlays 1 to 3.
+constexpr int kBitmaps[] = {2521, 2518, 2520, 2505, 2506, 2512, 2513, 2511, 2502, 2503, 2531,
+                            2529, 2530, 2501, 2522, 2523, 2515, 2525, 2524, 2514, 2527, 2526,
+                            2516, 2528, 2532, 2500, 2504, 2507, 2510, 2519, 2509, 2508, 2517};
+
+// Menu entries by command id and their labels (message ids).
+struct CommandLabel {
+    int command;
+    int message;
+};
+constexpr CommandLabel kCommandLabels[] = {
+    {32801, 25258}, {32802, 25259}, {32784, 25260}, {32785, 25361}, {32813, 25261}, {32788, 25262},
+    {32778, 25263}, {32776, 25264}, {57634, 25266}, {57637, 25267}, {32808, 25268}, {57632, 25269},
+    {32779, 25270}, {32777, 25272}, {32803, 25351}, {32780, 25353}, {32781, 25354}, {32782, 25355},
+    {32810, 25351}, {32811, 25352}, {32786, 25276},
+};
+
+// The kinds of top-level menu, each known by the commands it may hold; the label, and the labels
+// of the submenus at fixed positions.
+struct MenuKind {
+    int message;
+    std::initializer_list<int> commands;
+    int submenuPosition[2];
+    int submenuMessage[2];
+};
+const MenuKind kMenuKinds[] = {
+    {25256, {32776, 32788, 32801, 32802, 32784, 32785, 32813, 32778}, {0, -1}, {25257, 0}},
+    {25265, {57634, 57637, 32808, 57632, 32779}, {-1, -1}, {0, 0}},
+    {25271, {32777, 32803, 32780, 32781, 32782, 32810, 32811}, {2, 3}, {25273, 25274}},
+    {25275, {32786}, {-1, -1}, {0, 0}},
+};
+
+const MenuKind* KindOf(const qmxui::Menu& popup) {
+    for (const MenuKind& kind : kMenuKinds)
+        for (int command : kind.commands)
+            if (popup.find_command(command) != nullptr)
+                return &kind;
+    return nullptr;
+}
+
+using qmxui::MenuTemplate;
+using qmxui::MenuTemplateEntry;
+
+MenuTemplateEntry Separator() { return MenuTemplateEntry{"", 0, qmxui::kMenuSeparator, {}}; }
+
+}  // namespace
+
+void RegisterMainMenuResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // As the tool ships it.
+        qmxui::register_menu_resource(
+            QMXMainDlg::kMenuResource,
+            MenuTemplate{
+                {"&File", 0, 0, {{"&Settings", 32788, 0, {}}, Separator(), {"E&xit", 32776, 0, {}}}},
+                {"&Edit", 0, 0, {{"&Copy", 57634, 0, {}}, {"&Paste", 57637, 0, {}}, {"&Delete", 32808, 0, {}}}},
+                {"&Help", 0, 0, {{"&Tutorial", 32786, 0, {}}}},
+            });
+        // The fuller layout.
+        qmxui::register_menu_resource(
+            QMXMainDlg::kFullMenuResource,
+            MenuTemplate{
+                {"&File", 0, 0,
+                 {{"&New", 0, qmxui::kMenuPopup,
+                   {{"Testing &Component", 32801, 0, {}}, {"Test &Generation Configuration", 32802, 0, {}}}},
+                  {"S&ynchronize", 32784, 0, {}},
+                  {"Generate Port &Relay Operations", 32785, 0, {}},
+                  {"&Reset CG Properties", 32813, 0, {}},
+                  Separator(),
+                  {"&Settings", 32788, 0, {}},
+                  {"Test &Definition Options", 32778, 0, {}},
+                  Separator(),
+                  {"E&xit", 32776, 0, {}}}},
+                {"&Edit", 0, 0,
+                 {{"&Copy", 57634, 0, {}},
+                  {"&Paste", 57637, 0, {}},
+                  {"&Delete", 32808, 0, {}},
+                  Separator(),
+                  {"Clear &All", 57632, 0, {}},
+                  {"Clear &Test Cases", 32779, 0, {}}}},
+                {"&Tools", 0, 0,
+                 {{"&Generate Test Cases", 32777, 0, {}},
+                  Separator(),
+                  {"&Export", 0, qmxui::kMenuPopup,
+                   {{"&XML", 32803, 0, {}},
+                    {"&TestScenarios", 32780, 0, {}},
+                    {"&Rhapsody", 32781, 0, {}},
+                    {"Rhapsody (&incremental)", 32782, 0, {}}}},
+                  {"&Report", 0, qmxui::kMenuPopup, {{"&XML", 32810, 0, {}}, {"&HTML", 32811, 0, {}}}}}},
+                {"&Help", 0, 0, {{"&Tutorial", 32786, 0, {}}}},
+            });
+    });
+}
+
+QMXMainDlg::QMXMainDlg(QMXMain* root) : m_pQMXMain(root) {}
 
 QMXMainDlg::~QMXMainDlg() {
     if (alive())
         destroy();
+    m_pImageList.reset();
+    m_pInterfacePage.reset();
+    m_pCompPage.reset();
+    m_pConfPage.reset();
+    m_pTCPage.reset();
+    m_pTGDefPage.reset();
+    m_pGeneralPage.reset();
+    m_pTreeView = nullptr;
+    m_pDataView = nullptr;
 }
 
-void QMXMainDlg::Create(qmxui::Window* owner, const qmxui::Rect& rect) {
-    set_owner(owner);
-    hide();
-    set_text(LoadMessage(25017));
-    menuResource_ = kMenuResource;
-    move(rect);
+void QMXMainDlg::Create(qmxui::Window* owner, const qmxui::Rect& rect, int menuResource) {
+    RegisterMainMenuResources();
+    create_frame(owner, LoadMessage(25017), menuResource, rect);
 }
 
 void QMXMainDlg::show() {
     if (minimised())
         restore();
-    Window::show();
-    qmxui::responder().window_shown(*this);
+    FrameWindow::show();
 }
+
+bool QMXMainDlg::on_create_client() {
+    // The image list.
+    m_pImageList = std::make_unique<qmxui::ImageList>();
+    m_pImageList->create(20, 20, 0xFFFFFF, static_cast<int>(std::size(kBitmaps)), 4);
+    for (int bitmap : kBitmaps)
+        m_pImageList->add(bitmap);
+    for (int overlay = 1; overlay <= 3; ++overlay)
+        m_pImageList->set_overlay_image(29 + overlay, overlay);
+
+    LabelMenu();
+
+    // The splitter with the tree in the left pane and the page pane in the right one.
+    const int width = rect().width();
+    m_pSplitter = add_child(std::make_unique<qmxui::SplitterWindow>(2));
+    auto* tree = static_cast<QMXBrowserView*>(
+        m_pSplitter->create_view(0, 0, std::make_unique<QMXBrowserView>(), width >= 900 ? 300 : 200, 500));
+    m_pTreeView = tree;
+    tree->SetFrame(this);
+    tree->set_image_list(m_pImageList.get());
+    auto* pane = static_cast<QMXDataView*>(m_pSplitter->create_view(0, 1, std::make_unique<QMXDataView>(), 400, 500));
+    m_pDataView = pane;
+    pane->SetFrame(this);
+    set_active_view(tree);
+
+    // The pages (none is built yet) and the sheet.
+    pane->m_pInterfacePage = m_pInterfacePage.get();
+    pane->m_pCompPage = m_pCompPage.get();
+    pane->m_pConfPage = m_pConfPage.get();
+    pane->m_pTCPage = m_pTCPage.get();
+    pane->m_pTGDefPage = m_pTGDefPage.get();
+    pane->m_pGeneralPage = m_pGeneralPage.get();
+    pane->CreateSheet();
+
+    // The tree, its first root expanded and selected (which shows its pages).
+    tree->RefreshObject(nullptr);
+    if (qmxui::TreeItem first = tree->root_item()) {
+        tree->expand(first, qmxui::Expand::Expand);
+        tree->select(first);
+    }
+    return true;
+}
+
+void QMXMainDlg::LabelMenu() {
+    qmxui::Menu* bar = menu_bar();
+    if (bar == nullptr)
+        return;
+    for (int position = 0; position < bar->count(); ++position) {
+        qmxui::Menu* popup = bar->sub_menu(position);
+        if (popup == nullptr)
+            continue;
+        const MenuKind* kind = KindOf(*popup);
+        if (kind == nullptr)
+            continue;
+        bar->set_text_by_position(position, LoadMessage(kind->message));
+        for (int i = 0; i < 2; ++i)
+            if (kind->submenuPosition[i] >= 0 && popup->sub_menu(kind->submenuPosition[i]) != nullptr)
+                popup->set_text_by_position(kind->submenuPosition[i], LoadMessage(kind->submenuMessage[i]));
+    }
+    for (const CommandLabel& label : kCommandLabels) {
+        // Every entry with the command (the same command may stand in two submenus).
+        bar->set_text_by_command(label.command, LoadMessage(label.message));
+    }
+}
+
+// ---- The page protocol ------------------------------------------------------------------------
+
+void QMXMainDlg::ReportCrash() {
+    QMXMain* root = m_pQMXMain != nullptr ? m_pQMXMain : GetQMXApp()->GetQMXMain();
+    if (root != nullptr)
+        root->CleanUpOnCrash("");
+}
+
+void QMXMainDlg::ShowPages() {
+    try {
+        qmxui::PropertySheet* sheet = m_pDataView != nullptr ? m_pDataView->GetSheet() : nullptr;
+        if (sheet != nullptr)
+            while (sheet->page_count() > 0)
+                sheet->remove_page(sheet->page_count() - 1);
+        QMXAbstractCC* object = GetSelectedObject();
+        std::string title = LoadMessage(25017);
+        if (object != nullptr) {
+            switch (object->GetType()) {
+            case 1:
+                title = LoadMessage(25029, "", "", "", object->NAME);
+                break;
+            case 2:
+                title = LoadMessage(25030, "", "", "", object->NAME);
+                break;
+            case 3:
+                title = LoadMessage(25031, "", "", "", object->NAME);
+                break;
+            default:
+                break;
+            }
+        }
+        set_text(title);
+        if (!IsFrameClosing() && sheet != nullptr && sheet->page_count() > 0)
+            sheet->set_active_page(0);
+    } catch (...) {
+        ReportCrash();
+    }
+}
+
+bool QMXMainDlg::CanLeavePage() {
+    try {
+        if (GetSelectedObject() == nullptr)
+            return true;
+        qmxui::PropertySheet* sheet = m_pDataView != nullptr ? m_pDataView->GetSheet() : nullptr;
+        if (sheet == nullptr || sheet->page_count() == 0)
+            return true;
+        auto* page = dynamic_cast<MyCPropertyPage*>(sheet->active_page());
+        return page == nullptr || page->ApplyChanges(false);
+    } catch (...) {
+        ReportCrash();
+        return true;
+    }
+}
+
+void QMXMainDlg::ApplyActivePage() {
+    qmxui::PropertySheet* sheet = m_pDataView != nullptr ? m_pDataView->GetSheet() : nullptr;
+    if (sheet == nullptr || sheet->page_count() == 0)
+        return;
+    if (auto* page = dynamic_cast<MyCPropertyPage*>(sheet->active_page()))
+        page->ApplyChanges(true);
+}
+
+QMXAbstractCC* QMXMainDlg::GetSelectedObject() {
+    if (m_pTreeView == nullptr || !m_pTreeView->alive())
+        return nullptr;
+    const QMXBrowserItem* d = m_pTreeView->GetItemData(m_pTreeView->selected());
+    return d != nullptr ? d->object : nullptr;
+}
+
+// ---- The tree operations ----------------------------------------------------------------------
+
+void QMXMainDlg::AddComponentItem(QMXAbstractComponent* component) {
+    if (component == nullptr || m_pTreeView == nullptr)
+        return;
+    auto* d = new QMXBrowserItem(component);
+    d->marked = true;
+    const qmxui::TreeItem item = m_pTreeView->InsertItemData(d, nullptr);
+    m_pTreeView->select(item);
+    if (m_pQMXMain != nullptr)
+        m_pQMXMain->SaveXML();
+    m_pTreeView->select(item);
+    m_pTreeView->RefreshObject(component);
+}
+
+void QMXMainDlg::AddConfigurationItem(QMXConfiguration* configuration) {
+    if (m_pTreeView == nullptr)
+        return;
+    qmxui::TreeItem item = m_pTreeView->selected();
+    if (item == nullptr)
+        return;
+    // Up to the component's item, stopping at the root level.
+    for (;;) {
+        const QMXBrowserItem* d = m_pTreeView->GetItemData(item);
+        if (d != nullptr && d->object != nullptr && d->object->GetType() == 1)
+            break;
+        const qmxui::TreeItem parent = m_pTreeView->parent_item(item);
+        if (parent == nullptr)
+            break;
+        item = parent;
+    }
+    const QMXBrowserItem* componentData = m_pTreeView->GetItemData(item);
+    if (componentData != nullptr && componentData->object != nullptr && componentData->object->GetType() == 1 &&
+        configuration != nullptr) {
+        auto* d = new QMXBrowserItem(configuration);
+        d->marked = configuration->CODE_COVERAGE;
+        const qmxui::TreeItem added = m_pTreeView->InsertItemData(d, item);
+        m_pTreeView->select(added);
+        if (m_pQMXMain != nullptr)
+            m_pQMXMain->SaveXML();
+    }
+    m_pTreeView->SortChildren(item, true);
+    // Without a configuration there is nothing to refresh (a null object would rebuild the tree).
+    if (configuration != nullptr)
+        m_pTreeView->RefreshObject(configuration);
+}
+
+void QMXMainDlg::ResetAllPages() {
+    for (MyCPropertyPage* page : {m_pCompPage.get(), m_pConfPage.get(), m_pTCPage.get(), m_pGeneralPage.get(),
+                                  m_pInterfacePage.get(), m_pTGDefPage.get()})
+        if (page != nullptr)
+            page->ResetPage();
+}
+
+void QMXMainDlg::ComponentChanged(QMXAbstractComponent* component) {
+    try {
+        if (component != nullptr)
+            component->UpdateStatistics();
+        if (m_pTreeView != nullptr)
+            m_pTreeView->UpdateCombinedTestCasesOf(component);
+        QMXAbstractCC* selected = GetSelectedObject();
+        if (selected == nullptr) {
+            ShowPages();
+        } else if (selected->GetType() == 1 && m_pCompPage) {
+            m_pCompPage->ResetPage();
+            m_pCompPage->UpdatePage();
+        } else if (selected->GetType() == 2 && m_pConfPage) {
+            m_pConfPage->ResetPage();
+            m_pConfPage->UpdatePage();
+        }
+    } catch (...) {
+        ReportCrash();
+    }
+}
+
+void QMXMainDlg::UpdateTreeItem(QMXAbstractCC* object) {
+    if (m_pTreeView != nullptr)
+        m_pTreeView->RefreshObject(object);
+}
+
+void QMXMainDlg::RenameTreeItem(QMXAbstractCC* object, const std::string& text) {
+    if (object == nullptr || m_pTreeView == nullptr)
+        return;
+    const qmxui::TreeItem item = m_pTreeView->FindObjectItem(object);
+    if (QMXBrowserItem* d = m_pTreeView->GetItemData(item)) {
+        d->name = text;
+        m_pTreeView->set_item_text(item, text);
+    }
+}
+
+// ---- Window messages --------------------------------------------------------------------------
 
 void QMXMainDlg::on_close() { GetQMXApp()->HideMainFrame(); }
 
-void QMXMainDlg::dump_content(std::string& out, const std::string& indent,
-                              const qmxui::DumpOptions& options) const {
-    (void)options;
-    out += indent + "menu resource " + std::to_string(menuResource_) + "\n";
+void QMXMainDlg::on_get_min_max_info(qmxui::MinMaxInfo& info) {
+    info.min_cx = kMinTrackWidth;
+    info.min_cy = kMinTrackHeight;
+}
+
+void QMXMainDlg::on_show_window(bool show, qmxui::ShowStatus status) {
+    // A minimised frame stays minimised when its owner comes back.
+    if (show && status == qmxui::ShowStatus::ParentOpening && minimised()) {
+        qmxui::Window::show();
+        return;
+    }
+    FrameWindow::on_show_window(show, status);
+}
+
+void QMXMainDlg::on_context_menu(qmxui::Window* from, qmxui::Point screen) {
+    (void)from;
+    if (m_pTreeView == nullptr || !m_pTreeView->alive())
+        return;
+    const qmxui::Point p = m_pTreeView->screen_to_client(screen);
+    const qmxui::Rect r = m_pTreeView->client_rect();
+    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+        m_pTreeView->context_menu(this, screen);
 }

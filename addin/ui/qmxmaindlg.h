@@ -1,47 +1,104 @@
-// The tool's main window: a top-level window over the host's main window, with the caption of
-// message 25017 and the menu resource 2002. Closing it only hides it (the application object's
-// HideMainFrame); it lives until the tool is torn down.
+// The tool's main window: a frame over the host's main window with a menu bar, the project tree
+// (QMXBrowserView) in the left pane of a splitter and the page pane (QMXDataView) in the right one.
+// Whenever the tree's selection changes, the frame exchanges the pages of the sheet for those of
+// the selected item and sets its title. The commands, the application object and the script
+// functions change the tree only through the frame's operations below.
 //
-// The project tree, the page pane and the frame's commands are built on this class; the
-// operations the rest of the add-in calls exist already and do nothing yet.
+// Closing the frame only hides it (the application object's HideMainFrame); it lives until the
+// tool is torn down. The frame, its views and its pages belong to the UI thread; the end of a run
+// reaches them there (the application object's SearchDone).
+//
+// The operations ShowPages, CanLeavePage and ComponentChanged catch every exception and report it
+// through the project root's crash clean-up; CanLeavePage then answers true.
 #pragma once
 
-#include "ui_window.h"
+#include "ui_frame.h"
+#include "ui_tree.h"
+
+#include <memory>
+#include <string>
 
 class QMXMain;
 class QMXAbstractCC;
 class QMXAbstractComponent;
+class QMXConfiguration;
+class QMXBrowserView;
+class QMXDataView;
+class MyCPropertyPage;
 
-class QMXMainDlg : public qmxui::Window {
+class QMXMainDlg : public qmxui::FrameWindow {
 public:
+    // The menu bar as the tool ships it, and the fuller layout that the same labelling serves.
     static constexpr int kMenuResource = 2002;
+    static constexpr int kFullMenuResource = 2902;
+    // The smallest size the user can drag the frame to.
+    static constexpr int kMinTrackWidth = 670;
+    static constexpr int kMinTrackHeight = 620;
 
     explicit QMXMainDlg(QMXMain* root);
     ~QMXMainDlg() override;
 
-    // Creates the window hidden, owned by the given window (may be null), at the rectangle.
-    void Create(qmxui::Window* owner, const qmxui::Rect& rect);
-    QMXMain* GetQMXMain() const { return root_; }
-    int GetMenuResourceId() const { return menuResource_; }
+    // Creates the window hidden, owned by the given window (may be null), at the rectangle, with
+    // the title of message 25017 and the menu resource; builds the client area (OnCreateClient).
+    void Create(qmxui::Window* owner, const qmxui::Rect& rect, int menuResource = kMenuResource);
+    QMXMain* GetQMXMain() const { return m_pQMXMain; }
+    int GetMenuResourceId() const { return menu_resource(); }
 
     // Shows the window (restored when minimised) and tells the responder.
     void show() override;
 
-    // The active page commits its changes.
-    void ApplyActivePage() {}
-    // The component's items and pages follow a change of its data.
-    void ComponentChanged(QMXAbstractComponent* component) { (void)component; }
-    // The object's item follows a change of its data.
-    void UpdateTreeItem(QMXAbstractCC* object) { (void)object; }
+    // Exchanges the sheet's pages for those of the selected item and sets the title.
+    void ShowPages();
+    // Whether the tree may leave the selected item: true when no object is selected or the sheet
+    // is empty, else the active page's ApplyChanges (not silent).
+    bool CanLeavePage();
+    // The active page commits its changes (silently); its answer is not used.
+    void ApplyActivePage();
+    // The project object of the tree's selected item, or null.
+    QMXAbstractCC* GetSelectedObject();
+    // Adds the item of a new component (as the last root item) or of a new configuration (below
+    // the component item at or above the selection), saves the project and builds the subtree.
+    // Exceptions go to the caller.
+    void AddComponentItem(QMXAbstractComponent* component);
+    void AddConfigurationItem(QMXConfiguration* configuration);
+    // ResetPage on the component, configuration, test case, general, interface and coverage
+    // definition pages, in this order.
+    void ResetAllPages();
+    // After a change below the component: its statistics, its combined node and the pages of the
+    // selection.
+    void ComponentChanged(QMXAbstractComponent* component);
+    // The object's subtree anew; null rebuilds the whole tree.
+    void UpdateTreeItem(QMXAbstractCC* object);
+    // The object's item shows the text (its type word too); nothing when it has no item.
+    void RenameTreeItem(QMXAbstractCC* object, const std::string& text);
+    // Labels the menu bar from the string table in force.
+    void LabelMenu();
 
-    const char* kind() const override { return "frame"; }
-    void dump_content(std::string& out, const std::string& indent,
-                      const qmxui::DumpOptions& options) const override;
+    QMXBrowserView* m_pTreeView = nullptr;
+    QMXMain* m_pQMXMain = nullptr;
+    QMXDataView* m_pDataView = nullptr;
+    qmxui::SplitterWindow* m_pSplitter = nullptr;
+    std::unique_ptr<qmxui::ImageList> m_pImageList;
+    // The item remembered by Copy; null when none.
+    qmxui::TreeItem m_hCopiedItem = nullptr;
+    // The six pages, owned; none is built yet (null pages are skipped).
+    std::unique_ptr<MyCPropertyPage> m_pInterfacePage;
+    std::unique_ptr<MyCPropertyPage> m_pCompPage;
+    std::unique_ptr<MyCPropertyPage> m_pConfPage;
+    std::unique_ptr<MyCPropertyPage> m_pTCPage;
+    std::unique_ptr<MyCPropertyPage> m_pTGDefPage;
+    std::unique_ptr<MyCPropertyPage> m_pGeneralPage;
 
 protected:
+    bool on_create_client() override;
     void on_close() override;
+    void on_get_min_max_info(qmxui::MinMaxInfo& info) override;
+    void on_show_window(bool show, qmxui::ShowStatus status) override;
+    void on_context_menu(qmxui::Window* from, qmxui::Point screen) override;
 
 private:
-    QMXMain* root_;
-    int menuResource_ = 0;
+    void ReportCrash();
 };
+
+// Registers the menu resources of the main window (the shipped one and the fuller layout).
+void RegisterMainMenuResources();

@@ -2,6 +2,8 @@
 
 #include "ui_controls.h"
 #include "ui_dump.h"
+#include "ui_frame.h"
+#include "ui_sheet.h"
 #include "ui_system.h"
 #include "ui_tree.h"
 
@@ -176,6 +178,22 @@ public:
                 throw LineError{name_of(w) + " is not a list"};
             }
             if (!done) throw LineError{"no row " + a[2] + " in " + name_of(w)};
+        } else if (verb == "menu") {
+            need(a, 3, "menu <frame> <command id|label|Menu/Entry>");
+            Window& w = find_window(root_, a[1]);
+            FrameWindow& frame = require_kind<FrameWindow>(w, "frame");
+            require_input(frame);
+            const std::optional<int> id = parse_int(a[2]);
+            if (!(id ? frame.choose_menu(*id) : frame.choose_menu(a[2])))
+                throw LineError{"no enabled menu entry \"" + a[2] + "\" in " + name_of(w)};
+        } else if (verb == "tab") {
+            need(a, 3, "tab <sheet> <index>");
+            Window& w = find_window(root_, a[1]);
+            PropertySheet& sheet = require_kind<PropertySheet>(w, "sheet");
+            TabControl* tabs = sheet.tab_control();
+            if (tabs == nullptr) throw LineError{name_of(w) + " has no tabs"};
+            require_input(*tabs);
+            if (!tabs->click_tab(number(a[2]))) throw LineError{"no tab " + a[2] + " in " + name_of(w)};
         } else if (verb == "type") {
             need(a, 3, "type <window> <text>");
             Window& w = find_window(root_, a[1]);

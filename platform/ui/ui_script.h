@@ -9,6 +9,9 @@
 //
 //   click <win>                     press a button (its dialog's command)
 //   command <win> <id>              send the window a command (a menu bar's command)
+//   menu <frame> <id|label>         choose a frame's menu-bar entry by command id or label
+//                                   ("Entry" anywhere, or "Menu/Entry")
+//   tab <sheet> <index>             click a property sheet's tab
 //   select <win> <row>              select a list box row / click a list control row
 //   type <win> <text>               type into an edit
 //   tree-select <win> <A/B/C>       click the tree item found by its path of texts

@@ -387,6 +387,12 @@ TreeItem TreeControl::find_path(const std::vector<std::string>& texts) const {
                 break;
             }
         }
+        // A label followed by figures after three blanks ("Name   3/5") matches by its label.
+        for (TreeItem c = level; found == nullptr && c != nullptr; c = node(c)->next) {
+            const std::string& text = node(c)->text;
+            if (text.size() > t.size() + 3 && text.compare(0, t.size(), t) == 0 && text.compare(t.size(), 3, "   ") == 0)
+                found = c;
+        }
         if (found == nullptr) return nullptr;
         level = node(found)->first;
     }

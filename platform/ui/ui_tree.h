@@ -149,7 +149,9 @@ public:
     bool right_click_at(Point p) { return right_click(hit_test(p)); }
 
     // The item found by the path of item texts from a root item ("A/B/C" as {"A","B","C"}),
-    // the first match at each level; null when there is none.
+    // the first match at each level; null when there is none. A text that is followed by three
+    // blanks and more (a label with figures, "Name   3/5") also matches by the text before them,
+    // when no item of the level matches exactly.
     TreeItem find_path(const std::vector<std::string>& texts) const;
 
 protected:

@@ -17,6 +17,37 @@ Window::~Window() {
 
 Window* Window::from_handle(Hwnd h) { return detail::lookup_window(h); }
 
+namespace {
+// The handle of the window with the keyboard focus (UI thread only).
+Hwnd g_focus = 0;
+}  // namespace
+
+Window* Window::focus() { return g_focus != 0 ? from_handle(g_focus) : nullptr; }
+
+void Window::set_focus() {
+    if (!alive() || g_focus == handle()) return;
+    Window* previous = focus();
+    const Hwnd self = handle();
+    if (previous != nullptr) previous->on_kill_focus(this);
+    // The kill-focus handler may have destroyed this window.
+    if (from_handle(self) != this) return;
+    g_focus = self;
+    on_set_focus(previous != nullptr && previous->alive() ? previous : nullptr);
+}
+
+Point Window::client_to_screen(Point p) const {
+    for (const Window* w = this; w != nullptr; w = w->top_level_ ? nullptr : w->parent_) {
+        p.x += w->rect_.left;
+        p.y += w->rect_.top;
+    }
+    return p;
+}
+
+Point Window::screen_to_client(Point p) const {
+    const Point origin = client_to_screen(Point{0, 0});
+    return Point{p.x - origin.x, p.y - origin.y};
+}
+
 void Window::release_handle() {
     const Hwnd h = handle_.exchange(0, std::memory_order_acq_rel);
     if (h != 0) detail::unregister_window(h);
@@ -137,12 +168,26 @@ void Window::destroy() {
     // Owned windows go first, then the children; their handlers run after this one's.
     const std::vector<Window*> owned = owned_;
     for (Window* w : owned) w->destroy();
+    destroying_children_ = true;
     for (auto& c : children_) c->destroy();
+    destroying_children_ = false;
     for (auto& c : children_) destroyed_children_.push_back(std::move(c));
     children_.clear();
     on_nc_destroy();
     visible_ = false;
     release_handle();
+    // A child destroyed on its own leaves its parent's list of children at once.
+    if (!top_level_ && parent_ != nullptr && !parent_->destroying_children_) parent_->retire_child(this);
+}
+
+void Window::retire_child(Window* child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == child) {
+            destroyed_children_.push_back(std::move(*it));
+            children_.erase(it);
+            return;
+        }
+    }
 }
 
 Window* Window::child(int id) const {

@@ -216,6 +216,25 @@ public:
     // window refuses user actions.
     bool user_close();
 
+    // WM_CONTEXTMENU: `from` is the window the message comes from (the window itself or a parent
+    // passing it on), `screen` the point in screen coordinates.
+    void context_menu(Window* from, Point screen) { on_context_menu(from, screen); }
+
+    // Coordinates. A top-level window's rectangle is in screen coordinates, a child's in its
+    // parent's client coordinates; the client area is the whole rectangle (no frame or menu bar
+    // is modelled), so the client rectangle is (0, 0, width, height).
+    Rect client_rect() const { return Rect{0, 0, rect_.width(), rect_.height()}; }
+    Point client_to_screen(Point p) const;
+    Point screen_to_client(Point p) const;
+
+    // Keyboard focus: one window of the process holds it (UI thread). Giving it to a window tells
+    // the previous holder first (on_kill_focus), then the new one (on_set_focus); nothing when the
+    // window holds it already or is destroyed. A destroyed window loses it without notification.
+    void set_focus();
+    bool has_focus() const { return focus() == this; }
+    // The window with the focus, or null.
+    static Window* focus();
+
 protected:
     void set_parent(Window* parent) { parent_ = parent; }
     // Registers a new handle for a window that was destroyed (a dialog created again).
@@ -238,9 +257,15 @@ protected:
     virtual void on_get_min_max_info(MinMaxInfo& info) { (void)info; }
     // A notification from a child control; ignored unless overridden.
     virtual void on_control_notify(ControlNotify& n) { (void)n; }
+    // WM_CONTEXTMENU; ignored unless overridden.
+    virtual void on_context_menu(Window* from, Point screen) { (void)from; (void)screen; }
+    // The focus comes to this window from `previous`, or goes from it to `next` (either may be null).
+    virtual void on_set_focus(Window* previous) { (void)previous; }
+    virtual void on_kill_focus(Window* next) { (void)next; }
 
 private:
     void attach(std::unique_ptr<Window> child);
+    void retire_child(Window* child);
     void release_handle();
     void detach_from_owner();
 
@@ -254,6 +279,7 @@ private:
     bool topmost_ = false;
     bool minimised_ = false;
     bool hidden_by_owner_ = false;
+    bool destroying_children_ = false;
     Rect rect_;
     int repaint_count_ = 0;
     int invalidate_count_ = 0;

@@ -35,6 +35,12 @@ public:
         list.insert(list.end(), events.begin(), events.end());
     }
     RPConfigurationPtr GetRhapsodyConfiguration() override { return rhapsodyConfiguration; }
+    CppRoutine* FindRoutine(const std::string& key) override {
+        for (const auto& entry : routines)
+            for (CppRoutine* routine : entry.second)
+                if (routine->key == key) return routine;
+        return nullptr;
+    }
 
     std::vector<CppClass*> classes;
     std::map<std::string, std::vector<CppRoutine*>> routines;

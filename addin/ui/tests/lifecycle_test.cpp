@@ -35,10 +35,27 @@ TEST_F(EntryTest, OpeningCreatesTheDataAndShowsTheFrame) {
     EXPECT_EQ(GetQMXApp()->GetProjectDir(), project);
     EXPECT_EQ(GetQMXApp()->GetDataDir(), data);
     ASSERT_NE(Frame(), nullptr);
+    // An empty project: the menu, the tree without items, the empty sheet.
     EXPECT_EQ(qmxui::dump(hostWindow),
               "window 0 \"Rhapsody\" [0,0 0x0]\n"
               "  owned frame 0 \"Rhapsody in C++ Morvanic\" [100,100 900x600]\n"
-              "    menu resource 2002\n");
+              "    menu\n"
+              "      popup \"File\"\n"
+              "        item 32788 \"Settings\"\n"
+              "        separator\n"
+              "        item 32776 \"Exit\"\n"
+              "      popup \"Edit\"\n"
+              "        item 57634 \"Copy\"\n"
+              "        item 57637 \"Paste\"\n"
+              "        item 32808 \"Delete\"\n"
+              "      popup \"Help\"\n"
+              "        item 32786 \"Tutorial\"\n"
+              "    splitter 59648 \"\" [0,0 900x600]\n"
+              "      tree 59648 \"\" [0,0 300x600]\n"
+              "      view 59649 \"\" [306,0 594x600]\n"
+              "      sheet 0 \"\" [306,0 594x600]\n"
+              "        pages 0, active -1\n"
+              "        tabs 12320 \"\" [0,0 584x590]\n");
     EXPECT_TRUE(Frame()->visible());
     EXPECT_FALSE(IsFrameClosing());
 

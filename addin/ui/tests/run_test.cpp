@@ -6,6 +6,8 @@
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
+#include "QMXBrowserView.h"
+#include "QMXTestCase.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
 #include "win_file.h"
@@ -214,6 +216,66 @@ TEST_F(RunTest, GeneratingForAComponentDoesNothing) {
     app->StartSearchingForComponent(component);
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_TRUE(ConfigurationChanges().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A test case that records the threads that ask for its type (every tree item made for it does).
+class ThreadRecordingTestCase : public QMXTestCase {
+public:
+    int GetType() const override {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        return 3;
+    }
+    mutable std::mutex mutex;
+    mutable std::vector<std::thread::id> threads;
+};
+
+TEST_F(RunTest, TheEndOfARunRefreshesTheTreeOnTheUserInterfaceThread) {
+    auto* testCase = new ThreadRecordingTestCase();
+    testCase->TYPE = "Operation";
+    testCase->STATUS = "solved";
+    testCase->CONTEXT_KEY = "Class|C";
+    testCase->BROWSER_NAME_IN = "goal";
+    testCase->KEY = "Op|C::goal";
+    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    Frame()->UpdateTreeItem(nullptr);
+    QMXBrowserView* tree = Frame()->m_pTreeView;
+    const qmxui::TreeItem before = tree->FindObjectItem(testCase);
+    ASSERT_NE(before, nullptr);
+    testCase->threads.clear();
+
+    CPPInterface::SetRunFunction([](QMXConfiguration*) { return 1; });
+    ASSERT_TRUE(app->StartSearching(configuration));
+    WaitForTheEnd();
+    // The configuration's subtree was made anew, its items on this thread.
+    const qmxui::TreeItem after = tree->FindObjectItem(testCase);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    std::lock_guard<std::mutex> lock(testCase->mutex);
+    ASSERT_FALSE(testCase->threads.empty());
+    for (std::thread::id id : testCase->threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(RunTest, ClosingTheFrameHidesItAndOpeningShowsTheSameSelection) {
+    Frame()->UpdateTreeItem(nullptr);
+    QMXBrowserView* tree = Frame()->m_pTreeView;
+    const qmxui::TreeItem item = tree->FindObjectItem(configuration);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(tree->click(item));
+    const std::string title = Frame()->text();
+    EXPECT_NE(title, LoadMessage(25017));
+    ASSERT_TRUE(Frame()->user_close());
+    EXPECT_TRUE(Frame()->alive());
+    EXPECT_FALSE(Frame()->visible());
+    Invoke();
+    EXPECT_TRUE(Frame()->visible());
+    EXPECT_EQ(tree->selected(), item);
+    EXPECT_EQ(Frame()->text(), title);
 }
 
 }  // namespace

@@ -274,11 +274,27 @@ TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
     EXPECT_TRUE(std::filesystem::exists(folder / "Shop_QMX/Shop.xml"));
     EXPECT_NE(run.out.find("host 0 \"Rhapsody\" [0,0 1280x1024]\n"
                            "  owned frame 0 \"Rhapsody in C++ Morvanic\" [100,100 900x600]\n"
-                           "    menu resource 2002\n"),
+                           "    menu\n"),
               std::string::npos)
         << run.out;
     // Closed by its title bar, the frame is hidden: the dump no longer shows it visible.
     EXPECT_NE(run.out.find("owned frame 0 \"Rhapsody in C++ Morvanic\" hidden"), std::string::npos) << run.out;
+
+    // A project with a component and a configuration: a command file selects the configuration's
+    // tree item (by the labels of its path) and dumps the frame.
+    writeFile(folder / "Shop_QMX/Shop.xml",
+              "<QMX>\n<VERSION>1.0</VERSION>\n<MODEL_PATH></MODEL_PATH>\n<QMX_COMPONENT>\n<NAME>Comp</NAME>\n"
+              "<RHAP_CONF_NAME>P::A</RHAP_CONF_NAME>\n"
+              "<QMX_CONFIGURATION><NAME>A</NAME><REL_PATH>/QMX_Comp0/./QMX_Conf0</REL_PATH></QMX_CONFIGURATION>\n"
+              "<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n");
+    const std::string commands = folder / "select.txt";
+    writeFile(commands, "invoke\nui tree-select 0/59648/59648 \"Comp using P::A/A\"\nui dump 0 nogeom\n");
+    run = qmxhost({"--registry", registry, "--run", commands, model});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("frame 0 \"Rhapsody in C++ Morvanic - Test Generation Configuration: A\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("- \"A\" img=2/2 sel\n"), std::string::npos) << run.out;
 
     run = qmxhost({"--registry", registry, model, "invoke", "ui wait Nowhere 0"});
     EXPECT_EQ(run.exit, 4);

@@ -1,0 +1,89 @@
+// Condition expressions: the trees built from the tool's decision texts, their evaluation for a
+// goal offset and the condition-vector texts.
+#include "CPPExpression.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EvaluationCase {
+    const char* expression;
+    unsigned offset;
+    bool outcome;
+    const char* vector;  // for the two conditions a (weight 1) and b (weight 2)
+};
+
+std::string VectorAfter(CPPExpression& tree, unsigned offset, bool& outcome) {
+    outcome = tree.Evaluate(offset, true);
+    return CPPExpression::VectorToText(tree.GetVectorCode(), 2);
+}
+
+TEST(ExpressionTest, OutcomesAndVectorsFollowShortCircuitEvaluation) {
+    const EvaluationCase cases[] = {
+        {"a && b", 3, true, "11"},   {"a && b", 1, false, "10"}, {"a && b", 2, false, "0*"},
+        {"a || b", 1, true, "1*"},   {"a || b", 0, false, "00"}, {"a || b", 2, true, "01"},
+        {"!(a || b)", 0, true, "00"}, {"!a && b", 2, true, "01"}, {"(a) && (b)", 3, true, "11"},
+        {"((a))", 1, true, "10"},
+    };
+    for (const EvaluationCase& c : cases) {
+        CPPExpression tree(c.expression, "a=1;b=2;");
+        bool outcome = false;
+        EXPECT_EQ(VectorAfter(tree, c.offset, outcome), c.vector) << c.expression << " @" << c.offset;
+        EXPECT_EQ(outcome, c.outcome) << c.expression << " @" << c.offset;
+    }
+}
+
+TEST(ExpressionTest, TreesKeepPrecedenceAndStripParentheses) {
+    struct ShapeCase {
+        const char* expression;
+        const char* printed;
+    };
+    const ShapeCase cases[] = {
+        {"((a))", "1\n"},
+        {"(a) && (b)", "AND\n|____1\n|____2\n"},
+        {"!(a || b)", "NOT\n|____OR \n     |____1\n     |____2\n"},
+        {"!a", "NOT\n|____1\n"},
+        {"a && b && c", "AND\n|____1\n|____AND\n     |____2\n     |____4\n"},
+        {"a && b || c", "OR \n|____AND\n     |____1\n     |____2\n|____4\n"},
+        {"! a && b", "AND\n|____NOT\n     |____1\n|____2\n"},
+    };
+    for (const ShapeCase& c : cases) {
+        CPPExpression tree(c.expression, "a=1;b=2;c=4;");
+        EXPECT_EQ(tree.Print(0), c.printed) << c.expression;
+    }
+}
+
+TEST(ExpressionTest, LeavesWithoutAUsableWeightNeverEvaluate) {
+    // An unknown name, a weight 0 and a weight that is not a number: false, not looked at, and no
+    // digit of their own (the known condition keeps its place).
+    for (const char* allocation : {"a=1;", "a=1;z=0;", "a=1;z=x;"}) {
+        CPPExpression tree("z", allocation);
+        EXPECT_FALSE(tree.Evaluate(1, true)) << allocation;
+        EXPECT_EQ(tree.GetVectorCode(), 0) << allocation;
+
+        CPPExpression decision("a && z", allocation);
+        EXPECT_FALSE(decision.Evaluate(1, true));
+        EXPECT_EQ(CPPExpression::VectorToText(decision.GetVectorCode(), 1), "1") << allocation;
+    }
+    // A name matches whole entries only: "a" is not the end of "ba".
+    CPPExpression tree("a", "ba=2;a=1;");
+    EXPECT_EQ(tree.GetLabel(), "1");
+}
+
+TEST(ExpressionTest, VectorTextsListTheLowestDigitFirst) {
+    EXPECT_EQ(CPPExpression::VectorToText(7, 2), "1*");
+    EXPECT_EQ(CPPExpression::VectorToText(0, 3), "000");
+    EXPECT_EQ(CPPExpression::VectorToText(2 + 0 * 3 + 1 * 9, 3), "*01");
+    EXPECT_EQ(CPPExpression::VectorToText(5, 0), "");
+}
+
+TEST(ExpressionTest, TokensKeepParenthesisedGroupsWhole) {
+    std::string text = "(a || b) && !c";
+    EXPECT_EQ(CPPExpression::NextToken(text), "(a || b)");
+    EXPECT_EQ(CPPExpression::NextToken(text), "&&");
+    EXPECT_EQ(CPPExpression::NextToken(text), "!");
+    EXPECT_EQ(CPPExpression::NextToken(text), "c");
+    EXPECT_EQ(CPPExpression::NextToken(text), "");
+}
+
+}  // namespace

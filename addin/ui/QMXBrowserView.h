@@ -1,0 +1,122 @@
+// The project tree: the left pane of the main window.
+//
+// Root items are the testing components (in the project's order); below each stand its
+// configurations and, when the component asks for it, the "Combined TestCases" node; below a
+// configuration and the combined node the test cases, flat or grouped by context class or event,
+// instance and goal kind, with the code goals and, on request, the statements
+// (QMXBrowserView_grouping.cpp). Every item's data word is a QMXBrowserItem the tree owns; labels
+// carry the coverage counts, overlays the solve state.
+//
+// The tree does not observe the project: the frame, the pages and the end of a run call it after
+// every change. Selection changes ask the frame whether the active page may be left and then let
+// the frame show the new item's pages; a double click shows the item's model element.
+//
+// The operations catch every exception and report it through the project root's crash clean-up;
+// the tree then stays as far as the operation got. An object without item, an item without data
+// or of another kind than an operation expects: the operation does nothing.
+//
+// Threads: UI thread only.
+#pragma once
+
+#include "QMXBrowserItem.h"
+#include "ui_tree.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QMXMainDlg;
+class QMXAbstractCC;
+class QMXAbstractComponent;
+class QMXConfiguration;
+class QMXTestCase;
+
+class QMXBrowserView : public qmxui::TreeControl {
+public:
+    using Item = qmxui::TreeItem;
+
+    QMXBrowserView();
+    ~QMXBrowserView() override;
+
+    void SetFrame(QMXMainDlg* frame) { frame_ = frame; }
+    QMXMainDlg* GetFrame() const { return frame_; }
+
+    // Null: the whole tree anew; a component or configuration: its subtree anew; any other object:
+    // nothing. Then the control is invalidated and erased, children included.
+    void RefreshObject(QMXAbstractCC* object);
+    // Appends an item for every component and builds its subtree (on the empty tree).
+    void BuildTree();
+    void RefreshComponent(QMXAbstractComponent* component);
+    void RefreshConfiguration(QMXConfiguration* configuration);
+    // Creates, rebuilds or removes the combined test cases node of a component item.
+    void UpdateCombinedTestCases(Item componentItem);
+    // The same for the object's item (the first root item for null).
+    void UpdateCombinedTestCasesOf(QMXAbstractCC* object);
+    // Recomputes the displayed text, the overlay and the solve state of the item.
+    void UpdateItemText(Item item);
+    // Sorts the item's children by the rule of its kind, with recurse also every level below.
+    void SortChildren(Item item, bool recurse);
+    static int CompareByKindAndName(std::uintptr_t a, std::uintptr_t b);
+    static int CompareBySolveState(std::uintptr_t a, std::uintptr_t b);
+    // The first item in pre-order whose data holds the object; the first root item for null.
+    Item FindObjectItem(QMXAbstractCC* object);
+    // Deletes every item below the item with its data.
+    void DeleteChildItems(Item item);
+    // Applies the action to the item and every item below it.
+    void ExpandBranch(Item item, qmxui::Expand how);
+
+    // The builders below a configuration or combined node (QMXBrowserView_grouping.cpp).
+    void InsertTestCasesFlat(const std::vector<QMXTestCase*>& testCases, Item parent);
+    void InsertTestCasesHierarchical(const std::vector<QMXTestCase*>& testCases, Item parent);
+
+    // The item's data, or null.
+    QMXBrowserItem* GetItemData(Item item) const;
+    // Appends an item for the data (taken over) as the last child of parent (a root item for
+    // null), with the data's label and its image as normal and selected image.
+    Item InsertItemData(QMXBrowserItem* data, Item parent);
+
+    // The context menu and the view commands of the tree; they do nothing yet.
+    void OnContextMenu(qmxui::Window* from, qmxui::Point screen);
+    void OnExpand() {}
+    void OnCollapse() {}
+    void OnToggleFlatView() {}
+    void OnToggleStatements() {}
+    void OnToggleCombinedTestCases() {}
+
+    // The dump's data words: kind and solve state of the item's data ("k3 s1"), "-" without data.
+    static std::string DescribeItemData(std::uintptr_t data);
+
+protected:
+    bool reflect_notify(qmxui::ControlNotify& n) override;
+    // Frees the data of every item before the control goes.
+    void on_destroy() override;
+    void on_command(int id) override;
+    void on_context_menu(qmxui::Window* from, qmxui::Point screen) override { OnContextMenu(from, screen); }
+
+private:
+    // Runs the operation; an exception is reported through the project root's crash clean-up.
+    void Guarded(const std::function<void()>& operation);
+    void OnSelChanging(qmxui::ControlNotify& n);
+    void OnSelChanged(qmxui::ControlNotify& n);
+    void OnDblClick(qmxui::ControlNotify& n);
+    // Deletes the item's data (the data word cleared first) and the item with its subtree.
+    void DeleteItemWithData(Item item);
+    void DeleteChildItemsUnguarded(Item item);
+    void UpdateItemTextUnguarded(Item item);
+    void SortChildrenUnguarded(Item item, bool recurse);
+    Item FindObjectItemUnguarded(QMXAbstractCC* object);
+    void UpdateCombinedTestCasesUnguarded(Item componentItem);
+    void RefreshComponentUnguarded(QMXAbstractComponent* component);
+    void RefreshConfigurationUnguarded(QMXConfiguration* configuration);
+    void FreeAllData();
+    // Whether a comes before b in pre-order.
+    bool Precedes(Item a, Item b) const;
+    void Forget(const QMXBrowserItem* data, Item item);
+
+    QMXMainDlg* frame_ = nullptr;
+    // Object -> the items whose data holds it (an index for FindObjectItem; an entry may name an
+    // item deleted since, which the search skips).
+    std::unordered_map<const QMXAbstractCC*, std::vector<Item>> objectItems_;
+};

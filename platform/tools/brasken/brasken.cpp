@@ -1,0 +1,186 @@
+// Brasken: the stand-in of the source-annotation tool. It takes the options file that the add-in
+// writes and, in place of instrumenting the full-model source, copies it and the condition list and
+// statement positions prepared beside it.
+//
+// Command line: exactly "--options_file <path>"; anything else gives a usage line on standard
+// error, exit status 2 and nothing written.
+//
+// Options file: one token a line, LF or CRLF ends. "-D", "--pos_output", "--cpp_output",
+// "--gmv_output", "--cep_output", "--ce_files", "--error_output", "--config_xml", "--edg_base_dir",
+// "-I", "--gmv_cond_start" and "--report" take the next line as their value;
+// "--no_stdarg_builtin", "--force_bool_cast", "--land_lor" and "--no_call_conds" stand alone; any
+// other line beginning with "-" is an unknown flag and ignored; every other line is positional,
+// and the last one is the source.
+//
+// Steps: each "--report" text is appended as a line to the error output; an existing annotated
+// source is removed (a failed run never leaves an older one behind). Checks: the source, the
+// "--ce_files" list and the "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the
+// source; "--gmv_output" empty; "--cep_output" a copy of "<source>.cep.txt" or empty;
+// "--pos_output" a copy of "<source>.stmPositions.txt" or empty; "<cpp_output>.ovs" a copy of
+// "<source>.ovs" when that exists. Exit status 0.
+//
+// Goal numbers: a prepared condition list carries its own goal numbers. When its first goal number
+// (the first line beginning with "cond" and a separator) differs from "--gmv_cond_start", a line
+// "<source>:1: warning: ..." is appended to the error output; the list is copied unchanged.
+//
+// A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
+// <reason>" and an empty line to the error output, writes no annotated source and exits with
+// status 1.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string source;
+    std::string posOutput;
+    std::string cppOutput;
+    std::string gmvOutput;
+    std::string cepOutput;
+    std::string ceFiles;
+    std::string errorOutput;
+    std::string configXml;
+    std::string condStart;
+    std::vector<std::string> reports;
+    bool haveSource = false;
+    bool haveCondStart = false;
+};
+
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string* value_slot(const std::string& key, Options& o, std::string& ignored) {
+    if (key == "--pos_output") return &o.posOutput;
+    if (key == "--cpp_output") return &o.cppOutput;
+    if (key == "--gmv_output") return &o.gmvOutput;
+    if (key == "--cep_output") return &o.cepOutput;
+    if (key == "--ce_files") return &o.ceFiles;
+    if (key == "--error_output") return &o.errorOutput;
+    if (key == "--config_xml") return &o.configXml;
+    if (key == "--gmv_cond_start") {
+        o.haveCondStart = true;
+        return &o.condStart;
+    }
+    if (key == "-D" || key == "--edg_base_dir" || key == "-I" || key == "--report") return &ignored;
+    return nullptr;
+}
+
+bool read_options(const char* path, Options& o) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string token;
+    while (read_line(in, token)) {
+        std::string ignored;
+        if (std::string* slot = value_slot(token, o, ignored)) {
+            std::string value;
+            read_line(in, value);  // a missing last value reads as empty
+            *slot = value;
+            if (token == "--report") o.reports.push_back(value);
+        } else if (!token.empty() && token[0] == '-') {
+            // A flag of its own ("--no_stdarg_builtin", ...) or an unknown one: nothing to do.
+        } else {
+            o.source = token;
+            o.haveSource = true;
+        }
+    }
+    return true;
+}
+
+void append_line(const std::string& file, const std::string& line) {
+    if (file.empty()) return;
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << line << '\n';
+}
+
+bool readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return !path.empty() && static_cast<bool>(in) && !fs::is_directory(path);
+}
+
+// Copies source to target (its folders created); with an absent source, an empty target.
+bool copy_or_empty(const std::string& source, const std::string& target) {
+    if (target.empty()) return true;
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    if (!source.empty() && readable(source)) {
+        std::ifstream in(source, std::ios::binary);
+        out << in.rdbuf();
+    }
+    return static_cast<bool>(out.flush());
+}
+
+// The first goal number of a condition list: the first line that begins, after blanks, with
+// "cond" and one separator; -1 when it has none.
+long first_goal(const std::string& list) {
+    std::ifstream in(list, std::ios::binary);
+    std::string line;
+    while (read_line(in, line)) {
+        const std::size_t begin = line.find_first_not_of(" \t/");
+        if (begin == std::string::npos || line.compare(begin, 4, "cond") != 0 || line.size() <= begin + 5) continue;
+        return std::strtol(line.c_str() + begin + 5, nullptr, 10);
+    }
+    return -1;
+}
+
+int fail(const Options& o, const std::string& reason) {
+    const std::string block = o.source + ":1: error: " + reason;
+    std::fprintf(stderr, "%s\n", block.c_str());
+    append_line(o.errorOutput, block);
+    append_line(o.errorOutput, "");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string(argv[1]) != "--options_file") {
+        std::fprintf(stderr, "usage: Brasken --options_file <path>\n");
+        return 2;
+    }
+    Options o;
+    if (!read_options(argv[2], o)) {
+        std::fprintf(stderr, "Brasken: cannot read the options file %s\n", argv[2]);
+        return 1;
+    }
+    for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    std::error_code ec;
+    if (!o.cppOutput.empty()) fs::remove(o.cppOutput, ec);
+
+    if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
+    if (!readable(o.ceFiles)) return fail(o, "cannot read the file list '" + o.ceFiles + "'");
+    if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
+
+    const std::string conditions = o.source + ".cep.txt";
+    if (o.haveCondStart && readable(conditions)) {
+        const long first = first_goal(conditions);
+        const long announced = std::strtol(o.condStart.c_str(), nullptr, 10);
+        if (first >= 0 && first != announced)
+            append_line(o.errorOutput, o.source + ":1: warning: the prepared condition list begins at goal " +
+                                           std::to_string(first) + ", not at " + std::to_string(announced));
+    }
+    if (!copy_or_empty(conditions, o.cepOutput) || !copy_or_empty(o.source + ".stmPositions.txt", o.posOutput) ||
+        !copy_or_empty("", o.gmvOutput))
+        return fail(o, "cannot write an output file");
+    if (!o.cppOutput.empty()) {
+        if (readable(o.source + ".ovs") && !copy_or_empty(o.source + ".ovs", o.cppOutput + ".ovs"))
+            return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+        // The annotated source last: its existence tells the add-in that the run succeeded.
+        if (!copy_or_empty(o.source, o.cppOutput)) {
+            fs::remove(o.cppOutput, ec);
+            return fail(o, "cannot write '" + o.cppOutput + "'");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The source-annotation stand-in run as a program, as the add-in's script runs it.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "win_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BraskenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brasken_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        Write("Fullmodel.cpp", "int main() { return 0; }\n");
+        Write("filelist.txt", "@/A.cpp\n");
+        Write("targetconfig.xml", "<TargetConfig/>\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
+
+    // Runs Brasken over the options the add-in writes, with extra lines before the source ("@"
+    // stands for the test's folder).
+    int Run(const std::vector<std::string>& extra, const std::string& source = "@/Fullmodel.cpp") const {
+        std::vector<std::string> lines = {
+            "-D", "_MT", "--pos_output", "@/pos.txt", "--no_stdarg_builtin", "--force_bool_cast", "--land_lor",
+            "--no_call_conds", "--cpp_output", "@/src/brasken.Fullmodel.cpp", "--gmv_output", "@/src/gmv.cpp",
+            "--cep_output", "@/cep.txt", "--ce_files", "@/filelist.txt", "--error_output", "@/Warnings.QMX",
+            "--config_xml", "@/targetconfig.xml", "-I", "@/include", "--gmv_cond_start", "10", "--unknown_flag"};
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        lines.push_back(source);
+        std::string text;
+        for (std::string line : lines) {
+            for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, dir_);
+            text += line + "\r\n";
+        }
+        Write("invokebrasken.txt", text);
+        const qmxwin::ProcessStart r =
+            qmxwin::run_program_and_wait(BRASKEN, {BRASKEN, "--options_file", Path("invokebrasken.txt")});
+        EXPECT_TRUE(r.started);
+        return r.exitStatus;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(BraskenTest, CopiesTheSourceAndThePreparedLists) {
+    Write("Fullmodel.cpp.cep.txt", "begin routine\nA.cpp\n3\nx\nid\nf:run c:A\ncond=10\n");
+    Write("Fullmodel.cpp.ovs", "OORET\n");
+    ASSERT_EQ(Run({"--report", "checked"}), 0);
+    EXPECT_EQ(Read("src/brasken.Fullmodel.cpp"), "int main() { return 0; }\n");
+    EXPECT_EQ(Read("src/brasken.Fullmodel.cpp.ovs"), "OORET\n");
+    EXPECT_EQ(Read("cep.txt"), Read("Fullmodel.cpp.cep.txt"));
+    EXPECT_TRUE(Exists("pos.txt"));
+    EXPECT_EQ(Read("pos.txt"), "");
+    EXPECT_EQ(Read("src/gmv.cpp"), "");
+    EXPECT_EQ(Read("Warnings.QMX"), "checked\n");
+}
+
+TEST_F(BraskenTest, WarnsWhenThePreparedGoalsBeginElsewhere) {
+    Write("Fullmodel.cpp.cep.txt", "begin bool\nstart:\n\n\n\n\n\n\n\n\n\n\n\n\ncond=7+1*a\n");
+    Write("Fullmodel.cpp.stmPositions.txt", "f: A.cpp\n");
+    ASSERT_EQ(Run({}), 0);
+    EXPECT_EQ(Read("cep.txt"), Read("Fullmodel.cpp.cep.txt"));  // never renumbered
+    EXPECT_EQ(Read("pos.txt"), "f: A.cpp\n");
+    EXPECT_EQ(Read("Warnings.QMX"),
+              Path("Fullmodel.cpp") + ":1: warning: the prepared condition list begins at goal 7, not at 10\n");
+}
+
+TEST_F(BraskenTest, FailuresLeaveTheBlockAndNoAnnotatedSource) {
+    struct Case {
+        const char* missing;
+        const char* reason;
+    };
+    const Case cases[] = {{"Fullmodel.cpp", "cannot read the source file"},
+                          {"filelist.txt", "cannot read the file list"},
+                          {"targetconfig.xml", "cannot read the target configuration"}};
+    for (const Case& c : cases) {
+        TearDown();  // a fresh folder for each case
+        SetUp();
+        fs::create_directories(Path("src"));
+        Write("src/brasken.Fullmodel.cpp", "older");
+        fs::remove(Path(c.missing));
+        EXPECT_EQ(Run({}), 1) << c.missing;
+        EXPECT_FALSE(Exists("src/brasken.Fullmodel.cpp")) << c.missing;
+        const std::string warnings = Read("Warnings.QMX");
+        EXPECT_EQ(warnings.rfind(Path("Fullmodel.cpp") + ":1: error: " + c.reason, 0), 0u) << warnings;
+        EXPECT_TRUE(warnings.ends_with("\n\n")) << warnings;
+    }
+}
+
+TEST_F(BraskenTest, AnythingButTheOptionsFileIsAUsageError) {
+    const qmxwin::ProcessStart r = qmxwin::run_program_and_wait(BRASKEN, {BRASKEN, Path("invokebrasken.txt")});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitStatus, 2);
+}
+
+}  // namespace
