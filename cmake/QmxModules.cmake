@@ -68,6 +68,7 @@ function(qmx_test name)
   # optimisation and with line tables only takes about half the time, while the libraries
   # under test keep the preset's flags.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  set_target_properties(${name} PROPERTIES QMX_TEST_PROGRAM ON)
   # CTest starts the program once per test. Linked position-dependent, it starts without the
   # loader relocating its data: under the sanitizers (whose metadata for every global and
   # string literal holds addresses) that relocation is about 40% of a start-up.
