@@ -8,7 +8,8 @@
 //   states/s          new states stored per second
 //   bytes/state       the store's bytes (delta records and slot index) over its states
 //   states            the states stored
-//   anchor_states     the states the anchor stores (full vectors: none are merged by their key)
+//   anchor_states     the states the anchor stores (full vectors); the same as states, since a key
+//                     match in the store is confirmed against the stored state
 //   anchor_states/s   a plain breadth-first search of the same program in the same run, over the
 //                     same command execution and evaluation, storing full vectors in a hash set
 //   anchor_bytes/state  the heap that search holds at its end over its states
@@ -160,7 +161,6 @@ void BM_McExplore(benchmark::State& state) {
     state.counters["bytes/state"] = f.bytesPerState;
     state.counters["states"] = static_cast<double>(f.states);
     state.counters["anchor_states/s"] = theirs;
-    // States are known by their 32-bit key: from about 10^5 states on, a few share one and count once.
     state.counters["anchor_states"] = static_cast<double>(a.states);
     state.counters["anchor_bytes/state"] = a.bytesPerState;
     state.counters["speed_ratio"] = ours / theirs;

@@ -115,6 +115,16 @@ constexpr Entry kTable[] = {
     {25627, "Please check if the file(s) is/are write protected, then select Rhapsody QMX menu 'File, Test Definition Options' and update the path(s) manually."},
     {25628, "Error: Could not load Rhapsody QMX Testing Component data file '%ETC'!"},
     {25629, "Error: File '%ETC' is not a valid Rhapsody QMX Testing Component data file!"},
+    // Synchronisation of a testing component with the model's code.
+    {25630, "Rhapsody configuration '%ETC'\nneeds synchronization with code.\n\nDo you want to synchronize and continue with TestCase generation?\n\nClick YES to synchronize and generate TestCases now.\nClick NO to synchronize only and then return to the main dialog.\nCANCEL returns to the main dialog without synchronization."},
+    {25631, "Error: '%ETC'"},
+    {25632, "Error: Synchronizing with Code failed."},
+    {25633, "Error: Could not create working directory '%ETC'.\nCannot analyze Model Sourcecode."},
+    {25634, "Error: Can not synchronize with unresolved Rhapsody Code Generation Configuration '%ETC'.\nPlease load the Configuration and synchronize again."},
+    {25635, "Error: Can not synchronize with Rhapsody Code Generation Configuration '%ETC'."},
+    {25638, "Error when reading model sourcecode, could not find file\n'%ETC'."},
+    {25639, "\nCpp code errors found in the model. Please see Rhapsody output window or file \n\t'%ETC'"},
+    {25640, "Error: Reading Model Code failed."},
     // Probatron's module.
     {25641, "Unable to get Rhapsody Probatron module handle"},
     // Testing component: multiplicities of parts, ports and association ends.
@@ -180,6 +190,7 @@ constexpr Entry kTable[] = {
     {25701, "All SequenceDiagrams exist already: No SequenceDiagrams exported.\n"},
     {25702, "Unable to get Rhapsody Probatron module handle"},
     {25703, "An unexpected error occurred."},
+    {25704, "Failed to synchronize QMX with source code."},
     {25705, "Failed to export TestCase to SequenceDiagram."},
     // Rewriting the generated sources.
     {25801, "Error: Moving file '%ETC' to '%FOO' failed."},
@@ -191,6 +202,9 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The source parser's run.
+    {25816, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Parser, cannot read model sourcecode!"},
+    {25817, "Error when calling Sourcecode Parser. Error code is '%ETC'."},
     {25836, "Error: Could not create working directory '%ETC'."},
     {25837, "Additional Include Path '%ETC' does not exist.\n"},
     {25838, "\nContinue anyway?"},

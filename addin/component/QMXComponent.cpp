@@ -88,7 +88,11 @@ bool QMXComponent::IsNotCoveredByModelCoverageResult(const QMXTrace* trace) {
     const std::string goals = NormalizeIdList(trace);
     if (goals.empty())
         return false;
-    const std::unordered_set<std::string> covered(coveredElements.begin(), coveredElements.end());
+    // The set that LoadModelCoverageResult built; a list filled some other way is read here.
+    std::unordered_set<std::string> own;
+    if (!coveredSetLoaded_)
+        own.insert(coveredElements.begin(), coveredElements.end());
+    const std::unordered_set<std::string>& covered = coveredSetLoaded_ ? coveredSet_ : own;
     std::string rest = goals;
     do {
         std::string goal = SplitAtFirst(rest, "|");

@@ -10,8 +10,10 @@
 // multiplicities and link indices (QMXComponent_multiplicity.cpp); the component report
 // (QMXComponent_report.cpp); the test contexts, the instance paths, the interface filter, the
 // class roles and the link searches (QMXComponent_testcontext/_paths/_filter/_roles/_links.cpp).
-// Synchronisation with the code gives a neutral answer (false). The operations are virtual so
-// that tests can stand in for them.
+// The synchronisation with the model's code (QMXComponent_synch.cpp), the interface key
+// conversion, statement lists and statistics (QMXComponent_info.cpp), and the export of test cases
+// to the test-execution product with its model-coverage result (QMXComponent_export.cpp). The
+// operations are virtual so that tests can stand in for them.
 #pragma once
 
 #include "QMXAbstractComponent.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QMXTrace;
@@ -87,8 +90,37 @@ public:
     void SetRhapsodyConfiguration(RPConfigurationPtr configuration);
     std::int64_t TakeNextConfNumber() override { return NEXT_NEW_CONF_NUM++; }
 
-    // ---- Synchronisation: a neutral answer ----
-    bool SynchWithCode() override { return false; }
+    // ---- Interface keys, statements, statistics (QMXComponent_info.cpp) ----
+    // Synchronises, then moves every selection stored under a model reference key to the key of
+    // the matching source entity (the configurations convert their own) and appends a report of
+    // the selections that could not be moved, which are dropped. -1 when the synchronisation
+    // failed, 0 when something was reported, 1 when nothing was.
+    int GetInfoText(std::string& text) override;
+    // The configurations' covered-statement lines, each statement identity (its first two "||"
+    // fields) once, in the configurations' order: whole lines, or the identities alone.
+    void GetStatements2(std::vector<std::string>& list, bool wholeLines);
+    void GetStatements2(std::vector<std::string>& list) override { GetStatements2(list, true); }
+    // The configurations' uncovered-statement lines that are neither in the list yet nor the
+    // identity of a covered statement.
+    void GetStatements(std::vector<std::string>& list) override;
+    // The six counters: model goals, code goals, their solved ones, covered statements and
+    // uncovered statements.
+    void UpdateStatistics() override;
+
+    // ---- Synchronisation with the model's code (QMXComponent_synch.cpp) ----
+    // Cleans the test package, empties the working folder and Tovari.txt, has the code generated
+    // when it is out of date, probes the compiler environment, writes the target configuration and
+    // Tovari.all.cpp, runs the source parser and loads its entity list into the source model; then
+    // clears WRONG_PATHS_IN_SI, refreshes the pictures of the "Operation" test cases and rebuilds the
+    // test contexts and instance paths. False at the first failure (reported: 25633-25635,
+    // 25638-25640 in a box or the log, 25704 in the log; silent where the failing step reported).
+    // An unavailable unit in the configuration's scope throws its text (std::string), a failed model
+    // query RPComError.
+    bool SynchWithCode() override;
+    // Asks (25630, Yes/No/Cancel, whatever the interaction level) and synchronises: 0 cancelled,
+    // 1 synchronised after No or failed, 2 synchronised after Yes. An exception is shown in a box
+    // (25631 with a text exception's text, else 25632) and gives 1.
+    virtual int AskAndSynchWithCode();
 
     // ---- Test contexts (QMXComponent_testcontext.cpp) ----
     // The test-context map holds the test contexts of the classes stereotyped "TestContext",
@@ -194,20 +226,31 @@ public:
     // parts).
     std::string GetElementAnimationName(VNPADT::VNPClass* cls) override;
     // True when the model-coverage list is empty, or when the trace's normalised goal list holds
-    // an entry that does not end in ".ROOT" and is not in the list: the trace reaches something
-    // the model-coverage result does not list yet.
+    // an entry (trailing blanks and tabs removed) that does not end in ".ROOT" and is not in the
+    // list: the trace reaches something the model-coverage result does not list yet.
     bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace) override;
-    // Fills the model-coverage list from the test context's model-coverage result; here only
-    // empties it (no test context).
-    void LoadModelCoverageResult() override { coveredElements.clear(); }
-    // Creates the test-execution product's test case for the sequence diagram of that path;
-    // false here (no product test context).
+
+    // ---- Export to the test-execution product (QMXComponent_export.cpp) ----
+    // Empties the model-coverage list and, with a test context, fills it from the test context's
+    // model-coverage page.
+    void LoadModelCoverageResult() override;
+    // Appends "<kind> <full path>" for every covered element of the model-coverage page of the
+    // test-context class of that qualified name: the first of its controlled files stereotyped
+    // "ModelCoverageResult" whose name ends in ".html", else the last of them, in the project's
+    // "<name>_rpy" folder. False when the page cannot be opened; a class that is not found raises
+    // RPComError.
+    bool ReadModelCoverageResult(const std::string& contextName, std::vector<std::string>& list);
+    // Creates the product's test case for the sequence diagram of that path: through the
+    // product with the test context of the configuration's component, else AddCreateVNPTestCase.
+    // False when the product is missing (25702) or creates nothing.
     bool CreateVNPTestCaseForSD(QMXConfiguration* configuration,
-                                const std::string& diagramPath) override {
-        (void)configuration;
-        (void)diagramPath;
-        return false;
-    }
+                                const std::string& diagramPath) override;
+    // Builds the test case "qmx_tc_<number>" (a suffix "_0", "_1", ... on a clash) playing the
+    // sequence diagram in the component's test context, or in the test context named after the
+    // configuration in the package "QMXMultipleTestcontexts" (both made when missing), and has the
+    // product write it. False (25641) without the product; a sequence diagram that is not found
+    // raises RPComError.
+    bool AddCreateVNPTestCase(const std::string& diagramPath);
     // The size of the component's Tovari.txt in bytes; -1 when it does not exist.
     std::int64_t GetTovariFileSize() override;
     // Creates the component's Tovari.txt empty, or empties it.
@@ -332,6 +375,12 @@ private:
         const std::string& message, int kind, bool fromLink, std::string& index,
         std::vector<std::string>& active);
 
+    // Moves the entries of one interface map that the source model's classes and members reach
+    // into the new map; what stays in the old map is left over.
+    void ConvertInterfaceMap(bool provided, QMXInterfaceMap& newMap);
+    void MoveArguments(QMXInterfaceMap& old, QMXInterfaceMap& newMap,
+                       const std::string& memberReferenceKey, const std::string& memberKey);
+
     // Resolves "Configuration|" + RHAP_CONF_NAME and caches the answer.
     void ResolveConfiguration();
     // Sets the binding state from the cached configuration (and RHAP_CONF_NAME when bound).
@@ -345,7 +394,16 @@ private:
     std::string CollectListAndModel(bool includeFolders);
 
     std::unique_ptr<SourceInterface> sourceModel_;
+    // The model-coverage list as a set, built once by LoadModelCoverageResult for the traces that
+    // follow.
+    std::unordered_set<std::string> coveredSet_;
+    bool coveredSetLoaded_ = false;
 };
+
+// Runs the source parser over the aggregated source for the component: the options that depend on
+// the component (entity list, defines of the configuration, target configuration, include
+// folders, the code folder), then CPPExtern::startTovari. 1 when the parser ran, 0 otherwise.
+int RunTovariTool(QMXComponent* component, std::string source);
 
 // Installs the project objects' component factory: new components and those read from the project
 // file are QMXComponent objects. The add-in installs it when it starts; tests install it in their

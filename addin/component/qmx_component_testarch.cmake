@@ -14,7 +14,7 @@ if(QMX_BUILD_TESTS)
 endif()
 
 if(TARGET qmx_component_testarch_test)
-  qmx_test_sources(qmx_component_testarch_test tests/test_contexts_test.cpp)
+  qmx_test_sources(qmx_component_testarch_test tests/test_contexts_test.cpp tests/component_export_test.cpp)
   target_compile_definitions(qmx_component_testarch_test PRIVATE
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"
     PROBATRON_LIBRARY_PARTIAL="$<TARGET_FILE:Probatron_partial>")

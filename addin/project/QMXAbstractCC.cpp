@@ -156,9 +156,9 @@ void QMXAbstractCC::Init() {
     std::fill(std::begin(goalStatistics), std::end(goalStatistics), 0);
 }
 
-bool QMXAbstractCC::GetInfoText(std::string& text) {
+int QMXAbstractCC::GetInfoText(std::string& text) {
     (void)text;
-    return true;
+    return 1;
 }
 
 SourceInterface* QMXAbstractCC::GetSourceInterface() {

@@ -114,8 +114,9 @@ public:
     // SHOW_INHERITED_OPS true, the entity list empty and not valid, the goal counts 0.
     /* 1 */ virtual void Init();
     /* 2 */ virtual int GetType() const { return 0; }
-    // Writes nothing and answers true.
-    /* 3 */ virtual bool GetInfoText(std::string& text);
+    // Writes nothing and answers 1 (nothing to report); the testing component converts its
+    // interface keys here and answers -1, 0 or 1.
+    /* 3 */ virtual int GetInfoText(std::string& text);
     // The owning component's source model, cached at the first call.
     /* 4 */ virtual SourceInterface* GetSourceInterface();
     // Slots 5-9 choose the provided map for provided == true, else the required one; without maps

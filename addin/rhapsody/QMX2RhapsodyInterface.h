@@ -153,6 +153,9 @@ public:
     QMXElementList GetGlobalFunctions();
     QMXElementList GetGlobalVariables();
     QMXElementList GetArguments(RPModelElementPtr interfaceItem);
+    // The elements directly nested in the element, in the model's order; empty for null or a
+    // host failure.
+    QMXElementList GetNestedElements(RPModelElementPtr element);
     QMXElementList GetNestedClasses(RPModelElementPtr classifier, bool withClasses,
                                     bool withObjectClasses, bool recursive);
     // Ports and SysML ports of a classifier held by any interface pointer; throw for null.
@@ -184,6 +187,7 @@ public:
     bool GeneratesCodeForActors(RPConfigurationPtr configuration);
     bool IsUnresolvedUnit(RPModelElementPtr unit);
     std::string GetGUID(RPModelElementPtr element);
+    std::string GetDescription(RPModelElementPtr element);
     bool HasStereotype(RPModelElementPtr element, const std::string& name);
     bool IsActor(const RPModelElementPtr& element) override;
     bool IsOwnedByObject(RPModelElementPtr element);

@@ -112,6 +112,17 @@ QMXElementList QMX2RhapsodyInterface::GetGlobalVariables() {
     return GlobalList<IRPAttribute>(*this, GetPackages(), &IRPPackage::getGlobalVariables);
 }
 
+QMXElementList QMX2RhapsodyInterface::GetNestedElements(RPModelElementPtr element) {
+    QMXElementList result;
+    RPCollectionPtr nested;
+    if (element && RPSucceeded(element->getNestedElements(&nested)))
+        ForEachItem(nested, [&](const RPUnknownPtr& entry) {
+            if (auto item = RPQuery<IRPModelElement>(entry))
+                result.push_back(item);
+        });
+    return result;
+}
+
 QMXElementList QMX2RhapsodyInterface::GetArguments(RPModelElementPtr interfaceItem) {
     auto item = Query<IRPInterfaceItem>(interfaceItem);
     if (!item)

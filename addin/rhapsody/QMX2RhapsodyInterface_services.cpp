@@ -106,6 +106,12 @@ bool QMX2RhapsodyInterface::IsUnresolvedUnit(RPModelElementPtr unit) {
     return RPSucceeded(unit->getIsUnresolved(&flag)) && flag == 1;
 }
 
+std::string QMX2RhapsodyInterface::GetDescription(RPModelElementPtr element) {
+    if (!element)
+        return {};
+    return ReadText([&](std::string* t) { return element->getDescription(t); });
+}
+
 std::string QMX2RhapsodyInterface::GetGUID(RPModelElementPtr element) {
     if (!element)
         return {};

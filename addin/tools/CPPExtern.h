@@ -180,6 +180,20 @@ public:
     static std::string FrameworkKeyPath();
     static const char* DefaultFrameworkKey();
 
+    // ---- The source parser ----
+    // Writes the aggregated model source of the configuration's generated code to the path: the
+    // preamble of the environment kind, the main file, then the implementation files of the scope's
+    // classes (and actors, when the configuration generates them) and packages that exist, each
+    // once, and the environment's framework source. False when the file cannot be opened. An
+    // element of the scope that is not available throws the text (std::string) "Unresolved unit
+    // <name> in scope of configuration", leaving what was written so far; a failed model query
+    // throws RPComError.
+    static bool createTovariSourcecodeFile(Configuration configuration, const std::string& path);
+    // Adds the parser's fixed options after those already given (the source last), writes
+    // invokeTovari.txt and the one-line script invokeTovari.sh (without a line end) and runs it. 1
+    // when it ran; 0 when a file cannot be written (25816) or the script cannot be started (25817).
+    int startTovari(std::string source, std::string& environment);
+
 private:
     // The real probe behind GetIncludeFolder.
     static std::string ProbeIncludeFolder(Configuration configuration);

@@ -135,35 +135,55 @@ const CGCommandList* cg_find_translated(const CGTranslatedFunctions& translated,
 }
 
 void cg_translate_function(const OOVMSourceFunction& fn, CGCommandList& list, CGTranslatedFunctions& translated) {
-    const std::int32_t k = S::GetFunctionIndex(fn.signature);
-    std::int32_t d = 1;
-    translated[k] = CGTranslatedFunction{&fn, &list};
-    auto follow = [&](const OOVMSourceFunction* callee) {
-        if (callee != nullptr && cg_find_translated(translated, *callee) == nullptr) {
-            cg_translate_function(*callee, cg_new_list(), translated);
-        }
+    // The bodies being translated, innermost last: a callee not yet translated is translated
+    // before its caller goes on, without recursion, so a deep call chain takes no thread stack.
+    struct Body {
+        const OOVMSourceFunction* fn;
+        CGCommandList* list;
+        std::int32_t k;
+        std::int32_t d = 1;
+        std::size_t next = 0;
+        const OOVMSourceInstruction* before = nullptr;
     };
-    const OOVMSourceInstruction* before = nullptr;
-    for (const auto& owned : fn.body) {
-        const OOVMSourceInstruction& instr = *owned;
-        CGCommand* c = cg_translate_instruction(instr, fn, d, k);
-        if (c->kind == CGCALL) follow(c->callee);
-        if (c->kind == CGVCALL) {
-            for (const auto& [q, target] : c->targets) follow(target);
+    std::vector<Body> stack;
+    const auto enter = [&](const OOVMSourceFunction& f, CGCommandList& l) {
+        const std::int32_t k = S::GetFunctionIndex(f.signature);
+        translated[k] = CGTranslatedFunction{&f, &l};
+        stack.push_back(Body{&f, &l, k});
+    };
+    enter(fn, list);
+    std::vector<const OOVMSourceFunction*> callees;
+    while (!stack.empty()) {
+        Body& b = stack.back();
+        if (b.next == b.fn->body.size()) {
+            b.list->push_back(cg_new_command(CGLABEL, b.fn, nullptr, b.k, b.d, "RET_f_" + std::to_string(b.k)));
+            stack.pop_back();
+            continue;
         }
-        list.push_back(c);
+        const OOVMSourceInstruction& instr = *b.fn->body[b.next++];
+        CGCommand* c = cg_translate_instruction(instr, *b.fn, b.d, b.k);
+        callees.clear();
+        if (c->kind == CGCALL) callees.push_back(c->callee);
+        if (c->kind == CGVCALL) {
+            for (const auto& [q, target] : c->targets) callees.push_back(target);
+        }
+        b.list->push_back(c);
         if (is_return(instr.opcode)) {
-            list.push_back(cg_new_command(CGJMP_LABEL, &fn, &instr, k, d, "RET_f_" + std::to_string(k)));
+            b.list->push_back(cg_new_command(CGJMP_LABEL, b.fn, &instr, b.k, b.d, "RET_f_" + std::to_string(b.k)));
         } else if (instr.opcode == OOGETSTATICI || instr.opcode == OOGETSTATICC) {
             std::string rest = c->text;
             const std::string lhs = cut_token(rest, "=");
-            list.push_back(cg_new_command(CGASS, &fn, &instr, k, d, lhs + "=index$" + lhs));
+            b.list->push_back(cg_new_command(CGASS, b.fn, &instr, b.k, b.d, lhs + "=index$" + lhs));
         } else if (instr.opcode == OOCASTREF) {
-            complete_cast(*c, fn, before, list, k);
+            complete_cast(*c, *b.fn, b.before, *b.list, b.k);
         }
-        before = &instr;
+        b.before = &instr;
+        // The callees in call order: the first is translated first (b is not used after this).
+        for (auto it = callees.rbegin(); it != callees.rend(); ++it) {
+            const OOVMSourceFunction* callee = *it;
+            if (callee != nullptr && cg_find_translated(translated, *callee) == nullptr) enter(*callee, cg_new_list());
+        }
     }
-    list.push_back(cg_new_command(CGLABEL, &fn, nullptr, k, d, "RET_f_" + std::to_string(k)));
 }
 
 void cg_write_command(const CGCommand& c, std::string& text, std::int32_t instance) {

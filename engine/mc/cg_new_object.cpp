@@ -18,7 +18,7 @@ std::string class_name(std::int32_t index) {
 }  // namespace
 
 std::string cg_write_new_object(CGOutput& out, std::int32_t fi, std::string_view indent, std::int32_t enclosing,
-                                std::int32_t cls, std::int32_t& line, std::int32_t realClass, bool virtualBase,
+                                std::int32_t cls, std::int64_t& line, std::int32_t realClass, bool virtualBase,
                                 const std::string& owner, const OOVMSourceInstruction* instr) {
     const std::string b = class_name(cls);
     const std::string a = enclosing != 0 ? class_name(enclosing) : b;

@@ -19,5 +19,5 @@ extern std::int32_t cg_object_label_counter;
 // the OONEW instruction instr in the expansion with function index fi; returns the address name.
 // A virtual base part writes nothing; owner is the derived object's address name (empty: none).
 std::string cg_write_new_object(CGOutput& out, std::int32_t fi, std::string_view indent, std::int32_t enclosing,
-                                std::int32_t cls, std::int32_t& line, std::int32_t realClass, bool virtualBase,
+                                std::int32_t cls, std::int64_t& line, std::int32_t realClass, bool virtualBase,
                                 const std::string& owner, const OOVMSourceInstruction* instr);

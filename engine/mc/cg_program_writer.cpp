@@ -2,6 +2,7 @@
 #include "cg_program_writer.h"
 
 #include <cstdio>
+#include <deque>
 
 #include "OOVMSourceInfo.h"
 #include "cg_new_object.h"
@@ -33,8 +34,8 @@ std::string finish(std::FILE* file, const std::string& name) {
 }
 
 // One record of the .fbe file.
-void expansion_record(CGOutput& out, const OOVMSourceFunction& fn, std::int32_t fi, std::int32_t line) {
-    std::fprintf(out.expansions, "%s\n%d\n%d\n", fn.signature.c_str(), fi, line);
+void expansion_record(CGOutput& out, const OOVMSourceFunction& fn, std::int32_t fi, std::int64_t line) {
+    std::fprintf(out.expansions, "%s\n%d\n%lld\n", fn.signature.c_str(), fi, static_cast<long long>(line));
 }
 
 // The heads of a dispatch jump for target t: the real types that t serves.
@@ -78,11 +79,11 @@ void dispatch_heads(const CGCommand& c, const std::string& called, std::int32_t 
 
 }  // namespace
 
-void cg_emit_line(CGOutput& out, std::int32_t& line, std::int32_t fi, const OOVMSourceInstruction* instr,
+void cg_emit_line(CGOutput& out, std::int64_t& line, std::int32_t fi, const OOVMSourceInstruction* instr,
                   std::string_view indent, std::string_view text) {
-    std::fprintf(out.program, "%d:%.*s%.*s\n", line, static_cast<int>(indent.size()), indent.data(),
-                 static_cast<int>(text.size()), text.data());
-    std::fprintf(out.lines, "%d|%d\n", line, fi);
+    std::fprintf(out.program, "%lld:%.*s%.*s\n", static_cast<long long>(line), static_cast<int>(indent.size()),
+                 indent.data(), static_cast<int>(text.size()), text.data());
+    std::fprintf(out.lines, "%lld|%d\n", static_cast<long long>(line), fi);
     const auto at = static_cast<std::size_t>(line);
     if (cg_line_instruction.size() <= at) cg_line_instruction.resize(at + 1 + at / 2, nullptr);
     cg_line_instruction[at] = instr;
@@ -104,86 +105,180 @@ void cg_generate_threads(std::vector<CGThread>& threads, CGTranslatedFunctions& 
     }
 }
 
-void cg_write_function(CGOutput& out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,
-                       CGActiveSet& active, std::int32_t& line) {
-    const std::string pad(static_cast<std::size_t>(indent), ' ');
-    const std::int32_t fi = function_index(fn);
-    if (active.count(&fn) != 0) {
-        out.text = "CGNONE|RECURSION OF " + fn.signature;
-        cg_emit_line(out, line, fi, nullptr, pad, out.text);
-        return;
-    }
-    expansion_record(out, fn, fi, line);
-    active.insert(&fn);
-    const std::string p = "f_" + std::to_string(fi) + "_";
-    const std::int32_t k = ++cg_instance_counts[&fn];
+namespace {
+
+// One expansion in progress: the walk over its command list, and where a call inside it stands.
+struct Expansion {
+    const CGCommandList* commands;
+    const OOVMSourceFunction* fn;
+    std::int32_t indent;
+    std::string pad;
+    std::int32_t fi;
+    std::string p;  // "f_<fi>_"
+    std::int32_t k;  // the expansion's instance number
     std::int32_t labels = 0;
-    for (const CGCommand* c : commands) {
-        const OOVMSourceInstruction* instr = c->instruction;
-        cg_write_command(*c, out.text, k);
-        cg_emit_line(out, line, fi, instr, pad, out.text);
-        if (c->kind == CGCALL) {
-            if (c->callee != nullptr) {
-                cg_write_function(out, indent + 3, translated_list(*c->callee), *c->callee, active, line);
+    std::size_t next = 0;  // the next command
+    // The call whose callee (or virtual target) is being expanded, when one is.
+    const CGCommand* call = nullptr;
+    std::map<std::int32_t, const OOVMSourceFunction*>::const_iterator target;
+    std::size_t done = 0;
+    std::int32_t last = 0;
+    std::string called;
+    std::string skip, leave;
+};
+
+// Expands the calls without recursion: a call chain as deep as the program's takes heap, not stack.
+class ExpansionWriter {
+public:
+    ExpansionWriter(CGOutput& out, CGActiveSet& active, std::int64_t& line) : out_(out), active_(active), line_(line) {}
+
+    void Run(std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn) {
+        Enter(indent, commands, fn);
+        while (!stack_.empty()) Step();
+    }
+
+private:
+    // Begins an expansion of fn, or writes the recursion cut when fn is being expanded already.
+    void Enter(std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn) {
+        const std::int32_t fi = function_index(fn);
+        std::string pad(static_cast<std::size_t>(indent), ' ');
+        if (active_.count(&fn) != 0) {
+            out_.text = "CGNONE|RECURSION OF " + fn.signature;
+            cg_emit_line(out_, line_, fi, nullptr, pad, out_.text);
+            return;
+        }
+        expansion_record(out_, fn, fi, line_);
+        active_.insert(&fn);
+        Expansion& e = stack_.emplace_back();
+        e.commands = &commands;
+        e.fn = &fn;
+        e.indent = indent;
+        e.pad = std::move(pad);
+        e.fi = fi;
+        e.p = "f_" + std::to_string(fi) + "_";
+        e.k = ++cg_instance_counts[&fn];
+    }
+
+    std::string Tail(const Expansion& e) const {
+        return "|virtlabel_f_" + std::to_string(e.fi) + "_" + std::to_string(e.k) + "_";
+    }
+
+    // The head of the current virtual target's case, then the target's expansion.
+    void EnterTarget(Expansion& e) {
+        const std::int32_t t = e.target->first;
+        const OOVMSourceFunction* target = e.target->second;
+        dispatch_heads(*e.call, e.called, t, e.p, e.skip, e.leave);
+        cg_emit_line(out_, line_, e.fi, e.call->instruction, e.pad, e.skip + Tail(e) + std::to_string(e.labels));
+        const std::int32_t indent = e.indent + 3;
+        Enter(indent, translated_list(*target), *target);
+    }
+
+    void Step() {
+        Expansion& e = stack_.back();
+        if (e.call != nullptr) {
+            const CGCommand& c = *e.call;
+            const OOVMSourceInstruction* instr = c.instruction;
+            if (c.kind == CGCALL) {
+                // Back from the callee: its return value.
+                e.call = nullptr;
+                if (c.returnAssignment != nullptr) {
+                    cg_write_command(*c.returnAssignment, out_.text, e.k);
+                    cg_emit_line(out_, line_, e.fi, instr, e.pad, out_.text);
+                }
+                return;
             }
-            if (c->returnAssignment != nullptr) {
-                cg_write_command(*c->returnAssignment, out.text, k);
-                cg_emit_line(out, line, fi, instr, pad, out.text);
+            // Back from a virtual target: its return value, its label, the jump past the others.
+            const OOVMSourceFunction* target = e.target->second;
+            if (const auto ret = c.targetReturns.find(target); ret != c.targetReturns.end()) {
+                cg_write_command(*ret->second, out_.text, e.k);
+                cg_emit_line(out_, line_, e.fi, instr, e.pad, out_.text);
+            }
+            cg_emit_line(out_, line_, e.fi, instr, e.pad, "CGLABEL" + Tail(e) + std::to_string(e.labels));
+            ++e.labels;
+            if (++e.done == c.targets.size()) {
+                e.call = nullptr;
+                return;
+            }
+            cg_emit_line(out_, line_, e.fi, instr, e.pad, e.leave + Tail(e) + std::to_string(e.last));
+            ++e.target;
+            EnterTarget(e);
+            return;
+        }
+        if (e.next == e.commands->size()) {
+            active_.erase(e.fn);
+            expansion_record(out_, *e.fn, e.fi, line_ - 1);
+            stack_.pop_back();
+            return;
+        }
+        const CGCommand* c = (*e.commands)[e.next++];
+        const OOVMSourceInstruction* instr = c->instruction;
+        cg_write_command(*c, out_.text, e.k);
+        cg_emit_line(out_, line_, e.fi, instr, e.pad, out_.text);
+        if (c->kind == CGCALL) {
+            e.call = c;
+            if (c->callee != nullptr) {
+                const std::int32_t indent = e.indent + 3;
+                Enter(indent, translated_list(*c->callee), *c->callee);
             }
         } else if (c->kind == CGVCALL) {
-            std::string called = instr->text;
-            called = cut_token(called, "|");
-            cg_emit_line(out, line, fi, instr, pad,
-                         "CGASS|" + p + "virtual_adr=compadr$" + called + "$" + called + "::cg_realtype$" + p + "virtual_this");
-            cg_emit_line(out, line, fi, instr, pad, "CGASS|" + p + "virtual_realtype=index$" + p + "virtual_adr");
-            const std::int32_t last = labels + static_cast<std::int32_t>(c->targets.size()) - 1;
-            std::string skip;
-            std::string leave;
-            std::size_t done = 0;
-            for (const auto& [t, target] : c->targets) {
-                dispatch_heads(*c, called, t, p, skip, leave);
-                const std::string tail = "|virtlabel_f_" + std::to_string(fi) + "_" + std::to_string(k) + "_";
-                cg_emit_line(out, line, fi, instr, pad, skip + tail + std::to_string(labels));
-                cg_write_function(out, indent + 3, translated_list(*target), *target, active, line);
-                if (const auto ret = c->targetReturns.find(target); ret != c->targetReturns.end()) {
-                    cg_write_command(*ret->second, out.text, k);
-                    cg_emit_line(out, line, fi, instr, pad, out.text);
-                }
-                cg_emit_line(out, line, fi, instr, pad, "CGLABEL" + tail + std::to_string(labels));
-                ++labels;
-                if (++done != c->targets.size()) cg_emit_line(out, line, fi, instr, pad, leave + tail + std::to_string(last));
-            }
+            e.called = instr->text;
+            e.called = cut_token(e.called, "|");
+            cg_emit_line(out_, line_, e.fi, instr, e.pad,
+                         "CGASS|" + e.p + "virtual_adr=compadr$" + e.called + "$" + e.called + "::cg_realtype$" + e.p +
+                             "virtual_this");
+            cg_emit_line(out_, line_, e.fi, instr, e.pad, "CGASS|" + e.p + "virtual_realtype=index$" + e.p + "virtual_adr");
+            if (c->targets.empty()) return;
+            e.call = c;
+            e.last = e.labels + static_cast<std::int32_t>(c->targets.size()) - 1;
+            e.done = 0;
+            e.target = c->targets.begin();
+            EnterTarget(e);
         } else if (instr != nullptr) {
-            switch (instr->opcode) {
-            case OONEW: {
-                const std::int32_t type = instr->i;
-                const std::int32_t cls = type >= 0 && static_cast<std::size_t>(type) < S::TypeClassIndex.size()
-                                             ? S::TypeClassIndex[static_cast<std::size_t>(type)]
-                                             : 0;
-                const std::string r = cg_write_new_object(out, fi, pad, 0, cls, line, cls, false, std::string(), instr);
-                cg_emit_line(out, line, fi, instr, pad, "CGASS|" + c->text + "_s_" + std::to_string(c->depth) + "=" + r);
-                break;
-            }
-            case OOWAIT:
-                cg_emit_line(out, line, fi, instr, pad,
-                             "CGWAIT|S_AWAKE_" + std::to_string(cg_current_thread) + " = 1|S_ATOMIC=" +
-                                 std::to_string(cg_current_thread));
-                break;
-            case OOTHREADSTOP:
-                cg_emit_line(out, line, fi, instr, pad, "CGASS|S_ATOMIC=0");
-                cg_emit_line(out, line, fi, instr, pad, "CGWAIT|S_AWAKE_" + std::to_string(cg_current_thread) + " = 1");
-                break;
-            case OOTHREADSTART:
-                // Two threads are modelled: a started thread is always thread 2.
-                cg_emit_line(out, line, fi, instr, pad, "CGASS|S_AWAKE_2=1");
-                break;
-            default:
-                break;
-            }
+            WriteOperation(e, *c, *instr);
         }
     }
-    active.erase(&fn);
-    expansion_record(out, fn, fi, line - 1);
+
+    // The lines of object creation and the thread operations.
+    void WriteOperation(const Expansion& e, const CGCommand& c, const OOVMSourceInstruction& instr) {
+        switch (instr.opcode) {
+        case OONEW: {
+            const std::int32_t type = instr.i;
+            const std::int32_t cls = type >= 0 && static_cast<std::size_t>(type) < S::TypeClassIndex.size()
+                                         ? S::TypeClassIndex[static_cast<std::size_t>(type)]
+                                         : 0;
+            const std::string r = cg_write_new_object(out_, e.fi, e.pad, 0, cls, line_, cls, false, std::string(), &instr);
+            cg_emit_line(out_, line_, e.fi, &instr, e.pad, "CGASS|" + c.text + "_s_" + std::to_string(c.depth) + "=" + r);
+            break;
+        }
+        case OOWAIT:
+            cg_emit_line(out_, line_, e.fi, &instr, e.pad,
+                         "CGWAIT|S_AWAKE_" + std::to_string(cg_current_thread) + " = 1|S_ATOMIC=" +
+                             std::to_string(cg_current_thread));
+            break;
+        case OOTHREADSTOP:
+            cg_emit_line(out_, line_, e.fi, &instr, e.pad, "CGASS|S_ATOMIC=0");
+            cg_emit_line(out_, line_, e.fi, &instr, e.pad, "CGWAIT|S_AWAKE_" + std::to_string(cg_current_thread) + " = 1");
+            break;
+        case OOTHREADSTART:
+            // Two threads are modelled: a started thread is always thread 2.
+            cg_emit_line(out_, line_, e.fi, &instr, e.pad, "CGASS|S_AWAKE_2=1");
+            break;
+        default:
+            break;
+        }
+    }
+
+    CGOutput& out_;
+    CGActiveSet& active_;
+    std::int64_t& line_;
+    std::deque<Expansion> stack_;
+};
+
+}  // namespace
+
+void cg_write_function(CGOutput& out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,
+                       CGActiveSet& active, std::int64_t& line) {
+    ExpansionWriter(out, active, line).Run(indent, commands, fn);
 }
 
 std::string cg_write_program(const std::string& path, const std::vector<CGThread>& threads) {
@@ -200,7 +295,7 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
     out.lines = files[1];
     out.expansions = files[3];
     std::FILE* sfi = files[2];
-    std::int32_t line = 1;
+    std::int64_t line = 1;
     CGActiveSet active;
     for (const auto& [fi, entry] : cg_translated_functions) {
         std::fprintf(sfi, "%s\n%d\n", entry.function->signature.c_str(), fi);
@@ -220,7 +315,7 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
                                  std::to_string(thread.number));
             }
             cg_write_function(out, 1, *thread.commands, *thread.function, active, line);
-            std::fprintf(out.program, "%d: CGWAIT|1=0\n", line);
+            std::fprintf(out.program, "%lld: CGWAIT|1=0\n", static_cast<long long>(line));
             if (cg_line_instruction.size() <= static_cast<std::size_t>(line)) {
                 cg_line_instruction.resize(static_cast<std::size_t>(line) + 1, nullptr);
             }
@@ -235,12 +330,12 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
     }
     if (std::FILE* sil = std::fopen((path + ".sil").c_str(), "wb")) {
         std::string text;
-        for (std::int32_t i = 1; i < line; ++i) {
-            const OOVMSourceInstruction* instr =
-                static_cast<std::size_t>(i) < cg_line_instruction.size() ? cg_line_instruction[i] : nullptr;
+        for (std::int64_t i = 1; i < line; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const OOVMSourceInstruction* instr = at < cg_line_instruction.size() ? cg_line_instruction[at] : nullptr;
             const auto it = instr != nullptr ? S::sourceTexts.find(instr) : S::sourceTexts.end();
             if (it == S::sourceTexts.end()) {
-                std::fprintf(sil, "%d\nUNKNOWN\n", i);
+                std::fprintf(sil, "%lld\nUNKNOWN\n", static_cast<long long>(i));
                 continue;
             }
             // One line per text, so that the file stays pairs of lines.
@@ -248,7 +343,7 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
             for (char& ch : text) {
                 if (ch == '\n') ch = ' ';
             }
-            std::fprintf(sil, "%d\n%s\n", i, text.c_str());
+            std::fprintf(sil, "%lld\n%s\n", static_cast<long long>(i), text.c_str());
         }
         std::fputs("END\n", sil);
         if (!finish(sil, path + ".sil").empty()) {
@@ -269,39 +364,78 @@ std::string cg_write_program(const std::string& path, const std::vector<CGThread
 }
 
 void cg_dump_function(std::FILE* out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,
-                      CGActiveSet& active, std::int32_t& line) {
-    const std::string pad(static_cast<std::size_t>(indent), ' ');
-    if (active.count(&fn) != 0) {
-        std::fprintf(out, "%s RECURSION OF %s\n", pad.c_str(), fn.signature.c_str());
-        return;
-    }
-    active.insert(&fn);
-    const std::int32_t k = ++cg_instance_counts[&fn];
+                      CGActiveSet& active, std::int64_t& line) {
+    // As the written expansion, without recursion: the listings in progress on a stack of their own.
+    struct Listing {
+        const CGCommandList* commands;
+        const OOVMSourceFunction* fn;
+        std::string pad;
+        std::int32_t indent;
+        std::int32_t k;
+        std::size_t next = 0;
+        const CGCommand* call = nullptr;  // the call whose callee or targets are being listed
+        std::map<std::int32_t, const OOVMSourceFunction*>::const_iterator target{};
+    };
+    std::deque<Listing> stack;
     std::string text;
-    auto numbered = [&](const CGCommand& c) {
-        cg_print_command(c, text, k);
-        std::fprintf(out, "%d:%s%s\n", line, pad.c_str(), text.c_str());
+    const auto numbered = [&](const CGCommand& c, const Listing& l) {
+        cg_print_command(c, text, l.k);
+        std::fprintf(out, "%lld:%s%s\n", static_cast<long long>(line), l.pad.c_str(), text.c_str());
         ++line;
     };
-    for (const CGCommand* c : commands) {
-        numbered(*c);
-        if (c->kind == CGCALL) {
-            if (c->callee != nullptr) cg_dump_function(out, indent + 3, translated_list(*c->callee), *c->callee, active, line);
-            if (c->returnAssignment != nullptr) numbered(*c->returnAssignment);
-        } else if (c->kind == CGVCALL) {
-            for (const auto& [t, target] : c->targets) {
-                cg_dump_function(out, indent + 3, translated_list(*target), *target, active, line);
-                if (const auto ret = c->targetReturns.find(target); ret != c->targetReturns.end()) numbered(*ret->second);
+    const auto enter = [&](std::int32_t at, const CGCommandList& list, const OOVMSourceFunction& f) {
+        std::string pad(static_cast<std::size_t>(at), ' ');
+        if (active.count(&f) != 0) {
+            std::fprintf(out, "%s RECURSION OF %s\n", pad.c_str(), f.signature.c_str());
+            return;
+        }
+        active.insert(&f);
+        stack.push_back(Listing{&list, &f, std::move(pad), at, ++cg_instance_counts[&f]});
+    };
+    enter(indent, commands, fn);
+    while (!stack.empty()) {
+        Listing& l = stack.back();
+        if (l.call != nullptr) {
+            const CGCommand& c = *l.call;
+            if (c.kind == CGCALL) {
+                l.call = nullptr;
+                if (c.returnAssignment != nullptr) numbered(*c.returnAssignment, l);
+                continue;
             }
+            if (const auto ret = c.targetReturns.find(l.target->second); ret != c.targetReturns.end()) {
+                numbered(*ret->second, l);
+            }
+            if (++l.target == c.targets.end()) {
+                l.call = nullptr;
+                continue;
+            }
+            const OOVMSourceFunction* target = l.target->second;
+            enter(l.indent + 3, translated_list(*target), *target);
+            continue;
+        }
+        if (l.next == l.commands->size()) {
+            active.erase(l.fn);
+            stack.pop_back();
+            continue;
+        }
+        const CGCommand* c = (*l.commands)[l.next++];
+        numbered(*c, l);
+        if (c->kind == CGCALL) {
+            l.call = c;
+            if (c->callee != nullptr) enter(l.indent + 3, translated_list(*c->callee), *c->callee);
+        } else if (c->kind == CGVCALL && !c->targets.empty()) {
+            l.call = c;
+            l.target = c->targets.begin();
+            const OOVMSourceFunction* target = l.target->second;
+            enter(l.indent + 3, translated_list(*target), *target);
         }
     }
-    active.erase(&fn);
 }
 
 void cg_dump_program(const std::string& path, const std::vector<CGThread>& threads) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return;
-    std::int32_t line = 1;
+    std::int64_t line = 1;
     for (const auto& [fi, entry] : cg_translated_functions) cg_instance_counts[entry.function] = 0;
     CGActiveSet active;
     for (const CGThread& thread : threads) {

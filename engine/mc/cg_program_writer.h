@@ -9,8 +9,10 @@
  * expansion that wrote them (.lsf), functions to their indices (.sfi), expansions to their line
  * ranges (.fbe) and lines to source text (.sil, one line per text: line feeds become blanks).
  *
- * Inline expansion grows exponentially with the call depth: the line table grows with the line
- * counter. All files are written buffered with "\n" line ends. Single-threaded.
+ * Inline expansion grows exponentially with the call depth: the line counter has 64 bits and the
+ * line table grows with it. The expansion keeps the calls it is inside on a stack of its own, so
+ * a deep call chain takes no stack of the thread. All files are written buffered with "\n" line
+ * ends. Single-threaded.
  */
 #pragma once
 
@@ -53,7 +55,7 @@ using CGActiveSet = std::set<const OOVMSourceFunction*>;
 
 // Writes "<line>:<indent><text>" to the program, its .lsf record (line, fi), records instr for the
 // line and raises the line counter.
-void cg_emit_line(CGOutput& out, std::int32_t& line, std::int32_t fi, const OOVMSourceInstruction* instr,
+void cg_emit_line(CGOutput& out, std::int64_t& line, std::int32_t fi, const OOVMSourceInstruction* instr,
                   std::string_view indent, std::string_view text);
 
 void cg_generate_threads(std::vector<CGThread>& threads, CGTranslatedFunctions& translated);
@@ -64,14 +66,14 @@ void cg_generate_threads(std::vector<CGThread>& threads, CGTranslatedFunctions& 
 // or written is skipped with a logged line. Throws CGMissingBody.
 std::string cg_write_program(const std::string& path, const std::vector<CGThread>& threads);
 
-// One expansion of fn's list at the indent (a count of spaces).
+// One expansion of fn's list at the indent (a count of spaces), the calls in it expanded inline.
 void cg_write_function(CGOutput& out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,
-                       CGActiveSet& active, std::int32_t& line);
+                       CGActiveSet& active, std::int64_t& line);
 
 // The readable listing of the same expansion, without scheduling, dispatch or side files.
 void cg_dump_program(const std::string& path, const std::vector<CGThread>& threads);
 void cg_dump_function(std::FILE* out, std::int32_t indent, const CGCommandList& commands, const OOVMSourceFunction& fn,
-                      CGActiveSet& active, std::int32_t& line);
+                      CGActiveSet& active, std::int64_t& line);
 
 // The set-up's guarded-command generation in the folder: forgets earlier translations, reads the
 // object bounds from stmcg.txt.tnm (none when it is missing), translates the thread bodies and

@@ -61,8 +61,8 @@ bool in_range(std::int32_t v) { return v >= 1 && v <= mc_variable_count; }
 // Reads the pairs (long name, short name) of prog.txt.retvar into the return-variable marks.
 void read_return_variables(std::FILE* f) {
     mc_return_variable_marks.assign(mc_variable_count + 1, 0);
-    for (std::string longName = read_line(f); longName != "END"; longName = read_line(f)) {
-        const std::string shortName = read_line(f);
+    for (std::string longName = mc_next_line(f); longName != "END"; longName = mc_next_line(f)) {
+        const std::string shortName = mc_next_line(f);
         mc_return_variable_names[shortName] = longName;
         const auto v = static_cast<std::int32_t>(mc_variable_table.Value(shortName));
         if (v >= 0 && v <= mc_variable_count) mc_return_variable_marks[v] = 1;
@@ -290,8 +290,8 @@ std::int32_t mc_expression_has_topint(const SmiExpr* e) {
 
 void mc_mark_cg_variables(const std::string& var) {
     if (std::FILE* f = std::fopen(var.c_str(), "r")) {
-        for (std::string longName = read_line(f); longName != "END"; longName = read_line(f)) {
-            const std::string shortName = read_line(f);
+        for (std::string longName = mc_next_line(f); longName != "END"; longName = mc_next_line(f)) {
+            const std::string shortName = mc_next_line(f);
             if (longName.find("_cg_") != std::string::npos) mark(static_cast<std::int32_t>(mc_variable_table.Value(shortName)));
         }
         std::fclose(f);
@@ -311,14 +311,14 @@ bool mc_compute_variable_cone(const std::string& lsf, const std::string& sfiMl, 
     const std::int32_t n = N();
     mc_line_functions.assign(n + 2, 0);
     std::int32_t i = 1;
-    for (std::string line = read_line(lines); line != "END"; line = read_line(lines), ++i) {
+    for (std::string line = mc_next_line(lines); line != "END"; line = mc_next_line(lines), ++i) {
         cut_token(line, "|");
         // Lines beyond the commands are passed over.
         if (i <= n + 1) mc_line_functions[i] = oovm_atoi(line);
     }
     std::fclose(lines);
-    for (std::string signature = read_line(selection); signature != "END"; signature = read_line(selection)) {
-        mc_selected_functions.insert(oovm_atoi(read_line(selection)));
+    for (std::string signature = mc_next_line(selection); signature != "END"; signature = mc_next_line(selection)) {
+        mc_selected_functions.insert(oovm_atoi(mc_next_line(selection)));
     }
     std::fclose(selection);
 
@@ -359,9 +359,9 @@ bool mc_compute_variable_cone(const std::string& lsf, const std::string& sfiMl, 
 
     if (std::FILE* f = std::fopen(fbe.c_str(), "r")) {
         std::map<std::int32_t, std::int32_t> open;
-        for (std::string signature = read_line(f); signature != "END"; signature = read_line(f)) {
-            const std::int32_t function = oovm_atoi(read_line(f));
-            const std::int32_t line = oovm_atoi(read_line(f));
+        for (std::string signature = mc_next_line(f); signature != "END"; signature = mc_next_line(f)) {
+            const std::int32_t function = oovm_atoi(mc_next_line(f));
+            const std::int32_t line = oovm_atoi(mc_next_line(f));
             const auto it = open.find(function);
             if (it == open.end()) {
                 open[function] = line;
@@ -385,7 +385,7 @@ void mc_restrict_to_cone(const std::string& varcone, const std::string& retvar) 
         return;
     }
     mc_keep.assign(mc_variable_count + 1, 0);
-    for (std::string name = read_line(names); name != "END"; name = read_line(names)) {
+    for (std::string name = mc_next_line(names); name != "END"; name = mc_next_line(names)) {
         const auto v = static_cast<std::int32_t>(mc_variable_table.Value(name));
         if (in_range(v)) mc_keep[v] = 1;
     }

@@ -14,6 +14,10 @@ std::int32_t default_home_slot(std::uint32_t key) {
     return static_cast<std::int32_t>(key % static_cast<std::uint32_t>(mc_state_table.buckets)) + 1;
 }
 
+std::uint32_t default_key(const std::int32_t* vector, std::int32_t V) {
+    return lookup2_words(reinterpret_cast<const std::uint32_t*>(vector + 1), static_cast<std::size_t>(V), 0);
+}
+
 inline std::size_t slot_hash(std::int32_t slot) {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(slot) * 2654435761u);
 }
@@ -23,12 +27,10 @@ inline std::size_t slot_hash(std::int32_t slot) {
 constexpr std::size_t kFirstChunkWords = std::size_t{1} << 8;
 constexpr std::size_t kLastChunkWords = std::size_t{1} << 14;
 
-// The depth of the state being expanded, known to the exploration (stored states take it + 1).
-std::int32_t expansion_depth = -1;
-
 }  // namespace
 
 std::int32_t (*McStateTable::home_slot)(std::uint32_t key) = default_home_slot;
+std::uint32_t (*McStateTable::key_of)(const std::int32_t*, std::int32_t) = default_key;
 
 McStateTable mc_state_table;
 McCopyStateTable mc_copy_state_table;
@@ -45,12 +47,45 @@ bool mc_end_at_interleaving = true;
 const std::int32_t* McStateTable::Record(std::int32_t slot) const {
     if (index_.empty()) return nullptr;
     for (std::size_t i = slot_hash(slot) & mask_;; i = (i + 1) & mask_) {
-        const std::int32_t* r = index_[i];
-        if (r == nullptr || r[kSlot] == slot) return r;
+        if (index_[i] == kFree) return nullptr;
+        const std::int32_t* r = At(index_[i]);
+        if (r[kSlot] == slot) return r;
     }
 }
 
-std::int32_t McStateTable::Find(std::uint32_t key, bool& found) const {
+void McStateTable::Apply(const std::int32_t* record, std::int32_t* vector) {
+    const std::int32_t* w = record + kHeader;
+    const std::int32_t* const end = w + record[kWords];
+    while (w != end) {
+        const auto word = static_cast<std::uint32_t>(*w++);
+        if ((word & 0x80000000u) != 0) {
+            vector[(word >> 16) & 0x7fffu] ^= static_cast<std::int16_t>(word & 0xffffu);
+        } else {
+            vector[word] ^= *w++;
+        }
+    }
+}
+
+void McStateTable::Walk(std::int32_t from, std::int32_t to, std::int32_t* vector) const {
+    // Each record turns its state's vector into its parent's and back, and xor changes commute:
+    // the records on both sides up to the common ancestor turn one vector into the other.
+    const std::int32_t* x = from == 0 ? nullptr : Record(from);
+    const std::int32_t* y = to == 0 ? nullptr : Record(to);
+    while (x != y) {
+        const std::int32_t dx = x == nullptr ? -1 : x[kDepth];
+        const std::int32_t dy = y == nullptr ? -1 : y[kDepth];
+        if (dx >= dy) {
+            Apply(x, vector);
+            x = x[kParent] == 0 ? nullptr : Record(x[kParent]);
+        } else {
+            Apply(y, vector);
+            y = y[kParent] == 0 ? nullptr : Record(y[kParent]);
+        }
+    }
+}
+
+std::int32_t McStateTable::Find(std::uint32_t key, const std::int32_t* vector, std::int32_t V,
+                                const std::int32_t* reference, std::int32_t referenceSlot, bool& found) const {
     std::int32_t slot = home_slot(key);
     for (std::int32_t probes = 0; probes < buckets; ++probes) {
         const std::int32_t* r = Record(slot);
@@ -59,74 +94,100 @@ std::int32_t McStateTable::Find(std::uint32_t key, bool& found) const {
             return slot;
         }
         if (static_cast<std::uint32_t>(r[kKey]) == key) {
-            found = true;
-            return slot;
+            scratch_.assign(static_cast<std::size_t>(V) + 1, 0);
+            if (reference != nullptr && referenceSlot != 0) std::memcpy(scratch_.data(), reference, (V + 1) * sizeof(std::int32_t));
+            Walk(reference != nullptr ? referenceSlot : 0, slot, scratch_.data());
+            if (std::memcmp(scratch_.data() + 1, vector + 1, static_cast<std::size_t>(V) * sizeof(std::int32_t)) == 0) {
+                found = true;
+                return slot;
+            }
         }
         slot = slot >= buckets ? 1 : slot + 1;
     }
     throw Full{};
 }
 
-std::int32_t* McStateTable::Allocate(std::size_t words) {
-    if (chunks_.empty() || chunkUsed_ + words > chunkWords_) {
-        if (nextChunkWords_ == 0) nextChunkWords_ = kFirstChunkWords;
-        chunkWords_ = std::max(nextChunkWords_, words);
-        nextChunkWords_ = std::min(nextChunkWords_ * 2, kLastChunkWords);
-        chunks_.push_back(static_cast<std::int32_t*>(std::malloc(chunkWords_ * sizeof(std::int32_t))));
-        if (chunks_.back() == nullptr) throw std::bad_alloc();
-        chunkBytes_ += chunkWords_ * sizeof(std::int32_t);
+std::uint32_t McStateTable::Allocate(std::size_t words) {
+    const auto add_block = [this](std::size_t chunks) {
+        const std::size_t bytes = (chunks << kChunkShift) * sizeof(std::int32_t);
+        auto* block = static_cast<std::int32_t*>(std::malloc(bytes));
+        if (block == nullptr) throw std::bad_alloc();
+        blocks_.push_back(block);
+        blockBytes_ += bytes;
+        const auto first = static_cast<std::uint32_t>(chunks_.size());
+        for (std::size_t c = 0; c < chunks; ++c) chunks_.push_back(block + (c << kChunkShift));
+        return first;
+    };
+    if (words > kChunkMask + 1) {
+        // A long record takes a block of several chunk numbers of its own.
+        return add_block((words + kChunkMask) >> kChunkShift) << kChunkShift;
+    }
+    if (chunk_ == kFree || chunkUsed_ + words > kChunkMask + 1) {
+        chunk_ = add_block(1);
         chunkUsed_ = 0;
     }
-    std::int32_t* p = chunks_.back() + chunkUsed_;
-    chunkUsed_ += words;
-    return p;
+    const std::uint32_t ref = (chunk_ << kChunkShift) | chunkUsed_;
+    chunkUsed_ += static_cast<std::uint32_t>(words);
+    return ref;
 }
 
 void McStateTable::GrowIndex() {
     const std::size_t size = index_.empty() ? 16 : index_.size() * 2;
-    std::vector<std::int32_t*> old(size, nullptr);
+    std::vector<std::uint32_t> old(size, kFree);
     old.swap(index_);
     mask_ = size - 1;
-    for (std::int32_t* r : old) {
-        if (r == nullptr) continue;
-        std::size_t i = slot_hash(r[kSlot]) & mask_;
-        while (index_[i] != nullptr) i = (i + 1) & mask_;
-        index_[i] = r;
+    for (const std::uint32_t ref : old) {
+        if (ref == kFree) continue;
+        std::size_t i = slot_hash(At(ref)[kSlot]) & mask_;
+        while (index_[i] != kFree) i = (i + 1) & mask_;
+        index_[i] = ref;
     }
 }
 
 void McStateTable::StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current,
                                 const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
-                                std::int32_t label, std::int32_t depth) {
-    std::int32_t k = 0;
-    for (std::int32_t i = 1; i <= V; ++i) k += current[i] != parent[i];
-    std::int32_t* r = Allocate(kHeader + 1 + 2 * static_cast<std::size_t>(k));
+                                std::int32_t label) {
+    const auto old_value = [parent, parentSlot](std::int32_t i) { return parentSlot == 0 ? 0 : parent[i]; };
+    const auto is_short = [](std::int32_t i, std::int32_t x) { return i < 0x8000 && x >= -0x8000 && x < 0x8000; };
+    std::size_t words = 0;
+    for (std::int32_t i = 1; i <= V; ++i) {
+        const std::int32_t x = old_value(i) ^ current[i];
+        if (x != 0) words += is_short(i, x) ? 1 : 2;
+    }
+    const std::int32_t depth = parentSlot == 0 ? 0 : Depth(parentSlot) + 1;
+    const std::uint32_t ref = Allocate(kHeader + words);
+    std::int32_t* r = chunks_[ref >> kChunkShift] + (ref & kChunkMask);
     r[kSlot] = slot;
     r[kKey] = static_cast<std::int32_t>(key);
     r[kParent] = parentSlot;
+    r[kDepth] = depth;
     r[kLabel] = label;
-    r[kHeader] = k;
-    std::int32_t* t = r + kHeader + 1;
+    r[kWords] = static_cast<std::int32_t>(words);
+    std::int32_t* w = r + kHeader;
     for (std::int32_t i = 1; i <= V; ++i) {
-        if (current[i] == parent[i]) continue;
-        t[0] = i;
-        t[1] = parent[i] ^ current[i];
-        t += 2;
+        const std::int32_t x = old_value(i) ^ current[i];
+        if (x == 0) continue;
+        if (is_short(i, x)) {
+            *w++ = static_cast<std::int32_t>(0x80000000u | (static_cast<std::uint32_t>(i) << 16) |
+                                             (static_cast<std::uint32_t>(x) & 0xffffu));
+        } else {
+            *w++ = i;
+            *w++ = x;
+        }
     }
     if ((static_cast<std::size_t>(states) + 1) * 4 > index_.size() * 3) GrowIndex();
     std::size_t i = slot_hash(slot) & mask_;
-    while (index_[i] != nullptr) i = (i + 1) & mask_;
-    index_[i] = r;
+    while (index_[i] != kFree) i = (i + 1) & mask_;
+    index_[i] = ref;
     ++states;
-    if (depth < 0) depth = parentSlot == 0 ? 0 : Depth(parentSlot) + 1;
     max_depth = std::max(max_depth, depth);
 }
 
 bool McStateTable::StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V,
                               std::int32_t parentSlot, std::int32_t label, std::int32_t& slot) {
-    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(current + 1), V, 0);
+    const std::uint32_t key = key_of(current, V);
     bool found = false;
-    slot = Find(key, found);
+    slot = Find(key, current, V, parent, parentSlot, found);
     if (found) {
         ++duplicates;
         return false;
@@ -135,28 +196,29 @@ bool McStateTable::StoreIfNew(const std::int32_t* current, const std::int32_t* p
     return true;
 }
 
-std::int32_t McStateTable::Depth(std::int32_t slot) const {
-    std::int32_t depth = 0;
-    for (const std::int32_t* r = Record(slot); r != nullptr && r[kParent] != 0; r = Record(r[kParent])) ++depth;
-    return depth;
+std::size_t McStateTable::Bytes() const {
+    return blockBytes_ + index_.capacity() * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(std::int32_t*) +
+           blocks_.capacity() * sizeof(std::int32_t*);
 }
-
-std::size_t McStateTable::Bytes() const { return chunkBytes_ + index_.size() * sizeof(std::int32_t*); }
 
 std::vector<std::int32_t> McStateTable::Slots() const {
     std::vector<std::int32_t> slots;
-    for (const std::int32_t* r : index_) {
-        if (r != nullptr) slots.push_back(r[kSlot]);
+    for (const std::uint32_t ref : index_) {
+        if (ref != kFree) slots.push_back(At(ref)[kSlot]);
     }
     return slots;
 }
 
 void McStateTable::Clear() {
-    for (std::int32_t* c : chunks_) std::free(c);
+    for (std::int32_t* b : blocks_) std::free(b);
+    blocks_.clear();
     chunks_.clear();
     index_.clear();
+    scratch_.clear();
     mask_ = 0;
-    chunkWords_ = chunkUsed_ = chunkBytes_ = nextChunkWords_ = 0;
+    blockBytes_ = 0;
+    chunkUsed_ = 0;
+    chunk_ = kFree;
     states = duplicates = max_depth = 0;
     buckets = kSlots;
 }
@@ -188,9 +250,10 @@ bool McCopyStateTable::StoreCopyIfNew(const std::int32_t* vector, std::int32_t l
     return true;
 }
 
-void McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length,
+bool McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length,
                                    std::int32_t parent, std::int32_t label) {
-    if (slot >= static_cast<std::int32_t>(entries.size())) entries.resize(slot + 1);
+    if (slot < 1 || Used(slot)) return false;
+    if (slot >= static_cast<std::int32_t>(entries.size())) entries.resize(static_cast<std::size_t>(slot) + 1);
     Entry& e = entries[slot];
     e.copy.assign(vector, vector + length);
     e.parent = parent;
@@ -204,6 +267,7 @@ void McCopyStateTable::StoreCopyAt(std::int32_t slot, const std::int32_t* vector
     } else {
         Index(slot);
     }
+    return true;
 }
 
 void McCopyStateTable::Clear() {
@@ -219,7 +283,6 @@ namespace {
 // Reusable buffers of the moves, so that a move allocates nothing once they have grown.
 std::vector<std::int32_t> move_threads;
 std::vector<std::int32_t> choice_values;
-std::vector<std::int32_t> walk_down;
 
 inline McCommand* command_of(std::int32_t t) {
     const std::int32_t pc = mc_current_state[t];
@@ -305,23 +368,27 @@ void make_assignment_choice(std::int32_t t, const McCommand* c, std::int32_t val
 std::int32_t store_successor(std::int32_t s, std::int32_t label, std::vector<std::int32_t>& list) {
     const std::int32_t V = mc_variable_count;
     std::int32_t* current = mc_current_state.data();
-    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(current + 1), V, 0);
-    bool found = false;
-    const std::int32_t slot = mc_state_table.Find(key, found);
+    std::int32_t slot = 0;
     std::int32_t appended = 0;
-    if (!found) {
-        mc_state_table.StoreDeltaAt(slot, key, current, mc_parent_state.data(), V, s, label,
-                                    expansion_depth < 0 ? -1 : expansion_depth + 1);
+    if (mc_state_table.StoreIfNew(current, mc_parent_state.data(), V, s, label, slot)) {
         if (mc_deadlock_lines.empty()) {
             list.push_back(slot);
             appended = 1;
         }
         mc_record_goal_states(slot);
     } else {
-        ++mc_state_table.duplicates;
-        // What this move met belongs to a state already stored, not to the next new one. A goal
-        // line it passed stays open, so that a later move can still solve it (or the report lists it).
-        for (const std::int32_t line : mc_passed_goal_lines) mc_goal_line_flags[line] = 1;
+        // A goal is reached by the move whether or not its state is new: the goal gets the stored
+        // state and this move, whose path passes the goal. A deadlock or interleaving belongs to
+        // the stored state, which recorded its own when it was stored.
+        for (const std::int32_t line : mc_passed_goal_lines) {
+            mc_solved_goal_lines[line] = slot;
+            mc_goal_line_moves[line] = McMove{s, label};
+        }
+        for (const std::int32_t g : mc_satisfied_goals) {
+            mc_solved_goals[g] = slot;
+            mc_goal_moves[g] = McMove{s, label};
+            mc_goal_open[g] = 0;
+        }
         mc_passed_goal_lines.clear();
         mc_deadlock_lines.clear();
         mc_interleaving_lines.clear();
@@ -344,6 +411,7 @@ void setup_vectors() {
 void mc_reset_exploration() {
     mc_state_table.Clear();
     McStateTable::home_slot = default_home_slot;
+    McStateTable::key_of = default_key;
     mc_copy_state_table.Clear();
     mc_initial_state = 0;
     mc_enabled.clear();
@@ -352,7 +420,6 @@ void mc_reset_exploration() {
     mc_interleaving_lines.clear();
     mc_satisfied_goals.clear();
     mc_end_at_interleaving = true;
-    expansion_depth = -1;
     mc_reset_reports();
 }
 
@@ -471,15 +538,8 @@ std::int32_t mc_store_initial_state() {
     setup_vectors();
     mc_run_deterministic(0);
     mc_parent_state = mc_current_state;
-    const std::int32_t V = mc_variable_count;
-    const std::uint32_t key = lookup2_words(reinterpret_cast<const std::uint32_t*>(mc_current_state.data() + 1), V, 0);
-    bool found = false;
-    const std::int32_t slot = mc_state_table.Find(key, found);
-    if (!found) {
-        mc_state_table.StoreDeltaAt(slot, key, mc_current_state.data(), mc_parent_state.data(), V, 0, 0, 0);
-    } else {
-        ++mc_state_table.duplicates;
-    }
+    std::int32_t slot = 0;
+    mc_state_table.StoreIfNew(mc_current_state.data(), mc_parent_state.data(), mc_variable_count, 0, 0, slot);
     mc_initial_state = slot;
     mc_record_goal_states(slot);
     return slot;
@@ -519,9 +579,6 @@ std::int32_t mc_successors(std::int32_t s, std::vector<std::int32_t>& list) {
     return appended;
 }
 
-namespace {
-void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy);
-}  // namespace
 
 void mc_explore(std::int32_t limit) {
     const std::int32_t s0 = mc_store_initial_state();
@@ -529,20 +586,16 @@ void mc_explore(std::int32_t limit) {
     queue.emplace_back(s0, 0);
     std::vector<std::int32_t> list;
     std::int32_t prev = -1;
-    std::int32_t prevDepth = 0;
     while (!queue.empty()) {
         const auto [s, d] = queue.front();
         queue.pop_front();
         if (d >= limit) continue;
-        if (prev >= 0) move_between(prev, prevDepth, s, d);
+        if (prev >= 0) mc_move_to_state(prev, s);
         prev = s;
-        prevDepth = d;
         list.clear();
-        expansion_depth = d;
         mc_successors(s, list);
         for (const std::int32_t slot : list) queue.emplace_back(slot, d + 1);
     }
-    expansion_depth = -1;
 }
 
 /* ---- Walking the parent tree ---- */
@@ -556,43 +609,9 @@ std::int32_t mc_is_ancestor(std::int32_t a, std::int32_t b) {
     }
 }
 
-namespace {
-
-// The walk between two states of known depths, through their nearest common ancestor.
-void move_between(std::int32_t from, std::int32_t dx, std::int32_t to, std::int32_t dy) {
-    std::int32_t* current = mc_current_state.data();
-    // A change (slot, old ^ new) turns either value into the other.
-    const auto apply = [current](std::int32_t s) {
-        const std::int32_t* d = mc_state_table.Delta(s);
-        for (std::int32_t i = 0; i < d[0]; ++i) current[d[1 + 2 * i]] ^= d[2 + 2 * i];
-    };
-    walk_down.clear();
-    std::int32_t x = from;
-    std::int32_t y = to;
-    while (dx > dy) {
-        apply(x);
-        x = mc_state_table.Parent(x);
-        --dx;
-    }
-    while (dy > dx) {
-        walk_down.push_back(y);
-        y = mc_state_table.Parent(y);
-        --dy;
-    }
-    while (x != y) {
-        apply(x);
-        x = mc_state_table.Parent(x);
-        walk_down.push_back(y);
-        y = mc_state_table.Parent(y);
-    }
-    for (auto it = walk_down.rbegin(); it != walk_down.rend(); ++it) apply(*it);
-    std::memcpy(mc_parent_state.data(), current, mc_current_state.size() * sizeof(std::int32_t));
-}
-
-}  // namespace
-
 void mc_move_to_state(std::int32_t from, std::int32_t to) {
-    move_between(from, mc_state_table.Depth(from), to, mc_state_table.Depth(to));
+    mc_state_table.Walk(from, to, mc_current_state.data());
+    std::memcpy(mc_parent_state.data(), mc_current_state.data(), mc_current_state.size() * sizeof(std::int32_t));
 }
 
 /* ---- Variants on full copies ---- */

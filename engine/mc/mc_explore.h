@@ -9,10 +9,12 @@
  * (ascending) of an ASS choice; 0 for the start state.
  *
  * The state store keeps, per state, a delta record against its parent state (each changed slot
- * with its old value xor its new value) and restores a state by walking the parent tree through the
- * nearest common ancestor. A state is known by its 32-bit key (lookup2 over slots 1..V); its
- * number is a slot of a table of 2,000,000 slots: key mod 2,000,000 + 1, probing on (wrapping) past
- * slots that hold other keys. Only the used slots take memory.
+ * with its old value xor its new value; the start state against the vector of zeros) and restores
+ * a state by walking the parent tree through the nearest common ancestor. A state's number is a
+ * slot of a table of 2,000,000 slots: its 32-bit key (lookup2 over slots 1..V) mod 2,000,000 + 1,
+ * probing on (wrapping) past slots that hold other states. The key only narrows the search: a
+ * stored state with the same key is the same state only when its vector, rebuilt from the state
+ * being expanded along the parent tree, equals the new one. Only the used slots take memory.
  *
  * The exploration ends the run (McRunEnd) when a new state was reached by a move that ended with
  * several threads enabled (after the short report) and when the state table is full.
@@ -38,26 +40,29 @@ class McStateTable {
 public:
     static constexpr std::int32_t kSlots = 2000000;
 
-    // The slot of key: where a state with that key is stored (found true) or the free slot where
-    // it would go. Throws Full when the key is absent and no slot is free.
-    std::int32_t Find(std::uint32_t key, bool& found) const;
-    // Stores the delta record of current against parent (slots 1..V) at a free slot. depth: the
-    // number of parent links from the new state to the start, when the caller knows it (-1: walk).
+    // The slot of the stored state whose slots 1..V equal vector's, or the free slot where it
+    // would go (found false). A key match is confirmed against the stored state: its vector is
+    // rebuilt from reference (the vector of the stored state referenceSlot; slot 0: the vector of
+    // zeros) along the parent tree. Throws Full when the state is absent and no slot is free.
+    std::int32_t Find(std::uint32_t key, const std::int32_t* vector, std::int32_t V, const std::int32_t* reference,
+                      std::int32_t referenceSlot, bool& found) const;
+    // Stores the delta record of current against parent (slots 1..V; a state without parent,
+    // parentSlot 0, against the vector of zeros) at a free slot.
     void StoreDeltaAt(std::int32_t slot, std::uint32_t key, const std::int32_t* current, const std::int32_t* parent,
-                      std::int32_t V, std::int32_t parentSlot, std::int32_t label, std::int32_t depth = -1);
-    // The key's slot; stores the delta record there when the key is new (returns true), else
-    // counts a duplicate.
+                      std::int32_t V, std::int32_t parentSlot, std::int32_t label);
+    // Stores current as a successor of parentSlot (whose vector is parent) when no stored state
+    // equals it (returns true), else counts a duplicate; slot: the state's slot either way.
     bool StoreIfNew(const std::int32_t* current, const std::int32_t* parent, std::int32_t V, std::int32_t parentSlot,
                     std::int32_t label, std::int32_t& slot);
 
     bool Used(std::int32_t slot) const { return Record(slot) != nullptr; }
     std::int32_t Parent(std::int32_t slot) const { return Record(slot)[kParent]; }
     std::int32_t Label(std::int32_t slot) const { return Record(slot)[kLabel]; }
-    // The number of parent links to the start state (a walk up the parent chain).
-    std::int32_t Depth(std::int32_t slot) const;
-    // Changed slots: k, then k pairs (slot index, value in the parent ^ value in this state), in
-    // increasing slot order: applied to either state's vector, a pair gives the other's value.
-    const std::int32_t* Delta(std::int32_t slot) const { return Record(slot) + kHeader; }
+    // The number of parent links to the start state.
+    std::int32_t Depth(std::int32_t slot) const { return Record(slot)[kDepth]; }
+    // Turns vector (slots 1..) from the vector of state from into that of state to, through their
+    // nearest common ancestor (0 stands for the vector of zeros).
+    void Walk(std::int32_t from, std::int32_t to, std::int32_t* vector) const;
 
     std::int32_t states = 0;
     std::int32_t buckets = kSlots;
@@ -65,29 +70,41 @@ public:
     std::int32_t max_depth = 0;
     // Thrown by Find when the table is full; the run writes its report and ends with exit code 1.
     struct Full {};
-    // Memory of the store: records and the slot index.
+    // Memory of the store: record chunks, their table and the slot index.
     std::size_t Bytes() const;
     // The stored slots in no particular order.
     std::vector<std::int32_t> Slots() const;
     void Clear();
 
-    // Test hook: replaces key mod 2,000,000 + 1 as the first slot of a key.
+    // Test hooks: replace key mod 2,000,000 + 1 as the first slot of a key, and the key of a
+    // vector (lookup2 over slots 1..V).
     static std::int32_t (*home_slot)(std::uint32_t key);
+    static std::uint32_t (*key_of)(const std::int32_t* vector, std::int32_t V);
 
 private:
-    // Record layout: slot, key, parent slot, label, k, triples.
-    enum { kSlot = 0, kKey = 1, kParent = 2, kLabel = 3, kHeader = 4 };
+    // Record layout: slot, key, parent slot, depth, label, the number n of change words, then
+    // the changes: a slot index below 2^15 whose value changes by an xor that fits 16 signed bits
+    // takes one word (bit 31 set, the index in bits 16..30, the xor in bits 0..15), any other
+    // change two words (the index, then the xor).
+    enum { kSlot = 0, kKey = 1, kParent = 2, kDepth = 3, kLabel = 4, kWords = 5, kHeader = 6 };
     const std::int32_t* Record(std::int32_t slot) const;
-    std::int32_t* Allocate(std::size_t words);
+    // Applies the changes of a record to vector: either state's vector gives the other's.
+    static void Apply(const std::int32_t* record, std::int32_t* vector);
+    std::uint32_t Allocate(std::size_t words);
+    const std::int32_t* At(std::uint32_t ref) const { return chunks_[ref >> kChunkShift] + (ref & kChunkMask); }
     void GrowIndex();
 
-    std::vector<std::int32_t*> index_;  // open addressing by slot number; null: free
+    static constexpr std::uint32_t kChunkShift = 10;  // chunks of 1024 words
+    static constexpr std::uint32_t kChunkMask = (1u << kChunkShift) - 1;
+    static constexpr std::uint32_t kFree = 0xffffffffu;
+    std::vector<std::uint32_t> index_;  // open addressing by slot number: record references
     std::size_t mask_ = 0;
-    std::vector<std::int32_t*> chunks_;
-    std::size_t chunkWords_ = 0;
-    std::size_t chunkUsed_ = 0;
-    std::size_t chunkBytes_ = 0;
-    std::size_t nextChunkWords_ = 0;
+    std::vector<std::int32_t*> chunks_;  // by chunk number; a long record's block spans several
+    std::vector<std::int32_t*> blocks_;  // what was allocated
+    std::size_t blockBytes_ = 0;
+    std::uint32_t chunkUsed_ = 0;  // words used in the last small chunk
+    std::uint32_t chunk_ = kFree;  // number of the small chunk being filled
+    mutable std::vector<std::int32_t> scratch_;
 };
 
 // A table of full copies of the vector (the variants without a caller): the copies by slot number
@@ -105,7 +122,9 @@ public:
     // copy's slot either way.
     bool StoreCopyIfNew(const std::int32_t* vector, std::int32_t length, std::int32_t parent, std::int32_t label,
                         std::int32_t& slot);
-    void StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length, std::int32_t parent,
+    // Stores a copy at a slot from 1 that holds none (the table grows to it); false, and nothing
+    // stored, for a slot below 1 or one that holds a copy already: a stored state is never replaced.
+    bool StoreCopyAt(std::int32_t slot, const std::int32_t* vector, std::int32_t length, std::int32_t parent,
                      std::int32_t label);
     bool Used(std::int32_t slot) const {
         return slot > 0 && slot < static_cast<std::int32_t>(entries.size()) && !entries[slot].copy.empty();
@@ -166,6 +185,15 @@ extern std::map<std::int32_t, std::int32_t> mc_solved_goal_lines;
 extern std::map<std::int32_t, std::int32_t> mc_deadlock_states;
 extern std::map<std::int32_t, std::int32_t> mc_interleaving_states;
 extern std::map<std::int32_t, std::int32_t> mc_solved_goals;  // goal index -> state
+// A goal reached on a move into a state already stored: the move (the state it starts from and its
+// label). The goal's path is the path of that state and the move, which reaches the goal on the
+// way to the stored state; without an entry it is the stored path of the goal's state.
+struct McMove {
+    std::int32_t from = 0;
+    std::int32_t label = 0;
+};
+extern std::map<std::int32_t, McMove> mc_goal_line_moves;  // goal line -> move
+extern std::map<std::int32_t, McMove> mc_goal_moves;       // goal index -> move
 extern std::int32_t mc_trace_assignments;
 extern std::FILE* mc_trace_file;
 

@@ -87,11 +87,6 @@ void McNameTable::InsertText(std::string_view key, std::string_view text) {
     Insert(key, reinterpret_cast<std::intptr_t>(copy.c_str()));
 }
 
-void McNameTable::InsertAt(std::int32_t slot, std::string_view key, std::intptr_t value) {
-    if (slots_.empty()) slots_.assign(capacity, Slot{});
-    Store(slots_[slot], key, value);
-}
-
 std::intptr_t McNameTable::Value(std::string_view key) const {
     bool found = false;
     const std::int32_t slot = Find(key, found);

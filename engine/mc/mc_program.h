@@ -75,8 +75,6 @@ public:
     // a present key keeps its old value.
     void Insert(std::string_view key, std::intptr_t value);
     void InsertText(std::string_view key, std::string_view text);
-    // Stores key and value in the given free slot without searching.
-    void InsertAt(std::int32_t slot, std::string_view key, std::intptr_t value);
     // The value word of key, 0 when absent.
     std::intptr_t Value(std::string_view key) const;
     // Mode 0: the text value of key, null when absent.

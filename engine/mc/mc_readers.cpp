@@ -329,7 +329,7 @@ bool mc_read_program(const std::string& programFile, const std::string& sourceIn
 void mc_read_goal_lines(const std::string& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "r");
     if (file == nullptr) return;
-    for (std::string line = read_line(file); line != "END"; line = read_line(file)) {
+    for (std::string line = mc_next_line(file); line != "END"; line = mc_next_line(file)) {
         const std::int32_t n = oovm_atoi(line);
         // Numbers outside the commands are passed over.
         if (n < 1 || n >= mc_next_command_number) continue;
@@ -342,7 +342,7 @@ void mc_read_goal_lines(const std::string& fileName) {
 void mc_read_goals(const std::string& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "r");
     if (file == nullptr) return;
-    for (std::string line = read_line(file); line != "END"; line = read_line(file)) {
+    for (std::string line = mc_next_line(file); line != "END"; line = mc_next_line(file)) {
         SmiExpr* goal = smi_expr_parse(line.c_str(), 2, nullptr);
         if (goal == nullptr) continue;
         bool kept = false;

@@ -9,6 +9,8 @@ std::map<std::int32_t, std::int32_t> mc_solved_goal_lines;
 std::map<std::int32_t, std::int32_t> mc_deadlock_states;
 std::map<std::int32_t, std::int32_t> mc_interleaving_states;
 std::map<std::int32_t, std::int32_t> mc_solved_goals;
+std::map<std::int32_t, McMove> mc_goal_line_moves;
+std::map<std::int32_t, McMove> mc_goal_moves;
 std::int32_t mc_trace_assignments = 0;
 std::FILE* mc_trace_file = nullptr;
 
@@ -23,6 +25,21 @@ const char* source_text(std::int32_t pc) {
 }
 
 std::string goal_text(std::int32_t g) { return mc_expr_text(mc_goals[g]); }
+
+// The moves of a goal's path: those of its state, or of the state its move starts from and the move.
+std::vector<std::int32_t> goal_path(std::int32_t key, std::int32_t s, const std::map<std::int32_t, McMove>& moves) {
+    std::vector<std::int32_t> path;
+    const auto it = moves.find(key);
+    if (it == moves.end()) {
+        mc_path_moves(path, s);
+    } else {
+        mc_path_moves(path, it->second.from);
+        path.push_back(it->second.label);
+    }
+    return path;
+}
+
+void print_moves(std::FILE* file, const std::vector<std::int32_t>& moves);
 
 // Counts, depth and the path sections shared by the full and the short report.
 void write_counts(std::FILE* f) {
@@ -46,7 +63,7 @@ void write_path_sections(std::FILE* f) {
     std::fprintf(f, "Solved Line Goals:\n");
     for (const auto& [line, s] : mc_solved_goal_lines) {
         std::fprintf(f, "%s  Line %d --> %d\n  Path %d\n", kSeparator, line, s, s);
-        mc_print_path(f, s);
+        print_moves(f, goal_path(line, s, mc_goal_line_moves));
     }
     std::fprintf(f, "Unsolved Line Goals:\n");
     for (const std::int32_t line : mc_goal_lines) {
@@ -98,6 +115,8 @@ void mc_reset_reports() {
     mc_deadlock_states.clear();
     mc_interleaving_states.clear();
     mc_solved_goals.clear();
+    mc_goal_line_moves.clear();
+    mc_goal_moves.clear();
     mc_trace_assignments = 0;
     mc_trace_file = nullptr;
 }
@@ -173,11 +192,17 @@ void mc_copy_path_moves(std::vector<std::int32_t>& moves, std::int32_t s) {
     moves.insert(moves.begin(), up.rbegin(), up.rend());
 }
 
+namespace {
+void print_moves(std::FILE* file, const std::vector<std::int32_t>& moves) {
+    mc_start_state();
+    replay_moves(file, moves, [](std::FILE* f) { mc_print_run(f); }, true);
+}
+}  // namespace
+
 void mc_print_path(std::FILE* file, std::int32_t s) {
     std::vector<std::int32_t> moves;
     mc_path_moves(moves, s);
-    mc_start_state();
-    replay_moves(file, moves, [](std::FILE* f) { mc_print_run(f); }, true);
+    print_moves(file, moves);
 }
 
 void mc_print_copy_path(std::FILE* file, std::int32_t s) {
@@ -204,8 +229,7 @@ bool mc_write_statistics(const std::string& path) {
     }
     std::fprintf(f, "Minimal distance to solved goals from start state:\n");
     for (const auto& [g, s] : mc_solved_goals) {
-        std::vector<std::int32_t> moves;
-        mc_path_moves(moves, s);
+        const std::vector<std::int32_t> moves = goal_path(g, s, mc_goal_moves);
         std::fprintf(f, "   Goal %s --> %d\n", goal_text(g).c_str(), static_cast<std::int32_t>(moves.size()));
     }
     mc_trace_file = f;
@@ -214,7 +238,7 @@ bool mc_write_statistics(const std::string& path) {
     solvedHeading();
     for (const auto& [g, s] : mc_solved_goals) {
         std::fprintf(f, "%s  Goal %s --> %d\n  Path %d\n", kSeparator, goal_text(g).c_str(), s, s);
-        mc_print_path(f, s);
+        print_moves(f, goal_path(g, s, mc_goal_moves));
     }
     write_path_sections(f);
     mc_trace_file = nullptr;

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qmxhost {
@@ -81,10 +82,16 @@ private:
     };
     RPStatus injectedLocked(const char* operation, const IRPUnknown* element);
 
+    // Counts of one operation: on every element, and per element. Every host call counts, so
+    // the lookup by the operation's name allocates nothing and the per-element count is hashed.
+    struct Counts {
+        int total = 0;
+        std::unordered_map<const IRPUnknown*, int> byElement;
+    };
+
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
-    std::map<std::string, int> counts_;
-    std::map<std::pair<std::string, const IRPUnknown*>, int> elementCounts_;
+    std::map<std::string, Counts, std::less<>> counts_;
     std::vector<std::string> records_;
 };
 

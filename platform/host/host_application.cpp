@@ -188,9 +188,26 @@ private:
         request.folder = configuration->generatedFolder();
         shared_->hooks.record(std::string(operation) + " " + request.configuration);
         RPStatus status = shared_->hooks.onBuild ? shared_->hooks.onBuild(request) : RP_S_OK;
-        if (RPSucceeded(status) && request.operation != "make")
+        if (RPSucceeded(status) && request.operation != "make") {
+            if (configuration->hasAttribute("codeSource"))
+                copyCodeSource(configuration->attribute("codeSource"), request.folder);
             configuration->setAttribute("codeState", "0");
+        }
         return status;
+    }
+
+    // Stands in for generating the code: copies the files of the prepared folder (relative to the
+    // model file's folder unless absolute) into the configuration's folder, replacing files of the
+    // same name. What cannot be copied is left out.
+    void copyCodeSource(const std::string& source, const std::string& folder) {
+        namespace fs = std::filesystem;
+        if (folder.empty())
+            return;
+        const std::string from =
+            !source.empty() && source[0] == '/' ? source : qmxwin::path_join(shared_->modelFolder, source);
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     }
 
     std::shared_ptr<HostShared> shared_;

@@ -586,6 +586,12 @@ RPStatus HostElement::setDescription(const std::string& description) {
     return RP_S_OK;
 }
 
+RPStatus HostElement::getDescription(std::string* description) {
+    HOST_ENTER("getDescription", description);
+    *description = attribute("description");
+    return RP_S_OK;
+}
+
 RPStatus HostElement::getVisibility(std::string* visibility) {
     HOST_ENTER("getVisibility", visibility);
     *visibility = hasAttribute("visibility") ? attribute("visibility") : std::string("public");

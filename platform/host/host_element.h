@@ -210,6 +210,7 @@ public:
     RPStatus deleteFromProject() override;
     RPStatus getIsUnresolved(int* unresolved) override;
     RPStatus setDescription(const std::string& description) override;
+    RPStatus getDescription(std::string* description) override;
     RPStatus getVisibility(std::string* visibility) override;
     RPStatus getNestedElements(RPCollectionPtr* elements) override;
     RPStatus getNestedElementsRecursive(RPCollectionPtr* elements) override;
@@ -299,6 +300,7 @@ public:
     RPStatus getItsComponent(std::shared_ptr<IRPComponent>* component) override;
     RPStatus getGenerateActors(int* generate) override;
     RPStatus getCodeState(int* state) override;
+    RPStatus getStatechartImplementation(std::string* implementation) override;
     RPStatus setTimeModel(const std::string& model) override;
     RPStatus getLanguage(std::string* language) override;
     RPStatus getBuildType(std::string* buildType) override;

@@ -110,6 +110,12 @@ RPStatus HostElement::getCodeState(int* state) {
     return RP_S_OK;
 }
 
+RPStatus HostElement::getStatechartImplementation(std::string* implementation) {
+    HOST_ENTER("getStatechartImplementation", implementation);
+    *implementation = attribute("statechartImplementation");
+    return RP_S_OK;
+}
+
 RPStatus HostElement::setTimeModel(const std::string& model) {
     HOST_ENTER_NO_OUT("setTimeModel");
     setAttribute("timeModel", model);

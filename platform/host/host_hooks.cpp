@@ -1,5 +1,7 @@
 #include "HostHooks.h"
 
+#include <string_view>
+
 namespace qmxhost {
 
 void HostHooks::failCall(const std::string& operation, RPStatus status,
@@ -31,36 +33,41 @@ void HostHooks::record(std::string line) {
 int HostHooks::callCount(const std::string& operation) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = counts_.find(operation);
-    return it == counts_.end() ? 0 : it->second;
+    return it == counts_.end() ? 0 : it->second.total;
 }
 
 int HostHooks::callCount(const std::string& operation,
                          const std::shared_ptr<IRPUnknown>& element) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = elementCounts_.find({operation, element.get()});
-    return it == elementCounts_.end() ? 0 : it->second;
+    auto it = counts_.find(operation);
+    if (it == counts_.end())
+        return 0;
+    auto count = it->second.byElement.find(element.get());
+    return count == it->second.byElement.end() ? 0 : count->second;
 }
 
 int HostHooks::totalCalls() const {
     std::lock_guard<std::mutex> lock(mutex_);
     int total = 0;
     for (const auto& [name, count] : counts_)
-        total += count;
+        total += count.total;
     return total;
 }
 
 void HostHooks::resetCounts() {
     std::lock_guard<std::mutex> lock(mutex_);
     counts_.clear();
-    elementCounts_.clear();
 }
 
 RPStatus HostHooks::enter(const char* operation, const IRPUnknown* element) {
     RPStatus status;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++counts_[operation];
-        ++elementCounts_[{operation, element}];
+        auto it = counts_.find(std::string_view(operation));
+        if (it == counts_.end())
+            it = counts_.emplace(operation, Counts{}).first;
+        ++it->second.total;
+        ++it->second.byElement[element];
         status = injectedLocked(operation, element);
     }
     if (onEnter)

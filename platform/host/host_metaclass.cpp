@@ -41,7 +41,7 @@ bool knownMetaClass(const std::string& m) {
            oneOf(m, {"Project", "Package", "Object", "Configuration", "Component", "Operation",
                      "EventReception", "Event", "Argument", "Attribute", "SequenceDiagram",
                      "Requirement", "Port", "SysMLPort", "Tag", "Stereotype", "Dependency",
-                     "File", "Collaboration", "ClassifierRole", "Message", "AssociationEnd",
+                     "File", "ControlledFile", "Collaboration", "ClassifierRole", "Message", "AssociationEnd",
                      "Link"});
 }
 

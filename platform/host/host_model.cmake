@@ -7,4 +7,4 @@ qmx_module(host_model
 qmx_test(host_model_test
   SOURCES tests/host_model_test.cpp tests/host_file_test.cpp tests/host_collab_test.cpp
   DEPS host_model)
-qmx_test_sources(host_model_test tests/host_architecture_test.cpp)
+qmx_test_sources(host_model_test tests/host_architecture_test.cpp tests/host_codegen_test.cpp)

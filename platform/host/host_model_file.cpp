@@ -62,7 +62,8 @@ std::set<std::string> attributesOf(const std::string& m) {
         return {"type", "decl"};
     if (m == "Configuration")
         return {"directory", "instrumentation", "codeState", "mainFile",
-                "sources",   "includePath",     "generateActors", "timeModel"};
+                "sources",   "includePath",     "generateActors", "timeModel",
+                "codeSource", "statechartImplementation"};
     if (m == "Component")
         return {"buildType", "language", "directory", "sources", "includePath", "scopeflag"};
     if (m == "File")

@@ -182,6 +182,7 @@ public:
     // 1 when the element is unresolved (not available), else 0.
     virtual RPStatus getIsUnresolved(int* unresolved) = 0;
     virtual RPStatus setDescription(const std::string& description) = 0;
+    virtual RPStatus getDescription(std::string* description) = 0;
     virtual RPStatus getVisibility(std::string* visibility) = 0;
     virtual RPStatus getNestedElements(RPCollectionPtr* elements) = 0;
     // Every element below this one, in document order.
@@ -418,6 +419,8 @@ public:
     // 0 when the code is up to date, 1 when it needs generating.
     virtual RPStatus getCodeState(int* state) = 0;
     virtual RPStatus setTimeModel(const std::string& model) = 0;
+    // The statechart implementation ("Flat" or "Reusable").
+    virtual RPStatus getStatechartImplementation(std::string* implementation) = 0;
 };
 
 RP_INTERFACE IRPComponent : public virtual IRPUnit {

@@ -69,12 +69,14 @@ ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<s
 }
 
 bool open_document(const std::string& path) {
+    // A relative path that begins with "-" would reach the viewer as an option.
+    std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
     if (recorder != nullptr) {
-        recorder->documents.push_back(path);
+        recorder->documents.push_back(argument);
         return !recorder->failOpen;
     }
     std::string viewer = "xdg-open";
-    std::vector<char*> args{viewer.data(), const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> args{viewer.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (!spawn_child(viewer.c_str(), args, true, &pid)) return false;
     // Not waited for: a thread of its own collects the viewer's end.

@@ -41,6 +41,8 @@ protected:
 };
 
 TEST_F(MainTest, NewComponentTakesTheFirstFreeFolderAndTheFirstConfigurationItsOwn) {
+    // A new component synchronises: the code is generated through the active configuration.
+    model->setActiveConfiguration(model->findConfiguration("P::A"));
     fs::create_directories(data + "/QMX_Comp0");
     fs::create_directories(data + "/QMX_Comp1");
     auto* component = static_cast<QMXComponent*>(root->CreatNewQMXComponent("P::A"));
@@ -77,6 +79,8 @@ TEST_F(MainTest, NewComponentTakesTheFirstFreeFolderAndTheFirstConfigurationItsO
 }
 
 TEST_F(MainTest, NewComponentNamesAvoidTheNamesOfExistingComponents) {
+    // A new component synchronises: the code is generated through the active configuration.
+    model->setActiveConfiguration(model->findConfiguration("P::A"));
     struct Case {
         Strings existing;
         std::string expected;
@@ -201,8 +205,11 @@ TEST_F(MainTest, FindComponentByRhapsodyConfigurationNeedsTheConfigurationInTheM
 }
 
 TEST_F(MainTest, DeletingRemovesTheFolderTheObjectAndEverythingBelowIt) {
+    // A new component synchronises: the code is generated through the active configuration.
+    model->setActiveConfiguration(model->findConfiguration("P::A"));
     QMXAbstractComponent* component = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(component, nullptr);
+    ClearMessageLog();  // the synchronisation's records (no compiler environment here)
     QMXComponent* other = AddComponent("Other", "/QMX_Comp7/.");
     QMXConfiguration* keep = root->CreateNewQMXConfiguration(component, nullptr);
     QMXConfiguration* drop = root->CreateNewQMXConfiguration(component, nullptr);

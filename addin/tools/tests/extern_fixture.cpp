@@ -71,6 +71,17 @@ void ExternTest::UseProjectFolder(const std::string& name) {
     working = project + "/Shop_QMX.tmp";
 }
 
+void ExternTest::UseModel(const std::string& text) {
+    std::string error;
+    SetRhapsodyInterface(nullptr);
+    facade.reset();
+    model = qmxhost::HostModel::loadText(text, "extern.hostmodel.xml", &error);
+    ASSERT_TRUE(model) << error;
+    model->setOmroot(omroot);
+    facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
+    SetRhapsodyInterface(facade.get());
+}
+
 void ExternTest::Set(const std::string& key, const std::string& value) {
     model->findConfiguration("C")->setProperty(key, value);
 }

@@ -33,6 +33,8 @@ protected:
 
     // Makes the project folder base/<name>/ (W is below it).
     void UseProjectFolder(const std::string& name);
+    // Replaces the model by one read from the text (it must hold a configuration C).
+    void UseModel(const std::string& text);
     // Sets a property of the configuration C.
     void Set(const std::string& key, const std::string& value);
     CPPExtern::Configuration Config();

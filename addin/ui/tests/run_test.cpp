@@ -169,6 +169,7 @@ TEST_F(RunTest, DuringARunASecondStartIsRefusedAndOpeningShowsNothing) {
             std::this_thread::yield();
         return 2;
     });
+    const size_t asked = Asked().size();  // the component's synchronisation in the set-up
     ASSERT_TRUE(app->StartSearching(configuration));
     EXPECT_TRUE(app->IsSearchRunning());
     EXPECT_FALSE(Frame()->visible());
@@ -180,7 +181,7 @@ TEST_F(RunTest, DuringARunASecondStartIsRefusedAndOpeningShowsNothing) {
     EXPECT_TRUE(app->IsSearchRunning());
     EXPECT_EQ(Invoke(), 1);
     EXPECT_FALSE(Frame()->visible());
-    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(Asked().size(), asked);
     release = true;
     WaitForTheEnd();
     EXPECT_EQ(app->GetLastSearchCode(), 2);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -376,10 +377,12 @@ private:
         return scratch_.data();
     }
 
-    // The counter and owner update of a result of process i's step.
-    void Atomic(std::int32_t* r, std::int32_t i, std::int32_t kind, std::int32_t mark, bool holder) const {
+    // The counter and owner update of a result of process i's step; false (and the exploration
+    // stops) when the counter would pass the largest 32-bit value.
+    bool Atomic(std::int32_t* r, std::int32_t i, std::int32_t kind, std::int32_t mark, bool holder) {
         std::int32_t& counter = r[count_word_[i]];
         std::int32_t& owner = r[atomic_ins_word_];
+        if (mark == 1 && counter == std::numeric_limits<std::int32_t>::max()) return CounterOverflow(i);
         if (holder || kind == SKIP) {
             if (mark == 1) {
                 owner = i + 1;
@@ -388,7 +391,7 @@ private:
                 if (counter > 0 || (holder && kind != SKIP)) --counter;
                 if (counter == 0) owner = 0;
             }
-            return;
+            return true;
         }
         if (mark == 1) {
             ++counter;
@@ -400,16 +403,33 @@ private:
         } else if (counter > 0) {
             owner = i + 1;
         }
+        return true;
     }
 
-    // A rendezvous sender's counter follows its own mark.
-    void SenderCounter(std::int32_t* r, std::int32_t j, std::int32_t mark, bool holder) const {
+    // A rendezvous sender's counter follows its own mark; false as for Atomic.
+    bool SenderCounter(std::int32_t* r, std::int32_t j, std::int32_t mark, bool holder) {
         std::int32_t& counter = r[count_word_[j]];
         if (mark == 1) {
+            if (counter == std::numeric_limits<std::int32_t>::max()) return CounterOverflow(j);
             ++counter;
         } else if (mark == 2 && (holder || counter > 0)) {
             --counter;
         }
+        return true;
+    }
+
+    bool CounterOverflow(std::int32_t process) {
+        if (!stopped()) {
+            stop_ = results_.stop = HeapStopReason::kAtomicCountOverflow;
+            const auto& names = heapabs_model().process_names;
+            const std::string name =
+                static_cast<std::size_t>(process) < names.size() ? names[static_cast<std::size_t>(process)] : std::to_string(process);
+            std::fprintf(stderr,
+                         "heap abstraction: the atomic counter of %s would pass 2147483647; the exploration stops with "
+                         "%u states\n",
+                         name.c_str(), states_->count());
+        }
+        return false;
     }
 
     const HeapCompiledInstruction* At(const std::int32_t* cur, std::int32_t process) const {
@@ -425,8 +445,7 @@ private:
         const std::int32_t pcw = pc_word_[i];
         const std::int32_t* ops = ins->operands.data();
         auto done = [&](std::int32_t* r) {
-            Atomic(r, i, ins->kind, ins->atomic_mark, holder);
-            emit(static_cast<const std::int32_t*>(r));
+            if (Atomic(r, i, ins->kind, ins->atomic_mark, holder)) emit(static_cast<const std::int32_t*>(r));
         };
         switch (ins->kind) {
             case SKIP: {
@@ -504,8 +523,7 @@ private:
                     r[pcw] = pc + 1;
                     r[pc_word_[j]] = cur[pc_word_[j]] + 1;
                     if (ins->kind == RECEIVEVAR) heapabs_write_var(r, ops[3], ops[4], ops[5], value);
-                    SenderCounter(r, j, send->atomic_mark, holder);
-                    done(r);
+                    if (SenderCounter(r, j, send->atomic_mark, holder)) done(r);
                     any = true;
                 }
                 return any ? Outcome::kStepped : Outcome::kBlocked;
@@ -544,8 +562,7 @@ private:
         }
         for (std::size_t c = 0; c < count && !stopped(); ++c) {
             std::int32_t* r = candidates_.data() + c * len;
-            Atomic(r, i, ins.kind, ins.atomic_mark, holder);
-            emit(static_cast<const std::int32_t*>(r));
+            if (Atomic(r, i, ins.kind, ins.atomic_mark, holder)) emit(static_cast<const std::int32_t*>(r));
         }
         return Outcome::kStepped;
     }

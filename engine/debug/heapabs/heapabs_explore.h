@@ -10,7 +10,9 @@
  * block. Every link (predecessor, successor) is recorded in the order found.
  *
  * A full component or state table stops the exploration: what was stored stays, the results give
- * the reason, and one line goes to standard error.
+ * the reason, and one line goes to standard error. So does a step that would raise a process's
+ * atomic counter past 2,147,483,647 (sections entered again and again without leaving): that step
+ * gives no successor.
  *
  * The tables read the model's layout, compiled program and bindings as they were when made: after
  * a new generation, make them anew (heapabs_init_store, or an exploration) before stepping.
@@ -27,6 +29,7 @@ enum class HeapStopReason : std::int32_t {
     kComplete = 1,            // every reachable state was stored and expanded
     kComponentTableFull = 2,  // a component table had no free slot for a new value
     kStateTableFull = 3,      // the state table had no free slot for a new state
+    kAtomicCountOverflow = 4,  // a process's atomic counter would pass the largest 32-bit value
 };
 
 // Slot counts of the tables that the next exploration makes (at most 16,777,214 each).

@@ -179,7 +179,7 @@ HeapInstruction heapabs_make_send(const HeapInstruction& source, const std::stri
 HeapInstruction heapabs_make_receive(const HeapInstruction& source, const std::string& instance) {
     HeapInstruction target;
     target.channel_index = heapabs_lookup_var(source.text1, instance);
-    target.guard.reset(smi_expr_parse(source.text2.c_str(), 2, nullptr));
+    target.guard.reset(heapabs_parse_expression(source.text2));
     heapabs_bind_expression(target.guard.get(), instance);
     set_message(target, source.text3, instance, RECEIVEVAL, RECEIVEVAR);
     return target;

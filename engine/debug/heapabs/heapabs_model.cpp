@@ -43,3 +43,18 @@ HeapClass* heapabs_get_or_create_class(const std::string& name) {
 }
 
 void heapabs_add_error(std::string text) { heapabs_model().errors.push_back(std::move(text)); }
+
+SmiExpr* heapabs_parse_expression(const std::string& text) {
+    // The scanner's own not-equal is "/=", and "!" may stand inside a name.
+    std::string scanned;
+    scanned.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '!' && i + 1 < text.size() && text[i + 1] == '=') {
+            scanned += " /= ";
+            ++i;
+        } else {
+            scanned += text[i];
+        }
+    }
+    return smi_expr_parse(scanned.c_str(), 2, nullptr);
+}

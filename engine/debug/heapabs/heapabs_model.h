@@ -211,3 +211,7 @@ void heapabs_declare_instance(const std::string& class_name, std::string rest);
 // A new class with an empty body of that name, or nullptr when the name is taken.
 HeapClass* heapabs_get_or_create_class(const std::string& name);
 void heapabs_add_error(std::string text);
+// The tree of an expression of the system text (a guard, an alternative), every identifier left a
+// name; null when it does not parse. "!=" is the not-equal operator, also right after a name
+// ("x!=3"), where the expression scanner alone would read a name "x!".
+SmiExpr* heapabs_parse_expression(const std::string& text);

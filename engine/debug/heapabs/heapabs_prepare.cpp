@@ -201,10 +201,16 @@ void heapabs_resolve_types() {
 void heapabs_layout_state() {
     HeapAbsModel& m = model();
     const HeapType* int_t = int_type();
-    // Class variable order: booleans by name, the others by name, THEPC, ATOMICCOUNT.
+    // Class variable order: booleans by name, the others by name, THEPC, ATOMICCOUNT. A variable
+    // declared under a reserved name is that reserved word, laid out once.
+    const auto reserved = [](const std::string& var) {
+        return var == "THEPC" || var == "ATOMICCOUNT" || var == "ATOMICINS";
+    };
     for (auto& [class_name, cls] : m.classes) {
+        cls->var_order.clear();
         for (int pass = 0; pass < 2; ++pass) {
             for (const auto& [var, type] : cls->var_types) {
+                if (reserved(var)) continue;
                 const bool packed = type != nullptr && type->packed != 0;
                 if (packed == (pass == 0)) cls->var_order.push_back(var);
             }
@@ -215,8 +221,10 @@ void heapabs_layout_state() {
         cls->var_types["ATOMICCOUNT"] = int_t;
     }
     // Global order: booleans, other non-channels, channels, ATOMICINS.
+    m.global_var_order.clear();
     for (int group = 0; group < 3; ++group) {
         for (const auto& [var, type] : m.global_var_types) {
+            if (var == "ATOMICINS") continue;
             int g = 1;
             if (type != nullptr && type->packed != 0) g = 0;
             if (type != nullptr && type->channel != 0) g = 2;
@@ -254,6 +262,8 @@ void heapabs_layout_state() {
 
     m.process_count = 0;
     m.pc_words.clear();
+    m.atomic_count_words.clear();
+    m.process_names.clear();
     for (const auto& [instance, cls] : m.instance_class_ptrs) {
         m.process_names.push_back(instance);
         const auto vars = typed(cls->var_order, cls->var_types);

@@ -86,7 +86,7 @@ private:
         Next();
         while (!Closes("ASSIGNEND")) {
             HeapAlternative alternative;
-            alternative.expr.reset(smi_expr_parse(key_.c_str(), 2, nullptr));
+            alternative.expr.reset(heapabs_parse_expression(key_));
             alternative.number = oovm_atoi(rest_);
             alternatives.push_back(std::move(alternative));
             Next();
@@ -127,7 +127,7 @@ private:
             Next();
             while (!Closes("JMPEND")) {
                 HeapJump jump;
-                jump.guard.reset(smi_expr_parse(key_.c_str(), 2, nullptr));
+                jump.guard.reset(heapabs_parse_expression(key_));
                 jump.label = rest_;
                 instr.jumps.push_back(std::move(jump));
                 Next();

@@ -1,6 +1,8 @@
 // The debugger window: its controls, creation, showing, command dispatch and the program path.
 #include "debug_dialog.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine_errors.h"
@@ -164,6 +166,13 @@ std::string OOVMDebugDlg::ProgramPath(bool* namedFolder) {
         name = text.substr(slash + 1);
     }
     return qmxwin::path_join(debugFolder, name);
+}
+
+bool debug_program_path_is_folder(const std::string& path, const char* button) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return false;
+    std::fprintf(stderr, "debugger: %s: %s is a folder, not a program file; nothing loaded\n", button, path.c_str());
+    return true;
 }
 
 void create_debug_dialog() {

@@ -218,7 +218,12 @@ void debug_dialog_show_symbolic_values();
 void debug_dialog_show_path_condition();
 
 // Loads omvex.ovs, then the program named by the File field, and fills the program-code list.
+// A File field that names a folder (or nothing: the debug folder) loads nothing.
 void debug_dialog_load_program();
+
+// True, after a line on standard error naming the button, when the program path names a folder:
+// the buttons that read the program then do nothing.
+bool debug_program_path_is_folder(const std::string& path, const char* button);
 
 // Empties the program model, the error container and the interpreter (its full reset): the
 // interpreter's call, heap-object and static records point into the model being freed.

@@ -83,6 +83,7 @@ const DebugSearchCall& debug_last_search() { return last_search; }
 
 bool OOVMDebugDlg::SearchSetup(std::string& P) {
     P = program_path_for_setup(*this);
+    if (debug_program_path_is_folder(P, "search set-up")) return false;
     const std::string itf = P + ".itf";
     if (!can_open(itf)) {
         // The developer edits the new interface file and presses the button again.
@@ -118,6 +119,7 @@ void OOVMDebugDlg::OnCovSearch() { RunSearch(false); }
 
 void OOVMDebugDlg::OnLtlSearch() {
     const std::string P = program_path_for_setup(*this);
+    if (debug_program_path_is_folder(P, "LTL Search")) return;
     write_environment(P, P + ".itf");
     std::set<std::string> markers;
     env_find_asg_files(debugFolder, markers);
@@ -144,6 +146,8 @@ void OOVMDebugDlg::OnPatch() {
     // An address outside the machine's memory is not written.
     if (I::memory == nullptr || address < 0 || address >= I::memorySize) return;
     I::memory[address] = value;
+    // The patched word holds the value typed: its symbolic value, if it had one, is gone.
+    if (I::flags != nullptr) I::flags[address] = nullptr;
 }
 
 void OOVMDebugDlg::OnGenHeu() {

@@ -20,7 +20,8 @@ namespace {
 using I = OOVMInterpreter;
 using S = OOVMSourceInfo;
 
-// The line on standard error that says why a Run or StepOver loop ended early.
+// The line on standard error that says why a button stopped: a Run or StepOver loop that ended
+// early, a Start or Next without a program.
 void report_loop_end(const char* button, const std::string& reason) {
     std::fprintf(stderr, "debugger: %s stopped: %s\n", button, reason.c_str());
 }
@@ -46,6 +47,7 @@ bool is_created_thread(std::int32_t t) {
 void debug_dialog_load_program() {
     OOVMDebugDlg& d = *debug_dialog;
     const std::string path = d.ProgramPath();
+    if (debug_program_path_is_folder(path, "Load Prog")) return;
     engine_working_dir_set(d.debugFolder);
     engine_program_file_set(path);
     debug_reset_program();
@@ -77,6 +79,10 @@ void OOVMDebugDlg::OnLoadProg() { debug_dialog_load_program(); }
 void OOVMDebugDlg::OnLoadLtl() { debug_dialog_load_program(); }
 
 void OOVMDebugDlg::OnStart() {
+    if (!program_loaded()) {
+        report_loop_end("Start", "no program is loaded");
+        return;
+    }
     I::DebugStart();
     debug_dialog_refresh();
 }
@@ -175,6 +181,11 @@ void OOVMDebugDlg::OnLoadPath() {
 }
 
 void OOVMDebugDlg::OnNext() {
+    // A trace run or a replay step on a machine without program would run on stale tables.
+    if (!program_loaded()) {
+        report_loop_end("Next", "no program is loaded");
+        return;
+    }
     if (replayStep == 0) {
         I::StartTraceRun();
         replayStep = 1;

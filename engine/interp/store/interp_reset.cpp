@@ -405,6 +405,10 @@ void OOVMInterpreter::DebugStart() {
     // The conditions of an earlier run's path are no part of the fresh one (their nodes may be
     // gone): the branch decisions of the debugging run start from empty sets, as a start does.
     ResetSymbolicVariables();
+    // Nor is its end: a run that finished or deadlocked would leave every step of the new one
+    // doing nothing.
+    debugFinished = 0;
+    debugDeadlock = 0;
 }
 
 void OOVMInterpreter::ClearCallRecordStacks() {

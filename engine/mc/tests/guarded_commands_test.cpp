@@ -2,6 +2,8 @@
 // the reader of the object bounds.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -269,7 +271,7 @@ TEST_F(GuardedCommandsTest, ObjectCreation) {
         {"VB", "f_VB_VB", bounded("f_VB_VB", "VB", 9) + real("f_VB_VB", "VB", index("VB")) + link("VB", "M", "f_VB_VB", "f_VB_M")},
     };
     MemoryOutput memory;
-    std::int32_t line = 1;
+    std::int64_t line = 1;
     std::string before;
     for (const Case& c : cases) {
         const std::int32_t x = S::GetClassIndex(c.cls);
@@ -316,7 +318,7 @@ TEST_F(GuardedCommandsTest, EmptyListAndListing) {
     MemoryOutput memory;
     memory.out.expansions = open_memstream(&fbe, &fbeSize);
     CGActiveSet active;
-    std::int32_t line = 5;
+    std::int64_t line = 5;
     const CGCommandList empty;
     const OOVMSourceFunction& f = Fn("OOINT||f||OOINT");
     cg_write_function(memory.out, 1, empty, f, active, line);
@@ -342,6 +344,48 @@ TEST_F(GuardedCommandsTest, EmptyListAndListing) {
                   "_s_2\n10:" + body + "11:    CGASS: " + k + "_s_1=" + k + "_ret\n12:    CGASS: " + k + "_ret=" + k +
                   "_s_1\n13:    CGJMP: RET_" + k + "_2\n14:    CGLABEL|RET_" + k + "_2\n15: CGASS: " + a + "_s_2=" + k +
                   "_ret\n16: CGNONE: OORET\n17: CGJMP: RET_" + a + "_1\n18: CGLABEL|RET_" + a + "_1\n");
+}
+
+TEST_F(GuardedCommandsTest, ADeepCallChainIsWrittenOnASmallStack) {
+    // A thread body that calls f1, f1 calls f2, ... f1500: translated and written on a thread of
+    // 256 KB stack, which a walk with one stack frame per call level would overflow. The thread
+    // body's first instruction has an empty source line: its .sil record has an empty text line.
+    constexpr int kDepth = 1500;
+    std::string text = "//\nCLASSBEGIN|A\nFCT|NORM|VIRT|OOVOID||Execute#\"Execute\"||OOVOID\nCLASSEND\n"
+                       "FCTBEGIN|NORM|VIRT|OOVOID||A::Execute#\"Execute\"||OOVOID\nOOSOURCELINE|\nOOCONSTI|1\n"
+                       "OOSOURCELINE|a.cpp 2\nOOCONSTI|2\nOOCALLSTATIC|OOVOID||f1||OOVOID\nOORET\nFCTEND\n";
+    for (int i = 1; i <= kDepth; ++i) {
+        text += "FCTBEGIN|NORM|STATIC|OOVOID||f" + std::to_string(i) + "||OOVOID\n";
+        if (i < kDepth) text += "OOCALLSTATIC|OOVOID||f" + std::to_string(i + 1) + "||OOVOID\n";
+        text += "OORET\nFCTEND\n";
+    }
+    LoadFile(Write("chain.ovs", text + "END\n"));
+    struct Run {
+        std::string folder, result;
+    } run{dir_, "not run"};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      auto* r = static_cast<Run*>(p);
+                      r->result = cg_generate_program(r->folder);
+                      return nullptr;
+                  },
+                  &run),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(run.result, "");
+    const std::string program = Read(dir_ + "/stmcg.txt");
+    const std::string deepest = "RET_f_" + K("OOVOID||f" + std::to_string(kDepth) + "||OOVOID") + "_1";
+    EXPECT_NE(program.find(":" + std::string(1 + 3 * kDepth, ' ') + "CGLABEL|" + deepest + "\n"), std::string::npos);
+    EXPECT_EQ(program.substr(program.size() - 4), "END\n");
+    const std::string expansions = Read(dir_ + "/stmcg.txt.fbe");
+    EXPECT_EQ(std::count(expansions.begin(), expansions.end(), '\n'), 6 * (kDepth + 1) + 1);
+    EXPECT_EQ(Read(dir_ + "/stmcg.txt.sil").substr(0, 15), "1\n\n2\na.cpp 2\n3\n");
 }
 
 TEST_F(GuardedCommandsTest, NameMap) {

@@ -4,11 +4,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_errors.h"
@@ -384,6 +388,33 @@ TEST_F(ModelChecker, SourceTextsGoalLinesAndGoals) {
     EXPECT_EQ(mc_commands.size(), 1u);
 }
 
+TEST_F(ModelChecker, SideFileLinesLongerThanOneReadStayWhole) {
+    // Lines of more than 9,999 characters: a goal, a long name of the return-variable pairs, a
+    // signature of the expansion records. Each is one record, and the records after it keep their
+    // places.
+    LoadProgram({"S_ATOM", "x", "y"}, {{"SKIP", "WAIT|1 = 0|"}});
+    std::string sum = "x = 0";
+    while (sum.size() < 12000) sum += " + 0";
+    Write("goals.txt", sum + " + 3\ny = 5\nEND\n");
+    mc_read_goals(Path("goals.txt"));
+    ASSERT_EQ(mc_goals.size(), 2u);
+    EXPECT_EQ(mc_expr_text(mc_goals[1]), "y = 5");
+
+    const std::string longName(12000, 'r');
+    Write("retvar", longName + "\nx\nshort\ny\nEND\n");
+    Write("varcone", "x\nEND\n");
+    mc_restrict_to_cone(Path("varcone"), Path("retvar"));
+    EXPECT_EQ(mc_return_variable_names, (std::map<std::string, std::string>{{"x", longName}, {"y", "short"}}));
+
+    Write("lsf", "1|1\n2|1\nEND\n");
+    Write("sfi.ml", longName + "\n1\nEND\n");
+    Write("fbe", longName + "\n1\n1\n" + longName + "\n1\n2\nEND\n");
+    ASSERT_TRUE(mc_compute_variable_cone(Path("lsf"), Path("sfi.ml"), Path("cone.txt"), Path("fbe"), Path("absent"),
+                                         Path("absent")));
+    EXPECT_EQ(mc_body_first_lines, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(mc_body_last_lines, (std::vector<std::int32_t>{2}));
+}
+
 /* ---- Exploration ---- */
 
 TEST_F(ModelChecker, DepthLimitDuplicatesAndUnknownJumps) {
@@ -514,18 +545,34 @@ TEST_F(ModelChecker, AStaleDeadlockDoesNotStopAHealthyState) {
     EXPECT_EQ(mc_current_state[1], 9);
 }
 
-TEST_F(ModelChecker, AGoalLinePassedOnTheWayToAKnownStateStaysOpen) {
-    // The jump reaches the final wait first; going on passes goal line 3 and reaches the same
-    // state again. The line is not lost: no stored path passes it, so it is listed unsolved.
-    LoadProgram({"S_ATOM", "u"}, {{"ASS|u=TOPINT", "JMP|u|L", "SKIP", "LABEL|L", "WAIT|1 = 0|"}});
+TEST_F(ModelChecker, GoalsReachedOnAMoveIntoAKnownStateAreSolved) {
+    // The jump reaches the final wait first; going on passes goal line 3, makes x = 3 true for a
+    // moment and reaches the same state again. Both goals are solved by that move: their path is
+    // the start state's and the move, and it passes line 3.
+    LoadProgram({"S_ATOM", "u", "x"}, {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=3", "ASS|x=0", "LABEL|L", "WAIT|1 = 0|"}});
     Write("glines.txt", "3\nEND\n");
     mc_read_goal_lines(Path("glines.txt"));
+    Write("goals.txt", "x = 3\nEND\n");
+    mc_read_goals(Path("goals.txt"));
     mc_explore(100);
     EXPECT_EQ(mc_state_table.duplicates, 1);
-    EXPECT_TRUE(mc_solved_goal_lines.empty());
+    ASSERT_EQ(mc_solved_goal_lines.size(), 1u);
+    ASSERT_EQ(mc_solved_goals.size(), 1u);
+    const std::string a = std::to_string(mc_solved_goal_lines.at(3));
+    EXPECT_EQ(mc_solved_goals.at(0), mc_solved_goal_lines.at(3));
     ASSERT_TRUE(mc_write_statistics(Path("states.txt")));
     const std::string report = Read("states.txt");
-    EXPECT_NE(report.find("Unsolved Line Goals:\n  Line 3\n"), std::string::npos) << report;
+    const std::string path = "1 \nASSIGN: u = 345678\n   --- DEPTH: 1 ---\n+++ NONDET JMP +++\n3 \nASSIGN: x = 3\n4 \n"
+                             "ASSIGN: x = 0\n5 \n   --- DEPTH: 2 ---\n";
+    EXPECT_NE(report.find("Solved Goals: 1/1\n  Goal x = 3 --> " + a + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Minimal distance to solved goals from start state:\n   Goal x = 3 --> 1\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Goal x = 3 --> " + a + "\n  Path " + a + "\n" + path), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  Line 3 --> " + a + "\n  Path " + a + "\n" + path +
+                          "Unsolved Line Goals:\n"),
+              std::string::npos)
+        << report;
 }
 
 TEST_F(ModelChecker, MovingBetweenCousinsGivesTheirVectors) {
@@ -572,6 +619,121 @@ TEST_F(ModelChecker, StatesWhoseKeysShareASlotAreBothExplored) {
     EXPECT_THROW(mc_explore(100), McStateTable::Full);
 }
 
+// N dining philosophers: thread t takes fork t, then fork t mod N + 1, puts both back and goes round.
+std::string Philosophers(int n) {
+    std::string text = "VARSBEGIN\n";
+    for (int t = 1; t <= n; ++t) text += "PC_" + std::to_string(t) + "\n";
+    text += "S_ATOM\n";
+    for (int f = 1; f <= n; ++f) text += "fork" + std::to_string(f) + "\n";
+    text += "VARSEND\n";
+    int c = 1;
+    const auto line = [&text, &c](const std::string& command) { text += std::to_string(c++) + ":  |" + command + "\n"; };
+    for (int t = 1; t <= n; ++t) {
+        const std::string left = "fork" + std::to_string(t);
+        const std::string right = "fork" + std::to_string(t % n + 1);
+        text += "THREADBEGIN\n";
+        if (t == n) line("ASS|S_ATOM=0");
+        line("LABEL|think" + std::to_string(t));
+        line("WAIT|" + left + " = 0|" + left + "=1");
+        line("WAIT|" + right + " = 0|" + right + "=1");
+        line("ASS|" + left + "=0|" + right + "=0");
+        line("JMP|1|think" + std::to_string(t));
+        text += "THREADEND\n";
+    }
+    return text + "END\n";
+}
+
+// The number of states of the loaded program by a breadth-first search over whole vectors, with
+// the exploration's moves.
+struct VectorHash {
+    std::size_t operator()(const std::vector<std::int32_t>& v) const {
+        std::size_t h = 0;
+        for (const std::int32_t x : v) h = h * 1000003u + static_cast<std::uint32_t>(x);
+        return h;
+    }
+};
+
+std::size_t WholeVectorStateCount() {
+    std::unordered_set<std::vector<std::int32_t>, VectorHash> seen;
+    std::deque<std::vector<std::int32_t>> queue;
+    mc_start_state();
+    mc_run_deterministic(0);
+    queue.push_back(mc_current_state);
+    seen.insert(mc_current_state);
+    while (!queue.empty()) {
+        const std::vector<std::int32_t> s = queue.front();
+        queue.pop_front();
+        mc_current_state = s;
+        const std::int32_t n = mc_enabled_threads();
+        const std::vector<std::int32_t> threads(mc_enabled.begin() + 1, mc_enabled.begin() + 1 + n);
+        for (const std::int32_t t : threads) {
+            mc_current_state = s;
+            const std::int32_t pc = mc_current_state[t];
+            mc_execute_command(t);
+            mc_run_deterministic(pc);
+            if (seen.insert(mc_current_state).second) queue.push_back(mc_current_state);
+        }
+    }
+    mc_deadlock_lines.clear();
+    mc_interleaving_lines.clear();
+    return seen.size();
+}
+
+TEST_F(ModelChecker, StatesThatShareAKeyAreStoredApart) {
+    // Every state gets the same key: the store must tell them apart by their vectors, and every
+    // stored state must still be restored to its own vector.
+    const std::vector<std::string> cousins = {
+        "ASS|u=TOPINT", "JMP|u|A1", "ASS|a=1", "JMP|1|B", "LABEL|A1", "ASS|a=2", "LABEL|B", "JMP|u|B1", "ASS|b=a",
+        "JMP|1|C", "LABEL|B1", "ASS|b=3", "LABEL|C", "JMP|u|C1", "ASS|c=b", "ASS|a=0", "JMP|1|E", "LABEL|C1",
+        "ASS|c=4", "LABEL|E", "WAIT|1 = 0|"};
+    LoadProgram({"S_ATOM", "u", "a", "b", "c"}, {cousins});
+    mc_explore(100);
+    const std::int32_t states = mc_state_table.states;
+    const std::int32_t duplicates = mc_state_table.duplicates;
+    mc_reset();
+    McStateTable::key_of = [](const std::int32_t*, std::int32_t) { return std::uint32_t{77}; };
+    LoadProgram({"S_ATOM", "u", "a", "b", "c"}, {cousins});
+    mc_explore(100);
+    EXPECT_EQ(mc_state_table.states, states);
+    EXPECT_EQ(mc_state_table.duplicates, duplicates);
+    for (const std::int32_t s : mc_state_table.Slots()) {
+        mc_current_state = Replayed(mc_initial_state);
+        mc_parent_state = mc_current_state;
+        mc_move_to_state(mc_initial_state, s);
+        EXPECT_EQ(mc_current_state, Replayed(s)) << s;
+    }
+
+    // Two vectors under one key, stored directly: both are kept, and each is found again.
+    mc_reset();
+    McStateTable::key_of = [](const std::int32_t*, std::int32_t) { return std::uint32_t{5}; };
+    McStateTable table;
+    const std::int32_t zero[] = {0, 0, 0};
+    const std::int32_t a[] = {0, 1, 2};
+    const std::int32_t b[] = {0, 2, 1};
+    std::int32_t root = 0, sa = 0, sb = 0, again = 0;
+    EXPECT_TRUE(table.StoreIfNew(zero, zero, 2, 0, 0, root));
+    EXPECT_TRUE(table.StoreIfNew(a, zero, 2, root, 1, sa));
+    EXPECT_TRUE(table.StoreIfNew(b, zero, 2, root, 2, sb));
+    EXPECT_EQ(table.states, 3);
+    EXPECT_FALSE(table.StoreIfNew(b, a, 2, sa, 1, again));
+    EXPECT_EQ(again, sb);
+    EXPECT_FALSE(table.StoreIfNew(a, b, 2, sb, 1, again));
+    EXPECT_EQ(again, sa);
+    EXPECT_EQ(table.duplicates, 2);
+}
+
+TEST_F(ModelChecker, PhilosophersGiveTheStatesOfAWholeVectorSearch) {
+    for (int n = 4; n <= 8; ++n) {
+        mc_reset();
+        Write("progmc2.txt", Philosophers(n));
+        ASSERT_TRUE(mc_read_program(Path("progmc2.txt"), ""));
+        mc_end_at_interleaving = false;
+        const std::size_t expected = WholeVectorStateCount();
+        mc_explore(100000000);
+        EXPECT_EQ(static_cast<std::size_t>(mc_state_table.states), expected) << n << " philosophers";
+    }
+}
+
 TEST_F(ModelChecker, CopyVariantsExploreTheSameSpace) {
     LoadProgram({"S_ATOM", "x", "u"},
                 {{"ASS|u=TOPINT", "JMP|u|L", "ASS|x=1", "JMP|1|E", "LABEL|L", "ASS|x=2", "LABEL|E", "JMP|u|F",
@@ -604,6 +766,21 @@ TEST_F(ModelChecker, CopyVariantsExploreTheSameSpace) {
     EXPECT_FALSE(table.StoreCopyIfNew(a, 3, 0, 0, slot));
     EXPECT_EQ(slot, 1);
     EXPECT_EQ(table.states, 21);
+
+    // At a given slot: only a free slot from 1 takes a copy; a stored copy stays as it is.
+    McCopyStateTable at;
+    const std::int32_t c[] = {4, 5, 6};
+    EXPECT_FALSE(at.StoreCopyAt(0, a, 3, 0, 0));
+    EXPECT_FALSE(at.StoreCopyAt(-2, a, 3, 0, 0));
+    EXPECT_TRUE(at.StoreCopyAt(5, a, 3, 0, 0));
+    EXPECT_FALSE(at.StoreCopyAt(5, c, 3, 0, 0));
+    EXPECT_EQ(at.states, 1);
+    EXPECT_EQ(at.entries[5].copy, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(at.StoreCopyIfNew(a, 3, 0, 0, slot));
+    EXPECT_EQ(slot, 5);
+    EXPECT_TRUE(at.StoreCopyIfNew(c, 3, 5, 1, slot));
+    EXPECT_EQ(slot, 6);
+    EXPECT_EQ(at.states, 2);
 
     mc_reset();
     LoadProgram({"S_ATOM", "x"}, {{"ASS|x=1", "WAIT|1 = 0|"}});

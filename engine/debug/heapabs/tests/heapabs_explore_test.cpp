@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,38 @@ TEST(HeapAbsExploreTest, AtomicSections) {
         }
     }
     EXPECT_TRUE(done);
+}
+
+void Collect(void* context, const std::int32_t* vector) {
+    auto* all = static_cast<std::vector<Words>*>(context);
+    all->emplace_back(vector, vector + heapabs_vector_length());
+}
+
+TEST(HeapAbsExploreTest, AnAtomicCounterAtItsBoundStopsTheExploration) {
+    // Entering one more atomic section with the counter at the largest 32-bit value gives no
+    // successor (the counter would wrap to a negative count) and stops the exploration.
+    Generate(SystemText().Class("A", "", "ATOMICBEGIN\nSKIP\nATOMICEND\nHALT\n").Instance("A", "a").Text());
+    const HeapAbsModel& m = heapabs_model();
+    const auto count = static_cast<std::size_t>(m.atomic_count_words.at(0));
+    for (const std::int32_t start : {std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::max()}) {
+        heapabs_init_store();
+        Words v(heapabs_vector_length(), 0);
+        v[static_cast<std::size_t>(m.pc_words.at(0))] = m.entry_slots.at(0);
+        v[count] = start;
+        std::vector<Words> successors;
+        ::testing::internal::CaptureStderr();
+        heapabs_successor_vectors(v.data(), Collect, &successors);
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        if (start < std::numeric_limits<std::int32_t>::max()) {
+            ASSERT_EQ(successors.size(), 1u);
+            EXPECT_EQ(successors[0][count], std::numeric_limits<std::int32_t>::max());
+            EXPECT_EQ(heapabs_explore_results().stop, HeapStopReason::kNotRun);
+        } else {
+            EXPECT_TRUE(successors.empty());
+            EXPECT_EQ(heapabs_explore_results().stop, HeapStopReason::kAtomicCountOverflow);
+            EXPECT_NE(message.find("the atomic counter of a would pass 2147483647"), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(HeapAbsExploreTest, PredecessorLinks) {

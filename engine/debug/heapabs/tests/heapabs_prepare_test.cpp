@@ -34,6 +34,19 @@ TEST(HeapAbsPrepareTest, LayoutExample) {
     EXPECT_EQ(m.classes.at("C")->var_order, (std::vector<std::string>{"f", "v", "THEPC", "ATOMICCOUNT"}));
 }
 
+TEST(HeapAbsPrepareTest, ReservedNamesAreLaidOutOnce) {
+    // Variables declared under the names of the program counter, the atomic counter and the
+    // atomic owner are those words: each is laid out once, as an integer.
+    const HeapAbsModel& m = Prepare(System("HALT\n", "BOOL|THEPC\nINT|ATOMICCOUNT\nINT|v\n", "BOOL|ATOMICINS\n"));
+    EXPECT_EQ(m.classes.at("C")->var_order, (std::vector<std::string>{"v", "THEPC", "ATOMICCOUNT"}));
+    EXPECT_EQ(m.global_var_order, (std::vector<std::string>{"ATOMICINS"}));
+    EXPECT_EQ(m.var_name, (std::vector<std::string>{"ATOMICINS", "c.v", "c.THEPC", "c.ATOMICCOUNT"}));
+    EXPECT_EQ(m.pc_words, (Words{2}));
+    EXPECT_EQ(m.atomic_count_words, (Words{3}));
+    EXPECT_EQ(m.atomic_ins_word, 0);
+    EXPECT_EQ(m.layout_word, 4);
+}
+
 TEST(HeapAbsPrepareTest, GlobalLayouts) {
     std::string booleans;
     for (int k = 0; k < 33; ++k) booleans += "BOOL|b" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "\n";

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "heapabs_generate.h"
 #include "heapabs_model.h"
 
 namespace {
@@ -142,6 +143,32 @@ TEST(HeapAbsReadTest, MissingFileAndSecondRun) {
     EXPECT_EQ(m.classes.size(), 1u);
     EXPECT_TRUE(m.errors.empty());
     EXPECT_EQ(m.current_class, m.classes.at("C").get());
+}
+
+TEST(HeapAbsReadTest, NotEqualIsOneOperator) {
+    // "!=" between a name and a value, with and without blanks, in a jump guard, an assignment
+    // alternative and a receive guard: never a name "x!" compared with "=".
+    const HeapAbsModel& m = ReadText(
+        "t\nCLASSBEGIN|C\nFCTBEGIN\nJMPBEGIN\nx!=3|L\nJMPEND\nASSIGNBEGIN|v\n(x != 3) and y!=x|1\nASSIGNEND\n"
+        "RECEIVE|ch|x!=3|v\nFCTEND\nCLASSEND\nEND\n");
+    const auto& in = m.classes.at("C")->body.instrs;
+    ASSERT_EQ(in.size(), 3u);
+    const auto is_x_not_3 = [](const SmiExpr* e) {
+        return e != nullptr && smi_expr_type_get(e) == SMI_EXPR_NEQ &&
+               smi_expr_type_get(smi_expr_left_get(e)) == SMI_EXPR_IDENTIFIER &&
+               std::string(smi_expr_str_get(smi_expr_left_get(e))) == "x";
+    };
+    ASSERT_EQ(in[0].jumps.size(), 1u);
+    EXPECT_TRUE(is_x_not_3(in[0].jumps[0].guard.get()));
+    const SmiExpr* both = in[1].assigns.at("v").at(0).expr.get();
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(smi_expr_type_get(both), SMI_EXPR_AND);
+    EXPECT_EQ(smi_expr_type_get(smi_expr_right_get(both)), SMI_EXPR_NEQ);
+    const SmiExpr* inner = smi_expr_left_get(both);
+    while (smi_expr_type_get(inner) == SMI_EXPR_PARENTHESES) inner = smi_expr_left_get(inner);
+    EXPECT_TRUE(is_x_not_3(inner));
+    const HeapInstruction received = heapabs_make_receive(in[2], "c");
+    EXPECT_TRUE(received.guard != nullptr && smi_expr_type_get(received.guard.get()) == SMI_EXPR_NEQ);
 }
 
 }  // namespace

@@ -128,6 +128,32 @@ TEST_F(Experiments, PatchWritesOneWordInsideMemory) {
     }
 }
 
+TEST_F(Experiments, PatchMakesTheWordConcrete) {
+    LoadProgram(kCounterProgram);
+    Click(ids::kStart);
+    SmiExpr* symbolic = I::NewSymbolicInt(0, 9);
+    ASSERT_NE(symbolic, nullptr);
+    I::flags[100] = symbolic;
+    Type(ids::kPatchField, "100 7");
+    Click(ids::kPatch);
+    EXPECT_EQ(I::memory[100], 7);
+    EXPECT_EQ(I::flags[100], nullptr);
+}
+
+// A File field that begins with "-" never reaches the document viewer as an option.
+TEST_F(Experiments, AProgramPathBeginningWithADashOpensAsAPath) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory("-model");
+    std::filesystem::copy_file("model/door", "-model/door");
+    Type(ids::kFileField, "-model/door");
+    Click(ids::kSimSearch);  // writes the interface file and opens it
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(recorder_.documents.size(), 1u);
+    EXPECT_EQ(recorder_.documents[0], "./-model/door.itf");
+    EXPECT_TRUE(std::filesystem::exists(Path("-model/door.itf")));
+}
+
 TEST_F(Experiments, ApLoadRunsTheHeapAbstractionOnTheProgramPath) {
     const std::string system = Path("model/system.txt");
     std::filesystem::copy_file(std::string(QMX_HEAPABS_DATA) + "/program_system.txt", system);

@@ -188,6 +188,53 @@ TEST_F(Debugger, ButtonsWithoutAProgramStepNothing) {
     EXPECT_EQ(err, "debugger: StepOver" + outside + "debugger: Run" + outside + "debugger: Run" + outside);
 }
 
+// Start and Next are guarded as the loops are: without a program they change nothing and say so.
+TEST_F(Debugger, StartAndNextWithoutAProgramDoNothing) {
+    RunTo(AddPc, 2);
+    WriteFile(Path("path1.txt"), "0|0\nEND\n");
+    Click(ids::kLoadPath);
+    Click(ids::kSimSearch);  // without an interface file: the program is reset
+    const std::vector<std::int32_t> before(I::memory, I::memory + I::memorySize);
+    const std::int32_t pc = I::pc;
+    const std::int32_t traceRun = I::traceRun;
+    testing::internal::CaptureStderr();
+    Click(ids::kStart);
+    Click(ids::kNext);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(I::pc, pc);
+    EXPECT_EQ(I::traceRun, traceRun);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), I::memory));
+    EXPECT_EQ(dlg().replayStep, 0);
+    EXPECT_EQ(err, "debugger: Start stopped: no program is loaded\ndebugger: Next stopped: no program is loaded\n");
+}
+
+// The program path names a file: an empty File field or a folder is refused with a line, and
+// nothing is loaded.
+TEST_F(Debugger, ButtonsThatReadTheProgramRefuseAFolder) {
+    std::filesystem::create_directory(Path("folder"));
+    for (const std::string& field : {std::string(), Path("folder"), Path("folder") + "/"}) {
+        SCOPED_TRACE(field);
+        LoadProgram(kCounterProgram);
+        const int rows = dlg().programCode->row_count();
+        Type(ids::kFileField, field);
+        testing::internal::CaptureStderr();
+        Click(ids::kLoadProg);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("debugger: Load Prog: "), std::string::npos) << err;
+        EXPECT_NE(err.find(" is a folder, not a program file; nothing loaded\n"), std::string::npos) << err;
+        EXPECT_EQ(dlg().programCode->row_count(), rows);
+        EXPECT_GT(S::ProgramLength, 0);
+    }
+    // The search set-ups read the program too: they write no interface file beside a folder.
+    Type(ids::kFileField, Path("folder"));
+    testing::internal::CaptureStderr();
+    Click(ids::kSimSearch);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "debugger: search set-up: " + Path("folder") + " is a folder, not a program file; nothing loaded\n");
+    EXPECT_TRUE(recorder_.documents.empty());
+    EXPECT_GT(S::ProgramLength, 0);
+}
+
 TEST_F(Debugger, LoopsDoNotStepAMachineWithARuntimeError) {
     for (const int button : {ids::kRun, ids::kStepOver}) {
         SCOPED_TRACE(button);

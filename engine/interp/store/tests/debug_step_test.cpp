@@ -160,6 +160,10 @@ TEST_F(DebugProgram, ALockCycleEndsInADeadlock) {
     EXPECT_EQ(Status(0), ThreadStatus::WAITING);
     EXPECT_EQ(Status(1), ThreadStatus::WAITING);
     ExpectStepChangesNothing();
+    // A new debugging run is not halted by the end of the one before.
+    I::DebugStart();
+    EXPECT_EQ(I::debugDeadlock, 0);
+    EXPECT_EQ(I::debugFinished, 0);
 }
 
 // During the start-up the set-up thread runs on with no draw; the first scheduling after the

@@ -1,0 +1,203 @@
+// Synchronisation of a testing component with the model's generated code: the code is generated,
+// the source parser runs over the aggregated source, and its entity list becomes the component's
+// C++ source model.
+#include "QMXComponent.h"
+
+#include "CPPExtern.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
+#include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXWarningsFile.h"
+#include "SourceInterface.h"
+#include "ui_message_box.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+void ReportError(int id, const std::string& etc, int line) {
+    ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXComponent", "SynchWithCode", line,
+                   "QMXComponent");
+}
+
+// A file that cannot be opened for reading is created empty.
+void EnsureFileExists(const std::string& path) {
+    if (std::FILE* file = qmxwin::file_open(path, "rb")) {
+        std::fclose(file);
+        return;
+    }
+    if (std::FILE* file = qmxwin::file_open(path, "wb"))
+        std::fclose(file);
+}
+
+void ShowPlainMessage(const std::string& text) {
+    qmxui::MessageBoxRequest request;
+    request.text = text;
+    qmxui::message_box(request);
+}
+
+}  // namespace
+
+int RunTovariTool(QMXComponent* component, std::string source) {
+    RPConfigurationPtr configuration = component->GetRhapsodyConfiguration();
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    CPPExtern tool;
+    tool.AddOption("--info_file", qmxwin::path_join(component->GetDataFolder(), "Tovari.txt"));
+    tool.AddOption("-D", "QMX_MODIFICATIONS_TO_OXF");
+    std::string implementation;
+    if (!configuration || RPFailed(configuration->getStatechartImplementation(&implementation)))
+        implementation.clear();
+    std::transform(implementation.begin(), implementation.end(), implementation.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (implementation != "flat")
+        tool.AddOption("-D", "OM_REUSABLE_STATECHART_IMPLEMENTATION");
+    std::string environment =
+        facade != nullptr ? facade->GetPropertyValue(configuration, "CPP_CG.Configuration.Environment")
+                          : std::string();
+    const std::string working = CPPExtern::GetWorkingFolder();
+    tool.AddOption("--config_xml", qmxwin::path_join(working, "tmp", "targetconfig.xml"));
+    if (environment == "Cygwin")
+        tool.AddOption("--edg_base_dir", working);
+    if (!tool.AddIncludeOptions(configuration, component->GetIncludeDirectories(), false))
+        return 0;
+    // A bare "-I" would make the parser take the next line as its folder: left out when there is
+    // no code folder.
+    const std::string codeFolder =
+        facade != nullptr ? facade->GetConfigurationDirectory(configuration) : std::string();
+    if (!codeFolder.empty())
+        tool.AddOption("-I", codeFolder);
+    return tool.startTovari(std::move(source), environment);
+}
+
+bool QMXComponent::SynchWithCode() {
+    const std::string working = CPPExtern::GetWorkingFolder();
+    if (!cleantestpackage_func(GetTestContext(), true))
+        return false;
+    if (!CreateFolderPath(working)) {
+        ReportError(25633, working, __LINE__);
+        return false;
+    }
+    DeleteFolderContents(working);
+    TruncateTovariFile();
+    RefreshRhapsodyConfiguration();
+    switch (GetRhapsodyConfigurationState()) {
+    case kUnloaded:
+        ReportError(25634, RHAP_CONF_NAME, __LINE__);
+        return false;
+    case kMissing:
+        ReportError(25635, RHAP_CONF_NAME, __LINE__);
+        return false;
+    default:
+        break;
+    }
+    RPConfigurationPtr configuration = GetRhapsodyConfiguration();
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (facade == nullptr || !facade->CheckQMXApplicability(configuration))
+        return false;
+    if (GetTestContext() != nullptr && IsPortBasedStimulation())
+        GenPortRelayOps();
+    if (facade->NeedsCodeGeneration(configuration) && !facade->Generate(configuration, false))
+        return false;
+    if (facade->GetPropertyValue(configuration, "CPP_CG.Configuration.Environment") == "Cygwin" &&
+        !CPPExtern::evaluateGCCInformation(configuration)) {
+        // A log record whatever the interaction level: the probe has shown its own messages.
+        AddMessageToLog(CreateLogMessage(LoadMessage(25704), MessageSeverity::ERROR,
+                                         MessageCriticality::HIGH, "QMXComponent", "SynchWithCode",
+                                         __LINE__, "QMXComponent", MessageVisibility::USER, 0));
+        return false;
+    }
+    if (CPPExtern::GenerateTargetConfig(configuration) != 1)
+        return false;
+    const std::string codeFolder = facade->GetConfigurationDirectory(configuration);
+    EnsureFileExists(qmxwin::path_join(codeFolder, "ProbatronControl.h"));
+    EnsureFileExists(qmxwin::path_join(codeFolder, "modcov_instr_header.h"));
+    const std::string source = qmxwin::path_join(working, "Tovari.all.cpp");
+    CPPExtern::createTovariSourcecodeFile(configuration, source);
+    if (RunTovariTool(this, source) != 1)
+        return false;
+
+    const std::string entityList = qmxwin::path_join(GetDataFolder(), "Tovari.txt");
+    const std::int64_t size = GetTovariFileSize();
+    ParseWarningsFile();
+    if (size < 0) {
+        ReportError(25638, entityList, __LINE__);
+        return false;
+    }
+    if (size == 0) {
+        const std::string warnings = qmxwin::path_join(working, "Warnings.QMX");
+        const std::string text = LoadMessage(25639, "", "", "", warnings);
+        facade->WriteFileToOutputWindow("Synchronization-Errors:", warnings);
+        ShowOrLogError(text, "QMXComponent", "SynchWithCode", __LINE__, "QMXComponent");
+        return false;
+    }
+    facade->ClearCaches();
+    if (sourceModel_->Load(entityList) != 0) {
+        ReportError(25640, "", __LINE__);
+        return false;
+    }
+
+    WRONG_PATHS_IN_SI = false;
+    // The entities of the former source model are gone: no list or test case may keep them.
+    std::vector<QMXConfiguration*> configurations;
+    GetConfigurations(configurations);
+    InvalidateInterfaceEntities();
+    for (QMXConfiguration* configuration : configurations) {
+        configuration->InvalidateInterfaceEntities();
+        std::vector<QMXTestCase*> own;
+        configuration->GetTestCases(own);
+        for (QMXTestCase* testCase : own)
+            testCase->coveredEntity = nullptr;
+    }
+    std::vector<QMXTestCase*> testCases;
+    GetTestCases(testCases);
+    for (QMXTestCase* testCase : testCases) {
+        if (testCase->TYPE != "Operation")
+            continue;
+        if (CppEntity* entity = testCase->GetCoveredEntity()) {
+            CppEntityImageFacts facts;
+            entity->GetImageFacts(facts);
+            testCase->BMP_NUM = GetCppEntityImageIndex(&facts);
+        }
+    }
+    UpdateTestContexts();
+    BuildInstancePathMaps();
+    return true;
+}
+
+int QMXComponent::AskAndSynchWithCode() {
+    qmxui::MessageBoxRequest question;
+    question.text = LoadMessage(25630, "", "", "", RHAP_CONF_NAME);
+    question.buttons = qmxui::Buttons::YesNoCancel;
+    question.icon = qmxui::Icon::Question;
+    question.default_answer = qmxui::Answer::Cancel;
+    const qmxui::Answer answer = qmxui::message_box(question);
+    if (answer != qmxui::Answer::Yes && answer != qmxui::Answer::No)
+        return 0;
+    try {
+        if (QMX2RhapsodyInterface* facade = GetProjectFacade())
+            facade->ClearCaches();
+        if (!SynchWithCode())
+            return 1;
+        InvalidateInterfaceEntities();
+        std::vector<QMXConfiguration*> configurations;
+        GetConfigurations(configurations);
+        for (QMXConfiguration* configuration : configurations)
+            configuration->InvalidateInterfaceEntities();
+        return answer == qmxui::Answer::Yes ? 2 : 1;
+    } catch (const std::string& text) {
+        // The files opened on the way close themselves as the exception leaves them; streams of
+        // the host and of other code stay open.
+        ShowPlainMessage(LoadMessage(25631, "", "", "", text));
+    } catch (...) {
+        ShowPlainMessage(LoadMessage(25632));
+    }
+    return 1;
+}

@@ -1,0 +1,116 @@
+// The source parser's stand-in run as a program, as the synchronisation runs it.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "win_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TovariTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tovari_XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const {
+        fs::create_directories(fs::path(Path(name)).parent_path());
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs Tovari over an options file of these lines ("@" stands for the test's folder).
+    int Run(const std::vector<std::string>& lines) const {
+        std::string text;
+        for (std::string line : lines) {
+            for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, dir_);
+            text += line + "\r\n";
+        }
+        Write("invokeTovari.txt", text);
+        std::vector<std::string> args = {TOVARI, "--options_file", Path("invokeTovari.txt")};
+        const qmxwin::ProcessStart r = qmxwin::run_program_and_wait(TOVARI, args);
+        EXPECT_TRUE(r.started);
+        return r.exitStatus;
+    }
+    // The options file as the add-in writes it, with the source last.
+    std::vector<std::string> Options(const std::string& source) const {
+        return {"--info_file", "@/comp/Tovari.txt", "-D", "QMX_MODIFICATIONS_TO_OXF", "--config_xml",
+                "@/tmp/targetconfig.xml", "-I", "@/code", "-D", "RHAPQMX", "--error_output",
+                "@/Warnings.QMX", "--exceptions", "--tdef_params", "--no_class_name_injection",
+                "--unknown_flag", "--template_info_file", "@/info.ti", source};
+    }
+
+    std::string dir_;
+};
+
+TEST_F(TovariTest, CopiesTheFirstPreparedEntityList) {
+    Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
+    Write("code/Main.cpp", "");
+    Write("code/A.cpp", "");
+    Write("code/A.cpp.tovari.txt", "CLASS \";;A\" c1\n");
+    Write("code/B.cpp.tovari.txt", "CLASS \";;B\" c2\n");
+    Write("Tovari.all.cpp", "namespace std {};\n#include \"" + dir_ + "/code/Main.cpp\"\r\n#include \"" + dir_ +
+                                "/code/A.cpp\"\n#include \"" + dir_ + "/code/B.cpp\"\n");
+    EXPECT_EQ(Run(Options("@/Tovari.all.cpp")), 0);
+    EXPECT_EQ(Read("comp/Tovari.txt"), "CLASS \";;A\" c1\n");
+    EXPECT_EQ(Read("Warnings.QMX"), "");
+}
+
+TEST_F(TovariTest, FailuresLeaveAnEmptyListAndAnErrorBlock) {
+    struct Case {
+        const char* what;
+        bool config;
+        bool source;
+        bool prepared;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no prepared list", true, true, false, "no prepared entity list beside the included files"},
+        {"no target configuration", false, true, true,
+         "cannot read the target configuration '" + dir_ + "/tmp/targetconfig.xml'"},
+        {"no source", true, false, true, "cannot read the source"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Write("comp/Tovari.txt", "old list\n");
+        if (c.config) Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
+        if (c.source) Write("Tovari.all.cpp", "#include \"" + dir_ + "/code/A.cpp\"\n");
+        if (c.prepared) Write("code/A.cpp.tovari.txt", "CLASS \";;A\" c1\n");
+        Write("Warnings.QMX", "earlier\n");
+        EXPECT_EQ(Run(Options("@/Tovari.all.cpp")), 1);
+        EXPECT_EQ(Read("comp/Tovari.txt"), "");
+        EXPECT_EQ(Read("Warnings.QMX"), "earlier\n" + dir_ + "/Tovari.all.cpp:1: error: " + c.reason + "\n\n");
+    }
+}
+
+TEST_F(TovariTest, MissingOutputsAndBadCommandLines) {
+    Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
+    Write("Tovari.all.cpp", "");
+    // Without an info file: the block goes to the error output only.
+    EXPECT_EQ(Run({"--config_xml", "@/tmp/targetconfig.xml", "--error_output", "@/Warnings.QMX",
+                   "--report", "a.cpp:2: warning: injected", "@/Tovari.all.cpp"}),
+              1);
+    EXPECT_EQ(Read("Warnings.QMX"),
+              "a.cpp:2: warning: injected\n" + dir_ + "/Tovari.all.cpp:1: error: no --info_file given\n\n");
+    EXPECT_FALSE(fs::exists(Path("comp")));
+    const qmxwin::ProcessStart r = qmxwin::run_program_and_wait(TOVARI, {TOVARI, "--options"});
+    EXPECT_EQ(r.exitStatus, 2);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Tovari: the stand-in of the source parser. It takes the options file that the synchronisation
+// writes and, in place of parsing the aggregated C++ source, copies the entity list prepared beside
+// one of the files that source includes.
+//
+// Command line: exactly "--options_file <path>"; anything else gives a usage line on standard
+// error, exit status 2 and nothing written.
+//
+// Options file: one token a line, LF or CRLF ends. "--info_file", "-D", "--config_xml",
+// "--edg_base_dir", "-I", "--error_output", "--template_info_file" and "--report" take the next
+// line as their value; "--exceptions", "--tdef_params" and "--no_class_name_injection" stand alone;
+// any other line beginning with "-" is an unknown flag and ignored; every other line is
+// positional, and the last one is the source.
+//
+// Checks: "--info_file" and "--error_output" are given, the "--config_xml" file and the source can
+// be read. Output: the "#include \"<path>\"" lines of the source are followed in order; the first
+// included file with a prepared entity list "<path>.tovari.txt" beside it gives the entity list,
+// copied to the info file (its folders created); exit status 0. Each "--report" text is appended
+// as a line to the error output first. A failure (a failed check, no prepared list) leaves the
+// info file empty, appends "<source>:1: error: <reason>" and an empty line to the error output and
+// exits with status 1.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string infoFile;
+    std::string errorOutput;
+    std::string configXml;
+    std::string source;
+    std::vector<std::string> reports;
+    bool haveInfo = false;
+    bool haveErrors = false;
+    bool haveConfig = false;
+};
+
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool takes_value(const std::string& token) {
+    static const char* const kValued[] = {"--info_file", "-D", "--config_xml", "--edg_base_dir", "-I",
+                                         "--error_output", "--template_info_file", "--report"};
+    for (const char* v : kValued)
+        if (token == v) return true;
+    return false;
+}
+
+bool read_options(const char* path, Options& o) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string token;
+    while (read_line(in, token)) {
+        if (takes_value(token)) {
+            std::string value;
+            read_line(in, value);  // a missing last value reads as empty
+            if (token == "--info_file") {
+                o.infoFile = value;
+                o.haveInfo = true;
+            } else if (token == "--error_output") {
+                o.errorOutput = value;
+                o.haveErrors = true;
+            } else if (token == "--config_xml") {
+                o.configXml = value;
+                o.haveConfig = true;
+            } else if (token == "--report") {
+                o.reports.push_back(value);
+            }
+        } else if (!token.empty() && token[0] == '-') {
+            // a flag: the known ones change nothing here, unknown ones are ignored
+        } else {
+            o.source = token;
+        }
+    }
+    return true;
+}
+
+bool readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return !path.empty() && static_cast<bool>(in) && !std::filesystem::is_directory(path);
+}
+
+void append_errors(const Options& o, const std::string& text) {
+    if (!o.haveErrors) {
+        std::fputs(text.c_str(), stderr);
+        return;
+    }
+    std::ofstream(o.errorOutput, std::ios::binary | std::ios::app) << text;
+}
+
+// Empties (creates) the info file; false when it cannot be written.
+bool write_info(const Options& o, const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path path(o.infoFile);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(o.infoFile, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    return static_cast<bool>(out);
+}
+
+int fail(const Options& o, const std::string& reason) {
+    if (o.haveInfo) write_info(o, "");
+    append_errors(o, o.source + ":1: error: " + reason + "\n\n");
+    return 1;
+}
+
+// The path of an include line ("#include \"<path>\""); false for any other line.
+bool include_path(const std::string& line, std::string& path) {
+    static const std::string kHead = "#include \"";
+    if (line.compare(0, kHead.size(), kHead) != 0) return false;
+    const std::size_t end = line.find('"', kHead.size());
+    if (end == std::string::npos) return false;
+    path = line.substr(kHead.size(), end - kHead.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string(argv[1]) != "--options_file") {
+        std::fputs("usage: Tovari --options_file <path>\n", stderr);
+        return 2;
+    }
+    Options o;
+    if (!read_options(argv[2], o)) {
+        std::fprintf(stderr, "Tovari: cannot read the options file %s\n", argv[2]);
+        return 1;
+    }
+    for (const std::string& report : o.reports) append_errors(o, report + "\n");
+    if (!o.haveInfo) return fail(o, "no --info_file given");
+    if (!o.haveErrors) return fail(o, "no --error_output given");
+    if (!o.haveConfig || !readable(o.configXml))
+        return fail(o, "cannot read the target configuration '" + o.configXml + "'");
+    std::ifstream source(o.source, std::ios::binary);
+    if (o.source.empty() || !source || std::filesystem::is_directory(o.source))
+        return fail(o, "cannot read the source");
+    std::string line, included;
+    while (read_line(source, line)) {
+        if (!include_path(line, included)) continue;
+        std::ifstream prepared(included + ".tovari.txt", std::ios::binary);
+        if (!prepared) continue;
+        std::string text((std::istreambuf_iterator<char>(prepared)), std::istreambuf_iterator<char>());
+        if (!write_info(o, text)) return fail(o, "cannot write the entity list '" + o.infoFile + "'");
+        return 0;
+    }
+    return fail(o, "no prepared entity list beside the included files");
+}
