@@ -3,6 +3,20 @@
 #include "lumdrix_dialog.h"
 #include "lumdrix_engine.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// err.txt in the current folder, as an absolute path for the message that points to it.
+std::string error_file_path() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? std::string("err.txt") : (folder / "err.txt").string();
+}
+
+}  // namespace
+
 int CLumdrixApp::InitInstance(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
@@ -15,11 +29,14 @@ int CLumdrixApp::InitInstance(const std::vector<std::string>& args, std::FILE* o
 
     // Parsing errors end the run before the checks; then the action's checks; then what loading
     // the engine needs.
+    for (const std::string& warning : cmdline.warnings()) std::fprintf(err, "Lumdrix: %s\n", warning.c_str());
     const bool ok = cmdline.errors().empty() && cmdline.check_options() && cmdline.check_load_options();
     if (!ok) {
         cmdline.write_error_file("err.txt");
-        for (const std::string& message : cmdline.errors()) std::fprintf(err, "Lumdrix: %s\n", message.c_str());
-        std::fputs("Lumdrix: try Lumdrix --help\n", err);
+        for (std::size_t i = 0; i < cmdline.errors().size(); ++i)
+            std::fprintf(err, "Lumdrix: %s\n", cmdline.shown_error(i).c_str());
+        std::fprintf(err, "Lumdrix: these messages are in %s; try Lumdrix --help\n",
+                     error_file_path().c_str());
         std::fflush(err);
         return kExitOptions;
     }

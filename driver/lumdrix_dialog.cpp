@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <climits>
 #include <csignal>
 #include <unistd.h>
@@ -18,16 +20,20 @@ namespace {
 constexpr std::int64_t kLoopSliceMs = 10;
 
 volatile std::sig_atomic_t g_interrupts = 0;
+// Set by the loop once the search has ended and its results are being written: a second Ctrl-C
+// then lets the writing finish (the result file names the trace files) and ends the run after it.
+volatile std::sig_atomic_t g_writing_results = 0;
 struct sigaction g_previous_sigint;
 bool g_sigint_installed = false;
 
 extern "C" void on_sigint(int) {
     g_interrupts = g_interrupts + 1;
-    if (g_interrupts >= 2) _exit(130);
+    if (g_interrupts >= 2 && g_writing_results == 0) _exit(kExitInterruptedTwice);
 }
 
 void install_sigint() {
     g_interrupts = 0;
+    g_writing_results = 0;
     struct sigaction action {};
     action.sa_handler = on_sigint;
     sigemptyset(&action.sa_mask);
@@ -71,7 +77,10 @@ int CLumdrixDlg::DoModal() {
             OnCommand(command);
             continue;
         }
-        if (searchStarted_) handle_interrupt();
+        if (searchStarted_) {
+            if (g_writing_results == 0 && engine_.call("getSearchEnded") != 0) g_writing_results = 1;
+            handle_interrupt();
+        }
         const std::int64_t now = qmxwin::clock_now_ms();
         int next = 0;
         std::int64_t due = INT64_MAX;
@@ -100,6 +109,8 @@ int CLumdrixDlg::DoModal() {
         std::fprintf(out_, "Lumdrix: sse done (%s): %d states, %d goals solved, depth %d, %.1f s\n",
                      stopReason_.c_str(), states, goals, depth, seconds);
         std::fflush(out_);
+        // A second Ctrl-C while the results were written ends the run as it would have at once.
+        if (g_interrupts >= 2) exitStatus_ = kExitInterruptedTwice;
     }
     return exitStatus_;
 }
@@ -131,6 +142,7 @@ bool CLumdrixDlg::OnInitDialog() {
         return false;
     }
     engine_.bind_optional("get_currentsourceline");
+    engine_.bind_optional("getSearchEnded");
     engine_transfer_options(engine_, options_);
     SetTimer(kStartTimer, kStartDelayMs);
     return true;
@@ -253,8 +265,32 @@ void CLumdrixDlg::OnActionMinTraces() {
     PostCommand(IDOK);
 }
 
+void CLumdrixDlg::remove_leftovers() const {
+    const std::string reason = options_.stopFile.empty() ? std::string() : options_.stopFile + ".reason";
+    for (const std::string* path :
+         {&options_.stopFile, &reason, &options_.infoFile, &options_.solvedGoalsFile, &options_.resultFile})
+        if (!path->empty()) std::remove(path->c_str());
+}
+
+bool CLumdrixDlg::result_folder_writable() const {
+    const std::filesystem::path folder = std::filesystem::path(options_.resultFile).parent_path();
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    struct stat st{};
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(name.c_str(), W_OK | X_OK) == 0;
+}
+
 void CLumdrixDlg::OnActionSse() {
     announce("sse");
+    // An earlier run's stop file would end this search at its first tick, and its results would
+    // pass for this run's when this one fails.
+    remove_leftovers();
+    // Results that cannot be written would be lost after the whole search: refused before it.
+    if (!result_folder_writable()) {
+        fail(kExitActionFailed, "cannot write the result file " + options_.resultFile +
+                                    ": its folder does not exist or is not writable");
+        PostCommand(IDCANCEL);
+        return;
+    }
     engine_.call_texts("generateCode", options_.fullFile, options_.ovsFile);
     const int state = program_file_state();
     if (state <= 0) {
@@ -268,8 +304,20 @@ void CLumdrixDlg::OnActionSse() {
     engine_.call_number("setBeamSize", options_.beamSize);
     engine_.call_number("setHWFactor", options_.hwFactor);
     if (engine_.call("prepareTestGeneration") == 0) {
-        fail(kExitActionFailed,
-             "the preparation found errors: see " + qmxwin::path_join(options_.workDir, "anaerrors.txt"));
+        const std::string errors = qmxwin::path_join(options_.workDir, "anaerrors.txt");
+        fail(kExitActionFailed, "the preparation found errors: see " + errors);
+        // The first of them here, so that the user need not open the file for it.
+        std::string first;
+        if (std::FILE* f = qmxwin::file_open(errors, "r")) {
+            char line[1024];
+            if (std::fgets(line, sizeof line, f) != nullptr) first = line;
+            std::fclose(f);
+        }
+        while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
+        if (!first.empty()) {
+            std::fprintf(err_, "Lumdrix: first error: %s\n", first.c_str());
+            std::fflush(err_);
+        }
         PostCommand(IDCANCEL);
         return;
     }
@@ -291,8 +339,12 @@ int CLumdrixDlg::run_search_thread() {
 }
 
 void CLumdrixDlg::request_stop(const char* reason) {
+    // The reason is why the search ended: a stop that comes while the results are being written
+    // (the search already over) leaves it "ended". Asked before the stop, which may end the
+    // search at once. An engine without the query keeps the first stop's reason.
+    const bool search_ended = engine_.call("getSearchEnded") != 0;
     engine_.call("stopTestGeneration");
-    if (stopRequested_) return;
+    if (stopRequested_ || search_ended) return;
     stopRequested_ = true;
     stopReason_ = reason;
 }

@@ -45,6 +45,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitOptions = 1;
 inline constexpr int kExitEngine = 2;
 inline constexpr int kExitActionFailed = 3;
+inline constexpr int kExitInterruptedTwice = 130;  // a second Ctrl-C during an exploration
 
 // The single line of the reason file that a low-memory stop writes (with its leading blank).
 inline constexpr const char* kLowMemoryReason = " *** Stopped because of low memory ***";
@@ -100,7 +101,8 @@ public:
 
     WatchdogState& watchdog() { return watchdog_; }
     int exit_status() const { return exitStatus_; }
-    // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted".
+    // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted"; fixed
+    // when the search ends, so a stop while the results are written does not change it.
     const std::string& stop_reason() const { return stopReason_; }
 
     // The worker's function: runs the search, then posts IDOK; returns 0.
@@ -121,6 +123,12 @@ private:
     void announce(const char* action);
     void finish(const char* action);
     void request_stop(const char* reason);
+    // Removes the files that an exploration writes itself and that an earlier run may have left:
+    // the stop file and its reason file, the information file, the solved-goals file and the
+    // result file.
+    void remove_leftovers() const;
+    // The result file's folder exists and can be written.
+    bool result_folder_writable() const;
     void watchdog_tick();
     void print_progress(std::int32_t states, std::int32_t goals, std::int32_t depth);
     void handle_interrupt();
@@ -145,7 +153,8 @@ private:
     int interruptsHandled_ = 0;
 };
 
-// The SIGINT count while an exploration's worker runs (a second one ends the process with 130).
+// The SIGINT count while an exploration's worker runs. A second one ends the process with 130 at
+// once while the search runs; once its results are being written, after they are complete.
 int lumdrix_interrupt_count();
 // Test hook: counts an interrupt as the signal handler does.
 void lumdrix_simulate_interrupt();

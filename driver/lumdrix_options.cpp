@@ -227,10 +227,25 @@ void MyCmdLine::ParseParam(const std::string& token) {
             options_.*option.flag = true;
         else
             pending_ = &option;
+        droppingValue_ = false;
         return;
     }
-    if (pending_ == nullptr) return;  // a value that no option asked for
-    take_value(*pending_, token);
+    if (pending_ != nullptr) {
+        take_value(*pending_, token);
+        return;
+    }
+    // A token that is neither an option name nor an asked-for value: a name the driver does not
+    // know, dropped together with the value that follows it. Said aloud, so that a misspelt name
+    // does not lose its setting unnoticed.
+    if (token.empty()) return;  // an empty line
+    if (droppingValue_) {
+        droppingValue_ = false;
+        return;
+    }
+    droppingValue_ = true;
+    std::string warning = "unknown option '" + token + "'";
+    if (!where_.empty()) warning += " on line " + std::to_string(line_) + " of " + file_;
+    warnings_.push_back(warning + " ignored");
 }
 
 void MyCmdLine::take_value(const OptionSpec& option, const std::string& value) {
@@ -277,7 +292,8 @@ void MyCmdLine::take_value(const OptionSpec& option, const std::string& value) {
                 else
                     options_.*option.number = number;
             }
-            if (!known) add_error(set.message);
+            // err.txt keeps the message as it stands; the terminal also shows what was given and where.
+            if (!known) add_error(set.message, ": <" + value + "> given" + where_);
             break;
         }
         case OptionKind::ParamsFile:
@@ -309,11 +325,19 @@ bool MyCmdLine::read_params_file(const std::string& path) {
     reading_.push_back(identity);
     std::string line;
     const std::string outer = where_;
+    const std::string outer_file = file_;
+    const long outer_line = line_;
+    droppingValue_ = false;  // an unknown name's value is looked for in its own file only
     for (long number = 1; read_whole_line(f, line) && line != "END"; ++number) {
         where_ = " (line " + std::to_string(number) + " of " + path + ")";
+        file_ = path;
+        line_ = number;
         ParseParam(line);
     }
     where_ = outer;
+    droppingValue_ = false;
+    file_ = outer_file;
+    line_ = outer_line;
     reading_.pop_back();
     std::fclose(f);
     return true;
@@ -441,7 +465,9 @@ its value. The two options whose names begin with "--" are written "---msvcvers"
 
 Actions (-do) and the options each needs:
   sse              state space exploration: -fullfile -installdir -workdir -fwdir -errfile
-                   -warnfile -ovsfile -itfinfile -goalsfile -resultfile
+                   -warnfile -ovsfile -itfinfile -goalsfile -resultfile. At its start it removes
+                   what an earlier run left of the files it writes itself: the result file, the
+                   stop file and its .reason file, the information file and the solved-goals file
   env              environment: -fullfile -installdir -workdir -fwdir -errfile -warnfile
                    -ovsfile -itfinfile
   macroenv         macro environment: as env, and -tracefile
@@ -512,9 +538,13 @@ Exit status:
   0  the action made its engine calls (also a search stopped by a stop file, a time-out, low
      memory or Ctrl-C), and --help
   1  option errors (among them a number option whose value is no number), listed in err.txt
-     in the current folder
+     in the current folder; option names that are not known are dropped with their value and
+     reported, with their parameters file's line, without failing the run
   2  the engine cannot be used: it does not load, or lacks a function this run needs
-  3  the action could not run: no program file after compilation, an empty program file, or a
-     failed preparation (see anaerrors.txt in the working folder)
+  3  the action could not run: no program file after compilation, an empty program file, a
+     failed preparation (see anaerrors.txt in the working folder), or a result file whose
+     folder does not exist or cannot be written
+  130  a second Ctrl-C during an exploration: at once while the search runs; once the search
+     has ended, after the results being written are complete
 )";
 }

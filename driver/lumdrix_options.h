@@ -4,7 +4,8 @@
 //
 // A token is either an option name (compared exactly, case-sensitively) or a value. A flag takes
 // effect at once; a value option becomes pending and takes the next value token. An option name
-// always wins over a pending value, and a value with nothing pending is dropped silently. Every
+// always wins over a pending value. Any other token is taken for an option name that is not known:
+// it is dropped with the value token after it, and a warning says so. Every
 // problem is collected in the error list, in the order found; nothing stops the parsing early.
 #pragma once
 
@@ -105,7 +106,17 @@ public:
     void write_error_file(const std::string& path) const;
 
     const std::vector<std::string>& errors() const { return errors_; }
-    void add_error(std::string message) { errors_.push_back(std::move(message)); }
+    // Not errors: option names that are not known, dropped with their values, in the order found
+    // ("unknown option 'time-out' on line 7 of invoke.txt ignored").
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    void add_error(std::string message, std::string detail = {}) {
+        errors_.push_back(std::move(message));
+        details_.resize(errors_.size() - 1);
+        details_.push_back(std::move(detail));
+    }
+    // The error as the terminal shows it: the message and its detail (a bad keyword's value and
+    // line), which err.txt leaves out.
+    std::string shown_error(std::size_t i) const { return errors_[i] + (i < details_.size() ? details_[i] : ""); }
 
 private:
     void take_value(const OptionSpec& option, const std::string& value);
@@ -113,10 +124,15 @@ private:
     DriverOptions& options_;
     const OptionSpec* pending_ = nullptr;
     std::vector<std::string> errors_;
+    std::vector<std::string> details_;  // beside errors_; may be shorter
     std::vector<std::pair<dev_t, ino_t>> reading_;  // the parameters files being read, outermost first
     // Where the token being handled comes from: the parameters file and its line; empty on the
     // command line.
     std::string where_;
+    std::string file_;  // the parameters file being read and the line; empty on the command line
+    long line_ = 0;
+    bool droppingValue_ = false;  // the next value token belongs to an unknown option name
+    std::vector<std::string> warnings_;
 };
 
 // The number of a keyword of a keyword option ("ssetype", "dupchecktype", "htype", ...): for the

@@ -2,10 +2,12 @@
 //
 // The input is a parameters file; each "@SELF" in it becomes the file's own path, so that files
 // that include themselves are reached. It is read with read_params_file, then check_options runs,
-// all in an empty folder. Checked: the reader ends (an inclusion cycle is refused, not followed),
+// all in an empty folder; the current folder is the caller's again after each input (libFuzzer
+// reads and writes its corpus by relative paths). Checked: the reader ends (an inclusion cycle is refused, not followed),
 // a second reading gives the same options and messages, every message is a line of text, and
 // check_options adds messages exactly when it fails. Inputs that name device or process files
 // are skipped: reading those is not what a parameters file does.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -67,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     for (const char* skipped : {"dev/", "proc/", "sys/", "/dev", "/proc", "/sys"})
         if (text.find(skipped) != std::string::npos) return 0;
+    // The folder to return to: libFuzzer's corpus folders may be relative to it.
+    const int caller_folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (caller_folder < 0) abort();
     if (chdir(work_folder()) != 0) abort();
     const std::string path = g_input;
     for (std::size_t at = text.find("@SELF"); at != std::string::npos; at = text.find("@SELF", at + path.size()))
@@ -82,5 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& message : a.errors)
         if (message.empty()) fuzz_finding("an empty message", "");
     if (a.checked != (a.errors.size() == a.parse_errors)) fuzz_finding("check_options and its messages disagree", "");
+    if (fchdir(caller_folder) != 0) abort();
+    close(caller_folder);
     return 0;
 }

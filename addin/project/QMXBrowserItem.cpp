@@ -6,6 +6,7 @@
 #include "QMXTextUtil.h"
 
 #include <algorithm>
+#include <cctype>
 
 QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
     if (!object)
@@ -80,4 +81,63 @@ QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
     name = "Statement";
     image = 28;
     goalCounts[2] = 1;
+}
+
+namespace {
+
+// <0, 0 or >0 as a before, equal to or after b, letters compared as lower case.
+int CompareNoCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+const std::string& TypeOf(const QMXBrowserItem& item) {
+    static const std::string none;
+    if (item.object != nullptr && item.object->GetType() == 3)
+        return static_cast<const QMXTestCase*>(item.object)->TYPE;
+    return none;
+}
+
+}  // namespace
+
+int CompareByKindAndName(std::uintptr_t a, std::uintptr_t b) {
+    const auto* x = reinterpret_cast<const QMXBrowserItem*>(a);
+    const auto* y = reinterpret_cast<const QMXBrowserItem*>(b);
+    if (x == nullptr || y == nullptr)
+        return 0;
+    if (x->kind != y->kind)
+        return x->kind < y->kind ? -1 : 1;
+    return CompareNoCase(x->sortKey, y->sortKey);
+}
+
+int CompareBySolveState(std::uintptr_t a, std::uintptr_t b) {
+    const auto* x = reinterpret_cast<const QMXBrowserItem*>(a);
+    const auto* y = reinterpret_cast<const QMXBrowserItem*>(b);
+    if (x == nullptr || y == nullptr)
+        return 0;
+    if (x->solveState != y->solveState)
+        return x->solveState > y->solveState ? -1 : 1;
+    const bool xo = x->object != nullptr;
+    const bool yo = y->object != nullptr;
+    if (xo != yo)
+        return xo ? -1 : 1;
+    if (xo) {
+        const std::string& xt = TypeOf(*x);
+        const std::string& yt = TypeOf(*y);
+        const bool xc = xt.rfind("Code", 0) == 0;
+        const bool yc = yt.rfind("Code", 0) == 0;
+        if (xc != yc)
+            return xc ? 1 : -1;
+        if (int c = CompareNoCase(xt, yt); c != 0)
+            return c;
+    }
+    return CompareNoCase(x->sortKey, y->sortKey);
 }

@@ -11,7 +11,20 @@ class QMXAbstractCC;
 class QMXBrowserItem {
 public:
     // Kinds of item.
-    enum Kind { kEmpty = 0, kComponent = 1, kConfiguration = 2, kTestCase = 3, kStatement = 9 };
+    enum Kind {
+        kEmpty = 0,
+        kComponent = 1,
+        kConfiguration = 2,
+        kTestCase = 3,
+        kCombined = 4,      // the combined test cases of a component
+        kContext = 5,       // the class or object that goals belong to, or "Global Functions"
+        kContextEvent = 6,  // the context of an event goal
+        kInstance = 7,      // one instance of a context
+        kGoalKind = 8,      // the goals of one kind
+        kStatement = 9
+    };
+    // Solve states, shown together with an overlay image.
+    enum SolveState { kStateNone = 0, kNotSolved = 1, kPartlySolved = 2, kSolved = 3 };
 
     QMXBrowserItem() = default;
     // The item of a component, configuration or test case (by its type).
@@ -33,4 +46,18 @@ public:
     // first total, second total, third total, first solved, second solved, third solved
     std::int64_t goalCounts[6] = {0, 0, 0, 0, 0, 0};
     bool marked = false;
+    int solveState = kStateNone;
 };
+
+// Tree sort callbacks over two item data words (QMXBrowserItem pointers): negative, zero or
+// positive; 0 when either word is null.
+// By kind ascending, then by sort key without regard to case.
+int CompareByKindAndName(std::uintptr_t a, std::uintptr_t b);
+// By solve state descending; then items with a project object before those without; two items
+// without object by sort key; two with objects: a TYPE that does not begin with "Code" before one
+// that does, then TYPE, then sort key (texts without regard to case). An object that is not a test
+// case has an empty TYPE.
+int CompareBySolveState(std::uintptr_t a, std::uintptr_t b);
+// The same two under the names the progress window's goal tree uses.
+inline int CompareBrowserItemsByKind(std::uintptr_t a, std::uintptr_t b) { return CompareByKindAndName(a, b); }
+inline int CompareBrowserItemsByState(std::uintptr_t a, std::uintptr_t b) { return CompareBySolveState(a, b); }

@@ -1,6 +1,8 @@
 #include "CPPInterface.h"
 
 #include "QMXApp.h"
+#include "QMXConfiguration.h"
+#include "QMXErrorHandler.h"
 
 namespace {
 
@@ -34,16 +36,31 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         return;
     }
     JoinWorker();
-    if (!m_pSearchDlg)
+    if (!m_pSearchDlg) {
         m_pSearchDlg = std::make_unique<QMXSearchDlg>();
-    m_pSearchDlg->Show();
-    worker_ = std::thread([this, run, configuration] {
+        m_pSearchDlg->Create(GetHostMainWindow());
+    }
+    QMXSearchDlg* progress = m_pSearchDlg.get();
+    progress->ShowPreparingWindow();
+    progress->m_pConfiguration = configuration;
+    progress->m_pGoals = nullptr;
+    progress->m_pGoals2 = nullptr;
+    progress->InitGoalTree();
+    progress->AddCoverageGoals();
+    progress->StartProgress();
+    unsigned limit = 60;
+    if (configuration != nullptr)
+        limit = configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
+    progress->SetSearchParameters(GetQMXApp()->GetWorkingDir() + ".tmp", limit, true, nullptr, "", "");
+    worker_ = std::thread([this, run, configuration, progress] {
         int code = 2;
         try {
             code = run(configuration);
         } catch (...) {
             code = 2;
         }
+        progress->HidePreparingWindow();
+        progress->StopProgressTimer();
         searchDone(code, configuration);
     });
 }
@@ -56,5 +73,7 @@ void CPPInterface::searchDone(int code, QMXConfiguration* configuration) {
 
 void CPPInterface::Cleanup() {
     JoinWorker();
+    if (m_pSearchDlg)
+        m_pSearchDlg->destroy();
     m_pSearchDlg.reset();
 }

@@ -6,6 +6,9 @@
 //   prepare 0|1                   prepareTestGeneration's answer (default 1)
 //   search stop|ignore|MS         startTestGeneration runs until stopTestGeneration, 30 s
 //                                 whatever is asked, or at most MS milliseconds (default 0)
+//   dump stop|MS                  after its search, startTestGeneration "writes results" until
+//                                 the next stopTestGeneration or for MS milliseconds, logged as
+//                                 startTestGeneration.searched; getSearchEnded is 1 from then on
 //   insolver|alarms|states|goals|depth N...   the answers of get_lininsolver,
 //                                 get_linnumalarmcalled and the three counters, one per call;
 //                                 the last repeats (default 0)
@@ -30,6 +33,7 @@ namespace {
 std::mutex g_mutex;
 std::condition_variable g_stopped;
 bool g_stop = false;
+bool g_search_ended = false;
 std::map<std::string, std::string> g_script;
 std::map<std::string, std::vector<int>> g_sequences;
 std::map<std::string, std::int64_t> g_first_calls;
@@ -76,6 +80,7 @@ void read_script() {
     g_script.clear();
     g_sequences.clear();
     g_stop = false;
+    g_search_ended = false;
     const char* path = std::getenv("FAKE_SARNOL_SCRIPT");
     if (path == nullptr) return;
     std::ifstream in(path);
@@ -197,18 +202,36 @@ FAKE std::int32_t prepareSpecificTestGeneration(const char* goal) {
 FAKE std::int32_t startTestGeneration() {
     log0("startTestGeneration");
     const std::string how = script("search", "0");
+    const std::string dump = script("dump", "");
     std::unique_lock<std::mutex> lock(g_mutex);
+    g_search_ended = false;
     if (how == "stop")
         g_stopped.wait(lock, [] { return g_stop; });
     else if (how == "ignore")
         g_stopped.wait_for(lock, std::chrono::seconds(30), [] { return false; });
     else
         g_stopped.wait_for(lock, std::chrono::milliseconds(std::atoi(how.c_str())), [] { return g_stop; });
+    g_search_ended = true;
+    if (!dump.empty()) {
+        g_stop = false;
+        lock.unlock();
+        log0("startTestGeneration.searched");
+        lock.lock();
+        if (dump == "stop")
+            g_stopped.wait(lock, [] { return g_stop; });
+        else
+            g_stopped.wait_for(lock, std::chrono::milliseconds(std::atoi(dump.c_str())), [] { return false; });
+    }
     lock.unlock();
     log0("startTestGeneration.end");
     return 1;
 }
 #endif
+// Not logged: the driver asks it with every stop.
+FAKE std::int32_t getSearchEnded() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_search_ended ? 1 : 0;
+}
 FAKE std::int32_t stopTestGeneration() {
     log0("stopTestGeneration");
     {

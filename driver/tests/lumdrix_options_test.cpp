@@ -240,6 +240,60 @@ TEST(LumdrixOptions, ParametersFiles) {
     EXPECT_TRUE(cmdline.errors().empty());  // the caller reports it
 }
 
+// A name the driver does not know is dropped with the value after it, and said so with its
+// parameters file's line; a known name right after it is not lost.
+TEST(LumdrixOptions, UnknownNamesAreDroppedWithTheirValueAndReported) {
+    struct Case {
+        std::vector<std::string> tokens;
+        std::vector<std::string> warnings;
+        std::int32_t timeout;
+    };
+    const Case cases[] = {
+        {{"time-out", "60", "depthlimit", "5"}, {"unknown option 'time-out' ignored"}, 0},
+        {{"verbose", "timeout", "60"}, {"unknown option 'verbose' ignored"}, 60},
+        {{"a", "1", "b", "2"}, {"unknown option 'a' ignored", "unknown option 'b' ignored"}, 0},
+        {{"timeout", "7", "", "timeout", "8"}, {}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tokens));
+        DriverOptions options;
+        MyCmdLine cmdline(options);
+        for (const std::string& t : c.tokens) cmdline.ParseParam(t);
+        EXPECT_EQ(cmdline.warnings(), c.warnings);
+        EXPECT_TRUE(cmdline.errors().empty());
+        EXPECT_EQ(options.timeout, c.timeout);
+    }
+    JobFolder job;
+    write_file(job.path("inner.txt"), "errfile\ne.txt\ncolour\nblue\nverbose\nEND\n");
+    write_file(job.path("invoke.txt"), "do\nsse\nparamsfile\n" + job.str("inner.txt") + "\ntime-out\n60\ndepthlimit\n4\nEND\n");
+    DriverOptions options;
+    MyCmdLine cmdline(options);
+    ASSERT_TRUE(cmdline.read_params_file(job.str("invoke.txt")));
+    EXPECT_EQ(cmdline.warnings(),
+              (std::vector<std::string>{"unknown option 'colour' on line 3 of " + job.str("inner.txt") + " ignored",
+                                        "unknown option 'verbose' on line 5 of " + job.str("inner.txt") + " ignored",
+                                        "unknown option 'time-out' on line 5 of " + job.str("invoke.txt") + " ignored"}));
+    EXPECT_EQ(options.depthLimit, 4);
+    EXPECT_FALSE(options.timeoutGiven);
+}
+
+// A keyword that is not one of the option's: err.txt keeps the message alone, the terminal adds
+// the value and the parameters file's line.
+TEST(LumdrixOptions, BadKeywordShowsItsValueAndLine) {
+    JobFolder job;
+    write_file(job.path("invoke.txt"), "do\nsse\nssetype\nbsf\nEND\n");
+    DriverOptions options;
+    MyCmdLine cmdline(options);
+    ASSERT_TRUE(cmdline.read_params_file(job.str("invoke.txt")));
+    const std::string message = "-ssetype can currently only be <bfs>,<dfs>,<random>,<randombeam>,<heuristic>";
+    ASSERT_EQ(cmdline.errors(), std::vector<std::string>{message});
+    EXPECT_EQ(cmdline.shown_error(0), message + ": <bsf> given (line 4 of " + job.str("invoke.txt") + ")");
+    cmdline.add_error("plain");
+    EXPECT_EQ(cmdline.shown_error(1), "plain");
+    cmdline.write_error_file(job.str("err.txt"));
+    EXPECT_EQ(lumdrix_test::read_file(job.path("err.txt")), message + "\nplain\n");
+}
+
 TEST(LumdrixOptions, ErrorFileHoldsTheListInOrder) {
     JobFolder job;
     DriverOptions options;

@@ -392,7 +392,14 @@ TEST(LumdrixProgram, OptionErrorsAndHelp) {
     const std::string missing_do =
         "option -do <env,macroenv,traceenv,prefixtraceenv,sse,rmduptraces,mintraces,createtraces> is missing";
     EXPECT_EQ(read_file(job.path("err.txt")), missing_do + "\n");
-    EXPECT_EQ(r.err, "Lumdrix: " + missing_do + "\nLumdrix: try Lumdrix --help\n");
+    const std::string err_txt = std::filesystem::canonical(job.path("")).string() + "/err.txt";
+    EXPECT_EQ(r.err, "Lumdrix: " + missing_do + "\nLumdrix: these messages are in " + err_txt + "; try Lumdrix --help\n");
+
+    // An unknown name is reported before the errors; a bad keyword shows its value there.
+    r = run_child({"-colour", "blue", "-do", "run"}, job.path(""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Lumdrix: unknown option 'colour' ignored\nLumdrix: -do can only be <env>", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(",<createtraces>: <run> given\n"), std::string::npos) << r.err;
 
     r = run_child({"-do", "sse"}, job.path(""));
     EXPECT_EQ(r.status, 1);
@@ -455,6 +462,12 @@ TEST(LumdrixProgram, FailedActionsEndWithStatus3) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Lumdrix: the preparation found errors: see " + job.str("work/anaerrors.txt") + "\n"),
               std::string::npos);
+    EXPECT_EQ(r.err.find("first error"), std::string::npos) << r.err;  // no file, nothing more
+    write_file(job.path("work/anaerrors.txt"), "unknown variable y\r\nsecond\n");
+    r = run_child(job.sse_args(FAKE_ENGINE_DIR), job.path(""));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("errors: see " + job.str("work/anaerrors.txt") + "\nLumdrix: first error: unknown variable y\n"),
+              std::string::npos) << r.err;
 }
 
 // The add-in's way: one absolute parameters file; relative paths inside it are taken from the
@@ -462,17 +475,63 @@ TEST(LumdrixProgram, FailedActionsEndWithStatus3) {
 TEST(LumdrixProgram, ParametersFileAndStopFile) {
     JobFolder job;
     job.script("search stop\n");
-    write_file(job.path("stop.QMX"), "");
     write_file(job.path("invoke.txt"),
                "do\nsse\nfullfile\na.cpp\ninstalldir\n" FAKE_ENGINE_DIR "\nworkdir\nwork\nfwdir\nfw\nerrfile\ne.txt\n"
                "warnfile\nw.txt\novsfile\np.ovs\nitfinfile\nitf.txt\ngoalsfile\ngoals.txt\nresultfile\nresult.txt\n"
                "stopfile\nstop.QMX\ninfofile\ninfo.txt\nEND\n");
-    const auto r = run_child({"-paramsfile", job.str("invoke.txt")}, job.path(""));
+    const auto r = run_child({"-paramsfile", job.str("invoke.txt")}, job.path(""), "startTestGeneration",
+                             [](int) { write_file("stop.QMX", ""); });  // the job folder is the current one
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Lumdrix: sse done (stop file)"), std::string::npos) << r.out;
     EXPECT_EQ(read_lines(job.path("info.txt")).size(), 5u);
     EXPECT_TRUE(std::filesystem::exists(job.path("p.ovs")));
     EXPECT_NE(r.err.find("Lumdrix: 2 s: "), std::string::npos) << r.err;
+
+    // A search that ended by itself before the stop file was seen (its results still being
+    // written) ended, whatever stops the writing: the stop file comes after the search.
+    job.script("search 0\ndump stop\n");
+    std::filesystem::remove(job.path("log.txt"));
+    const auto ended = run_child({"-paramsfile", job.str("invoke.txt")}, job.path(""), "startTestGeneration.searched",
+                                 [](int) { write_file("stop.QMX", ""); });
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_NE(ended.out.find("Lumdrix: sse done (ended)"), std::string::npos) << ended.out;
+}
+
+// An exploration starts clean of an earlier run's files (a stale stop file would end it at once),
+// and refuses to run when its result file cannot be written.
+TEST(LumdrixProgram, LeftoversRemovedAndResultFolderChecked) {
+    JobFolder job;
+    const char* leftovers[] = {"stop.QMX", "stop.QMX.reason", "info.txt", "solved.txt", "result.txt"};
+    for (const char* name : leftovers) write_file(job.path(name), "old\n");
+    write_file(job.path("other.txt"), "kept\n");
+    const std::vector<std::string> watched = {"-stopfile", job.str("stop.QMX"), "-infofile", job.str("info.txt"),
+                                              "-solvedgoalsfile", job.str("solved.txt")};
+    auto r = run_sse(job, "search 0\n", watched);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(ended)"), std::string::npos) << r.out;
+    for (const char* name : leftovers)  // gone, or written anew by this run (the information file)
+        EXPECT_NE(read_file(job.path(name)), "old\n") << name;
+    EXPECT_TRUE(std::filesystem::exists(job.path("other.txt")));
+
+    struct Case {
+        std::string resultFile;
+        std::string shown;
+    };
+    const Case cases[] = {{job.str("no/such/folder/result.txt"), job.str("no/such/folder/result.txt")},
+                          {"nofolder/result.txt", "nofolder/result.txt"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(job.path("log.txt"));
+        r = run_sse(job, "search 0\n", {"-resultfile", c.resultFile});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("Lumdrix: cannot write the result file " + c.shown), std::string::npos) << r.err;
+        const Lines log = job.log();
+        EXPECT_EQ(std::find(log.begin(), log.end(), "generateCode(" + job.str("a.cpp") + "," + job.str("p.ovs") + ")"),
+                  log.end());
+        EXPECT_EQ(r.out.find("sse done"), std::string::npos) << r.out;
+    }
+    // A relative result file in the current folder is fine.
+    r = run_sse(job, "search 0\n", {"-resultfile", "result.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(LumdrixProgram, CtrlCStopsTheSearchOnceThenEndsTheProcess) {
@@ -499,6 +558,23 @@ TEST(LumdrixProgram, CtrlCStopsTheSearchOnceThenEndsTheProcess) {
         kill(pid, SIGINT);
     });
     EXPECT_EQ(r.status, 130);
+
+    // Once the search has ended, a second Ctrl-C lets the results be written completely first.
+    std::filesystem::remove(job.path("log.txt"));
+    job.script("search 0\ndump 3000\n");
+    r = run_child(job.sse_args(FAKE_ENGINE_DIR), job.path(""), "startTestGeneration.searched", [](int pid) {
+        kill(pid, SIGINT);
+        for (int i = 0; i < 200; ++i) {
+            bool asked = false;
+            for (const std::string& line : read_lines(std::getenv("FAKE_SARNOL_LOG"))) asked |= line == "stopTestGeneration";
+            if (asked) break;
+            usleep(10000);
+        }
+        kill(pid, SIGINT);
+    });
+    EXPECT_EQ(r.status, 130);
+    const Lines written = job.log();
+    EXPECT_NE(std::find(written.begin(), written.end(), "startTestGeneration.end"), written.end());
 }
 
 // ---- Against the real engine ----

@@ -79,4 +79,61 @@ TEST(BrowserItem, ItemsOfStatementLines) {
     EXPECT_EQ(item.label, "Statement  x = 1; in Line 12  of Class C");
 }
 
+// Both sort callbacks over a table of pairs: the sign each answers for (a, b), and the opposite
+// sign for (b, a).
+TEST(BrowserItem, SortCallbacks) {
+    QMXTestCase stateGoal, codeGoal, codeLower, transitionGoal;
+    stateGoal.TYPE = "State";
+    codeGoal.TYPE = "Code";
+    codeLower.TYPE = "CodeCoverage";
+    transitionGoal.TYPE = "transition";
+    QMXConfiguration configuration("Conf", "/x");
+    auto item = [](int kind, const char* sortKey, int state = 0, QMXAbstractCC* object = nullptr) {
+        QMXBrowserItem i;
+        i.kind = kind;
+        i.sortKey = sortKey;
+        i.label = "same label";
+        i.solveState = state;
+        i.object = object;
+        return i;
+    };
+    using B = QMXBrowserItem;
+    struct Case {
+        const char* what;
+        B a, b;
+        int byKind, byState;
+    };
+    const Case cases[] = {
+        {"kind first, then sort key", item(B::kTestCase, "z"), item(B::kInstance, "a"), -1, 1},
+        {"sort key ignores case", item(B::kContext, "alpha"), item(B::kContext, "BETA"), -1, -1},
+        {"equal without regard to case", item(B::kContext, "Motor"), item(B::kContext, "motor"), 0, 0},
+        {"text order: line 10 before 9", item(B::kStatement, "zzzz10_x"), item(B::kStatement, "zzzz9_x"), -1, -1},
+        {"Global Functions first", item(B::kContext, "0"), item(B::kContext, "Alarm"), -1, -1},
+        {"solved before partly, partly before not", item(B::kContext, "b", 3), item(B::kContext, "a", 2), 1, -1},
+        {"not solved before none", item(B::kContext, "b", 1), item(B::kContext, "a", 0), 1, -1},
+        {"an object before none", item(B::kTestCase, "b", 1, &stateGoal), item(B::kTestCase, "a", 1), 1, -1},
+        {"Code after the others", item(B::kTestCase, "b", 1, &stateGoal), item(B::kTestCase, "a", 1, &codeGoal), 1, -1},
+        {"any TYPE beginning with Code", item(B::kTestCase, "a", 1, &transitionGoal),
+         item(B::kTestCase, "a", 1, &codeLower), 0, -1},
+        {"then TYPE without regard to case", item(B::kTestCase, "z", 1, &stateGoal),
+         item(B::kTestCase, "a", 1, &transitionGoal), 1, -1},
+        {"a configuration has no TYPE", item(B::kTestCase, "z", 1, &configuration),
+         item(B::kTestCase, "a", 1, &stateGoal), 1, -1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    auto word = [](const B& i) { return reinterpret_cast<std::uintptr_t>(&i); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sign(CompareByKindAndName(word(c.a), word(c.b))), c.byKind);
+        EXPECT_EQ(sign(CompareByKindAndName(word(c.b), word(c.a))), -c.byKind);
+        EXPECT_EQ(sign(CompareBySolveState(word(c.a), word(c.b))), c.byState);
+        EXPECT_EQ(sign(CompareBySolveState(word(c.b), word(c.a))), -c.byState);
+        EXPECT_EQ(CompareBrowserItemsByKind(word(c.a), word(c.b)), CompareByKindAndName(word(c.a), word(c.b)));
+        EXPECT_EQ(CompareBrowserItemsByState(word(c.a), word(c.b)), CompareBySolveState(word(c.a), word(c.b)));
+    }
+    const B one = item(B::kContext, "a");
+    EXPECT_EQ(CompareByKindAndName(0, word(one)), 0);
+    EXPECT_EQ(CompareBySolveState(word(one), 0), 0);
+}
+
 }  // namespace

@@ -15,6 +15,10 @@
 SARNOL_EXPORT std::int32_t prepareTestGeneration();
 SARNOL_EXPORT std::int32_t prepareSpecificTestGeneration(const char* goal);
 SARNOL_EXPORT std::int32_t startTestGeneration();
+// 1 from the end of startTestGeneration's search until the next one starts (its result files may
+// still be being written), 0 before and while it searches. A stop asked for then changes nothing
+// about how the search ended.
+SARNOL_EXPORT std::int32_t getSearchEnded();
 SARNOL_EXPORT std::int32_t startSpecificTestGeneration();
 SARNOL_EXPORT std::int32_t startSpecificBFSTestGeneration(const char* goal);
 SARNOL_EXPORT std::int32_t generateStateGoalsAfterPrepareTestGeneration();

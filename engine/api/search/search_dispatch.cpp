@@ -1,6 +1,7 @@
 // The search exports' work (see search_dispatch.h).
 #include "search_dispatch.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "engine_errors.h"
@@ -25,7 +26,12 @@ void call(void (*writer)()) {
 // A stop asked for during an earlier search ended that search; the one that starts runs.
 void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order_relaxed); }
 
+// Read by the driver's timer thread while the worker writes the results.
+std::atomic<bool> g_search_ended{false};
+
 }  // namespace
+
+bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
 
 std::set<std::string> read_search_goals() {
     std::set<std::string> goals;
@@ -66,9 +72,11 @@ SearchStep search_step(std::int32_t searchType) {
 
 std::int32_t start_test_generation() {
     clear_stop_request();
+    g_search_ended.store(false, std::memory_order_release);
     goal_hit_counter_reset();
     log_message("Begin searching");
     search_step(sarnol_options.searchType)();
+    g_search_ended.store(true, std::memory_order_release);
     log_message("Search finished");
     if (sarnol_options.dumpErrors != 0) call(search_result_writers.errorGoals);
     log_message("no further progress from no on...");

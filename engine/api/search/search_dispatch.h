@@ -27,6 +27,10 @@ struct SearchResultWriters {
 };
 extern SearchResultWriters search_result_writers;
 
+// True once start_test_generation's search has ended, while its results are written and after;
+// false before and while it searches.
+bool search_has_ended();
+
 // The goals file's goals (none when the option is absent or the file cannot be opened).
 std::set<std::string> read_search_goals();
 

@@ -147,6 +147,10 @@ struct Store {
     Arena<std::int32_t> words;     // memory triples and object events
     Arena<FlagChange> flagWords;
     bool full = false;
+    // The words of the stored states as page trees; symbolic turns true once a state of the
+    // search holds a symbolic value (from then on, equal roots are confirmed along the path).
+    page_tree::PageTree tree;
+    bool symbolic = false;
     // The stored state whose words memoryBackup holds, and its hash.
     std::int32_t baseState = -1;
     std::uint64_t baseHash = 0;
@@ -161,6 +165,7 @@ WordScratch<SmiExpr*> flag_values;
 std::vector<const OOVMStateRecord*> path_scratch;
 std::vector<std::int32_t> flag_scratch;
 std::vector<const SmiExpr*> literal_stack;
+std::vector<page_tree::WordChange> change_scratch;
 
 // Totals of the profiling report: storing, moving between states, and the duplicate check's solver.
 std::int64_t storing_ns = 0;
@@ -433,6 +438,31 @@ bool same_words(const OOVMStateRecord* c) {
     return true;
 }
 
+// The page tree root of the current machine: its base state's root with the step's changes;
+// no root when the base state has none. Notes a symbolic value the step leaves in the machine.
+page_tree::Root current_root() {
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
+        if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
+    }
+    const OOVMStateRecord* base = record_at(store.baseState);
+    if (base == nullptr || base->root == page_tree::kNoRoot) return page_tree::Root{};
+    change_scratch.clear();
+    AddressMap::ForEach([](std::int32_t a) {
+        if (I::memory[a] != I::memoryBackup[a]) change_scratch.push_back(page_tree::WordChange{a, I::memory[a]});
+    });
+    return store.tree.Apply(page_tree::Root{base->root, base->rootLevel}, change_scratch);
+}
+
+// True when the current machine (whose tree root is root) holds the words and symbolic values of
+// stored state c.
+bool same_state(const OOVMStateRecord* c, page_tree::Root root) {
+    if (root.id != page_tree::kNoRoot && c->root != page_tree::kNoRoot) {
+        if (store.tree.Lift(page_tree::Root{c->root, c->rootLevel}) != store.tree.Lift(root)) return false;
+        if (!store.symbolic) return true;
+    }
+    return same_words(c);
+}
+
 // "hashpcond": the shorter printed text (the stored one at equal lengths) inside the longer.
 bool texts_overlap(const SmiExpr* current, const SmiExpr* stored) {
     char* a = smi_expr_to_string(current);
@@ -511,7 +541,7 @@ bool path_conditions_merge(const OOVMStateRecord& r) {
 }
 
 // The stored twin of the current state along the probe chain from slot, or -1.
-std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
+std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash, page_tree::Root root) {
     if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
@@ -520,7 +550,7 @@ std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash) {
     for (std::int32_t n = 0; n < store.tableSize; ++n) {
         const OOVMStateRecord* r = record_at(s);
         if (r == nullptr) return -1;
-        if (r->hash == hash && same_words(r) && path_conditions_merge(*r)) return s;
+        if (r->hash == hash && same_state(r, root) && path_conditions_merge(*r)) return s;
         s = s + 1 == store.tableSize ? 0 : s + 1;
     }
     return -1;
@@ -620,7 +650,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
 }
 
 bool OOVMInterpreter::CompareStoredState(std::int32_t slot, std::uint64_t hash) {
-    return find_duplicate(slot, hash) >= 0;
+    return find_duplicate(slot, hash, page_tree::Root{}) >= 0;
 }
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
@@ -630,7 +660,8 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     const std::uint64_t hash = HashState(key2);
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
-    if (!hits && store.tableSize > 0 && find_duplicate(home_slot(hash), hash) >= 0) {
+    const page_tree::Root root = current_root();
+    if (!hits && store.tableSize > 0 && find_duplicate(home_slot(hash), hash, root) >= 0) {
         duplicate_states.fetch_add(1, std::memory_order_relaxed);
         discard_step(previousPathCondition);
         storing_ns += profile_ns() - started;
@@ -643,6 +674,8 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     r.thread = thread;
     r.branchDecision = branchDecision;
     r.hash = hash;
+    r.root = root.id;
+    r.rootLevel = root.level;
     build_step_record(r);
     const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
@@ -682,8 +715,9 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    const page_tree::Root root = current_root();
     if (!hits && store.tableSize > 0) {
-        const std::int32_t twin = find_duplicate(home_slot(hash), hash);
+        const std::int32_t twin = find_duplicate(home_slot(hash), hash, root);
         if (twin >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(pathCondition);
@@ -699,6 +733,8 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     r.thread = thread;
     r.branchDecision = branchDecision;
     r.hash = hash;
+    r.root = root.id;
+    r.rootLevel = root.level;
     build_step_record(r);
     const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
@@ -737,6 +773,8 @@ void OOVMInterpreter::FreeStateStore() {
     store.words.Release();
     store.flagWords.Release();
     store.full = false;
+    store.tree = page_tree::PageTree{};
+    store.symbolic = false;
     store.baseState = -1;
     store.baseHash = 0;
 }
@@ -761,6 +799,15 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
     r.parent = -1;
     r.pathCondition = pathCondition;
     r.hash = hash;
+    // A fresh store starts a fresh tree; a further initial state joins the tree of the first.
+    if (store.recordCount == 0 || !store.tree.Ready()) {
+        store.tree.Reset(memorySize);
+        store.symbolic = false;
+    }
+    for (std::int32_t a = 0; a < memorySize && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
+    const page_tree::Root root = store.tree.Build(memory);
+    r.root = root.id;
+    r.rootLevel = root.level;
     const std::int32_t s = StoreState(hash, r);
     if (s >= 0) {
         store.baseState = s;
@@ -818,7 +865,7 @@ std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 std::int64_t OOVMInterpreter::StateStoreBytes() {
     return static_cast<std::int64_t>(store.blocks.size()) * kStateBlockRecords *
                static_cast<std::int64_t>(sizeof(OOVMStateRecord)) +
-           store.words.Bytes() + store.flagWords.Bytes() +
+           store.words.Bytes() + store.flagWords.Bytes() + store.tree.Bytes() +
            static_cast<std::int64_t>(store.tableSize) * static_cast<std::int64_t>(sizeof(std::int32_t));
 }
 

@@ -17,9 +17,12 @@
  * Duplicates: a new state is a duplicate of a stored one only when their full hashes are equal AND
  * every memory word is equal AND every word holds the same symbolic value (no `flags` entry in
  * both, or equal expressions; a symbolic word and a concrete one with its placeholder value
- * differ) -- both checked along the tree path between the two states, so the check costs the
- * changes on that path, not the memory size -- AND the duplicate-check mode accepts their path
- * conditions:
+ * differ) AND the duplicate-check mode accepts their path conditions. Every state stored by a
+ * search keeps its words as a page tree (page_tree.h): equal words are then one comparison of
+ * roots, however far apart the states lie. While no state of the search has held a symbolic value
+ * that settles it; otherwise (and for states without a root) words and symbolic values are
+ * compared along the tree path between the two states, so the check costs the changes on that
+ * path, not the memory size. The path-condition modes:
  *   0 "onlyconcrete"   equal words and symbolic values suffice: the path conditions are not
  *                      compared, so a state reached under another path condition than the stored
  *                      one is not explored again;
@@ -46,6 +49,7 @@
 #include <vector>
 
 #include "machine_state.h"
+#include "page_tree.h"
 
 inline constexpr std::int32_t kStateBlockRecords = 100000;
 inline constexpr std::int32_t kStateMaxBlocks = 100;
@@ -76,6 +80,9 @@ struct OOVMStateRecord {
     std::int32_t* objectEvents = nullptr;
     SmiExpr* pathCondition = nullptr;   // shared with the interpreter, not owned
     std::uint64_t hash = 0;             // the full state hash
+    // The state's words as a page tree (page_tree.h), or kNoRoot for a state stored without one.
+    std::uint32_t root = page_tree::kNoRoot;
+    std::uint8_t rootLevel = 0;
 
     std::uint32_t Key2() const { return static_cast<std::uint32_t>(hash >> 32); }
 };

@@ -34,7 +34,7 @@ const char* const kExports[] = {
     "stopTestGeneration", "set_linterminate",
     // Actions.
     "initDll", "generateCode", "loadDll", "prepareTestGeneration", "prepareSpecificTestGeneration",
-    "startTestGeneration", "startSpecificTestGeneration", "startSpecificBFSTestGeneration", "writeGoalsResultFile",
+    "startTestGeneration", "getSearchEnded", "startSpecificTestGeneration", "startSpecificBFSTestGeneration", "writeGoalsResultFile",
     "createTraces", "minimizeTraces", "generateEnv", "generateMacroEnv", "generatePrefixTraceEnv",
     "generatePrefixTracesEnv", "generateTraceEnv", "generateStateGoalsAfterPrepareTestGeneration",
     // Plug-in entries.
@@ -64,7 +64,7 @@ F bind(const char* name) {
 
 TEST(SarnolExports, ExactlyTheExportsHaveTheirPlainNames) {
     ASSERT_NE(engine(), nullptr) << dlerror();
-    ASSERT_EQ(std::size(kExports), 79u);
+    ASSERT_EQ(std::size(kExports), 80u);
     std::set<std::string> expected;
     for (const char* name : kExports) {
         EXPECT_NE(dlsym(engine(), name), nullptr) << name;

@@ -91,6 +91,27 @@ TEST_F(SearchDispatchTest, EachStrategySolvesTheGoal) {
     EXPECT_EQ(WriterCalls::results, 5);
 }
 
+// The driver tells a stop that ended the search from one that came while the results were
+// written: the search counts as ended from its end until the next search starts.
+TEST_F(SearchDispatchTest, SearchEndedWhileTheResultsAreWritten) {
+    static int endedInWriter = -1;
+    search_result_writers.results = [] { endedInWriter = getSearchEnded(); };
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    EXPECT_EQ(startTestGeneration(), 1);
+    EXPECT_EQ(endedInWriter, 1);
+    EXPECT_EQ(getSearchEnded(), 1);
+    // The next search is not ended while it runs, even after an earlier one ended.
+    Write(Path("goals.txt"), "cond = -1\n");
+    endedInWriter = -1;
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    std::thread worker([] { startTestGeneration(); });
+    while (getNumReachedStates() < 200) std::this_thread::yield();  // well into the search
+    EXPECT_EQ(getSearchEnded(), 0);
+    stopTestGeneration();
+    worker.join();
+    EXPECT_EQ(endedInWriter, 1);
+}
+
 TEST_F(SearchDispatchTest, WithoutAHeuristicGoalFileNoSearchRunsButResultsAreWritten) {
     ASSERT_EQ(prepareTestGeneration(), 1);
     sarnol_options.searchType = 3;

@@ -542,10 +542,14 @@ TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
 // Random steps over few words and values, so that twins lie in distant branches and both sides of
 // the path between them rewrite the same words at several depths: a step is discarded exactly
 // when its words and symbolic values equal those of a stored state.
-TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
+// 400 random steps from random stored states over a few words (and, when symbolic, their
+// symbolic values): a step is discarded exactly when a stored state holds the same words and
+// values. The last word lies pages away from the others and is first written late, so the page
+// trees grow while twins are looked up.
+void random_tree_duplicates(std::int32_t root, bool symbolic) {
     std::mt19937 rng(11);
     SmiExpr* node = parse("y");
-    const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150};
+    const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, kHeap + 70};
     using Snapshot = std::pair<std::vector<std::int32_t>, std::vector<SmiExpr*>>;
     auto snapshot = [&] {
         Snapshot st;
@@ -555,8 +559,8 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
         }
         return st;
     };
-    std::vector<std::pair<std::int32_t, Snapshot>> stored{{root_, snapshot()}};
-    std::int32_t current = root_;
+    std::vector<std::pair<std::int32_t, Snapshot>> stored{{root, snapshot()}};
+    std::int32_t current = root;
     int duplicates = 0;
     for (int k = 0; k < 400; ++k) {
         const std::int32_t from = stored[rng() % stored.size()].first;
@@ -564,10 +568,10 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
         current = from;
         clear_step();
         for (int w = 0; w < 2; ++w) {
-            const std::int32_t a = words[rng() % 4];
+            const std::int32_t a = words[rng() % (k < 200 ? 4 : 5)];
             I::memory[a] = static_cast<std::int32_t>(rng() % 3);
             AddressMap::Insert(a);
-            if (rng() % 8 == 0) {
+            if (symbolic && rng() % 8 == 0) {
                 I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
@@ -586,8 +590,14 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
     // Both outcomes occurred often enough to matter.
     EXPECT_GT(duplicates, 100);
     EXPECT_GT(stored.size(), 20u);
-    I::GotoState(current, root_);
+    I::GotoState(current, root);
     smi_expr_free(node);
+}
+
+TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) { random_tree_duplicates(root_, true); }
+
+TEST_F(StateStoreTest, RandomTreeDuplicatesOfConcreteStatesAreExactlyTheStatesSeenBefore) {
+    random_tree_duplicates(root_, false);
 }
 
 }  // namespace
