@@ -259,6 +259,7 @@ constexpr Entry kTable[] = {
     {25854, "Generation of test goals detected an error: '%ETC' is not a unique name of state.\nPlease make sure, that there aren't two states with same name in this scope."},
     {25855, "File '%ETC' could not be opened for writing!\nCannot collect information about compiler settings."},
     {25891, "The option '%ETC' holds a line end and cannot be written to the options file '%FOO'."},
+    {25892, "The framework key file '%ETC' does not hold 16 bytes; the built-in key is used."},
     // Model facade: code generation and build.
     {26002, "Error: Could not get path OMROOT from Rhapsody application!"},
     {26003, "Error: Could not regenerate C++ code for Code Generation Config '%ETC'."},

@@ -66,17 +66,6 @@ VNPADT::VNPClass* ContainingClass(VNPADT::VNPRhapModelElement* element) {
     return nullptr;
 }
 
-// The class of a part or the related class of an association end; null for other kinds.
-VNPADT::VNPClass* ElementClass(VNPADT::VNPRhapModelElement* element) {
-    if (element == nullptr)
-        return nullptr;
-    if (element->getKind() == Kind::Instance)
-        return static_cast<VNPADT::VNPInstance*>(element)->getItsVNPClass();
-    if (element->getKind() == Kind::AssociationEnd)
-        return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsRelatedClass();
-    return nullptr;
-}
-
 // The multiplicity text of a part, port or association end; "" for other elements.
 std::string MultiplicityOf(VNPADT::VNPRhapModelElement* element) {
     if (element == nullptr)
@@ -86,6 +75,21 @@ std::string MultiplicityOf(VNPADT::VNPRhapModelElement* element) {
     if (element->isKindOf(Kind::RhapInstance))
         return static_cast<VNPADT::VNPRhapInstance*>(element)->getMultiplicity();
     return {};
+}
+
+// The instance at the other end of a link of the receiver, with that end's port otherPort; null
+// when the receiver is at neither end or the other end has no port.
+VNPADT::VNPRhapModelElement* OtherEnd(VNPADT::VNPLink* link, VNPADT::VNPRhapModelElement* receiver,
+                                      VNPADT::VNPRhapModelElement*& otherPort) {
+    if (link->getItsVNPInstance_1() == receiver && link->getItsVNPPort_2() != nullptr) {
+        otherPort = link->getItsVNPPort_2();
+        return link->getItsVNPInstance_2();
+    }
+    if (link->getItsVNPInstance_2() == receiver && link->getItsVNPPort_1() != nullptr) {
+        otherPort = link->getItsVNPPort_1();
+        return link->getItsVNPInstance_1();
+    }
+    return nullptr;
 }
 
 void ShowNote(const char* text) {
@@ -154,6 +158,11 @@ bool PortCarries(VNPADT::VNPRhapModelElement* element, const std::string& messag
     // A port without any contract carries every event.
     return port->getItsVNPProvidedInterface().empty() &&
            port->getItsVNPRequiredInterface().empty() && kind == Kind::EventReception;
+}
+
+// Whether a port provides or requires the message.
+bool CarriesMessage(VNPADT::VNPRhapModelElement* port, const std::string& message, int kind) {
+    return PortCarries(port, message, kind, true) || PortCarries(port, message, kind, false);
 }
 
 }  // namespace
@@ -300,6 +309,25 @@ std::string QMXComponent::GetDrivingTestComponent(const std::string& path,
 
 namespace {
 
+// Where a link search at the port continues: the class whose links it searches and the path w of
+// the instance that owns those links. Through a port that provides the message (not reached
+// across a link) that is the class containing the part, one level up; otherwise the port's own
+// class at the path. False when the part is neither a part nor an association end.
+bool SearchStart(const std::string& path, VNPADT::VNPRhapModelElement* port,
+                 VNPADT::VNPRhapModelElement* part, const std::string& message, int kind,
+                 bool fromLink, VNPADT::VNPClass*& cls, std::string& w) {
+    w = path;
+    if (fromLink || !PortCarries(port, message, kind, true)) {
+        cls = OwnerClassOfPort(port);
+        return true;
+    }
+    if (part->getKind() != Kind::Instance && part->getKind() != Kind::AssociationEnd)
+        return false;
+    cls = ContainingClass(part);
+    w = WithoutLastComponent(path);
+    return true;
+}
+
 // The key of one search position on the recursion stack: the port, its index and the direction.
 std::string SearchKey(const void* port, const std::string& portIndex, bool fromLink) {
     char address[32];
@@ -321,18 +349,10 @@ std::string QMXComponent::DrivingTestComponent(const std::string& path,
     if (std::find(active.begin(), active.end(), key) != active.end())
         return {};  // a ring of links: this position is already being searched
     const std::string partIndex = LastIndex(path);
-    std::string w = path;
+    std::string w;
     VNPADT::VNPClass* cls = nullptr;
-    if (fromLink) {
-        cls = OwnerClassOfPort(port);
-    } else if (PortProvidesMessage(port, message, kind)) {
-        if (part->getKind() != Kind::Instance && part->getKind() != Kind::AssociationEnd)
-            return {};
-        cls = ContainingClass(part);
-        w = WithoutLastComponent(path);
-    } else {
-        cls = OwnerClassOfPort(port);
-    }
+    if (!SearchStart(path, port, part, message, kind, fromLink, cls, w))
+        return {};
     std::string found;
     if (cls == nullptr || cls->getItsVNPLink().empty()) {
         found = path;
@@ -348,10 +368,8 @@ std::string QMXComponent::DrivingTestComponent(const std::string& path,
                 active.pop_back();
                 return {};
             }
-            if (!(PortProvidesMessage(step.otherPort, message, kind) ||
-                  PortRequiresMessage(step.otherPort, message, kind)) &&
-                !(PortProvidesMessage(step.otherInstance, message, kind) ||
-                  PortRequiresMessage(step.otherInstance, message, kind)))
+            if (!CarriesMessage(step.otherPort, message, kind) &&
+                !CarriesMessage(step.otherInstance, message, kind))
                 continue;
             if (step.otherPort != nullptr && step.otherInstance != nullptr) {
                 std::string next = w + "." + step.otherInstance->getName();
@@ -379,8 +397,8 @@ std::string QMXComponent::DrivingTestComponent(const std::string& path,
     }
     if (found.empty())
         return {};
-    return IsTestComponentClass(ElementClass(FindElementByInstancePath(found, 0))) ? found
-                                                                                  : std::string();
+    return IsTestComponentClass(GetPartClass(FindElementByInstancePath(found, 0))) ? found
+                                                                     : std::string();
 }
 
 VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElementFromDrivingTestComponent(
@@ -403,18 +421,10 @@ VNPADT::VNPRhapModelElement* QMXComponent::ConnectionFromDrivingTestComponent(
         return nullptr;
     const std::string portIndexIn = portIndex;  // index may alias it and is written below
     const std::string partIndex = LastIndex(path);
-    std::string w = path;
+    std::string w;
     VNPADT::VNPClass* cls = nullptr;
-    if (fromLink) {
-        cls = OwnerClassOfPort(port);
-    } else if (PortProvidesMessage(port, message, kind)) {
-        if (part->getKind() != Kind::Instance && part->getKind() != Kind::AssociationEnd)
-            return nullptr;
-        cls = ContainingClass(part);
-        w = WithoutLastComponent(path);
-    } else {
-        cls = OwnerClassOfPort(port);
-    }
+    if (!SearchStart(path, port, part, message, kind, fromLink, cls, w))
+        return nullptr;
     if (cls == nullptr || cls->getItsVNPLink().empty())
         return port;
     active.push_back(key);
@@ -459,10 +469,8 @@ VNPADT::VNPRhapModelElement* QMXComponent::ConnectionFromDrivingTestComponent(
             active.pop_back();
             return nullptr;
         }
-        if (!(PortProvidesMessage(step.otherPort, message, kind) ||
-              PortRequiresMessage(step.otherPort, message, kind)) &&
-            !(PortProvidesMessage(step.otherInstance, message, kind) ||
-              PortRequiresMessage(step.otherInstance, message, kind)))
+        if (!CarriesMessage(step.otherPort, message, kind) &&
+            !CarriesMessage(step.otherInstance, message, kind))
             continue;
         if (step.otherPort != nullptr && step.otherInstance != nullptr) {
             if (y.empty())
@@ -498,7 +506,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
     const int receiverKind = receiver->getKind();
     if (receiverKind != Kind::Instance && receiverKind != Kind::AssociationEnd)
         return nullptr;
-    VNPADT::VNPClass* receiverClass = ElementClass(receiver);
+    VNPADT::VNPClass* receiverClass = GetPartClass(receiver);
     if (receiverClass == nullptr || receiverKind != Kind::Instance)
         return nullptr;
     VNPADT::VNPClass* owner = ContainingClass(receiver);
@@ -559,14 +567,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::GetConnectionElement(const std::strin
             }
         } else if (end1 == nullptr && end2 == nullptr) {
             VNPADT::VNPRhapModelElement* otherPort = nullptr;
-            VNPADT::VNPRhapModelElement* other = nullptr;
-            if (receiverIs1 && link->getItsVNPPort_2() != nullptr) {
-                otherPort = link->getItsVNPPort_2();
-                other = instance2;
-            } else if (receiverIs2 && link->getItsVNPPort_1() != nullptr) {
-                otherPort = link->getItsVNPPort_1();
-                other = instance1;
-            }
+            VNPADT::VNPRhapModelElement* other = OtherEnd(link, receiver, otherPort);
             if (other == nullptr || candidateOf(other) != callerPath)
                 continue;
             if (!check_multiplicity(instance1) || !check_multiplicity(instance2) ||
@@ -593,7 +594,7 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
     const int receiverKind = element->getKind();
     if (receiverKind != Kind::Instance && receiverKind != Kind::AssociationEnd)
         return {};
-    VNPADT::VNPClass* receiverClass = ElementClass(element);
+    VNPADT::VNPClass* receiverClass = GetPartClass(element);
     if (receiverClass == nullptr || receiverKind != Kind::Instance)
         return {};
     VNPADT::VNPClass* owner = ContainingClass(element);
@@ -627,18 +628,9 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
         VNPADT::VNPAssociationEnd* end2 = link->getItsVNPAssociationEnd_2();
         if (end1 == nullptr && end2 == nullptr) {
             VNPADT::VNPRhapModelElement* otherPort = nullptr;
-            VNPADT::VNPRhapModelElement* other = nullptr;
-            if (instance1 == element && link->getItsVNPPort_2() != nullptr) {
-                otherPort = link->getItsVNPPort_2();
-                other = instance2;
-            } else if (instance2 == element && link->getItsVNPPort_1() != nullptr) {
-                otherPort = link->getItsVNPPort_1();
-                other = instance1;
-            } else {
-                continue;
-            }
+            VNPADT::VNPRhapModelElement* other = OtherEnd(link, element, otherPort);
             if (other != nullptr && PortRequiresMessage(otherPort, message, kind) &&
-                isDriver(ElementClass(other)))
+                isDriver(GetPartClass(other)))
                 return enclosing + "." + other->getName();
             continue;
         }
@@ -664,7 +656,7 @@ std::string QMXComponent::GetPossibleCaller(const std::string& receiver,
                                 GetUpperBound(MultiplicityOf(instance2)),
                                 GetUpperBound(mapped->getMultiplicity()), callerIndex, linkIndex);
         if (other->getKind() == Kind::Instance) {
-            if (!isDriver(ElementClass(other)))
+            if (!isDriver(GetPartClass(other)))
                 continue;
             std::string caller = enclosing + "." + other->getName();
             if (GetUpperBound(MultiplicityOf(other)) != "1")

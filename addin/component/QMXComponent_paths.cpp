@@ -22,20 +22,6 @@ std::string ComponentName(const std::string& component) {
     return component.substr(0, component.find('['));
 }
 
-// The class that a part or an association end leads to; null for other kinds.
-VNPADT::VNPClass* ClassOfElement(VNPADT::VNPRhapModelElement* element) {
-    if (element == nullptr)
-        return nullptr;
-    switch (element->getKind()) {
-    case VNPADT::VNPKind::AssociationEnd:
-        return static_cast<VNPADT::VNPAssociationEnd*>(element)->getItsRelatedClass();
-    case VNPADT::VNPKind::Instance:
-        return static_cast<VNPADT::VNPInstance*>(element)->getItsVNPClass();
-    default:
-        return nullptr;
-    }
-}
-
 bool Contains(const std::vector<VNPADT::VNPClass*>& list, VNPADT::VNPClass* cls) {
     return std::find(list.begin(), list.end(), cls) != list.end();
 }
@@ -176,7 +162,7 @@ VNPADT::VNPRhapModelElement* QMXComponent::FindElementInPart(const std::string& 
     const int kind = element->getKind();
     if (kind != VNPADT::VNPKind::AssociationEnd && kind != VNPADT::VNPKind::Instance)
         return nullptr;
-    VNPADT::VNPClass* cls = ClassOfElement(element);
+    VNPADT::VNPClass* cls = GetPartClass(element);
     if (embeddableOnly && !IsClassEmbeddable(cls))
         return nullptr;
     std::vector<VNPADT::VNPClass*> entered;
@@ -212,7 +198,7 @@ std::string QMXComponent::GetClassKeyOfInstancePath(const std::string& path) {
     if (element == nullptr || (element->getKind() != VNPADT::VNPKind::AssociationEnd &&
                                element->getKind() != VNPADT::VNPKind::Instance))
         return {};
-    VNPADT::VNPClass* cls = ClassOfElement(element);
+    VNPADT::VNPClass* cls = GetPartClass(element);
     return cls != nullptr ? GetElementAnimationName(cls) : std::string();
 }
 
@@ -220,7 +206,7 @@ int QMXComponent::IsInstancePathEmbeddable(const std::string& path) {
     VNPADT::VNPRhapModelElement* element = FindElementByInstancePath(path, 0);
     if (element == nullptr)
         return -1;
-    VNPADT::VNPClass* cls = ClassOfElement(element);
+    VNPADT::VNPClass* cls = GetPartClass(element);
     if (cls == nullptr)
         return 0;
     return IsClassEmbeddable(cls) ? 1 : 0;

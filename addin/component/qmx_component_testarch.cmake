@@ -10,7 +10,7 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/arch_fixture.cpp tests/instance_paths_test.cpp tests/filter_roles_test.cpp
             tests/links_test.cpp
     DEPS qmx_component_core qmx_project_objects host_model vnpadt_testsupport win_module
-         qmx_test_support)
+         qmx_component_test_support)
 endif()
 
 if(TARGET qmx_component_testarch_test)

@@ -63,6 +63,10 @@ public:
     // One choice sending the event; "" as above.
     std::string generateEventChoice(const std::string& owner, CppEventReception* event,
                                     std::int64_t number);
+    // The input values of the routine's arguments joined by ","; false when an argument has an
+    // unsupported type or no value. An event's arguments are read by their own type, an
+    // operation's by their type in the model.
+    bool generateArgumentValues(const std::string& routineKey, bool eventArguments, std::string& values);
     // One statement setting the attribute through its input-value function called with "(0)";
     // "" when it gets no value.
     std::string generateAttributeSetting(const std::string& owner, CppVariable* attribute,
@@ -116,6 +120,10 @@ private:
     // The declared type text of the member of class owner named name ("" when none; ownerKnown
     // false when the owner has no class entity).
     std::string MemberType(const std::string& owner, const std::string& name, bool& ownerKnown);
+    // Takes the first component off an instance path (up to the first "."; rest keeps what
+    // follows) and answers its name; index gets the text between its "[" and "]" when it has
+    // one, and is left alone otherwise.
+    static std::string TakePathComponent(std::string& rest, std::string& index);
 
     // A test context's name (its class's short name, the first step of its instance paths) ->
     // the IDENT and CODE forms of its class, as the test-context block declares them.

@@ -40,6 +40,18 @@ std::pair<std::string, std::string> CPPEnvironmentGenerator::ContextNames(const 
     return {name, name};
 }
 
+std::string CPPEnvironmentGenerator::TakePathComponent(std::string& rest, std::string& index) {
+    const std::size_t dot = rest.find('.');
+    const std::string component = rest.substr(0, dot);
+    rest = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+    const std::size_t open = component.find('[');
+    if (open != std::string::npos) {
+        const std::size_t close = component.find(']', open);
+        index = component.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    }
+    return component.substr(0, open);
+}
+
 void CPPEnvironmentGenerator::calcAccessPaths() {
     QMXComponent* component = Component();
     std::vector<std::string> contexts;
@@ -48,16 +60,8 @@ void CPPEnvironmentGenerator::calcAccessPaths() {
         const std::size_t mark = entry.find("traced|");
         const bool traced = mark != std::string::npos;
         std::string rest = traced ? entry.substr(mark + 7) : entry;
-        const std::size_t dot = rest.find('.');
-        const std::string first = rest.substr(0, dot);
-        rest = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
-        std::string x = first;
         std::string index = "0";
-        if (const std::size_t open = first.find('['); open != std::string::npos) {
-            x = first.substr(0, open);
-            const std::size_t close = first.find(']', open);
-            index = first.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-        }
+        const std::string x = TakePathComponent(rest, index);
         std::string p = index != "0" ? x + "[" + index + "]" : x;
         // The context's variables are those the test-context block declares (IDENT form).
         const auto [ident, code] = ContextNames(x);
@@ -71,16 +75,8 @@ void CPPEnvironmentGenerator::calcAccessPaths() {
         std::string tabs;
         std::string closing;
         while (!rest.empty()) {
-            const std::size_t next = rest.find('.');
-            const std::string step = rest.substr(0, next);
-            rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
-            const std::size_t open = step.find('[');
-            const std::string name = step.substr(0, open);
             std::string j;
-            if (open != std::string::npos) {
-                const std::size_t close = step.find(']', open);
-                j = step.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-            }
+            const std::string name = TakePathComponent(rest, j);
 
             std::string owner = code;
             if (p.find('.') != std::string::npos) {

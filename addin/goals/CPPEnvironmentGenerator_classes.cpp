@@ -165,22 +165,31 @@ void CPPEnvironmentGenerator::generateInterfaceClass(CppClass* cls, const std::s
     interfaceAddText += "\t}\n\n";
 }
 
-std::string CPPEnvironmentGenerator::generateOperationChoice(const std::string& owner, CppRoutine* operation,
-                                                             std::int64_t number, bool global) {
+bool CPPEnvironmentGenerator::generateArgumentValues(const std::string& routineKey, bool eventArguments,
+                                                     std::string& values) {
     std::vector<CppArgument*> arguments;
-    configuration->GetArguments(arguments, operation->GetKey(), true);
+    configuration->GetArguments(arguments, routineKey, true);
     for (CppArgument* argument : arguments)
         if (!argument->HasSupportedType())
-            return {};
-    std::string values;
+            return false;
+    values.clear();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        CppEntity* type = eventArguments ? arguments[i]->argType : arguments[i]->modelType;
         const std::string value =
-            generateInputValue(dynamic_cast<CppType*>(arguments[i]->modelType),
+            generateInputValue(dynamic_cast<CppType*>(type),
                                configuration->GetInterfaceValue(arguments[i]->GetKey(), true), false);
         if (value.empty())
-            return {};
+            return false;
         values += (i == 0 ? "" : ",") + value;
     }
+    return true;
+}
+
+std::string CPPEnvironmentGenerator::generateOperationChoice(const std::string& owner, CppRoutine* operation,
+                                                             std::int64_t number, bool global) {
+    std::string values;
+    if (!generateArgumentValues(operation->GetKey(), false, values))
+        return {};
     return "\t\t\t\tif( k == " + std::to_string(number) + "){\n\t\t\t\t\topcalled = 1;\n\t\t\t\t\t" +
            (global ? std::string() : owner + "_obj->") + WithoutLeadingColons(operation->GetQualifiedName()) +
            "(" + values + ");\n\t\t\t\t}\n";
@@ -189,20 +198,9 @@ std::string CPPEnvironmentGenerator::generateOperationChoice(const std::string& 
 std::string CPPEnvironmentGenerator::generateEventChoice(const std::string& owner, CppEventReception* event,
                                                          std::int64_t number) {
     AddIncludeFile(event->GetSourceFileName(false));
-    std::vector<CppArgument*> arguments;
-    configuration->GetArguments(arguments, event->GetKey(), true);
-    for (CppArgument* argument : arguments)
-        if (!argument->HasSupportedType())
-            return {};
     std::string values;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string value =
-            generateInputValue(dynamic_cast<CppType*>(arguments[i]->argType),
-                               configuration->GetInterfaceValue(arguments[i]->GetKey(), true), false);
-        if (value.empty())
-            return {};
-        values += (i == 0 ? "" : ",") + value;
-    }
+    if (!generateArgumentValues(event->GetKey(), true, values))
+        return {};
     return "\t\t\t\tif( k == " + std::to_string(number) + "){\n\t\t\t\t\t" + owner + "_obj->send(new " +
            WithoutLeadingColons(event->GetName()) + "(" + values + "));\n\t\t\t\t}\n";
 }

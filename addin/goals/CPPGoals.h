@@ -114,6 +114,8 @@ private:
     QMXTestCase* Record(Call& call, const RPModelElementPtr& element, const std::string& elementKey,
                         Kind kind, bool numbered);
     void AddCodeDependents(Call& call, const RPModelElementPtr& transition, QMXTestCase* goal);
+    // The goals of an operation's flowchart: its nodes (Kind::State) or its transitions.
+    void FlowchartGoals(CppClass* classEntity, CppRoutine* routine, int instance, Kind kind);
     void ReportDuplicate(const Call& call, const std::string& elementKey, int line);
     void WarnSelection(CppClass* classEntity, const std::string& selection);
 

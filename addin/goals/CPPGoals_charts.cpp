@@ -136,44 +136,48 @@ void CPPGoals::TransitionGoals(QMXConfiguration* configuration, CppClass* classE
 void CPPGoals::OperationStateGoals(QMXConfiguration* configuration, CppClass* classEntity,
                                    CppRoutine* routine, int instance) {
     (void)configuration;
-    QMX2RhapsodyInterface& facade = Facade();
-    const RPModelElementPtr flowchart = GoalFlowchart(facade, routine->GetModelElement());
-    if (!flowchart)
-        return;
-    const RPModelElementPtr classifier = classEntity->GetModelElement();
-    Call call(classEntity, instance, "CPPGoals::OperationStateGoals", 25854);
-    for (const RPModelElementPtr& element : facade.GetStatechartNodes(flowchart)) {
-        if (auto state = Query<IRPState>(element)) {
-            if (facade.GetName(element) == "ROOT")
-                continue;
-            const bool numbered = !IsFinalKind(state);
-            QMXTestCase* goal = Record(call, element, facade.GetElementKey(element, classifier),
-                                       Kind::State, numbered);
-            if (numbered)
-                AddDefaultTransitions(element, goal, classifier, call.indexText);
-        } else if (Query<IRPConnector>(element)) {
-            bool own = true;
-            if (GetCodeDepElem(facade.GetGUID(element), &own)) {
-                const bool numbered = own && facade.GetMetaClass(element) != "DiagramConnector";
-                QMXTestCase* goal = Record(call, element, facade.GetElementKey(element, classifier),
-                                           Kind::State, numbered);
-                if (numbered)
-                    AddDefaultTransitions(element, goal, classifier, call.indexText);
-            }
-        }
-        // Every node but ROOT consumes a number, whatever became of it.
-        ++counter_;
-    }
+    FlowchartGoals(classEntity, routine, instance, Kind::State);
 }
 
 void CPPGoals::OperationTransitionGoals(QMXConfiguration* configuration, CppClass* classEntity,
                                         CppRoutine* routine, int instance) {
     (void)configuration;
+    FlowchartGoals(classEntity, routine, instance, Kind::Transition);
+}
+
+void CPPGoals::FlowchartGoals(CppClass* classEntity, CppRoutine* routine, int instance, Kind kind) {
     QMX2RhapsodyInterface& facade = Facade();
     const RPModelElementPtr flowchart = GoalFlowchart(facade, routine->GetModelElement());
     if (!flowchart)
         return;
     const RPModelElementPtr classifier = classEntity->GetModelElement();
+    if (kind == Kind::State) {
+        Call call(classEntity, instance, "CPPGoals::OperationStateGoals", 25854);
+        for (const RPModelElementPtr& element : facade.GetStatechartNodes(flowchart)) {
+            bool numbered = false;
+            bool recorded = true;
+            if (auto state = Query<IRPState>(element)) {
+                if (facade.GetName(element) == "ROOT")
+                    continue;
+                numbered = !IsFinalKind(state);
+            } else if (Query<IRPConnector>(element)) {
+                bool own = true;
+                recorded = GetCodeDepElem(facade.GetGUID(element), &own);
+                numbered = own && facade.GetMetaClass(element) != "DiagramConnector";
+            } else {
+                recorded = false;
+            }
+            if (recorded) {
+                QMXTestCase* goal = Record(call, element, facade.GetElementKey(element, classifier),
+                                           Kind::State, numbered);
+                if (numbered)
+                    AddDefaultTransitions(element, goal, classifier, call.indexText);
+            }
+            // Every node but ROOT consumes a number, whatever became of it.
+            ++counter_;
+        }
+        return;
+    }
     Call call(classEntity, instance, "CPPGoals::OperationTransitionGoals", 25853);
     for (const RPModelElementPtr& element : facade.GetActivityTransitions(flowchart)) {
         bool own = true;

@@ -11,5 +11,5 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/environment_fixture.cpp tests/interface_files_test.cpp
             tests/input_values_test.cpp tests/class_blocks_test.cpp tests/environment_test.cpp
             tests/access_paths_test.cpp
-    DEPS qmx_goals_environment host_model vnpadt_testsupport win_file qmx_test_support)
+    DEPS qmx_goals_environment host_model vnpadt_testsupport win_file qmx_component_test_support)
 endif()

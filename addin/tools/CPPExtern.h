@@ -161,16 +161,23 @@ public:
     // whether to go on: false only for No.
     bool AddIncludeOptions(Configuration configuration, const std::string& additionalIncludes,
                            bool ask);
-    // Copies R/LangCppOXF/include<Kind> to W/include<Kind>, descrambling; 1.
+    // Copies R/LangCppOXF/include<Kind> to W/include<Kind>, descrambling; 1. A key file of the
+    // wrong size is named in a warning record (25892) before the copy.
     int CopyIncludeFolders();
     // Copies the tree (descrambling every file when asked); files of the target that the source
-    // lacks stay. 0.
+    // lacks stay. A symbolic link is copied as a link holding the same text, never followed: a
+    // relative link names the copied file, and a link to a folder above cannot make the copy
+    // run without end. 0.
     static int CopyFolder(const std::string& source, const std::string& target, bool descramble);
+    // The link itself, as CopyFolder copies it; 0, or 1 with a warning record (25027, 25025).
+    static int CopyLink(const std::string& source, const std::string& target);
     // 0 when copied, 1 when either file could not be opened (a warning record names it).
     static int CopySingleFile(const std::string& source, const std::string& target, bool descramble);
     // The 16-byte key of the installed framework folders: R/config/framework.key when it holds
-    // exactly 16 bytes, else the built-in value (the same).
-    static std::string GetFrameworkKey();
+    // exactly 16 bytes, else the built-in value (the same); wrongSize (when given) tells whether
+    // a key file was there with another size.
+    static std::string GetFrameworkKey(bool* wrongSize = nullptr);
+    static std::string FrameworkKeyPath();
     static const char* DefaultFrameworkKey();
 
     // ---- The source parser ----

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cppextern;
 
@@ -81,12 +83,17 @@ bool FolderExists(const std::string& folder) { return PathExists(qmxwin::path_jo
 
 const char* CPPExtern::DefaultFrameworkKey() { return "RhapQMX:LangOXF1"; }
 
-std::string CPPExtern::GetFrameworkKey() {
-    const std::string path = qmxwin::path_join(GetInstallRoot(), "config", "framework.key");
-    if (UniqueFile file{qmxwin::file_open(path, "rb")}) {
+std::string CPPExtern::FrameworkKeyPath() {
+    return qmxwin::path_join(GetInstallRoot(), "config", "framework.key");
+}
+
+std::string CPPExtern::GetFrameworkKey(bool* wrongSize) {
+    if (wrongSize != nullptr) *wrongSize = false;
+    if (UniqueFile file{qmxwin::file_open(FrameworkKeyPath(), "rb")}) {
         char buffer[kKeySize + 1];
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
         if (n == kKeySize) return std::string(buffer, kKeySize);
+        if (wrongSize != nullptr) *wrongSize = true;
     }
     return DefaultFrameworkKey();
 }
@@ -131,6 +138,12 @@ bool CPPExtern::AddIncludeOptions(Configuration configuration, const std::string
 
 int CPPExtern::CopyIncludeFolders() {
     if (const KindFolders* kind = FoldersOf(environmentKind_)) {
+        // A key file of another size (a line end an editor added, say) descrambles every copy
+        // wrongly: the copy goes on with the built-in key, but says so once.
+        bool wrongSize = false;
+        GetFrameworkKey(&wrongSize);
+        if (wrongSize)
+            LogWarning(LoadMessage(25892, "", "", "", FrameworkKeyPath()), "CopyIncludeFolders", __LINE__);
         CopyFolder(qmxwin::path_join(GetInstallRoot(), "LangCppOXF", kind->includeFolder),
                    qmxwin::path_join(GetWorkingFolder(), kind->includeFolder), true);
     }
@@ -152,10 +165,30 @@ int CPPExtern::CopyFolder(const std::string& source, const std::string& target, 
         const std::string from = qmxwin::path_join(source, name);
         const std::string to = qmxwin::path_join(target, name);
         struct stat info {};
-        if (::stat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        const bool known = ::lstat(from.c_str(), &info) == 0;
+        if (known && S_ISLNK(info.st_mode))
+            CopyLink(from, to);
+        else if (known && S_ISDIR(info.st_mode))
             CopyFolder(from, to, descramble);
         else
             CopySingleFile(from, to, descramble);
+    }
+    return 0;
+}
+
+int CPPExtern::CopyLink(const std::string& source, const std::string& target) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(source.c_str(), text.data(), text.size());
+    if (n < 0) {
+        LogWarning(LoadMessage(25027, "", "", "", source), "CopyLink", __LINE__);
+        return 1;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    // What stands under the name in the target is replaced, as a copied file replaces it.
+    ::unlink(target.c_str());
+    if (::symlink(text.c_str(), target.c_str()) != 0) {
+        LogWarning(LoadMessage(25025, "", "", "", target), "CopyLink", __LINE__);
+        return 1;
     }
     return 0;
 }

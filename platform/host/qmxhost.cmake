@@ -14,11 +14,12 @@ if(QMX_BUILD_TESTS)
   add_library(host_test_plugin SHARED tests/plugin/test_plugin.cpp)
   set_target_properties(host_test_plugin PROPERTIES CXX_VISIBILITY_PRESET hidden
                         VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces)
+  target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces ${CMAKE_DL_LIBS})
   qmx_test(qmxhost_test SOURCES tests/qmxhost_test.cpp DEPS host_model)
   target_compile_definitions(qmxhost_test PRIVATE QMXHOST_PROGRAM="$<TARGET_FILE:qmxhost>"
                              TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
                              RHAPQMX_LIBRARY="$<TARGET_FILE:rhapqmx>"
+                             PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"
                              QMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_dependencies(qmxhost_test qmxhost host_test_plugin rhapqmx)
+  add_dependencies(qmxhost_test qmxhost host_test_plugin rhapqmx Probatron)
 endif()

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,7 +281,15 @@ std::vector<std::string> registry_subkeys(RegistryRoot root, const std::string& 
     return names;
 }
 
-long registry_create_key(RegistryRoot root, const std::string& key) {
+namespace {
+
+// The steps of every change of the registry: under the lock, read the file in force
+// (kRegistryAccessDenied when it cannot be read) and name the key (kRegistryNotFound for an
+// empty one); edit then changes the keys of the file, which are written back, unless it answers
+// a result itself, which ends the change with the file untouched.
+using KeyEdit = std::function<std::optional<long>(std::vector<Key>& keys, const std::string& path)>;
+
+long changeKeys(const std::string& key, const KeyEdit& edit) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string file = fileInForce(s);
@@ -290,50 +300,49 @@ long registry_create_key(RegistryRoot root, const std::string& key) {
     const std::string path = normalKey(key);
     if (path.empty())
         return kRegistryNotFound;
-    if (findKey(keys, root, path))
-        return kRegistryOk;
-    addKey(keys, root, path);
+    if (const std::optional<long> result = edit(keys, path))
+        return *result;
     return writeKeys(s, file, keys);
+}
+
+}  // namespace
+
+long registry_create_key(RegistryRoot root, const std::string& key) {
+    return changeKeys(key, [&](std::vector<Key>& keys,
+                               const std::string& path) -> std::optional<long> {
+        if (findKey(keys, root, path))
+            return kRegistryOk;
+        addKey(keys, root, path);
+        return std::nullopt;
+    });
 }
 
 long registry_set_value(RegistryRoot root, const std::string& key, const std::string& name,
                         const std::string& value) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    const std::string file = fileInForce(s);
-    std::vector<Key> keys;
-    std::string error;
-    if (!readKeys(file, &keys, &error))
-        return kRegistryAccessDenied;
-    const std::string path = normalKey(key);
-    if (path.empty())
-        return kRegistryNotFound;
-    Key* k = addKey(keys, root, path);
-    const std::string wanted = normalName(name);
-    auto it = std::find_if(k->values.begin(), k->values.end(),
-                           [&](const Value& v) { return sameText(v.name, wanted); });
-    if (it != k->values.end())
-        it->data = value;
-    else
-        k->values.push_back(Value{wanted, value});
-    return writeKeys(s, file, keys);
+    return changeKeys(key, [&](std::vector<Key>& keys,
+                               const std::string& path) -> std::optional<long> {
+        Key* k = addKey(keys, root, path);
+        const std::string wanted = normalName(name);
+        auto it = std::find_if(k->values.begin(), k->values.end(),
+                               [&](const Value& v) { return sameText(v.name, wanted); });
+        if (it != k->values.end())
+            it->data = value;
+        else
+            k->values.push_back(Value{wanted, value});
+        return std::nullopt;
+    });
 }
 
 long registry_delete_key(RegistryRoot root, const std::string& key) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    const std::string file = fileInForce(s);
-    std::vector<Key> keys;
-    std::string error;
-    if (!readKeys(file, &keys, &error))
-        return kRegistryAccessDenied;
-    const std::string path = normalKey(key);
-    if (path.empty() || !findKey(keys, root, path))
-        return kRegistryNotFound;
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [&](const Key& k) { return isBelow(k, root, path); }),
-               keys.end());
-    return writeKeys(s, file, keys);
+    return changeKeys(key, [&](std::vector<Key>& keys,
+                               const std::string& path) -> std::optional<long> {
+        if (!findKey(keys, root, path))
+            return kRegistryNotFound;
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](const Key& k) { return isBelow(k, root, path); }),
+                   keys.end());
+        return std::nullopt;
+    });
 }
 
 void set_registry_write_fault(long error, int after) {

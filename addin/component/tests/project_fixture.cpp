@@ -58,7 +58,8 @@ void ProjectTest::SetUp() {
     fs::create_directories(data);
     fs::create_directories(install);
     std::string error;
-    model = qmxhost::HostModel::loadText(kModel, "shop.hostmodel.xml", &error);
+    model = modelText_ != nullptr ? qmxhost::HostModel::loadText(modelText_, modelName_, &error)
+                                  : qmxhost::HostModel::loadText(kModel, "shop.hostmodel.xml", &error);
     ASSERT_TRUE(model) << error;
     facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
     SetRhapsodyInterface(facade.get());
@@ -93,7 +94,9 @@ void ProjectTest::WriteFile(const std::string& relative, const std::string& text
     std::ofstream(path) << text;
 }
 
-std::vector<std::string> ProjectTest::Logged() {
+std::vector<std::string> ProjectTest::Logged() { return LoggedTexts(); }
+
+Strings LoggedTexts() {
     std::vector<LogMessageRef> records;
     SelectLogMessages(records, 1, -1, 7, 7, 3, "");
     std::vector<std::string> out;

@@ -20,6 +20,12 @@
 
 class ProjectTest : public ::testing::Test {
 protected:
+    ProjectTest() = default;
+    // A world whose model is read from that text (a host model file's content) in place of the
+    // default model.
+    ProjectTest(const char* modelText, const char* modelName)
+        : modelText_(modelText), modelName_(modelName) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -37,9 +43,15 @@ protected:
     std::shared_ptr<qmxhost::HostModel> model;
     std::unique_ptr<QMX2RhapsodyInterface> facade;
     std::unique_ptr<QMXMain> root;
+
+private:
+    const char* modelText_ = nullptr;
+    const char* modelName_ = nullptr;
 };
 
 using Strings = std::vector<std::string>;
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadAll(const std::string& path);
+// The texts of the log records added since the test began.
+Strings LoggedTexts();

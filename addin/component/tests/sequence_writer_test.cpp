@@ -1,4 +1,5 @@
 // Writing a trace as a sequence diagram, checked on the host's recorder and model.
+#include "arch_builder.h"
 #include "project_fixture.h"
 
 #include "HostHooks.h"
@@ -430,6 +431,56 @@ TEST_F(SequenceWriterContextTest, RemapsAndTimesAgainstTheTestContext) {
                        "setName Collaboration:: >>1000ms",
                        "setGraphicalProperty Out::Gen::QMX_TestCase.1::Collaboration::TC "
                        "ShowStereotypeLabel=TRUE"}));
+}
+
+// The component's own answers in place of the double's: its one test context, instance paths
+// resolved in the test model, the system class known by its kind, the class keys of the paths,
+// and the driving test component found along a link of the test context.
+class RealComponent : public WriterComponent {
+public:
+    using WriterComponent::WriterComponent;
+    std::string GetClassKeyOfInstancePath(const std::string& path) override {
+        return QMXComponent::GetClassKeyOfInstancePath(path);
+    }
+};
+
+class SequenceWriterRealContextTest : public SequenceWriterTest, protected ArchBuilder {
+protected:
+    WriterComponent* MakeComponent() override {
+        auto* c = new RealComponent("Comp", "Comp::A", "/QMX_Comp0/.");
+        NewContext(c, "TC");
+        std::string guid;
+        model->find<IRPModelElement>("Tests")->getGUID(&guid);
+        package->setGUID(guid);
+        VNPADT::VNPInstance* itsA = Part(context, "itsA", Sut("A"));
+        VNPADT::VNPClass* driver = TestComponent("Drv");
+        VNPADT::VNPInstance* drv = Part(context, "drv", driver);
+        // A port without contracts carries every event.
+        Link(context, itsA, nullptr, drv, Port(driver, "out"));
+        return c;
+    }
+};
+
+TEST_F(SequenceWriterRealContextTest, RemapsAndTimesAgainstTheComponentsTestContext) {
+    Traces("<TP>100</TP>"
+           "<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "TC.itsA") +
+           "<event><name>evGo</name>" + Argument("3") + "</event></ES>"
+           "<TP>50</TP>" +
+           Call("MC_1", "TC.itsA", "TC.drv", "relay", "#relay_1") +
+           Call("MC_2", "TC.drv", "TC.itsA", "get", "#get_1"));
+    ASSERT_EQ(Write(), 1);
+    EXPECT_EQ(Recorded({"addSystemBorder", "addClassifierRole", "addMessage", "addTimeInterval",
+                        "setName Collaboration:: "}),
+              (Strings{"addClassifierRole Collaboration TC",
+                       "addClassifierRole Collaboration TC.drv",
+                       "addClassifierRole Collaboration TC.itsA",
+                       "addTimeInterval Collaboration TC",
+                       "setName Collaboration:: >> 100 ms",
+                       "addMessage Collaboration evGo(speed = 3) TC.drv->TC.itsA",
+                       "addTimeInterval Collaboration TC",
+                       "setName Collaboration:: >= 50 ms",
+                       "addMessage Collaboration relay() TC.itsA->TC.drv",
+                       "addMessage Collaboration get() TC.drv->TC.itsA"}));
 }
 
 // Parts of the test context that the model shows as objects: the lifeline is the object's own

@@ -5,12 +5,7 @@
 #include "QMXApp.h"
 #include "QMXMessageLog.h"
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,24 +45,13 @@ public:
 
 }  // namespace
 
+EnvironmentTest::EnvironmentTest() : ProjectTest(kModel, "env.hostmodel.xml") {}
+
 void EnvironmentTest::SetUp() {
+    ProjectTest::SetUp();
+    if (HasFatalFailure())
+        return;
     work = base + "/Shop_QMX.tmp";
-    fs::create_directories(base + "/Shop_QMX");
-    std::string error;
-    model = qmxhost::HostModel::loadText(kModel, "env.hostmodel.xml", &error);
-    ASSERT_TRUE(model) << error;
-    facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
-    SetRhapsodyInterface(facade.get());
-    InstallComponentFactory();
-    root = std::make_unique<QMXMain>();
-    CQMX4RhapsodyApp* app = GetQMXApp();
-    app->SetWorkingDir(base + "/Shop_QMX");
-    app->SetInstallDir(base + "/install");
-    app->SetProjectDir(base + "/");
-    app->SetQMXMain(root.get());
-    ClearMessageLog();
-    SetUserInteractionLevel(0);
-    CPPExtern::SetIncludeFolderProbe([](std::shared_ptr<IRPConfiguration>) { return std::string(); });
     component = new QMXComponent("C", "P::A", "/QMX_Comp0/.");
     ASSERT_TRUE(root->InsertObject(nullptr, component));
     configuration = new OpenConfiguration("K", "/QMX_Comp0/./QMX_Conf0");
@@ -77,11 +61,7 @@ void EnvironmentTest::SetUp() {
 void EnvironmentTest::TearDown() {
     root.reset();
     builder.reset();
-    GetQMXApp()->SetQMXMain(nullptr);
-    SetRhapsodyInterface(nullptr);
-    CPPExtern::SetIncludeFolderProbe(nullptr);
-    SetComponentFactory({});
-    SetUserInteractionLevel(1);
+    ProjectTest::TearDown();
 }
 
 void EnvironmentTest::Load(const std::string& lines) {
@@ -102,41 +82,8 @@ void EnvironmentTest::Select(const std::string& key, const std::string& selectio
     configuration->SetInterfaceValue(key, selection, provided);
 }
 
-Strings EnvironmentTest::Logged() {
-    std::vector<LogMessageRef> records;
-    SelectLogMessages(records, 1, -1, 7, 7, 3, "");
-    Strings out;
-    for (const auto& r : records)
-        out.push_back(r->GetText());
-    return out;
-}
-
 CppType* EnvironmentTest::Type(const std::string& text) {
     return dynamic_cast<CppType*>(component->GetSourceInterface()->GetTypeEntity(text));
-}
-
-VNPADT::VNPTestContext* EnvironmentTest::NewContext(const std::string& name) {
-    builder = std::make_unique<VNPADT::testing::TestModelBuilder>();
-    package = builder->addPackage(builder->project(), "Arch");
-    package->setQualifiedRhapsodyName("Arch");
-    context = builder->addTestContext(package, name);
-    context->setQualifiedRhapsodyName("Arch::" + name);
-    builder->take();
-    component->testContexts[name] = context;
-    return context;
-}
-
-VNPADT::VNPSUTClass* EnvironmentTest::Sut(const std::string& name) {
-    VNPADT::VNPSUTClass* cls = builder->addSUTClass(package, name);
-    cls->setQualifiedRhapsodyName("Arch::" + name);
-    return cls;
-}
-
-VNPADT::VNPInstance* EnvironmentTest::Part(VNPADT::VNPClass* owner, const std::string& name,
-                                           VNPADT::VNPClass* cls, const std::string& multiplicity) {
-    VNPADT::VNPInstance* part = builder->addPart(owner, name, cls);
-    part->setMultiplicity(multiplicity);
-    return part;
 }
 
 void EnvironmentTest::Embeddable(VNPADT::VNPClass* cls, const std::string& hostName) {
@@ -145,13 +92,6 @@ void EnvironmentTest::Embeddable(VNPADT::VNPClass* cls, const std::string& hostN
     std::string guid;
     element->getGUID(&guid);
     cls->setGUID(guid);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string Golden(const std::string& name) { return ReadAll(std::string(QMX_TEST_DATA) + "/" + name); }

@@ -135,8 +135,51 @@ TEST_F(IncludeOptionsTest, TheKeyIsASettingOfTheInstallation) {
     Write(base + "/in", std::string("\0\x01xyz", 5));
     EXPECT_EQ(CPPExtern::CopySingleFile(base + "/in", base + "/out", true), 0);
     EXPECT_EQ(Read(base + "/out"), std::string("0\x30\x4a\x4a\x4e", 5));
-    Write(install + "/config/framework.key", "short");
-    EXPECT_EQ(CPPExtern::GetFrameworkKey(), CPPExtern::DefaultFrameworkKey());
+    EXPECT_TRUE(Logged().empty());
+
+    // A key file of another size (here with a line end added) falls back to the built-in key,
+    // and the copy of the framework folders says so once.
+    for (const char* text : {"short", "0123456789abcdef\n"}) {
+        SCOPED_TRACE(text);
+        ClearMessageLog();
+        Write(install + "/config/framework.key", text);
+        bool wrongSize = false;
+        EXPECT_EQ(CPPExtern::GetFrameworkKey(&wrongSize), CPPExtern::DefaultFrameworkKey());
+        EXPECT_TRUE(wrongSize);
+        CPPExtern runner;
+        runner.SetEnvironmentKind("Cygwin");
+        EXPECT_EQ(runner.CopyIncludeFolders(), 1);
+        EXPECT_EQ(Logged(), (Strings{"The framework key file '" + install +
+                                     "/config/framework.key' does not hold 16 bytes; the built-in "
+                                     "key is used."}));
+    }
+}
+
+// Links are copied as links, never followed: a relative link names the copied file, and a link
+// to a folder above (a loop) does not make the copy descend without end.
+TEST_F(IncludeOptionsTest, LinksAreCopiedAsLinks) {
+    const std::string from = base + "/from";
+    const std::string to = base + "/to";
+    Write(from + "/a.h", "a");
+    Write(from + "/sub/b.h", "b");
+    fs::create_symlink("a.h", from + "/same.h");
+    fs::create_symlink("..", from + "/sub/up");
+    fs::create_symlink("gone.h", from + "/dangling.h");
+    Write(to + "/same.h", "an older file");
+    EXPECT_EQ(CPPExtern::CopyFolder(from, to, false), 0);
+    EXPECT_EQ(Read(to + "/a.h"), "a");
+    EXPECT_EQ(Read(to + "/sub/b.h"), "b");
+    struct Case {
+        const char* name;
+        const char* target;
+    };
+    for (const Case& c : {Case{"same.h", "a.h"}, Case{"sub/up", ".."}, Case{"dangling.h", "gone.h"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fs::is_symlink(to + "/" + c.name));
+        EXPECT_EQ(fs::read_symlink(to + "/" + c.name), c.target);
+    }
+    EXPECT_EQ(Read(to + "/same.h"), "a");
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(IncludeOptionsTest, AFileThatCannotBeCopiedIsLoggedAndTheCopyGoesOn) {

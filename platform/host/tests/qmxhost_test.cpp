@@ -241,6 +241,42 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
     EXPECT_EQ(run.err, plugin + ": no plug-in class (DllGetClassObject answered 0x80004005)\n");
 }
 
+// The test-execution product's stand-in, loaded by the tool before the add-in (--preload), works
+// on the model the tool opened: qmxhost hands it the tool's application object. The plug-in
+// reaches it as the add-in does, among the modules already loaded.
+TEST(QmxHost, APreloadedProductStandInWorksOnTheToolsModel) {
+    TempFolder folder;
+    const std::string model = folder / "m.hostmodel.xml";
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\"/>\n"
+                     "<Project name=\"Shop\"><Package name=\"Tests\">\n"
+                     "<Class name=\"Ctx\"><stereotype name=\"TestContext\" newterm=\"1\"/>"
+                     "<tag name=\"isPopulated\" value=\"true\"/></Class>\n"
+                     "</Package></Project>\n</hostmodel>\n");
+    const std::string target = folder / "out.hostmodel.xml";
+    const std::string clean = std::string("helper CleanTestPackage ") + PROBATRON_LIBRARY + "|";
+    HostRun run = qmxhost({"--preload", PROBATRON_LIBRARY, "--addin", TEST_PLUGIN, "--save", target,
+                           model, clean + "Tests", clean + "Nowhere"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::size_t cleaned = run.out.find("CleanTestPackage: cleaned\n");
+    EXPECT_NE(cleaned, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CleanTestPackage: not cleaned\n", cleaned), std::string::npos) << run.out;
+    std::string error;
+    auto saved = qmxhost::HostModel::load(target, &error);
+    ASSERT_TRUE(saved) << error;
+    RPModelElementPtr context = saved->find<IRPModelElement>("Tests::Ctx");
+    ASSERT_TRUE(context);
+    std::shared_ptr<IRPTag> tag;
+    ASSERT_TRUE(RPSucceeded(context->getTag("isPopulated", &tag)) && tag);
+    std::string value;
+    tag->getValue(&value);
+    EXPECT_EQ(value, "false");
+
+    // Not preloaded, the product is not there for the plug-in.
+    run = qmxhost({"--addin", TEST_PLUGIN, model, clean + "Tests"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("CleanTestPackage: not loaded\n"), std::string::npos) << run.out;
+}
+
 // The real add-in: registered, found by its ProgID, opened on a model in a temporary folder.
 TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
     TempFolder folder;

@@ -1,8 +1,12 @@
 // A small plug-in module for the tests of qmxhost: built with hidden visibility like the add-in,
 // it reaches the model only through the tool's interfaces it is handed. It writes each call it
 // receives to the output window pane "Plugin", answers the helper "ProjectName" with the active
-// project's name, echoes the argument of "Echo", and adds a package "Added" on its menu item.
+// project's name, echoes the argument of "Echo", adds a package "Added" on its menu item, and
+// cleans a test package through a test-execution product the tool loaded before it
+// ("CleanTestPackage MODULE|PACKAGE", as the add-in reaches that product).
 #include "RPInterfaces.h"
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
@@ -119,6 +123,21 @@ private:
         *result = value;
         return RP_S_OK;
     }
+    // Finds the product among the loaded modules (it is never loaded here) and calls its
+    // VNPAPI_CleanTestPackage.
+    static std::string cleanTestPackage(const std::string& argument) {
+        const std::size_t bar = argument.find('|');
+        void* module = dlopen(argument.substr(0, bar).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (module == nullptr)
+            return "not loaded";
+        using Clean = bool (*)(char* packagePath, bool flag);
+        auto clean = reinterpret_cast<Clean>(dlsym(module, "VNPAPI_CleanTestPackage"));
+        std::string package = bar == std::string::npos ? std::string() : argument.substr(bar + 1);
+        const bool cleaned = clean != nullptr && clean(package.data(), true);
+        dlclose(module);
+        return cleaned ? "cleaned" : "not cleaned";
+    }
+
     static RPStatus helper(const std::string& name, const std::string& argument,
                            std::u16string* answerText) {
         try {
@@ -128,6 +147,10 @@ private:
             }
             if (name == "Echo") {
                 *answerText = wide(argument);
+                return RP_S_OK;
+            }
+            if (name == "CleanTestPackage") {
+                *answerText = wide(cleanTestPackage(argument));
                 return RP_S_OK;
             }
             *answerText = u"QMX : undefined helper";
