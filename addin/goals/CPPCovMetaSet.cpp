@@ -185,14 +185,18 @@ std::string CPPCovBoolSet::GetText() {
     return text;
 }
 
-void CPPCovBoolSet::WriteXml(QMXXmlClass& document) {
-    document.AddElement("covinfo", true);
-    document.AddAttribute("mode", "bool");
+void CPPCovMetaSet::WriteLocationXml(QMXXmlClass& document) const {
     document.AddTextElement("covinfo_file", file, false);
     document.AddTextElement("covinfo_line", Number(line), false);
     document.AddTextElement("covinfo_class", className, false);
     document.AddTextElement("covinfo_function", function, false);
     document.AddTextElement("covinfo_namespace", nameSpace, false);
+}
+
+void CPPCovBoolSet::WriteXml(QMXXmlClass& document) {
+    document.AddElement("covinfo", true);
+    document.AddAttribute("mode", "bool");
+    WriteLocationXml(document);
     document.AddTextElement("expression", expression, false);
     document.AddTextElement("real-expression", realExpression, false);
     document.AddTextElement("reached-mode", GetReachedMode(), false);
@@ -276,11 +280,7 @@ void CPPCovSwitchSet::WriteXml(QMXXmlClass& document) {
     document.AddElement("covinfo", true);
     // Switch sets carry the mode "bool" in stored files; readers rely on it.
     document.AddAttribute("mode", "bool");
-    document.AddTextElement("covinfo_file", file, false);
-    document.AddTextElement("covinfo_line", Number(line), false);
-    document.AddTextElement("covinfo_class", className, false);
-    document.AddTextElement("covinfo_function", function, false);
-    document.AddTextElement("covinfo_namespace", nameSpace, false);
+    WriteLocationXml(document);
     document.AddTextElement("variable", variable, false);
     document.AddTextElement("reached ", Number(GetReachedPercent()) + "%", false);
     std::vector<int> ordered = cases;
@@ -335,11 +335,7 @@ void CPPCovOperation::WriteXml(QMXXmlClass& document) {
     document.AddElement("covinfo", true);
     if (reached) document.AddAttribute("idref", GetTraceRef(firstGoal));
     document.AddAttribute("mode", "operation");
-    document.AddTextElement("covinfo_file", file, false);
-    document.AddTextElement("covinfo_line", Number(line), false);
-    document.AddTextElement("covinfo_class", className, false);
-    document.AddTextElement("covinfo_function", function, false);
-    document.AddTextElement("covinfo_namespace", nameSpace, false);
+    WriteLocationXml(document);
     document.AddTextElement("reached", reached ? "yes" : "no", false);
     document.Up();
 }

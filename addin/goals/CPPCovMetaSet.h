@@ -56,6 +56,9 @@ public:
     std::string GetQualifiedClass() const;
     // The reference of the trace that reached the goal, or "".
     std::string GetTraceRef(int goal) const;
+    // The set's place in the source (file, line, class, function, namespace) as the text
+    // elements of its open "covinfo" element.
+    void WriteLocationXml(QMXXmlClass& document) const;
 
     // ---- The trace import's view ----
     bool IsReached() const override { return reached; }
