@@ -7,9 +7,11 @@
 #   library named by the variable QMX_SUBSYSTEM (set by the subsystem folder), see
 #   qmx_subsystem_library.
 #
-# qmx_test(<name> SOURCES <files...> [DEPS <targets...>] [DATA <folder>])
-#   A GoogleTest program, registered with CTest test by test and run through cmake/run-gtest, so
-#   that a test whose process ends before GoogleTest finished fails. The macro QMX_TEST_DATA holds the
+# qmx_test(<name> SOURCES <files...> [DEPS <targets...>] [DATA <folder>] [ISOLATED])
+#   A GoogleTest program, registered with CTest suite by suite (CTest names "<name>.<suite>"; each
+#   suite runs in one process) and run through cmake/run-gtest, so that a test whose process ends
+#   before GoogleTest finished fails. ISOLATED registers it test by test instead ("<name>.<suite>.
+#   <test>", one process each), for a program whose tests need a fresh process. The macro QMX_TEST_DATA holds the
 #   absolute path of the test's folder "data" beside its first source file, or of DATA when given.
 #   The folder that declares the test is on its include path (a module's tests see its headers).
 #
@@ -51,7 +53,7 @@ function(qmx_test name)
   if(NOT QMX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "DATA" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED" "DATA" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_DATA)
     set(data ${T_DATA})
@@ -78,7 +80,28 @@ function(qmx_test name)
   # Every run goes through cmake/run-gtest, which fails a test whose process ended before
   # GoogleTest finished (GoogleTest's premature-exit file is left behind).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/run-gtest)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(T_ISOLATED)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    return()
+  endif()
+  # The suites are listed once the program is linked; until then its CTest file is missing and
+  # CTest reports the program as not built.
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}>
+            -D LAUNCHER=${PROJECT_SOURCE_DIR}/cmake/run-gtest -D PREFIX=${name}.
+            -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=900 -D OUTPUT=${ctest_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gtest-suites.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(qmx_test_sources name)

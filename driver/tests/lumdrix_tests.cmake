@@ -1,9 +1,11 @@
 # The driver's tests: in-process runs of the library lumdrix and child runs of the program, both
 # against a fake engine (fake_sarnol.cpp, built as libSarnol.so in folders of its own), and the
 # runs that the real libSarnol.so can serve already.
+# One process a test: a test reads the time of the fake engine's first call in the process.
 qmx_test(lumdrix_test
   SOURCES tests/lumdrix_options_test.cpp tests/lumdrix_run_test.cpp tests/lumdrix_test_support.cpp
-  DEPS lumdrix)
+  DEPS lumdrix
+  ISOLATED)
 if(TARGET lumdrix_test)
   foreach(variant IN ITEMS fake_engine fake_engine_nostart)
     add_library(${variant} SHARED tests/fake_sarnol.cpp)
