@@ -8,3 +8,9 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/entry_fixture.cpp tests/dialogs_test.cpp
     DEPS qmx_ui qmx_ui_dialogs qmx_run qmx_component qmx_project host_model win_registry win_file qmx_test_support)
 endif()
+# The main frame's commands and the project tree's context menu, over the tree's small project.
+if(QMX_BUILD_TESTS)
+  qmx_test(qmx_ui_commands_test
+    SOURCES tests/tree_fixture.cpp tests/commands_test.cpp
+    DEPS qmx_ui qmx_ui_dialogs qmx_run qmx_component qmx_project)
+endif()
