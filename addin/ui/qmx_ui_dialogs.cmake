@@ -11,6 +11,6 @@ endif()
 # The main frame's commands and the project tree's context menu, over the tree's small project.
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_ui_commands_test
-    SOURCES tests/tree_fixture.cpp tests/commands_test.cpp
+    SOURCES tests/tree_fixture.cpp tests/commands_test.cpp tests/context_menu_test.cpp
     DEPS qmx_ui qmx_ui_dialogs qmx_run qmx_component qmx_project)
 endif()
