@@ -142,16 +142,25 @@ const std::map<std::string, Answer>& answers() {
     return m;
 }
 
-// What the actions on a dialog write, gathered until the script that queued them takes it.
+// What the actions on a dialog write, gathered until the script running when the dialog showed
+// takes it (the dialog opens inside one of its lines).
 struct DialogSink {
     std::string output;
     std::vector<std::string> errors;
 };
 
+// The sinks of the scripts running on this thread, innermost last.
+thread_local std::vector<DialogSink*> t_sinks;
+
 class Runner {
 public:
     Runner(Window& root, ScriptedResponder& responder, const ScriptOptions& options, ScriptResult& result)
-        : root_(root), responder_(responder), options_(options), result_(result) {}
+        : root_(root), responder_(responder), options_(options), result_(result) {
+        t_sinks.push_back(&sink_);
+    }
+    ~Runner() { t_sinks.pop_back(); }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     void run_line(const std::vector<std::string>& a) {
         const std::string& verb = a[0];
@@ -302,23 +311,29 @@ public:
     void queue_dialog(std::string text) {
         ScriptedResponder* responder = &responder_;
         auto (*format)(std::uintptr_t) = options_.format_data;
-        std::shared_ptr<DialogSink> sink = sink_;
-        responder_.push_dialog([text = std::move(text), responder, format, sink](Dialog& dialog) {
+        responder_.push_dialog([text = std::move(text), responder, format](Dialog& dialog) {
+            DialogSink* sink = t_sinks.empty() ? nullptr : t_sinks.back();
             ScriptOptions inner;
             inner.responder = responder;
             inner.format_data = format;
             const ScriptResult r = run_script(dialog, text, inner);
-            sink->output += r.output;
-            for (const std::string& e : r.errors) sink->errors.push_back("in dialog " + std::to_string(dialog.template_id()) + ": " + e);
+            for (const std::string& e : r.errors) {
+                const std::string line = "in dialog " + std::to_string(dialog.template_id()) + ": " + e;
+                if (sink != nullptr)
+                    sink->errors.push_back(line);
+                else
+                    ui_log(line);
+            }
+            if (sink != nullptr) sink->output += r.output;
         });
     }
 
     // Moves what the dialog actions wrote into the result.
     void drain(int line) {
-        result_.output += sink_->output;
-        sink_->output.clear();
-        for (const std::string& e : sink_->errors) result_.errors.push_back("line " + std::to_string(line) + ": " + e);
-        sink_->errors.clear();
+        result_.output += sink_.output;
+        sink_.output.clear();
+        for (const std::string& e : sink_.errors) result_.errors.push_back("line " + std::to_string(line) + ": " + e);
+        sink_.errors.clear();
     }
 
 private:
@@ -398,7 +413,7 @@ private:
     ScriptedResponder& responder_;
     const ScriptOptions& options_;
     ScriptResult& result_;
-    std::shared_ptr<DialogSink> sink_ = std::make_shared<DialogSink>();
+    DialogSink sink_;
 };
 
 }  // namespace
@@ -436,6 +451,14 @@ ScriptResult run_script(Window& root, const std::string& script, const ScriptOpt
                 continue;
             }
             if (args.empty() || args[0][0] == '#') continue;
+            if (args.size() > 2 && args[0] == "answer" && args[1] == "dialog") {
+                // The one-line form: each further argument is a line.
+                std::string text;
+                for (std::size_t i = 2; i < args.size(); ++i) text += args[i] + "\n";
+                runner.queue_dialog(std::move(text));
+                runner.drain(number);
+                continue;
+            }
             if (opens) {
                 block.emplace();
                 block_line = number;

@@ -371,6 +371,56 @@ TEST_F(CommandsTest, TestDefinitionOptionsOfAComponentWriteItsFiles) {
     EXPECT_FALSE(GetQMXApp()->IsDataModified());
 }
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(CommandsTest, ExportXmlWritesTheTracesWithTheirDtdBeside) {
+    const std::string install = base + "/inst/install";
+    fs::create_directories(install + "/config");
+    std::ofstream(install + "/config/traces.dtd") << "<!ELEMENT traces ANY>";
+    GetQMXApp()->SetInstallDir(install);
+    std::ofstream(data + "/QMX_Comp0/QMX_Conf1/traces.xml")
+        << "<?xml version=\"1.0\"?>\n<traces>\n<trace id=\"B.t1\" number=\"1\"/>\n"
+           "<trace id=\"B.t2\" number=\"2\"/>\n</traces>\n";
+    confB->LoadTraces();
+    auto* run = AddTestCase(confB, "State", "solved", "Class|a::C", "on", "State|a::C|on|-1");
+    run->TRACE_IDS = "B.t2|B.t1|";
+    Tree().RefreshObject(nullptr);
+    Select("Comp using P::A/B");
+
+    const std::string out = base + "/out";
+    fs::create_directories(out);
+    std::ofstream(out + "/results.final.dtd") << "old";
+    user.push_save(out + "/results.final.xml");
+    frame->OnToolsExportAscii();
+    ASSERT_EQ(user.save_requests().size(), 1u);
+    const qmxui::SaveFileRequest request = user.save_requests()[0];
+    EXPECT_EQ(request.default_extension, "xml");
+    EXPECT_EQ(request.initial_name, "B.xml");
+    EXPECT_EQ(request.filter, "xml Files (*.xml)|*.xml|All Files (*.*)|*.*||");
+    EXPECT_EQ(request.options, 6u);
+    const std::string exported = ReadAll(out + "/results.final.xml");
+    EXPECT_THAT(exported, HasSubstr("<!DOCTYPE traces SYSTEM \"results.final.dtd\">"));
+    EXPECT_LT(exported.find("B.t2"), exported.find("B.t1"));
+    // The installation's DTD replaces the one that was there.
+    EXPECT_EQ(ReadAll(out + "/results.final.dtd"), "<!ELEMENT traces ANY>");
+
+    // A file named like a DTD keeps the export; its DTD is the whole name and ".dtd".
+    user.push_save(out + "/x.dtd");
+    frame->OnToolsExportAscii();
+    EXPECT_THAT(ReadAll(out + "/x.dtd"), HasSubstr("<traces"));
+    EXPECT_EQ(ReadAll(out + "/x.dtd.dtd"), "<!ELEMENT traces ANY>");
+
+    // Cancel writes nothing.
+    user.push_save(std::nullopt);
+    frame->OnToolsExportAscii();
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 4);
+}
+
 TEST_F(CommandsTest, ExportsWithoutTracesOrFacadeEndCleanly) {
     // No traces: 25220 in the log, no file dialog.
     Select("Comp using P::A/B");

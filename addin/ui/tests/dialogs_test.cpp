@@ -12,7 +12,11 @@
 #include "QMXMessages.h"
 #include "QMXSelCodeGenDlg.h"
 #include "QMXSettingsDlg.h"
+#include "CPPInterface.h"
+#include "QMXBrowserView.h"
+#include "qmxmaindlg.h"
 #include "ui_controls.h"
+#include "ui_system.h"
 
 #include <gmock/gmock.h>
 
@@ -303,6 +307,42 @@ TEST_F(DialogsTest, ReturnInTheTextEditorPressesOk) {
     });
     EXPECT_EQ(dlg.do_modal(), qmxui::kIdOk);
     EXPECT_EQ(dlg.m_strText, "a;b");
+}
+
+TEST_F(DialogsTest, NewComponentThenGenerateFromTheContextMenuStartsARun) {
+    // New Testing Component: the executable configurations to choose from; OK adds, selects, saves.
+    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    user.push_dialog([](qmxui::Dialog& d) {
+        EXPECT_EQ(d.child(QMXSelCodeGenDlg::IDC_PROMPT)->text(), LoadMessage(25210));
+        static_cast<qmxui::ListBox*>(d.child(QMXSelCodeGenDlg::IDC_LIST))->select(0);
+        d.click(qmxui::kIdOk);
+    });
+    frame->OnFileNewComponent();
+    QMXBrowserView& tree = *frame->m_pTreeView;
+    ASSERT_NE(tree.root_item(), nullptr);
+    EXPECT_EQ(tree.selected(), tree.root_item());
+    EXPECT_EQ(frame->GetSelectedObject()->GetType(), 1);
+    EXPECT_TRUE(fs::exists(data + "/Shop.xml"));
+
+    // A new configuration below it, then Generate Test Cases from the configuration's menu.
+    frame->OnFileNewConfiguration();
+    QMXAbstractCC* configuration = frame->GetSelectedObject();
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_EQ(configuration->GetType(), 2);
+    bool ran = false;
+    CPPInterface::SetRunFunction([&ran](QMXConfiguration*) {
+        ran = true;
+        return 0;
+    });
+    user.push_menu("Generate Test Cases");
+    qmxui::Rect row;
+    ASSERT_TRUE(tree.item_rect(tree.selected(), &row));
+    tree.context_menu(&tree, tree.client_to_screen(qmxui::Point{row.left + 5, row.top + 5}));
+    qmxui::pump();
+    qmxui::wait_while([] { return GetQMXApp()->IsRunInProgress(); });
+    EXPECT_TRUE(ran);
+    CPPInterface::SetRunFunction(nullptr);
 }
 
 }  // namespace

@@ -230,26 +230,37 @@ TEST_F(ModalTest, TheScriptAnswersNestedDialogsAndReportsTheirErrors) {
             if (id == 40) innerCode = FieldsDialog().do_modal();
         }
     };
-    Window root;
-    Outer outer;
+    // A window whose command 7 opens the outer dialog.
+    class Opener : public Window {
+    public:
+        int code = 0;
+        int inner = 0;
+
+    protected:
+        void on_command(int id) override {
+            if (id != 7) return;
+            Outer outer;
+            code = outer.do_modal();
+            inner = outer.innerCode;
+        }
+    } root;
     const ScriptResult r = run_script(root,
                                       "answer dialog\n"
-                                      "  answer dialog\n"
-                                      "    type 11 x\n"
-                                      "    click 1\n"
-                                      "    dialog-key . escape\n"
-                                      "  end\n"
+                                      "  answer dialog \"type 11 x\" \"click 1\" \"dialog-key . escape\"\n"
                                       "  click 40\n"
                                       "  click 99\n"
                                       "  click 1\n"
-                                      "end\n",
+                                      "end\n"
+                                      "command . 7\n",
                                       ScriptOptions{&user, nullptr});
-    EXPECT_EQ(outer.do_modal(), kIdOk);
-    EXPECT_EQ(outer.innerCode, kIdCancel);
+    EXPECT_EQ(root.code, kIdOk);
+    EXPECT_EQ(root.inner, kIdCancel);
     // The refusal's box went to the same responder.
     ASSERT_EQ(user.requests().size(), 1u);
     EXPECT_EQ(user.requests()[0].text, "Please enter an integer.");
-    EXPECT_TRUE(r.ok());
+    // The failing action inside the dialog is reported at the line that opened it.
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0], "line 7: in dialog 703: line 3: no window 99");
     const ScriptResult unclosed = run_script(root, "answer dialog\nclick 1\n");
     ASSERT_EQ(unclosed.errors.size(), 1u);
     EXPECT_EQ(unclosed.errors[0], "line 1: \"answer dialog\" without \"end\"");
