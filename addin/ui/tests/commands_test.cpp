@@ -229,7 +229,7 @@ TEST_F(CommandsTest, SynchronizeReselectsTheConfigurationAndPortRelayRunsItOnceO
     EXPECT_EQ(comp->synchs, 4);
     EXPECT_EQ(comp->relayCalls, 2);
 
-    // A failed synchronisation ends the command: no port relay operations either.
+    // A failed synchronisation ends the Synchronize part only; the port relay operations still run.
     comp->synchAnswer = false;
     frame->OnFilePortRelayOperations();
     EXPECT_EQ(comp->relayCalls, 3);
