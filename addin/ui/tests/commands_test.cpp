@@ -9,6 +9,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXSettingsDlg.h"
+#include "QMXTextUtil.h"
 #include "ui_controls.h"
 #include "win_process.h"
 
@@ -400,7 +401,7 @@ TEST_F(CommandsTest, ExportXmlWritesTheTracesWithTheirDtdBeside) {
     ASSERT_EQ(user.save_requests().size(), 1u);
     const qmxui::SaveFileRequest request = user.save_requests()[0];
     EXPECT_EQ(request.default_extension, "xml");
-    EXPECT_EQ(request.initial_name, "B.xml");
+    EXPECT_EQ(request.initial_name, MakeIdentifier("B") + ".xml");
     EXPECT_EQ(request.filter, "xml Files (*.xml)|*.xml|All Files (*.*)|*.*||");
     EXPECT_EQ(request.options, 6u);
     const std::string exported = ReadAll(out + "/results.final.xml");

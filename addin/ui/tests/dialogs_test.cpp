@@ -336,6 +336,7 @@ TEST_F(DialogsTest, NewComponentThenGenerateFromTheContextMenuStartsARun) {
         return 0;
     });
     user.push_menu("Generate Test Cases");
+    tree.ExpandBranch(tree.root_item(), qmxui::Expand::Expand);
     qmxui::Rect row;
     ASSERT_TRUE(tree.item_rect(tree.selected(), &row));
     tree.context_menu(&tree, tree.client_to_screen(qmxui::Point{row.left + 5, row.top + 5}));

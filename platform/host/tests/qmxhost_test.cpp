@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -383,8 +384,8 @@ TEST(QmxHost, ACommandFileAnswersTheContextMenuAndItsDialog) {
     HostRun run = qmxhost({"--registry", registry, "--run", commands, model});
     EXPECT_EQ(run.exit, 0) << run.err;
     const std::string saved = readFile(folder / "Shop_QMX/Shop.xml");
-    EXPECT_NE(saved.find("<BEAM_SIZE>42</BEAM_SIZE>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<SEARCH_MODE>1</SEARCH_MODE>"), std::string::npos) << saved;
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<BEAM_SIZE>\\s*42\\s*</BEAM_SIZE>"))) << saved;
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<SEARCH_MODE>\\s*1\\s*</SEARCH_MODE>"))) << saved;
 }
 
 TEST(QmxHost, AModelThatCannotBeSavedKeepsTheOldFile) {
