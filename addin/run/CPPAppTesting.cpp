@@ -17,6 +17,7 @@
 #include "QMXWarningsFile.h"
 #include "RunSourceTools.h"
 #include "SourceInterface.h"
+#include "ui_system.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -32,7 +33,11 @@ CPPTesting::~CPPTesting() {
 }
 
 void CPPTesting::JoinRunThread() {
-    if (m_runThread.joinable() && m_runThread.get_id() != std::this_thread::get_id()) m_runThread.join();
+    if (!m_runThread.joinable() || m_runThread.get_id() == std::this_thread::get_id()) return;
+    // The worker's last steps may wait for this thread (send): serve them until it is done.
+    if (qmxui::window_system_running() && qmxui::on_ui_thread())
+        qmxui::wait_while([this] { return !m_runThreadDone.load(); });
+    m_runThread.join();
 }
 
 CPPAppTesting::CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals,

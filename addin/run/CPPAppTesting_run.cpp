@@ -11,7 +11,12 @@
 
 bool CPPAppTesting::startExplorerRun() {
     JoinRunThread();
-    m_runThread = std::thread([this] { collectResults(0); });
+    m_runWorkFolder = getWorkFolder();
+    m_runThreadDone = false;
+    m_runThread = std::thread([this] {
+        collectResults(0);
+        m_runThreadDone = true;
+    });
     return true;
 }
 
@@ -26,6 +31,7 @@ void CPPAppTesting::collectResults(int result) {
 std::string CPPAppTesting::getWorkFolder() { return CPPExtern::GetWorkingFolder(); }
 
 void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
+    m_runEnded = true;
     if (code != 0 && progress_ != nullptr) {
         if (qmxui::window_system_running() && !qmxui::on_ui_thread())
             qmxui::send([this] { progress_->hide(); });

@@ -13,6 +13,7 @@
 #include "CPPTraceTransform.h"
 #include "CPP_ERRORS.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,7 +60,8 @@ public:
     CPPWriteIface* GetInterfaceWriter() const { return interfaceWriter_.get(); }
     CPPEnvironmentGenerator* GetEnvironmentGenerator() const { return environmentGenerator_.get(); }
 
-    // Waits for the worker thread to end (nothing when none runs or on the worker itself).
+    // Waits for the worker thread to end (nothing when none runs or on the worker itself). On the
+    // user-interface thread the calls the worker hands over are served meanwhile.
     void JoinRunThread();
 
 protected:
@@ -71,6 +73,12 @@ protected:
     QMXConfiguration* configuration_;
     std::unique_ptr<CPPWriteIface> interfaceWriter_;
     std::thread m_runThread;  // the worker of the driver program
+    // The working folder, read on the user-interface thread before the worker starts.
+    std::string m_runWorkFolder;
+    // Set when the run has told the application its end (searchDone).
+    std::atomic<bool> m_runEnded{false};
+    // False from the worker's start until its very last step.
+    std::atomic<bool> m_runThreadDone{true};
     std::unique_ptr<CPPEnvironmentGenerator> environmentGenerator_;
 };
 
