@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
@@ -145,25 +146,27 @@ private:
 };
 
 // The records: blocks that never move, the first of 256 records, each next one twice as large up
-// to 65536 records, then 65536 records each.
+// to 65536 records, then 65536 records each. A block is raw memory: a record is made in it when it
+// is stored (the record needs no destruction), so that no page is touched before it is needed.
 class RecordBlocks {
 public:
     OOVMStateRecord* At(std::int32_t k) const {
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
             const int b = 31 - __builtin_clz(u) - kFirstShift;
-            return blocks_[static_cast<std::size_t>(b)].get() + (u - (1u << (b + kFirstShift)));
+            return Block(static_cast<std::size_t>(b)) + (u - (1u << (b + kFirstShift)));
         }
         const std::int32_t j = k - kGrowing;
-        return blocks_[static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))].get() +
-               (j & ((1 << kLastShift) - 1));
+        return Block(static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))) + (j & ((1 << kLastShift) - 1));
     }
     // Room for record k, the one after the last; may throw std::bad_alloc.
     void Reserve(std::int32_t k) {
         if (k < capacity_) return;
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
-        blocks_.emplace_back(new OOVMStateRecord[static_cast<std::size_t>(size)]);
+        void* raw = std::malloc(static_cast<std::size_t>(size) * sizeof(OOVMStateRecord));
+        if (raw == nullptr) throw std::bad_alloc();
+        blocks_.emplace_back(raw);
         capacity_ += size;
     }
     void Release() {
@@ -180,7 +183,12 @@ private:
     static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
     // The records of the growing blocks: 256 * (2^9 - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
-    std::vector<std::unique_ptr<OOVMStateRecord[]>> blocks_;
+    static_assert(std::is_trivially_destructible_v<OOVMStateRecord>);
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    OOVMStateRecord* Block(std::size_t b) const { return static_cast<OOVMStateRecord*>(blocks_[b].get()); }
+    std::vector<std::unique_ptr<void, Free>> blocks_;
     std::int32_t capacity_ = 0;
 };
 
@@ -831,8 +839,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     } else {
         ++store.overflow;
     }
-    OOVMStateRecord& stored = *record_number(k);
-    stored = record;
+    OOVMStateRecord& stored = *new (record_number(k)) OOVMStateRecord(record);
     const std::int32_t up = record.parent < 0                    ? -1
                             : record.parent == store.baseState ? store.baseRecord
                                                                : store.byNumber.Find(record.parent);
