@@ -541,6 +541,23 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
     EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), code) << "no run";
 }
 
+TEST_F(ApiTest, WithoutTheMainWindowNoRunStarts) {
+    ASSERT_TRUE(GetQMXApp()->PrepareProject());
+    root = GetQMXApp()->GetQMXMain();
+    QMXAbstractComponent* made = root->CreatNewQMXComponent("P::A");
+    ASSERT_NE(made, nullptr);
+    configuration = root->CreateNewQMXConfiguration(made, nullptr);
+    ASSERT_NE(configuration, nullptr);
+    std::atomic<int> runs{0};
+    CPPInterface::SetRunFunction([&runs](QMXConfiguration*) {
+        ++runs;
+        return 0;
+    });
+    EXPECT_EQ(QMXAPIGenerateTracesForConfiguration(configuration), 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Frame(), nullptr);
+}
+
 TEST_F(ApiTest, ATearDownDuringTheWaitEndsIt) {
     MakeProject();
     std::atomic<bool> release{false};
