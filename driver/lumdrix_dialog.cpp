@@ -103,6 +103,7 @@ int CLumdrixDlg::DoModal() {
     if (worker_.joinable()) worker_.join();
     if (searchStarted_) {
         restore_sigint();
+        take_engine_cut();
         print_summary();
         // A second Ctrl-C while the results were written ends the run as it would have at once.
         if (g_interrupts >= 2) exitStatus_ = kExitInterruptedTwice;
@@ -207,6 +208,7 @@ bool CLumdrixDlg::OnInitDialog() {
     }
     engine_.bind_optional("get_currentsourceline");
     engine_.bind_optional("getSearchEnded");
+    engine_.bind_optional("getSearchCutReason");
     for (const char* name : {"getNumStoredStates", "getNumTransitions", "getNumSearchGoals", "getNumErrorGoals"})
         engine_.bind_optional(name);
     engine_transfer_options(engine_, options_);
@@ -415,6 +417,33 @@ void CLumdrixDlg::request_stop(const char* reason) {
     stopReason_ = reason;
 }
 
+void CLumdrixDlg::write_reason(const char* line) {
+    if (!options_.stopFile.empty()) {
+        if (std::FILE* f = qmxwin::file_open(options_.stopFile + ".reason", "w")) {
+            std::fprintf(f, "%s\n", line);
+            std::fclose(f);
+        }
+    } else {
+        std::fprintf(err_, "Lumdrix:%s\n", line);
+        std::fflush(err_);
+    }
+}
+
+void CLumdrixDlg::take_engine_cut() {
+    if (stopRequested_) return;
+    switch (engine_.call("getSearchCutReason")) {
+        case 1:
+            stopReason_ = "store full";
+            write_reason(kStoreFullReason);
+            break;
+        case 2:
+            stopReason_ = "out of memory";
+            write_reason(kStoreMemoryReason);
+            break;
+        default: break;
+    }
+}
+
 void CLumdrixDlg::handle_interrupt() {
     const int count = g_interrupts;
     if (count <= interruptsHandled_) return;
@@ -443,14 +472,7 @@ void CLumdrixDlg::watchdog_tick() {
         static_cast<double>(watchdog_.memoryAtStart) * 0.5 > static_cast<double>(watchdog_.memoryNow)) {
         watchdog_.lowMemoryStopDone = true;
         request_stop("low memory");
-        if (!options_.stopFile.empty()) {
-            if (std::FILE* f = qmxwin::file_open(options_.stopFile + ".reason", "w")) {
-                std::fprintf(f, "%s\n", kLowMemoryReason);
-                std::fclose(f);
-            }
-        } else {
-            std::fprintf(err_, "Lumdrix:%s\n", kLowMemoryReason);
-        }
+        write_reason(kLowMemoryReason);
     }
 
     if (!options_.stopFile.empty()) {

@@ -30,6 +30,10 @@ extern SearchResultWriters search_result_writers;
 // True once start_test_generation's search has ended, while its results are written and after;
 // false before and while it searches.
 bool search_has_ended();
+// Why the latest search of the three starts was cut by the engine itself, fixed when its search
+// ended: 0 not cut (it ended, or a stop was asked for), 1 the visited-state store reached its
+// limit, 2 the store could get no more memory. 0 while a search runs.
+std::int32_t search_cut_reason();
 
 // What the last search of a start export found, taken when its search ended and before its results
 // are written (their replays reset the interpreter and the goal tables). Written by the searching
