@@ -443,3 +443,26 @@ TEST_F(PagesTest, ConfigurationPageExportPathCheckCheckBoxesAndCodeRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PagesTest, APageBoundToNothingShowsEmptyControlsAndMayAlwaysBeLeft) {
+    qmxui::PropertySheet sheet;
+    sheet.move(qmxui::Rect{0, 0, 500, 500});
+    QMXConfGeneralDlg configurationPage;
+    QMXCompGeneralDlg componentPage;
+    ASSERT_TRUE(sheet.add_page(&configurationPage));
+    ASSERT_TRUE(sheet.add_page(&componentPage));
+    ASSERT_TRUE(sheet.create());
+    auto* name = dynamic_cast<qmxui::Edit*>(configurationPage.GetDlgItem(2019));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "");
+    ASSERT_TRUE(name->type("a b"));
+    EXPECT_TRUE(configurationPage.ApplyChanges(false));
+    ASSERT_TRUE(sheet.set_active_page(1));
+    EXPECT_FALSE(componentPage.IsLoaded());
+    ASSERT_TRUE(sheet.set_active_page(0));
+    EXPECT_TRUE(user.requests().empty());
+}
+
+}  // namespace

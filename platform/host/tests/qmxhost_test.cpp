@@ -338,7 +338,7 @@ TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
                         "ui type 0/59648/0/2001/2019 Renamed\nui key 0/59648/0/2001/2019 return\nsaving\n");
     run = qmxhost({"--registry", registry, "--run", commands, model});
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_NE(readFile(folder / "Shop_QMX/Shop.xml").find("<NAME>Renamed</NAME>"), std::string::npos)
+    EXPECT_NE(readFile(folder / "Shop_QMX/Shop.xml").find("<NAME>\n\t\t\t\tRenamed\n"), std::string::npos)
         << readFile(folder / "Shop_QMX/Shop.xml");
 
     run = qmxhost({"--registry", registry, model, "invoke", "ui wait Nowhere 0"});
