@@ -3,6 +3,7 @@
 #include "tree_fixture.h"
 
 #include "MyCPropertyPage.h"
+#include "qmxconfgeneraldlg.h"
 #include "QMXApp.h"
 #include "QMXDataView.h"
 #include "QMXFilterDlg.h"
@@ -295,19 +296,12 @@ TEST_F(CommandsTest, SettingsWriteBackOnlyWhatChanged) {
     EXPECT_TRUE(root->CREATE_SDS_WITH_RETVAL);
 }
 
-// A page that counts its resets.
-class CountingPage : public MyCPropertyPage {
-public:
-    CountingPage() : MyCPropertyPage(2000, std::string("Counting")) {}
-    void ResetPage() override { ++resets; }
-    int resets = 0;
-};
-
 TEST_F(CommandsTest, TestDefinitionOptionsOfAConfigurationMarkModifiedWithoutResettingPages) {
-    auto page = std::make_unique<CountingPage>();
-    CountingPage* counting = page.get();
-    frame->m_pConfPage = std::move(page);
     Select("Comp using P::A/A");
+    // The selection showed the configuration's page: loaded, and a reset would unload it.
+    MyCPropertyPage* page = frame->m_pConfPage.get();
+    ASSERT_NE(page, nullptr);
+    const bool loaded = page->IsLoaded();
     user.push_dialog([](qmxui::Dialog& d) {
         EXPECT_FALSE(d.child(QMXFilterDlg::IDC_INCLUDES)->visible());
         d.click(QMXFilterDlg::IDC_BREADTH_FIRST);
@@ -324,8 +318,7 @@ TEST_F(CommandsTest, TestDefinitionOptionsOfAConfigurationMarkModifiedWithoutRes
     EXPECT_EQ(confA->BEAM_SIZE, 7);
     EXPECT_EQ(confA->TIMESTEPS, 9);
     EXPECT_TRUE(GetQMXApp()->IsDataModified());
-    EXPECT_EQ(counting->resets, 0);
-    frame->m_pConfPage.reset();
+    EXPECT_EQ(page->IsLoaded(), loaded);
 }
 
 TEST_F(CommandsTest, TestDefinitionOptionsOfAComponentWriteItsFiles) {
