@@ -25,6 +25,11 @@ ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const s
     return inputs;
 }
 
+unsigned ExplorerTimeLimit(const QMXConfiguration* configuration) {
+    if (configuration == nullptr) return 60;
+    return configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
+}
+
 int RunStateExplorer(const ExplorerRunInputs& inputs) {
     const std::string& work = inputs.workingFolder;
     auto tool = std::make_unique<CPPExtern>();

@@ -27,6 +27,10 @@ struct ExplorerRunInputs {
 ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const std::string& workingFolder,
                                         bool omitRhapsodyDefine);
 
+// The run's time limit in seconds: the configuration's effective minutes (a stored 0:00 is one
+// minute) times 60 plus its seconds; 60 without a configuration.
+unsigned ExplorerTimeLimit(const QMXConfiguration* configuration);
+
 // Adds the run's items (the compile definitions, the Cygwin compiler's base folder when the
 // environment is exactly "Cygwin", the target configuration, the compiler switches, the random beam
 // search when the search mode is 1, "multicoverage") and starts the driver: startOmvex's result.

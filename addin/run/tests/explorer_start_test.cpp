@@ -87,6 +87,20 @@ TEST_F(ExplorerStartTest, RunItemsOfEachSetting) {
     }
 }
 
+TEST(ExplorerTimeLimitTest, EffectiveMinutesAndSeconds) {
+    struct Case {
+        std::uint32_t minutes, seconds;
+        unsigned limit;
+    };
+    for (const Case& c : {Case{0, 0, 60}, Case{2, 30, 150}, Case{0, 45, 45}, Case{1, 0, 60}}) {
+        QMXConfiguration configuration("Conf", "/QMX_Conf1");
+        configuration.timeoutMinutes = c.minutes;
+        configuration.timeoutSeconds = c.seconds;
+        EXPECT_EQ(ExplorerTimeLimit(&configuration), c.limit) << c.minutes << ":" << c.seconds;
+    }
+    EXPECT_EQ(ExplorerTimeLimit(nullptr), 60u);
+}
+
 TEST_F(ExplorerStartTest, InputsComeFromTheConfigurationAndItsCodeConfiguration) {
     const char* text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <hostmodel version="1">
