@@ -1,11 +1,15 @@
 #include "ExplorerThreadProc.h"
 
 #include "CPPExtern.h"
+#include "CPPTesting.h"
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXConfiguration.h"
+#include "QMXMessageLog.h"
+#include "QMXSearchDlg.h"
 #include "win_path.h"
 
+#include <exception>
 #include <memory>
 
 ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const std::string& workingFolder,
@@ -49,4 +53,42 @@ int RunStateExplorer(const ExplorerRunInputs& inputs) {
 
 int RunStateExplorer(QMXConfiguration* configuration, std::string workingFolder, bool omitRhapsodyDefine) {
     return RunStateExplorer(ReadExplorerRunInputs(configuration, workingFolder, omitRhapsodyDefine));
+}
+
+namespace {
+
+void LogWorkerError(const std::string& text, int line) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "CPPTesting",
+                                     "ExplorerThreadProc", line, "CPPTesting", MessageVisibility::USER, 0));
+}
+
+// Runs the step; an exception that leaves it is logged and answers false.
+template <typename F>
+bool Guarded(const char* step, int line, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        LogWorkerError(std::string("Error: ") + step + ": " + e.what(), line);
+    } catch (...) {
+        LogWorkerError(std::string("Error: ") + step + ": an unknown exception", line);
+    }
+    return false;
+}
+
+}  // namespace
+
+int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs) {
+    int result = 0;
+    // A failed start leaves no result file; the collection still ends the run.
+    Guarded("starting the state explorer", __LINE__, [&] { result = RunStateExplorer(inputs); });
+    Guarded("collecting the results", __LINE__, [&] { pipeline->collectResults(result); });
+    // Whatever went wrong, the application must learn that the run is over.
+    if (!pipeline->HasRunEnded()) {
+        Guarded("ending the run", __LINE__, [&] {
+            if (QMXSearchDlg* progress = pipeline->GetSearchDlg()) progress->StopProgressTimer();
+            pipeline->searchDone(3, pipeline->GetConfiguration());
+        });
+    }
+    return 0;
 }

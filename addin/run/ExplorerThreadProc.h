@@ -37,3 +37,9 @@ unsigned ExplorerTimeLimit(const QMXConfiguration* configuration);
 int RunStateExplorer(const ExplorerRunInputs& inputs);
 // The same for a configuration whose inputs are read here.
 int RunStateExplorer(QMXConfiguration* configuration, std::string workingFolder, bool omitRhapsodyDefine);
+
+// The procedure of the run's worker thread: runs the driver program with the inputs, then the
+// pipeline's collection of the results. Every exception is caught and logged; when the run has not
+// told the application its end by then, the run timer is stopped and the run ends with code 3, so
+// that no run stays in progress for ever. 0.
+int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs);
