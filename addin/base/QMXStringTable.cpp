@@ -338,6 +338,9 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The start of the exploration driver.
+    {25808, "File '%ETC' could not be opened for writing!\nCannot write options file for state explorer, cannot generate traces!"},
+    {25809, "Error when calling state explorer. Error code is '%ETC'."},
     // The stub generator and the source-rewriting tool.
     {25810, "File '%ETC' could not be opened for writing!\nCannot write options file for Stub Generation, cannot generate traces!"},
     {25811, "Error when calling Stub Generator. Error code is '%ETC'."},
