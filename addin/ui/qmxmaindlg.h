@@ -15,7 +15,9 @@
 #include "ui_frame.h"
 #include "ui_tree.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QMXMain;
@@ -25,6 +27,12 @@ class QMXConfiguration;
 class QMXBrowserView;
 class QMXDataView;
 class MyCPropertyPage;
+class QMXInterfaceDlg;
+class QMXCompGeneralDlg;
+class QMXConfGeneralDlg;
+class QMXTCGeneralDlg;
+class QMXTGDefDlg;
+class QMXGeneralDlg;
 
 class QMXMainDlg : public qmxui::FrameWindow {
 public:
@@ -47,7 +55,12 @@ public:
     // Shows the window (restored when minimised) and tells the responder.
     void show() override;
 
-    // Exchanges the sheet's pages for those of the selected item and sets the title.
+    // Exchanges the sheet's pages for those of the selected item and sets the title: a component
+    // gets its page and the interface page, a configuration its page, the interface and the
+    // coverage definition page (both definition pages only while the component's test package
+    // may be cleaned), a test case the test case page; a statement item the test case page with
+    // the statement's texts and trace, any other grouping item the general page with its figures.
+    // The first page is activated unless the frame is closing.
     void ShowPages();
     // Whether the tree may leave the selected item: true when no object is selected or the sheet
     // is empty, else the active page's ApplyChanges (not silent).
@@ -74,6 +87,36 @@ public:
     // Labels the menu bar from the string table in force.
     void LabelMenu();
 
+    // ---- The commands (qmxmaindlg_commands.cpp) ----
+    // Each works on the selected item's object, catches every exception and hands an empty text
+    // to the project root's crash clean-up.
+    void OnFileNewComponent();
+    void OnFileNewConfiguration();
+    void OnFileSynchronize();
+    void OnFilePortRelayOperations();
+    void OnFileResetCGProperties();
+    void OnFileSettings();
+    void OnFileFilters();
+    void OnFileExit();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnEditClearAll();
+    void OnEditClearTestCases();
+    void OnToolsGenerateTestCases();
+    void OnToolsExportAscii();
+    void OnToolsExportTestScenarios();
+    void OnToolsExportRhapsody();
+    void OnToolsExportRhapsodyIncremental();
+    void OnToolsReportXML();
+    void OnToolsReportHTML();
+    void OnHelpOnlineTutorial();
+    // The enabling rule of a command of the frame: enabled or not; nothing for another command.
+    std::optional<bool> OnUpdateCommand(int id);
+    // The configuration remembered by Copy, or null: nothing remembered, or the remembered item is
+    // gone or holds no configuration.
+    QMXConfiguration* GetCopiedConfiguration();
+
     QMXBrowserView* m_pTreeView = nullptr;
     QMXMain* m_pQMXMain = nullptr;
     QMXDataView* m_pDataView = nullptr;
@@ -81,13 +124,13 @@ public:
     std::unique_ptr<qmxui::ImageList> m_pImageList;
     // The item remembered by Copy; null when none.
     qmxui::TreeItem m_hCopiedItem = nullptr;
-    // The six pages, owned; none is built yet (null pages are skipped).
-    std::unique_ptr<MyCPropertyPage> m_pInterfacePage;
-    std::unique_ptr<MyCPropertyPage> m_pCompPage;
-    std::unique_ptr<MyCPropertyPage> m_pConfPage;
-    std::unique_ptr<MyCPropertyPage> m_pTCPage;
-    std::unique_ptr<MyCPropertyPage> m_pTGDefPage;
-    std::unique_ptr<MyCPropertyPage> m_pGeneralPage;
+    // The six pages, owned, built once with the client area (null pages are skipped).
+    std::unique_ptr<QMXInterfaceDlg> m_pInterfacePage;
+    std::unique_ptr<QMXCompGeneralDlg> m_pCompPage;
+    std::unique_ptr<QMXConfGeneralDlg> m_pConfPage;
+    std::unique_ptr<QMXTCGeneralDlg> m_pTCPage;
+    std::unique_ptr<QMXTGDefDlg> m_pTGDefPage;
+    std::unique_ptr<QMXGeneralDlg> m_pGeneralPage;
 
 protected:
     bool on_create_client() override;
@@ -95,9 +138,22 @@ protected:
     void on_get_min_max_info(qmxui::MinMaxInfo& info) override;
     void on_show_window(bool show, qmxui::ShowStatus status) override;
     void on_context_menu(qmxui::Window* from, qmxui::Point screen) override;
+    bool on_frame_command(int id) override;
+    std::optional<bool> on_update_command(int id) override { return OnUpdateCommand(id); }
 
 private:
     void ReportCrash();
+    // Runs the command body; any exception ends it in the crash clean-up.
+    void Guarded(const std::function<void()>& body);
+    // Synchronize without its handler: a thrown text reaches the caller.
+    void Synchronize();
+    void Clear(bool all);
+    // Writes the text into the file; false when it cannot be opened or written.
+    static bool WriteListFile(const std::string& path, const std::string& text);
+    // The texts of a statement item for the test case page, and the figures and titles of any
+    // other grouping item for the general page.
+    void FillStatementPage(qmxui::TreeItem item);
+    void FillGeneralPage(qmxui::TreeItem item);
 };
 
 // Registers the menu resources of the main window (the shipped one and the fuller layout).

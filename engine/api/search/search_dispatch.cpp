@@ -1,17 +1,22 @@
 // The search exports' work (see search_dispatch.h).
 #include "search_dispatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdio>
 
 #include "engine_errors.h"
 #include "goal_checks.h"
 #include "heuristic_value.h"
+#include "machine_layout.h"
+#include "machine_state.h"
 #include "program_setup.h"
 #include "read_line.h"
 #include "sarnol_options.h"
 #include "sarnol_values.h"
 #include "search_strategies.h"
+#include "state_store.h"
 
 SearchResultWriters search_result_writers;
 
@@ -28,10 +33,61 @@ void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order
 
 // Read by the driver's timer thread while the worker writes the results.
 std::atomic<bool> g_search_ended{false};
+std::atomic<std::int32_t> g_search_cut{0};
+
+SearchTotals g_search_totals;
+
+// Counted once per search, from what the interpreter and the goal tables hold at its end: the
+// search loops themselves pay nothing for it.
+void take_search_totals() {
+    using I = OOVMInterpreter;
+    SearchTotals t;
+    const std::int64_t stored = I::NumNewStates();
+    const std::int64_t reached = stored + I::NumDuplicateStates();
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    };
+    t.storedStates = clamp(stored);
+    t.reachedStates = clamp(reached);
+    t.transitions = clamp(std::max<std::int64_t>(reached - 1, 0));
+    t.goals = static_cast<std::int32_t>(goal_table().size());
+    for (const auto& [state, code] : I::errorStates) {
+        ++t.errors[search_error_kind(code)];
+        ++t.errors[kAllErrors];
+    }
+    g_search_totals = t;
+}
+
+// Runs a search and keeps why the store cut it and what it found, before the results are written
+// (which may reset the store).
+template <typename Search>
+void run_search(Search&& search) {
+    g_search_cut.store(0, std::memory_order_relaxed);
+    search();
+    g_search_cut.store(static_cast<std::int32_t>(state_store_stop()), std::memory_order_relaxed);
+    take_search_totals();
+}
 
 }  // namespace
 
+const SearchTotals& last_search_totals() { return g_search_totals; }
+
+SearchErrorKind search_error_kind(std::int32_t code) {
+    const std::pair<const std::int32_t*, SearchErrorKind> kinds[] = {
+        {&OOVMDEADLOCKERROR, kDeadlockError},          {&OOVMNULLPOINTERERROR, kNullPointerError},
+        {&OOVMLIVELOCKERROR, kLivelockError},          {&OOVMDIVIDEBYZEROERROR, kDivisionByZeroError},
+        {&OOVMARRAYBOUNDSERROR, kArrayBoundsError},    {&OOVMASSERTIONVIOLATIONERROR, kAssertionError},
+        {&OOVMSYMCONSTRAINTERROR, kConstraintError},
+    };
+    for (const auto& [value, kind] : kinds) {
+        if (*value == code) return kind;
+    }
+    return kOtherError;
+}
+
 bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
+
+std::int32_t search_cut_reason() { return g_search_cut.load(std::memory_order_relaxed); }
 
 std::set<std::string> read_search_goals() {
     std::set<std::string> goals;
@@ -75,7 +131,7 @@ std::int32_t start_test_generation() {
     g_search_ended.store(false, std::memory_order_release);
     goal_hit_counter_reset();
     log_message("Begin searching");
-    search_step(sarnol_options.searchType)();
+    run_search(search_step(sarnol_options.searchType));
     g_search_ended.store(true, std::memory_order_release);
     log_message("Search finished");
     if (sarnol_options.dumpErrors != 0) call(search_result_writers.errorGoals);
@@ -89,7 +145,7 @@ std::int32_t start_test_generation() {
 
 std::int32_t start_specific_test_generation() {
     clear_stop_request();
-    OOVMGlobal::DoHeuristicSearch();
+    run_search(&OOVMGlobal::DoHeuristicSearch);
     call(search_result_writers.rssFile);
     call(search_result_writers.results);
     return 1;
@@ -98,7 +154,7 @@ std::int32_t start_specific_test_generation() {
 std::int32_t start_specific_bfs_test_generation(const char* goal) {
     clear_stop_request();
     log_message("OOVMGlobal::DoSpecificBFSSearch");
-    OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : "");
+    run_search([goal] { OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : ""); });
     call(search_result_writers.rssFile);
     log_message("results dumped");
     call(search_result_writers.results);
