@@ -3,6 +3,7 @@
 #include "ui_dump.h"
 #include "ui_option_tree.h"
 #include "ui_script.h"
+#include "ui_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,43 @@ TEST_F(Fixture, ScriptVerbs) {
     EXPECT_EQ(r.errors[0], "line 6: no option item \"In/B\" in optiontree 2034");
     EXPECT_EQ(r.errors[1], "line 7: option item \"In/A/A::f()\" refuses type");
     EXPECT_EQ(r.errors[2], "line 8: no window 77");
+}
+
+// A page that embeds a tree: a right-click in the tree reaches the page, and so do its
+// notifications.
+class TreePage : public PropertyPage {
+public:
+    TreePage() : PropertyPage(2035, "T") {}
+    COptionTree tree;
+    std::vector<std::string> log;
+
+protected:
+    bool on_init_dialog() override {
+        tree.Create(0, Rect{10, 10, 200, 200}, window(), 24, 2034);
+        tree.SetNotify(window());
+        tree.Insert<COptionTreeItemCheckBox>()->SetLabelText("r");
+        return true;
+    }
+    void on_notify(ControlNotify& n) override {
+        if (COptionTree::IsItemChangedNotify(n)) log.push_back("changed " + std::to_string(n.control_id));
+    }
+    void on_context_menu(Window* from, Point screen) override {
+        log.push_back("context from " + std::to_string(from->id()) + " at " + std::to_string(screen.y));
+    }
+};
+
+TEST(OptionTree, OnAPropertyPageTheTreeTalksToThePage) {
+    PropertySheet sheet;
+    TreePage page;
+    sheet.move(Rect{0, 0, 300, 300});
+    ASSERT_TRUE(sheet.add_page(&page));
+    ASSERT_TRUE(sheet.create());
+    sheet.show();
+    ASSERT_NE(page.window(), nullptr);
+    EXPECT_TRUE(page.tree.ToggleCheck(page.tree.GetRootItem()));
+    EXPECT_TRUE(page.tree.RightClick(nullptr));
+    // Page at (4, 22) of the sheet, tree at (10, 10) of the page, one row: y = 22 + 10 + 18 + 9.
+    EXPECT_EQ(page.log, (std::vector<std::string>{"changed 2034", "context from 2034 at 59"}));
 }
 
 }  // namespace
