@@ -109,6 +109,9 @@ private:
     void ShowInputClass(qmxui::COptionTreeItem* classItem, QMXAbstractComponent* component);
     void ShowTracedClass(qmxui::COptionTreeItem* classItem, QMXAbstractComponent* component);
     SourceInterface* m_pSource = nullptr;  // the object's source model during a fill
+
+public:
+    bool m_bLoaded = false;  // PAGEBASE: moves to the page base
 };
 
 // The label of a class item: the model element's name "in" its owner's path when the class is
