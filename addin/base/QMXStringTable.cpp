@@ -83,6 +83,10 @@ constexpr Entry kTable[] = {
     {25029, "Rhapsody in C++ Morvanic - Testing Component: %ETC"},
     {25030, "Rhapsody in C++ Morvanic - Test Generation Configuration: %ETC"},
     {25031, "Rhapsody in C++ Morvanic - Test Case: %ETC"},
+    // Refused names and time-outs of the component and configuration pages.
+    {25223, "Illegal Test Configuration name. Allowed characters are: a-zA-Z0-9_:\nTest Configuration name may not consist of numbers only."},
+    {25224, "Illegal Test generation timeout.\nAllowed values are between 0 and 20000 minutes."},
+    {25225, "Illegal Testing Component name. Allowed characters are: a-zA-Z0-9_:\nTesting Component name may not consist of numbers only."},
     // The main window's menu bar.
     {25256, "File"},
     {25257, "New"},
@@ -108,6 +112,12 @@ constexpr Entry kTable[] = {
     // Test packages of the test-execution product.
     {25282, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\nPlease 'Clean TestPackage' '%TESTPACKAGENAME'."},
     {25285, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\n'Clean TestPackage' '%TESTPACKAGENAME' now?"},
+    // The property pages.
+    {25290, "General"},
+    {25291, "Settings"},
+    {25292, "Name:"},
+    {25294, "Coverage Summary"},
+    {25298, "Description"},
     // The interface and coverage definition pages and their context menus.
     {25299, "Interface Definition"},
     {25300, "Input Interface"},
@@ -119,6 +129,10 @@ constexpr Entry kTable[] = {
     {25309, "Propagate Interface to Test Generation Configurations"},
     {25310, "Reset Traced Instances and Messages"},
     {25311, "Set Traced Instances and Messages"},
+    {25313, "Test Case Generation timeout (minutes)"},
+    {25314, "Delete existing TestScenarios when exporting"},
+    {25315, "Minimize TestScenarios/Tests when exporting"},
+    {25316, "Export TestScenarios to:"},
     {25317, "Coverage Definition"},
     {25318, "Model Code Coverage"},
     {25319, "Test Classes"},
@@ -127,11 +141,24 @@ constexpr Entry kTable[] = {
     {25322, "Reset Coverage Definition"},
     {25323, "Set Coverage Definition"},
     {25324, "Set Coverage Definition according to TestContext"},
+    {25325, "Information"},
+    {25328, "Record multiple coverage"},
+    {25329, "Coverage Objective: %ETC"},
+    {25330, "Status: Coverage Criteria fulfilled"},
+    {25331, "Status: Coverage Criteria partially fulfilled"},
+    {25332, "Status: Coverage Criteria not fulfilled"},
+    {25334, "Message Sequence"},
     {25335, "Apply to all Classes/Packages"},
     {25336, "Apply to all Classes"},
     {25338, "Model Element Coverage"},
     {25339, "Coverage of Specific Instances"},
     {25340, "TestContext '%TESTCONTEXTNAME'  has been removed or is not accessible. Giving up."},
+    // The test case page.
+    {25341, "Status: Unknown"},
+    {25342, "\nTrace(s) truncated (too many messages)"},
+    {25343, "Goal: Not available"},
+    {25344, "Status: Not available"},
+    {25345, "TestCase: Not available"},
     {25346, "Reset Interface"},
     {25347, "Set Interface"},
     {25348, "Set Interface according to TestContext (direct)"},
@@ -143,6 +170,10 @@ constexpr Entry kTable[] = {
     {25353, "TestScenarios"},
     {25354, "Rhapsody"},
     {25355, "Rhapsody (incremental)"},
+    // Coverage rows of the pages.
+    {25356, "Model Element Coverage"},
+    {25357, "MCDC Coverage"},
+    {25358, "Statement Coverage"},
     {25361, "Generate Port Relay Operations"},
     // The interface page's context menu, by the kind of the clicked item.
     {25370, "Reset Interface of selected Class"},
@@ -153,6 +184,9 @@ constexpr Entry kTable[] = {
     {25376, "Reset Interface of selected Triggered Operation"},
     {25377, "Reset Interface of selected Event Reception"},
     {25378, "Reset Interface of selected Argument"},
+    // The configuration page's export options.
+    {25379, "Represent model timers exactly when exporting"},
+    // The interface page's context menu (continued).
     {25380, "Set Interface of selected Class"},
     {25381, "Set Interface of selected Actor"},
     {25383, "Set Interface of selected Operation"},
@@ -169,6 +203,7 @@ constexpr Entry kTable[] = {
     {25396, "Set Interface of selected Triggered Operation according to TestContext (direct)"},
     {25397, "Set Interface of selected Event Reception according to TestContext (direct)"},
     {25398, "Set Interface of selected Argument according to TestContext (direct)"},
+    {25400, "Add dependencies to fulfilled requirements when exporting"},
     {25411, "Set Input Interface according to TestContext (port based)"},
     {25412, "Set Interface according to TestContext (port based)"},
     {25413, "Set Interface of selected Class according to TestContext (port based)"},

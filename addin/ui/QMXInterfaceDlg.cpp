@@ -46,7 +46,7 @@ qmxui::ImageList* FrameImageList() {
     return frame != nullptr ? frame->m_pImageList.get() : nullptr;
 }
 
-void SetDataModifiedFlag() { GetQMXApp()->SetDataModified(true); }
+void SetDataModifiedFlag() { MyCPropertyPage::SetDataModified(); }
 
 }  // namespace qmxpages
 
@@ -99,22 +99,24 @@ std::string GetClassItemLabel(CppEntity* cls) {
     return label;
 }
 
-QMXInterfaceDlg::QMXInterfaceDlg() : MyCPropertyPage(IDD, LoadMessage(25299)) {}
+QMXInterfaceDlg::QMXInterfaceDlg() : MyCPropertyPage(kTemplateId, kCaptionId) {}
 
 // ---- Page protocol ----
 
-bool QMXInterfaceDlg::on_init_dialog() {
+bool QMXInterfaceDlg::OnInitDialog() {
     qmxui::Window* page = window();
     if (page != nullptr && m_otTree.GetWindow() == nullptr) {
         constexpr std::uint32_t kStyle = 0x10000000u | 0x04000000u | 0x02000000u;  // visible, clip siblings/children
         m_otTree.Create(kStyle, page->client_rect(), page, 24, kTreeId);
         m_otTree.SetNotify(page);
+        // The page got its size before its controls: place the tree now.
+        OnSize(page->rect().width(), page->rect().height());
     }
     FillInterfaceTree(true);
     return true;
 }
 
-bool QMXInterfaceDlg::on_kill_active() { return ApplyChanges(false); }
+bool QMXInterfaceDlg::OnKillActive() { return ApplyChanges(false); }
 
 bool QMXInterfaceDlg::ApplyChanges(bool silent) {
     (void)silent;
@@ -122,19 +124,17 @@ bool QMXInterfaceDlg::ApplyChanges(bool silent) {
     return true;
 }
 
-void QMXInterfaceDlg::on_size(int cx, int cy) {
+void QMXInterfaceDlg::OnSize(int cx, int cy) {
     if (qmxui::Window* tree = m_otTree.GetWindow())
         tree->move(qmxui::Rect{kTreeLeft, kTreeTop, kTreeLeft + cx - 20, kTreeTop + cy - 20});
 }
 
-void QMXInterfaceDlg::on_notify(qmxui::ControlNotify& n) {
+void QMXInterfaceDlg::OnNotify(qmxui::ControlNotify& n) {
     if (n.control_id == kTreeId && qmxui::COptionTree::IsItemChangedNotify(n))
         n.result = OnItemChanged(qmxui::COptionTree::NotifiedItem(n));
 }
 
-void QMXInterfaceDlg::on_context_menu(qmxui::Window* from, qmxui::Point screen) { OnContextMenu(from, screen); }
-
-void QMXInterfaceDlg::on_command(int id) {
+void QMXInterfaceDlg::OnCommand(int id) {
     switch (id) {
         case ID_RESET_INTERFACE: ResetInterface(); ShowInterface(); break;
         case ID_SET_INTERFACE: OnSetInterface(); ShowInterface(); break;

@@ -32,7 +32,8 @@ class SourceInterface;
 
 class QMXInterfaceDlg : public MyCPropertyPage {
 public:
-    static constexpr int IDD = 2035;
+    static constexpr int kTemplateId = 2035;
+    static constexpr int kCaptionId = 25299;
     static constexpr int kTreeId = 2034;
     // The tree's top-left corner in the page; the context menu measures rows from its top edge.
     static constexpr int kTreeLeft = 10;
@@ -94,12 +95,12 @@ public:
     QMXAbstractComponent* GetObjectComponent() const;
 
 protected:
-    bool on_init_dialog() override;
-    bool on_kill_active() override;
-    void on_size(int cx, int cy) override;
-    void on_command(int id) override;
-    void on_notify(qmxui::ControlNotify& n) override;
-    void on_context_menu(qmxui::Window* from, qmxui::Point screen) override;
+    bool OnInitDialog() override;
+    bool OnKillActive() override;
+    void OnSize(int cx, int cy) override;
+    void OnCommand(int id) override;
+    void OnNotify(qmxui::ControlNotify& n) override;
+    void on_context_menu(qmxui::Window* from, qmxui::Point screen) override { OnContextMenu(from, screen); }
 
 private:
     void BuildTree(const std::string& rootLabel, bool provided, bool typeChecks);
@@ -109,9 +110,6 @@ private:
     void ShowInputClass(qmxui::COptionTreeItem* classItem, QMXAbstractComponent* component);
     void ShowTracedClass(qmxui::COptionTreeItem* classItem, QMXAbstractComponent* component);
     SourceInterface* m_pSource = nullptr;  // the object's source model during a fill
-
-public:
-    bool m_bLoaded = false;  // PAGEBASE: moves to the page base
 };
 
 // The label of a class item: the model element's name "in" its owner's path when the class is

@@ -99,6 +99,8 @@ bool QMXTGDefDlg::OnInitDialog() {
         constexpr std::uint32_t kStyle = 0x10000000u | 0x04000000u | 0x02000000u;  // visible, clip siblings/children
         m_otTree.Create(kStyle, page->client_rect(), page, 24, kTreeId);
         m_otTree.SetNotify(page);
+        // The page got its size before its controls: place the tree now.
+        OnSize(page->rect().width(), page->rect().height());
     }
     FillCoverageTree(true);
     return true;

@@ -8,6 +8,6 @@ endif()
 # The main window and the project tree over a small project, with golden dumps in tests/data.
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_ui_frame_test
-    SOURCES tests/tree_fixture.cpp tests/tree_test.cpp tests/frame_test.cpp
+    SOURCES tests/tree_fixture.cpp tests/tree_test.cpp tests/frame_test.cpp tests/page_protocol_test.cpp
     DEPS qmx_ui qmx_run qmx_component qmx_project)
 endif()

@@ -1,6 +1,8 @@
 #include "qmxmaindlg.h"
 
 #include "MyCPropertyPage.h"
+#include "QMXInterfaceDlg.h"
+#include "QMXTGDefDlg.h"
 #include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXApp.h"
@@ -161,7 +163,9 @@ bool QMXMainDlg::on_create_client() {
     pane->SetFrame(this);
     set_active_view(tree);
 
-    // The pages (none is built yet) and the sheet.
+    // The pages and the sheet.
+    m_pInterfacePage = std::make_unique<QMXInterfaceDlg>();
+    m_pTGDefPage = std::make_unique<QMXTGDefDlg>();
     pane->m_pInterfacePage = m_pInterfacePage.get();
     pane->m_pCompPage = m_pCompPage.get();
     pane->m_pConfPage = m_pConfPage.get();

@@ -81,7 +81,7 @@ public:
     std::unique_ptr<qmxui::ImageList> m_pImageList;
     // The item remembered by Copy; null when none.
     qmxui::TreeItem m_hCopiedItem = nullptr;
-    // The six pages, owned; none is built yet (null pages are skipped).
+    // The six pages, owned, built once with the client area (null pages are skipped).
     std::unique_ptr<MyCPropertyPage> m_pInterfacePage;
     std::unique_ptr<MyCPropertyPage> m_pCompPage;
     std::unique_ptr<MyCPropertyPage> m_pConfPage;

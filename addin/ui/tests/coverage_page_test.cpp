@@ -17,7 +17,6 @@ const std::string kGoalA = "OperationStateTransition|CLASS|::P::A";
 const std::string kGoalB = "OperationStateTransition|CLASS|::B";
 const std::string kGoalS = "OperationStateTransition|CLASS|::P::S";
 const std::string kGoalT = "OperationStateTransition|CLASS|::P::T";
-const std::string kGoalU = "OperationStateTransition|CLASS|::P::U";
 const std::string kClasses = "Coverage of Classes";
 const std::string kInstances = "Coverage of Specific Instances";
 
@@ -54,7 +53,6 @@ TEST_F(CoveragePageTest, ClassModeAndInstanceModeWithTheirSwitches) {
     configuration->ME_COVERAGE = true;
     configuration->TEST_INSTANCES = false;
     (*configuration->goalSelection)[kGoalA] = "0-2";
-    (*configuration->goalSelection)[kGoalU] = "*";  // grey: removed when shown
     Open();
     ExpectGolden("coverage_classes.txt", DumpTree(page.m_otTree));
     EXPECT_TRUE(Button(2060)->checked());
@@ -98,8 +96,12 @@ TEST_F(CoveragePageTest, ChangesAreStoredAtOnce) {
     EXPECT_EQ(Selection(), kGoalB + "=*\n");
     ASSERT_TRUE(page.m_otTree.ToggleCheck(Item(kClasses, "B")));
     EXPECT_EQ(Selection(), "");
-    EXPECT_FALSE(page.m_otTree.ToggleCheck(Item(kClasses, "U in P")));  // grey
+    // Without model element coverage the class with only a statechart is grey.
+    configuration->ME_COVERAGE = false;
+    page.FillCoverageTree(true);
+    EXPECT_FALSE(page.m_otTree.ToggleCheck(Item(kClasses, "S in P")));
 
+    configuration->ME_COVERAGE = true;
     configuration->TEST_INSTANCES = true;
     page.FillCoverageTree(true);
     ASSERT_TRUE(page.m_otTree.TypeText(Item(kInstances, "A in P"), "3-"));
@@ -151,6 +153,7 @@ TEST_F(CoveragePageTest, ContextMenuAndCommands) {
     component->roles[{"P::A", 1}] = {"Ctx.itsA"};
     component->roles[{"B", 2}] = {"Ctx.itsDriver"};  // only test components
     (*configuration->goalSelection)["OtherKind|x"] = "1";
+    configuration->ME_COVERAGE = false;  // S (only a statechart) is grey
     Open();
     qmxui::ScriptedResponder responder;
     qmxui::ScopedResponder scope(&responder);
@@ -175,11 +178,12 @@ TEST_F(CoveragePageTest, ContextMenuAndCommands) {
     (*configuration->goalSelection)[kGoalA] = "2";
     page.m_otTree.SelectItem(nullptr);
     page.window()->command(QMXTGDefDlg::ID_SET_COVERAGE);
-    EXPECT_EQ(Selection(), kGoalB + "=*\n" + kGoalA + "=2\n" + kGoalT + "=*\n" + "OtherKind|x=1\n");
+    EXPECT_EQ(Selection(), kGoalB + "=*\n" + kGoalA + "=2\n" + kGoalT + "=*\n" +
+                               "OperationStateTransition|CLASS|::P::U=*\n" + "OtherKind|x=1\n");
 
-    // Apply to all with an empty entry removes the entries of every class.
+    // Apply to all with an empty entry (the grey class has none) removes the entries of every
+    // class.
     page.m_otTree.SelectItem(Item(kClasses, "S in P"));
-    (*configuration->goalSelection).erase(kGoalS);
     page.window()->command(QMXTGDefDlg::ID_APPLY_TO_ALL);
     EXPECT_EQ(Selection(), "OtherKind|x=1\n");
 

@@ -55,7 +55,7 @@ TEST_F(InterfacePageTest, GoldenTrees) {
     page.m_pObject = component;
     page.FillInterfaceTree(true);
     ExpectGolden("interface_trees.txt", DumpTree(page.m_otTree));
-    EXPECT_TRUE(page.m_bLoaded);
+    EXPECT_TRUE(page.IsLoaded());
     EXPECT_EQ(page.m_otTree.GetPaintCount(), 1);
     EXPECT_EQ(page.m_otTree.GetEnableCount(), 1);
 }
@@ -140,7 +140,7 @@ TEST_F(InterfacePageTest, InvalidValuesAreKeptAndShownOrange) {
 TEST_F(InterfacePageTest, CheckingARoutineCompletesItsClassAndArguments) {
     Open(component);
     ASSERT_TRUE(page.m_otTree.ToggleCheck(Item({kIn, "A in P", "A::f()"})));
-    EXPECT_EQ(MapText(component, true), kA + "=0\n" + kFn + "=AUTOGEN\n" + kF + "=*\n");
+    EXPECT_EQ(MapText(component, true), kFn + "=AUTOGEN\n" + kA + "=0\n" + kF + "=*\n");
     EXPECT_EQ(Text({kIn, "A in P"}), "0");
     EXPECT_TRUE(GetQMXApp()->IsDataModified());
     ASSERT_TRUE(page.m_otTree.ToggleCheck(Item({kOut, "A in P", "A::f()"})));
@@ -148,7 +148,7 @@ TEST_F(InterfacePageTest, CheckingARoutineCompletesItsClassAndArguments) {
 
     // Clearing the routine removes only its own key; its argument keeps its value.
     ASSERT_TRUE(page.m_otTree.ToggleCheck(Item({kIn, "A in P", "A::f()"})));
-    EXPECT_EQ(MapText(component, true), kA + "=0\n" + kFn + "=AUTOGEN\n");
+    EXPECT_EQ(MapText(component, true), kFn + "=AUTOGEN\n" + kA + "=0\n");
     EXPECT_EQ(Text({kIn, "A in P", "A::f()", "int n"}), "AUTOGEN");
 }
 
@@ -172,7 +172,7 @@ TEST_F(InterfacePageTest, EmptyPages) {
     page.m_pObject = configuration;
     page.FillInterfaceTree(true);
     EXPECT_EQ(page.m_otTree.GetCount(), 0u);
-    EXPECT_FALSE(page.m_bLoaded);
+    EXPECT_FALSE(page.IsLoaded());
     EXPECT_EQ(component->cleanAsks, 1);
     EXPECT_EQ(Value(kA, true), "0");
 
@@ -182,7 +182,7 @@ TEST_F(InterfacePageTest, EmptyPages) {
     ASSERT_NE(lost->GetRhapsodyConfigurationState(), 0);
     Open(lost);
     EXPECT_EQ(page.m_otTree.GetCount(), 0u);
-    EXPECT_TRUE(page.m_bLoaded);
+    EXPECT_TRUE(page.IsLoaded());
     qmxui::ScriptedResponder responder;
     qmxui::ScopedResponder scope(&responder);
     page.m_otTree.RightClick(nullptr);
@@ -270,14 +270,20 @@ TEST_F(InterfacePageTest, ContextMenuLabelsByKindAndTree) {
         }
         ASSERT_TRUE(page.m_otTree.RightClick(item)) << name;
         EXPECT_EQ(page.m_otTree.GetSelectedItem(), item) << name;
-        if (item != nullptr) EXPECT_TRUE(item->IsHighlighted()) << name;
+        if (item != nullptr) {
+            EXPECT_TRUE(item->IsHighlighted()) << name;
+        }
         EXPECT_EQ(MenuEntry(responder, 32795).text, c.reset) << name;
         EXPECT_EQ(MenuEntry(responder, 32791).text, c.set) << name;
         EXPECT_EQ(MenuEntry(responder, 32893).text, c.direct) << name;
         const Entry ports = MenuEntry(responder, 32894);
         EXPECT_EQ(ports.present, c.ports != nullptr) << name;
-        if (c.ports != nullptr) EXPECT_EQ(ports.text, c.ports) << name;
-        for (int command : {32795, 32791, 32893}) EXPECT_TRUE(MenuEntry(responder, command).enabled) << name;
+        if (c.ports != nullptr) {
+            EXPECT_EQ(ports.text, c.ports) << name;
+        }
+        for (int command : {32795, 32791, 32893}) {
+            EXPECT_TRUE(MenuEntry(responder, command).enabled) << name;
+        }
         // On a component's page Propagate is offered, Inherit is not.
         EXPECT_FALSE(MenuEntry(responder, 32796).enabled) << name;
         EXPECT_TRUE(MenuEntry(responder, 32797).enabled) << name;
@@ -340,7 +346,7 @@ TEST_F(InterfacePageTest, Reset) {
     seed();
     page.m_otTree.SelectItem(Item({kOut, "A in P"}));
     page.window()->command(QMXInterfaceDlg::ID_RESET_INTERFACE);
-    EXPECT_EQ(MapText(component, false), "CLASS|::B=0\n" + kFn + "=5\n");
+    EXPECT_EQ(MapText(component, false), kFn + "=5\nCLASS|::B=0\n");
     // A routine of the input tree takes its arguments along.
     page.m_otTree.SelectItem(Item({kIn, "A in P", "A::f()"}));
     page.window()->command(QMXInterfaceDlg::ID_RESET_INTERFACE);
@@ -354,7 +360,7 @@ TEST_F(InterfacePageTest, SetDefaults) {
     page.m_otTree.SelectItem(Item({kIn, "A in P"}));
     page.window()->command(QMXInterfaceDlg::ID_SET_INTERFACE);
     EXPECT_EQ(MapText(component, true),
-              kA + "=*\n" + kFn + "=AUTOGEN\n" + kRelayR + "=AUTOGEN\n" + kF + "=*\n" + kRelay + "=*\n");
+              kFn + "=AUTOGEN\n" + kRelayR + "=AUTOGEN\n" + kA + "=*\n" + kF + "=*\n" + kRelay + "=*\n");
     EXPECT_EQ(MapText(component, false), "");
     // On a grey item nothing happens below it.
     page.m_otTree.SelectItem(Item({kIn, "U in P"}));
@@ -378,7 +384,7 @@ TEST_F(InterfacePageTest, SetFromTheTestContext) {
     // Port based on the input root: relay operations, their arguments and their classes only.
     page.m_otTree.SelectItem(Item({kIn}));
     page.window()->command(QMXInterfaceDlg::ID_SET_FROM_TESTCONTEXT_PORTS);
-    EXPECT_EQ(MapText(component, true), kA + "=Ctx.itsA\n" + kRelayR + "=AUTOGEN\n" + kRelay + "=*\n");
+    EXPECT_EQ(MapText(component, true), kRelayR + "=AUTOGEN\n" + kA + "=Ctx.itsA\n" + kRelay + "=*\n");
     EXPECT_EQ(Text({kIn, "A in P"}), "Ctx.itsA");
 
     // Direct on the input root: paths with at most one "."; on a selected class every path.
