@@ -213,12 +213,20 @@ COptionTreeItem* COptionTree::NotifiedItem(const ControlNotify& n) {
 
 bool COptionTree::AcceptsUser() const { return window_ != nullptr && window_->accepts_input(); }
 
+bool COptionTree::TakeFocus() {
+    // A pointer action gives the tree the focus first: the previous holder's kill-focus handler
+    // runs before the action, and may rebuild the tree or keep the focus (the action is then
+    // dropped).
+    const unsigned before = generation_;
+    window_->set_focus();
+    return window_ != nullptr && window_->has_focus() && generation_ == before;
+}
+
 bool COptionTree::TypeText(COptionTreeItem* item, std::string text) {
     if (!AcceptsUser() || !Owns(item) || item->GetItemType() != kOptionItemEdit || item->readOnly_) return false;
+    if (!TakeFocus()) return false;
     const unsigned before = generation_;
     SelectItem(item);
-    if (generation_ != before || window_ == nullptr) return false;
-    window_->set_focus();
     if (generation_ != before) return false;
     auto* edit = static_cast<COptionTreeItemEdit*>(item);
     edit->pending_ = true;
@@ -233,10 +241,9 @@ bool COptionTree::PressReturn() {
 
 bool COptionTree::ToggleCheck(COptionTreeItem* item) {
     if (!AcceptsUser() || !Owns(item) || item->GetItemType() != kOptionItemCheckBox || item->readOnly_) return false;
+    if (!TakeFocus()) return false;
     const unsigned before = generation_;
     SelectItem(item);
-    if (generation_ != before || window_ == nullptr) return false;
-    window_->set_focus();
     if (generation_ != before) return false;
     auto* box = static_cast<COptionTreeItemCheckBox*>(item);
     box->SetCheck(!box->GetCheck());
@@ -246,9 +253,8 @@ bool COptionTree::ToggleCheck(COptionTreeItem* item) {
 
 bool COptionTree::Click(COptionTreeItem* item) {
     if (!AcceptsUser() || !Owns(item)) return false;
-    const unsigned before = generation_;
+    if (!TakeFocus()) return false;
     SelectItem(item);
-    if (generation_ == before && window_ != nullptr) window_->set_focus();
     return true;
 }
 

@@ -264,6 +264,7 @@ private:
     friend class COptionTreeItem;
     void WindowGone() { window_ = nullptr; }
     bool AcceptsUser() const;
+    bool TakeFocus();
     bool Owns(const COptionTreeItem* item) const { return item != nullptr && item->tree_ == this; }
     void DumpLevel(const std::vector<std::unique_ptr<COptionTreeItem>>& items, const std::string& indent,
                    std::string& out) const;
