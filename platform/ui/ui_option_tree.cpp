@@ -9,6 +9,10 @@ namespace qmxui {
 class OptionTreeWindow : public Window {
 public:
     OptionTreeWindow(int id, COptionTree& tree) : Window(id), tree_(&tree) {}
+    // A window deleted without being destroyed first (its parent object went) forgets its tree too.
+    ~OptionTreeWindow() override {
+        if (tree_ != nullptr) tree_->WindowGone();
+    }
     const char* kind() const override { return "optiontree"; }
     void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override {
         (void)options;

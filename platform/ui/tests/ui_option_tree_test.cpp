@@ -265,6 +265,14 @@ TEST(OptionTree, WindowAndTreeMayGoInEitherOrder) {
     EXPECT_EQ(tree.GetWindow(), nullptr);
     tree.Insert<COptionTreeItem>();
     EXPECT_EQ(tree.GetCount(), 1u);
+
+    // The parent object deleted without destroying its windows first.
+    COptionTree kept;
+    {
+        Page gone;
+        ASSERT_TRUE(kept.Create(0, Rect{0, 0, 50, 50}, &gone, 24, 2034));
+    }
+    EXPECT_EQ(kept.GetWindow(), nullptr);
 }
 
 TEST_F(Fixture, ScriptVerbs) {
