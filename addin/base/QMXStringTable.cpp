@@ -340,15 +340,33 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The stub generator and the source-rewriting tool.
+    {25810, "File '%ETC' could not be opened for writing!\nCannot write options file for Stub Generation, cannot generate traces!"},
+    {25811, "Error when calling Stub Generator. Error code is '%ETC'."},
+    {25812, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Dastrelper, cannot generate traces!"},
+    {25813, "Error when calling Sourcecode Dastrelper. Error code is '%ETC'."},
     // The source-annotation tool.
     {25814, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Anotation, cannot generate traces!"},
     {25815, "Error when starting Sourcecode Anotation. Error code is '%ETC'."},
     // The source parser's run.
     {25816, "File '%ETC' could not be opened for writing!\nCannot write options file for Sourcecode Parser, cannot read model sourcecode!"},
     {25817, "Error when calling Sourcecode Parser. Error code is '%ETC'."},
+    // The generation driver: the configuration check, the old results, the full-model source.
+    {25818, "Errors have been found in QMX Test Generation Configuration '%ETC', cannot generate TestCases."},
+    {25819, "Could not remove old files of QMX Test Generation Configuration '%ETC', cannot generate TestCases."},
+    {25820, "Could not find any files in folder '%ETC'\nPlease make sure that CPP-Code has been generated without errors."},
+    {25821, "Could not write file '%ETC'"},
+    // The animation check of a run.
+    {25831, "The following packages are not animated:\n\n"},
+    {25832, "The following classes are not animated:\n\n"},
+    {25833, "The following events are not animated:\n\n"},
+    {25834, "\nSome model elements are not animated.\nSwitch on animation for those model elements in order to enable full TestCase generation.\n\n\n"},
+    {25835, "Some model elements are not animated.\nSee Warning File for more details\n\nPress OK to proceed"},
     {25836, "Error: Could not create working directory '%ETC'."},
     {25837, "Additional Include Path '%ETC' does not exist.\n"},
     {25838, "\nContinue anyway?"},
+    {25839, "Error: Could not create working directory '%ETC'.\nCannot generate TestCases."},
+    {25840, "Error: Could not clear working directory '%ETC'.\nCannot generate TestCases."},
     {25841, "Error: Environment setting of CG configuration not supported."},
     {25842, "File '%ETC/%FOO' could not be opened for reading!\nCannot collect System include paths."},
     {25843, "Failed to retrieve version number of Cygwin C++ compiler."},
@@ -360,6 +378,7 @@ constexpr Entry kTable[] = {
     {25849, "Failed to retrieve Cygvars batch file with the paths of the Cygwin C++ compiler."},
     {25850, "Failed to retrieve Cygwin installation path."},
     {25851, "The property '%ETC' contains no valid string for the Cygwin C++ compiler."},
+    {25852, "Failed to generate traces / test cases."},
     {25853, "Generation of test goals detected an error: '%ETC' is not a unique name of transition.\nPlease make sure, that there aren't two transitions with same name in this scope."},
     {25854, "Generation of test goals detected an error: '%ETC' is not a unique name of state.\nPlease make sure, that there aren't two states with same name in this scope."},
     {25855, "File '%ETC' could not be opened for writing!\nCannot collect information about compiler settings."},

@@ -1,40 +1,225 @@
 #include "CPPInterface.h"
 
+#include "CPPCode.h"
+#include "CPPExtern.h"
+#include "CPPGoals.h"
+#include "CPPTesting.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXErrorHandler.h"
+#include "QMXFileUtil.h"
+#include "QMXMain.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
+#include "QMXTestCase.h"
+#include "QMXTextUtil.h"
+#include "QMXWarningsFile.h"
+#include "ui_system.h"
+#include "win_path.h"
+
+#include <filesystem>
+#include <mutex>
 
 namespace {
 
-std::mutex g_runMutex;
+std::mutex g_hookMutex;
 CPPInterface::RunFunction g_run;
+CPPInterface::ExplorerStart g_explorerStart;
 
-CPPInterface::RunFunction RunFunctionInForce() {
-    std::lock_guard<std::mutex> lock(g_runMutex);
-    return g_run;
+template <class T>
+T HookInForce(const T& hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return hook;
+}
+
+const char* kSourceFile = "CPPInterface.cpp";
+
+// The length of the file, or 0 when it does not exist.
+std::uintmax_t FileLength(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
 
 void CPPInterface::SetRunFunction(RunFunction run) {
-    std::lock_guard<std::mutex> lock(g_runMutex);
+    std::lock_guard<std::mutex> lock(g_hookMutex);
     g_run = std::move(run);
 }
 
-CPPInterface::~CPPInterface() { JoinWorker(); }
-
-void CPPInterface::JoinWorker() {
-    // The worker's last step is SearchDone, after which it only returns.
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
-        worker_.join();
+void CPPInterface::SetExplorerStart(ExplorerStart start) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_explorerStart = std::move(start);
 }
 
+CPPInterface::CPPInterface() {
+    goalsObject_ = std::make_unique<CPPGoals>(&goals_, &unnumberedGoals_, &codeLines_, &lastConditions_, counter_);
+}
+
+CPPInterface::~CPPInterface() { Cleanup(); }
+
+void CPPInterface::JoinWorker() {
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+void CPPInterface::LogError(const std::string& text, const char* function, int line) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "CPPInterface", function,
+                                     line, kSourceFile, MessageVisibility::USER, 0));
+}
+
+void CPPInterface::ShowError(const std::string& text, const char* function, int line) {
+    // A box belongs to the user-interface thread; a report from the run's worker hands it over.
+    if (GetUserInteractionLevel() != 0 && qmxui::window_system_running() && !qmxui::on_ui_thread()) {
+        if (qmxui::send([&] { ShowOrLogError(text, "CPPInterface", function, line, kSourceFile); })) return;
+    }
+    ShowOrLogError(text, "CPPInterface", function, line, kSourceFile);
+}
+
+// ---- The run ------------------------------------------------------------------------------------
+
 void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
-    RunFunction run = RunFunctionInForce();
-    if (!run) {
-        GetQMXApp()->SearchDone(1, configuration);
+    if (RunFunction run = HookInForce(g_run)) {
+        RunInstalled(run, configuration);
         return;
     }
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (configuration == nullptr || facade == nullptr) {
+        app->SearchDone(1, configuration);
+        return;
+    }
+    facade->WriteToOutputWindow("clear", "");
+    int check = configuration->Check(false);
+    if (check != 0 && check != -1) {
+        // The code must be synchronised first: only "synchronise and go on" goes on.
+        auto* component = dynamic_cast<QMXComponent*>(configuration->GetComponent());
+        if (component == nullptr || component->AskAndSynchWithCode() != 2) {
+            app->SearchDone(1, configuration);
+            return;
+        }
+        facade->WriteToOutputWindow("clear", "");
+        check = configuration->Check(true);
+        if (check != 0 && check != -1) {
+            // Still out of date after the synchronisation: the run stops here.
+            app->SearchDone(1, configuration);
+            return;
+        }
+    }
+    if (check == -1) {
+        const std::string text = LoadMessage(25818, "", "", "", configuration->NAME);
+        app->SearchDone(1, configuration);
+        LogError(text, "GenerateTraces", __LINE__);
+        return;
+    }
+
+    const std::string working = CPPExtern::GetWorkingFolder();
+    if (!CreateFolderPath(working)) {
+        ShowError(LoadMessage(25839, "", "", "", working), "GenerateTraces", __LINE__);
+        app->SearchDone(1, configuration);
+        return;
+    }
+    if (!DeleteFolderContents(working)) {
+        ShowError(LoadMessage(25840, "", "", "", working), "GenerateTraces", __LINE__);
+        app->SearchDone(1, configuration);
+        return;
+    }
+    if (!configuration->DeleteGeneratedFiles()) {
+        const std::string text = LoadMessage(25819, "", "", "", configuration->NAME);
+        app->SearchDone(1, configuration);
+        LogError(text, "GenerateTraces", __LINE__);
+        return;
+    }
+    if (!CreateTraces(configuration)) app->SearchDone(1, configuration);
+}
+
+bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
+    if (!m_pSearchDlg) {
+        m_pSearchDlg = std::make_unique<QMXSearchDlg>();
+        m_pSearchDlg->Create(GetHostMainWindow());
+    }
+    QMXSearchDlg* progress = m_pSearchDlg.get();
+    progress->ShowPreparingWindow();
+
+    goals_.clear();
+    unnumberedGoals_.clear();
+    codeLines_.clear();
+    counter_ = 0;
+
+    // Whatever way the run leaves from the goal derivation on, the goals it made that did not
+    // reach the project tree become the driver's.
+    struct AdoptOnExit {
+        CPPInterface* driver = nullptr;
+        ~AdoptOnExit() {
+            if (driver) driver->AdoptLooseGoals();
+        }
+    } adopt;
+
+    try {
+        const std::string source = qmxwin::path_join(CPPExtern::GetWorkingFolder(), "src") + "/";
+        if (!CreateFolderPath(source)) throw CPP_ERR_WORKING_DIRECTORY;
+        if (!createSourcecodeFile(configuration, source, source + "Fullmodel.cpp", true)) throw CPP_ERR_SOURCE_FILES;
+
+        adopt.driver = this;
+        goalsObject_->CreateGoals(configuration, !configuration->ME_COVERAGE);
+        if (!CPPAppTesting::checkAnimationSettings(configuration, &goals_, &codeLines_)) {
+            progress->HidePreparingWindow();
+            return false;
+        }
+
+        std::unique_ptr<std::vector<std::string>> statements;
+        std::unique_ptr<std::vector<std::string>> keys;
+        std::unique_ptr<CPPElementMap> elements;
+        {
+            CPPCode annotation(&goals_, &codeLines_, &lastConditions_);
+            if (!annotation.annotateSources(configuration, source)) throw CPP_ERR_ANNOTATION;
+            statements = annotation.GetStatementList();
+            keys = annotation.GetElementKeys();
+            elements = annotation.GetElementMap();
+        }
+
+        progress->m_pConfiguration = configuration;
+        progress->m_pGoals = &goals_;
+        progress->m_pGoals2 = &unnumberedGoals_;
+        progress->InitGoalTree();
+        configuration_ = configuration;
+        // The window now shows this run's goals only: the earlier runs' own goals can go.
+        FreeAdoptedGoals();
+
+        const RPConfigurationPtr rhapsodyConfiguration = configuration->GetRhapsodyConfiguration();
+        QMX2RhapsodyInterface* facade = GetProjectFacade();
+        const std::string environment =
+            facade != nullptr ? facade->GetPropertyValue(rhapsodyConfiguration, "CPP_CG.Configuration.Environment")
+                              : std::string();
+        if (environment == "Cygwin" && !CPPExtern::evaluateGCCInformation(rhapsodyConfiguration)) {
+            LogError(LoadMessage(25852), "CreateTraces", __LINE__);
+            progress->HidePreparingWindow();
+            return false;
+        }
+        if (CPPExtern::GenerateTargetConfig(rhapsodyConfiguration) != 1) {
+            progress->HidePreparingWindow();
+            return false;
+        }
+
+        // The previous pipeline's worker has ended (one run at a time); wait for its last return.
+        if (pipeline_) pipeline_->JoinRunThread();
+        pipeline_.reset();
+        pipeline_ = std::make_unique<CPPAppTesting>(this, configuration, goalsObject_.get(), progress);
+        pipeline_->generate(statements.get(), std::move(keys), elements.get());
+
+        if (ExplorerStart start = HookInForce(g_explorerStart)) return start(*pipeline_);
+        return pipeline_->startExplorerRun();
+    } catch (CPP_ERRORS code) {
+        handleErrors(code);
+        return false;
+    }
+}
+
+void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* configuration) {
     JoinWorker();
     if (!m_pSearchDlg) {
         m_pSearchDlg = std::make_unique<QMXSearchDlg>();
@@ -51,7 +236,7 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
     unsigned limit = 60;
     if (configuration != nullptr)
         limit = configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
-    progress->SetSearchParameters(GetQMXApp()->GetWorkingDir() + ".tmp", limit, true, nullptr, "", "");
+    progress->SetSearchParameters(CPPExtern::GetWorkingFolder(), limit, true, nullptr, "", "");
     worker_ = std::thread([this, run, configuration, progress] {
         int code = 2;
         try {
@@ -61,19 +246,98 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         }
         progress->HidePreparingWindow();
         progress->StopProgressTimer();
-        searchDone(code, configuration);
+        if (code != 0) progress->CloseSearch(false);
+        GetQMXApp()->SearchDone(code, configuration);
     });
-}
-
-void CPPInterface::searchDone(int code, QMXConfiguration* configuration) {
-    if (code != 0 && m_pSearchDlg)
-        m_pSearchDlg->CloseSearch(false);
-    GetQMXApp()->SearchDone(code, configuration);
 }
 
 void CPPInterface::Cleanup() {
     JoinWorker();
-    if (m_pSearchDlg)
-        m_pSearchDlg->destroy();
+    if (pipeline_) pipeline_->JoinRunThread();
+    if (m_pSearchDlg) m_pSearchDlg->destroy();
     m_pSearchDlg.reset();
+    pipeline_.reset();
+    goalsObject_.reset();
+    // The goals of the maps are the project tree's or already adopted (at the end of their run):
+    // the project root may be gone by now, so nothing is decided here.
+    goals_.clear();
+    unnumberedGoals_.clear();
+    codeLines_.clear();
+    lastConditions_.clear();
+    FreeAdoptedGoals();
+    configuration_ = nullptr;
+}
+
+void CPPInterface::AdoptLooseGoals() {
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    for (const CPPGoalMap* map : {&goals_, &unnumberedGoals_})
+        for (const auto& entry : *map)
+            if (entry.second != nullptr && (root == nullptr || !root->IsInTree(entry.second)))
+                adoptedGoals_.insert(entry.second);
+}
+
+void CPPInterface::FreeAdoptedGoals() {
+    for (QMXTestCase* goal : adoptedGoals_) delete goal;
+    adoptedGoals_.clear();
+}
+
+// ---- Reports of a failed run --------------------------------------------------------------------
+
+std::string CPPInterface::GetErrorText(CPP_ERRORS code) {
+    switch (code) {
+    case CPP_ERR_INTERFACE_FILES:
+        return "Error: Writing Interface file failed, cannot generate TestCases.";
+    case CPP_ERR_WORKING_DIRECTORY:
+        return "Error: Could not create working directory " + qmxwin::path_join(CPPExtern::GetWorkingFolder(), "src") +
+               "/\nCannot generate TestCases.";
+    case CPP_ERR_SOURCE_FILES:
+        return "Error: Collecting cpp source files of model failed, cannot generate TestCases.";
+    case CPP_ERR_CODE_GENERATION:
+        return "Error: Could not generate code for the model.";
+    case CPP_ERR_ANNOTATION:
+        return "Error: Adding coverage criteria to cpp source files failed, cannot generate TestCases.";
+    case CPP_ERR_GOALS_FILE:
+        return "Error: Writing Goals File failed. Could not generate TestCases.";
+    case CPP_ERR_TOOL_ERRORS:
+        return "";
+    default:
+        return "Error: Unknown Error. Errorcode: " + IntToString(static_cast<int>(code));
+    }
+}
+
+void CPPInterface::handleErrors(CPP_ERRORS code) {
+    if (m_pSearchDlg) m_pSearchDlg->HidePreparingWindow();
+    const std::string text = GetErrorText(code);
+    // The result collection filters the warnings file before it raises 3; a second pass would
+    // find no abstractions left and append the error lines again.
+    if (code != CPP_ERR_NO_RESULTS) ParseWarningsFile();
+    if (!text.empty()) LogError(text, "handleErrors", __LINE__);
+
+    struct ErrorFile {
+        const char* name;
+        const char* summary;
+        const char* title;
+    };
+    static const ErrorFile kFiles[] = {
+        {"Errors.QMX", "\nUnsupported Cpp Constructs found in the model. Please see file \n\t",
+         "TestCase generation errors"},
+        {"Warnings.QMX", "\nCpp Errors found in the model. Please see file \n\t",
+         "TestCase generation warnings and errors"},
+        {"anaerrors.txt", "\nCpp Errors found in the model. Please see file \n\t", "Cpp analysis errors"},
+        {"typeerrors.txt", "\nCpp Errors found in the model. Please see file \n\t", "Cpp type errors"},
+    };
+    const std::string working = CPPExtern::GetWorkingFolder();
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    std::string summary;
+    for (const ErrorFile& file : kFiles) {
+        const std::string path = qmxwin::path_join(working, file.name);
+        if (FileLength(path) == 0) continue;
+        summary += file.summary + path;
+        if (facade != nullptr) facade->WriteFileToOutputWindow(file.title, path);
+    }
+    if (!summary.empty())
+        ShowError(summary, "handleErrors", __LINE__);
+    else if (text.empty())
+        // Nothing explains the failure: the user still learns that the run failed.
+        LogError("Error: Unknown Error. Errorcode: " + IntToString(static_cast<int>(code)), "handleErrors", __LINE__);
 }

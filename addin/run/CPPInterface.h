@@ -1,46 +1,135 @@
-// The generation driver: prepares one run for a test-generation configuration on the
-// user-interface thread, runs it on a worker thread, and ends it through the application object's
-// SearchDone. This is its least form: the run itself is a function that a test installs (a fake
-// driver); without one a run fails at once with end code 1, as a run that cannot start its driver
-// program does.
+// The generation driver: turns the request to generate test cases for one test-generation
+// configuration into a run. On the user-interface thread it checks the configuration (asking for a
+// synchronisation with the code when needed), prepares the working folder, shows the progress
+// window, writes the full-model source Fullmodel.cpp, derives the structural goals, checks the
+// animation settings, annotates the generated sources, probes the Cygwin compiler, has the target
+// configuration written, and builds the pipeline object, which writes the remaining inputs, runs
+// the source tools and starts the driver program on a worker thread. Every stop before that thread
+// ends the run in the application object with end code 1.
+//
+// The driver owns the progress window, the structural-goal object, the pipeline of the latest run
+// and the four maps of a run:
+//  - first goal map: goal condition ("<marker> = <n>") -> numbered structural goal;
+//  - second goal map: element key, "|", instance index -> unnumbered goal;
+//  - code-line map: element key -> the marker statements (each ended by ";\n") the annotation
+//    writes into the element's code;
+//  - last-condition map: element key -> the condition of the element's latest numbered goal.
+// Each run empties the two goal maps and the code-line map and sets the counter to 0; the
+// last-condition map keeps the entries of earlier runs. The goals the maps point to belong to the
+// project tree once inserted there; those a run made that never reached the tree are the driver's,
+// freed when the next run's progress window no longer shows them (or at Cleanup).
+//
+// One run at a time: the application refuses a start while a run is in progress, and a new run
+// joins the previous pipeline's worker thread (which has then ended) before it deletes the
+// pipeline.
 #pragma once
+
+#include "CPPTraceTransform.h"
+#include "CPP_ERRORS.h"
+#include "QMXSearchDlg.h"
+#include "RPInterfaces.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_set>
 
-#include "QMXSearchDlg.h"
-
+class CPPAppTesting;
+class CPPGoals;
 class QMXConfiguration;
+class QMXTestCase;
 
 class CPPInterface {
 public:
     // The progress window; null before the first run.
     std::unique_ptr<QMXSearchDlg> m_pSearchDlg;
 
-    CPPInterface() = default;
-    // Waits for a worker that is still ending.
+    // Makes the four maps (empty), the counter (0) and the structural-goal object over them.
+    CPPInterface();
+    // Cleanup.
     ~CPPInterface();
     CPPInterface(const CPPInterface&) = delete;
     CPPInterface& operator=(const CPPInterface&) = delete;
 
-    // Starts the run's worker thread and returns; when the run cannot start, calls
-    // SearchDone(1, configuration) itself on the calling thread.
+    // One run for the configuration; every outcome is reported to the user or the log. When no
+    // worker thread was started the run ends here with SearchDone(1, configuration).
     void GenerateTraces(QMXConfiguration* configuration);
-    // Deletes the progress window and the run's objects (the worker, which has ended its run).
+    // The preparation of a run up to the start of the worker thread; true when it was started. A
+    // failure code raised on the way is reported (handleErrors) and answers false.
+    bool CreateTraces(QMXConfiguration* configuration);
+    // Copies the configuration's generated sources from the code folder into sourceFolder (ending
+    // in "/") and writes fullModelPath, the one translation unit of the model, and debug.txt in the
+    // working folder; with includeMainFile the main file's include line too. False (reported) when
+    // the code folder is empty, Fullmodel.cpp cannot be written or a subfolder cannot be created.
+    bool createSourcecodeFile(QMXConfiguration* configuration, std::string sourceFolder, std::string fullModelPath,
+                              bool includeMainFile);
+    // Reports a failed run: hides the preparing window, logs the code's text, filters the warnings
+    // file, and points the user to each non-empty error file of the working folder (copied into
+    // the output window; the summary in a box at user-interaction level 1, the log at level 0).
+    // Any thread.
+    void handleErrors(CPP_ERRORS code);
+    // The text handleErrors logs for a code ("" for 11).
+    static std::string GetErrorText(CPP_ERRORS code);
+    // Releases the progress window, the goals object, the pipeline (after its worker has ended) and
+    // the goals the driver owns; the maps are emptied.
     void Cleanup();
 
-    // The run of a generation on the worker thread: answers the end code (0 results collected,
-    // 2 or 3 other ends). Null: no driver program can be started.
+    // ---- What a run shares ----
+    CPPGoalMap* GetGoalMap() { return &goals_; }
+    CPPGoalMap* GetUnnumberedGoalMap() { return &unnumberedGoals_; }
+    CPPCodeLineMap* GetCodeLineMap() { return &codeLines_; }
+    CPPCodeLineMap* GetLastConditionMap() { return &lastConditions_; }
+    int GetGoalCounter() const { return counter_; }
+    CPPGoals* GetGoals() const { return goalsObject_.get(); }
+    CPPAppTesting* GetPipeline() const { return pipeline_.get(); }
+    QMXConfiguration* GetConfiguration() const { return configuration_; }
+
+    // ---- Operations that no step of a run calls ----
+    // Writes line after each line of the class's two generated files that opens a constructor
+    // definition of the class and carries "NOTIFY_" and "_CONSTRUCTOR". False when a file cannot
+    // be rewritten.
+    bool InsertLineAfterConstructorNotify(RPModelElementPtr classElement, const std::string& line);
+    // The code name of a class: its leading packages and classes joined by "@", "_C" appended for
+    // the implicit class of an object (an owner that is neither class nor package).
+    std::string GetClassCodeName(RPModelElementPtr element);
+    // The reverse of GetClassCodeName's joining: "@" to "::", "_C:" to ":", "_C[" to "[", a
+    // trailing "_C" removed.
+    static std::string CodeNameToPath(std::string name);
+    // Whether the first owner of the element that is not an object is something else than a
+    // package.
+    bool IsOwnedByNonPackage(RPModelElementPtr element);
+    static int CountChar(const std::string& text, char c);
+
+    // ---- Test hooks ----
+    // A run of the whole generation in place of the preparation (the application object's tests):
+    // it runs on a worker thread and answers the end code. Null: the real preparation.
     using RunFunction = std::function<int(QMXConfiguration* configuration)>;
     static void SetRunFunction(RunFunction run);
+    // Replaces the start of the worker thread at the end of CreateTraces (the pipeline's tests):
+    // its answer is CreateTraces's. Null: the pipeline's startExplorerRun.
+    using ExplorerStart = std::function<bool(CPPAppTesting& pipeline)>;
+    static void SetExplorerStart(ExplorerStart start);
 
 private:
-    // The end of a run on the worker: hides the progress window unless results came, then ends
-    // the run in the application object.
-    void searchDone(int code, QMXConfiguration* configuration);
+    // Shows a failure: a box with the error icon at user-interaction level 1, else an error record.
+    void ShowError(const std::string& text, const char* function, int line);
+    void LogError(const std::string& text, const char* function, int line);
+    // The run of an installed RunFunction on the worker thread.
+    void RunInstalled(const RunFunction& run, QMXConfiguration* configuration);
     void JoinWorker();
+    // Takes over the goals of the maps that did not reach the project tree.
+    void AdoptLooseGoals();
+    void FreeAdoptedGoals();
 
-    std::thread worker_;
+    CPPGoalMap goals_;
+    CPPGoalMap unnumberedGoals_;
+    CPPCodeLineMap codeLines_;
+    CPPCodeLineMap lastConditions_;
+    int counter_ = 0;
+    std::unique_ptr<CPPAppTesting> pipeline_;
+    QMXConfiguration* configuration_ = nullptr;
+    std::unique_ptr<CPPGoals> goalsObject_;
+    std::unordered_set<QMXTestCase*> adoptedGoals_;
+    std::thread worker_;  // the installed RunFunction's thread
 };

@@ -165,8 +165,11 @@ int CPPExtern::StartTool(const ToolStart& start) {
     }
     const std::string optionsPath = qmxwin::path_join(working, start.optionsFile);
     if (!WriteFile(optionsPath)) {
-        LogError(LoadMessage(start.writeMessage, "", "", "", optionsPath), function, __LINE__);
-        return 0;
+        if (start.optionsWriteTextBefore.empty())
+            LogError(LoadMessage(start.writeMessage, "", "", "", optionsPath), function, __LINE__);
+        else
+            LogError(start.optionsWriteTextBefore + optionsPath + start.optionsWriteTextAfter, function, __LINE__);
+        return start.writeFailure;
     }
     ClearOptions();
     const std::string scriptPath = qmxwin::path_join(working, qmxwin::script_name(start.scriptFile));
@@ -175,7 +178,7 @@ int CPPExtern::StartTool(const ToolStart& start) {
     if (start.lineEnd) line += '\n';
     if (!WriteScript(scriptPath, line)) {
         LogError(LoadMessage(start.writeMessage, "", "", "", scriptPath), function, __LINE__);
-        return 0;
+        return start.writeFailure;
     }
     errno = 0;
     const int started = RunAndWait(scriptPath);

@@ -81,13 +81,18 @@ public:
         int writeMessage = 0;         // string-table id reported when a file cannot be written
         int startMessage = 0;         // string-table id reported when the script cannot be started
         bool lineEnd = false;         // whether the script line ends with LF
+        int writeFailure = 0;         // the result when the options file or the script cannot be written
+        // When not empty, reported in place of the write message for the options file: the text
+        // in front of the file's path and the text after it.
+        std::string optionsWriteTextBefore;
+        std::string optionsWriteTextAfter;
     };
     // The shared start steps: appends the user options file's lines (each an option of its own;
     // four silent attempts, nothing reported when it is missing), writes the options file, empties
     // the options text, writes the script line 'R/install/<program>' '<switch>' 'W/<options>' and
     // runs it. Reports the write message (with the file's path) or the start message (with the
-    // error number) as a log record; returns 0 in those cases, else RunAndWait's result. The
-    // script is not run when it could not be written.
+    // error number) as a log record; returns writeFailure or 0 in those cases, else RunAndWait's
+    // result. The script is not run when it could not be written.
     int StartTool(const ToolStart& start);
 
     // ---- Scripts ----
@@ -201,6 +206,28 @@ public:
     // 1 when it ran; 0 when a file cannot be written (25814) or the script cannot be started
     // (25815).
     int startBrasken(std::string workingFolder);
+
+    // ---- The source-rewriting tool and the stub generator ----
+    // Writes invokeDastrelper.txt (the base folder for a Cygwin environment, the target
+    // configuration, the template information, the warnings file, W/src/dastrel.Fullmodel.cpp as
+    // output, the lines of R/config/dastrel_options.QMX, W/src/brasken.Fullmodel.cpp last) and the
+    // script invokeDastrelper.sh (one line with its line end), runs the tool and then
+    // PostProcessDastrelFullModel. 1 when it ran; 0 when it could not be started (25813); -1 when a
+    // file cannot be written (25812).
+    int startDastrel(std::string workingFolder, Configuration configuration);
+    // Comments out every line of W/src/dastrel.Fullmodel.cpp that holds "extern template", through
+    // a copy with ".tmp" appended; every line of the result ends with a line end. False (reported)
+    // when the tool's output cannot be moved aside (25801) or read back (25802), or the result
+    // cannot be created; in the last two cases the tool's output goes back under its own name.
+    bool PostProcessDastrelFullModel();
+    // Writes the two stub-attribute lists W/stub.attribute.files.QMX (each line of
+    // R/config/sfa.files.uml.QMX behind the folder R/LangCppOXF/) and W/stub.attribute.single.QMX
+    // (the lines of R/config/sfa.single.uml.QMX, then the caller's texts), then invokeStubber.txt
+    // (W/src/dastrel.Fullmodel.cpp last, after the lines of R/config/stub_options.QMX) and the
+    // script invokeStubber.sh (one line with its line end), and runs the tool. A product list that
+    // is missing is no failure. 1 when it ran; 0 when it could not be started (25811); -1 when a
+    // file cannot be written (a fixed text for the options file, 25810 for the script).
+    int startVellorin(std::string workingFolder, Configuration configuration, const std::vector<std::string>& texts);
 
 private:
     // The real probe behind GetIncludeFolder.

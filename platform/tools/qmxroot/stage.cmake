@@ -1,13 +1,18 @@
 # Writes the staged installation root (cmake -P stage.cmake with -D ROOT, ENGINE, DRIVER, SOURCE,
 # SCRAMBLE): install/ is the engine's staged folder with the driver, make_predef_macro_table and
-# xsltproc beside the engine; config/ holds the framework key; LangCppOXF/ the framework headers,
-# the folders of the compiler-environment kinds scrambled with that key.
+# xsltproc beside the engine; config/ holds the framework key and the stub generator's product
+# lists; LangCppOXF/ the framework headers, the folders of the compiler-environment kinds scrambled
+# with that key.
 file(MAKE_DIRECTORY ${ROOT}/config ${ROOT}/LangCppOXF ${ROOT}/probatron)
 file(CREATE_LINK ${ENGINE} ${ROOT}/install SYMBOLIC)
 file(CREATE_LINK ${DRIVER} ${ENGINE}/Lumdrix SYMBOLIC)
 file(CREATE_LINK /usr/bin/xsltproc ${ENGINE}/xsltproc SYMBOLIC)
 file(COPY ${SOURCE}/make_predef_macro_table DESTINATION ${ENGINE})
 file(COPY ${SOURCE}/config/framework.key DESTINATION ${ROOT}/config)
+# The product lists of the stub generator (small lists of the framework's classes and files).
+foreach(list sfa.files sfa.single fmf sfa.baseClasses sfa.set)
+  file(COPY ${SOURCE}/config/${list}.uml.QMX DESTINATION ${ROOT}/config)
+endforeach()
 foreach(plain includeQMX aom oxf osconfig)
   file(REMOVE_RECURSE ${ROOT}/LangCppOXF/${plain})
   file(COPY ${SOURCE}/LangCppOXF/${plain} DESTINATION ${ROOT}/LangCppOXF)

@@ -1,0 +1,64 @@
+// The world of the run tests: a temporary project folder with a code folder of generated sources,
+// an installation root whose install/ and LangCppOXF/ are the staged root's (the tool stand-ins)
+// and whose config/ is the test's own, a host model of one package with two classes, an event and
+// a component whose configuration A generates into the code folder, the project root holding a
+// testing component bound to P::A with one test-generation configuration, a scripted responder and
+// a recorder of documents opened.
+#pragma once
+
+#include "QMX2RhapsodyInterface.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXMain.h"
+#include "host_model.h"
+#include "qmx_temp_folder.h"
+#include "ui_message_box.h"
+#include "win_clock.h"
+#include "win_process.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+
+class RunTest : public ::testing::Test {
+public:
+    static std::string Read(const std::string& path);
+    // Writes the file, creating its folders.
+    static void Write(const std::string& path, const std::string& text);
+    static bool Exists(const std::string& path);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the entity list into the component's source model ("@" stands for the code folder).
+    void LoadSourceModel(std::string lines);
+    // Sets a property of the host configuration A, of an element by its full path.
+    void SetConfigurationProperty(const std::string& key, const std::string& value);
+    void SetElementProperty(const std::string& path, const std::string& key, const std::string& value);
+    // The texts of the log records added since the test began.
+    Strings Logged();
+
+    QMXTempFolder tempFolder{"qmx_run"};
+    std::string base = tempFolder.path();  // the project folder
+    std::string code;                      // the configuration's code folder
+    std::string install;                   // the installation root
+    std::string working;                   // W
+    std::shared_ptr<qmxhost::HostModel> model;
+    std::unique_ptr<QMX2RhapsodyInterface> facade;
+    std::unique_ptr<QMXMain> root;
+    QMXComponent* component = nullptr;          // owned by the project tree
+    QMXConfiguration* configuration = nullptr;  // owned by the project tree
+    qmxui::ScriptedResponder responder;
+    qmxwin::ProcessRecorder processes;  // records documents opened; starts run for real
+    qmxwin::ManualClock clock;
+
+private:
+    std::unique_ptr<qmxui::ScopedResponder> scopedResponder_;
+    std::unique_ptr<qmxwin::ScopedProcessRecorder> scopedProcesses_;
+    std::unique_ptr<qmxwin::ScopedClock> scopedClock_;
+};

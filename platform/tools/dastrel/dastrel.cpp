@@ -1,0 +1,135 @@
+// Dastrel: the stand-in of the source-rewriting tool. It takes the options file that the add-in
+// writes and, in place of rewriting the annotated full-model source, copies it and the prepared
+// program beside it.
+//
+// Command line: exactly "--options_file <path>"; anything else gives a usage line on standard
+// error, exit status 2 and nothing written.
+//
+// Options file: one token a line, LF or CRLF ends. "--edg_base_dir", "--config_xml",
+// "--template_info_file", "--error_output", "--cpp_output" and "--report" take the next line as
+// their value; "--only_remove_pv" stands alone; any other line beginning with "-" is an unknown
+// flag and ignored; every other line is positional, and the last one is the source.
+//
+// Steps: each "--report" text is appended as a line to the error output; an existing output is
+// removed (a failed run never leaves an older one behind). Checks: the source and the
+// "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the source;
+// "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists. Exit status 0.
+//
+// A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
+// <reason>" and an empty line to the error output, writes no output and exits with status 1.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string source;
+    std::string cppOutput;
+    std::string errorOutput;
+    std::string configXml;
+    std::vector<std::string> reports;
+    bool haveSource = false;
+};
+
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string* value_slot(const std::string& key, Options& o, std::string& ignored) {
+    if (key == "--cpp_output") return &o.cppOutput;
+    if (key == "--error_output") return &o.errorOutput;
+    if (key == "--config_xml") return &o.configXml;
+    if (key == "--edg_base_dir" || key == "--template_info_file" || key == "--report") return &ignored;
+    return nullptr;
+}
+
+bool read_options(const char* path, Options& o) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string token;
+    while (read_line(in, token)) {
+        std::string ignored;
+        if (std::string* slot = value_slot(token, o, ignored)) {
+            std::string value;
+            read_line(in, value);  // a missing last value reads as empty
+            *slot = value;
+            if (token == "--report") o.reports.push_back(value);
+        } else if (!token.empty() && token[0] == '-') {
+            // "--only_remove_pv" or an unknown flag: nothing to do.
+        } else {
+            o.source = token;
+            o.haveSource = true;
+        }
+    }
+    return true;
+}
+
+void append_line(const std::string& file, const std::string& line) {
+    if (file.empty()) return;
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << line << '\n';
+}
+
+bool readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return !path.empty() && static_cast<bool>(in) && !fs::is_directory(path);
+}
+
+bool copy_file(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    const fs::path parent = fs::path(target).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    std::ifstream in(source, std::ios::binary);
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
+    return static_cast<bool>(out.flush());
+}
+
+int fail(const Options& o, const std::string& reason) {
+    const std::string block = o.source + ":1: error: " + reason;
+    std::fprintf(stderr, "%s\n", block.c_str());
+    append_line(o.errorOutput, block);
+    append_line(o.errorOutput, "");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string(argv[1]) != "--options_file") {
+        std::fprintf(stderr, "usage: Dastrel --options_file <path>\n");
+        return 2;
+    }
+    Options o;
+    if (!read_options(argv[2], o)) {
+        std::fprintf(stderr, "Dastrel: cannot read the options file %s\n", argv[2]);
+        return 1;
+    }
+    for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    std::error_code ec;
+    if (!o.cppOutput.empty()) {
+        fs::remove(o.cppOutput, ec);
+        fs::remove(o.cppOutput + ".ovs", ec);
+    }
+
+    if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
+    if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
+    if (o.cppOutput.empty()) return fail(o, "no output file given");
+
+    if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
+        return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+    if (!copy_file(o.source, o.cppOutput)) {
+        fs::remove(o.cppOutput, ec);
+        fs::remove(o.cppOutput + ".ovs", ec);
+        return fail(o, "cannot write '" + o.cppOutput + "'");
+    }
+    return 0;
+}
