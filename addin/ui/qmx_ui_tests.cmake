@@ -3,6 +3,7 @@
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_ui_entry_test
     SOURCES tests/entry_fixture.cpp tests/plugin_test.cpp tests/lifecycle_test.cpp tests/run_test.cpp
+            tests/explorer_run_test.cpp
     DEPS qmx_ui qmx_run qmx_component qmx_project host_model win_registry win_file qmx_test_support)
 endif()
 # The main window and the project tree over a small project, with golden dumps in tests/data.
