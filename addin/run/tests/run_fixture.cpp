@@ -27,6 +27,7 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
           <Transition name="go" from="ROOT.Idle" to="ROOT.Run"/></Statechart>
       </Class>
       <Class name="B" file="Same"/>
+      <Class name="d"/>
       <Package name="Inner"><Class name="C"/></Package>
     </Package>
     <Component name="P">
