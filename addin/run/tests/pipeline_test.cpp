@@ -122,6 +122,10 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
         std::string logged;  // the first record of the report
     };
     const Case cases[] = {
+        {"source folder", [&] { qmxwin::set_file_fault(working + "/src", EACCES); },
+         "Error: Could not create working directory " + working + "/src/\nCannot generate TestCases."},
+        {"no generated code", [&] { fs::rename(code, base + "/hidden"); fs::create_directories(code); },
+         "Error: Collecting cpp source files of model failed, cannot generate TestCases."},
         {"interface files", [&] { qmxwin::set_file_fault(working + "/ProvidedInterface.QMX", EACCES); },
          "Error: Writing Interface file failed, cannot generate TestCases."},
         {"no annotated source",
@@ -151,6 +155,49 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
         qmxwin::clear_file_faults();
         for (const char* file : {"Brasken_options.QMX", "dastrel_options.QMX", "stub_options.QMX"})
             fs::remove(config + "/" + file);
+        if (fs::exists(base + "/hidden")) {
+            fs::remove_all(code);
+            fs::rename(base + "/hidden", code);
+        }
+    }
+}
+
+TEST_F(PipelineTest, StopsBeforeThePipelineHideThePreparingWindow) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Strings logged;
+    };
+    const Case cases[] = {
+        {"animation question cancelled",
+         [&] {
+             SetElementProperty("Pkg", "CPP_CG.Class.Animate", "false");
+             responder.push(qmxui::Answer::Cancel);
+         },
+         {}},
+        {"target configuration not written", [&] { processes.failStart = true; }, {}},
+        {"Cygwin compiler probe failed",
+         [&] {
+             SetConfigurationProperty("CPP_CG.Configuration.Environment", "Cygwin");
+             processes.failStart = true;
+         },
+         {"Failed to generate traces / test cases."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
+        EXPECT_EQ(driver->GetPipeline(), nullptr);
+        EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+        if (!c.logged.empty()) {
+            const Strings logged = Logged();
+            ASSERT_FALSE(logged.empty());
+            EXPECT_EQ(logged.back(), c.logged.back());
+        }
+        processes.failStart = false;
+        SetElementProperty("Pkg", "CPP_CG.Class.Animate", "");
+        SetConfigurationProperty("CPP_CG.Configuration.Environment", "MSVC");
     }
 }
 
