@@ -114,6 +114,28 @@ TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
     EXPECT_EQ(SortedLines(Read(working + "/Goals.QMX")), SortedLines(goals + "END\n"));
 }
 
+TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn) {
+    // No entity list yet: the run asks; the source parser's stand-in takes the list prepared
+    // beside the main file.
+    fs::remove(component->GetDataFolder() + "/Tovari.txt");
+    Write(code + "/MainP.cpp.tovari.txt", "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n");
+    responder.push(qmxui::Answer::Yes);
+    model->hooks().clearRecords();
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    // One question (the synchronisation's own messages aside).
+    ASSERT_FALSE(responder.requests().empty());
+    EXPECT_NE(responder.requests()[0].text.find("needs synchronization"), std::string::npos);
+    int questions = 0;
+    for (const auto& request : responder.requests())
+        questions += request.text.find("needs synchronization") != std::string::npos;
+    EXPECT_EQ(questions, 1);
+    EXPECT_GT(Read(component->GetDataFolder() + "/Tovari.txt").size(), 0u);
+    int clears = 0;
+    for (const std::string& record : model->hooks().records())
+        clears += record.rfind("clearOutputWindow", 0) == 0;
+    EXPECT_EQ(clears, 2);
+}
+
 TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
     const std::string config = install + "/config";
     struct Case {
