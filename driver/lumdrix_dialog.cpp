@@ -102,6 +102,7 @@ int CLumdrixDlg::DoModal() {
     if (worker_.joinable()) worker_.join();
     if (searchStarted_) {
         restore_sigint();
+        take_engine_cut();
         const std::int32_t states = engine_.call("getNumReachedStates");
         const std::int32_t goals = engine_.call("getNumSolvedTestGoals");
         const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
@@ -143,6 +144,7 @@ bool CLumdrixDlg::OnInitDialog() {
     }
     engine_.bind_optional("get_currentsourceline");
     engine_.bind_optional("getSearchEnded");
+    engine_.bind_optional("getSearchCutReason");
     engine_transfer_options(engine_, options_);
     SetTimer(kStartTimer, kStartDelayMs);
     return true;
@@ -349,6 +351,33 @@ void CLumdrixDlg::request_stop(const char* reason) {
     stopReason_ = reason;
 }
 
+void CLumdrixDlg::write_reason(const char* line) {
+    if (!options_.stopFile.empty()) {
+        if (std::FILE* f = qmxwin::file_open(options_.stopFile + ".reason", "w")) {
+            std::fprintf(f, "%s\n", line);
+            std::fclose(f);
+        }
+    } else {
+        std::fprintf(err_, "Lumdrix:%s\n", line);
+        std::fflush(err_);
+    }
+}
+
+void CLumdrixDlg::take_engine_cut() {
+    if (stopRequested_) return;
+    switch (engine_.call("getSearchCutReason")) {
+        case 1:
+            stopReason_ = "store full";
+            write_reason(kStoreFullReason);
+            break;
+        case 2:
+            stopReason_ = "out of memory";
+            write_reason(kStoreMemoryReason);
+            break;
+        default: break;
+    }
+}
+
 void CLumdrixDlg::handle_interrupt() {
     const int count = g_interrupts;
     if (count <= interruptsHandled_) return;
@@ -377,14 +406,7 @@ void CLumdrixDlg::watchdog_tick() {
         static_cast<double>(watchdog_.memoryAtStart) * 0.5 > static_cast<double>(watchdog_.memoryNow)) {
         watchdog_.lowMemoryStopDone = true;
         request_stop("low memory");
-        if (!options_.stopFile.empty()) {
-            if (std::FILE* f = qmxwin::file_open(options_.stopFile + ".reason", "w")) {
-                std::fprintf(f, "%s\n", kLowMemoryReason);
-                std::fclose(f);
-            }
-        } else {
-            std::fprintf(err_, "Lumdrix:%s\n", kLowMemoryReason);
-        }
+        write_reason(kLowMemoryReason);
     }
 
     if (!options_.stopFile.empty()) {

@@ -49,6 +49,9 @@ inline constexpr int kExitInterruptedTwice = 130;  // a second Ctrl-C during an 
 
 // The single line of the reason file that a low-memory stop writes (with its leading blank).
 inline constexpr const char* kLowMemoryReason = " *** Stopped because of low memory ***";
+// The same for a search that the engine's visited-state store cut: at its limit, out of memory.
+inline constexpr const char* kStoreFullReason = " *** Stopped because the visited-state store is full ***";
+inline constexpr const char* kStoreMemoryReason = " *** Stopped because the visited-state store ran out of memory ***";
 
 // The exploration watchdog's state; touched on the loop's thread only.
 struct WatchdogState {
@@ -102,7 +105,8 @@ public:
     WatchdogState& watchdog() { return watchdog_; }
     int exit_status() const { return exitStatus_; }
     // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted"; fixed
-    // when the search ends, so a stop while the results are written does not change it.
+    // when the search ends, so a stop while the results are written does not change it. A search
+    // that no stop ended but the engine cut: "store full" or "out of memory".
     const std::string& stop_reason() const { return stopReason_; }
 
     // The worker's function: runs the search, then posts IDOK; returns 0.
@@ -123,6 +127,10 @@ private:
     void announce(const char* action);
     void finish(const char* action);
     void request_stop(const char* reason);
+    // Writes a stop's reason line into the reason file (with a stop file) or onto err.
+    void write_reason(const char* line);
+    // After the search: takes the engine's own cut as the reason when no stop ended it.
+    void take_engine_cut();
     // Removes the files that an exploration writes itself and that an earlier run may have left:
     // the stop file and its reason file, the information file, the solved-goals file and the
     // result file.

@@ -9,6 +9,7 @@
 //   dump stop|MS                  after its search, startTestGeneration "writes results" until
 //                                 the next stopTestGeneration or for MS milliseconds, logged as
 //                                 startTestGeneration.searched; getSearchEnded is 1 from then on
+//   cut N                         getSearchCutReason's answer (default 0)
 //   insolver|alarms|states|goals|depth N...   the answers of get_lininsolver,
 //                                 get_linnumalarmcalled and the three counters, one per call;
 //                                 the last repeats (default 0)
@@ -232,6 +233,8 @@ FAKE std::int32_t getSearchEnded() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_search_ended ? 1 : 0;
 }
+// Not logged either.
+FAKE std::int32_t getSearchCutReason() { return std::atoi(script("cut", "0").c_str()); }
 FAKE std::int32_t stopTestGeneration() {
     log0("stopTestGeneration");
     {

@@ -246,6 +246,41 @@ TEST(LumdrixActions, ExplorationOptionsAndSummary) {
               std::string::npos);
 }
 
+// A search that no stop ended but the engine's store cut names the cut in its summary, and its
+// reason goes where a low-memory stop's goes; a stop that ended the search keeps its own reason.
+TEST(LumdrixActions, ASearchTheEngineCutSaysSo) {
+    struct Case {
+        const char* script;
+        bool stopFile;
+        const char* reason;
+        const char* line;  // null: none
+    };
+    const Case cases[] = {
+        {"cut 0\n", false, "ended", nullptr},
+        {"cut 1\n", false, "store full", kStoreFullReason},
+        {"cut 2\n", true, "out of memory", kStoreMemoryReason},
+        {"cut 1\nsearch stop\n", false, "time-out", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        JobFolder job;
+        std::vector<std::string> extra;
+        if (c.stopFile) extra = {"-stopfile", job.str("stop.QMX")};
+        if (std::string(c.reason) == "time-out") extra = {"-timeout", "1"};
+        const auto r = run_sse(job, c.script, extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("Lumdrix: sse done (" + std::string(c.reason) + "): ", 0), 0u) << r.out;
+        const std::string inErr = c.line != nullptr && !c.stopFile ? std::string("Lumdrix:") + c.line + "\n" : "";
+        if (!inErr.empty()) {
+            EXPECT_NE(r.err.find(inErr), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.err.find("visited-state store") != std::string::npos, !inErr.empty()) << r.err;
+        if (c.stopFile) {
+            EXPECT_EQ(read_lines(job.path("stop.QMX.reason")), (Lines{c.line}));
+        }
+    }
+}
+
 // The watchdog's tick, called directly: what each tick asks of the engine.
 TEST(LumdrixWatchdog, Ticks) {
     struct Case {

@@ -19,6 +19,10 @@ SARNOL_EXPORT std::int32_t startTestGeneration();
 // still be being written), 0 before and while it searches. A stop asked for then changes nothing
 // about how the search ended.
 SARNOL_EXPORT std::int32_t getSearchEnded();
+// Why the latest search was cut by the engine itself, fixed when it ended: 0 not cut (it ended by
+// itself or was stopped), 1 the visited-state store reached its limit, 2 the store could get no
+// more memory. 0 while a search runs.
+SARNOL_EXPORT std::int32_t getSearchCutReason();
 SARNOL_EXPORT std::int32_t startSpecificTestGeneration();
 SARNOL_EXPORT std::int32_t startSpecificBFSTestGeneration(const char* goal);
 SARNOL_EXPORT std::int32_t generateStateGoalsAfterPrepareTestGeneration();

@@ -10,6 +10,7 @@ std::int32_t prepareTestGeneration() { return prepare_test_generation(); }
 std::int32_t prepareSpecificTestGeneration(const char* goal) { return prepare_specific_test_generation(goal); }
 std::int32_t startTestGeneration() { return start_test_generation(); }
 std::int32_t getSearchEnded() { return search_has_ended() ? 1 : 0; }
+std::int32_t getSearchCutReason() { return search_cut_reason(); }
 std::int32_t startSpecificTestGeneration() { return start_specific_test_generation(); }
 std::int32_t startSpecificBFSTestGeneration(const char* goal) { return start_specific_bfs_test_generation(goal); }
 std::int32_t generateStateGoalsAfterPrepareTestGeneration() {

@@ -94,6 +94,12 @@ void WriteProfilingInfo(std::string fileName) {
     std::fprintf(f, "Total number of generated states: %" PRId64 "\n", different + duplicates);
     std::fprintf(f, "Number of different states: %" PRId64 "\n", different);
     std::fprintf(f, "Number of duplicate states: %" PRId64 "\n", duplicates);
+    // A search that the store cut says so: its counts are those of part of the space.
+    switch (state_store_stop()) {
+        case StateStoreStop::Full: std::fprintf(f, "Search cut: %s\n", kStateStoreFullMessage); break;
+        case StateStoreStop::Memory: std::fprintf(f, "Search cut: %s\n", kStateStoreMemoryMessage); break;
+        case StateStoreStop::None: break;
+    }
 
     std::fputs("\nFulfilled predicates:\n-----------------------\n", f);
     const std::string path1 = qmxwin::path_join(engine_working_dir(), "path1.txt");

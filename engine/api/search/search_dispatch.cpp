@@ -12,6 +12,7 @@
 #include "sarnol_options.h"
 #include "sarnol_values.h"
 #include "search_strategies.h"
+#include "state_store.h"
 
 SearchResultWriters search_result_writers;
 
@@ -28,10 +29,22 @@ void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order
 
 // Read by the driver's timer thread while the worker writes the results.
 std::atomic<bool> g_search_ended{false};
+std::atomic<std::int32_t> g_search_cut{0};
+
+// Runs a search and keeps why the store cut it, before the results are written (which may reset
+// the store).
+template <typename Search>
+void run_search(Search&& search) {
+    g_search_cut.store(0, std::memory_order_relaxed);
+    search();
+    g_search_cut.store(static_cast<std::int32_t>(state_store_stop()), std::memory_order_relaxed);
+}
 
 }  // namespace
 
 bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
+
+std::int32_t search_cut_reason() { return g_search_cut.load(std::memory_order_relaxed); }
 
 std::set<std::string> read_search_goals() {
     std::set<std::string> goals;
@@ -75,7 +88,7 @@ std::int32_t start_test_generation() {
     g_search_ended.store(false, std::memory_order_release);
     goal_hit_counter_reset();
     log_message("Begin searching");
-    search_step(sarnol_options.searchType)();
+    run_search(search_step(sarnol_options.searchType));
     g_search_ended.store(true, std::memory_order_release);
     log_message("Search finished");
     if (sarnol_options.dumpErrors != 0) call(search_result_writers.errorGoals);
@@ -89,7 +102,7 @@ std::int32_t start_test_generation() {
 
 std::int32_t start_specific_test_generation() {
     clear_stop_request();
-    OOVMGlobal::DoHeuristicSearch();
+    run_search(&OOVMGlobal::DoHeuristicSearch);
     call(search_result_writers.rssFile);
     call(search_result_writers.results);
     return 1;
@@ -98,7 +111,7 @@ std::int32_t start_specific_test_generation() {
 std::int32_t start_specific_bfs_test_generation(const char* goal) {
     clear_stop_request();
     log_message("OOVMGlobal::DoSpecificBFSSearch");
-    OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : "");
+    run_search([goal] { OOVMGlobal::DoSpecificBFSSearch(goal != nullptr ? goal : ""); });
     call(search_result_writers.rssFile);
     log_message("results dumped");
     call(search_result_writers.results);

@@ -30,6 +30,10 @@ extern SearchResultWriters search_result_writers;
 // True once start_test_generation's search has ended, while its results are written and after;
 // false before and while it searches.
 bool search_has_ended();
+// Why the latest search of the three starts was cut by the engine itself, fixed when its search
+// ended: 0 not cut (it ended, or a stop was asked for), 1 the visited-state store reached its
+// limit, 2 the store could get no more memory. 0 while a search runs.
+std::int32_t search_cut_reason();
 
 // The goals file's goals (none when the option is absent or the file cannot be opened).
 std::set<std::string> read_search_goals();

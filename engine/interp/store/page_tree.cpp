@@ -25,6 +25,16 @@ std::uint64_t leaf_hash(const std::int32_t* words) {
     return h;
 }
 
+static_assert(sizeof(Node) == 2 * sizeof(std::uint64_t));
+
+bool same_node(const Node& x, const Node& y) {
+    std::uint64_t a[2];
+    std::uint64_t b[2];
+    std::memcpy(a, x.data(), sizeof a);
+    std::memcpy(b, y.data(), sizeof b);
+    return a[0] == b[0] && a[1] == b[1];
+}
+
 std::uint64_t node_hash(const Node& n) {
     const std::uint64_t a = (static_cast<std::uint64_t>(n[0]) << 32) | n[1];
     const std::uint64_t b = (static_cast<std::uint64_t>(n[2]) << 32) | n[3];
@@ -133,7 +143,7 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     std::size_t s = static_cast<std::size_t>(node_hash(node)) & mask;
     while (nodeIndex_[s] != 0) {
         const std::uint32_t id = nodeIndex_[s] - 1;
-        if (nodes_[id] == node) return id;
+        if (same_node(nodes_[id], node)) return id;
         s = (s + 1) & mask;
     }
     const auto id = static_cast<std::uint32_t>(nodes_.size());

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
@@ -24,13 +27,15 @@ namespace {
 
 using I = OOVMInterpreter;
 
-// Arrays of T handed out from large chunks; released all at once.
+// Arrays of T handed out from chunks that grow from small to large; released all at once.
 template <typename T>
 class Arena {
 public:
+    static constexpr std::size_t kFirstChunk = std::size_t{1} << 10;
     static constexpr std::size_t kChunk = std::size_t{1} << 18;
 
-    // Room for n elements at the returned place; Commit(k) keeps the first k of them.
+    // Room for n elements at the returned place; Commit(k) keeps the first k of them. May throw
+    // std::bad_alloc.
     T* Reserve(std::size_t n) {
         if (capacity_ - used_ < n) NewChunk(n);
         return chunk_ + used_;
@@ -46,7 +51,8 @@ public:
 
 private:
     void NewChunk(std::size_t n) {
-        const std::size_t size = std::max(n, kChunk);
+        const std::size_t next = chunks_.empty() ? kFirstChunk : std::min(kChunk, 2 * capacity_);
+        const std::size_t size = std::max(n, next);
         chunks_.emplace_back(new T[size]);
         chunk_ = chunks_.back().get();
         used_ = 0;
@@ -139,10 +145,185 @@ private:
     std::uint32_t generation_ = 0;
 };
 
+// The records: blocks that never move, the first of 256 records, each next one twice as large up
+// to 65536 records, then 65536 records each. A block is raw memory: a record is made in it when it
+// is stored (the record needs no destruction), so that no page is touched before it is needed.
+class RecordBlocks {
+public:
+    OOVMStateRecord* At(std::int32_t k) const {
+        if (k < kGrowing) {
+            const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
+            const int b = 31 - __builtin_clz(u) - kFirstShift;
+            return Block(static_cast<std::size_t>(b)) + (u - (1u << (b + kFirstShift)));
+        }
+        const std::int32_t j = k - kGrowing;
+        return Block(static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))) + (j & ((1 << kLastShift) - 1));
+    }
+    // Room for record k, the one after the last; may throw std::bad_alloc.
+    void Reserve(std::int32_t k) {
+        if (k < capacity_) return;
+        const std::size_t b = blocks_.size();
+        const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
+        void* raw = std::malloc(static_cast<std::size_t>(size) * sizeof(OOVMStateRecord));
+        if (raw == nullptr) throw std::bad_alloc();
+        blocks_.emplace_back(raw);
+        capacity_ += size;
+    }
+    void Release() {
+        blocks_.clear();
+        capacity_ = 0;
+    }
+    std::int64_t Bytes() const {
+        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(OOVMStateRecord));
+    }
+
+private:
+    static constexpr int kFirstShift = 8;
+    static constexpr int kLastShift = 16;
+    static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
+    // The records of the growing blocks: 256 * (2^9 - 1).
+    static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
+    static_assert(std::is_trivially_destructible_v<OOVMStateRecord>);
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    OOVMStateRecord* Block(std::size_t b) const { return static_cast<OOVMStateRecord*>(blocks_[b].get()); }
+    std::vector<std::unique_ptr<void, Free>> blocks_;
+    std::int32_t capacity_ = 0;
+};
+
+// State number -> record number: open addressing with linear probing, doubled at 70 % load.
+class NumberIndex {
+public:
+    // The record of state number s, or -1.
+    std::int32_t Find(std::int32_t s) const {
+        if (entries_.empty()) return -1;
+        for (std::size_t p = Home(s);; p = (p + 1) & mask_) {
+            const Entry& e = entries_[p];
+            if (e.number == s) return e.record;
+            if (e.number < 0) return -1;
+        }
+    }
+    // Room for one more entry; may throw std::bad_alloc.
+    void Reserve() {
+        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+    }
+    // Enters a number that is not in the index yet (after Reserve).
+    void Put(std::int32_t s, std::int32_t record) {
+        std::size_t p = Home(s);
+        while (entries_[p].number >= 0) p = (p + 1) & mask_;
+        entries_[p] = Entry{s, record};
+        ++count_;
+    }
+    void Release() {
+        entries_ = std::vector<Entry>();
+        count_ = 0;
+        mask_ = 0;
+        shift_ = 64;
+    }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+
+private:
+    struct Entry {
+        std::int32_t number = -1;
+        std::int32_t record = -1;
+    };
+    std::size_t Home(std::int32_t s) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) *
+                                         0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
+        std::vector<Entry> old(size);
+        old.swap(entries_);
+        mask_ = size - 1;
+        shift_ = 64 - __builtin_ctzll(size);
+        count_ = 0;
+        for (const Entry& e : old) {
+            if (e.number >= 0) Put(e.number, e.record);
+        }
+    }
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+// Full hash -> records: open addressing with linear probing, placed by the hash's upper half,
+// which each entry keeps, so that a probe past another hash touches no record (a record is read
+// only when the upper halves are equal). Records of one hash lie along the probe run in the order
+// stored (kept when the table doubles, at 70 % load).
+class HashIndex {
+public:
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // The first record of the hash's tag, from the hash's home on, that accept takes, or -1.
+    template <typename Accept>
+    std::int32_t First(std::uint64_t hash, Accept&& accept) const {
+        if (entries_.empty()) return -1;
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t p = Home(tag);; p = (p + 1) & mask_) {
+            const Entry& e = entries_[p];
+            if (e.record < 0) return -1;
+            if (e.tag == tag && accept(e.record)) return e.record;
+        }
+    }
+    void Reserve() {
+        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+    }
+    void Put(std::uint32_t tag, std::int32_t record) {
+        std::size_t p = Home(tag);
+        while (entries_[p].record >= 0) p = (p + 1) & mask_;
+        entries_[p] = Entry{tag, record};
+        ++count_;
+    }
+    void Release() {
+        entries_ = std::vector<Entry>();
+        count_ = 0;
+        mask_ = 0;
+        shift_ = 64;
+    }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+
+private:
+    struct Entry {
+        std::uint32_t tag = 0;
+        std::int32_t record = -1;
+    };
+    std::size_t Home(std::uint32_t tag) const {
+        return static_cast<std::size_t>((std::uint64_t{tag} * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
+        std::vector<Entry> old(size);
+        old.swap(entries_);
+        mask_ = size - 1;
+        shift_ = 64 - __builtin_ctzll(size);
+        count_ = 0;
+        if (old.empty()) return;
+        // From a free entry on, once round: a probe run is never split, so the records of one
+        // hash keep their order.
+        std::size_t start = 0;
+        while (old[start].record >= 0) ++start;
+        for (std::size_t k = 1; k <= old.size(); ++k) {
+            const Entry& e = old[(start + k) % old.size()];
+            if (e.record >= 0) Put(e.tag, e.record);
+        }
+    }
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
+
 struct Store {
     std::int32_t tableSize = 0;
-    std::int32_t* slots = nullptr;  // record number + 1; 0 marks a free slot
-    std::vector<std::unique_ptr<OOVMStateRecord[]>> blocks;
+    // States numbered by their slot at most, and the states numbered on from tableSize so far.
+    std::int32_t slotNumbered = 0;
+    std::int32_t overflow = 0;
+    std::int32_t limit = kStateStoreNoLimit;
+    RecordBlocks records;
+    NumberIndex byNumber;
+    HashIndex byHash;
     std::int32_t recordCount = 0;
     Arena<std::int32_t> words;     // memory triples and object events
     Arena<FlagChange> flagWords;
@@ -151,12 +332,14 @@ struct Store {
     // search holds a symbolic value (from then on, equal roots are confirmed along the path).
     page_tree::PageTree tree;
     bool symbolic = false;
-    // The stored state whose words memoryBackup holds, and its hash.
+    // The stored state whose words memoryBackup holds, its record and its hash.
     std::int32_t baseState = -1;
+    std::int32_t baseRecord = -1;
     std::uint64_t baseHash = 0;
 };
 
 Store store;
+std::atomic<std::int32_t> store_stop{0};
 std::atomic<std::int32_t> new_states{0};
 std::atomic<std::int32_t> duplicate_states{0};
 std::vector<std::int32_t> heuristic_values;
@@ -173,15 +356,13 @@ std::int64_t moving_ns = 0;
 std::int64_t dup_check_solver_ns = 0;
 std::int32_t dup_check_solver_calls = 0;
 
-OOVMStateRecord* record_at(std::int32_t s) {
-    if (s < 0 || s >= store.tableSize || store.slots == nullptr) return nullptr;
-    const std::int32_t k = store.slots[s] - 1;
-    if (k < 0) return nullptr;
-    return &store.blocks[static_cast<std::size_t>(k / kStateBlockRecords)][k % kStateBlockRecords];
-}
+OOVMStateRecord* record_number(std::int32_t k) { return store.records.At(k); }
 
-OOVMStateRecord* record_number(std::int32_t k) {
-    return &store.blocks[static_cast<std::size_t>(k / kStateBlockRecords)][k % kStateBlockRecords];
+OOVMStateRecord* record_at(std::int32_t s) {
+    if (s < 0) return nullptr;
+    if (s == store.baseState && store.baseRecord >= 0) return record_number(store.baseRecord);
+    const std::int32_t k = store.byNumber.Find(s);
+    return k >= 0 ? record_number(k) : nullptr;
 }
 
 const OOVMStateRecord* parent_of(const OOVMStateRecord* r) {
@@ -192,9 +373,19 @@ std::int32_t home_slot(std::uint64_t hash) {
     return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
 }
 
-void refuse_state() {
-    if (!store.full) errorcontainer_add(kStateStoreFullMessage);
+void refuse_state(StateStoreStop why) {
+    if (!store.full) {
+        errorcontainer_add(why == StateStoreStop::Memory ? kStateStoreMemoryMessage : kStateStoreFullMessage);
+        store_stop.store(static_cast<std::int32_t>(why), std::memory_order_relaxed);
+    }
     store.full = true;
+}
+
+// The machine now holds stored state s (record k).
+void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
+    store.baseState = s;
+    store.baseRecord = k;
+    store.baseHash = hash;
 }
 
 /* ---- Moving along the tree ---- */
@@ -540,20 +731,18 @@ bool path_conditions_merge(const OOVMStateRecord& r) {
     }
 }
 
-// The stored twin of the current state along the probe chain from slot, or -1.
-std::int32_t find_duplicate(std::int32_t slot, std::uint64_t hash, page_tree::Root root) {
-    if (store.tableSize <= 0 || store.slots == nullptr || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+// The stored twin of the current state (whose hash and tree root are given): the first stored
+// state of equal hash that counts as a duplicate. Its number, or -1.
+std::int32_t find_duplicate(std::uint64_t hash, page_tree::Root root) {
+    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
-    std::int32_t s = slot;
-    for (std::int32_t n = 0; n < store.tableSize; ++n) {
-        const OOVMStateRecord* r = record_at(s);
-        if (r == nullptr) return -1;
-        if (r->hash == hash && same_state(r, root) && path_conditions_merge(*r)) return s;
-        s = s + 1 == store.tableSize ? 0 : s + 1;
-    }
-    return -1;
+    const std::int32_t k = store.byHash.First(hash, [&](std::int32_t record) {
+        const OOVMStateRecord* r = record_number(record);
+        return r->hash == hash && same_state(r, root) && path_conditions_merge(*r);
+    });
+    return k >= 0 ? record_number(k)->number : -1;
 }
 
 // Appends the error state to the error file (the goals-result file name with ".err").
@@ -597,8 +786,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started) {
         for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
         for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
     }
-    store.baseState = to;
-    store.baseHash = rt->hash;
+    set_base(to, store.byNumber.Find(to), rt->hash);
     moving_ns += profile_ns() - started;
 }
 
@@ -627,30 +815,45 @@ std::uint64_t OOVMInterpreter::HashState(std::uint32_t& key2) {
 }
 
 std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
-    if (store.tableSize <= 0 || store.slots == nullptr) return -1;
-    // One slot stays free so that every probe ends; a block past the last is never made.
-    if (store.full || store.recordCount >= store.tableSize - 1 ||
-        store.recordCount >= kStateBlockRecords * kStateMaxBlocks) {
-        refuse_state();
+    if (store.tableSize <= 0) return -1;
+    const bool bySlot = store.recordCount < store.slotNumbered;
+    if (store.full || store.recordCount >= store.limit ||
+        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
+        refuse_state(StateStoreStop::Full);
         return -1;
     }
     const std::int32_t k = store.recordCount;
-    const std::size_t block = static_cast<std::size_t>(k / kStateBlockRecords);
-    if (block == store.blocks.size()) store.blocks.emplace_back(new OOVMStateRecord[kStateBlockRecords]);
-    std::int32_t s = home_slot(hash);
-    while (store.slots[s] != 0) s = s + 1 == store.tableSize ? 0 : s + 1;
-    OOVMStateRecord& stored = store.blocks[block][k % kStateBlockRecords];
-    stored = record;
-    const std::int32_t up = record.parent >= 0 && record.parent < store.tableSize ? store.slots[record.parent] - 1 : -1;
+    try {
+        store.records.Reserve(k);
+        store.byNumber.Reserve();
+        store.byHash.Reserve();
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
+    std::int32_t s = store.tableSize + store.overflow;
+    if (bySlot) {
+        // The first slot from the home slot on that no earlier state took.
+        s = home_slot(hash);
+        while (store.byNumber.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+    } else {
+        ++store.overflow;
+    }
+    OOVMStateRecord& stored = *new (record_number(k)) OOVMStateRecord(record);
+    const std::int32_t up = record.parent < 0                    ? -1
+                            : record.parent == store.baseState ? store.baseRecord
+                                                               : store.byNumber.Find(record.parent);
     stored.parentRecord = up;
     stored.depth = up >= 0 ? record_number(up)->depth + 1 : 0;
-    store.slots[s] = k + 1;
+    stored.number = s;
+    store.byNumber.Put(s, k);
+    store.byHash.Put(HashIndex::Tag(hash), k);
     ++store.recordCount;
     return s;
 }
 
-bool OOVMInterpreter::CompareStoredState(std::int32_t slot, std::uint64_t hash) {
-    return find_duplicate(slot, hash, page_tree::Root{}) >= 0;
+bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
+    return find_duplicate(hash, page_tree::Root{}) >= 0;
 }
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
@@ -661,7 +864,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     const page_tree::Root root = current_root();
-    if (!hits && store.tableSize > 0 && find_duplicate(home_slot(hash), hash, root) >= 0) {
+    if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
         duplicate_states.fetch_add(1, std::memory_order_relaxed);
         discard_step(previousPathCondition);
         storing_ns += profile_ns() - started;
@@ -717,7 +920,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     const page_tree::Root root = current_root();
     if (!hits && store.tableSize > 0) {
-        const std::int32_t twin = find_duplicate(home_slot(hash), hash, root);
+        const std::int32_t twin = find_duplicate(hash, root);
         if (twin >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(pathCondition);
@@ -757,36 +960,35 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         const std::int32_t a = stored->flagChanges[k].address;
         flagsBackup[a] = flags[a];
     }
-    store.baseState = s;
-    store.baseHash = hash;
+    set_base(s, store.recordCount - 1, hash);
     storing_ns += profile_ns() - started;
     return s;
 }
 
 void OOVMInterpreter::FreeStateStore() {
     ReleasePathNodes();
-    std::free(store.slots);
-    store.slots = nullptr;
     store.tableSize = 0;
-    store.blocks.clear();
+    store.slotNumbered = 0;
+    store.overflow = 0;
+    store.records.Release();
+    store.byNumber.Release();
+    store.byHash.Release();
     store.recordCount = 0;
     store.words.Release();
     store.flagWords.Release();
     store.full = false;
     store.tree = page_tree::PageTree{};
     store.symbolic = false;
-    store.baseState = -1;
-    store.baseHash = 0;
+    set_base(-1, -1, 0);
+    store_stop.store(0, std::memory_order_relaxed);
 }
 
 void OOVMInterpreter::InitStateStore(std::int32_t n) {
     FreeStateStore();
     if (n > 0) {
-        // Zeroed by the system page by page: a large table costs only the slots in use.
-        store.slots = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int32_t)));
-        if (store.slots != nullptr) store.tableSize = n;
+        store.tableSize = n;
+        store.slotNumbered = std::min(n - 1, kStateSlotNumbered);
     }
-    store.blocks.reserve(kStateMaxBlocks);
     dup_check_solver_calls = 0;
     dup_check_solver_ns = 0;
     storing_ns = 0;
@@ -809,10 +1011,7 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
     r.root = root.id;
     r.rootLevel = root.level;
     const std::int32_t s = StoreState(hash, r);
-    if (s >= 0) {
-        store.baseState = s;
-        store.baseHash = hash;
-    }
+    if (s >= 0) set_base(s, store.recordCount - 1, hash);
     return s;
 }
 
@@ -833,7 +1032,11 @@ const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) 
     return empty;
 }
 
-std::int32_t state_table_size() { return store.slots != nullptr ? store.tableSize : 0; }
+std::int32_t state_table_size() { return store.tableSize + store.overflow; }
+
+StateStoreStop state_store_stop() { return static_cast<StateStoreStop>(store_stop.load(std::memory_order_relaxed)); }
+
+void state_store_set_limit(std::int32_t states) { store.limit = std::max(0, states); }
 
 StateStoreTotals state_store_totals() {
     return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
@@ -853,20 +1056,21 @@ void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancest
 bool OOVMInterpreter::StateStoreFull() { return store.full; }
 
 std::int32_t OOVMInterpreter::StateStoreRoom() {
-    if (store.tableSize <= 0 || store.slots == nullptr || store.full) return 0;
-    const std::int32_t limit = std::min(store.tableSize - 1, kStateBlockRecords * kStateMaxBlocks);
-    return std::max(0, limit - store.recordCount);
+    if (store.tableSize <= 0 || store.full) return 0;
+    // The limit, and the numbers left: the slots still to give, then those from the table size on.
+    const std::int64_t byLimit = std::int64_t{store.limit} - store.recordCount;
+    const std::int64_t numbers = std::max<std::int64_t>(0, std::int64_t{store.slotNumbered} - store.recordCount) +
+                                 std::numeric_limits<std::int32_t>::max() - store.tableSize - store.overflow;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min(byLimit, numbers)));
 }
 
-void OOVMInterpreter::RefuseStates() { refuse_state(); }
+void OOVMInterpreter::RefuseStates() { refuse_state(StateStoreStop::Full); }
 
 std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
-    return static_cast<std::int64_t>(store.blocks.size()) * kStateBlockRecords *
-               static_cast<std::int64_t>(sizeof(OOVMStateRecord)) +
-           store.words.Bytes() + store.flagWords.Bytes() + store.tree.Bytes() +
-           static_cast<std::int64_t>(store.tableSize) * static_cast<std::int64_t>(sizeof(std::int32_t));
+    return store.records.Bytes() + store.byNumber.Bytes() + store.byHash.Bytes() + store.words.Bytes() +
+           store.flagWords.Bytes() + store.tree.Bytes();
 }
 
 std::int32_t OOVMInterpreter::AverageStateRecordSize() {

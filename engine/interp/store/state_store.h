@@ -1,10 +1,17 @@
 /* The visited-state store: every state a search reaches, kept as the words that changed against
- * its parent, in a table whose slot numbers are the state numbers.
+ * its parent.
  *
- * Records: blocks of kStateBlockRecords records, at most kStateMaxBlocks blocks; a record's change
- * arrays (memory triples, flag triples, object events) come from arenas of large chunks, so storing
- * a state allocates nothing but, now and then, a new block or chunk. The table holds the number of
- * the record in each slot (0 for a free slot) and never grows; probing is linear with wrap-around.
+ * State numbers: a state is numbered by the slot it takes in a table of the size the search asks
+ * for (InitStateStore(n)): its home slot is its hash modulo n, and it takes the first slot from
+ * there (wrapping around) that no earlier state took. At most min(n - 1, kStateSlotNumbered)
+ * states are numbered so; later states are numbered on from n in the order stored. The table is
+ * not held as such: an index from state number to record, and one from hash to records, both
+ * open-addressing tables that start small and double as the store grows.
+ *
+ * Records: blocks that never move (the first of 256 records, each next one twice as large up to
+ * 65536 records, then 65536 records each); a record's change arrays (memory triples, flag triples,
+ * object events) come from arenas of chunks that grow the same way, so storing a state allocates
+ * nothing but, now and then, a block, a chunk or a larger index.
  *
  * Hash: the sum over all memory words of a 64-bit mix of (address, value), a word holding 0 adding
  * nothing. It covers the whole memory (thread blocks, control words, stacks, statics and heap)
@@ -32,15 +39,16 @@
  *   3 "checkpcondbool" also the same path condition, or no literal of the stored condition that
  *                      the current condition sets contradict (the sets are only read);
  *   4 "nodups"         never a duplicate.
- * The walk visits every record of the probe chain from the home slot to the first free slot, so a
- * twin is found wherever it lies in the chain.
+ * The stored states of equal hash are tried in the order they were stored; the first that counts
+ * as a duplicate is the twin.
  *
- * Limits: the store refuses a state when the table is full or the records would need a block past
- * the last; it then says so once in the error container and StateStoreFull() tells the search to
- * end. The refused state is discarded as a duplicate is.
+ * Limits: none but memory (and the 2^31 - 1 state numbers). When a block, chunk or index cannot
+ * be allocated, or a limit set by state_store_set_limit is reached, the store refuses the state;
+ * it then says so once in the error container, StateStoreFull() tells the search to end and
+ * state_store_stop() tells why. The refused state is discarded as a duplicate is.
  *
- * Single-threaded, on the thread that runs the search; only the two state counters are atomic,
- * for the driver's timer.
+ * Single-threaded, on the thread that runs the search; only the state counters and the stop are
+ * atomic, for the driver's timer.
  */
 #pragma once
 
@@ -51,11 +59,21 @@
 #include "machine_state.h"
 #include "page_tree.h"
 
-inline constexpr std::int32_t kStateBlockRecords = 100000;
-inline constexpr std::int32_t kStateMaxBlocks = 100;
-// The text given when the store refuses a state.
+// The states numbered by their slot in the table at most (see above).
+inline constexpr std::int32_t kStateSlotNumbered = 10000000;
+// The texts given when the store refuses a state: a limit reached, memory refused.
 inline constexpr const char* kStateStoreFullMessage =
     "The visited-state store is full: the search ends with the states stored so far.";
+inline constexpr const char* kStateStoreMemoryMessage =
+    "The visited-state store cannot get more memory: the search ends with the states stored so far.";
+
+// Why the store refused states since it was made: not at all, a limit (full), or memory.
+enum class StateStoreStop : std::int32_t { None = 0, Full = 1, Memory = 2 };
+StateStoreStop state_store_stop();
+// Every store holds at most the given number of states from now on (kStateStoreNoLimit: no
+// limit, as at the start); a further state is refused as by a full store. For tests.
+inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
+void state_store_set_limit(std::int32_t states);
 
 // One flag entry of a step: (address, entry before, entry after).
 struct FlagChange {
@@ -73,6 +91,7 @@ struct OOVMStateRecord {
     std::int32_t branchDecision = 0;
     std::int32_t depth = 0;             // number of ancestors
     std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
+    std::int32_t number = -1;           // the state's number (set by the store)
     std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
     FlagChange* flagChanges = nullptr;  // in ascending address order
     // Null, or 2n then n pairs (class index, object), then m and m allocator changes of
@@ -114,7 +133,8 @@ inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value)
     return x;
 }
 
-// The slots of the store's table: state numbers lie in 0 .. state_table_size() - 1.
+// State numbers lie in 0 .. state_table_size() - 1: the table's slots and the numbers given on
+// from there.
 std::int32_t state_table_size();
 
 // The hash of the whole memory (what the store keeps incrementally).

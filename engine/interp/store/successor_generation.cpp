@@ -26,6 +26,8 @@ using I = OOVMInterpreter;
 // The threads to expand (a copy: the runs refill enabledThreads).
 std::vector<std::int32_t> working_threads;
 
+bool stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
+
 inline OOVMInstruction fetch(std::int32_t pc) {
     if (I::program != nullptr && static_cast<std::uint32_t>(pc) <= static_cast<std::uint32_t>(I::programLength)) {
         return I::program[pc];
@@ -56,11 +58,13 @@ public:
         const std::int32_t op = instruction.opcode;
         if (op == OONONDETI) {
             // A count of 0 or below gives no successor. A count beyond what the store can still
-            // take cannot be explored whole: the values that fit are, and the store is full.
+            // take cannot be explored whole: the values that fit are, and the store is full. A
+            // stop request ends a long choice as it ends the search.
             const std::int32_t n = I::memory[I::sp];
             const std::int32_t room = I::StateStoreRoom();
-            for (std::int32_t v = 0; v < n && v < room && !I::StateStoreFull(); ++v) Choose(t, instruction, v);
-            if (n > room) I::RefuseStates();
+            std::int32_t v = 0;
+            for (; v < n && v < room && !I::StateStoreFull() && !stop_requested(); ++v) Choose(t, instruction, v);
+            if (v == room && n > room) I::RefuseStates();
         } else if (op == OONONDETBOOL) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);

@@ -34,7 +34,8 @@ const char* const kExports[] = {
     "stopTestGeneration", "set_linterminate",
     // Actions.
     "initDll", "generateCode", "loadDll", "prepareTestGeneration", "prepareSpecificTestGeneration",
-    "startTestGeneration", "getSearchEnded", "startSpecificTestGeneration", "startSpecificBFSTestGeneration", "writeGoalsResultFile",
+    "startTestGeneration", "getSearchEnded", "getSearchCutReason", "startSpecificTestGeneration",
+    "startSpecificBFSTestGeneration", "writeGoalsResultFile",
     "createTraces", "minimizeTraces", "generateEnv", "generateMacroEnv", "generatePrefixTraceEnv",
     "generatePrefixTracesEnv", "generateTraceEnv", "generateStateGoalsAfterPrepareTestGeneration",
     // Plug-in entries.
@@ -64,7 +65,7 @@ F bind(const char* name) {
 
 TEST(SarnolExports, ExactlyTheExportsHaveTheirPlainNames) {
     ASSERT_NE(engine(), nullptr) << dlerror();
-    ASSERT_EQ(std::size(kExports), 80u);
+    ASSERT_EQ(std::size(kExports), 81u);
     std::set<std::string> expected;
     for (const char* name : kExports) {
         EXPECT_NE(dlsym(engine(), name), nullptr) << name;

@@ -2,6 +2,7 @@
 // the branching factors, the goal and error lines and path1.txt.
 #include "profiling_report.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -102,6 +103,19 @@ TEST_F(ProfilingReportTest, LinesGoalsAndErrorsInTheirFormats) {
     WriteGoalPath(Path("expected.txt"), solvedIn, -1);
     EXPECT_EQ(Read(Path("path1.txt")), Read(Path("expected.txt")));
     EXPECT_EQ(Read(Path("path1.txt")), "0|1\n0|1\nEND\n");
+}
+
+// A search that the store cut says so after its counts; an uncut one has no such line (above).
+TEST_F(ProfilingReportTest, ACutSearchSaysSoAfterItsCounts) {
+    state_store_set_limit(2);
+    const std::vector<std::string> lines = SearchAndReport({"cond = 99"});
+    state_store_set_limit(kStateStoreNoLimit);
+    errorcontainer_clear();
+    const auto at = std::find(lines.begin(), lines.end(), "Number of different states: 1");
+    ASSERT_NE(at, lines.end()) << Read(Path("p.rss"));
+    ASSERT_LT(at + 3, lines.end());
+    EXPECT_EQ(at[2], std::string("Search cut: ") + kStateStoreFullMessage);
+    EXPECT_EQ(at[3], "");
 }
 
 TEST_F(ProfilingReportTest, ErrorKindsWithTheNullPointerTestSecond) {

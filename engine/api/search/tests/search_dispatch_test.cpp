@@ -112,6 +112,33 @@ TEST_F(SearchDispatchTest, SearchEndedWhileTheResultsAreWritten) {
     EXPECT_EQ(endedInWriter, 1);
 }
 
+// A search that the store cuts says so, from its end while its results are written; the next one
+// that the store does not cut says it is not cut.
+TEST_F(SearchDispatchTest, ASearchCutByTheStoreSaysSo) {
+    Write(Path("hgoal.txt"), "cond = 3\n");
+    sarnol_options.hGoalFile = Path("hgoal.txt");
+    sarnol_options.beamSize = 2;
+    static int cutInWriter = -1;
+    search_result_writers.results = [] { cutInWriter = getSearchCutReason(); };
+    for (std::int32_t type : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        sarnol_options.searchType = type;
+        // The goal lies beyond the first three states.
+        state_store_set_limit(3);
+        ASSERT_EQ(prepareTestGeneration(), 1);
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumSolvedTestGoals(), 0);
+        EXPECT_EQ(cutInWriter, 1);
+        EXPECT_EQ(getSearchCutReason(), 1);
+        state_store_set_limit(kStateStoreNoLimit);
+        ASSERT_EQ(prepareTestGeneration(), 1);
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumSolvedTestGoals(), 1);
+        EXPECT_EQ(cutInWriter, 0);
+        errorcontainer_clear();
+    }
+}
+
 TEST_F(SearchDispatchTest, WithoutAHeuristicGoalFileNoSearchRunsButResultsAreWritten) {
     ASSERT_EQ(prepareTestGeneration(), 1);
     sarnol_options.searchType = 3;

@@ -51,6 +51,7 @@ protected:
         ASSERT_GE(root_, 0);
     }
     void TearDown() override {
+        state_store_set_limit(kStateStoreNoLimit);
         I::FreeStateStore();
         store_goal_hooks = StoreGoalHooks{};
         I::duplicateCheckMode = 0;
@@ -469,17 +470,72 @@ TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
     for (SmiExpr* e : {high, low}) smi_expr_free(e);
 }
 
-TEST_F(StateStoreTest, AFullStoreRefusesStatesAndSaysSo) {
-    I::InitStateStore(3);
+TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
+    I::InitStateStore(1009);
+    state_store_set_limit(2);
     root_ = I::StoreInitialState();
     ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
     EXPECT_FALSE(I::StateStoreFull());
+    EXPECT_EQ(state_store_stop(), StateStoreStop::None);
+    EXPECT_EQ(I::StateStoreRoom(), 0);
     EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
     EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
     EXPECT_EQ(I::memory[kHeap], 0);
     ASSERT_EQ(errorcontainer_list().size(), 1u);
     EXPECT_EQ(errorcontainer_list()[0], kStateStoreFullMessage);
     errorcontainer_clear();
+    state_store_set_limit(kStateStoreNoLimit);
+    I::InitStateStore(3);
+    EXPECT_EQ(state_store_stop(), StateStoreStop::None) << "a new store is not stopped";
+    EXPECT_GT(I::StateStoreRoom(), 1000000);
+}
+
+// A state takes the first slot from its home slot (its hash modulo the table size) that no
+// earlier state took, wrapping around, until all slots but one are taken; later states are
+// numbered on from the table size. The store holds them all, finds each again as a duplicate and
+// moves into each.
+TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
+    constexpr std::int32_t kSlots = 7;
+    I::InitStateStore(kSlots);
+    root_ = I::StoreInitialState();
+    const std::uint64_t rootHash = I::StateRecord(root_)->hash;
+    ASSERT_EQ(root_, static_cast<std::int32_t>(rootHash % kSlots));
+    std::vector<bool> taken(kSlots, false);
+    taken[static_cast<std::size_t>(root_)] = true;
+    std::int32_t stored = 1;
+    std::int32_t next = kSlots;
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t v = 1; v <= 300; ++v) {
+        std::int32_t expected = next;
+        if (stored < kSlots - 1) {
+            expected = static_cast<std::int32_t>((rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v))) % kSlots);
+            while (taken[static_cast<std::size_t>(expected)]) expected = (expected + 1) % kSlots;
+            taken[static_cast<std::size_t>(expected)] = true;
+        } else {
+            ++next;
+        }
+        ++stored;
+        const std::int32_t s = StepTo(root_, {{kHeap, v}});
+        ASSERT_EQ(s, expected) << v;
+        numbers.push_back(s);
+    }
+    EXPECT_FALSE(I::StateStoreFull());
+    EXPECT_EQ(state_table_size(), next);
+    EXPECT_EQ(I::StoredRecordCount(), 301);
+    for (std::int32_t v = 1; v <= 300; ++v) EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1) << v;
+    EXPECT_EQ(I::NumDuplicateStates(), 300);
+    std::int32_t at = root_;
+    for (std::int32_t v = 300; v >= 1; v -= 37) {
+        const std::int32_t s = numbers[static_cast<std::size_t>(v - 1)];
+        I::GotoState(at, s);
+        at = s;
+        EXPECT_EQ(I::memory[kHeap], v);
+        EXPECT_EQ(I::StateDepth(s), 1);
+        EXPECT_EQ(I::StateRecord(s)->parent, root_);
+    }
+    I::GotoState(at, root_);
+    EXPECT_EQ(I::memory[kHeap], 0);
 }
 
 // Random walks over a random tree: after every move the memory, flags and the incremental hash

@@ -168,8 +168,9 @@ TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
     }
 }
 
-// A count of 2^31 - 1 values: the values the store can still take are expanded, then the store
-// is full and the search ends with its status, instead of some 2^31 runs.
+// A count of 2^31 - 1 values in a store limited to kSlots - 1 states: the values the store can
+// still take are expanded, then the store is full and the search ends with its status, instead of
+// some 2^31 runs. Without a limit, a stop request ends the choice.
 TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
     TestMachine fresh;
     fresh.Add(OONONDETI);
@@ -177,11 +178,27 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
     fresh.Push(std::numeric_limits<std::int32_t>::max());
     fresh.Load();
     const std::int32_t root = StoreLoadedRoot();
+    state_store_set_limit(kSlots - 1);
     const std::int32_t room = I::StateStoreRoom();
-    EXPECT_EQ(room, kSlots - 2) << "one slot for the root, one always free";
+    EXPECT_EQ(room, kSlots - 2) << "the root is stored";
     EXPECT_EQ(static_cast<std::int32_t>(Expand(root).size()), room);
     EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
     EXPECT_EQ(I::StateStoreRoom(), 0);
+    state_store_set_limit(kStateStoreNoLimit);
+
+    // The store's goal hook is asked once per successor: it asks for a stop at the 100th.
+    const std::int32_t again = StoreLoadedRoot();
+    static int asked = 0;
+    asked = 0;
+    store_goal_hooks.hitsPending = [] {
+        if (++asked == 100) sarnol_run_state.stopFlag.store(1);
+        return false;
+    };
+    EXPECT_EQ(Expand(again).size(), 100u);
+    EXPECT_FALSE(I::StateStoreFull());
+    store_goal_hooks = StoreGoalHooks{};
+    sarnol_run_state.stopFlag.store(0);
     I::FreeStateStore();
 }
 
