@@ -118,6 +118,14 @@ constexpr Entry kTable[] = {
     {25354, "Rhapsody"},
     {25355, "Rhapsody (incremental)"},
     {25361, "Generate Port Relay Operations"},
+    // Helpers and commands of scripts.
+    {25401, "no configuration found for selected TestContext"},
+    {25402, "selected class is no TestContext"},
+    {25403, "selected class has no stereotype"},
+    {25404, "selection is no class"},
+    {25405, "nothing selected"},
+    {25406, "Internal Error"},
+    {25410, "Fatal Error in doCommand.\n%ETC"},
     // Test-generation configuration: the legacy settings file and the check before a run.
     {25601, "Error: Could not load Rhapsody QMX Test Generation Configuration data file '%ETC'!"},
     {25602, "Error: File '%ETC' is not a valid Rhapsody QMX Test Generation Configuration data file!"},

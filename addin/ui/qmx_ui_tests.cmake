@@ -11,3 +11,13 @@ if(QMX_BUILD_TESTS)
     SOURCES tests/tree_fixture.cpp tests/tree_test.cpp tests/frame_test.cpp
     DEPS qmx_ui qmx_run qmx_component qmx_project)
 endif()
+# The helper dispatcher, the script functions and the non-interactive run, with the
+# test-execution product's stand-in library reading the host's model.
+if(QMX_BUILD_TESTS)
+  qmx_test(qmx_api_test
+    SOURCES tests/entry_fixture.cpp tests/api_test.cpp
+    DEPS qmx_ui qmx_run qmx_component qmx_project host_model win_registry win_file win_module
+         qmx_test_support)
+  target_compile_definitions(qmx_api_test PRIVATE PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
+  add_dependencies(qmx_api_test Probatron)
+endif()

@@ -57,8 +57,24 @@ const char kHelp[] =
     "commands:\n"
     "  invoke             the add-in's menu item (RhpPluginInvokeItem)\n"
     "  helper NAME [ARG]  a helper (InvokeHelper, or InvokeHelperWithArgument with ARG, the rest\n"
-    "                     of the line); prints NAME: ANSWER\n"
+    "                     of the line); prints NAME: ANSWER. A NAME with blanks is quoted:\n"
+    "                     helper \"Set QMX SilentMode\"\n"
     "  do TEXT            a command for the add-in (doCommand), the rest of the line\n"
+    "  property KEY [VALUE]  sets the active project's property KEY to VALUE (the rest of the\n"
+    "                     line; \"\" for an empty text); without VALUE prints KEY: VALUE. The\n"
+    "                     helper commands QMX_... read QMX.API.Argument1 and QMX.API.Argument2\n"
+    "                     and write QMX.API.ReturnValue\n"
+    "  copy FROM TO       copies the handle in the project's property FROM (a whole number above\n"
+    "                     0, as a QMX_Get... helper writes it) into the property TO; fails when\n"
+    "                     FROM holds none\n"
+    "  call FUNCTION [ARG]  calls the add-in's exported script function and prints FUNCTION:\n"
+    "                     RESULT (a configuration as object or null, done for a function without a\n"
+    "                     result): QMXAPIApplyQMXOnRhapConfByName,\n"
+    "                     QMXAPIApplyQMXOnRhapConfByNameNoninteractive and\n"
+    "                     QMXAPIGetOrCreateComponentConfigForRhapConfByName with a configuration\n"
+    "                     name as ARG; QMXAPISetUseOrigOXF, QMXAPISetRemapSD, QMXAPISetStimuliSD\n"
+    "                     and QMXAPISetTestContextvsEnvSD without. The functions that take\n"
+    "                     components or configurations are reached through their helper commands\n"
     "  saving             the project is being saved (RhpSavingProject)\n"
     "  select PATH        makes the element of that full path name the selected one\n"
     "  activate CONFIG    makes the configuration of that name or full path name active\n"
@@ -79,8 +95,9 @@ const char kHelp[] =
     "  1  a bad command line, a bad ui line, or a registry file that cannot be read\n"
     "  2  a model file that cannot be read or is invalid (the message names file and line)\n"
     "  3  an add-in that cannot be loaded, or that lacks DllGetClassObject or the plug-in class\n"
-    "  4  a plug-in method that answered a failure status, a command that failed, or a failed\n"
-    "     registration\n"
+    "  4  a plug-in method that answered a failure status, a command that failed (also a property\n"
+    "     the model refuses, a copy without a handle, a function the add-in does not export),\n"
+    "     or a failed registration\n"
     "  5  a model that could not be saved (the old file is kept)\n"
     "Every failure prints one line to standard error that says what failed and with which file.\n";
 
@@ -157,7 +174,7 @@ bool parseCommand(const std::string& line, Command* command, std::string* error)
         return true;
     }
     if (w != "helper" && w != "do" && w != "select" && w != "activate" && w != "load" &&
-        w != "save" && w != "ui") {
+        w != "save" && w != "ui" && w != "property" && w != "copy" && w != "call") {
         *error = "unknown command '" + w + "'";
         return false;
     }
@@ -165,18 +182,37 @@ bool parseCommand(const std::string& line, Command* command, std::string* error)
         *error = "command '" + w + "' needs an argument";
         return false;
     }
-    if (w != "helper") {
+    if (w != "helper" && w != "property" && w != "copy" && w != "call") {
         command->first = arguments;
         return true;
     }
     size_t space = 0;
-    while (space < arguments.size() && !blank(arguments[space]))
-        ++space;
-    command->first = arguments.substr(0, space);
+    if (w == "helper" && arguments[0] == '"') {
+        // A helper name with blanks is quoted: helper "Set QMX SilentMode".
+        const size_t close = arguments.find('"', 1);
+        if (close == std::string::npos || close == 1 ||
+            (close + 1 < arguments.size() && !blank(arguments[close + 1]))) {
+            *error = "command 'helper': a quoted NAME needs its closing quote";
+            return false;
+        }
+        command->first = arguments.substr(1, close - 1);
+        space = close + 1;
+    } else {
+        while (space < arguments.size() && !blank(arguments[space]))
+            ++space;
+        command->first = arguments.substr(0, space);
+    }
     while (space < arguments.size() && blank(arguments[space]))
         ++space;
     command->hasRest = space < arguments.size();
     command->rest = arguments.substr(space);
+    if (w == "copy" && (!command->hasRest || command->rest.find_first_of(" \t") != std::string::npos)) {
+        *error = "command 'copy' needs two property names";
+        return false;
+    }
+    // "" stands for an empty value.
+    if (w == "property" && command->rest == "\"\"")
+        command->rest.clear();
     return true;
 }
 
@@ -326,6 +362,7 @@ public:
             return kExitAddin;
         }
         addin_ = addin;
+        addinModule_ = module;
         auto getClassObject = reinterpret_cast<RPGetClassObjectFunction>(
             qmxwin::module_function(module, kRPGetClassObjectExport));
         if (getClassObject == nullptr) {
@@ -413,6 +450,12 @@ public:
         }
         if (c.word == "ui")
             return ui(c.first, where);
+        if (c.word == "property")
+            return property(c, where);
+        if (c.word == "copy")
+            return copy(c, where);
+        if (c.word == "call")
+            return call(c, where);
         return save(c.first);  // "save"
     }
 
@@ -540,7 +583,138 @@ private:
                    : kExitPlugin;
     }
 
+    // ---- The project's properties and the add-in's script functions ----
+
+    // The active project; null after reporting that there is none.
+    std::shared_ptr<IRPProject> activeProject(const std::string& where) {
+        auto project = model_->project();
+        if (!project)
+            report(where + ": the model has no active project");
+        return project;
+    }
+
+    int property(const Command& c, const std::string& where) {
+        std::string key, value;
+        if (!toAnsi(c.first, &key))
+            return textFails(c.first);
+        if (!toAnsi(c.rest, &value))
+            return textFails(c.rest);
+        auto project = activeProject(where);
+        if (!project)
+            return kExitPlugin;
+        if (!c.hasRest) {
+            std::string current;
+            if (RPFailed(project->getPropertyValue(key, &current)))
+                current.clear();  // an unset property reads as an empty text
+            std::printf("%s: %s\n", c.first.c_str(), qmxwin::ansi_to_utf8(current.c_str()).c_str());
+            std::fflush(stdout);
+            return kExitOk;
+        }
+        RPStatus status = project->setPropertyValue(key, value);
+        if (RPFailed(status)) {
+            report(where + ": property " + c.first + ": the model refused the value (" + hex(status) + ")");
+            return kExitPlugin;
+        }
+        return kExitOk;
+    }
+
+    // A handle is the decimal text of a 32-bit number above 0.
+    static bool isHandle(const std::string& text) {
+        if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const long long value = std::stoll(text);
+        return value > 0 && value <= 2147483647LL;
+    }
+
+    int copy(const Command& c, const std::string& where) {
+        std::string from, to, value;
+        if (!toAnsi(c.first, &from))
+            return textFails(c.first);
+        if (!toAnsi(c.rest, &to))
+            return textFails(c.rest);
+        auto project = activeProject(where);
+        if (!project)
+            return kExitPlugin;
+        if (RPFailed(project->getPropertyValue(from, &value)))
+            value.clear();
+        if (!isHandle(value)) {
+            report(where + ": copy: " + c.first + " holds no handle ('" +
+                   qmxwin::ansi_to_utf8(value.c_str()) + "')");
+            return kExitPlugin;
+        }
+        RPStatus status = project->setPropertyValue(to, value);
+        if (RPFailed(status)) {
+            report(where + ": copy: the model refused the value of " + c.rest + " (" + hex(status) + ")");
+            return kExitPlugin;
+        }
+        return kExitOk;
+    }
+
+    // The script functions a command line can call: those that take a configuration name or
+    // nothing. What a function answers decides how its result prints.
+    enum class Signature { NameToNumber, NameToObject, Number, Nothing };
+
+    int call(const Command& c, const std::string& where) {
+        struct Known {
+            const char* name;
+            Signature signature;
+        };
+        static const Known kKnown[] = {
+            {"QMXAPIApplyQMXOnRhapConfByName", Signature::NameToNumber},
+            {"QMXAPIApplyQMXOnRhapConfByNameNoninteractive", Signature::NameToNumber},
+            {"QMXAPIGetOrCreateComponentConfigForRhapConfByName", Signature::NameToObject},
+            {"QMXAPISetUseOrigOXF", Signature::Number},
+            {"QMXAPISetRemapSD", Signature::Nothing},
+            {"QMXAPISetStimuliSD", Signature::Nothing},
+            {"QMXAPISetTestContextvsEnvSD", Signature::Nothing},
+        };
+        void* function = addinModule_ ? qmxwin::module_function(addinModule_, c.first.c_str()) : nullptr;
+        if (function == nullptr) {
+            report(addin_ + ": no export " + c.first);
+            return kExitPlugin;
+        }
+        const Known* known = nullptr;
+        for (const Known& k : kKnown)
+            if (c.first == k.name)
+                known = &k;
+        if (known == nullptr) {
+            report(where + ": call: " + c.first +
+                   " takes components or configurations: use its helper command with handles");
+            return kExitPlugin;
+        }
+        const bool takesName =
+            known->signature == Signature::NameToNumber || known->signature == Signature::NameToObject;
+        if (takesName != c.hasRest) {
+            report(where + ": call: " + c.first +
+                   (takesName ? " needs a configuration name" : " takes no argument"));
+            return kExitUsage;
+        }
+        std::string name;
+        if (!toAnsi(c.rest, &name))
+            return textFails(c.rest);
+        std::string result;
+        switch (known->signature) {
+        case Signature::NameToNumber:
+            result = std::to_string(reinterpret_cast<int (*)(const char*)>(function)(name.c_str()));
+            break;
+        case Signature::NameToObject:
+            result = reinterpret_cast<void* (*)(const char*)>(function)(name.c_str()) ? "object" : "null";
+            break;
+        case Signature::Number:
+            result = std::to_string(reinterpret_cast<int (*)()>(function)());
+            break;
+        case Signature::Nothing:
+            reinterpret_cast<void (*)()>(function)();
+            result = "done";
+            break;
+        }
+        std::printf("%s: %s\n", c.first.c_str(), result.c_str());
+        std::fflush(stdout);
+        return kExitOk;
+    }
+
     std::shared_ptr<ToolApplication> application_;
+    void* addinModule_ = nullptr;
     std::shared_ptr<qmxhost::HostModel> model_;
     std::vector<std::shared_ptr<qmxhost::HostModel>> retired_;
     std::string modelPath_;

@@ -184,6 +184,7 @@ private:
     // The records of the growing blocks: 256 * (2^9 - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
     static_assert(std::is_trivially_destructible_v<OOVMStateRecord>);
+    static_assert(sizeof(OOVMStateRecord) == 80);
     struct Free {
         void operator()(void* p) const { std::free(p); }
     };
@@ -875,7 +876,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     r.pathCondition = pathCondition;
     r.step = step;
     r.thread = thread;
-    r.branchDecision = branchDecision;
+    r.branchDecision = static_cast<std::int16_t>(branchDecision);
     r.hash = hash;
     r.root = root.id;
     r.rootLevel = root.level;
@@ -934,7 +935,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     // An error state carries its error code as its step.
     r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
     r.thread = thread;
-    r.branchDecision = branchDecision;
+    r.branchDecision = static_cast<std::int16_t>(branchDecision);
     r.hash = hash;
     r.root = root.id;
     r.rootLevel = root.level;

@@ -82,13 +82,13 @@ struct FlagChange {
     SmiExpr* after;
 };
 
+// 80 bytes: the store holds one per state.
 struct OOVMStateRecord {
     std::int32_t parent = -1;           // -1 for the initial state
     std::int32_t changeCount = 0;
     std::int32_t flagChangeCount = 0;
     std::int32_t step = 0;              // the alternative taken at the choice
     std::int32_t thread = 0;            // the thread that made the step
-    std::int32_t branchDecision = 0;
     std::int32_t depth = 0;             // number of ancestors
     std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
     std::int32_t number = -1;           // the state's number (set by the store)
@@ -101,6 +101,7 @@ struct OOVMStateRecord {
     std::uint64_t hash = 0;             // the full state hash
     // The state's words as a page tree (page_tree.h), or kNoRoot for a state stored without one.
     std::uint32_t root = page_tree::kNoRoot;
+    std::int16_t branchDecision = 0;    // -1 .. 2: the interpreter's decision at the step's last branch
     std::uint8_t rootLevel = 0;
 
     std::uint32_t Key2() const { return static_cast<std::uint32_t>(hash >> 32); }

@@ -92,7 +92,8 @@ TEST(QmxHost, HelpNamesTheCommandsAndTheExitStatuses) {
         EXPECT_EQ(run.out.rfind("usage: qmxhost [OPTIONS] MODEL [COMMAND...]\n", 0), 0u);
         for (const char* text : {"--addin LIB", "--preload LIB", "--run FILE|-", "--save FILE",
                                  "--registry FILE", "--register LIB", "--unregister LIB",
-                                 "helper NAME [ARG]", "load MODEL", "ui LINE", "wait TEXT [SECONDS]", "quit",
+                                 "helper NAME [ARG]", "property KEY [VALUE]", "copy FROM TO",
+                                 "call FUNCTION [ARG]", "load MODEL", "ui LINE", "wait TEXT [SECONDS]", "quit",
                                  "5  a model that could not be saved"})
             EXPECT_NE(run.out.find(text), std::string::npos) << text;
         EXPECT_EQ(run.err, "");
@@ -350,6 +351,93 @@ TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(readFile(registry).find("InprocServer32"), std::string::npos);
     EXPECT_NE(readFile(registry).find("[HKEY_CLASSES_ROOT\\CLSID]\n"), std::string::npos);
+}
+
+// The add-in's script interface from a command file: helpers with quoted names, the project's
+// properties with a handle handed from one command to the next, and the exported functions.
+TEST(QmxHost, ACommandFileDrivesTheAddinThroughPropertiesHandlesAndExports) {
+    TempFolder folder;
+    const std::string registry = folder / "reg.txt";
+    std::filesystem::create_directories(folder / "inst/install");
+    writeFile(registry, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=" +
+                            (folder / "inst/install") + "\n");
+    const std::string model = folder / "m.hostmodel.xml";
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\" activeConfiguration=\"P::A\"/>\n"
+                     "<project name=\"Shop\"><Component name=\"P\"><Configuration name=\"A\">"
+                     "<property key=\"CPP_CG.Configuration.Environment\" value=\"Cygwin\"/>"
+                     "</Configuration></Component></project>\n</hostmodel>\n");
+    const std::string commands = folder / "script.txt";
+    const std::string report = folder / "reports/r.xml";
+    writeFile(commands, "helper \"Set QMX SilentMode\"\n"
+                        "call QMXAPIGetOrCreateComponentConfigForRhapConfByName P::A\n"
+                        "invoke\n"
+                        "call QMXAPIGetOrCreateComponentConfigForRhapConfByName P::A\n"
+                        "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive P::Nowhere\n"
+                        "call QMXAPISetUseOrigOXF\n"
+                        "call QMXAPISetRemapSD\n"
+                        "property QMX.API.Argument1 P_A\n"
+                        "helper QMX_GetComponentByName\n"
+                        "property QMX.API.ReturnValue\n"
+                        "copy QMX.API.ReturnValue QMX.API.Argument1\n"
+                        "property QMX.API.Argument2 NewConfiguration0\n"
+                        "helper QMX_GetConfigurationByName\n"
+                        "copy QMX.API.ReturnValue QMX.API.Argument1\n"
+                        "property QMX.API.Argument2 " + report + "\n"
+                        "helper QMX_TestCaseGenReportForConfiguration\n"
+                        "property QMX.API.ReturnValue\n"
+                        "property QMX.API.Argument2 \"\"\n"
+                        "property QMX.API.Argument2\n"
+                        "property QMX.API.Argument1 p_a\n"
+                        "helper QMX_GetComponentByName\n"
+                        "copy QMX.API.ReturnValue QMX.API.Argument1\n"
+                        "call QMXAPISetStimuliSD\n");
+    HostRun run = qmxhost({"--registry", registry, "--run", commands, model});
+    EXPECT_EQ(run.exit, 4);
+    // Without the tool's main window nothing is made; then the tool makes the component P_A.
+    for (const char* line :
+         {"Set QMX SilentMode: \nQMXAPIGetOrCreateComponentConfigForRhapConfByName: null\n",
+          "QMXAPIGetOrCreateComponentConfigForRhapConfByName: object\n"
+          "QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n"
+          "QMXAPISetUseOrigOXF: 1\nQMXAPISetRemapSD: done\n"
+          "QMX_GetComponentByName: \nQMX.API.ReturnValue: 1\n",
+          "QMX_GetConfigurationByName: \n",
+          "QMX_TestCaseGenReportForConfiguration: \nQMX.API.ReturnValue: 1\nQMX.API.Argument2: \n"
+          "QMX_GetComponentByName: QMX : Error\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_TRUE(std::filesystem::exists(report));
+    // The copy of a failed query ends the commands.
+    EXPECT_NE(run.err.find("\n" + commands + ":22: copy: QMX.API.ReturnValue holds no handle ('0')\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("QMXAPISetStimuliSD"), std::string::npos);
+
+    // Functions the add-in does not export, or that take objects, and arguments that do not fit.
+    struct Case {
+        std::string command;
+        int exit;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"call QMXAPINothing", 4, RHAPQMX_LIBRARY + std::string(": no export QMXAPINothing\n")},
+        {"call DllGetClassObject", 4,
+         "command line:1: call: DllGetClassObject takes components or configurations: use its helper command "
+         "with handles\n"},
+        {"call QMXAPIGetComponentByName P_A", 4,
+         "command line:1: call: QMXAPIGetComponentByName takes components or configurations: use its helper "
+         "command with handles\n"},
+        {"call QMXAPISetUseOrigOXF now", 1, "command line:1: call: QMXAPISetUseOrigOXF takes no argument\n"},
+        {"call QMXAPIApplyQMXOnRhapConfByName", 1,
+         "command line:1: call: QMXAPIApplyQMXOnRhapConfByName needs a configuration name\n"},
+        {"copy QMX.API.Argument1", 1,
+         "qmxhost: command 'copy' needs two property names (qmxhost --help shows the usage)\n"},
+        {"helper \"Set QMX", 1,
+         "qmxhost: command 'helper': a quoted NAME needs its closing quote (qmxhost --help shows the usage)\n"},
+    };
+    for (const Case& c : cases) {
+        run = qmxhost({"--registry", registry, "--addin", RHAPQMX_LIBRARY, model, c.command});
+        EXPECT_EQ(run.exit, c.exit) << c.command;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.command << "\n" << run.err;
+    }
 }
 
 TEST(QmxHost, AModelThatCannotBeSavedKeepsTheOldFile) {

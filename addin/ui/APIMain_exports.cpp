@@ -1,0 +1,290 @@
+// The exported script functions, the shared operation that finds or creates the configuration of
+// a code-generation configuration, and the non-interactive run with its hidden wait.
+#include "APIMain.h"
+
+#include "CPPInterface.h"
+#include "MyCPropertyPage.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAPIwaitdlg.h"
+#include "QMXAbstractCC.h"
+#include "QMXApp.h"
+#include "QMXBrowserView.h"
+#include "QMXComponent.h"
+#include "QMXConfiguration.h"
+#include "QMXErrorHandler.h"
+#include "QMXFileUtil.h"
+#include "QMXMain.h"
+#include "qmxmaindlg.h"
+#include "ui_system.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Whether a run in progress works on the component: its worker reads the component's source
+// model and writes its test cases. Any component counts while the running configuration is not
+// known.
+bool BusyWithRun(QMXAbstractComponent* component) {
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    if (!app->IsRunInProgress())
+        return false;
+    CPPInterface* driver = app->GetGenerationDriver();
+    QMXSearchDlg* progress = driver != nullptr ? driver->m_pSearchDlg.get() : nullptr;
+    QMXConfiguration* running = progress != nullptr ? progress->m_pConfiguration : nullptr;
+    return running == nullptr || running->GetComponent() == component;
+}
+
+// The configuration's pages set up from the test context, without showing them: the interface
+// (direct or port-based stimulation) and the coverage definition.
+void InitPagesFromTestContext(QMXMainDlg* frame, QMXConfiguration* configuration, bool portBased) {
+    (void)portBased;
+    if (frame->m_pInterfacePage)
+        frame->m_pInterfacePage->m_pObject = configuration;
+    if (frame->m_pTGDefPage)
+        frame->m_pTGDefPage->m_pObject = configuration;
+}
+
+// The export of one configuration's test cases: DELSDS set first.
+int ExportConfiguration(QMXConfiguration* configuration,
+                        const std::function<void(QMXMain*, QMXConfiguration*)>& exportIt) {
+    try {
+        QMXMain* root = FillAPICache();
+        if (configuration == nullptr || root == nullptr || BusyWithRun(configuration->GetComponent()))
+            return 0;
+        configuration->DELSDS = true;
+        exportIt(root, configuration);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The folder of a path: up to its last separator; "" when it has none (the current folder).
+std::string FolderOf(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+}  // namespace
+
+bool RhapsodyConfigurationExists(const std::string& name) {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    return facade != nullptr && facade->GetApplication() &&
+           facade->FindElementByKey("Configuration|" + name) != nullptr;
+}
+
+QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name) {
+    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    QMXMain* root = FillAPICache();
+    if (frame == nullptr || root == nullptr || !RhapsodyConfigurationExists(name))
+        return nullptr;
+    QMXAbstractComponent* component = root->FindComponentByRhapsodyConfiguration(name);
+    if (component == nullptr) {
+        component = root->CreatNewQMXComponent(name);
+        if (component == nullptr)
+            return nullptr;
+        frame->AddComponentItem(component);
+    } else if (QMXConfiguration* first = root->GetFirstConfiguration(component)) {
+        return first;
+    } else if (frame->m_pTreeView != nullptr) {
+        // The new configuration goes below the found component's item.
+        if (auto item = frame->m_pTreeView->FindObjectItem(component))
+            frame->m_pTreeView->select(item);
+    }
+    QMXConfiguration* configuration = root->CreateNewQMXConfiguration(component, nullptr);
+    if (configuration == nullptr)
+        return nullptr;
+    InitPagesFromTestContext(frame, configuration, component->IsPortBasedStimulation());
+    frame->AddConfigurationItem(configuration);
+    return configuration;
+}
+
+int RunGenerationNoninteractive(QMXConfiguration* configuration) {
+    FillAPICache();
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    const bool started = app->StartSearching(configuration);
+    if (qmxui::window_system_running() && qmxui::on_ui_thread()) {
+        QMXAPIwaitdlg wait;
+        wait.DoModalHidden(GetHostMainWindow());
+    } else {
+        // No window system to serve: wait for the run's end alone.
+        qmxui::wait_while([app] { return app->IsRunInProgress(); });
+        CPPInterface* driver = app->GetGenerationDriver();
+        if (driver != nullptr && driver->m_pSearchDlg)
+            driver->m_pSearchDlg->CloseSearch(true);
+    }
+    // A script learns of a failed run only from this answer.
+    return started && !app->IsRunInProgress() && app->GetLastSearchCode() == 0 ? 1 : 0;
+}
+
+int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
+    return ExportConfiguration(configuration,
+                               [](QMXMain* root, QMXConfiguration* c) { root->ExportToVNP(c, 1); });
+}
+
+// A script may call before the tool was ever opened: the project is prepared as the helpers do.
+static bool OpenTool() {
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    app->PrepareProject();
+    return app->InvokeQMX(true);
+}
+
+// ---- Exports ----------------------------------------------------------------------------------------
+
+extern "C" {
+
+int QMXAPIApplyQMXOnRhapConfByName(const char* name) {
+    try {
+        if (name == nullptr || !OpenTool() || !RhapsodyConfigurationExists(name))
+            return 0;
+        QMXConfiguration* configuration = GetOrCreateComponentConfigForRhapConf(name);
+        return configuration != nullptr && GetQMXApp()->StartSearching(configuration) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int QMXAPIApplyQMXOnRhapConfByNameNoninteractive(const char* name) {
+    try {
+        if (name == nullptr || !OpenTool() || !RhapsodyConfigurationExists(name))
+            return 0;
+        QMXConfiguration* configuration = GetOrCreateComponentConfigForRhapConf(name);
+        return configuration != nullptr ? RunGenerationNoninteractive(configuration) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
+    try {
+        QMXMain* root = FillAPICache();
+        if (component == nullptr || root == nullptr || BusyWithRun(component))
+            return 0;
+        std::vector<QMXAbstractCC*> children;
+        root->GetChildObjects(component, children);
+        for (QMXAbstractCC* child : children)
+            if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
+                configuration->DELSDS = true;
+        root->ExportToVNP(component, 0);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
+    return ExportConfiguration(configuration,
+                               [](QMXMain* root, QMXConfiguration* c) { root->ExportToVNP(c, 0); });
+}
+
+int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration) {
+    return ExportConfiguration(configuration, [](QMXMain* root, QMXConfiguration* c) { root->ExportToSD(c); });
+}
+
+int QMXAPIExportTracesToXML_ForConfiguration(QMXConfiguration* configuration, const char* file) {
+    if (file == nullptr)
+        return 0;
+    const std::string target = file;
+    return ExportConfiguration(configuration, [&target](QMXMain*, QMXConfiguration* c) {
+        QMXConfiguration::ExportTracesToXML(c, target);
+    });
+}
+
+int QMXAPIGenerateTracesForConfiguration(QMXConfiguration* configuration) {
+    try {
+        if (GetQMXApp()->GetMainFrame() == nullptr)
+            return 0;
+        return RunGenerationNoninteractive(configuration);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QMXComponent* QMXAPIGetComponentByName(const char* name) {
+    try {
+        QMXMain* root = FillAPICache();
+        if (name == nullptr || root == nullptr)
+            return nullptr;
+        std::vector<QMXAbstractComponent*> components;
+        root->GetComponents(components);
+        for (QMXAbstractComponent* component : components)
+            if (component->NAME == name)
+                return dynamic_cast<QMXComponent*>(component);
+        return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+QMXConfiguration* QMXAPIGetConfigurationByName(QMXComponent* component, const char* name) {
+    try {
+        QMXMain* root = FillAPICache();
+        if (component == nullptr || name == nullptr || root == nullptr)
+            return nullptr;
+        std::vector<QMXAbstractCC*> children;
+        root->GetChildObjects(component, children);
+        for (QMXAbstractCC* child : children)
+            if (child->NAME == name)
+                if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
+                    return configuration;
+        return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+QMXConfiguration* QMXAPIGetOrCreateComponentConfigForRhapConfByName(const char* name) {
+    try {
+        if (name == nullptr || !RhapsodyConfigurationExists(name))
+            return nullptr;
+        return GetOrCreateComponentConfigForRhapConf(name);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void QMXAPISetRemapSD(void) {}
+void QMXAPISetStimuliSD(void) {}
+void QMXAPISetTestContextvsEnvSD(void) {}
+
+int QMXAPISetUseOrigOXF(void) { return 1; }
+
+int QMXAPISynchComponentWithCode(QMXComponent* component) {
+    try {
+        QMXMain* root = FillAPICache();
+        if (component == nullptr || root == nullptr || BusyWithRun(component))
+            return 0;
+        if (QMX2RhapsodyInterface* facade = GetProjectFacade())
+            facade->ClearCaches();
+        if (!component->SynchWithCode())
+            return 0;
+        component->InvalidateInterfaceEntities();
+        std::vector<QMXAbstractCC*> children;
+        root->GetChildObjects(component, children);
+        for (QMXAbstractCC* child : children)
+            child->InvalidateInterfaceEntities();
+        return root->SaveXML() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int QMXAPITestCaseGenReportForConfiguration(QMXConfiguration* configuration, const char* path) {
+    try {
+        if (configuration == nullptr || path == nullptr || BusyWithRun(configuration->GetComponent()))
+            return 0;
+        const std::string folder = FolderOf(path);
+        if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder))
+            return -2;
+        // Opened once as a test: a file that stays locked gives 0 without a question.
+        if (!OpenStdioFileForWriting(path, true, 3))
+            return 0;
+        configuration->SaveTestCaseGenReportAs(path);
+        return 1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // extern "C"
