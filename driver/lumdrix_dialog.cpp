@@ -1,5 +1,6 @@
 #include "lumdrix_dialog.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -103,17 +104,80 @@ int CLumdrixDlg::DoModal() {
     if (searchStarted_) {
         restore_sigint();
         take_engine_cut();
-        const std::int32_t states = engine_.call("getNumReachedStates");
-        const std::int32_t goals = engine_.call("getNumSolvedTestGoals");
-        const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
-        const double seconds = static_cast<double>(qmxwin::clock_now_ms() - searchStartMs_) / 1000.0;
-        std::fprintf(out_, "Lumdrix: sse done (%s): %d states, %d goals solved, depth %d, %.1f s\n",
-                     stopReason_.c_str(), states, goals, depth, seconds);
-        std::fflush(out_);
+        print_summary();
         // A second Ctrl-C while the results were written ends the run as it would have at once.
         if (g_interrupts >= 2) exitStatus_ = kExitInterruptedTwice;
     }
     return exitStatus_;
+}
+
+namespace {
+
+// The error kinds the engine counts (getNumErrorGoals' kinds 1 to 8), singular and plural.
+const std::pair<const char*, const char*> kErrorKindNames[] = {
+    {"deadlock", "deadlocks"},
+    {"null pointer dereference", "null pointer dereferences"},
+    {"livelock", "livelocks"},
+    {"division by zero", "divisions by zero"},
+    {"array bounds error", "array bounds errors"},
+    {"assertion violation", "assertion violations"},
+    {"symbolic constraint error", "symbolic constraint errors"},
+    {"other run-time error", "other run-time errors"},
+};
+
+// The most memory this process has held, in MB (its peak resident size).
+long long peak_memory_mb() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return (static_cast<long long>(usage.ru_maxrss) + 512) / 1024;  // kilobytes here
+}
+
+}  // namespace
+
+void CLumdrixDlg::print_summary() {
+    // Asked once the search and its result writing are over (the worker has been joined).
+    const std::int32_t reached = engine_.call("getNumReachedStates");
+    const std::int32_t solved = engine_.call("getNumSolvedTestGoals");
+    const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
+    const double seconds = static_cast<double>(qmxwin::clock_now_ms() - searchStartMs_) / 1000.0;
+    std::string line = "Lumdrix: sse done (" + stopReason_ + "): ";
+    // An engine without the totals of the search's end gives the counters only.
+    const bool totals = engine_.has("getNumStoredStates") && engine_.has("getNumTransitions") &&
+                        engine_.has("getNumSearchGoals") && engine_.has("getNumErrorGoals");
+    if (totals) {
+        line += std::to_string(engine_.call("getNumStoredStates")) + " states stored, " + std::to_string(reached) +
+                " reached, " + std::to_string(engine_.call("getNumTransitions")) + " transitions, depth " +
+                std::to_string(depth) + ", " + std::to_string(solved) + " of " +
+                std::to_string(engine_.call("getNumSearchGoals")) + " goals solved, ";
+        if (engine_.call_number("getNumErrorGoals", 0) == 0) {
+            line += "no errors found";
+        } else {
+            line += "errors found:";
+            const char* separator = " ";
+            for (std::int32_t kind = 1; kind <= 8; ++kind) {
+                const std::int32_t n = engine_.call_number("getNumErrorGoals", kind);
+                if (n <= 0) continue;
+                const auto& [one, many] = kErrorKindNames[kind - 1];
+                line += separator + std::to_string(n) + " " + (n == 1 ? one : many);
+                separator = ", ";
+            }
+            if (options_.dumpErrors && !options_.resultFile.empty()) {
+                std::error_code ec;
+                const std::filesystem::path list = std::filesystem::absolute(options_.resultFile + "!.err", ec);
+                line += " (traces listed in " + (ec ? options_.resultFile + "!.err" : list.string()) + ")";
+            } else {
+                line += " (no traces: -dumperrors not given)";
+            }
+        }
+    } else {
+        line += std::to_string(reached) + " states reached, depth " + std::to_string(depth) + ", " +
+                std::to_string(solved) + " goals solved";
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ", peak memory %lld MB, %.1f s", peak_memory_mb(), seconds);
+    line += tail;
+    std::fprintf(out_, "%s\n", line.c_str());
+    std::fflush(out_);
 }
 
 void CLumdrixDlg::fail(int status, const std::string& message) {
@@ -145,6 +209,8 @@ bool CLumdrixDlg::OnInitDialog() {
     engine_.bind_optional("get_currentsourceline");
     engine_.bind_optional("getSearchEnded");
     engine_.bind_optional("getSearchCutReason");
+    for (const char* name : {"getNumStoredStates", "getNumTransitions", "getNumSearchGoals", "getNumErrorGoals"})
+        engine_.bind_optional(name);
     engine_transfer_options(engine_, options_);
     SetTimer(kStartTimer, kStartDelayMs);
     return true;

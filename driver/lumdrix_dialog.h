@@ -138,6 +138,10 @@ private:
     // The result file's folder exists and can be written.
     bool result_folder_writable() const;
     void watchdog_tick();
+    // The exploration's closing line on out: what the search found (states stored and reached,
+    // transitions, depth, goals solved of the total, errors found by kind and where their traces
+    // are listed), the peak memory, the time, and why the search ended.
+    void print_summary();
     void print_progress(std::int32_t states, std::int32_t goals, std::int32_t depth);
     void handle_interrupt();
     void fail(int status, const std::string& message);

@@ -83,6 +83,10 @@ constexpr Entry kTable[] = {
     {25029, "Rhapsody in C++ Morvanic - Testing Component: %ETC"},
     {25030, "Rhapsody in C++ Morvanic - Test Generation Configuration: %ETC"},
     {25031, "Rhapsody in C++ Morvanic - Test Case: %ETC"},
+    // Refused names and time-outs of the component and configuration pages.
+    {25223, "Illegal Test Configuration name. Allowed characters are: a-zA-Z0-9_:\nTest Configuration name may not consist of numbers only."},
+    {25224, "Illegal Test generation timeout.\nAllowed values are between 0 and 20000 minutes."},
+    {25225, "Illegal Testing Component name. Allowed characters are: a-zA-Z0-9_:\nTesting Component name may not consist of numbers only."},
     // The main window's menu bar.
     {25256, "File"},
     {25257, "New"},
@@ -108,7 +112,32 @@ constexpr Entry kTable[] = {
     // Test packages of the test-execution product.
     {25282, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\nPlease 'Clean TestPackage' '%TESTPACKAGENAME'."},
     {25285, "Accessing Rhapsody model is only possible on cleaned TestArchitecture.\n'Clean TestPackage' '%TESTPACKAGENAME' now?"},
+    // The property pages.
+    {25290, "General"},
+    {25291, "Settings"},
+    {25292, "Name:"},
+    {25294, "Coverage Summary"},
+    {25298, "Description"},
+    {25299, "Interface Definition"},
+    {25313, "Test Case Generation timeout (minutes)"},
+    {25314, "Delete existing TestScenarios when exporting"},
+    {25315, "Minimize TestScenarios/Tests when exporting"},
+    {25316, "Export TestScenarios to:"},
+    {25317, "Coverage Definition"},
+    {25325, "Information"},
+    {25328, "Record multiple coverage"},
+    {25329, "Coverage Objective: %ETC"},
+    {25330, "Status: Coverage Criteria fulfilled"},
+    {25331, "Status: Coverage Criteria partially fulfilled"},
+    {25332, "Status: Coverage Criteria not fulfilled"},
+    {25334, "Message Sequence"},
     {25340, "TestContext '%TESTCONTEXTNAME'  has been removed or is not accessible. Giving up."},
+    // The test case page.
+    {25341, "Status: Unknown"},
+    {25342, "\nTrace(s) truncated (too many messages)"},
+    {25343, "Goal: Not available"},
+    {25344, "Status: Not available"},
+    {25345, "TestCase: Not available"},
     // Error dialog.
     {25349, "OK"},
     // The main window's menu bar (continued).
@@ -117,7 +146,14 @@ constexpr Entry kTable[] = {
     {25353, "TestScenarios"},
     {25354, "Rhapsody"},
     {25355, "Rhapsody (incremental)"},
+    // Coverage rows of the pages.
+    {25356, "Model Element Coverage"},
+    {25357, "MCDC Coverage"},
+    {25358, "Statement Coverage"},
     {25361, "Generate Port Relay Operations"},
+    // The configuration page's export options.
+    {25379, "Represent model timers exactly when exporting"},
+    {25400, "Add dependencies to fulfilled requirements when exporting"},
     // Helpers and commands of scripts.
     {25401, "no configuration found for selected TestContext"},
     {25402, "selected class is no TestContext"},
@@ -243,6 +279,9 @@ constexpr Entry kTable[] = {
     // External programs: the compiler-environment probes, the target configuration and the
     // include options of the C++ tools.
     {25806, "File '%ETC/getIncludes.sh' could not be opened for writing!\nCannot collect System include paths."},
+    // The start of the exploration driver.
+    {25808, "File '%ETC' could not be opened for writing!\nCannot write options file for state explorer, cannot generate traces!"},
+    {25809, "Error when calling state explorer. Error code is '%ETC'."},
     // The stub generator and the source-rewriting tool.
     {25810, "File '%ETC' could not be opened for writing!\nCannot write options file for Stub Generation, cannot generate traces!"},
     {25811, "Error when calling Stub Generator. Error code is '%ETC'."},

@@ -73,6 +73,9 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
     // The trace file as a record names it -> its trace id, for the coverage file.
     std::unordered_map<std::string, std::string> traceIds;
     std::unordered_map<QMXTestCase*, TraceFieldAppends> appends;
+    // The coverage maps learn the new trace ids only once traces.xml holds those traces.
+    std::vector<std::pair<CPPCovSetView*, std::pair<std::string, std::string>>> setTraces;
+    std::vector<std::pair<std::string, std::string>> goalLineTraces;
     const std::string folder = GetFolderName();
 
     // The test cases' new statuses, set together with their new ids under the configuration's
@@ -152,7 +155,7 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
         }
         if (n != 0 && coverage) {
             if (CPPCovSetView* set = coverage->GetSetOfGoal(n))
-                set->MapGoalToTrace(IntToString(n), id);
+                setTraces.push_back({set, {IntToString(n), id}});
         }
         if (converted.insert(number).second) {
             document->SelectPath(std::string("/") + QMXTraceXml::kTraces);
@@ -177,7 +180,7 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
         while (pairs->ReadString(goalLine) && goalLine != "END") {
             if (!pairs->ReadString(file)) break;
             const auto it = traceIds.find(file);
-            if (it != traceIds.end() && coverage) coverage->MapGoalLineToTrace(goalLine, it->second);
+            if (it != traceIds.end() && coverage) goalLineTraces.emplace_back(goalLine, it->second);
         }
         pairs->Close();
     }
@@ -207,6 +210,8 @@ bool CPPTraceTransform::TransformTraces(CPPCoverageView* coverageObject,
         }
         for (auto& [testCase, value] : statuses) testCase->STATUS = std::move(value);
     }
+    for (auto& [set, goalTrace] : setTraces) set->MapGoalToTrace(goalTrace.first, goalTrace.second);
+    for (auto& [goalLine, id] : goalLineTraces) coverage->MapGoalLineToTrace(goalLine, id);
 
     if (std::unique_ptr<QMXTextFile> mapping =
             OpenStdioFileForWriting(workingFolder + "/traceMapping.txt", false, 3)) {

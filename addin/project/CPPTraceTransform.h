@@ -90,7 +90,8 @@ public:
     // coverage file could be read and traces.xml was saved; false otherwise. Without a result file
     // nothing changes. Without a coverage file the test cases and traces.xml still describe the
     // new run, only the coverage object's goal-line map stays unset. When traces.xml cannot be
-    // saved the test cases keep their trace fields of before and the old document stays.
+    // saved the test cases keep their trace fields of before, the old document stays and the
+    // coverage object's maps learn none of the new trace ids.
     bool TransformTraces(CPPCoverageView* coverage, const std::string& workingFolder);
 
     // The trace file to use for a result record (the first one seen with the same goal list) and

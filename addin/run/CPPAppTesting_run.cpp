@@ -1,42 +1,96 @@
-// The explorer run of the pipeline: the worker thread that runs the driver program and the
-// collection of its results. In this form no driver program is started: the worker ends the run at
-// once as one that left no result file.
+// The explorer run of a pipeline: the start of the worker thread on the user-interface thread, and
+// on the worker the collection of the driver program's results and the end of the run.
 #include "CPPTesting.h"
 
-#include "CPPExtern.h"
+#include "CPPCoverage.h"
 #include "CPPInterface.h"
+#include "CPPRunCoverage.h"
+#include "CPPWriteIface.h"
+#include "ExplorerThreadProc.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
 #include "QMXSearchDlg.h"
+#include "QMXWarningsFile.h"
 #include "ui_system.h"
+#include "win_path.h"
+
+#include <cstdio>
+#include <memory>
+
+std::string CPPAppTesting::getWorkFolder() {
+    auto* facade = dynamic_cast<QMX2RhapsodyInterface*>(GetRhapsodyInterface());
+    const std::string name = facade != nullptr ? facade->GetProjectName() : std::string();
+    return qmxwin::path_join(GetQMXApp()->GetProjectDir(), name + "_QMX.tmp");
+}
 
 bool CPPAppTesting::startExplorerRun() {
+    const std::string work = getWorkFolder();
+    // Error files of an earlier run would be taken for this run's.
+    for (const char* name : {"Warnings.QMX", "Errors.QMX", "anaerrors.txt", "typeerrors.txt"})
+        std::remove(qmxwin::path_join(work, name).c_str());
+    const unsigned limit = ExplorerTimeLimit(configuration_);
+    if (progress_ != nullptr) {
+        progress_->StartProgress();
+        progress_->SetSearchParameters(work, limit, true, GetCoverageView(), "", "");
+    }
+    // What the worker needs is read here, so that it reads neither the configuration nor the model.
+    ExplorerRunInputs inputs = ReadExplorerRunInputs(configuration_, work, !isRhapsodyApplication());
     JoinRunThread();
-    m_runWorkFolder = getWorkFolder();
+    m_runWorkFolder = work;
+    m_runEnded = false;
     m_runThreadDone = false;
-    m_runThread = std::thread([this] {
-        collectResults(0);
+    m_runThread = std::thread([this, inputs = std::move(inputs)]() mutable {
+        ExplorerThreadProc(this, std::move(inputs));
         m_runThreadDone = true;
     });
     return true;
 }
 
 void CPPAppTesting::collectResults(int result) {
+    // The driver's result does not decide: a run that started a driver may have left nothing, and
+    // the result file is what the import needs.
     (void)result;
-    progress_->HidePreparingWindow();
-    progress_->CloseSearch(false);
-    searchDone(2, configuration_);
-    driver_->handleErrors(CPP_ERR_NO_RESULTS);
+    const std::string work = m_runWorkFolder.empty() ? getWorkFolder() : m_runWorkFolder;
+    try {
+        progress_->HidePreparingWindow();
+        progress_->StopSearching();
+        progress_->ReadTestVectors();
+        ParseWarningsFile();
+        if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
+            progress_->CloseSearch(false);
+            searchDone(2, configuration_);
+            throw CPP_ERR_NO_RESULTS;
+        }
+        auto transform = std::make_unique<CPPTraceTransform>(
+            progress_->m_pConfiguration, driver_->GetGoalMap(), driver_->GetUnnumberedGoalMap(),
+            driver_->GetCodeLineMap(), driver_->GetGoalCounter(), interfaceWriter_.get());
+        const bool imported = transform->TransformTraces(coverage_.get(), work);
+        coverage_->WriteCoverageSummary();
+        transform.reset();
+        if (imported) {
+            configuration_->UpdateStatistics();
+            if (configuration_->WriteTestGenerationReport(progress_->GetElapsedSeconds()))
+                searchDone(0, configuration_);
+            progress_->StopProgressTimer();
+        } else {
+            progress_->StopProgressTimer();
+            searchDone(3, configuration_);
+        }
+    } catch (CPP_ERRORS code) {
+        driver_->handleErrors(code);
+    }
 }
 
-std::string CPPAppTesting::getWorkFolder() { return CPPExtern::GetWorkingFolder(); }
-
 void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
-    m_runEnded = true;
     if (code != 0 && progress_ != nullptr) {
         if (qmxui::window_system_running() && !qmxui::on_ui_thread())
             qmxui::send([this] { progress_->hide(); });
         else
             progress_->hide();
     }
+    m_runEnded = true;
     GetQMXApp()->SearchDone(code, configuration);
 }

@@ -63,6 +63,8 @@ public:
     // Waits for the worker thread to end (nothing when none runs or on the worker itself). On the
     // user-interface thread the calls the worker hands over are served meanwhile.
     void JoinRunThread();
+    // Whether the run has told the application its end (searchDone).
+    bool HasRunEnded() const { return m_runEnded.load(); }
 
 protected:
     CPPInterface* driver_;

@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 qmx_module(qmx_run_driver
   SOURCES CPPInterface.cpp CPPInterface_fullmodel.cpp CPPInterface_helpers.cpp CPPAppTesting.cpp
           CPPAppTesting_animation.cpp CPPAppTesting_run.cpp RunSourceTools.cpp CPPRunCoverage.cpp
+          ExplorerThreadProc.cpp
           QMXSearchDlg.cpp QMXSearchDlg_poll.cpp QMXSearchDlg_tree.cpp
   DEPS qmx_goals_annotation qmx_goals_coverage qmx_goals_environment qmx_goals_structural
        qmx_component_core qmx_tools_extern qmx_project_objects qmx_rhapsody_facade qmx_source_model
@@ -21,4 +22,7 @@ if(QMX_BUILD_TESTS)
   add_dependencies(qmx_run_driver_test qmxroot)
   target_compile_definitions(qmx_run_driver_test PRIVATE QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"
     MAKE_OMROOT="${PROJECT_SOURCE_DIR}/platform/tools/qmxroot/make-omroot")
+  qmx_test(qmx_run_explorer_test
+    SOURCES tests/explorer_start_test.cpp
+    DEPS qmx_run_driver qmx_ui_entry host_model qmx_test_support)
 endif()

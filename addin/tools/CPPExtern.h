@@ -229,6 +229,14 @@ public:
     // file cannot be written (a fixed text for the options file, 25810 for the script).
     int startVellorin(std::string workingFolder, Configuration configuration, const std::vector<std::string>& texts);
 
+    // ---- The exploration driver ----
+    // Puts the driver's fixed items (folders, files, "do sse") in front of the run's own items
+    // already given, then the lines of R/config/Lumdrix_options.QMX and "END"; writes
+    // W/invoke.txt and the one-line script invoke.sh (without a line end) and runs it, waiting
+    // for the driver's end. -1 when either file cannot be written (25808, nothing runs); 0 when
+    // the script cannot be started (25809 with the error number); else RunAndWait's result.
+    int startOmvex(std::string workingFolder);
+
 private:
     // The real probe behind GetIncludeFolder.
     static std::string ProbeIncludeFolder(Configuration configuration);

@@ -13,7 +13,9 @@
 #include "QMXConfiguration.h"
 #include "QMXErrorHandler.h"
 #include "QMXFileUtil.h"
+#include "QMXInterfaceDlg.h"
 #include "QMXMain.h"
+#include "QMXTGDefDlg.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
 

@@ -3,6 +3,8 @@
 qmx_module(qmx_ui_entry
   SOURCES QMX4Rhapsody.cpp QMXUserPlugin.cpp APIMain.cpp APIMain_exports.cpp QMXAPIwaitdlg.cpp
           qmxmaindlg.cpp QMXDataView.cpp
+          MyCPropertyPage.cpp QMXInterfaceDlg.cpp QMXTGDefDlg.cpp QMXGeneralDlg.cpp QMXTCGeneralDlg.cpp
+          qmxcompgeneraldlg.cpp qmxconfgeneraldlg.cpp
           QMXBrowserView.cpp QMXBrowserView_grouping.cpp
   DEPS qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
        win_registry win_file win_base)

@@ -1,6 +1,15 @@
 #include "qmxmaindlg.h"
 
 #include "MyCPropertyPage.h"
+#include "QMXComponent.h"
+#include "QMXGeneralDlg.h"
+#include "QMXInterfaceDlg.h"
+#include "QMXTCGeneralDlg.h"
+#include "QMXTGDefDlg.h"
+#include "QMXTestCase.h"
+#include "QMXTraceText.h"
+#include "qmxcompgeneraldlg.h"
+#include "qmxconfgeneraldlg.h"
 #include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXApp.h"
@@ -161,7 +170,13 @@ bool QMXMainDlg::on_create_client() {
     pane->SetFrame(this);
     set_active_view(tree);
 
-    // The pages (none is built yet) and the sheet.
+    // The pages and the sheet.
+    m_pInterfacePage = std::make_unique<QMXInterfaceDlg>();
+    m_pCompPage = std::make_unique<QMXCompGeneralDlg>();
+    m_pConfPage = std::make_unique<QMXConfGeneralDlg>();
+    m_pTCPage = std::make_unique<QMXTCGeneralDlg>();
+    m_pTGDefPage = std::make_unique<QMXTGDefDlg>();
+    m_pGeneralPage = std::make_unique<QMXGeneralDlg>();
     pane->m_pInterfacePage = m_pInterfacePage.get();
     pane->m_pCompPage = m_pCompPage.get();
     pane->m_pConfPage = m_pConfPage.get();
@@ -215,21 +230,55 @@ void QMXMainDlg::ShowPages() {
         if (sheet != nullptr)
             while (sheet->page_count() > 0)
                 sheet->remove_page(sheet->page_count() - 1);
+        auto add = [sheet](MyCPropertyPage* page) {
+            if (sheet != nullptr && page != nullptr)
+                sheet->add_page(page);
+        };
         QMXAbstractCC* object = GetSelectedObject();
+        const int type = object != nullptr ? object->GetType() : 0;
+
+        // The definition pages of a component or configuration only while its component's test
+        // package may be cleaned.
+        bool definitionPages = true;
+        if (type == 1 || type == 2)
+            if (auto* component = dynamic_cast<QMXComponent*>(object->GetComponent()))
+                definitionPages = component->CleanTestPackage(false);
+
         std::string title = LoadMessage(25017);
-        if (object != nullptr) {
-            switch (object->GetType()) {
-            case 1:
-                title = LoadMessage(25029, "", "", "", object->NAME);
-                break;
-            case 2:
-                title = LoadMessage(25030, "", "", "", object->NAME);
-                break;
-            case 3:
-                title = LoadMessage(25031, "", "", "", object->NAME);
-                break;
-            default:
-                break;
+        if (type == 1) {
+            m_pCompPage->m_pComponent = dynamic_cast<QMXComponent*>(object);
+            m_pInterfacePage->m_pObject = object;
+            add(m_pCompPage.get());
+            if (definitionPages)
+                add(m_pInterfacePage.get());
+            title = LoadMessage(25029, "", "", "", object->NAME);
+        } else if (type == 2) {
+            m_pConfPage->m_pConfiguration = dynamic_cast<QMXConfiguration*>(object);
+            add(m_pConfPage.get());
+            m_pInterfacePage->m_pObject = object;
+            m_pTGDefPage->m_pObject = object;
+            if (definitionPages) {
+                add(m_pInterfacePage.get());
+                add(m_pTGDefPage.get());
+            }
+            title = LoadMessage(25030, "", "", "", object->NAME);
+        } else if (type == 3) {
+            m_pTCPage->m_pTestCase = dynamic_cast<QMXTestCase*>(object);
+            m_pTCPage->m_strGoal.clear();
+            m_pTCPage->m_strTestCaseName.clear();
+            m_pTCPage->m_strTrace.clear();
+            add(m_pTCPage.get());
+            title = LoadMessage(25031, "", "", "", object->NAME);
+        } else if (object == nullptr && m_pTreeView != nullptr && m_pTreeView->alive()) {
+            qmxui::TreeItem item = m_pTreeView->selected();
+            if (const QMXBrowserItem* data = m_pTreeView->GetItemData(item)) {
+                if (data->kind == QMXBrowserItem::kStatement) {
+                    FillStatementPage(item);
+                    add(m_pTCPage.get());
+                } else {
+                    FillGeneralPage(item);
+                    add(m_pGeneralPage.get());
+                }
             }
         }
         set_text(title);
@@ -238,6 +287,133 @@ void QMXMainDlg::ShowPages() {
     } catch (...) {
         ReportCrash();
     }
+}
+
+namespace {
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+void QMXMainDlg::FillStatementPage(qmxui::TreeItem item) {
+    const QMXBrowserItem* data = m_pTreeView->GetItemData(item);
+    QMXTCGeneralDlg* page = m_pTCPage.get();
+    page->m_pTestCase = nullptr;
+    page->m_strGoal = data->infoText;
+
+    // "<folder>.trace<number>": the folder names the configuration, the number the test case.
+    const std::string& statement = data->statementRest;
+    const std::size_t mark = statement.find(".trace");
+    const std::string folder = mark == std::string::npos ? statement : statement.substr(0, mark);
+    const std::string number = mark == std::string::npos ? std::string() : statement.substr(mark + 6);
+
+    QMXConfiguration* configuration = nullptr;
+    qmxui::TreeItem parent = m_pTreeView->parent_item(item);
+    if (const QMXBrowserItem* up = m_pTreeView->GetItemData(parent)) {
+        if (up->kind == QMXBrowserItem::kCombined) {
+            const QMXBrowserItem* top = m_pTreeView->GetItemData(m_pTreeView->parent_item(parent));
+            auto* component = top != nullptr ? dynamic_cast<QMXAbstractComponent*>(top->object) : nullptr;
+            if (component != nullptr && m_pQMXMain != nullptr)
+                configuration = m_pQMXMain->FindConfiguration(component, folder);
+        } else if (up->kind == QMXBrowserItem::kConfiguration) {
+            configuration = dynamic_cast<QMXConfiguration*>(up->object);
+        } else if (up->kind == QMXBrowserItem::kTestCase && m_pQMXMain != nullptr) {
+            configuration = dynamic_cast<QMXConfiguration*>(m_pQMXMain->GetOwnerObject(up->object));
+        }
+    }
+
+    std::string name;
+    std::string trace;
+    // Without a message sequence the page shows no truncation.
+    page->m_bTruncated = false;
+    if (configuration != nullptr) {
+        name = configuration->NAME;
+        const auto lock = configuration->LockTraces();
+        if (configuration->tracesDocument != nullptr) {
+            bool discarded = false;
+            trace = WithCrLf(
+                TraceToText(configuration->tracesDocument.get(), configuration->sourceInterface, statement, discarded));
+            if (!trace.empty()) {
+                page->m_bTruncated = discarded;
+                if (discarded)
+                    trace += "\r\n\r\nTrace has been truncated, too many messages.\r\n";
+            }
+        }
+    }
+    page->m_strTestCaseName = (name.empty() ? std::string() : name + "::") + "QMX TestCase." + number;
+    page->m_strTrace = trace;
+}
+
+void QMXMainDlg::FillGeneralPage(qmxui::TreeItem item) {
+    const QMXBrowserItem* data = m_pTreeView->GetItemData(item);
+    QMXGeneralDlg* page = m_pGeneralPage.get();
+    page->m_bCodeCoverage = data->marked;
+    page->m_nGoals = static_cast<int>(data->goalCounts[0]);
+    page->m_nCodeGoals = static_cast<int>(data->goalCounts[1]);
+    page->m_nStatements = static_cast<int>(data->goalCounts[2]);
+    page->m_nSolvedGoals = static_cast<int>(data->goalCounts[3]);
+    page->m_nSolvedCodeGoals = static_cast<int>(data->goalCounts[4]);
+    page->m_nReachedStatements = static_cast<int>(data->goalCounts[5]);
+
+    const qmxui::TreeItem parentItem = m_pTreeView->parent_item(item);
+    const QMXBrowserItem* parent = m_pTreeView->GetItemData(parentItem);
+    const QMXBrowserItem* grand =
+        parentItem != nullptr ? m_pTreeView->GetItemData(m_pTreeView->parent_item(parentItem)) : nullptr;
+    const std::string kModelElements = "Model Element Coverage";
+    std::string title;
+    std::string kind = "Coverage";
+    switch (data->kind) {
+    case QMXBrowserItem::kCombined:
+        if (parent != nullptr) {
+            title = "Coverage for QMX Component " + parent->name;
+            if (parent->object != nullptr)
+                kind = kModelElements;
+        }
+        break;
+    case QMXBrowserItem::kContext: {
+        title = "Coverage of Class " + data->name;
+        const QMXBrowserItem* owner = parent != nullptr && parent->kind == QMXBrowserItem::kCombined ? grand : parent;
+        if (parent != nullptr && owner != nullptr && owner->object != nullptr)
+            kind = kModelElements;
+        break;
+    }
+    case QMXBrowserItem::kContextEvent:
+        title = "Coverage of Events of Package " + data->name;
+        kind = "Event Coverage";
+        break;
+    case QMXBrowserItem::kInstance:
+        title = "Coverage of Instance " + data->name;
+        if (parent != nullptr)
+            title += " of Class " + parent->name;
+        kind = kModelElements;
+        break;
+    case QMXBrowserItem::kGoalKind:
+        title = "Coverage of " + data->name;
+        if (parent != nullptr) {
+            if (parent->kind == QMXBrowserItem::kContextEvent) {
+                title += "s of Package " + parent->name;
+            } else if (parent->kind == QMXBrowserItem::kContext) {
+                title += "s of Class " + parent->name;
+            } else if (parent->kind == QMXBrowserItem::kInstance) {
+                title += "s of Instance " + parent->name;
+                if (grand != nullptr)
+                    title += " of Class " + grand->name;
+            }
+        }
+        kind = data->name + " Coverage";
+        break;
+    default:
+        break;
+    }
+    page->m_strInfo = title;
+    page->m_strCoverage = kind;
 }
 
 bool QMXMainDlg::CanLeavePage() {
@@ -318,7 +494,8 @@ void QMXMainDlg::AddConfigurationItem(QMXConfiguration* configuration) {
 }
 
 void QMXMainDlg::ResetAllPages() {
-    for (MyCPropertyPage* page : {m_pCompPage.get(), m_pConfPage.get(), m_pTCPage.get(), m_pGeneralPage.get(),
+    for (MyCPropertyPage* page : std::initializer_list<MyCPropertyPage*>{m_pCompPage.get(), m_pConfPage.get(),
+                                                                       m_pTCPage.get(), m_pGeneralPage.get(),
                                   m_pInterfacePage.get(), m_pTGDefPage.get()})
         if (page != nullptr)
             page->ResetPage();

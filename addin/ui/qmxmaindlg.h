@@ -25,6 +25,12 @@ class QMXConfiguration;
 class QMXBrowserView;
 class QMXDataView;
 class MyCPropertyPage;
+class QMXInterfaceDlg;
+class QMXCompGeneralDlg;
+class QMXConfGeneralDlg;
+class QMXTCGeneralDlg;
+class QMXTGDefDlg;
+class QMXGeneralDlg;
 
 class QMXMainDlg : public qmxui::FrameWindow {
 public:
@@ -47,7 +53,12 @@ public:
     // Shows the window (restored when minimised) and tells the responder.
     void show() override;
 
-    // Exchanges the sheet's pages for those of the selected item and sets the title.
+    // Exchanges the sheet's pages for those of the selected item and sets the title: a component
+    // gets its page and the interface page, a configuration its page, the interface and the
+    // coverage definition page (both definition pages only while the component's test package
+    // may be cleaned), a test case the test case page; a statement item the test case page with
+    // the statement's texts and trace, any other grouping item the general page with its figures.
+    // The first page is activated unless the frame is closing.
     void ShowPages();
     // Whether the tree may leave the selected item: true when no object is selected or the sheet
     // is empty, else the active page's ApplyChanges (not silent).
@@ -81,13 +92,13 @@ public:
     std::unique_ptr<qmxui::ImageList> m_pImageList;
     // The item remembered by Copy; null when none.
     qmxui::TreeItem m_hCopiedItem = nullptr;
-    // The six pages, owned; none is built yet (null pages are skipped).
-    std::unique_ptr<MyCPropertyPage> m_pInterfacePage;
-    std::unique_ptr<MyCPropertyPage> m_pCompPage;
-    std::unique_ptr<MyCPropertyPage> m_pConfPage;
-    std::unique_ptr<MyCPropertyPage> m_pTCPage;
-    std::unique_ptr<MyCPropertyPage> m_pTGDefPage;
-    std::unique_ptr<MyCPropertyPage> m_pGeneralPage;
+    // The six pages, owned, built once with the client area (null pages are skipped).
+    std::unique_ptr<QMXInterfaceDlg> m_pInterfacePage;
+    std::unique_ptr<QMXCompGeneralDlg> m_pCompPage;
+    std::unique_ptr<QMXConfGeneralDlg> m_pConfPage;
+    std::unique_ptr<QMXTCGeneralDlg> m_pTCPage;
+    std::unique_ptr<QMXTGDefDlg> m_pTGDefPage;
+    std::unique_ptr<QMXGeneralDlg> m_pGeneralPage;
 
 protected:
     bool on_create_client() override;
@@ -98,6 +109,10 @@ protected:
 
 private:
     void ReportCrash();
+    // The texts of a statement item for the test case page, and the figures and titles of any
+    // other grouping item for the general page.
+    void FillStatementPage(qmxui::TreeItem item);
+    void FillGeneralPage(qmxui::TreeItem item);
 };
 
 // Registers the menu resources of the main window (the shipped one and the fuller layout).

@@ -13,6 +13,9 @@
 //   insolver|alarms|states|goals|depth N...   the answers of get_lininsolver,
 //                                 get_linnumalarmcalled and the three counters, one per call;
 //                                 the last repeats (default 0)
+//   totals S T N                  getNumStoredStates, getNumTransitions and getNumSearchGoals
+//                                 (not logged; default 0)
+//   errors N0 N1 ... N8           getNumErrorGoals(kind) answers N<kind> (not logged; default 0)
 // Built with FAKE_SARNOL_WITHOUT_START, it lacks startTestGeneration.
 // fake_sarnol_first_call_ms gives the steady-clock time of a function's first call (-1: none).
 #include <chrono>
@@ -232,6 +235,20 @@ FAKE std::int32_t startTestGeneration() {
 FAKE std::int32_t getSearchEnded() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_search_ended ? 1 : 0;
+}
+// The totals of the search's end, asked once for the summary: not logged.
+namespace {
+int nth_of(const std::string& key, std::size_t n) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto& values = g_sequences[key];
+    return n < values.size() ? values[n] : 0;
+}
+}  // namespace
+FAKE std::int32_t getNumStoredStates() { return nth_of("totals", 0); }
+FAKE std::int32_t getNumTransitions() { return nth_of("totals", 1); }
+FAKE std::int32_t getNumSearchGoals() { return nth_of("totals", 2); }
+FAKE std::int32_t getNumErrorGoals(std::int32_t kind) {
+    return kind >= 0 ? nth_of("errors", static_cast<std::size_t>(kind)) : 0;
 }
 // Not logged either.
 FAKE std::int32_t getSearchCutReason() { return std::atoi(script("cut", "0").c_str()); }

@@ -240,10 +240,44 @@ TEST(LumdrixActions, ExplorationOptionsAndSummary) {
     const Lines options = {"setSearchType(3)", "setUserDepthLimit(50)", "setMCDepthLimit(60)", "setBeamSize(0)",
                            "setHWFactor(4)", "prepareTestGeneration"};
     EXPECT_NE(std::search(log.begin(), log.end(), options.begin(), options.end()), log.end());
-    EXPECT_EQ(result.out.rfind("Lumdrix: sse done (ended): 120 states, 3 goals solved, depth 17, ", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("Lumdrix: sse done (ended): 0 states stored, 120 reached, 0 transitions, depth 17, "
+                               "3 of 0 goals solved, no errors found, peak memory ", 0),
+              0u)
+        << result.out;
     EXPECT_NE(result.err.find("Lumdrix: sse: engine " FAKE_ENGINE_DIR "/libSarnol.so, program file " +
                               job.str("p.ovs")),
               std::string::npos);
+}
+
+// The summary names what the search found: the states, the goals of the total, and the errors by
+// kind with the list of their traces (written only with -dumperrors).
+TEST(LumdrixActions, SummaryLine) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> extra;
+        std::string found;  // the line from "states stored" up to the peak memory
+    };
+    const Case cases[] = {
+        {"states 120\ngoals 3\ndepth 17\ntotals 50 119 4\n", {},
+         "50 states stored, 120 reached, 119 transitions, depth 17, 3 of 4 goals solved, no errors found"},
+        {"states 9\ndepth 2\ntotals 3 8 1\nerrors 3 1 2\n", {"-dumperrors"},
+         "3 states stored, 9 reached, 8 transitions, depth 2, 0 of 1 goals solved, errors found: 1 deadlock, "
+         "2 null pointer dereferences (traces listed in @/result.txt!.err)"},
+        {"totals 1 0 0\nerrors 2 0 0 0 1 0 0 0 1\n", {},
+         "1 states stored, 0 reached, 0 transitions, depth 0, 0 of 0 goals solved, errors found: 1 division by "
+         "zero, 1 other run-time error (no traces: -dumperrors not given)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        JobFolder job;
+        const auto result = run_sse(job, c.script, c.extra);
+        EXPECT_EQ(result.status, 0);
+        std::string found = c.found;
+        if (const auto at = found.find('@'); at != std::string::npos) found.replace(at, 1, job.path("").parent_path().string());
+        EXPECT_EQ(result.out.rfind("Lumdrix: sse done (ended): " + found + ", peak memory ", 0), 0u) << result.out;
+        EXPECT_EQ(result.out.back(), '\n');
+        EXPECT_NE(result.out.find(" s\n"), std::string::npos) << result.out;
+    }
 }
 
 // A search that no stop ended but the engine's store cut names the cut in its summary, and its

@@ -8,6 +8,7 @@
 #include "OOVMSourceInfo.h"
 #include "classmap_reports.h"
 #include "engine_errors.h"
+#include "error_position.h"
 #include "read_line.h"
 #include "record_tokens.h"
 
@@ -23,10 +24,14 @@ struct OOVMProgramReader {
     // The classes this text defined: a second definition in one text is an error.
     std::set<std::string> classes_of_this_file;
 
+    // The number of the line last read (the heading is line 1).
+    int line = 0;
+
     // Reads the next record that is not a comment: false at the end of the file.
     bool next(std::string& key, std::string& rest) {
         do {
             if (!read_whole_line(file, rest)) return false;
+            ++line;
             key = cut_token(rest, "|");
         } while (is_comment_key(key));
         return true;
@@ -210,13 +215,17 @@ void OOVMSourceInfo::SOURCEFILEREADER(const std::string& fileName) {
     std::string rest;
     // The first line is a heading; only "END" there means an empty text.
     if (read_whole_line(file, rest) && cut_token(rest, "|") != "END") {
+        reader.line = 1;
         std::string key;
+        // The messages of a record name its line in the error file.
         while (reader.next(key, rest)) {
+            errorcontainer_position_set(&fileName, reader.line);
             if (!reader.handle(key, rest) || key == "END") break;
         }
     }
     // A body still open at the end of the text never reached FCTEND and is not registered.
     reader.leave_body();
+    errorcontainer_position_set(nullptr, 0);
     std::fclose(file);
 }
 

@@ -158,4 +158,127 @@ void ListControl::on_click() {
     if (Dialog* d = owning_dialog(*this)) d->notify(id(), Notification::Click);
 }
 
+int text_width(const std::string& text) { return kTextCharWidth * static_cast<int>(text.size()); }
+
+namespace {
+// Orders texts as the sorted list does: without regard to letter case, then by bytes.
+bool sorts_before(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+}  // namespace
+
+void ComboBox::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)options;
+    for (int i = 0; i < count(); ++i) out += indent + (i == selected_ ? "* " : "  ") + quote_text(items_[i]) + "\n";
+    if (extent_ != 0) out += indent + "extent " + std::to_string(extent_) + "\n";
+}
+
+std::string ComboBox::item(int index) const {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : std::string();
+}
+
+int ComboBox::add_string(std::string text) {
+    std::size_t at = items_.size();
+    if (sorted_) {
+        at = 0;
+        while (at < items_.size() && !sorts_before(text, items_[at])) ++at;
+    }
+    return insert_string(static_cast<int>(at), std::move(text));
+}
+
+int ComboBox::insert_string(int index, std::string text) {
+    if (index < 0 || index > count()) index = count();
+    items_.insert(items_.begin() + index, std::move(text));
+    if (selected_ >= index) ++selected_;
+    return index;
+}
+
+bool ComboBox::delete_string(int index) {
+    if (index < 0 || index >= count()) return false;
+    items_.erase(items_.begin() + index);
+    if (selected_ == index) {
+        selected_ = -1;
+    } else if (selected_ > index) {
+        --selected_;
+    }
+    return true;
+}
+
+void ComboBox::reset_content() {
+    items_.clear();
+    selected_ = -1;
+    set_text("");
+}
+
+int ComboBox::find_string_exact(int start, const std::string& text) const {
+    const int n = count();
+    for (int k = 0; k < n; ++k) {
+        const int i = start < 0 || start >= n ? k : (start + 1 + k) % n;
+        if (equal_ignoring_case(items_[static_cast<std::size_t>(i)], text)) return i;
+    }
+    return -1;
+}
+
+bool ComboBox::set_cur_sel(int index) {
+    if (index < 0 || index >= count()) {
+        selected_ = -1;
+        set_text("");
+        return false;
+    }
+    selected_ = index;
+    set_text(items_[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+bool ComboBox::take_focus() {
+    if (!accepts_input()) return false;
+    set_focus();
+    return has_focus();
+}
+
+void ComboBox::send(Notification code) {
+    if (Window* p = parent()) {
+        ControlNotify n;
+        n.from = this;
+        n.control_id = id();
+        n.code = code;
+        p->notify_parent_of(n);
+    }
+}
+
+bool ComboBox::choose(int index) {
+    if (index < 0 || index >= count() || !take_focus()) return false;
+    set_cur_sel(index);
+    dropped_ = false;
+    send(Notification::SelChange);
+    return true;
+}
+
+bool ComboBox::type(std::string text) {
+    if (!take_focus()) return false;
+    selected_ = -1;
+    set_text(std::move(text));
+    send(Notification::EditChange);
+    return true;
+}
+
+bool ComboBox::drop_down() {
+    if (!take_focus()) return false;
+    send(Notification::DropDown);
+    dropped_ = alive();
+    return true;
+}
+
+void ComboBox::on_kill_focus(Window* next) {
+    (void)next;
+    dropped_ = false;
+    send(Notification::KillFocus);
+}
+
 }  // namespace qmxui

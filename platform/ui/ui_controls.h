@@ -125,6 +125,66 @@ private:
     int last_ensured_visible_ = -1;
 };
 
+// The text metric of the model's one font: every character is kTextCharWidth pixels wide, which is
+// also the font's average character width.
+inline constexpr int kTextCharWidth = 7;
+int text_width(const std::string& text);
+inline int average_char_width() { return kTextCharWidth; }
+
+// A drop-down combo box with an editable field (the window's text) over a list of texts, sorted
+// when the box is made with `sorted` (insertion by text without regard to letter case). The
+// program's calls send no notification. The user's actions take the focus first, then:
+// choosing an entry sets the field to it and sends SelChange (CBN_SELCHANGE); typing replaces
+// the field, leaves no entry selected and sends EditChange; opening the list sends DropDown
+// before the list shows. Losing the focus sends KillFocus. The notifications go to the parent.
+class ComboBox : public Window {
+public:
+    ComboBox(int id, bool sorted) : Window(id), sorted_(sorted) {}
+    const char* kind() const override { return "combobox"; }
+    // One line an entry ("*" at the selection), then "extent N" when one is set.
+    void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
+
+    bool sorted() const { return sorted_; }
+    const std::vector<std::string>& items() const { return items_; }
+    int count() const { return static_cast<int>(items_.size()); }
+    std::string item(int index) const;
+    // Adds the text in its sorted place (at the end when not sorted); its index.
+    int add_string(std::string text);
+    // Inserts at the index (at the end for -1 or beyond), unsorted; its index.
+    int insert_string(int index, std::string text);
+    bool delete_string(int index);
+    // Empties the list and the field.
+    void reset_content();
+    // The first entry from `start` + 1 on (wrapping round; -1 searches all) equal to the text
+    // without regard to letter case, or -1.
+    int find_string_exact(int start, const std::string& text) const;
+    int cur_sel() const { return selected_; }
+    // Selects the entry and shows it in the field; -1 (or an index beyond) selects nothing and
+    // empties the field. False when no entry is selected afterwards.
+    bool set_cur_sel(int index);
+    // The horizontal scroll extent of the list in pixels (CB_SETHORIZONTALEXTENT).
+    void set_horizontal_extent(int pixels) { extent_ = pixels; }
+    int horizontal_extent() const { return extent_; }
+    bool dropped() const { return dropped_; }
+
+    // The user's actions (false when the box refuses them or loses the focus at once).
+    bool choose(int index);
+    bool type(std::string text);
+    bool drop_down();
+
+protected:
+    void on_kill_focus(Window* next) override;
+
+private:
+    bool take_focus();
+    void send(Notification code);
+    bool sorted_;
+    std::vector<std::string> items_;
+    int selected_ = -1;
+    int extent_ = 0;
+    bool dropped_ = false;
+};
+
 }  // namespace qmxui
 
 #pragma GCC visibility pop

@@ -2,7 +2,7 @@
 # the host program, the add-in library and their tests share one UI thread, one queue, one set of
 # windows and one responder. It lies beside librhapqmx.so and is found through $ORIGIN.
 set(QMX_UI_SOURCES ui_window.cpp ui_message_box.cpp ui_controls.cpp ui_system.cpp ui_tree.cpp
-    ui_progress.cpp ui_menu.cpp ui_dump.cpp ui_script.cpp ui_frame.cpp ui_sheet.cpp)
+    ui_progress.cpp ui_menu.cpp ui_dump.cpp ui_script.cpp ui_frame.cpp ui_sheet.cpp ui_template.cpp)
 # The sources compile once; the shared library and the static copy below take the same objects.
 add_library(ui_objects OBJECT ${QMX_UI_SOURCES})
 target_include_directories(ui_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

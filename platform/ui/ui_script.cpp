@@ -152,13 +152,59 @@ public:
             Window& w = find_window(root_, a[1]);
             require_input(w);
             Window* parent = w.parent();
-            if (auto* d = dynamic_cast<Dialog*>(parent)) {
+            if (auto* b = dynamic_cast<Button*>(&w); b != nullptr && dynamic_cast<Dialog*>(parent) == nullptr) {
+                if (!b->click()) throw LineError{name_of(w) + " did not take the click"};
+            } else if (auto* d = dynamic_cast<Dialog*>(parent)) {
                 d->click(w.id());
             } else if (parent != nullptr) {
+                w.set_focus();
                 parent->command(w.id());
             } else {
                 throw LineError{name_of(w) + " has no parent to press it in"};
             }
+        } else if (verb == "check") {
+            need(a, 3, "check <window> on|off");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            CheckBox& box = require_kind<CheckBox>(w, "check box");
+            if (a[2] != "on" && a[2] != "off") throw LineError{"usage: check <window> on|off"};
+            if (box.checked() != (a[2] == "on")) {
+                auto* d = dynamic_cast<Dialog*>(box.parent());
+                if (!(d != nullptr ? d->click(box.id()) : box.click()))
+                    throw LineError{name_of(w) + " did not take the click"};
+            }
+        } else if (verb == "focus") {
+            need(a, 2, "focus <window>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            w.set_focus();
+        } else if (verb == "key") {
+            need(a, 3, "key <window> return");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            if (a[2] != "return") throw LineError{"unknown key \"" + a[2] + "\""};
+            if (!require_kind<Edit>(w, "edit").press_key(kVkReturn))
+                throw LineError{name_of(w) + " did not get the focus"};
+        } else if (verb == "choose") {
+            need(a, 3, "choose <window> <text|#index>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            ComboBox& box = require_kind<ComboBox>(w, "combo box");
+            int index = -1;
+            if (a[2].size() > 1 && a[2][0] == '#') {
+                index = number(a[2].substr(1));
+            } else {
+                for (int i = 0; i < box.count() && index < 0; ++i)
+                    if (box.item(i) == a[2]) index = i;
+            }
+            if (index < 0 || index >= box.count()) throw LineError{"no entry \"" + a[2] + "\" in " + name_of(w)};
+            if (!box.choose(index)) throw LineError{name_of(w) + " did not get the focus"};
+        } else if (verb == "dropdown") {
+            need(a, 2, "dropdown <window>");
+            Window& w = find_window(root_, a[1]);
+            require_input(w);
+            if (!require_kind<ComboBox>(w, "combo box").drop_down())
+                throw LineError{name_of(w) + " did not get the focus"};
         } else if (verb == "command") {
             need(a, 3, "command <window> <id>");
             Window& w = find_window(root_, a[1]);
@@ -198,7 +244,13 @@ public:
             need(a, 3, "type <window> <text>");
             Window& w = find_window(root_, a[1]);
             require_input(w);
-            require_kind<Edit>(w, "edit").type(a[2]);
+            bool typed = false;
+            if (auto* box = dynamic_cast<ComboBox*>(&w)) {
+                typed = box->type(a[2]);
+            } else {
+                typed = require_kind<Edit>(w, "edit or combo box").type(a[2]);
+            }
+            if (!typed) throw LineError{name_of(w) + " takes no typing (read-only, or it did not get the focus)"};
         } else if (verb.rfind("tree-", 0) == 0) {
             tree_action(a);
         } else if (verb == "close" || verb == "minimise" || verb == "restore") {

@@ -7,13 +7,18 @@
 // joined by "/", each a control id (a child, or else an owned top-level window, with that id) or
 // "=" and a text (the child or owned window with that text, first match).
 //
-//   click <win>                     press a button (its dialog's command)
+//   click <win>                     press a button or check box (its parent's command)
 //   command <win> <id>              send the window a command (a menu bar's command)
 //   menu <frame> <id|label>         choose a frame's menu-bar entry by command id or label
 //                                   ("Entry" anywhere, or "Menu/Entry")
 //   tab <sheet> <index>             click a property sheet's tab
 //   select <win> <row>              select a list box row / click a list control row
-//   type <win> <text>               type into an edit
+//   type <win> <text>               click into an edit or a combo box's field and type the text
+//   key <win> return                press Return in an edit
+//   check <win> on|off              click a check box unless it already has that state
+//   focus <win>                     give the window the keyboard focus
+//   choose <win> <text|#index>      choose a combo box's entry (by its exact text or its index)
+//   dropdown <win>                  open a combo box's list
 //   tree-select <win> <A/B/C>       click the tree item found by its path of texts
 //   tree-dblclick <win> <A/B/C>     double-click it
 //   tree-rclick <win> <A/B/C>       right-click it

@@ -52,7 +52,10 @@ void TabControl::dump_content(std::string& out, const std::string& indent, const
 
 bool TabControl::click_tab(int index) {
     if (!accepts_input() || index < 0 || index >= sheet_.page_count()) return false;
-    sheet_.set_active_page(index);
+    // The tab control takes the focus first: the kill-focus handler of the page's control runs
+    // before the page is asked to go; when it keeps the focus, the click ends there.
+    set_focus();
+    if (has_focus()) sheet_.set_active_page(index);
     return true;
 }
 

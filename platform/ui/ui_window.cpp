@@ -28,11 +28,35 @@ void Window::set_focus() {
     if (!alive() || g_focus == handle()) return;
     Window* previous = focus();
     const Hwnd self = handle();
-    if (previous != nullptr) previous->on_kill_focus(this);
+    if (previous != nullptr) {
+        g_focus = 0;
+        previous->on_kill_focus(this);
+        // The kill-focus handler gave the focus to another window: it stays there.
+        if (g_focus != 0) return;
+    }
     // The kill-focus handler may have destroyed this window.
     if (from_handle(self) != this) return;
     g_focus = self;
     on_set_focus(previous != nullptr && previous->alive() ? previous : nullptr);
+}
+
+bool Window::contains(const Window* w) const {
+    for (; w != nullptr; w = w->top_level_ ? nullptr : w->parent_) {
+        if (w == this) return true;
+    }
+    return false;
+}
+
+void Window::drop_focus_within(const Window& w) {
+    Window* holder = Window::focus();
+    if (holder == nullptr || !w.contains(holder)) return;
+    g_focus = 0;
+    holder->on_kill_focus(nullptr);
+}
+
+void Window::hide() {
+    if (visible_) drop_focus_within(*this);
+    visible_ = false;
 }
 
 Point Window::client_to_screen(Point p) const {
@@ -164,6 +188,8 @@ void Window::invalidate(bool erase, bool children) {
 
 void Window::destroy() {
     if (!alive()) return;
+    drop_focus_within(*this);
+    if (!alive()) return;
     on_destroy();
     // Owned windows go first, then the children; their handlers run after this one's.
     const std::vector<Window*> owned = owned_;
@@ -221,11 +247,75 @@ void Window::dump_content(std::string& out, const std::string& indent, const Dum
     (void)options;
 }
 
+void Edit::set_text(std::string text) {
+    Window::set_text(std::move(text));
+    modified_ = false;
+}
+
+void Edit::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)options;
+    if (modified_) out += indent + "modified\n";
+    if (read_only_) out += indent + "read-only\n";
+}
+
 bool Edit::type(std::string text) {
-    if (!accepts_input()) return false;
+    if (!accepts_input() || read_only_) return false;
+    set_focus();
+    if (!has_focus()) return false;
+    if (number_only_) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
+    }
     if (limit_ > 0 && text.size() > limit_) text.resize(limit_);
-    set_text(std::move(text));
+    Window::set_text(std::move(text));
+    modified_ = true;
     return true;
+}
+
+bool Edit::press_key(int vk) {
+    if (!accepts_input()) return false;
+    set_focus();
+    if (!has_focus()) return false;
+    if (on_key_down(vk)) return true;
+    if (vk == kVkReturn && multiline_ && want_return_ && !read_only_) {
+        Window::set_text(text() + "\r\n");
+        modified_ = true;
+    }
+    return true;
+}
+
+void Edit::on_kill_focus(Window* next) {
+    (void)next;
+    if (Window* p = parent()) {
+        ControlNotify n;
+        n.from = this;
+        n.control_id = id();
+        n.code = Notification::KillFocus;
+        p->notify_parent_of(n);
+    }
+}
+
+bool Button::click() {
+    Window* p = parent();
+    if (!accepts_input() || p == nullptr) return false;
+    set_focus();
+    if (!has_focus()) return false;
+    p->command(id());
+    return true;
+}
+
+bool CheckBox::click() {
+    Window* p = parent();
+    if (!accepts_input() || p == nullptr) return false;
+    set_focus();
+    if (!has_focus()) return false;
+    checked_ = !checked_;
+    p->command(id());
+    return true;
+}
+
+void CheckBox::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
+    (void)options;
+    out += indent + (checked_ ? "checked\n" : "unchecked\n");
 }
 
 Dialog::Dialog(int template_id) : Window(0), template_id_(template_id) { hide(); }
@@ -261,6 +351,9 @@ void Dialog::on_get_min_max_info(MinMaxInfo& info) {
 bool Dialog::click(int control_id) {
     Window* c = child(control_id);
     if (c == nullptr || !c->accepts_input()) return false;
+    if (auto* box = dynamic_cast<CheckBox*>(c)) return box->click();
+    c->set_focus();
+    if (!c->has_focus()) return false;
     on_command(control_id);
     return true;
 }

@@ -85,7 +85,11 @@ enum class Notification {
     SelChanged,    // tree: TVN_SELCHANGED
     DblClk,        // tree: NM_DBLCLK (a non-zero result suppresses the default toggle)
     RClick,        // tree: NM_RCLICK (a non-zero result suppresses the default handling)
+    KillFocus,     // edit, combo box: EN_KILLFOCUS / CBN_KILLFOCUS (the control lost the focus)
+    EditChange,    // combo box: CBN_EDITCHANGE (the user typed into the editable field)
+    DropDown,      // combo box: CBN_DROPDOWN (the list is about to show)
 };
+// A combo box's CBN_SELCHANGE is SelChange.
 
 // The full notification a control sends: the short code and control id that Dialog::on_notify
 // receives, plus what the tree's notifications carry. `result` is the handler's answer.
@@ -132,11 +136,14 @@ public:
     static Window* from_handle(Hwnd h);
 
     const std::string& text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
+    // The program sets the text (an edit's modification flag is cleared).
+    virtual void set_text(std::string text) { text_ = std::move(text); }
 
     bool visible() const { return visible_; }
     virtual void show();
-    void hide() { visible_ = false; }
+    // Hides the window; when it or a window inside it holds the focus, the focus first moves away
+    // (to no window: the holder's on_kill_focus runs while everything still exists).
+    void hide();
 
     bool enabled() const { return enabled_; }
     void enable(bool on) { enabled_ = on; }
@@ -229,8 +236,14 @@ public:
 
     // Keyboard focus: one window of the process holds it (UI thread). Giving it to a window tells
     // the previous holder first (on_kill_focus), then the new one (on_set_focus); nothing when the
-    // window holds it already or is destroyed. A destroyed window loses it without notification.
+    // window holds it already or is destroyed. Hiding or destroying the holder, or a window it lies
+    // in, first takes the focus away (the holder's on_kill_focus with no next window). A user's
+    // pointer action on a control (click, typing, choosing) first gives the control the focus, so
+    // the kill-focus handler of the previous holder runs before the action; a handler that puts the
+    // focus back elsewhere cancels the action.
     void set_focus();
+    // Whether `w` is this window or lies inside it (up to this window's top-level window).
+    bool contains(const Window* w) const;
     bool has_focus() const { return focus() == this; }
     // The window with the focus, or null.
     static Window* focus();
@@ -264,6 +277,8 @@ protected:
     virtual void on_kill_focus(Window* next) { (void)next; }
 
 private:
+    // Takes the focus away when it lies in `w`: the holder hears of it while it still exists.
+    static void drop_focus_within(const Window& w);
     void attach(std::unique_ptr<Window> child);
     void retire_child(Window* child);
     void release_handle();
@@ -290,21 +305,55 @@ private:
     std::vector<Window*> owned_;
 };
 
+// Virtual key codes of the keys the model presses.
+inline constexpr int kVkReturn = 13;
+
+// An edit field. Its modification flag (EM_GETMODIFY / EM_SETMODIFY) is set by the user's typing
+// and cleared whenever the program sets the text. A read-only edit takes no typing. A multi-line
+// edit with want-return starts a new line ("\r\n", at the end) on Return; other edits ignore
+// Return unless a subclass takes the key (on_key_down). Losing the focus sends the parent
+// KillFocus (EN_KILLFOCUS).
 class Edit : public Window {
 public:
-    Edit(int id, bool multiline) : Window(id), multiline_(multiline) {}
+    Edit(int id, bool multiline, bool want_return = false, bool read_only = false)
+        : Window(id), multiline_(multiline), want_return_(want_return), read_only_(read_only) {}
     bool multiline() const { return multiline_; }
+    bool want_return() const { return want_return_; }
     const char* kind() const override { return "edit"; }
+    // "modified" and "read-only" lines when they hold.
+    void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
+
+    void set_text(std::string text) override;
+    bool modified() const { return modified_; }
+    void set_modify(bool on) { modified_ = on; }
+    bool read_only() const { return read_only_; }
+    void set_read_only(bool on) { read_only_ = on; }
+    // Digits only (ES_NUMBER): the user's typing keeps only its digits.
+    bool number_only() const { return number_only_; }
+    void set_number_only(bool on) { number_only_ = on; }
 
     // The most characters the user can type (0: no limit). The program's own set_text is not cut.
     void set_limit_text(std::size_t limit) { limit_ = limit; }
     std::size_t limit_text() const { return limit_; }
-    // The user replaces the field's content by typing the text; what goes beyond the limit is cut.
-    // False (nothing typed) when the field refuses user actions.
+    // The user clicks into the field and replaces its content by typing the text; what goes beyond
+    // the limit is cut; the field is then modified. False (nothing typed) when the field refuses
+    // user actions, is read-only, or does not hold the focus after the click.
     bool type(std::string text);
+    // The user presses a key in the field (it takes the focus first). False when the field refuses
+    // user actions or does not get the focus.
+    bool press_key(int vk);
+
+protected:
+    // A key-down in the field: true when the handler took the key (no default processing).
+    virtual bool on_key_down(int vk) { (void)vk; return false; }
+    void on_kill_focus(Window* next) override;
 
 private:
     bool multiline_;
+    bool want_return_;
+    bool read_only_;
+    bool number_only_ = false;
+    bool modified_ = false;
     std::size_t limit_ = 0;
 };
 
@@ -312,6 +361,25 @@ class Button : public Window {
 public:
     Button(int id, std::string label) : Window(id) { set_text(std::move(label)); }
     const char* kind() const override { return "button"; }
+    // The user presses the button: it takes the focus, then its parent gets the command of its id
+    // (BN_CLICKED). False when it refuses user actions, has no parent or loses the focus again.
+    virtual bool click();
+};
+
+// An automatic check box: a click toggles its check state (BM_GETCHECK / BM_SETCHECK), then the
+// parent gets the command of its id.
+class CheckBox : public Button {
+public:
+    CheckBox(int id, std::string label) : Button(id, std::move(label)) {}
+    const char* kind() const override { return "checkbox"; }
+    // "checked" or "unchecked".
+    void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
+    bool checked() const { return checked_; }
+    void set_check(bool on) { checked_ = on; }
+    bool click() override;
+
+private:
+    bool checked_ = false;
 };
 
 class Dialog : public Window {

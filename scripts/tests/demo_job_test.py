@@ -57,6 +57,10 @@ class DemoJob(unittest.TestCase):
         self.assertEqual(status, 0, out + err)
         n = goal_count()
         self.assertIn(f" {n} goals solved", out + err)
+        # The summary line: states stored and reached, transitions, goals of the total, no error.
+        self.assertRegex(out, r"(?m)^Lumdrix: sse done \(ended\): \d+ states stored, \d+ reached, "
+                         rf"\d+ transitions, depth \d+, {n} of {n} goals solved, no errors found, "
+                         r"peak memory \d+ MB, \d+\.\d s$")
         self.assertIn(f"goals solved ({n} of {n}):", out)
         # The folder of the results comes last.
         work = os.path.join(BUILD, "demo", "sample")

@@ -382,6 +382,9 @@ TEST_F(TraceImportTest, ATracesXmlThatCannotBeWrittenKeepsTheOldTraces) {
     EXPECT_EQ(configuration->tracesDocument.get(), old);
     EXPECT_FALSE(fs::exists(work + "/traceMapping.txt"));
     ASSERT_EQ(responder.requests().size(), 1u);
+    // The coverage maps name no trace that traces.xml lacks (the summary is written all the same).
+    EXPECT_TRUE(coverage.goalLines.empty());
+    EXPECT_TRUE(partly.traces.empty());
 }
 
 // The import runs on the worker thread: its question goes to the responder there, and a reader on

@@ -3,6 +3,12 @@
 #include "tree_fixture.h"
 
 #include "MyCPropertyPage.h"
+#include "QMXGeneralDlg.h"
+#include "QMXInterfaceDlg.h"
+#include "QMXTCGeneralDlg.h"
+#include "QMXTGDefDlg.h"
+#include "qmxcompgeneraldlg.h"
+#include "qmxconfgeneraldlg.h"
 #include "QMXDataView.h"
 #include "QMXMessages.h"
 #include "ui_dump.h"
@@ -120,6 +126,7 @@ TEST_F(TreeTest, WindowMessagesOfTheFrame) {
     std::vector<std::string> log;
     RecordingPage page("p", &log);
     qmxui::PropertySheet* sheet = frame->m_pDataView->GetSheet();
+    frame->m_pDataView->RemoveAllPages();
     sheet->add_page(&page);
     ASSERT_TRUE(sheet->set_active_page(0));
     frame->move(qmxui::Rect{100, 100, 1100, 800});
@@ -140,6 +147,7 @@ TEST_F(TreeTest, SelectionAsksThePageAndShowsTheNewItem) {
     std::vector<std::string> log;
     RecordingPage page("p", &log);
     qmxui::PropertySheet* sheet = frame->m_pDataView->GetSheet();
+    frame->m_pDataView->RemoveAllPages();
     sheet->add_page(&page);
     sheet->set_active_page(0);
     const qmxui::TreeItem a = Tree().FindObjectItem(confA);
@@ -151,13 +159,13 @@ TEST_F(TreeTest, SelectionAsksThePageAndShowsTheNewItem) {
     EXPECT_THAT(log, ElementsAre("p apply"));
     EXPECT_EQ(sheet->page_count(), 1);
 
-    // It accepts: the pages are exchanged (none yet), the title names the configuration and the
-    // tree takes the focus.
+    // It accepts: the pages are exchanged for the configuration's, the title names it and the tree
+    // takes the focus.
     page.accept = true;
     host.set_focus();
     EXPECT_TRUE(Tree().click(a));
     EXPECT_EQ(Tree().selected(), a);
-    EXPECT_EQ(sheet->page_count(), 0);
+    EXPECT_EQ(sheet->page_count(), 3);
     EXPECT_EQ(page.window(), nullptr);
     EXPECT_EQ(frame->text(), "Rhapsody in C++ Morvanic - Test Generation Configuration: A");
     EXPECT_TRUE(Tree().has_focus());
@@ -239,34 +247,35 @@ TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
 TEST_F(TreeTest, ResetAndComponentChangedReachThePages) {
     MakeProject();
     OpenFrame();
-    std::vector<std::string> log;
-    frame->m_pCompPage = std::make_unique<RecordingPage>("component", &log);
-    frame->m_pConfPage = std::make_unique<RecordingPage>("configuration", &log);
-    frame->m_pTCPage = std::make_unique<RecordingPage>("test case", &log);
-    frame->m_pGeneralPage = std::make_unique<RecordingPage>("general", &log);
-    frame->m_pInterfacePage = std::make_unique<RecordingPage>("interface", &log);
-    frame->m_pTGDefPage = std::make_unique<RecordingPage>("coverage", &log);
+    const std::vector<MyCPropertyPage*> pages = {frame->m_pCompPage.get(), frame->m_pConfPage.get(),
+                                                 frame->m_pTCPage.get(),   frame->m_pGeneralPage.get(),
+                                                 frame->m_pInterfacePage.get(), frame->m_pTGDefPage.get()};
+    ASSERT_TRUE(frame->m_pCompPage->IsLoaded());
     frame->ResetAllPages();
-    EXPECT_THAT(log, ElementsAre("component reset", "configuration reset", "test case reset", "general reset",
-                                 "interface reset", "coverage reset"));
+    for (MyCPropertyPage* page : pages)
+        EXPECT_FALSE(page->IsLoaded());
 
+    // After a change below the component the page of a selected component or configuration
+    // loads anew; a test case's page is left alone.
     struct Case {
         qmxui::TreeItem item;
-        std::vector<std::string> log;
+        bool component;
+        bool configuration;
     };
     const qmxui::TreeItem a = Tree().FindObjectItem(confA);
     const Case cases[] = {
-        {Tree().root_item(), {"component reset", "component update"}},
-        {a, {"configuration reset", "configuration update"}},
-        {Tree().first_child(Tree().first_child(a)), {}},
+        {Tree().root_item(), true, false},
+        {a, false, true},
+        {Tree().first_child(Tree().first_child(a)), false, false},
     };
     for (const Case& c : cases) {
         Tree().select(c.item);
-        log.clear();
+        frame->ResetAllPages();
         const int updates = component->statisticsUpdates;
         frame->ComponentChanged(component);
         EXPECT_EQ(component->statisticsUpdates, updates + 1);
-        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(frame->m_pCompPage->IsLoaded(), c.component);
+        EXPECT_EQ(frame->m_pConfPage->IsLoaded(), c.configuration);
     }
     // Nothing selected: the pages of no item (the plain title).
     Tree().select(nullptr);

@@ -34,8 +34,13 @@ public:
         if (onUpdate)
             onUpdate();
     }
+    // A test context of the test's own in place of the component's (none: the component's).
+    VNPADT::VNPTestContext* GetTestContext() override {
+        return testContext != nullptr ? testContext : QMXComponent::GetTestContext();
+    }
     std::vector<std::string> reached;
     std::vector<std::string> unreached;
+    VNPADT::VNPTestContext* testContext = nullptr;
     int statisticsUpdates = 0;
     std::function<void()> onUpdate;
 };

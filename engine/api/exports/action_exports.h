@@ -23,6 +23,15 @@ SARNOL_EXPORT std::int32_t getSearchEnded();
 // itself or was stopped), 1 the visited-state store reached its limit, 2 the store could get no
 // more memory. 0 while a search runs.
 SARNOL_EXPORT std::int32_t getSearchCutReason();
+// What the last search found, counted when it ended (the driver's summary; ask after the start
+// export has returned): the distinct states it stored, the successors it generated, the goals
+// it looked for, and the error states it found of a kind (0 all; 1 deadlock, 2 null pointer,
+// 3 livelock, 4 division by zero, 5 array bounds, 6 assertion violation, 7 symbolic constraint,
+// 8 any other; any other number 0), each program location once as the error-goal list has them.
+SARNOL_EXPORT std::int32_t getNumStoredStates();
+SARNOL_EXPORT std::int32_t getNumTransitions();
+SARNOL_EXPORT std::int32_t getNumSearchGoals();
+SARNOL_EXPORT std::int32_t getNumErrorGoals(std::int32_t kind);
 SARNOL_EXPORT std::int32_t startSpecificTestGeneration();
 SARNOL_EXPORT std::int32_t startSpecificBFSTestGeneration(const char* goal);
 SARNOL_EXPORT std::int32_t generateStateGoalsAfterPrepareTestGeneration();

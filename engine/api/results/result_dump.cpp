@@ -244,9 +244,13 @@ void dump_results() {
     trace_dump_timers = TraceDumpTimers{};
     const ReplaySettings dumpReplays{.coverageMarks = true, .errorSideReports = true};
     replay_solved_goals(resultFile, dump_totals, dumpReplays);
-    if (I::coverageOn != 0) write_coverage_lists(resultFile);
+    // The coverage lists and the timing report are named after the result file: without one
+    // (a search run for its counts alone) they would land in whatever folder is current as
+    // ".cov", ".ist" and the like.
+    const bool named = !sarnol_options.resultFile.empty();
+    if (named && I::coverageOn != 0) write_coverage_lists(resultFile);
     if (sarnol_options.dumpErrors != 0) replay_error_goals(error_goal_list_name(), dump_totals, dumpReplays);
-    write_timing_report(resultFile);
+    if (named) write_timing_report(resultFile);
 }
 
 void install_result_writers() {

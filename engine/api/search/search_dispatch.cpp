@@ -1,12 +1,16 @@
 // The search exports' work (see search_dispatch.h).
 #include "search_dispatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdio>
 
 #include "engine_errors.h"
 #include "goal_checks.h"
 #include "heuristic_value.h"
+#include "machine_layout.h"
+#include "machine_state.h"
 #include "program_setup.h"
 #include "read_line.h"
 #include "sarnol_options.h"
@@ -31,16 +35,55 @@ void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order
 std::atomic<bool> g_search_ended{false};
 std::atomic<std::int32_t> g_search_cut{0};
 
-// Runs a search and keeps why the store cut it, before the results are written (which may reset
-// the store).
+SearchTotals g_search_totals;
+
+// Counted once per search, from what the interpreter and the goal tables hold at its end: the
+// search loops themselves pay nothing for it.
+void take_search_totals() {
+    using I = OOVMInterpreter;
+    SearchTotals t;
+    const std::int64_t stored = I::NumNewStates();
+    const std::int64_t reached = stored + I::NumDuplicateStates();
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    };
+    t.storedStates = clamp(stored);
+    t.reachedStates = clamp(reached);
+    t.transitions = clamp(std::max<std::int64_t>(reached - 1, 0));
+    t.goals = static_cast<std::int32_t>(goal_table().size());
+    for (const auto& [state, code] : I::errorStates) {
+        ++t.errors[search_error_kind(code)];
+        ++t.errors[kAllErrors];
+    }
+    g_search_totals = t;
+}
+
+// Runs a search and keeps why the store cut it and what it found, before the results are written
+// (which may reset the store).
 template <typename Search>
 void run_search(Search&& search) {
     g_search_cut.store(0, std::memory_order_relaxed);
     search();
     g_search_cut.store(static_cast<std::int32_t>(state_store_stop()), std::memory_order_relaxed);
+    take_search_totals();
 }
 
 }  // namespace
+
+const SearchTotals& last_search_totals() { return g_search_totals; }
+
+SearchErrorKind search_error_kind(std::int32_t code) {
+    const std::pair<const std::int32_t*, SearchErrorKind> kinds[] = {
+        {&OOVMDEADLOCKERROR, kDeadlockError},          {&OOVMNULLPOINTERERROR, kNullPointerError},
+        {&OOVMLIVELOCKERROR, kLivelockError},          {&OOVMDIVIDEBYZEROERROR, kDivisionByZeroError},
+        {&OOVMARRAYBOUNDSERROR, kArrayBoundsError},    {&OOVMASSERTIONVIOLATIONERROR, kAssertionError},
+        {&OOVMSYMCONSTRAINTERROR, kConstraintError},
+    };
+    for (const auto& [value, kind] : kinds) {
+        if (*value == code) return kind;
+    }
+    return kOtherError;
+}
 
 bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
 

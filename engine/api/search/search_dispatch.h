@@ -35,6 +35,38 @@ bool search_has_ended();
 // limit, 2 the store could get no more memory. 0 while a search runs.
 std::int32_t search_cut_reason();
 
+// What the last search of a start export found, taken when its search ended and before its results
+// are written (their replays reset the interpreter and the goal tables). Written by the searching
+// thread before search_has_ended() turns true; read it after that.
+//   storedStates   distinct states stored (the initial one among them)
+//   reachedStates  states generated: the stored ones and the duplicates found
+//   transitions    successors generated: reachedStates less the initial state
+//   goals          the goals the search looked for
+//   errors[k]      error states found (each program location once, as the error-goal list has
+//                  them), by kind k (SearchErrorKind); errors[0] is their total.
+enum SearchErrorKind : std::int32_t {
+    kAllErrors = 0,
+    kDeadlockError = 1,
+    kNullPointerError = 2,
+    kLivelockError = 3,
+    kDivisionByZeroError = 4,
+    kArrayBoundsError = 5,
+    kAssertionError = 6,
+    kConstraintError = 7,
+    kOtherError = 8,
+};
+inline constexpr std::int32_t kSearchErrorKinds = 9;  // kAllErrors .. kOtherError
+struct SearchTotals {
+    std::int32_t storedStates = 0;
+    std::int32_t reachedStates = 0;
+    std::int32_t transitions = 0;
+    std::int32_t goals = 0;
+    std::int32_t errors[kSearchErrorKinds] = {};
+};
+const SearchTotals& last_search_totals();
+// The kind of a run-time error code of the program's machine layout.
+SearchErrorKind search_error_kind(std::int32_t code);
+
 // The goals file's goals (none when the option is absent or the file cannot be opened).
 std::set<std::string> read_search_goals();
 

@@ -260,7 +260,9 @@ TEST_F(LinkTest, AProgramWithoutClassesAndWithReadingMessages) {
     std::set<const OOVMSourceClass*> laid_out;
     EXPECT_EQ(OOVMSourceInfo::LayoutReadyClasses(laid_out), 0);
     OOVMSourceInfo::Link();
-    EXPECT_EQ(file("typeerrors.txt"), "Unknown command: OOBAD\n\nIn function: OOVOID||f||OOVOID\n\n");
+    // The reader's messages carry the line they came from.
+    const std::string place = " (line 6 of " + dir_ + "/p.ovs)\n\n";
+    EXPECT_EQ(file("typeerrors.txt"), "Unknown command: OOBAD" + place + "In function: OOVOID||f||OOVOID" + place);
     EXPECT_EQ(file("types.txt"),
               "\nE    -- size:1 typeindex:6\n  ENUM: 1\n\nOOCHAR    -- size:1 typeindex:2\n"
               "\nOODOUBLE    -- size:2 typeindex:4\n\nOOFLOAT    -- size:1 typeindex:3\n"

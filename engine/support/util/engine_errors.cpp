@@ -1,7 +1,9 @@
 // Error container, engine folders, fixed file paths, qualified-name split and the log hook.
 #include "engine_errors.h"
+#include "error_position.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "sarnol_options.h"
@@ -17,11 +19,33 @@ std::vector<std::string>& container() {
 std::string in_working(std::string_view file) { return qmxwin::path_join(sarnol_options.workingDir.str(), file); }
 std::string in_install(std::string_view file) { return qmxwin::path_join(sarnol_options.installDir.str(), file); }
 
+// The place written after each message: empty for a message added with no place set.
+std::vector<std::string>& places() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+const std::string* position_file = nullptr;
+int position_line = 0;
+
 }  // namespace
 
-void errorcontainer_add(std::string message) { container().push_back(std::move(message)); }
+void errorcontainer_add(std::string message) {
+    container().push_back(std::move(message));
+    places().resize(container().size() - 1);
+    places().push_back(position_file != nullptr ? " (line " + std::to_string(position_line) + " of " + *position_file + ")"
+                                                : std::string());
+}
 
-void errorcontainer_clear() { container().clear(); }
+void errorcontainer_clear() {
+    container().clear();
+    places().clear();
+}
+
+void errorcontainer_position_set(const std::string* file, int line) {
+    position_file = file;
+    position_line = line;
+}
 
 const std::vector<std::string>& errorcontainer_list() { return container(); }
 
@@ -32,8 +56,10 @@ bool errorcontainer_dump(const std::string& file_name) {
         return false;
     }
     // Written byte for byte, so that a message is never cut at an embedded zero byte.
-    for (const std::string& message : container()) {
-        std::fwrite(message.data(), 1, message.size(), f);
+    const std::vector<std::string>& messages = container();
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+        std::fwrite(messages[k].data(), 1, messages[k].size(), f);
+        if (k < places().size()) std::fwrite(places()[k].data(), 1, places()[k].size(), f);
         std::fputs("\n\n", f);
     }
     std::fclose(f);

@@ -333,6 +333,15 @@ TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
         << run.out;
     EXPECT_NE(run.out.find("- \"A\" img=2/2 sel\n"), std::string::npos) << run.out;
 
+    // The configuration renamed through its page (Return commits the name), then the project
+    // saved: the project file holds the new name.
+    writeFile(commands, "invoke\nui tree-select 0/59648/59648 \"Comp using P::A/A\"\n"
+                        "ui type 0/59648/0/2001/2019 Renamed\nui key 0/59648/0/2001/2019 return\nsaving\n");
+    run = qmxhost({"--registry", registry, "--run", commands, model});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(readFile(folder / "Shop_QMX/Shop.xml").find("<NAME>\n\t\t\t\tRenamed\n"), std::string::npos)
+        << readFile(folder / "Shop_QMX/Shop.xml");
+
     run = qmxhost({"--registry", registry, model, "invoke", "ui wait Nowhere 0"});
     EXPECT_EQ(run.exit, 4);
     EXPECT_NE(run.err.find("command line:2: ui: wait: no visible window showed 'Nowhere'"), std::string::npos)

@@ -101,12 +101,14 @@ TEST(Frame, FocusAndContextMenu) {
     b->set_focus();
     EXPECT_TRUE(b->has_focus());
     EXPECT_EQ(Window::focus(), b);
+    // Destroying the holder takes the focus away first, while it still exists.
     b->destroy();
     EXPECT_EQ(Window::focus(), nullptr);
     // A child destroyed on its own leaves its parent's children (and the dump).
     EXPECT_EQ(top.children().size(), 1u);
     a->context_menu(&top, Point{3, 4});
-    EXPECT_EQ(log, (std::vector<std::string>{"1 set focus", "1 kill focus", "2 set focus", "1 context from 0 at 3,4"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1 set focus", "1 kill focus", "2 set focus", "2 kill focus",
+                                             "1 context from 0 at 3,4"}));
 }
 
 TEST(Frame, TreePathsMatchLabelsWithFigures) {

@@ -160,6 +160,27 @@ TEST_F(DumpOfCounterTest, WithoutASolvedGoalNothingIsReplayed) {
     I::coverageMarks.clear();
 }
 
+// A search run for its counts alone names no result file: nothing named after one is written,
+// in the current folder or elsewhere.
+TEST_F(DumpOfCounterTest, WithoutAResultFileNothingIsNamedAfterIt) {
+    sarnol_result_file_set("");
+    sarnol_options.coverage = 1;
+    sarnol_options.dumpErrors = 1;
+    const std::string current = Path("current");
+    std::filesystem::create_directories(current);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+    search_bfs(10, 1000, {"cond = 1"});
+    dump_results();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(current));
+    for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+    sarnol_options.coverage = 0;
+    I::coverageMarks.clear();
+}
+
 TEST_F(DumpOfCounterTest, StopAfterTheGoalDumpEndsWithTheSeedsFile) {
     sarnol_options.stopAfterGDump = 1;
     sarnol_options.coverage = 1;

@@ -4,6 +4,7 @@
 #include "search_dispatch.h"
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "action_exports.h"
@@ -110,6 +111,53 @@ TEST_F(SearchDispatchTest, SearchEndedWhileTheResultsAreWritten) {
     stopTestGeneration();
     worker.join();
     EXPECT_EQ(endedInWriter, 1);
+}
+
+// A worker that chooses 0 (a null dereference) or 1 (it ends, and with it every thread: a
+// deadlock).
+const char kFaultProgram[] =
+    "//\n"
+    "CLASSBEGIN|Worker\nVAR|NORM|MEMBER|x|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n"
+    "VAR|NORM|STATIC|cond|OOINT\n"
+    "FCTBEGIN|NORM|VIRT|OOVOID||Worker::run||OOVOID\n"
+    "OOCONSTI|2\nOONONDETI\nOOJMPZERO|fail\nOORET\n"
+    "OOLABEL|fail\nOOCONSTI|0\nOOGETI|Worker|x\n"
+    "OORET\nFCTEND\n"
+    "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n"
+    "OONEW|Worker\nOOTHREADNEW|Worker|OOVOID||run||OOVOID\nOOTHREADSTART\n"
+    "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+
+// The driver's summary reads what the search found after the results are written, whose replays
+// reset the interpreter and release the goal tables: the totals are those of the search's end.
+TEST_F(SearchDispatchTest, TotalsOfTheSearchAtItsEnd) {
+    search_result_writers.results = [] { OOVMInterpreter::ResetAll(); };
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* goals;
+        std::int32_t stored, transitions, goals_count;
+        std::map<std::int32_t, std::int32_t> errors;  // kind -> count; every other kind 0
+    };
+    const Case cases[] = {
+        // cond 0, 1, 2, 3 stored; from each of the first three a choice of 0 (a duplicate) and 1.
+        {"no errors", kCounterProgram, "cond = 3\ncond = 1\n", 4, 6, 2, {}},
+        {"a deadlock and a null dereference", kFaultProgram, "cond = 1\n", 3, 2, 1,
+         {{0, 2}, {kDeadlockError, 1}, {kNullPointerError, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseProgram(c.program);
+        Write(Path("goals.txt"), c.goals);
+        ASSERT_EQ(prepareTestGeneration(), 1) << Read(Path("anaerrors.txt"));
+        ASSERT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumStoredStates(), c.stored);
+        EXPECT_EQ(getNumTransitions(), c.transitions);
+        EXPECT_EQ(getNumSearchGoals(), c.goals_count);
+        for (std::int32_t kind = -1; kind <= kSearchErrorKinds; ++kind) {
+            const auto it = c.errors.find(kind);
+            EXPECT_EQ(getNumErrorGoals(kind), it != c.errors.end() ? it->second : 0) << kind;
+        }
+    }
 }
 
 // A search that the store cuts says so, from its end while its results are written; the next one

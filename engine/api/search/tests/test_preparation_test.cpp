@@ -45,6 +45,21 @@ TEST_F(PreparationTest, Results) {
     }
 }
 
+// A message of the program reader names the line it read; one of the link does not.
+TEST_F(PreparationTest, ReaderMessagesNameTheirLine) {
+    std::string program = kCounterProgram;
+    program.replace(program.find("OOGETSTATICI|cond"), 0, "OOFOO\n");  // line 8
+    program.replace(program.find("OOVMSTARTED"), 0, "OONEW|Nowhere\nOOPOP\n");
+    UseProgram(program);
+    EXPECT_EQ(prepareTestGeneration(), 0);
+    const std::string errors = Read(Path("anaerrors.txt"));
+    const std::string place = " (line 8 of " + Path("p.ovs") + ")\n\n";
+    EXPECT_NE(errors.find("Unknown command: OOFOO" + place + "In function: "), std::string::npos) << errors;
+    const std::size_t link = errors.find("Nowhere");
+    ASSERT_NE(link, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(" (line ", link), std::string::npos) << errors;
+}
+
 TEST_F(PreparationTest, AnAnalysisErrorFileThatCannotBeWrittenFails) {
     UseProgram(kCounterProgram);
     engine_working_dir_set(root_ + "/missing");

@@ -1,4 +1,5 @@
 #include "engine_errors.h"
+#include "error_position.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ TEST_F(ErrorContainer, DumpWritesEachMessageWithTwoLineEnds) {
     EXPECT_EQ(file_bytes(dir_ / "one.txt"), "abc\n\nx%sy\n\n");
     EXPECT_EQ(file_bytes(dir_ / "two.txt"), "abc\n\nx%sy\n\n");
     EXPECT_EQ(errorcontainer_list().size(), 2u);
+}
+
+// A message added while a place is set is written with it; the list keeps the message alone, and
+// a clear forgets the places with the messages.
+TEST_F(ErrorContainer, DumpWritesThePlaceOfAMessage) {
+    const std::string file = "/w/p.ovs";
+    errorcontainer_add("before");
+    errorcontainer_position_set(&file, 7);
+    errorcontainer_add("Unknown command: OOFOO");
+    errorcontainer_position_set(nullptr, 0);
+    errorcontainer_add("after");
+    const std::vector<std::string> expected = {"before", "Unknown command: OOFOO", "after"};
+    EXPECT_EQ(errorcontainer_list(), expected);
+    errorcontainer_dump((dir_ / "placed.txt").string());
+    EXPECT_EQ(file_bytes(dir_ / "placed.txt"), "before\n\nUnknown command: OOFOO (line 7 of /w/p.ovs)\n\nafter\n\n");
+    errorcontainer_clear();
+    errorcontainer_add("again");
+    errorcontainer_dump((dir_ / "again.txt").string());
+    EXPECT_EQ(file_bytes(dir_ / "again.txt"), "again\n\n");
 }
 
 TEST_F(ErrorContainer, DumpToUnopenableFileAddsAMessage) {

@@ -1,0 +1,94 @@
+#include "ExplorerThreadProc.h"
+
+#include "CPPExtern.h"
+#include "CPPTesting.h"
+#include "QMX2RhapsodyInterface.h"
+#include "QMXAccessors.h"
+#include "QMXConfiguration.h"
+#include "QMXMessageLog.h"
+#include "QMXSearchDlg.h"
+#include "win_path.h"
+
+#include <exception>
+#include <memory>
+
+ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const std::string& workingFolder,
+                                        bool omitRhapsodyDefine) {
+    ExplorerRunInputs inputs;
+    inputs.workingFolder = workingFolder;
+    inputs.omitRhapsodyDefine = omitRhapsodyDefine;
+    if (configuration == nullptr) return inputs;
+    inputs.searchMode = configuration->SEARCH_MODE;
+    inputs.beamSize = configuration->BEAM_SIZE;
+    inputs.multipleCoverage = configuration->RECORD_MULTIPLE_COVERAGE;
+    auto* facade = dynamic_cast<QMX2RhapsodyInterface*>(GetRhapsodyInterface());
+    if (facade != nullptr) {
+        if (RPConfigurationPtr code = configuration->GetRhapsodyConfiguration())
+            inputs.environment = facade->GetPropertyValue(code, "CPP_CG.Configuration.Environment");
+    }
+    return inputs;
+}
+
+unsigned ExplorerTimeLimit(const QMXConfiguration* configuration) {
+    if (configuration == nullptr) return 60;
+    return configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
+}
+
+int RunStateExplorer(const ExplorerRunInputs& inputs) {
+    const std::string& work = inputs.workingFolder;
+    auto tool = std::make_unique<CPPExtern>();
+    if (!inputs.omitRhapsodyDefine) tool->AddOption("compdef", "RHAPQMX");
+    tool->AddOption("compdef", "USE_IOSTREAM");
+    if (inputs.environment == "Cygwin") tool->AddOption("compswitch", "--edg_base_dir", work);
+    tool->AddOption("--config_xml", qmxwin::path_join(work, "tmp", "targetconfig.xml"));
+    tool->AddOption("compswitch", "--force_oovm");
+    tool->AddOption("compswitch", "--union_as_struct");
+    if (inputs.searchMode == 1) {
+        tool->AddOption("ssetype", "randombeam");
+        tool->AddOption("beamsize", std::to_string(inputs.beamSize));
+    }
+    if (inputs.multipleCoverage) tool->AddOption("multicoverage");
+    return tool->startOmvex(work);
+}
+
+int RunStateExplorer(QMXConfiguration* configuration, std::string workingFolder, bool omitRhapsodyDefine) {
+    return RunStateExplorer(ReadExplorerRunInputs(configuration, workingFolder, omitRhapsodyDefine));
+}
+
+namespace {
+
+void LogWorkerError(const std::string& text, int line) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "CPPTesting",
+                                     "ExplorerThreadProc", line, "CPPTesting", MessageVisibility::USER, 0));
+}
+
+// Runs the step; an exception that leaves it is logged and answers false.
+template <typename F>
+bool Guarded(const char* step, int line, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        LogWorkerError(std::string("Error: ") + step + ": " + e.what(), line);
+    } catch (...) {
+        LogWorkerError(std::string("Error: ") + step + ": an unknown exception", line);
+    }
+    return false;
+}
+
+}  // namespace
+
+int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs) {
+    int result = 0;
+    // A failed start leaves no result file; the collection still ends the run.
+    Guarded("starting the state explorer", __LINE__, [&] { result = RunStateExplorer(inputs); });
+    Guarded("collecting the results", __LINE__, [&] { pipeline->collectResults(result); });
+    // Whatever went wrong, the application must learn that the run is over.
+    if (!pipeline->HasRunEnded()) {
+        Guarded("ending the run", __LINE__, [&] {
+            if (QMXSearchDlg* progress = pipeline->GetSearchDlg()) progress->StopProgressTimer();
+            pipeline->searchDone(3, pipeline->GetConfiguration());
+        });
+    }
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "QMXInterfaceDlg.h"
+
+QMXInterfaceDlg::QMXInterfaceDlg() : MyCPropertyPage(kTemplateId, kCaptionId) {}

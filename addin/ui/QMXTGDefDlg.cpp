@@ -1,0 +1,3 @@
+#include "QMXTGDefDlg.h"
+
+QMXTGDefDlg::QMXTGDefDlg() : MyCPropertyPage(kTemplateId, kCaptionId) {}

@@ -1,0 +1,208 @@
+// The end of a run after the driver program: the result collection over the files a driver
+// stand-in leaves, and the worker's handling of what goes wrong on the way.
+#include "entry_fixture.h"
+
+#include "CPPTesting.h"
+#include "QMXAbstractComponent.h"
+#include "QMXAccessors.h"
+#include "QMXConfiguration.h"
+#include "QMXMain.h"
+#include "QMXSearchDlg.h"
+#include "QMXTestCase.h"
+#include "ui_system.h"
+#include "win_file.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A pipeline whose collection fails with an exception that is not a failure code.
+class ThrowingPipeline : public CPPAppTesting {
+public:
+    using CPPAppTesting::CPPAppTesting;
+    void collectResults(int) override { throw std::runtime_error("the collection broke"); }
+};
+
+class ExplorerRunTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        Connect();
+        Invoke();
+        app = GetQMXApp();
+        root = app->GetQMXMain();
+        ASSERT_NE(root, nullptr);
+        component = root->CreatNewQMXComponent("P::A");
+        configuration = root->CreateNewQMXConfiguration(component, nullptr);
+        ASSERT_NE(configuration, nullptr);
+        work = project + "Shop_QMX.tmp";
+        fs::create_directories(work);
+        // A run whose preparation is over: both flags stay set until this test's pipeline ends
+        // the run (the installed run waits until the test lets it go).
+        CPPInterface::SetRunFunction([this](QMXConfiguration*) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait(lock, [this] { return release_; });
+            return 1;
+        });
+        ASSERT_TRUE(app->StartSearching(configuration));
+        started_ = true;
+        driver = app->GetGenerationDriver();
+        ASSERT_NE(driver, nullptr);
+        ASSERT_TRUE(driver->m_pSearchDlg);
+        progress = driver->m_pSearchDlg.get();
+        // One structural goal of the run, in the project tree and in the driver's goal map.
+        goal = new QMXTestCase();
+        goal->TYPE = "State";
+        goal->KEY = "State|ROOT.on|-1";
+        goal->STATUS = "notsolved";
+        ASSERT_TRUE(root->InsertObject(configuration, goal));
+        (*driver->GetGoalMap())["A_QMXRhapProperty = 1"] = goal;
+    }
+
+    void TearDown() override {
+        Finish();
+        if (driver != nullptr) driver->GetGoalMap()->clear();
+        CPPInterface::SetRunFunction(nullptr);
+        EntryTest::TearDown();
+    }
+
+    // The driver stand-in: a script that leaves the files the case needs.
+    void Driver(const std::string& body) {
+        WriteAll(install + "/install/Lumdrix", "#!/bin/sh\nW='" + work + "'\n" + body);
+        fs::permissions(install + "/install/Lumdrix", fs::perms::owner_all);
+    }
+    // The files of a run that reached the goal with one trace.
+    static std::string Results(bool coverageFile) {
+        std::string s =
+            "printf 'A_QMXRhapProperty = 1\\n%s/g1.txt\\n%s/t1.txt\\nEND\\n' \"$W\" \"$W\" >\"$W/TestVectors.QMX\"\n"
+            "printf 'A_QMXRhapProperty = 1\\n' >\"$W/g1.txt\"\n"
+            ": >\"$W/t1.txt\"\n";
+        if (coverageFile) s += "printf 'END\\n' >\"$W/TestVectors.QMX.cov\"\n";
+        return s;
+    }
+
+    // Starts the pipeline's run and serves the user-interface thread until the run has ended.
+    int Run(std::unique_ptr<CPPAppTesting> made = nullptr) {
+        pipeline = made ? std::move(made)
+                        : std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), progress);
+        EXPECT_TRUE(pipeline->startExplorerRun());
+        qmxui::wait_while([this] { return app->IsRunInProgress(); });
+        // The worker may report after the end (code 3 follows the end with code 2).
+        pipeline->JoinRunThread();
+        return app->GetLastSearchCode();
+    }
+    // Lets the installed run end and waits for it, then for the pipeline's worker.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        if (started_) qmxui::wait_while([this] { return app->GetLastSearchCode() != 1; });
+        started_ = false;
+        pipeline.reset();
+    }
+
+    CQMX4RhapsodyApp* app = nullptr;
+    QMXMain* root = nullptr;
+    QMXAbstractComponent* component = nullptr;
+    QMXConfiguration* configuration = nullptr;
+    CPPInterface* driver = nullptr;
+    QMXSearchDlg* progress = nullptr;
+    QMXTestCase* goal = nullptr;
+    std::unique_ptr<CPPAppTesting> pipeline;
+    std::string work;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    bool started_ = false;
+};
+
+TEST_F(ExplorerRunTest, AResultFileIsImportedAndTheWindowShowsTheEnd) {
+    SetUserInteractionLevel(0);
+    // Error files of an earlier run go before the driver starts.
+    for (const char* name : {"Warnings.QMX", "Errors.QMX", "anaerrors.txt", "typeerrors.txt"})
+        WriteAll(work + "/" + name, "old\n");
+    Driver("for f in Warnings.QMX Errors.QMX anaerrors.txt typeerrors.txt; do [ -e \"$W/$f\" ] && echo \"$f\" >>\"$W/left.txt\"; done\n" +
+           Results(true));
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_FALSE(Exists(work + "/left.txt"));
+    EXPECT_TRUE(Exists(work + "/invoke.txt"));
+    EXPECT_TRUE(Exists(work + "/stop.QMX"));
+    EXPECT_EQ(goal->STATUS, "solved");
+    EXPECT_THAT(goal->TRACE_IDS, EndsWith(".trace1|"));
+    EXPECT_TRUE(Exists(configuration->GetDataFolder() + "/traces.xml"));
+    EXPECT_TRUE(Exists(configuration->GetTestCaseGenReportPath()));
+    EXPECT_EQ(configuration->modelGoalsReached, 1);
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_TRUE(progress->IsFinished());
+    EXPECT_THAT(progress->GetControlText(QMXSearchDlg::IDC_STATUS), HasSubstr("TestCase Generation Finished."));
+    EXPECT_FALSE(qmxui::has_timer(progress->handle(), QMXSearchDlg::kRunTimer));
+}
+
+TEST_F(ExplorerRunTest, WithoutAResultFileTheWindowClosesAndTheErrorsAreReported) {
+    SetUserInteractionLevel(0);
+    Driver("echo 'Error: the model could not be compiled' >\"$W/Errors.QMX\"\n");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_FALSE(progress->IsVisible());
+    EXPECT_EQ(goal->STATUS, "notsolved");
+    // The report of code 3 points to the error file the driver left.
+    EXPECT_THAT(Logged(), Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
+                                         HasSubstr(work + "/Errors.QMX"))));
+}
+
+TEST_F(ExplorerRunTest, AFailedImportStillWritesTheSummaryAndStopsTheTimer) {
+    SetUserInteractionLevel(0);
+    Driver(Results(false));  // no coverage file: the import is not complete
+    EXPECT_EQ(Run(), 3);
+    EXPECT_FALSE(progress->IsVisible());
+    EXPECT_FALSE(qmxui::has_timer(progress->handle(), QMXSearchDlg::kRunTimer));
+    EXPECT_FALSE(Exists(configuration->GetTestCaseGenReportPath()));
+}
+
+// Whatever fails on the worker, the run ends and both flags clear.
+TEST_F(ExplorerRunTest, FailuresOnTheWorkerStillEndTheRun) {
+    SetUserInteractionLevel(0);
+    Driver(Results(true));
+    EXPECT_EQ(Run(std::make_unique<ThrowingPipeline>(driver, configuration, driver->GetGoals(), progress)), 3);
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_THAT(Logged(), Contains(HasSubstr("the collection broke")));
+    EXPECT_FALSE(qmxui::has_timer(progress->handle(), QMXSearchDlg::kRunTimer));
+}
+
+TEST_F(ExplorerRunTest, ADriverThatCannotStartEndsAsARunWithoutResults) {
+    SetUserInteractionLevel(0);
+    fs::remove(install + "/install/Lumdrix");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_THAT(Logged(), Contains("ERROR: Error when calling state explorer. Error code is '" +
+                                   std::to_string(ENOENT) + "'."));
+    EXPECT_THAT(Logged(), Contains(HasSubstr(CPPInterface::GetErrorText(CPP_ERR_NO_RESULTS))));
+}
+
+TEST_F(ExplorerRunTest, AnUnwritableWorkingFolderStartsNoDriver) {
+    SetUserInteractionLevel(0);
+    Driver(Results(true));
+    qmxwin::set_file_fault(work + "/invoke.txt", EACCES);
+    EXPECT_EQ(Run(), 2);
+    qmxwin::clear_file_faults();
+    EXPECT_FALSE(Exists(work + "/invoke.sh"));
+    EXPECT_FALSE(Exists(work + "/TestVectors.QMX"));
+}
+
+}  // namespace
