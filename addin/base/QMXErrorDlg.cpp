@@ -19,7 +19,8 @@ QMXErrorDlg::QMXErrorDlg() : qmxui::Dialog(IDD) {}
 
 bool QMXErrorDlg::on_init_dialog() {
     set_text("Rhapsody QMX");
-    add_child(std::make_unique<qmxui::Edit>(IDC_ERROR_TEXT, true));
+    // Multi-line and read-only: the user may select and copy the text, not change it.
+    add_child(std::make_unique<qmxui::Edit>(IDC_ERROR_TEXT, true, false, true));
     add_child(std::make_unique<qmxui::Button>(qmxui::kIdOk, LoadMessage(25349)));
     set_min_track_size(kMinWidth, kMinHeight);
     move(qmxui::Rect{0, 0, kInitialWidth, kInitialHeight});

@@ -196,8 +196,9 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
     request.text = question;
     request.buttons = qmxui::Buttons::YesNoCancel;
     request.icon = qmxui::Icon::None;
-    // Without a user the export goes on as with the box's first button.
-    request.default_answer = qmxui::Answer::Yes;
+    // Without a user only the missing diagrams are written: replacing would move every existing
+    // diagram aside to a backup on each unattended run.
+    request.default_answer = qmxui::Answer::No;
     switch (qmxui::message_box(request)) {
     case qmxui::Answer::Cancel:
         Log(function, 25700);

@@ -474,6 +474,9 @@ bool QMXBrowserView::reflect_notify(qmxui::ControlNotify& n) {
     case qmxui::Notification::DblClk:
         OnDblClick(n);
         return true;
+    case qmxui::Notification::RClick:
+        OnRClick(n);
+        return true;
     default:
         return false;
     }
@@ -536,10 +539,6 @@ void QMXBrowserView::on_command(int id) {
     }
 }
 
-void QMXBrowserView::OnContextMenu(qmxui::Window* from, qmxui::Point screen) {
-    (void)from;
-    (void)screen;
-}
 
 std::string QMXBrowserView::DescribeItemData(std::uintptr_t word) {
     const auto* d = reinterpret_cast<const QMXBrowserItem*>(word);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "QMXBrowserItem.h"
+#include "ui_menu.h"
 #include "ui_tree.h"
 
 #include <cstdint>
@@ -77,13 +78,25 @@ public:
     // null), with the data's label and its image as normal and selected image.
     Item InsertItemData(QMXBrowserItem* data, Item parent);
 
-    // The context menu and the view commands of the tree; they do nothing yet.
+    // Deletes the item with its data and everything below it.
+    void DeleteItem(Item item);
+
+    // The context menu and the view commands of the tree (QMXBrowserView_menu.cpp). The menu is
+    // built for the item under the point (screen coordinates), which becomes the selection unless
+    // the frame refuses to leave its page; nothing on empty space. Its owner is the frame, which
+    // handles the project commands and passes the five view commands to the tree.
     void OnContextMenu(qmxui::Window* from, qmxui::Point screen);
-    void OnExpand() {}
-    void OnCollapse() {}
-    void OnToggleFlatView() {}
-    void OnToggleStatements() {}
-    void OnToggleCombinedTestCases() {}
+    // Expand or collapse the selected item and everything below it.
+    void OnExpand();
+    void OnCollapse();
+    // Switch the flat view or the statements of the selected configuration, or of the component
+    // of a selected combined node, and rebuild; the project is marked modified.
+    void OnToggleFlatView();
+    void OnToggleStatements();
+    // Shows or removes the combined node of the selected component; the project is marked modified.
+    void OnToggleCombinedTestCases();
+    // Builds the entries of the item's context menu into the empty popup menu; false: no menu.
+    bool BuildContextMenu(Item item, qmxui::Menu& menu);
 
     // The dump's data words: kind and solve state of the item's data ("k3 s1"), "-" without data.
     static std::string DescribeItemData(std::uintptr_t data);
@@ -101,6 +114,9 @@ private:
     void OnSelChanging(qmxui::ControlNotify& n);
     void OnSelChanged(qmxui::ControlNotify& n);
     void OnDblClick(qmxui::ControlNotify& n);
+    // The default of a right click: the context menu at the item.
+    void OnRClick(qmxui::ControlNotify& n);
+    void ToggleView(bool flatView);
     // Deletes the item's data (the data word cleared first) and the item with its subtree.
     void DeleteItemWithData(Item item);
     void DeleteChildItemsUnguarded(Item item);

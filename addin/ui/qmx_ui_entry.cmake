@@ -5,6 +5,7 @@ qmx_module(qmx_ui_entry
           qmxmaindlg.cpp QMXDataView.cpp
           MyCPropertyPage.cpp QMXInterfaceDlg.cpp QMXTGDefDlg.cpp QMXGeneralDlg.cpp QMXTCGeneralDlg.cpp
           qmxcompgeneraldlg.cpp qmxconfgeneraldlg.cpp
-          QMXBrowserView.cpp QMXBrowserView_grouping.cpp
-  DEPS qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
+          QMXBrowserView.cpp QMXBrowserView_grouping.cpp QMXBrowserView_menu.cpp
+          qmxmaindlg_commands.cpp
+  DEPS qmx_ui_dialogs qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
        win_registry win_file win_base)

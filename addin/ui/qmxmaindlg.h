@@ -15,7 +15,9 @@
 #include "ui_frame.h"
 #include "ui_tree.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QMXMain;
@@ -85,6 +87,36 @@ public:
     // Labels the menu bar from the string table in force.
     void LabelMenu();
 
+    // ---- The commands (qmxmaindlg_commands.cpp) ----
+    // Each works on the selected item's object, catches every exception and hands an empty text
+    // to the project root's crash clean-up.
+    void OnFileNewComponent();
+    void OnFileNewConfiguration();
+    void OnFileSynchronize();
+    void OnFilePortRelayOperations();
+    void OnFileResetCGProperties();
+    void OnFileSettings();
+    void OnFileFilters();
+    void OnFileExit();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnEditClearAll();
+    void OnEditClearTestCases();
+    void OnToolsGenerateTestCases();
+    void OnToolsExportAscii();
+    void OnToolsExportTestScenarios();
+    void OnToolsExportRhapsody();
+    void OnToolsExportRhapsodyIncremental();
+    void OnToolsReportXML();
+    void OnToolsReportHTML();
+    void OnHelpOnlineTutorial();
+    // The enabling rule of a command of the frame: enabled or not; nothing for another command.
+    std::optional<bool> OnUpdateCommand(int id);
+    // The configuration remembered by Copy, or null: nothing remembered, or the remembered item is
+    // gone or holds no configuration.
+    QMXConfiguration* GetCopiedConfiguration();
+
     QMXBrowserView* m_pTreeView = nullptr;
     QMXMain* m_pQMXMain = nullptr;
     QMXDataView* m_pDataView = nullptr;
@@ -106,9 +138,18 @@ protected:
     void on_get_min_max_info(qmxui::MinMaxInfo& info) override;
     void on_show_window(bool show, qmxui::ShowStatus status) override;
     void on_context_menu(qmxui::Window* from, qmxui::Point screen) override;
+    bool on_frame_command(int id) override;
+    std::optional<bool> on_update_command(int id) override { return OnUpdateCommand(id); }
 
 private:
     void ReportCrash();
+    // Runs the command body; any exception ends it in the crash clean-up.
+    void Guarded(const std::function<void()>& body);
+    // Synchronize without its handler: a thrown text reaches the caller.
+    void Synchronize();
+    void Clear(bool all);
+    // Writes the text into the file; false when it cannot be opened or written.
+    static bool WriteListFile(const std::string& path, const std::string& text);
     // The texts of a statement item for the test case page, and the figures and titles of any
     // other grouping item for the general page.
     void FillStatementPage(qmxui::TreeItem item);

@@ -56,8 +56,26 @@ bool FrameWindow::create_frame(Window* owner, const std::string& title, int menu
     return true;
 }
 
+bool FrameWindow::command_enabled(int id) {
+    const std::optional<bool> rule = on_update_command(id);
+    return !rule || *rule;
+}
+
+void FrameWindow::update_menu(Menu& menu) {
+    for (int position = 0; position < menu.count(); ++position) {
+        if (Menu* sub = menu.sub_menu(position)) {
+            update_menu(*sub);
+            continue;
+        }
+        const int id = menu.item_id(position);
+        if (id <= 0) continue;
+        if (const std::optional<bool> rule = on_update_command(id)) menu.enable_command(id, *rule);
+    }
+}
+
 bool FrameWindow::choose_menu(int command) {
     if (!accepts_input() || menu_bar_ == nullptr) return false;
+    update_menu(*menu_bar_);
     const Menu::Entry* e = menu_bar_->find_command(command);
     if (e == nullptr || !e->enabled()) return false;
     this->command(command);
@@ -66,6 +84,7 @@ bool FrameWindow::choose_menu(int command) {
 
 bool FrameWindow::choose_menu(const std::string& label) {
     if (!accepts_input() || menu_bar_ == nullptr) return false;
+    update_menu(*menu_bar_);
     std::vector<std::string> path;
     std::string cur;
     for (char c : label) {

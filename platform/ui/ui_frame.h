@@ -3,7 +3,8 @@
 // A FrameWindow is a top-level window with a menu bar loaded from a menu resource and a client
 // area that one child fills (typically a splitter). It routes commands: its own handler
 // (`on_frame_command`) first, then the active view's `command`. The user reaches the menu bar
-// through `choose_menu` (by command id or by label). Closing, minimising and restoring are the
+// through `choose_menu` (by command id or by label), after the frame's enabling rules
+// (`on_update_command`) have enabled or greyed the entries. Closing, minimising and restoring are the
 // Window's (override on_close, on_show_window, on_get_min_max_info as the platform's frame does).
 //
 // A SplitterWindow is a static splitter of one row and n columns. Its panes are views created
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ public:
     bool choose_menu(int command);
     bool choose_menu(const std::string& label);
 
+    // The update-UI query: whether the frame's enabling rule lets the command run (true for a
+    // command without a rule). Menus run the rules before they show (update_menu); choose_menu
+    // runs them over the menu bar first.
+    bool command_enabled(int id);
+    // Enables or greys every command entry of the menu (submenus too) that has a rule.
+    void update_menu(Menu& menu);
+
     // Shows the window and tells the responder.
     void show() override;
     const char* kind() const override { return "frame"; }
@@ -59,6 +68,8 @@ protected:
     virtual bool on_create_client() { return true; }
     // The frame's own commands: true when handled; otherwise the active view gets the command.
     virtual bool on_frame_command(int id) { (void)id; return false; }
+    // The enabling rule of a command (ON_UPDATE_COMMAND_UI): nothing when the frame has none.
+    virtual std::optional<bool> on_update_command(int id) { (void)id; return std::nullopt; }
     void on_command(int id) final;
     // The first live child fills the client area.
     void on_size(int cx, int cy) override;

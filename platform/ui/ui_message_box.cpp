@@ -248,3 +248,34 @@ void ui_log(const std::string& line) {
 }
 
 }  // namespace qmxui
+
+namespace qmxui {
+
+void HeadlessResponder::modal_dialog(Dialog& dialog) {
+    ui_log("modal dialog " + std::to_string(dialog.template_id()) + " \"" + dialog.text() + "\": nobody to answer");
+}
+
+void ScriptedResponder::push_dialog(DialogAction action) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dialog_actions_.push_back(std::move(action));
+}
+
+void ScriptedResponder::modal_dialog(Dialog& dialog) {
+    DialogAction action;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dialog_requests_.push_back(std::to_string(dialog.template_id()) + " " + dialog.text() + "\n" + dialog.describe());
+        if (dialog_actions_.empty()) return;
+        action = std::move(dialog_actions_.front());
+        dialog_actions_.pop_front();
+    }
+    // Outside the lock: the actions may open further dialogs and questions.
+    if (action) action(dialog);
+}
+
+std::vector<std::string> ScriptedResponder::dialog_requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dialog_requests_;
+}
+
+}  // namespace qmxui

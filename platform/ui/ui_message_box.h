@@ -27,6 +27,7 @@ namespace qmxui {
 
 class Window;
 class Menu;
+class Dialog;
 
 enum class Buttons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel, AbortRetryIgnore };
 enum class Answer { Ok, Cancel, Retry, Yes, No, Abort, Ignore };
@@ -77,6 +78,9 @@ public:
     // Picks the command of an enabled entry of a tracked popup menu, or nothing (the menu is
     // dismissed). Unless overridden, nothing.
     virtual std::optional<int> choose_menu(const MenuRequest& request);
+    // A modal dialog is shown (ui_modal.h): act on its live controls like a user and end it with
+    // OK or Cancel. Unless overridden, nothing: the dialog then ends with Cancel.
+    virtual void modal_dialog(Dialog& dialog) { (void)dialog; }
 };
 
 // The responder of a run without a user: logs every question, shown window and menu, takes the
@@ -87,6 +91,7 @@ public:
     void window_shown(const Window& window) override;
     std::optional<std::string> save_file(const SaveFileRequest& request) override;
     std::optional<int> choose_menu(const MenuRequest& request) override;
+    void modal_dialog(Dialog& dialog) override;
 };
 
 // A responder for tests: hands out queued answers in order (the default answer once the queue is
@@ -109,6 +114,14 @@ public:
     std::optional<int> choose_menu(const MenuRequest& request) override;
     // Each tracked menu: its dump (ui_menu.h) after a line "menu at x,y owner <id>".
     std::vector<std::string> menu_requests() const;
+    // Queues the user's actions on the next modal dialog (run on the live dialog; they end it
+    // with OK or Cancel). Once the queue is empty, dialogs are left open (and so cancelled).
+    using DialogAction = std::function<void(Dialog&)>;
+    void push_dialog(DialogAction action);
+    void modal_dialog(Dialog& dialog) override;
+    // Each modal dialog: its template id and caption on the first line, then its describe() text
+    // as it was shown.
+    std::vector<std::string> dialog_requests() const;
 
     std::vector<MessageBoxRequest> requests() const;
     // What each shown window showed: its describe() text at the moment it was shown.
@@ -130,6 +143,8 @@ private:
     };
     std::deque<MenuChoice> menu_choices_;
     std::vector<std::string> menu_requests_;
+    std::deque<DialogAction> dialog_actions_;
+    std::vector<std::string> dialog_requests_;
 };
 
 // The responder in force: the headless one unless another was installed.

@@ -3,12 +3,14 @@
 #include "ui_controls.h"
 #include "ui_dump.h"
 #include "ui_frame.h"
+#include "ui_modal.h"
 #include "ui_sheet.h"
 #include "ui_system.h"
 #include "ui_tree.h"
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -140,10 +142,25 @@ const std::map<std::string, Answer>& answers() {
     return m;
 }
 
+// What the actions on a dialog write, gathered until the script running when the dialog showed
+// takes it (the dialog opens inside one of its lines).
+struct DialogSink {
+    std::string output;
+    std::vector<std::string> errors;
+};
+
+// The sinks of the scripts running on this thread, innermost last.
+thread_local std::vector<DialogSink*> t_sinks;
+
 class Runner {
 public:
     Runner(Window& root, ScriptedResponder& responder, const ScriptOptions& options, ScriptResult& result)
-        : root_(root), responder_(responder), options_(options), result_(result) {}
+        : root_(root), responder_(responder), options_(options), result_(result) {
+        t_sinks.push_back(&sink_);
+    }
+    ~Runner() { t_sinks.pop_back(); }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     void run_line(const std::vector<std::string>& a) {
         const std::string& verb = a[0];
@@ -263,6 +280,18 @@ public:
             Window& w = find_window(root_, a[1]);
             require_input(w);
             w.resize(number(a[2]), number(a[3]));
+        } else if (verb == "dialog-key") {
+            need(a, 3, "dialog-key <dialog> return|escape");
+            Window& w = find_window(root_, a[1]);
+            ModalDialog& d = require_kind<ModalDialog>(w, "modal dialog");
+            require_input(d);
+            if (a[2] == "return") {
+                d.press_return();
+            } else if (a[2] == "escape") {
+                d.press_escape();
+            } else {
+                throw LineError{"unknown key \"" + a[2] + "\""};
+            }
         } else if (verb == "answer") {
             answer(a);
         } else if (verb == "pump") {
@@ -276,6 +305,35 @@ public:
         } else {
             throw LineError{"unknown verb \"" + verb + "\""};
         }
+    }
+
+    // Queues the lines as the actions on the next modal dialog, run with the dialog as root.
+    void queue_dialog(std::string text) {
+        ScriptedResponder* responder = &responder_;
+        auto (*format)(std::uintptr_t) = options_.format_data;
+        responder_.push_dialog([text = std::move(text), responder, format](Dialog& dialog) {
+            DialogSink* sink = t_sinks.empty() ? nullptr : t_sinks.back();
+            ScriptOptions inner;
+            inner.responder = responder;
+            inner.format_data = format;
+            const ScriptResult r = run_script(dialog, text, inner);
+            for (const std::string& e : r.errors) {
+                const std::string line = "in dialog " + std::to_string(dialog.template_id()) + ": " + e;
+                if (sink != nullptr)
+                    sink->errors.push_back(line);
+                else
+                    ui_log(line);
+            }
+            if (sink != nullptr) sink->output += r.output;
+        });
+    }
+
+    // Moves what the dialog actions wrote into the result.
+    void drain(int line) {
+        result_.output += sink_.output;
+        sink_.output.clear();
+        for (const std::string& e : sink_.errors) result_.errors.push_back("line " + std::to_string(line) + ": " + e);
+        sink_.errors.clear();
     }
 
 private:
@@ -355,6 +413,7 @@ private:
     ScriptedResponder& responder_;
     const ScriptOptions& options_;
     ScriptResult& result_;
+    DialogSink sink_;
 };
 
 }  // namespace
@@ -369,17 +428,51 @@ ScriptResult run_script(Window& root, const std::string& script, const ScriptOpt
     std::istringstream in(script);
     std::string line;
     int number = 0;
+    // The lines of an "answer dialog" block being gathered (nested blocks stay inside it).
+    std::optional<std::string> block;
+    int block_line = 0;
+    int depth = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
             const std::vector<std::string> args = split_args(line);
+            const bool opens = args.size() == 2 && args[0] == "answer" && args[1] == "dialog";
+            const bool closes = args.size() == 1 && args[0] == "end";
+            if (block) {
+                if (closes && depth == 0) {
+                    runner.queue_dialog(std::move(*block));
+                    block.reset();
+                    continue;
+                }
+                if (opens) ++depth;
+                if (closes) --depth;
+                *block += line + "\n";
+                continue;
+            }
             if (args.empty() || args[0][0] == '#') continue;
+            if (args.size() > 2 && args[0] == "answer" && args[1] == "dialog") {
+                // The one-line form: each further argument is a line.
+                std::string text;
+                for (std::size_t i = 2; i < args.size(); ++i) text += args[i] + "\n";
+                runner.queue_dialog(std::move(text));
+                runner.drain(number);
+                continue;
+            }
+            if (opens) {
+                block.emplace();
+                block_line = number;
+                depth = 0;
+                continue;
+            }
+            if (closes) throw LineError{"\"end\" without \"answer dialog\""};
             runner.run_line(args);
         } catch (const LineError& e) {
             result.errors.push_back("line " + std::to_string(number) + ": " + e.message);
         }
+        runner.drain(number);
     }
+    if (block) result.errors.push_back("line " + std::to_string(block_line) + ": \"answer dialog\" without \"end\"");
     return result;
 }
 

@@ -29,6 +29,13 @@
 //   answer <ok|cancel|yes|no|retry|abort|ignore>   queue the next message box's answer
 //   answer save <path>|cancel      queue the next save-as dialog's answer
 //   answer menu <entry text>|#<command>|none       queue the next popup menu's choice
+//   answer dialog                   queue the actions on the next modal dialog: the lines up to the
+//     <lines>                       matching "end" run with the dialog as root when it shows
+//   end                             (blocks nest, for a dialog that opens another); one line:
+//   answer dialog <line> <line>...  each further argument is one line of the block
+//                                   What the lines dump or fail goes to the script running when
+//                                   the dialog shows (the one whose line opened it).
+//   dialog-key <dialog> return|escape   press Return or Escape in a modal dialog
 //   pump                            serve the UI queue (posted calls, menu commands)
 //   advance <ms>                    move the manual clock, delivering timer ticks
 //   dump [<win>] [nogeom]           append the window's dump to the output

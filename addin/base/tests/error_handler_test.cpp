@@ -70,6 +70,7 @@ TEST_F(ErrorHandler, DialogParentAndLayout) {
     auto* dlg = const_cast<QMXErrorDlg*>(handler_.GetDialog());
     EXPECT_EQ(dlg->parent(), &main_window);
     EXPECT_EQ(dlg->child(qmxui::kIdOk)->text(), "OK");
+    EXPECT_TRUE(static_cast<const qmxui::Edit*>(dlg->child(QMXErrorDlg::IDC_ERROR_TEXT))->read_only());
 
     dlg->resize(100, 100);  // not below the minimum tracking size
     EXPECT_EQ(dlg->rect().width(), 350);

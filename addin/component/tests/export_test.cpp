@@ -261,6 +261,10 @@ TEST_F(ExportTest, ResultCodesOfTheDiagramExport) {
              Existing(kPackage, {"QMX_TestCase.3"});
              r.push(A::No);
          }, false, 4, {}, all, {"trace1", "trace2"}},
+        {"keep: nobody to answer writes only the missing ones, no backup", [this](R&) {
+             configuration->DELSDS = false;
+             Existing(kPackage, {"QMX_TestCase.3"});
+         }, false, 4, {}, all, {"trace1", "trace2"}},
         {"keep: No when all exist", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.1", "QMX_TestCase.2", "QMX_TestCase.3"});

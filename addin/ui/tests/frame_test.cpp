@@ -94,12 +94,14 @@ TEST_F(TreeTest, MenuLabelsComeFromTheStringTable) {
 
 TEST_F(TreeTest, CommandsGoToTheFrameOrTheTree) {
     OpenFrame(1000, QMXMainDlg::kFullMenuResource);
-    EXPECT_TRUE(frame->choose_menu("Exit"));
-    EXPECT_TRUE(frame->choose_menu("Tools/Export Test Cases to/XML"));
+    EXPECT_TRUE(frame->choose_menu("Settings"));
+    // Greyed by its rule: nothing is selected.
+    EXPECT_FALSE(frame->choose_menu("Tools/Export Test Cases to/XML"));
     EXPECT_TRUE(frame->choose_menu(32786));
     EXPECT_FALSE(frame->choose_menu("No Such Entry"));
     EXPECT_FALSE(frame->choose_menu(32812));  // a tree command, not on the menu bar
-    frame->command(32805);                     // reaches the tree, which does nothing yet
+    frame->command(32805);                     // reaches the tree: nothing selected to expand
+    EXPECT_TRUE(frame->choose_menu("Exit"));
 }
 
 TEST_F(TreeTest, WindowMessagesOfTheFrame) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 extern char** environ;
@@ -360,6 +361,41 @@ TEST(QmxHost, TheAddinIsRegisteredFoundAndOpensItsProject) {
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(readFile(registry).find("InprocServer32"), std::string::npos);
     EXPECT_NE(readFile(registry).find("[HKEY_CLASSES_ROOT\\CLSID]\n"), std::string::npos);
+}
+
+TEST(QmxHost, ACommandFileAnswersTheContextMenuAndItsDialog) {
+    TempFolder folder;
+    const std::string registry = folder / "reg.txt";
+    std::filesystem::create_directories(folder / "inst/install");
+    writeFile(registry, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=" +
+                            (folder / "inst/install") + "\n");
+    const std::string model = folder / "m.hostmodel.xml";
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\"/>\n"
+                     "<project name=\"Shop\"><Package name=\"P\"/>\n"
+                     "<Component name=\"Exe\" buildType=\"Executable\" language=\"C++\">"
+                     "<Configuration name=\"Debug\"/></Component>\n</project>\n</hostmodel>\n");
+    std::filesystem::create_directories(folder / "Shop_QMX");
+    writeFile(folder / "Shop_QMX/Shop.xml",
+              "<QMX>\n<VERSION>1.0</VERSION>\n<MODEL_PATH></MODEL_PATH>\n<QMX_COMPONENT>\n<NAME>Comp</NAME>\n"
+              "<RHAP_CONF_NAME>Exe::Debug</RHAP_CONF_NAME>\n"
+              "<QMX_CONFIGURATION><NAME>A</NAME><REL_PATH>/QMX_Comp0/./QMX_Conf0</REL_PATH>"
+              "<BEAM_SIZE>500</BEAM_SIZE></QMX_CONFIGURATION>\n"
+              "<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n");
+    // The configuration's menu chooses the test definition options; the dialog is answered on one
+    // line: beam search of width 42, then OK.
+    const std::string commands = folder / "options.txt";
+    writeFile(commands,
+              "invoke\n"
+              "ui answer dialog \"click 3010\" \"type 3011 42\" \"click 1\"\n"
+              "ui answer menu \"Test Definition Options\"\n"
+              "ui tree-rclick 0/59648/59648 \"Comp using Exe::Debug/A\"\n"
+              "ui pump\n"
+              "saving\n");
+    HostRun run = qmxhost({"--registry", registry, "--run", commands, model});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    const std::string saved = readFile(folder / "Shop_QMX/Shop.xml");
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<BEAM_SIZE>\\s*42\\s*</BEAM_SIZE>"))) << saved;
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<SEARCH_MODE>\\s*1\\s*</SEARCH_MODE>"))) << saved;
 }
 
 // The add-in's script interface from a command file: helpers with quoted names, the project's
