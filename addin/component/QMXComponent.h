@@ -139,8 +139,9 @@ public:
     // Releases the test context's model, fetches the test context again and has the product
     // generate its port relay operations; false on any failure (25641 without the product).
     bool GenPortRelayOps() override;
-    // cleantestpackage_func with the component's test context.
-    bool CleanTestPackage(bool ask);
+    // cleantestpackage_func with the component's test context. Virtual, as the role answers
+    // below, so that the pages' tests can stand in a test architecture.
+    virtual bool CleanTestPackage(bool ask);
     // Deletes from the model the test cases that earlier exports made (marked, without a
     // behaviour record). True; a test case the model no longer knows raises RPComError.
     bool DeleteMarkedTestCases() override;
@@ -179,8 +180,8 @@ public:
     bool IsTestComponentClass(VNPADT::VNPClass* cls);
     // Appends the indexed instance paths whose class has that animation name and the role of the
     // mode (0 all, 1 SUT classes, 2 test components and test contexts); the number appended.
-    int GetClassNamesByRole(const std::string& name, std::vector<std::string>& list,
-                            unsigned mode);
+    virtual int GetClassNamesByRole(const std::string& name, std::vector<std::string>& list,
+                                    unsigned mode);
     VNPADT::VNPClass* FindClassByName(const std::string& name, VNPADT::VNPClass* cls);
     VNPADT::VNPClass* FindClassInTestContext(const std::string& contextName,
                                              const std::string& className);

@@ -3,7 +3,8 @@
 qmx_module(qmx_ui_entry
   SOURCES QMX4Rhapsody.cpp QMXUserPlugin.cpp APIMain.cpp APIMain_exports.cpp QMXAPIwaitdlg.cpp
           qmxmaindlg.cpp QMXDataView.cpp
-          MyCPropertyPage.cpp QMXInterfaceDlg.cpp QMXTGDefDlg.cpp QMXGeneralDlg.cpp QMXTCGeneralDlg.cpp
+          MyCPropertyPage.cpp QMXInterfaceDlg.cpp QMXInterfaceDlg_commands.cpp QMXTGDefDlg.cpp
+          QMXGeneralDlg.cpp QMXTCGeneralDlg.cpp
           qmxcompgeneraldlg.cpp qmxconfgeneraldlg.cpp
           QMXBrowserView.cpp QMXBrowserView_grouping.cpp QMXBrowserView_menu.cpp
           qmxmaindlg_commands.cpp

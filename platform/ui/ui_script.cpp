@@ -3,6 +3,7 @@
 #include "ui_controls.h"
 #include "ui_dump.h"
 #include "ui_frame.h"
+#include "ui_option_tree.h"
 #include "ui_modal.h"
 #include "ui_sheet.h"
 #include "ui_system.h"
@@ -268,6 +269,8 @@ public:
                 typed = require_kind<Edit>(w, "edit or combo box").type(a[2]);
             }
             if (!typed) throw LineError{name_of(w) + " takes no typing (read-only, or it did not get the focus)"};
+        } else if (verb.rfind("option-", 0) == 0) {
+            option_action(a);
         } else if (verb.rfind("tree-", 0) == 0) {
             tree_action(a);
         } else if (verb == "close" || verb == "minimise" || verb == "restore") {
@@ -364,6 +367,41 @@ private:
         } else {
             throw LineError{"unknown verb \"" + verb + "\""};
         }
+    }
+
+    // The option tree's verbs: items by the path of their labels ("-" for empty space).
+    void option_action(const std::vector<std::string>& a) {
+        const std::string& verb = a[0];
+        if (a.size() < 2) throw LineError{"usage: " + verb + " <window> ..."};
+        Window& w = find_window(root_, a[1]);
+        COptionTree* tree = COptionTree::FromWindow(&w);
+        if (tree == nullptr) throw LineError{name_of(w) + " is not an option tree"};
+        require_input(w);
+        if (verb == "option-commit") {
+            need(a, 2, "option-commit <window>");
+            tree->PressReturn();
+            return;
+        }
+        const std::size_t n = verb == "option-type" ? 4 : 3;
+        need(a, n, "option-<toggle|select|rclick> <window> <item path> / option-type <window> <item path> <text>");
+        COptionTreeItem* item = nullptr;
+        if (!(verb == "option-rclick" && a[2] == "-")) {
+            item = tree->FindPath(split_path(a[2]));
+            if (item == nullptr) throw LineError{"no option item \"" + a[2] + "\" in " + name_of(w)};
+        }
+        bool done = false;
+        if (verb == "option-toggle") {
+            done = tree->ToggleCheck(item);
+        } else if (verb == "option-type") {
+            done = tree->TypeText(item, a[3]);
+        } else if (verb == "option-select") {
+            done = tree->Click(item);
+        } else if (verb == "option-rclick") {
+            done = tree->RightClick(item);
+        } else {
+            throw LineError{"unknown verb \"" + verb + "\""};
+        }
+        if (!done) throw LineError{"option item \"" + a[2] + "\" refuses " + verb.substr(7)};
     }
 
     void answer(const std::vector<std::string>& a) {

@@ -23,6 +23,11 @@
 //   tree-dblclick <win> <A/B/C>     double-click it
 //   tree-rclick <win> <A/B/C>       right-click it
 //   tree-expand <win> <A/B/C>       expand it (tree-collapse: collapse it)
+//   option-toggle <win> <A/B/C>     toggle the option tree's check box found by its labels
+//   option-type <win> <A/B/C> <text>   type into its edit item (the text stays pending)
+//   option-select <win> <A/B/C>     click an option item (commits what was pending elsewhere)
+//   option-commit <win>             Return in the option tree: commit the pending text
+//   option-rclick <win> <A/B/C>|-   right-click an option item's row, or ("-") empty space
 //   close <win>                     the title bar's close button (system close)
 //   minimise <win> / restore <win>  the title bar's minimise and restore
 //   resize <win> <cx> <cy>          drag the window to a size (clamped to its tracking limits)

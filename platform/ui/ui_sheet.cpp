@@ -22,6 +22,9 @@ protected:
     void on_control_notify(ControlNotify& n) override {
         if (page_ != nullptr) page_->on_notify(n);
     }
+    void on_context_menu(Window* from, Point screen) override {
+        if (page_ != nullptr) page_->on_context_menu(from, screen);
+    }
     void on_destroy() override {
         if (page_ != nullptr && page_->window_ == this) page_->window_ = nullptr;
         page_ = nullptr;

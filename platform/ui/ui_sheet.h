@@ -62,6 +62,9 @@ protected:
     // Commands and notifications of the page's controls.
     virtual void on_command(int id) { (void)id; }
     virtual void on_notify(ControlNotify& n) { (void)n; }
+    // WM_CONTEXTMENU at the page's window (from the window itself or a control passing it on),
+    // the point in screen coordinates.
+    virtual void on_context_menu(Window* from, Point screen) { (void)from; (void)screen; }
 
 private:
     friend class PropertySheet;

@@ -27,6 +27,7 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
           <Transition name="go" from="ROOT.Idle" to="ROOT.Run"/></Statechart>
       </Class>
       <Class name="B" file="Same"/>
+      <Class name="d"/>
       <Package name="Inner"><Class name="C"/></Package>
     </Package>
     <Component name="P">
@@ -54,6 +55,8 @@ void RunTest::SetUp() {
     fs::create_directories(install + "/config");
     fs::create_symlink(std::string(QMX_ROOT) + "/install", install + "/install");
     fs::create_symlink(std::string(QMX_ROOT) + "/LangCppOXF", install + "/LangCppOXF");
+    for (const auto& entry : fs::directory_iterator(std::string(QMX_ROOT) + "/config"))
+        fs::copy_file(entry.path(), install + "/config/" + entry.path().filename().string());
 
     std::string text = kModel;
     text.replace(text.find("@CODE@"), 6, code);

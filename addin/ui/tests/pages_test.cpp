@@ -437,6 +437,9 @@ TEST_F(PagesTest, ConfigurationPageExportPathCheckCheckBoxesAndCodeRows) {
     EXPECT_FALSE(Control(2104).visible());
     confB->CODE_COVERAGE = true;
     ASSERT_TRUE(Sheet().tab_control()->click_tab(1));
+    // The interface page asks for the code-generation configuration, which this world only fakes
+    // (bound without a configuration object): the binding is faked again.
+    component->bindingState = QMXAbstractComponent::kBound;
     ASSERT_TRUE(Sheet().tab_control()->click_tab(0));
     for (int id : {2032, 2042, 2104, 2046, 2048, 2108})
         EXPECT_TRUE(Control(id).visible()) << id;

@@ -1,0 +1,237 @@
+// The preparation of a run and its pipeline, with the real tool stand-ins, up to the start of the
+// worker thread (replaced here by a start that only records the pipeline).
+#include "run_fixture.h"
+
+#include "CPPExtern.h"
+#include "CPPInterface.h"
+#include "CPPTesting.h"
+#include "QMXAccessors.h"
+#include "QMXApp.h"
+#include "QMXMessageLog.h"
+#include "QMXTestCase.h"
+#include "SourceInterface.h"
+#include "win_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kSource = R"(#include "Same.h"
+Pkg::A::A() : NOTIFY_REACTIVE_CONSTRUCTOR(A) {
+    initStatechart();
+}
+)";
+
+Strings SortedLines(const std::string& text) {
+    Strings lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class PipelineTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string omroot = base + "/omroot";
+        ASSERT_EQ(qmxwin::run_program_and_wait("/bin/sh", {"sh", MAKE_OMROOT, omroot, "--msvc"}).exitStatus, 0);
+        model->setOmroot(omroot);
+        GetQMXApp()->SetProbatronDllPath(std::string(QMX_ROOT) + "/probatron/libProbatron.so");
+        model->findConfiguration("A")->setAttribute("codeState", "0");
+        for (const char* file : {"Same.h", "MainP.cpp", "MainP.h", "Pkg.cpp", "Pkg.h"})
+            Write(code + "/" + file, std::string("// ") + file + "\n");
+        Write(code + "/Same.cpp", kSource);
+        // The entity list of the last synchronisation, and the source model read from it.
+        const std::string list = component->GetDataFolder() + "/Tovari.txt";
+        Write(list, "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n");
+        ASSERT_EQ(component->GetSourceInterface()->Load(list), 0);
+        for (const auto& [key, entity] : component->GetSourceInterface()->GetEntities()) {
+            entity->linkedToModel = true;
+            entity->SetModelElement(model->find<IRPModelElement>("Pkg::A"));
+            classKey = key;
+        }
+        (*configuration->goalSelection)["OperationStateTransition|" + classKey] = "*";
+        CPPInterface::SetExplorerStart([this](CPPAppTesting& pipeline) {
+            started = &pipeline;
+            return true;
+        });
+    }
+    void TearDown() override {
+        CPPInterface::SetExplorerStart(nullptr);
+        driver.reset();
+        RunTest::TearDown();
+    }
+    // One run; true when the worker would have started.
+    bool Run() {
+        started = nullptr;
+        ClearMessageLog();
+        GetQMXApp()->SearchDone(-1, nullptr);
+        driver->GenerateTraces(configuration);
+        return started != nullptr;
+    }
+
+    std::unique_ptr<CPPInterface> driver = std::make_unique<CPPInterface>();
+    CPPAppTesting* started = nullptr;
+    std::string classKey;
+};
+
+TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    EXPECT_EQ(started, driver->GetPipeline());
+    // Goals.QMX: the active structural goals' lines in the map's order, then END.
+    std::string goals;
+    for (const auto& [condition, goal] : *driver->GetGoalMap())
+        if (goal->active) goals += condition + "\n";
+    EXPECT_FALSE(goals.empty());
+    EXPECT_EQ(Read(working + "/Goals.QMX"), goals + "END\n");
+    for (const char* file : {"ProvidedInterface.QMX", "RequiredInterface.QMX", "src/ovs.QMXEnv.cpp",
+                             "src/brasken.Fullmodel.cpp", "src/dastrel.Fullmodel.cpp", "src/stub.Fullmodel.cpp"})
+        EXPECT_TRUE(Exists(working + "/" + file)) << file;
+    // The stub list: each class's name with "::" as ";;".
+    const std::string single = Read(working + "/stub.attribute.single.QMX");
+    EXPECT_EQ(single.substr(single.size() - 26), ";;Pkg;;A;;QMXRhapProperty\n");
+    qmxui::Window* label = driver->m_pSearchDlg->GetPreparingWindow()->child(QMXSearchDlg::IDC_PREPARING_TEXT);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Preparing Model for Test Generation Phase II");
+
+    // A second run reuses the progress window, starts with an empty code-line map and keeps the
+    // last conditions of elements it does not visit.
+    QMXSearchDlg* window = driver->m_pSearchDlg.get();
+    (*driver->GetCodeLineMap())["Class|Stale"] = "stale = 1;\n";
+    (*driver->GetLastConditionMap())["Class|Kept"] = "kept = 1";
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(driver->m_pSearchDlg.get(), window);
+    EXPECT_EQ(driver->GetCodeLineMap()->count("Class|Stale"), 0u);
+    EXPECT_EQ(driver->GetLastConditionMap()->count("Class|Kept"), 1u);
+    EXPECT_EQ(SortedLines(Read(working + "/Goals.QMX")), SortedLines(goals + "END\n"));
+}
+
+TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn) {
+    // No entity list yet: the run asks; the source parser's stand-in takes the list prepared
+    // beside the main file.
+    fs::remove(component->GetDataFolder() + "/Tovari.txt");
+    Write(code + "/MainP.cpp.tovari.txt", "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n");
+    responder.push(qmxui::Answer::Yes);
+    model->hooks().clearRecords();
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    // One question (the synchronisation's own messages aside).
+    ASSERT_FALSE(responder.requests().empty());
+    EXPECT_NE(responder.requests()[0].text.find("needs synchronization"), std::string::npos);
+    int questions = 0;
+    for (const auto& request : responder.requests())
+        questions += request.text.find("needs synchronization") != std::string::npos;
+    EXPECT_EQ(questions, 1);
+    EXPECT_GT(Read(component->GetDataFolder() + "/Tovari.txt").size(), 0u);
+    int clears = 0;
+    for (const std::string& record : model->hooks().records())
+        clears += record.rfind("clearOutputWindow", 0) == 0;
+    EXPECT_EQ(clears, 2);
+}
+
+TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
+    const std::string config = install + "/config";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string logged;  // the first record of the report
+    };
+    const Case cases[] = {
+        {"source folder", [&] { qmxwin::set_file_fault(working + "/src", EACCES); },
+         "Error: Could not create working directory " + working + "/src/\nCannot generate TestCases."},
+        {"no generated code", [&] { fs::rename(code, base + "/hidden"); fs::create_directories(code); },
+         "Error: Collecting cpp source files of model failed, cannot generate TestCases."},
+        {"interface files", [&] { qmxwin::set_file_fault(working + "/ProvidedInterface.QMX", EACCES); },
+         "Error: Writing Interface file failed, cannot generate TestCases."},
+        {"no annotated source",
+         [&] { Write(config + "/Brasken_options.QMX", "--config_xml\n" + base + "/missing.xml\n"); },
+         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+        {"goal file cancelled",
+         [&] {
+             qmxwin::set_file_fault(working + "/Goals.QMX", EACCES);
+             responder.push(qmxui::Answer::Cancel);
+         },
+         "Error: Writing Goals File failed. Could not generate TestCases."},
+        {"rewriting tool errors", [&] { Write(config + "/dastrel_options.QMX", "--report\na.cpp:1: error: bad\n"); },
+         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+        {"stub generator errors", [&] { Write(config + "/stub_options.QMX", "--report\na.cpp:1: error: bad\n"); },
+         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+        {"rewriting tool not started",
+         [&] { qmxwin::set_write_fault(working + "/invokeDastrelper.sh", ENOSPC); },
+         "Error: Unknown Error. Errorcode: 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
+        const Strings logged = Logged();
+        EXPECT_NE(std::find(logged.begin(), logged.end(), c.logged), logged.end()) << ::testing::PrintToString(logged);
+        qmxwin::clear_file_faults();
+        for (const char* file : {"Brasken_options.QMX", "dastrel_options.QMX", "stub_options.QMX"})
+            fs::remove(config + "/" + file);
+        if (fs::exists(base + "/hidden")) {
+            fs::remove_all(code);
+            fs::rename(base + "/hidden", code);
+        }
+    }
+}
+
+TEST_F(PipelineTest, StopsBeforeThePipelineHideThePreparingWindow) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Strings logged;
+    };
+    const Case cases[] = {
+        {"animation question cancelled",
+         [&] {
+             SetElementProperty("Pkg", "CPP_CG.Class.Animate", "false");
+             responder.push(qmxui::Answer::Cancel);
+         },
+         {}},
+        {"target configuration not written", [&] { processes.failStart = true; }, {}},
+        {"Cygwin compiler probe failed",
+         [&] {
+             SetConfigurationProperty("CPP_CG.Configuration.Environment", "Cygwin");
+             processes.failStart = true;
+         },
+         {"Failed to generate traces / test cases."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
+        EXPECT_EQ(driver->GetPipeline(), nullptr);
+        EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+        if (!c.logged.empty()) {
+            const Strings logged = Logged();
+            ASSERT_FALSE(logged.empty());
+            EXPECT_EQ(logged.back(), c.logged.back());
+        }
+        processes.failStart = false;
+        SetElementProperty("Pkg", "CPP_CG.Class.Animate", "");
+        SetConfigurationProperty("CPP_CG.Configuration.Environment", "MSVC");
+    }
+}
+
+TEST_F(PipelineTest, TheWarningsCheckAfterATool) {
+    // Errors left, none left, and no extraction at all.
+    Write(working + "/Warnings.QMX", "a.cpp:1: warning: w\n\na.cpp:2: error: e\n");
+    EXPECT_TRUE(CheckWarningsFile());
+    EXPECT_FALSE(Exists(working + "/Warnings.QMX_tmp"));
+    Write(working + "/Warnings.QMX", "a.cpp:1: warning: w\n");
+    EXPECT_FALSE(CheckWarningsFile());
+    qmxwin::set_file_fault(working + "/Warnings.QMX_tmp", EACCES);
+    EXPECT_TRUE(CheckWarningsFile());
+}
+
+}  // namespace
