@@ -40,11 +40,14 @@ bool BusyWithRun(QMXAbstractComponent* component) {
 // The configuration's pages set up from the test context, without showing them: the interface
 // (direct or port-based stimulation) and the coverage definition.
 void InitPagesFromTestContext(QMXMainDlg* frame, QMXConfiguration* configuration, bool portBased) {
-    (void)portBased;
-    if (frame->m_pInterfacePage)
+    if (frame->m_pInterfacePage) {
         frame->m_pInterfacePage->m_pObject = configuration;
-    if (frame->m_pTGDefPage)
+        frame->m_pInterfacePage->InitFromTestContext(portBased);
+    }
+    if (frame->m_pTGDefPage) {
         frame->m_pTGDefPage->m_pObject = configuration;
+        frame->m_pTGDefPage->InitFromTestContext();
+    }
 }
 
 // The export of one configuration's test cases: DELSDS set first.

@@ -7,9 +7,12 @@
 #include "QMXAccessors.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXInterfaceDlg.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXTGDefDlg.h"
+#include "SourceInterface.h"
 #include "host_element.h"
 #include "qmxmaindlg.h"
 #include "win_file.h"
@@ -21,6 +24,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -38,16 +43,36 @@ F Product(const char* name) {
     return reinterpret_cast<F>(qmxwin::module_function(module, name));
 }
 
-// A testing component whose synchronisation with the code is scripted.
+// A testing component whose synchronisation with the code is scripted: when an entity list is
+// given, the synchronisation loads it and links the entities named in the table.
+// The role question answers "its" + the class's short name and records the modes asked.
 class ScriptedComponent : public QMXComponent {
 public:
     using QMXComponent::QMXComponent;
     bool SynchWithCode() override {
         ++synchs;
+        if (!entityFile.empty() && GetSourceInterface()->Load(entityFile) == 0) {
+            for (const auto& [key, element] : linkedEntities)
+                if (CppEntity* entity = GetSourceInterface()->GetEntity(key)) {
+                    entity->linkedToModel = true;
+                    entity->SetModelElement(element);
+                }
+            InvalidateInterfaceEntities();
+            UpdateTestContexts();
+        }
         return synchAnswer;
+    }
+    bool CleanTestPackage(bool) override { return true; }
+    int GetClassNamesByRole(const std::string& name, std::vector<std::string>& list, unsigned mode) override {
+        rolesAsked.push_back(name + "/" + std::to_string(mode));
+        list.push_back("its" + name.substr(name.find_last_of(':') + 1));
+        return 1;
     }
     static inline int synchs = 0;
     static inline bool synchAnswer = true;
+    static inline std::string entityFile;
+    static inline std::vector<std::pair<std::string, RPModelElementPtr>> linkedEntities;
+    static inline std::vector<std::string> rolesAsked;
 };
 
 struct HelperCall {
@@ -89,6 +114,9 @@ protected:
         Product<void (*)(IRPApplication*)>("ProbatronStandIn_Attach")(model->application().get());
         ScriptedComponent::synchs = 0;
         ScriptedComponent::synchAnswer = true;
+        ScriptedComponent::entityFile.clear();
+        ScriptedComponent::linkedEntities.clear();
+        ScriptedComponent::rolesAsked.clear();
         QMXComponentFactory factory;
         factory.create = [](const std::string& name, const std::string& configuration,
                             const std::string& relPath) -> QMXAbstractComponent* {
@@ -98,6 +126,7 @@ protected:
         SetComponentFactory(factory);
     }
     void TearDown() override {
+        ScriptedComponent::linkedEntities.clear();
         SetCommandHandler({});
         Product<void (*)(IRPApplication*)>("ProbatronStandIn_Attach")(nullptr);
         EntryTest::TearDown();
@@ -449,6 +478,69 @@ TEST_F(ApiTest, NameQueriesMatchExactlyAndGetOrCreateFindsWhatItMade) {
     EXPECT_EQ(QMXAPIGetOrCreateComponentConfigForRhapConfByName("P::A"), again);
     EXPECT_EQ(ComponentCount(), 1u);
     EXPECT_EQ(Frame()->GetSelectedObject(), again);
+}
+
+TEST_F(ApiTest, AMadeConfigurationHasItsPagesSetUpFromTheTestContext) {
+    // The component's code knows the test context Arch::Ctx and the class Arch::Plain with a
+    // routine that is no relay operation.
+    ScriptedComponent::entityFile = base + "/entities_" + std::to_string(getpid()) + ".txt";
+    WriteAll(ScriptedComponent::entityFile,
+             "CLASS \";;Arch;;Ctx\" c0 FILE \"/gen/Ctx.h\" LINE 1  OOVMNAME Ctx\n"
+             "CLASS \";;Arch;;Plain\" c1 FILE \"/gen/Plain.h\" LINE 1  OOVMNAME Plain\n"
+             "ROUTINE \";;Arch;;Plain;;go\" r1 FILE \"/gen/Plain.h\" LINE 2 IN ;;Arch;;Plain public DEFINED PNAMES( ) "
+             "TNAMES( void ) CNAMES( \"void\" ) IDENT go_1  OOVMNAME go_o\n");
+    ScriptedComponent::linkedEntities = {{"CLASS|::Arch::Ctx", model->find<IRPModelElement>("Arch::Ctx")},
+                                         {"CLASS|::Arch::Plain", model->find<IRPModelElement>("Arch::Plain")},
+                                         {"ROUTINE|go_1|::Arch::Plain", nullptr}};
+    // B asks for port-based stimulation.
+    model->find("P::B")->setProperty("Morvanic.Settings.StimulationInterfaceMode", "PortBased");
+    struct Case {
+        const char* configuration;
+        bool portBased;
+        std::vector<std::string> roles;  // interface input tree, traced tree, coverage
+        const char* inputClass;
+        bool inputRoutine;
+    };
+    const Case cases[] = {
+        // Direct: the input classes are the instances of the system under test (role mode 1), and
+        // every routine stimulates.
+        {"P::A", false, {"Arch::Plain/1", "Arch::Plain/0", "Arch::Plain/1"}, "itsPlain", true},
+        // Port based: the instances behind ports (mode 2); only relay operations stimulate, so the
+        // class keeps no input value either.
+        {"P::B", true, {"Arch::Plain/2", "Arch::Plain/0", "Arch::Plain/1"}, "", false},
+    };
+    Invoke();
+    root = GetQMXApp()->GetQMXMain();
+    QMXMainDlg* frame = Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configuration);
+        ScriptedComponent::rolesAsked.clear();
+        QMXConfiguration* made = QMXAPIGetOrCreateComponentConfigForRhapConfByName(c.configuration);
+        ASSERT_NE(made, nullptr);
+        auto* found = dynamic_cast<QMXComponent*>(made->GetComponent());
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->IsPortBasedStimulation(), c.portBased);
+
+        // Both pages hold the configuration with their trees filled, without having been shown.
+        EXPECT_EQ(frame->m_pInterfacePage->m_pObject, made);
+        EXPECT_EQ(frame->m_pTGDefPage->m_pObject, made);
+        EXPECT_TRUE(frame->m_pInterfacePage->IsLoaded());
+        EXPECT_TRUE(frame->m_pTGDefPage->IsLoaded());
+        EXPECT_EQ(ScriptedComponent::rolesAsked, c.roles);
+        EXPECT_EQ(made->GetInterfaceValue("CLASS|::Arch::Plain", true), c.inputClass);
+        EXPECT_EQ(!made->GetInterfaceValue("ROUTINE|go_1|::Arch::Plain", true).empty(), c.inputRoutine);
+        EXPECT_EQ(made->GetInterfaceValue("CLASS|::Arch::Plain", false), "itsPlain");
+        EXPECT_EQ(made->GetGoalSelection("OperationStateTransition|CLASS|::Arch::Plain"), "*");
+    }
+
+    // A configuration found again is left as the user made it.
+    QMXConfiguration* made = QMXAPIGetOrCreateComponentConfigForRhapConfByName("P::A");
+    ASSERT_NE(made, nullptr);
+    made->SetInterfaceValue("CLASS|::Arch::Plain", "mine", true);
+    ScriptedComponent::rolesAsked.clear();
+    EXPECT_EQ(QMXAPIGetOrCreateComponentConfigForRhapConfByName("P::A"), made);
+    EXPECT_EQ(made->GetInterfaceValue("CLASS|::Arch::Plain", true), "mine");
+    EXPECT_TRUE(ScriptedComponent::rolesAsked.empty());
 }
 
 TEST_F(ApiTest, ScriptFunctionsRefuseNullObjectsUnknownNamesAndAMissingFacade) {
