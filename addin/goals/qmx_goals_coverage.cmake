@@ -14,6 +14,7 @@ if(QMX_BUILD_TESTS)
          win_process qmx_test_support)
   target_compile_definitions(qmx_goals_coverage_test PRIVATE
     QMX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    QMX_IMPORT_DATA="${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/data/import"
     QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>"
     PROBATRON_LIBRARY_PARTIAL="$<TARGET_FILE:Probatron_partial>")

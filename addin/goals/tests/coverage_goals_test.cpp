@@ -220,4 +220,49 @@ TEST_F(CoverageGoalsTest, TheTraceImportFindsSetsThroughTheView) {
     EXPECT_EQ(coverage->GetGoalLineTraces().at("cond = 11"), "Conf.trace4");
 }
 
+TEST_F(CoverageGoalsTest, TheTraceImportGivesTheReachedSetsTheNewTraceIds) {
+    MakeGoals();
+    // The engine reported goal 11 of run's first decision and case 21 of its switch; 12 is a goal
+    // of the first decision that no report reached.
+    coverage->MarkGoalReached(11);
+    coverage->MarkGoalReached(21);
+    // The run's results over two of the trace import fixture's engine traces.
+    for (const char* name : {"t1.txt", "t8.txt"}) {
+        std::string text = ReadFile(std::string(QMX_IMPORT_DATA) + "/" + name);
+        for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) text.replace(at, 5, work);
+        WriteText(work + "/" + name, text);
+    }
+    WriteText(work + "/g11.txt", "cond = 11\nEND\n");
+    WriteText(work + "/g12.txt", "cond = 12\nEND\n");
+    WriteText(work + "/g21.txt", "cond = 21\nEND\n");
+    WriteWith(work + "/TestVectors.QMX",
+              "cond = 11\n@/g11.txt\n@/t1.txt\n"
+              "cond = 12\n@/g12.txt\n@/t1.txt\n"
+              "cond = 21\n@/g21.txt\n@/t8.txt\n"
+              "cond = 99\n@/g11.txt\n@/t1.txt\n"
+              "END\n");
+    WriteWith(work + "/TestVectors.QMX.cov", "cond = 11\n@/t1.txt\ncond = 21\n@/t8.txt\nEND\n");
+    ASSERT_TRUE(std::filesystem::create_directories(configuration->GetDataFolder()) ||
+                std::filesystem::is_directory(configuration->GetDataFolder()));
+
+    CPPTraceTransform import(configuration, &goals, &unnumbered, nullptr, 0, nullptr);
+    ASSERT_TRUE(import.TransformTraces(coverage.get(), work));
+
+    CPPCovMetaSet* decision = coverage->GetSetOfGoal(11);
+    CPPCovMetaSet* cases = coverage->GetSetOfGoal(21);
+    ASSERT_NE(decision, nullptr);
+    ASSERT_NE(cases, nullptr);
+    const std::string first = decision->GetTraceRef(11);
+    const std::string second = cases->GetTraceRef(21);
+    EXPECT_TRUE(first.ends_with(".trace1")) << first;
+    EXPECT_TRUE(second.ends_with(".trace2")) << second;
+    // A goal its set does not own gets no trace; the set's test case names the trace of its own goal.
+    EXPECT_EQ(decision->GetTraceRef(12), "");
+    EXPECT_EQ(decision->GetTestCase()->TRACE_IDS, first + "|");
+    EXPECT_EQ(decision->GetTestCase()->STATUS, "partsolved");
+    EXPECT_EQ(cases->GetTestCase()->TRACE_IDS, second + "|");
+    EXPECT_EQ(coverage->GetGoalLineTraces(),
+              (std::map<std::string, std::string>{{"cond = 11", first}, {"cond = 21", second}}));
+}
+
 }  // namespace
