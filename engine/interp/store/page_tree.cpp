@@ -191,8 +191,9 @@ std::int32_t PageTree::PlaceOf(std::int32_t page) {
     if (page < 0 || static_cast<std::size_t>(page) >= placeOfPage_.size()) return -1;
     std::int32_t& place = placeOfPage_[static_cast<std::size_t>(page)];
     if (place < 0) {
-        place = static_cast<std::int32_t>(pageOfPlace_.size());
+        // Listed first: when the list cannot grow, the page stays without a place.
         pageOfPlace_.push_back(page);
+        place = static_cast<std::int32_t>(pageOfPlace_.size()) - 1;
         while (level_ < 15 && place >= (std::int32_t{1} << (kFanShift * level_))) ++level_;
     }
     return place;

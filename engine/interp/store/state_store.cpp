@@ -53,7 +53,8 @@ private:
     void NewChunk(std::size_t n) {
         const std::size_t next = chunks_.empty() ? kFirstChunk : std::min(kChunk, 2 * capacity_);
         const std::size_t size = std::max(n, next);
-        chunks_.emplace_back(new T[size]);
+        std::unique_ptr<T[]> chunk(new T[size]);
+        chunks_.push_back(std::move(chunk));
         chunk_ = chunks_.back().get();
         used_ = 0;
         capacity_ = size;
@@ -112,6 +113,7 @@ private:
     std::size_t Home(std::int32_t a) const {
         return static_cast<std::size_t>((static_cast<std::uint32_t>(a) * 0x9E3779B1u) >> 7) & mask_;
     }
+    // All new arrays are made before any is swapped in: a failed allocation leaves the map as it was.
     void Grow() {
         const std::size_t size = stamps_.empty() ? 4096 : stamps_.size() * 2;
         std::vector<std::int32_t> entries;
@@ -122,13 +124,19 @@ private:
             values.push_back(values_[static_cast<std::size_t>(s)]);
             fixed.push_back(fixed_[static_cast<std::size_t>(s)]);
         }
-        stamps_.assign(size, 0u);
-        addresses_.assign(size, 0);
-        values_.assign(size, V{});
-        fixed_.assign(size, 0);
+        std::vector<std::uint32_t> stamps(size, 0u);
+        std::vector<std::int32_t> addresses(size, 0);
+        std::vector<V> newValues(size, V{});
+        std::vector<std::uint8_t> newFixed(size, 0);
+        std::vector<std::int32_t> used;
+        used.reserve(entries.size());
+        stamps_.swap(stamps);
+        addresses_.swap(addresses);
+        values_.swap(newValues);
+        fixed_.swap(newFixed);
+        used_.swap(used);
         mask_ = size - 1;
         generation_ = 1;
-        used_.clear();
         for (std::size_t k = 0; k < entries.size(); ++k) {
             bool inserted = false;
             const std::int32_t s = Find(entries[k], inserted);
@@ -164,9 +172,8 @@ public:
         if (k < capacity_) return;
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
-        void* raw = std::malloc(static_cast<std::size_t>(size) * sizeof(OOVMStateRecord));
-        if (raw == nullptr) throw std::bad_alloc();
-        blocks_.emplace_back(raw);
+        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(OOVMStateRecord)));
+        blocks_.push_back(std::move(raw));
         capacity_ += size;
     }
     void Release() {
@@ -186,7 +193,7 @@ private:
     static_assert(std::is_trivially_destructible_v<OOVMStateRecord>);
     static_assert(sizeof(OOVMStateRecord) == 80);
     struct Free {
-        void operator()(void* p) const { std::free(p); }
+        void operator()(void* p) const { ::operator delete(p); }
     };
     OOVMStateRecord* Block(std::size_t b) const { return static_cast<OOVMStateRecord*>(blocks_[b].get()); }
     std::vector<std::unique_ptr<void, Free>> blocks_;
@@ -376,10 +383,20 @@ std::int32_t home_slot(std::uint64_t hash) {
 
 void refuse_state(StateStoreStop why) {
     if (!store.full) {
-        errorcontainer_add(why == StateStoreStop::Memory ? kStateStoreMemoryMessage : kStateStoreFullMessage);
         store_stop.store(static_cast<std::int32_t>(why), std::memory_order_relaxed);
+        try {
+            errorcontainer_add(why == StateStoreStop::Memory ? kStateStoreMemoryMessage : kStateStoreFullMessage);
+        } catch (const std::bad_alloc&) {
+            // No room for the message either: the stop above still tells why.
+        }
     }
     store.full = true;
+}
+
+// Room for one more element, so that the push_back after a state is stored cannot fail.
+template <typename T>
+void room_for_one(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(16, 2 * v.size()));
 }
 
 // The machine now holds stored state s (record k).
@@ -864,24 +881,43 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     const std::uint64_t hash = HashState(key2);
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
-    const page_tree::Root root = current_root();
-    if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
-        duplicate_states.fetch_add(1, std::memory_order_relaxed);
-        discard_step(previousPathCondition);
-        storing_ns += profile_ns() - started;
-        return;
+    const std::int32_t code = memory[OOVMERRORPOS];
+    bool heuristic = false;
+    std::int32_t s = -1;
+    // Every allocation of the step (tree pages and nodes, the duplicate check's maps, change
+    // chunks, record blocks, indexes, the lists the state enters) is made before the state is
+    // stored; when one fails the state is refused, as by a full store.
+    try {
+        const page_tree::Root root = current_root();
+        if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
+            duplicate_states.fetch_add(1, std::memory_order_relaxed);
+            discard_step(previousPathCondition);
+            storing_ns += profile_ns() - started;
+            return;
+        }
+        if (code < -2) {
+            room_for_one(errorStates);
+            room_for_one(errorPcs);
+        } else {
+            room_for_one(successors);
+            heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
+            if (heuristic) room_for_one(heuristic_values);
+        }
+        OOVMStateRecord r;
+        r.parent = parent;
+        r.pathCondition = pathCondition;
+        r.step = step;
+        r.thread = thread;
+        r.branchDecision = static_cast<std::int16_t>(branchDecision);
+        r.hash = hash;
+        r.root = root.id;
+        r.rootLevel = root.level;
+        build_step_record(r);
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        s = -1;
     }
-    OOVMStateRecord r;
-    r.parent = parent;
-    r.pathCondition = pathCondition;
-    r.step = step;
-    r.thread = thread;
-    r.branchDecision = static_cast<std::int16_t>(branchDecision);
-    r.hash = hash;
-    r.root = root.id;
-    r.rootLevel = root.level;
-    build_step_record(r);
-    const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
         discard_step(previousPathCondition);
         storing_ns += profile_ns() - started;
@@ -889,7 +925,6 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
 
-    const std::int32_t code = memory[OOVMERRORPOS];
     bool listed = false;
     if (code < -2) {
         auto& reported = OOVMSourceInfo::ErrorFlagOfPc;
@@ -905,7 +940,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         listed = true;
     }
     if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
-    if (listed && store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
+    if (listed && heuristic) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // One clock read ends the storing and starts the move back to the parent.
@@ -919,28 +954,38 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
-    const page_tree::Root root = current_root();
-    if (!hits && store.tableSize > 0) {
-        const std::int32_t twin = find_duplicate(hash, root);
-        if (twin >= 0) {
-            duplicate_states.fetch_add(1, std::memory_order_relaxed);
-            discard_step(pathCondition);
-            storing_ns += profile_ns() - started;
-            return twin;
+    bool heuristic = false;
+    std::int32_t s = -1;
+    // As in StoreSuccessorState: a failed allocation of the step refuses the state.
+    try {
+        const page_tree::Root root = current_root();
+        if (!hits && store.tableSize > 0) {
+            const std::int32_t twin = find_duplicate(hash, root);
+            if (twin >= 0) {
+                duplicate_states.fetch_add(1, std::memory_order_relaxed);
+                discard_step(pathCondition);
+                storing_ns += profile_ns() - started;
+                return twin;
+            }
         }
+        heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
+        if (heuristic) room_for_one(heuristic_values);
+        OOVMStateRecord r;
+        r.parent = parent;
+        r.pathCondition = pathCondition;
+        // An error state carries its error code as its step.
+        r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
+        r.thread = thread;
+        r.branchDecision = static_cast<std::int16_t>(branchDecision);
+        r.hash = hash;
+        r.root = root.id;
+        r.rootLevel = root.level;
+        build_step_record(r);
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        s = -1;
     }
-    OOVMStateRecord r;
-    r.parent = parent;
-    r.pathCondition = pathCondition;
-    // An error state carries its error code as its step.
-    r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
-    r.thread = thread;
-    r.branchDecision = static_cast<std::int16_t>(branchDecision);
-    r.hash = hash;
-    r.root = root.id;
-    r.rootLevel = root.level;
-    build_step_record(r);
-    const std::int32_t s = StoreState(hash, r);
     if (s < 0) {
         discard_step(pathCondition);
         storing_ns += profile_ns() - started;
@@ -948,7 +993,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
     if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
-    if (store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) {
+    if (heuristic) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // The machine stays in the new state: its words become the backups, as after a move to it.
@@ -1002,16 +1047,22 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
     r.parent = -1;
     r.pathCondition = pathCondition;
     r.hash = hash;
-    // A fresh store starts a fresh tree; a further initial state joins the tree of the first.
-    if (store.recordCount == 0 || !store.tree.Ready()) {
-        store.tree.Reset(memorySize);
-        store.symbolic = false;
+    std::int32_t s = -1;
+    try {
+        // A fresh store starts a fresh tree; a further initial state joins the tree of the first.
+        if (store.recordCount == 0 || !store.tree.Ready()) {
+            store.tree.Reset(memorySize);
+            store.symbolic = false;
+        }
+        for (std::int32_t a = 0; a < memorySize && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
+        const page_tree::Root root = store.tree.Build(memory);
+        r.root = root.id;
+        r.rootLevel = root.level;
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
     }
-    for (std::int32_t a = 0; a < memorySize && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
-    const page_tree::Root root = store.tree.Build(memory);
-    r.root = root.id;
-    r.rootLevel = root.level;
-    const std::int32_t s = StoreState(hash, r);
     if (s >= 0) set_base(s, store.recordCount - 1, hash);
     return s;
 }

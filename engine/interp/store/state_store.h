@@ -42,8 +42,10 @@
  * The stored states of equal hash are tried in the order they were stored; the first that counts
  * as a duplicate is the twin.
  *
- * Limits: none but memory (and the 2^31 - 1 state numbers). When a block, chunk or index cannot
- * be allocated, or a limit set by state_store_set_limit is reached, the store refuses the state;
+ * Limits: none but memory (and the 2^31 - 1 state numbers). When any allocation of a step fails
+ * (a record block, a change chunk, an index, the page tree's pages and nodes, the duplicate
+ * check's maps, room in the lists the state enters: std::bad_alloc, all made before the state is
+ * stored), or a limit set by state_store_set_limit is reached, the store refuses the state;
  * it then says so once in the error container, StateStoreFull() tells the search to end and
  * state_store_stop() tells why. The refused state is discarded as a duplicate is.
  *

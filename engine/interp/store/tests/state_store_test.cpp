@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -13,6 +15,23 @@
 #include "engine_errors.h"
 #include "interp_test_support.h"
 #include "symlib.h"
+
+// Allocation failure on demand for this program: after FailAllocation(n), the allocation n
+// allocations on (0: the next one) throws std::bad_alloc, once.
+namespace {
+long allocations_before_failure = -1;
+void FailAllocation(long n) { allocations_before_failure = n; }
+// True when the failure asked for has happened (or none was asked for).
+bool AllocationFailed() { return allocations_before_failure < 0; }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -657,3 +676,73 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesOfConcreteStatesAreExactlyTheStatesSe
 }
 
 }  // namespace
+
+// Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
+// indexes, the successor list) fails in turn: the state is refused with the
+// memory reason, said once, the machine is back in the parent, the states stored before keep their
+// words, and the store stays stopped. A step whose every allocation succeeded ends the sweep.
+TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredOnes) {
+    constexpr std::int32_t kFar = kHeap + 50000;  // a page no state has used yet
+    SmiExpr* x = parse("x");
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick" : "successor");
+        std::int32_t failures = 0;
+        for (long n = 0;; ++n) {
+            SCOPED_TRACE(n);
+            errorcontainer_clear();
+            I::InitStateStore(1009);
+            I::SetStateCounters(0, 0);
+            const std::int32_t root = I::StoreInitialState();
+            const std::int32_t a = StepTo(root, {{kHeap, 1}});
+            I::GotoState(root, a);
+            const std::int32_t b = StepTo(a, {{kHeap + 1, 2}});
+            ASSERT_GE(b, 0);
+            I::GotoState(a, b);
+            clear_step();
+            I::memory[kFar] = 7;
+            AddressMap::Insert(kFar);
+            I::flags[kFar] = x;
+            I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(kFar));
+            std::vector<std::int32_t> out;
+            std::int32_t s = -1;
+            FailAllocation(n);
+            if (quick) {
+                s = I::StoreSuccessorStateQuick(0, 0, b);
+            } else {
+                I::StoreSuccessorState(0, 0, b, out, I::pathCondition);
+                s = out.empty() ? -1 : out[0];
+            }
+            const bool failed = AllocationFailed();
+            FailAllocation(-1);
+            clear_step();
+            if (!failed) {
+                EXPECT_GE(s, 0);
+                EXPECT_EQ(state_store_stop(), StateStoreStop::None);
+                if (quick) I::GotoState(s, b);
+                I::GotoState(b, root);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(s, -1);
+            EXPECT_TRUE(I::StateStoreFull());
+            EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+            EXPECT_EQ(errorcontainer_list(), std::vector<std::string>{kStateStoreMemoryMessage});
+            EXPECT_EQ(I::memory[kFar], 0);
+            EXPECT_EQ(I::flags[kFar], nullptr);
+            EXPECT_EQ(I::memory[kHeap + 1], 2);
+            EXPECT_EQ(I::NumNewStates(), 2);
+            I::GotoState(b, root);
+            EXPECT_EQ(I::memory[kHeap], 0);
+            I::GotoState(root, b);
+            EXPECT_EQ(I::memory[kHeap], 1);
+            EXPECT_EQ(I::memory[kHeap + 1], 2);
+            EXPECT_EQ(I::StateDepth(b), 2);
+            EXPECT_EQ(StepTo(b, {{kHeap + 2, 3}}), -1) << "the store stays stopped";
+            EXPECT_EQ(errorcontainer_list().size(), 1u);
+            I::GotoState(b, root);
+            ASSERT_LT(n, 1000);
+        }
+        EXPECT_GT(failures, 0);
+        errorcontainer_clear();
+    }
+}

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,21 @@
 #include "linsolve.h"
 #include "state_store.h"
 #include "sym_test_support.h"
+
+// Allocation failure on demand for this program: after FailAllocation(n), the allocation n
+// allocations on (0: the next one) throws std::bad_alloc, once.
+namespace {
+long allocations_before_failure = -1;
+void FailAllocation(long n) { allocations_before_failure = n; }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -199,6 +216,29 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
     EXPECT_FALSE(I::StateStoreFull());
     store_goal_hooks = StoreGoalHooks{};
     sarnol_run_state.stopFlag.store(0);
+
+    // From the 1000th successor on, the next allocation fails: the choice ends at the successor
+    // whose storing failed, with the memory reason, and the successors stored before it hold
+    // their values.
+    const std::int32_t third = StoreLoadedRoot();
+    asked = 0;
+    store_goal_hooks.hitsPending = [] {
+        if (++asked == 1000) FailAllocation(0);
+        return false;
+    };
+    list_.clear();
+    I::GenerateSuccessors(third, list_);
+    FailAllocation(-1);
+    store_goal_hooks = StoreGoalHooks{};
+    ASSERT_GE(list_.size(), 999u);
+    EXPECT_EQ(static_cast<int>(list_.size()), asked - 1) << "the last successor asked for was refused";
+    EXPECT_EQ(I::NumNewStates(), static_cast<std::int32_t>(list_.size()));
+    EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+    for (std::int32_t v : {0, 1, 500, 998}) {
+        EXPECT_EQ(WordIn(third, list_[static_cast<std::size_t>(v)], TopOf(0)), v);
+    }
+    EXPECT_EQ(WordIn(third, list_.back(), TopOf(0)), asked - 2);
     I::FreeStateStore();
 }
 
