@@ -16,22 +16,7 @@
 #include "interp_test_support.h"
 #include "symlib.h"
 
-// Allocation failure on demand for this program: after FailAllocation(n), the allocation n
-// allocations on (0: the next one) throws std::bad_alloc, once.
-namespace {
-long allocations_before_failure = -1;
-void FailAllocation(long n) { allocations_before_failure = n; }
-// True when the failure asked for has happened (or none was asked for).
-bool AllocationFailed() { return allocations_before_failure < 0; }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "failing_allocation.h"
 
 namespace {
 
@@ -745,4 +730,5 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
         EXPECT_GT(failures, 0);
         errorcontainer_clear();
     }
+    smi_expr_free(x);
 }

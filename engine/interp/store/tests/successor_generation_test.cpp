@@ -16,20 +16,7 @@
 #include "state_store.h"
 #include "sym_test_support.h"
 
-// Allocation failure on demand for this program: after FailAllocation(n), the allocation n
-// allocations on (0: the next one) throws std::bad_alloc, once.
-namespace {
-long allocations_before_failure = -1;
-void FailAllocation(long n) { allocations_before_failure = n; }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "failing_allocation.h"
 
 namespace {
 
