@@ -374,6 +374,13 @@ bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
     QMX2RhapsodyInterface* facade = Facade();
     if (facade == nullptr)
         return false;
+    // What the user typed on the active page counts before the save question: a text still held
+    // by an edit would otherwise be committed only when the frame is destroyed, after the
+    // question, and be thrown away with the project data.
+    if (GetQMXMain() != nullptr) {
+        if (QMXMainDlg* frame = GetMainFrame())
+            frame->ApplyActivePage();
+    }
     if (!projectDataUnusable_ && Connected(facade) && IsDataModified()) {
         qmxui::MessageBoxRequest request;
         request.text = LoadMessage(25018);

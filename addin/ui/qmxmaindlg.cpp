@@ -435,8 +435,16 @@ void QMXMainDlg::ApplyActivePage() {
     qmxui::PropertySheet* sheet = m_pDataView != nullptr ? m_pDataView->GetSheet() : nullptr;
     if (sheet == nullptr || sheet->page_count() == 0)
         return;
-    if (auto* page = dynamic_cast<MyCPropertyPage*>(sheet->active_page()))
-        page->ApplyChanges(true);
+    auto* page = dynamic_cast<MyCPropertyPage*>(sheet->active_page());
+    if (page == nullptr)
+        return;
+    page->ApplyChanges(true);
+    // ApplyChanges sees only the name and time-out edits; the description and the export box
+    // commit on losing the focus, and a save or close from the host leaves the focus where it
+    // is. Taking the focus to the page's window runs those handlers now.
+    qmxui::Window* w = page->window();
+    if (w != nullptr && w->alive() && w->contains(qmxui::Window::focus()))
+        w->set_focus();
 }
 
 QMXAbstractCC* QMXMainDlg::GetSelectedObject() {

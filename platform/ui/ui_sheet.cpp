@@ -94,10 +94,10 @@ bool PropertySheet::remove_page(int index) {
         --active_;
     }
     p->sheet_ = nullptr;
-    if (Window* w = p->window_) {
-        p->window_ = nullptr;
-        w->destroy();
-    }
+    // The window clears the page's pointer itself (on_destroy). Destroying it takes the focus
+    // away first, and the kill-focus handler of a control on the page must still reach the
+    // page's controls through window() to commit or refuse what the user typed.
+    if (Window* w = p->window_) w->destroy();
     return true;
 }
 

@@ -3,6 +3,9 @@
 #include "entry_fixture.h"
 
 #include "QMX4Rhapsody.h"
+#include "QMXAbstractComponent.h"
+#include "QMXBrowserView.h"
+#include "QMXDataView.h"
 #include "QMXAccessors.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
@@ -163,6 +166,40 @@ TEST_F(EntryTest, TheSaveQuestionSavesOrRestoresTheBackupAtEveryLevel) {
     Invoke();
     Cleanup();
     EXPECT_EQ(Asked().size(), asked);
+}
+
+// A description the user typed is still only in its edit when the host saves or closes the
+// project (the host's action leaves the focus in the page): both must commit it first.
+TEST_F(EntryTest, ATypedDescriptionReachesTheFileOnSaveAndClose) {
+    Connect();
+    Invoke();
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    ASSERT_NE(root, nullptr);
+    QMXAbstractComponent* component = root->CreatNewQMXComponent("P::A");
+    ASSERT_NE(component, nullptr);
+    Frame()->UpdateTreeItem(nullptr);
+    QMXBrowserView* tree = Frame()->m_pTreeView;
+    ASSERT_TRUE(tree->click(tree->FindObjectItem(component)));
+    qmxui::PropertyPage* page = Frame()->m_pDataView->GetSheet()->active_page();
+    ASSERT_NE(page, nullptr);
+    auto* description = dynamic_cast<qmxui::Edit*>(page->window()->child(2077));
+    ASSERT_NE(description, nullptr);
+
+    ASSERT_TRUE(description->type("saved by the host"));
+    ASSERT_TRUE(description->has_focus());
+    Saving();
+    EXPECT_EQ(component->DESCRIPTION, "saved by the host");
+    EXPECT_THAT(ReadAll(data + "/Shop.xml"), HasSubstr("saved by the host"));
+
+    // Closing with only the typed text changed asks the save question and keeps the text.
+    GetQMXApp()->SetDataModified(false);
+    ASSERT_TRUE(description->type("kept on close"));
+    user.push(qmxui::Answer::Yes);
+    const size_t asked = Asked().size();
+    Cleanup();
+    ASSERT_EQ(Asked().size(), asked + 1);
+    EXPECT_EQ(Asked().back(), LoadMessage(25018));
+    EXPECT_THAT(ReadAll(data + "/Shop.xml"), HasSubstr("kept on close"));
 }
 
 TEST_F(EntryTest, AProjectChangeReopensTheToolOnlyForAProjectWithToolData) {

@@ -209,5 +209,59 @@ TEST(Sheet, ActivationProtocol) {
     EXPECT_EQ(one.window(), nullptr);
 }
 
+// A page with a name edit that commits its text when the edit loses the focus, reading the
+// control through the page's window as a real page does.
+class NamePage : public PropertyPage {
+public:
+    explicit NamePage(bool accept) : PropertyPage(5, "name"), accept_(accept) {}
+    std::string committed;
+    std::vector<std::string> log;
+
+protected:
+    void on_create_controls(Window& w) override { w.add_child(std::make_unique<Edit>(20, false)); }
+    void on_notify(ControlNotify& n) override {
+        if (n.code != Notification::KillFocus || n.control_id != 20) return;
+        auto* edit = window() != nullptr ? dynamic_cast<Edit*>(window()->child(20)) : nullptr;
+        if (edit == nullptr) {
+            log.push_back("no controls");
+            return;
+        }
+        if (!edit->modified()) return;
+        if (accept_) {
+            committed = edit->text();
+            log.push_back("committed");
+        } else {
+            log.push_back("refused");
+        }
+        edit->set_modify(false);
+    }
+
+private:
+    bool accept_;
+};
+
+TEST(Sheet, RemovingAPageLetsItsFocusedEditCommit) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "refused");
+        Window parent;
+        PropertySheet* sheet = parent.add_child(std::make_unique<PropertySheet>());
+        sheet->move(Rect{0, 0, 418, 336});
+        NamePage page(accept);
+        sheet->add_page(&page);
+        ASSERT_TRUE(sheet->create());
+        auto* edit = dynamic_cast<Edit*>(page.window()->child(20));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->type("renamed"));
+        ASSERT_TRUE(edit->has_focus());
+
+        EXPECT_TRUE(sheet->remove_page(&page));
+        EXPECT_EQ(page.log, (std::vector<std::string>{accept ? "committed" : "refused"}));
+        EXPECT_EQ(page.committed, accept ? "renamed" : "");
+        EXPECT_EQ(page.window(), nullptr);
+        EXPECT_EQ(page.sheet(), nullptr);
+        EXPECT_EQ(Window::focus(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace qmxui
