@@ -95,6 +95,26 @@ TEST_F(DriverTest, FullModelSourceAndItsTrace) {
               "Class: ::Pkg::F\n" + code + "/sub/PortFlowInterface.h\n" + folder + "OK\n\n");
 }
 
+TEST_F(DriverTest, AClassFileThatClimbsOutOfTheCodeFolderIsNeitherCopiedNorIncluded) {
+    // Recorded paths are not normalised: both still begin with the code folder.
+    Write(base + "/out/X.cpp", "// X\n");
+    Write(base + "/out/X.h", "// X\n");
+    LoadSourceModel("CLASS \";;Pkg;;A\" c1 FILE \"@/Same.h\" LINE 1  OOVMNAME A\n"
+                    "CLASS \";;Pkg;;X\" c2 FILE \"@/../out/X.h\" LINE 1  OOVMNAME X\n"
+                    "CLASS \";;Pkg;;Y\" c3 FILE \"@/sub/../../../esc/Y.h\" LINE 1  OOVMNAME Y\n");
+    ASSERT_TRUE(WriteFullModel());
+    const std::string full = Read(source + "Fullmodel.cpp");
+    EXPECT_TRUE(Has(full, Include("Same.cpp")));
+    EXPECT_FALSE(Has(full, "X.cpp"));
+    EXPECT_FALSE(Has(full, "Y.cpp"));
+    // Copies would land in the working folder's parent tree; no folder is made for them either.
+    EXPECT_FALSE(Exists(working + "/out"));
+    EXPECT_FALSE(Exists(base + "/esc"));
+    EXPECT_EQ(Logged(), (Strings{"The file '../out/X.cpp' lies outside the code folder and is not copied.",
+                                 "The file 'sub/../../../esc/Y.cpp' lies outside the code folder and is not copied.",
+                                 "The component file '../up/Out.cpp' lies outside the code folder and is not copied."}));
+}
+
 TEST_F(DriverTest, TheCompilerSettingsAndTheInstrumentationDecideTheHeadAndTheFramework) {
     struct Case {
         const char* environment;
