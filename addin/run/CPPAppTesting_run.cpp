@@ -61,8 +61,11 @@ void CPPAppTesting::collectResults(int result) {
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
             progress_->CloseSearch(false);
+            // Report first, end the run last: the end lets the next run start, and that run
+            // clears the output window and empties the working folder this report reads.
+            driver_->handleErrors(CPP_ERR_NO_RESULTS);
             searchDone(2, configuration_);
-            throw CPP_ERR_NO_RESULTS;
+            return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
             progress_->m_pConfiguration, driver_->GetGoalMap(), driver_->GetUnnumberedGoalMap(),

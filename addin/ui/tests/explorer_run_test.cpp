@@ -99,7 +99,9 @@ protected:
                         : std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), progress);
         EXPECT_TRUE(pipeline->startExplorerRun());
         qmxui::wait_while([this] { return app->IsRunInProgress(); });
-        // The worker may report after the end (code 3 follows the end with code 2).
+        // What the log held when the run ended: a report must come before the end, for the next
+        // run may start at once.
+        loggedAtEnd = Logged();
         pipeline->JoinRunThread();
         return app->GetLastSearchCode();
     }
@@ -124,6 +126,7 @@ protected:
     QMXTestCase* goal = nullptr;
     std::unique_ptr<CPPAppTesting> pipeline;
     std::string work;
+    std::vector<std::string> loggedAtEnd;
 
 private:
     std::mutex mutex_;
@@ -162,9 +165,11 @@ TEST_F(ExplorerRunTest, WithoutAResultFileTheWindowClosesAndTheErrorsAreReported
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_FALSE(progress->IsVisible());
     EXPECT_EQ(goal->STATUS, "notsolved");
-    // The report of code 3 points to the error file the driver left.
-    EXPECT_THAT(Logged(), Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
-                                         HasSubstr(work + "/Errors.QMX"))));
+    // The report of code 3 points to the error file the driver left, and was made before the end.
+    EXPECT_THAT(loggedAtEnd, Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
+                                            HasSubstr(work + "/Errors.QMX"))));
+    EXPECT_THAT(model->output(), Contains(::testing::Pair("TestCase generation errors",
+                                                          HasSubstr("the model could not be compiled"))));
 }
 
 TEST_F(ExplorerRunTest, AFailedImportStillWritesTheSummaryAndStopsTheTimer) {
