@@ -43,7 +43,12 @@ bool CPPAppTesting::startExplorerRun() {
     m_runEnded = false;
     m_runThreadDone = false;
     m_runThread = std::thread([this, inputs = std::move(inputs)]() mutable {
-        ExplorerThreadProc(this, std::move(inputs));
+        // Nothing may leave the thread (that would end the process), and the joining UI thread
+        // waits for the done flag.
+        try {
+            ExplorerThreadProc(this, std::move(inputs));
+        } catch (...) {
+        }
         m_runThreadDone = true;
     });
     return true;

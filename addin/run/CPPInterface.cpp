@@ -22,6 +22,8 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -329,11 +331,31 @@ void CPPInterface::handleErrors(CPP_ERRORS code) {
     const std::string working = CPPExtern::GetWorkingFolder();
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     std::string summary;
+    std::vector<std::pair<const char*, std::string>> shown;  // (title, path)
     for (const ErrorFile& file : kFiles) {
         const std::string path = qmxwin::path_join(working, file.name);
         if (FileLength(path) == 0) continue;
         summary += file.summary + path;
-        if (facade != nullptr) facade->WriteFileToOutputWindow(file.title, path);
+        shown.emplace_back(file.title, path);
+    }
+    // The copies into the output window call the host, which belongs to the user-interface
+    // thread: a report from the run's worker hands them over. A copy that fails is logged; the
+    // report goes on.
+    auto copyToOutputWindow = [&] {
+        if (facade == nullptr) return;
+        for (const auto& [title, path] : shown) {
+            try {
+                facade->WriteFileToOutputWindow(title, path);
+            } catch (...) {
+                LogError("Error: Could not copy " + path + " into the output window.", "handleErrors", __LINE__);
+            }
+        }
+    };
+    if (!shown.empty()) {
+        if (qmxui::window_system_running() && !qmxui::on_ui_thread())
+            qmxui::send(copyToOutputWindow);
+        else
+            copyToOutputWindow();
     }
     if (!summary.empty())
         ShowError(summary, "handleErrors", __LINE__);

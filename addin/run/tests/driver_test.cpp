@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -207,6 +208,16 @@ TEST_F(DriverTest, TheReportPointsToEveryErrorFileInOrder) {
     ASSERT_EQ(responder.requests().size(), 1u);
     EXPECT_EQ(responder.requests()[0].text, summary);
     EXPECT_EQ(responder.requests()[0].icon, qmxui::Icon::Error);
+}
+
+TEST_F(DriverTest, AFailedCopyIntoTheOutputWindowIsLoggedAndTheReportGoesOn) {
+    const std::string errors = working + "/Errors.QMX";
+    Write(errors, "unsupported construct\n");
+    model->hooks().onOutput = [](const std::string&, const std::string&) { throw std::runtime_error("host gone"); };
+    EXPECT_NO_THROW(driver.handleErrors(CPP_ERR_TOOL_ERRORS));
+    model->hooks().onOutput = nullptr;
+    EXPECT_EQ(Logged(), (Strings{"Error: Could not copy " + errors + " into the output window.",
+                                 "\nUnsupported Cpp Constructs found in the model. Please see file \n\t" + errors}));
 }
 
 TEST_F(DriverTest, NoResultsDoNotFilterTheWarningsASecondTime) {
