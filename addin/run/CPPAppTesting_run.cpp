@@ -99,6 +99,9 @@ void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
         else
             progress_->hide();
     }
+    // The worker's import may have placed goals the driver took over at the start; the tree may
+    // delete them once the run has ended (the next run's preparation, the project's close).
+    if (driver_ != nullptr) driver_->ReleaseTreeGoals();
     m_runEnded = true;
     GetQMXApp()->SearchDone(code, configuration);
 }
