@@ -43,7 +43,12 @@ bool CPPAppTesting::startExplorerRun() {
     m_runEnded = false;
     m_runThreadDone = false;
     m_runThread = std::thread([this, inputs = std::move(inputs)]() mutable {
-        ExplorerThreadProc(this, std::move(inputs));
+        // Nothing may leave the thread (that would end the process), and the joining UI thread
+        // waits for the done flag.
+        try {
+            ExplorerThreadProc(this, std::move(inputs));
+        } catch (...) {
+        }
         m_runThreadDone = true;
     });
     return true;
@@ -61,8 +66,11 @@ void CPPAppTesting::collectResults(int result) {
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
             progress_->CloseSearch(false);
+            // Report first, end the run last: the end lets the next run start, and that run
+            // clears the output window and empties the working folder this report reads.
+            driver_->handleErrors(CPP_ERR_NO_RESULTS);
             searchDone(2, configuration_);
-            throw CPP_ERR_NO_RESULTS;
+            return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
             progress_->m_pConfiguration, driver_->GetGoalMap(), driver_->GetUnnumberedGoalMap(),
@@ -91,6 +99,9 @@ void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
         else
             progress_->hide();
     }
+    // The worker's import may have placed goals the driver took over at the start; the tree may
+    // delete them once the run has ended (the next run's preparation, the project's close).
+    if (driver_ != nullptr) driver_->ReleaseTreeGoals();
     m_runEnded = true;
     GetQMXApp()->SearchDone(code, configuration);
 }

@@ -22,6 +22,8 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,8 +152,9 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
     codeLines_.clear();
     counter_ = 0;
 
-    // Whatever way the run leaves from the goal derivation on, the goals it made that did not
-    // reach the project tree become the driver's.
+    // Whatever way the run fails from the goal derivation on, the goals it made that did not
+    // reach the project tree become the driver's (a run that starts its worker adopts them just
+    // before the start).
     struct AdoptOnExit {
         CPPInterface* driver = nullptr;
         ~AdoptOnExit() {
@@ -211,6 +214,10 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
         pipeline_ = std::make_unique<CPPAppTesting>(this, configuration, goalsObject_.get(), progress);
         pipeline_->generate(statements.get(), std::move(keys), elements.get());
 
+        // The worker reads the goal maps from its start on: the loose goals are taken over here,
+        // while this thread is the only one that touches them.
+        AdoptLooseGoals();
+        adopt.driver = nullptr;
         if (ExplorerStart start = HookInForce(g_explorerStart)) return start(*pipeline_);
         return pipeline_->startExplorerRun();
     } catch (CPP_ERRORS code) {
@@ -276,9 +283,21 @@ void CPPInterface::AdoptLooseGoals() {
                 adoptedGoals_.insert(entry.second);
 }
 
+void CPPInterface::ReleaseTreeGoals() {
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    if (root == nullptr) return;
+    std::erase_if(adoptedGoals_, [root](QMXTestCase* goal) { return root->IsInTree(goal); });
+}
+
 void CPPInterface::FreeAdoptedGoals() {
+    // A goal the tree holds is the tree's, whenever it got there.
+    ReleaseTreeGoals();
     for (QMXTestCase* goal : adoptedGoals_) delete goal;
     adoptedGoals_.clear();
+}
+
+bool CPPInterface::IsAdoptedGoal(const QMXTestCase* goal) const {
+    return adoptedGoals_.count(const_cast<QMXTestCase*>(goal)) != 0;
 }
 
 // ---- Reports of a failed run --------------------------------------------------------------------
@@ -329,11 +348,31 @@ void CPPInterface::handleErrors(CPP_ERRORS code) {
     const std::string working = CPPExtern::GetWorkingFolder();
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     std::string summary;
+    std::vector<std::pair<const char*, std::string>> shown;  // (title, path)
     for (const ErrorFile& file : kFiles) {
         const std::string path = qmxwin::path_join(working, file.name);
         if (FileLength(path) == 0) continue;
         summary += file.summary + path;
-        if (facade != nullptr) facade->WriteFileToOutputWindow(file.title, path);
+        shown.emplace_back(file.title, path);
+    }
+    // The copies into the output window call the host, which belongs to the user-interface
+    // thread: a report from the run's worker hands them over. A copy that fails is logged; the
+    // report goes on.
+    auto copyToOutputWindow = [&] {
+        if (facade == nullptr) return;
+        for (const auto& [title, path] : shown) {
+            try {
+                facade->WriteFileToOutputWindow(title, path);
+            } catch (...) {
+                LogError("Error: Could not copy " + path + " into the output window.", "handleErrors", __LINE__);
+            }
+        }
+    };
+    if (!shown.empty()) {
+        if (qmxui::window_system_running() && !qmxui::on_ui_thread())
+            qmxui::send(copyToOutputWindow);
+        else
+            copyToOutputWindow();
     }
     if (!summary.empty())
         ShowError(summary, "handleErrors", __LINE__);

@@ -101,6 +101,12 @@ public:
     bool IsOwnedByNonPackage(RPModelElementPtr element);
     static int CountChar(const std::string& text, char c);
 
+    // The end of a run's worker (its last step before the run ends): the goals taken over at its
+    // start that the run has since placed in the project tree are the tree's from now on.
+    void ReleaseTreeGoals();
+    // Whether the driver has taken the goal over (a goal of a run that did not reach the tree).
+    bool IsAdoptedGoal(const QMXTestCase* goal) const;
+
     // ---- Test hooks ----
     // A run of the whole generation in place of the preparation (the application object's tests):
     // it runs on a worker thread and answers the end code. Null: the real preparation.

@@ -84,8 +84,16 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
         return false;
     }
     auto property = [&](const char* key) { return facade->GetPropertyValue(rhapsodyConfiguration, key); };
+    // Every copy stays inside the working folder: a name that is absolute, or whose normal form
+    // climbs out of the code folder (and so out of the source folder), is refused and logged.
+    auto copyable = [&](const std::string& name) {
+        if (name.empty()) return false;
+        if (!IsAbsoluteName(name) && CPPCode::IsInsideSourceFolder(name)) return true;
+        LogError("The file '" + name + "' lies outside the code folder and is not copied.", function, __LINE__);
+        return false;
+    };
     auto copy = [&](const std::string& name) {
-        return CopyFileCreatingFolder(codeFolder + name, sourceFolder + name);
+        return copyable(name) && CopyFileCreatingFolder(codeFolder + name, sourceFolder + name);
     };
 
     // The head: settings of the compiler, access to private members, the user definitions.
@@ -136,6 +144,9 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
             if (implementation.find(proxy) != std::string::npos) proxyPorts = true;
         trace("OK\n\n");
         if (isIncluded(implementation)) continue;
+        included.push_back(implementation);
+        // Neither its folder is created nor its files copied, and it is not included.
+        if (!copyable(implementation)) continue;
         std::string folder = NormalizePathSeparators(implementation, "/");
         const std::size_t slash = folder.rfind('/');
         folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
@@ -143,7 +154,6 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
             ShowError("Error: Could not create directory " + sourceFolder + folder + ".", function, __LINE__);
             return false;
         }
-        included.push_back(implementation);
         if (copy(implementation)) full->WriteString(IncludeLine(implementation));
         copy(entity->GetSourceFileName(false));
     }

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,26 @@ TEST_F(DriverTest, FullModelSourceAndItsTrace) {
               "Class: ::Pkg::M\n" + code + "/MainP.h\n" + folder +
               "Class: ::Lib\n/usr/include/lib.h\n" + folder + "NOT IN PATH\n\n" +
               "Class: ::Pkg::F\n" + code + "/sub/PortFlowInterface.h\n" + folder + "OK\n\n");
+}
+
+TEST_F(DriverTest, AClassFileThatClimbsOutOfTheCodeFolderIsNeitherCopiedNorIncluded) {
+    // Recorded paths are not normalised: both still begin with the code folder.
+    Write(base + "/out/X.cpp", "// X\n");
+    Write(base + "/out/X.h", "// X\n");
+    LoadSourceModel("CLASS \";;Pkg;;A\" c1 FILE \"@/Same.h\" LINE 1  OOVMNAME A\n"
+                    "CLASS \";;Pkg;;X\" c2 FILE \"@/../out/X.h\" LINE 1  OOVMNAME X\n"
+                    "CLASS \";;Pkg;;Y\" c3 FILE \"@/sub/../../../esc/Y.h\" LINE 1  OOVMNAME Y\n");
+    ASSERT_TRUE(WriteFullModel());
+    const std::string full = Read(source + "Fullmodel.cpp");
+    EXPECT_TRUE(Has(full, Include("Same.cpp")));
+    EXPECT_FALSE(Has(full, "X.cpp"));
+    EXPECT_FALSE(Has(full, "Y.cpp"));
+    // Copies would land in the working folder's parent tree; no folder is made for them either.
+    EXPECT_FALSE(Exists(working + "/out"));
+    EXPECT_FALSE(Exists(base + "/esc"));
+    EXPECT_EQ(Logged(), (Strings{"The file '../out/X.cpp' lies outside the code folder and is not copied.",
+                                 "The file 'sub/../../../esc/Y.cpp' lies outside the code folder and is not copied.",
+                                 "The component file '../up/Out.cpp' lies outside the code folder and is not copied."}));
 }
 
 TEST_F(DriverTest, TheCompilerSettingsAndTheInstrumentationDecideTheHeadAndTheFramework) {
@@ -187,6 +208,16 @@ TEST_F(DriverTest, TheReportPointsToEveryErrorFileInOrder) {
     ASSERT_EQ(responder.requests().size(), 1u);
     EXPECT_EQ(responder.requests()[0].text, summary);
     EXPECT_EQ(responder.requests()[0].icon, qmxui::Icon::Error);
+}
+
+TEST_F(DriverTest, AFailedCopyIntoTheOutputWindowIsLoggedAndTheReportGoesOn) {
+    const std::string errors = working + "/Errors.QMX";
+    Write(errors, "unsupported construct\n");
+    model->hooks().onOutput = [](const std::string&, const std::string&) { throw std::runtime_error("host gone"); };
+    EXPECT_NO_THROW(driver.handleErrors(CPP_ERR_TOOL_ERRORS));
+    model->hooks().onOutput = nullptr;
+    EXPECT_EQ(Logged(), (Strings{"Error: Could not copy " + errors + " into the output window.",
+                                 "\nUnsupported Cpp Constructs found in the model. Please see file \n\t" + errors}));
 }
 
 TEST_F(DriverTest, NoResultsDoNotFilterTheWarningsASecondTime) {

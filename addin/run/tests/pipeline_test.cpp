@@ -8,6 +8,7 @@
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXMessageLog.h"
+#include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "SourceInterface.h"
 #include "win_file.h"
@@ -112,6 +113,41 @@ TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
     EXPECT_EQ(driver->GetCodeLineMap()->count("Class|Stale"), 0u);
     EXPECT_EQ(driver->GetLastConditionMap()->count("Class|Kept"), 1u);
     EXPECT_EQ(SortedLines(Read(working + "/Goals.QMX")), SortedLines(goals + "END\n"));
+}
+
+// Goals that do not reach the project tree (here: the goals of a class that is not animated)
+// are the driver's; the worker may read the goal maps from its start on.
+TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeTookIsNotFreed) {
+    // The class is not animated: its goals stay inactive, and the run goes on at OK.
+    SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
+    responder.push(qmxui::Answer::Ok);
+    QMXMain* tree = GetQMXApp()->GetQMXMain();
+    ASSERT_NE(tree, nullptr);
+    int loose = 0;
+    int notAdopted = 0;
+    QMXTestCase* placed = nullptr;
+    CPPInterface::SetExplorerStart([&](CPPAppTesting& pipeline) {
+        started = &pipeline;
+        for (const CPPGoalMap* map : {driver->GetGoalMap(), driver->GetUnnumberedGoalMap()})
+            for (const auto& [condition, goal] : *map) {
+                if (goal == nullptr || tree->IsInTree(goal)) continue;
+                ++loose;
+                notAdopted += !driver->IsAdoptedGoal(goal);
+                // As the worker's import may do later: the tree takes one of them.
+                if (placed == nullptr && tree->InsertObject(configuration, goal)) placed = goal;
+            }
+        return true;
+    });
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    EXPECT_GT(loose, 0);
+    EXPECT_EQ(notAdopted, 0);
+    ASSERT_NE(placed, nullptr);
+    // The run's end gives the placed goal to the tree; the next run, which deletes the tree's
+    // goals of the configuration, frees the other ones once.
+    started->searchDone(0, configuration);
+    EXPECT_FALSE(driver->IsAdoptedGoal(placed));
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(tree->IsInTree(placed));
 }
 
 TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn) {

@@ -99,7 +99,9 @@ protected:
                         : std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), progress);
         EXPECT_TRUE(pipeline->startExplorerRun());
         qmxui::wait_while([this] { return app->IsRunInProgress(); });
-        // The worker may report after the end (code 3 follows the end with code 2).
+        // What the log held when the run ended: a report must come before the end, for the next
+        // run may start at once.
+        loggedAtEnd = Logged();
         pipeline->JoinRunThread();
         return app->GetLastSearchCode();
     }
@@ -124,6 +126,7 @@ protected:
     QMXTestCase* goal = nullptr;
     std::unique_ptr<CPPAppTesting> pipeline;
     std::string work;
+    std::vector<std::string> loggedAtEnd;
 
 private:
     std::mutex mutex_;
@@ -158,13 +161,23 @@ TEST_F(ExplorerRunTest, AResultFileIsImportedAndTheWindowShowsTheEnd) {
 TEST_F(ExplorerRunTest, WithoutAResultFileTheWindowClosesAndTheErrorsAreReported) {
     SetUserInteractionLevel(0);
     Driver("echo 'Error: the model could not be compiled' >\"$W/Errors.QMX\"\n");
+    // The error file's copy into the output window: on the user-interface thread, while the run
+    // is still in progress.
+    std::vector<std::pair<bool, bool>> writes;  // (on the UI thread, run in progress)
+    model->hooks().onOutput = [&](const std::string& pane, const std::string&) {
+        if (pane == "TestCase generation errors") writes.emplace_back(qmxui::on_ui_thread(), app->IsRunInProgress());
+    };
     EXPECT_EQ(Run(), 2);
+    model->hooks().onOutput = nullptr;
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_FALSE(progress->IsVisible());
     EXPECT_EQ(goal->STATUS, "notsolved");
-    // The report of code 3 points to the error file the driver left.
-    EXPECT_THAT(Logged(), Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
-                                         HasSubstr(work + "/Errors.QMX"))));
+    // The report of code 3 points to the error file the driver left, and was made before the end.
+    EXPECT_THAT(loggedAtEnd, Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
+                                            HasSubstr(work + "/Errors.QMX"))));
+    EXPECT_EQ(writes, (std::vector<std::pair<bool, bool>>{{true, true}}));
+    EXPECT_THAT(model->output(), Contains(::testing::Pair("TestCase generation errors",
+                                                          HasSubstr("the model could not be compiled"))));
 }
 
 TEST_F(ExplorerRunTest, AFailedImportStillWritesTheSummaryAndStopsTheTimer) {
