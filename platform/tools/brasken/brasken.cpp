@@ -33,30 +33,21 @@
 #include <string>
 #include <vector>
 
+#include "tool_stand_in.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tool_stand_in;
 
-struct Options {
-    std::string source;
+struct Options : tool_stand_in::CommonOptions {
     std::string posOutput;
-    std::string cppOutput;
     std::string gmvOutput;
     std::string cepOutput;
     std::string ceFiles;
-    std::string errorOutput;
-    std::string configXml;
     std::string condStart;
-    std::vector<std::string> reports;
-    bool haveSource = false;
     bool haveCondStart = false;
 };
-
-bool read_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
 
 std::string* value_slot(const std::string& key, Options& o, std::string& ignored) {
     if (key == "--pos_output") return &o.posOutput;
@@ -74,53 +65,6 @@ std::string* value_slot(const std::string& key, Options& o, std::string& ignored
     return nullptr;
 }
 
-bool read_options(const char* path, Options& o) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string token;
-    while (read_line(in, token)) {
-        std::string ignored;
-        if (std::string* slot = value_slot(token, o, ignored)) {
-            std::string value;
-            read_line(in, value);  // a missing last value reads as empty
-            *slot = value;
-            if (token == "--report") o.reports.push_back(value);
-        } else if (!token.empty() && token[0] == '-') {
-            // A flag of its own ("--no_stdarg_builtin", ...) or an unknown one: nothing to do.
-        } else {
-            o.source = token;
-            o.haveSource = true;
-        }
-    }
-    return true;
-}
-
-void append_line(const std::string& file, const std::string& line) {
-    if (file.empty()) return;
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-}
-
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return !path.empty() && static_cast<bool>(in) && !fs::is_directory(path);
-}
-
-// Copies source to target (its folders created); with an absent source, an empty target.
-bool copy_or_empty(const std::string& source, const std::string& target) {
-    if (target.empty()) return true;
-    std::error_code ec;
-    const fs::path parent = fs::path(target).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    if (!source.empty() && readable(source)) {
-        std::ifstream in(source, std::ios::binary);
-        out << in.rdbuf();
-    }
-    return static_cast<bool>(out.flush());
-}
-
 // The first goal number of a condition list: the first line that begins, after blanks, with
 // "cond" and one separator; -1 when it has none.
 long first_goal(const std::string& list) {
@@ -134,14 +78,6 @@ long first_goal(const std::string& list) {
     return -1;
 }
 
-int fail(const Options& o, const std::string& reason) {
-    const std::string block = o.source + ":1: error: " + reason;
-    std::fprintf(stderr, "%s\n", block.c_str());
-    append_line(o.errorOutput, block);
-    append_line(o.errorOutput, "");
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +86,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options o;
-    if (!read_options(argv[2], o)) {
+    if (!read_options(argv[2], o, [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); })) {
         std::fprintf(stderr, "Brasken: cannot read the options file %s\n", argv[2]);
         return 1;
     }
@@ -170,14 +106,14 @@ int main(int argc, char** argv) {
             append_line(o.errorOutput, o.source + ":1: warning: the prepared condition list begins at goal " +
                                            std::to_string(first) + ", not at " + std::to_string(announced));
     }
-    if (!copy_or_empty(conditions, o.cepOutput) || !copy_or_empty(o.source + ".stmPositions.txt", o.posOutput) ||
-        !copy_or_empty("", o.gmvOutput))
+    if (!copy_file(conditions, o.cepOutput) || !copy_file(o.source + ".stmPositions.txt", o.posOutput) ||
+        !copy_file("", o.gmvOutput))
         return fail(o, "cannot write an output file");
     if (!o.cppOutput.empty()) {
-        if (readable(o.source + ".ovs") && !copy_or_empty(o.source + ".ovs", o.cppOutput + ".ovs"))
+        if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
             return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
         // The annotated source last: its existence tells the add-in that the run succeeded.
-        if (!copy_or_empty(o.source, o.cppOutput)) {
+        if (!copy_file(o.source, o.cppOutput)) {
             fs::remove(o.cppOutput, ec);
             return fail(o, "cannot write '" + o.cppOutput + "'");
         }

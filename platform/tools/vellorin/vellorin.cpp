@@ -27,25 +27,16 @@
 #include <string>
 #include <vector>
 
+#include "tool_stand_in.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tool_stand_in;
 
-struct Options {
-    std::string source;
-    std::string cppOutput;
-    std::string errorOutput;
-    std::string configXml;
+struct Options : tool_stand_in::CommonOptions {
     std::string stubDefs;
-    std::vector<std::string> reports;
-    bool haveSource = false;
 };
-
-bool read_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
 
 std::string* value_slot(const std::string& key, Options& o, std::string& ignored) {
     if (key == "--cpp_output") return &o.cppOutput;
@@ -59,57 +50,6 @@ std::string* value_slot(const std::string& key, Options& o, std::string& ignored
     return nullptr;
 }
 
-bool read_options(const char* path, Options& o) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string token;
-    while (read_line(in, token)) {
-        std::string ignored;
-        if (std::string* slot = value_slot(token, o, ignored)) {
-            std::string value;
-            read_line(in, value);  // a missing last value reads as empty
-            *slot = value;
-            if (token == "--report") o.reports.push_back(value);
-        } else if (!token.empty() && token[0] == '-') {
-            // "--no_mem_check", "-tused" or an unknown flag: nothing to do.
-        } else {
-            o.source = token;
-            o.haveSource = true;
-        }
-    }
-    return true;
-}
-
-void append_line(const std::string& file, const std::string& line) {
-    if (file.empty()) return;
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-}
-
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return !path.empty() && static_cast<bool>(in) && !fs::is_directory(path);
-}
-
-bool copy_file(const std::string& source, const std::string& target) {
-    std::error_code ec;
-    const fs::path parent = fs::path(target).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::ifstream in(source, std::ios::binary);
-    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-    return static_cast<bool>(out.flush());
-}
-
-int fail(const Options& o, const std::string& reason) {
-    const std::string block = o.source + ":1: error: " + reason;
-    std::fprintf(stderr, "%s\n", block.c_str());
-    append_line(o.errorOutput, block);
-    append_line(o.errorOutput, "");
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options o;
-    if (!read_options(argv[2], o)) {
+    if (!read_options(argv[2], o, [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); })) {
         std::fprintf(stderr, "Vellorin: cannot read the options file %s\n", argv[2]);
         return 1;
     }
