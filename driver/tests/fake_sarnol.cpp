@@ -17,7 +17,6 @@
 //                                 (not logged; default 0)
 //   errors N0 N1 ... N8           getNumErrorGoals(kind) answers N<kind> (not logged; default 0)
 // Built with FAKE_SARNOL_WITHOUT_START, it lacks startTestGeneration.
-// fake_sarnol_first_call_ms gives the steady-clock time of a function's first call (-1: none).
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,16 +39,9 @@ bool g_stop = false;
 bool g_search_ended = false;
 std::map<std::string, std::string> g_script;
 std::map<std::string, std::vector<int>> g_sequences;
-std::map<std::string, std::int64_t> g_first_calls;
 
-std::int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void log_call(const std::string& line, const std::string& name) {
+void log_call(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_first_calls.emplace(name, now_ms());
     if (const char* path = std::getenv("FAKE_SARNOL_LOG")) {
         if (std::FILE* f = std::fopen(path, "a")) {
             std::fprintf(f, "%s\n", line.c_str());
@@ -58,10 +50,10 @@ void log_call(const std::string& line, const std::string& name) {
     }
 }
 
-void log0(const char* name) { log_call(name, name); }
-void log1(const char* name, const std::string& a) { log_call(std::string(name) + "(" + a + ")", name); }
+void log0(const char* name) { log_call(name); }
+void log1(const char* name, const std::string& a) { log_call(std::string(name) + "(" + a + ")"); }
 void log2(const char* name, const std::string& a, const std::string& b) {
-    log_call(std::string(name) + "(" + a + "," + b + ")", name);
+    log_call(std::string(name) + "(" + a + "," + b + ")");
 }
 
 std::string script(const std::string& key, const std::string& fallback) {
@@ -104,12 +96,6 @@ void read_script() {
 }
 
 }  // namespace
-
-FAKE std::int64_t fake_sarnol_first_call_ms(const char* name) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const auto it = g_first_calls.find(name);
-    return it != g_first_calls.end() ? it->second : -1;
-}
 
 // Options and set-up.
 #define FAKE_TEXT(name) \

@@ -3,7 +3,6 @@
 // stop file, Ctrl-C); then what the real engine can serve already.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -438,18 +437,17 @@ TEST(LumdrixLoop, SolvedGoalsFileAloneStartsTheWatchdog) {
 // The action follows the 20 ms start timer, not the 2000 ms watchdog period. The bound leaves room
 // for a loaded two-core machine running the sanitizer build, and still tells the two timers apart.
 TEST(LumdrixLoop, FirstActionCallSoonAfterTheStart) {
+    // On a manual clock the run's waits are counted, not spent: an action that runs at once
+    // sleeps only through the start delay before its first engine call, and not after it.
     JobFolder job;
-    using namespace std::chrono;
-    const std::int64_t start = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    qmxwin::ManualClock clock;
+    qmxwin::ScopedClock scoped(&clock);
     EXPECT_EQ(run_in_process(job.env_args("env", FAKE_ENGINE_DIR)).status, 0);
-    void* fake = dlopen(FAKE_ENGINE_DIR "/libSarnol.so", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    ASSERT_NE(fake, nullptr);
-    auto first_call = reinterpret_cast<std::int64_t (*)(const char*)>(dlsym(fake, "fake_sarnol_first_call_ms"));
-    ASSERT_NE(first_call, nullptr);
-    const std::int64_t compiled = first_call("generateCode");
-    ASSERT_GE(compiled, start);
-    EXPECT_LE(compiled - start, 1000);
-    dlclose(fake);
+    const Lines log = without_counters(job.log());
+    EXPECT_NE(std::find(log.begin(), log.end(), "generateCode(" + job.str("a.cpp") + "," + job.str("p.ovs") + ")"),
+              log.end());
+    EXPECT_GE(clock.slept_ms(), kStartDelayMs);
+    EXPECT_LE(clock.slept_ms(), kStartDelayMs);
 }
 
 // ---- The program from a shell ----
