@@ -743,8 +743,9 @@ void writeElement(xmlNodePtr parent, const HostElement& e) {
         if (!target || target->deleted() || role == "scope")
             continue;
         if (listReference(role)) {
+            const std::string& name = role;  // a lambda may not capture a structured binding
             auto found = std::find_if(lists.begin(), lists.end(),
-                                      [&](const auto& l) { return l.first == role; });
+                                      [&](const auto& l) { return l.first == name; });
             if (found == lists.end())
                 lists.emplace_back(role, referenceText(target));
             else

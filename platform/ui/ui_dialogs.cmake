@@ -7,7 +7,13 @@ set(QMX_UI_SOURCES ui_window.cpp ui_message_box.cpp ui_controls.cpp ui_system.cp
 add_library(ui_objects OBJECT ${QMX_UI_SOURCES})
 target_include_directories(ui_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(ui_objects PUBLIC win_base)
-add_library(ui_dialogs SHARED $<TARGET_OBJECTS:ui_objects>)
+# The libFuzzer programs link it statically: libFuzzer counts the coverage of an instrumented
+# shared library apart from the program's and refuses to start when the two tables disagree.
+if(QMX_FUZZ)
+  add_library(ui_dialogs STATIC $<TARGET_OBJECTS:ui_objects>)
+else()
+  add_library(ui_dialogs SHARED $<TARGET_OBJECTS:ui_objects>)
+endif()
 set_target_properties(ui_dialogs PROPERTIES OUTPUT_NAME qmxui
   LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/addin BUILD_RPATH "$ORIGIN")
 target_include_directories(ui_dialogs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
