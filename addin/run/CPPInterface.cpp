@@ -14,6 +14,7 @@
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXOutputWindow.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
@@ -359,6 +360,8 @@ void CPPInterface::handleErrors(CPP_ERRORS code) {
     // thread: a report from the run's worker hands them over. A copy that fails is logged; the
     // report goes on.
     auto copyToOutputWindow = [&] {
+        // The records this report logged on the worker go first.
+        FlushOutputWindowMessages();
         if (facade == nullptr) return;
         for (const auto& [title, path] : shown) {
             try {
