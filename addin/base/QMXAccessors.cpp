@@ -34,19 +34,19 @@ std::string Upper(std::string text) {
 }
 
 // The output-window lines written on other threads than the user-interface thread, oldest first.
-struct PendingLines {
+struct PendingOutputLines {
     std::mutex mutex;
     std::deque<std::pair<std::string, std::string>> lines;  // (pane, text)
 };
 
-PendingLines& Pending() {
-    static PendingLines pending;
+PendingOutputLines& PendingOutput() {
+    static PendingOutputLines pending;
     return pending;
 }
 
 // Writes through the facade in force. A host that refuses (or throws) loses the line, never the
 // caller: the record it came from stays in the log and its file.
-bool WriteLine(std::string pane, std::string text) {
+bool WriteOutputLine(std::string pane, std::string text) {
     QMXModelFacade* facade = GetRhapsodyInterface();
     if (facade == nullptr) return false;
     try {
@@ -94,7 +94,7 @@ bool InitLogFiles() {
 }
 
 void FlushOutputWindowMessages() {
-    PendingLines& pending = Pending();
+    PendingOutputLines& pending = PendingOutput();
     for (;;) {
         std::pair<std::string, std::string> line;
         {
@@ -103,7 +103,7 @@ void FlushOutputWindowMessages() {
             line = std::move(pending.lines.front());
             pending.lines.pop_front();
         }
-        WriteLine(std::move(line.first), std::move(line.second));
+        WriteOutputLine(std::move(line.first), std::move(line.second));
     }
 }
 
@@ -113,8 +113,8 @@ bool ShowMessageInOutputWindow(std::string pane, std::string text) {
         // Posted, not sent: the log calls this under its lock, and a worker that waited here for
         // the user-interface thread would block that thread's own next record.
         {
-            std::lock_guard<std::mutex> lock(Pending().mutex);
-            Pending().lines.emplace_back(std::move(pane), std::move(text));
+            std::lock_guard<std::mutex> lock(PendingOutput().mutex);
+            PendingOutput().lines.emplace_back(std::move(pane), std::move(text));
         }
         if (qmxui::post([] { FlushOutputWindowMessages(); })) return true;
         // The window system has just stopped: write here, as without one.
@@ -122,7 +122,7 @@ bool ShowMessageInOutputWindow(std::string pane, std::string text) {
         return true;
     }
     FlushOutputWindowMessages();
-    return WriteLine(std::move(pane), std::move(text));
+    return WriteOutputLine(std::move(pane), std::move(text));
 }
 
 bool CheckConfigurationApplicability(const std::string& configurationName) {
