@@ -131,6 +131,14 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         app->SearchDone(1, configuration);
         return;
     }
+    // The next step deletes the configuration's goals: the progress window shows none of them
+    // from now until it takes this run's goals.
+    if (m_pSearchDlg) {
+        m_pSearchDlg->m_pGoals = nullptr;
+        m_pSearchDlg->m_pGoals2 = nullptr;
+        m_pSearchDlg->SetCoverage(nullptr);
+        m_pSearchDlg->ClearGoalTree();
+    }
     if (!configuration->DeleteGeneratedFiles()) {
         const std::string text = LoadMessage(25819, "", "", "", configuration->NAME);
         app->SearchDone(1, configuration);
@@ -224,6 +232,10 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
     } catch (CPP_ERRORS code) {
         handleErrors(code);
         return false;
+    } catch (...) {
+        // Whatever else ends the preparation (the host, the memory), the topmost window goes too.
+        progress->HidePreparingWindow();
+        throw;
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -219,6 +220,60 @@ TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeT
     EXPECT_FALSE(driver->IsAdoptedGoal(placed));
     ASSERT_TRUE(Run());
     EXPECT_FALSE(tree->IsInTree(placed));
+}
+
+// The next run deletes the configuration's goals before it has its own: from then on the progress
+// window shows none of the earlier run's (a question meanwhile lets the window paint).
+TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeDeletingThem) {
+    ASSERT_TRUE(Run());
+    QMXSearchDlg* window = driver->m_pSearchDlg.get();
+    ASSERT_NE(window->GetTree()->root_item(), nullptr);
+    ASSERT_NE(window->m_pGoals, nullptr);
+    SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
+    bool asked = false;
+    responder.onQuestion = [&](const qmxui::MessageBoxRequest&) {
+        asked = true;
+        EXPECT_EQ(window->m_pGoals, nullptr);
+        EXPECT_EQ(window->m_pGoals2, nullptr);
+        EXPECT_EQ(window->GetTree()->root_item(), nullptr);
+    };
+    responder.push(qmxui::Answer::Cancel);
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(asked);
+}
+
+// Whatever else ends the preparation, the topmost preparing window goes too.
+TEST_F(PipelineTest, AnUnexpectedFailureStillHidesThePreparingWindow) {
+    CPPInterface::SetExplorerStart([](CPPAppTesting&) -> bool { throw std::runtime_error("the host went away"); });
+    EXPECT_THROW(driver->GenerateTraces(configuration), std::runtime_error);
+    ASSERT_TRUE(driver->m_pSearchDlg);
+    EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+}
+
+// The line after the constructor's notification of one class; generated code writes it on a line
+// of its own after the constructor's opening.
+TEST_F(PipelineTest, ALineGoesAfterTheConstructorNotificationOfTheClass) {
+    ASSERT_TRUE(Run());  // the driver knows the run's configuration
+    const std::string a = "Pkg::A::A() :\n    OMReactive()\n{\n    NOTIFY_CONSTRUCTOR(A, A(), 0, A_SERIALIZE);\n";
+    const std::string rest = "}\nPkg::B::B() {\n    NOTIFY_CONSTRUCTOR(B, B(), 0, B_SERIALIZE);\n}\n"
+                             "void Pkg::A::run() {\n    NOTIFY_OPERATION(run, run(), 0, run_SERIALIZE);\n}\n"
+                             "Pkg::A::A(int n) : NOTIFY_REACTIVE_CONSTRUCTOR(A) {\n}\n";
+    Write(code + "/Same.cpp", a + rest);
+    Write(code + "/Same.h", "class A;\n");
+    const RPModelElementPtr element = model->find<IRPModelElement>("Pkg::A");
+    EXPECT_TRUE(driver->InsertLineAfterConstructorNotify(element, "    added();"));
+    std::string expected = a + "    added();\n" + rest;
+    expected.insert(expected.size() - 2, "    added();\n");  // after the one-line constructor too
+    EXPECT_EQ(Read(code + "/Same.cpp"), expected);
+    EXPECT_EQ(Read(code + "/Same.h"), "class A;\n");
+    EXPECT_FALSE(Exists(code + "/Same.cpp.tmp"));
+
+    // A file that cannot be written whole keeps what it held.
+    qmxwin::set_write_fault(code + "/Same.cpp", ENOSPC);
+    EXPECT_FALSE(driver->InsertLineAfterConstructorNotify(element, "    again();"));
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(Read(code + "/Same.cpp"), expected);
+    EXPECT_FALSE(Exists(code + "/Same.cpp.tmp"));
 }
 
 TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn) {
