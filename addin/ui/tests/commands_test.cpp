@@ -218,6 +218,25 @@ TEST_F(CommandsTest, DeletingAConfigurationUpdatesItsComponent) {
     EXPECT_GT(comp->statisticsUpdates, before);
 }
 
+// A paste whose configuration cannot be made (its folder cannot be created) reports why, adds
+// nothing and keeps the remembered configuration, so that the next Paste tries again.
+TEST_F(CommandsTest, AFailedPasteKeepsTheCopiedConfiguration) {
+    Select("Comp using P::A/A");
+    frame->OnEditCopy();
+    Select("Other using P::A");
+    const std::string folder = data + "/QMX_Comp1/QMX_Conf0";
+    qmxwin::set_file_fault(folder, EACCES);
+    frame->OnEditPaste();
+    qmxwin::clear_file_faults();
+    EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Error: Could not create directory '" + folder + "'")));
+    EXPECT_TRUE(Labels(Item("Other using P::A")).empty());
+    EXPECT_EQ(frame->GetCopiedConfiguration(), confA);
+    EXPECT_TRUE(Enabled(57637));
+    frame->OnEditPaste();
+    EXPECT_EQ(Labels(Item("Other using P::A")).size(), 1u);
+    EXPECT_EQ(frame->GetCopiedConfiguration(), nullptr);
+}
+
 // A data folder that cannot be removed: the operation logs its failure, and the tree, the project,
 // the pages and the remembered configuration stay as they were.
 TEST_F(CommandsTest, AFailedDeletionKeepsEverything) {
