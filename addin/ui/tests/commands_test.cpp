@@ -218,6 +218,19 @@ TEST_F(CommandsTest, DeletingAConfigurationUpdatesItsComponent) {
     EXPECT_GT(comp->statisticsUpdates, before);
 }
 
+// New Test Generation Configuration on a test case: the new configuration goes below the test
+// case's component and is selected.
+TEST_F(CommandsTest, ANewConfigurationFromATestCaseGoesToItsComponent) {
+    Select("Comp using P::A/A/run");
+    frame->OnFileNewConfiguration();
+    QMXAbstractCC* made = frame->GetSelectedObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetType(), 2);
+    EXPECT_EQ(made->GetComponent(), comp);
+    EXPECT_THAT(Labels(Item("Comp using P::A")), ElementsAre("A", "B", made->NAME));
+    EXPECT_TRUE(Labels(Item("Other using P::A")).empty());
+}
+
 // A paste whose configuration cannot be made (its folder cannot be created) reports why, adds
 // nothing and keeps the remembered configuration, so that the next Paste tries again.
 TEST_F(CommandsTest, AFailedPasteKeepsTheCopiedConfiguration) {

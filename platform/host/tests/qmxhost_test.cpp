@@ -511,6 +511,41 @@ TEST(QmxHost, ACommandFileStartsAGenerationFromTheContextMenu) {
         << run.out;
 }
 
+// The configuration's test case exported as XML from a command file: the menu's entry, then the
+// save-as dialog answered with a path; the installation's DTD lands beside the export.
+TEST(QmxHost, ACommandFileExportsTheTestCasesAsXml) {
+    ProjectFolder project;
+    std::filesystem::create_directories(project.folder / "inst/config");
+    writeFile(project.folder / "inst/config/traces.dtd", "<!ELEMENT traces ANY>\n");
+    std::filesystem::create_directories(project.folder / "Shop_QMX/QMX_Comp0/QMX_Conf0");
+    writeFile(project.folder / "Shop_QMX/QMX_Comp0/QMX_Conf0/traces.xml",
+              "<?xml version=\"1.0\"?>\n<traces>\n<trace id=\"K.t1\" number=\"1\"/>\n"
+              "<trace id=\"K.t2\" number=\"2\"/>\n</traces>\n");
+    std::string text = readFile(project.folder / "Shop_QMX/Shop.xml");
+    text.replace(text.find("</QMX_CONFIGURATION>"), 0,
+                 "<QMX_TESTCASE><NAME>run</NAME><TYPE>State</TYPE><STATUS>solved</STATUS>"
+                 "<KEY>State|A|Idle|-1</KEY><CONTEXT_KEY>Class|A</CONTEXT_KEY><TRACE_IDS>K.t2|</TRACE_IDS>"
+                 "</QMX_TESTCASE>");
+    writeFile(project.folder / "Shop_QMX/Shop.xml", text);
+    const std::string out = project.folder / "out";
+    std::filesystem::create_directories(out);
+    const std::string commands = project.folder / "export.txt";
+    writeFile(commands, "invoke\n"
+                        "ui answer save " + out + "/results.xml\n"
+                        "ui answer menu \"Export Test Cases to XML\"\n"
+                        "ui tree-rclick 0/59648/59648 \"Comp using Exe::Debug/K\"\n"
+                        "ui pump\n");
+    HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string exported = readFile(out + "/results.xml");
+    EXPECT_NE(exported.find("<!DOCTYPE traces SYSTEM \"results.dtd\">\n<traces>\n\t<trace id=\"K.t2\" number=\"2\"/>\n"
+                            "</traces>"),
+              std::string::npos)
+        << exported;
+    EXPECT_EQ(exported.find("K.t1"), std::string::npos);
+    EXPECT_EQ(readFile(out + "/results.dtd"), "<!ELEMENT traces ANY>\n");
+}
+
 // The add-in's script interface from a command file: helpers with quoted names, the project's
 // properties with a handle handed from one command to the next, and the exported functions.
 TEST(QmxHost, ACommandFileDrivesTheAddinThroughPropertiesHandlesAndExports) {
