@@ -110,8 +110,8 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     const bool started = app->StartSearching(configuration);
     if (qmxui::window_system_running() && qmxui::on_ui_thread()) {
-        QMXAPIwaitdlg wait;
-        wait.DoModalHidden(GetHostMainWindow());
+        QMXAPIwaitdlg wait(GetHostMainWindow());
+        wait.do_modal();
     } else {
         // No window system to serve: wait for the run's end alone.
         qmxui::wait_while([app] { return app->IsRunInProgress(); });
