@@ -12,6 +12,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXTGDefDlg.h"
+#include "QMXTestCase.h"
 #include "SourceInterface.h"
 #include "host_element.h"
 #include "qmxmaindlg.h"
@@ -602,6 +603,35 @@ TEST_F(ApiTest, SynchronisationClearsTheListFlagsAndSaves) {
     EXPECT_TRUE(component->IsInterfaceEntitiesValid());
 }
 
+TEST_F(ApiTest, TheMissingTestCasesExportWithoutAUserKeepsExistingDiagramsAsTheyAre) {
+    MakeProject();
+    // The configuration's test cases already have their diagrams in the export package.
+    configuration->PKG_FOR_SD_EXPORT = "Out";
+    auto out = model->add(nullptr, "Package", "Out");
+    for (const char* trace : {"1", "2"}) {
+        auto* testCase = new QMXTestCase();
+        testCase->NAME = testCase->BROWSER_NAME = std::string("t") + trace;
+        testCase->TYPE = "State";
+        testCase->KEY = std::string("State|t") + trace;
+        testCase->TRACE_IDS = std::string("trace") + trace + "|";
+        ASSERT_TRUE(root->InsertObject(configuration, testCase));
+        model->add(out, "SequenceDiagram", std::string("QMX_TestCase.") + trace);
+    }
+    ASSERT_NE(GetQMXApp()->GetProbatronModule(), nullptr);
+    const std::string k1 = Command("QMX_GetConfigurationByName", HandleOf("C1"), "K1");
+    std::string answer = "x";
+    EXPECT_EQ(Command("QMX_ExportMissingTracesToVNP_ForConfiguration", k1, "", &answer), "1");
+    EXPECT_EQ(answer, "");
+    // Nobody answered the question about the existing diagrams: only missing ones would be
+    // written, none is moved aside to a backup.
+    EXPECT_THAT(Asked(), Contains(HasSubstr("Some SequenceDiagrams already exist in Package 'Out'")));
+    std::vector<std::string> diagrams;
+    for (const auto& child : out->children())
+        if (child->metaClass() == "SequenceDiagram" && !child->deleted())
+            diagrams.push_back(child->name());
+    EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.1", "QMX_TestCase.2"));
+}
+
 TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) {
     MakeProject();
     struct Case {
@@ -624,6 +654,8 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
             EXPECT_FALSE(driver->m_pSearchDlg->IsVisible()) << c.name;
         }
     }
+    // The wait stays hidden: it never reaches the user.
+    EXPECT_TRUE(user.dialog_requests().empty()) << ::testing::PrintToString(user.dialog_requests());
     // A start that fails (the project file cannot be written) still ends the wait.
     CPPInterface::SetRunFunction([](QMXConfiguration*) { return 0; });
     qmxwin::set_file_fault(root->GetProjectFilePath() + ".tmp", EACCES);
