@@ -84,6 +84,9 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
     QMXMain* root = FillAPICache();
     if (frame == nullptr || root == nullptr || !RhapsodyConfigurationExists(name))
         return nullptr;
+    // What the user typed on the page in front is stored before a page is filled anew: when the
+    // found component is the selected one, no change of selection would store it.
+    frame->ApplyActivePage();
     QMXAbstractComponent* component = root->FindComponentByRhapsodyConfiguration(name);
     if (component == nullptr) {
         component = root->CreatNewQMXComponent(name);
