@@ -73,9 +73,10 @@ inline bool same_file(const std::string& a, const std::string& b) {
 }
 
 // Copies source to target (its folders created); with an absent or unreadable source, an empty
-// target. No target: nothing to write.
+// target. No target, or a target that is the source itself: nothing to write (opening the target
+// for writing would empty the source).
 inline bool copy_file(const std::string& source, const std::string& target) {
-    if (target.empty()) return true;
+    if (target.empty() || same_file(source, target)) return true;
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

@@ -17,7 +17,8 @@
 // "--ce_files" list and the "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the
 // source; "--gmv_output" empty; "--cep_output" a copy of "<source>.cep.txt" or empty;
 // "--pos_output" a copy of "<source>.stmPositions.txt" or empty; "<cpp_output>.ovs" a copy of
-// "<source>.ovs" when that exists. Exit status 0.
+// "<source>.ovs" when that exists. Exit status 0. An output that names its own input is left as it
+// is.
 //
 // Goal numbers: a prepared condition list carries its own goal numbers. When its first goal number
 // (the first line beginning with "cond" and a separator) differs from "--gmv_cond_start", a line
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
     std::error_code ec;
-    if (!o.cppOutput.empty()) fs::remove(o.cppOutput, ec);
+    // An annotated source that names the source is the source already: it is not removed.
+    if (!o.cppOutput.empty() && !(o.haveSource && same_file(o.source, o.cppOutput))) fs::remove(o.cppOutput, ec);
 
     if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
     if (!readable(o.ceFiles)) return fail(o, "cannot read the file list '" + o.ceFiles + "'");

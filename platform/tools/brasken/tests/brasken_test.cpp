@@ -26,6 +26,7 @@ protected:
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {
+        fs::create_directories(fs::path(Path(name)).parent_path());
         std::ofstream(Path(name), std::ios::binary) << text;
     }
     std::string Read(const std::string& name) const {
@@ -72,6 +73,18 @@ TEST_F(BraskenTest, CopiesTheSourceAndThePreparedLists) {
     EXPECT_EQ(Read("pos.txt"), "");
     EXPECT_EQ(Read("src/gmv.cpp"), "");
     EXPECT_EQ(Read("Warnings.QMX"), "checked\n");
+}
+
+TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
+    Write("src/brasken.Fullmodel.cpp", "int x;\n");
+    Write("src/brasken.Fullmodel.cpp.ovs", "OORET\n");
+    ASSERT_EQ(Run({}, "@/src/brasken.Fullmodel.cpp"), 0);
+    EXPECT_EQ(Read("src/brasken.Fullmodel.cpp"), "int x;\n");
+    EXPECT_EQ(Read("src/brasken.Fullmodel.cpp.ovs"), "OORET\n");
+    // The condition list named as its own output (through another spelling of its path).
+    Write("Fullmodel.cpp.cep.txt", "cond=10\n");
+    ASSERT_EQ(Run({"--cep_output", "@/src/../Fullmodel.cpp.cep.txt"}), 0);
+    EXPECT_EQ(Read("Fullmodel.cpp.cep.txt"), "cond=10\n");
 }
 
 TEST_F(BraskenTest, WarnsWhenThePreparedGoalsBeginElsewhere) {
