@@ -319,12 +319,14 @@ void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSi
 void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
                       const std::set<std::string>& goals, const std::string& heuristicGoal, std::int32_t weight) {
     sarnol_heuristic_goal = heuristicGoal;
+    // The text belongs to this search, however it ends: later preparations look up no heuristic goal.
+    struct ForgetText {
+        ~ForgetText() { goal_checks_set_heuristic_text(""); }
+    } forget;
     goal_checks_set_heuristic_text(heuristicGoal);
     m.Prepare(tableSize, goals);
     HeapFrontier frontier(weight);
     search_frontier(m, depthLimit, frontier, Reporting::DepthAndProfile);
-    // The text belongs to this search: later preparations look up no heuristic goal.
-    goal_checks_set_heuristic_text("");
 }
 
 /* ---- On the interpreter ---- */

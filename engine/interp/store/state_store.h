@@ -72,6 +72,9 @@ inline constexpr const char* kStateStoreMemoryMessage =
 // Why the store refused states since it was made: not at all, a limit (full), or memory.
 enum class StateStoreStop : std::int32_t { None = 0, Full = 1, Memory = 2 };
 StateStoreStop state_store_stop();
+// The search ran out of memory outside the store (the interpreter, the solver, the goal checks):
+// the store refuses every further state and says so as when it cannot get memory itself.
+void state_store_out_of_memory();
 // Every store holds at most the given number of states from now on (kStateStoreNoLimit: no
 // limit, as at the start); a further state is refused as by a full store. For tests.
 inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
