@@ -148,8 +148,11 @@ std::uint64_t full_state_hash();
 
 // Totals of the profiling report, in nanoseconds of the steady clock and calls, from the creation
 // of the store on: storing ("Storing and restoring states", every StoreSuccessorState and
-// StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState), and the duplicate check's
-// solver time ("Dup check solving time") and calls ("Num of linsolve calls in dup check").
+// StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState and the move back to the
+// parent after a stored successor), and the duplicate check's solver time ("Dup check solving
+// time") and calls ("Num of linsolve calls in dup check"). Storing and moving are timed for a
+// random sample of the calls (ProfileSample: about one in eight, counting for eight; the first
+// of each after InitStateStore is always timed); the solver every time.
 struct StateStoreTotals {
     std::int64_t storingNs = 0;
     std::int64_t movingNs = 0;
