@@ -807,6 +807,10 @@ std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr docu
     return model;
 }
 
+// No network. The document is only read, never changed, so libxml2 may keep short texts inside
+// their nodes (fewer, smaller allocations).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_COMPACT;
+
 // Silences libxml2's default report on standard error; the message is taken from the context.
 void ignoreXmlError(void*, const char*, ...) {}
 
@@ -828,7 +832,7 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
     }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
-    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
+    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
@@ -840,7 +844,7 @@ std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const st
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
-                                           name.c_str(), nullptr, XML_PARSE_NONET);
+                                           name.c_str(), nullptr, kParseOptions);
     std::error_code ignored;
     return readDocument(context, document, name, std::filesystem::current_path(ignored).string(),
                         error);
