@@ -162,7 +162,6 @@ protected:
     // looked at every 200 ms; then, unless told not to, the save the host's save makes. The run's
     // end code.
     int Run(bool save = true) {
-        user.push(qmxui::Answer::Yes);  // the question whether to synchronise first (25630)
         EXPECT_TRUE(app->StartSearching(configuration));
         while (app->IsRunInProgress()) qmxui::run_until([] { return false; }, 200);
         if (save) {
@@ -205,7 +204,9 @@ protected:
 };
 
 TEST_F(door, TheSampleRunsToSolvedTestCasesAndABadRoadKeepsThem) {
-    // 2. The run, and the save.
+    // 2. The run, and the save. The component has no entity list yet: the run asks whether to
+    // synchronise first (25630), and the user says Yes.
+    user.push(qmxui::Answer::Yes);
     ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Logged(-1));
     EXPECT_FALSE(app->IsSearchRunning());
 
