@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Tests of scripts/road-job, the road from the command line, on a build: qmxhost loads the road
+sample's model and the build's add-in, whose non-interactive generation runs the tool stand-ins,
+Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal
+is solved with its trace, the traces name evUnlock with its code and the motor's calls, the
+add-in's log holds no error but the check that asked for the synchronisation; a second run on the
+saved project gives the same goals solved. (The agreement of the run's files with
+examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
+Nothing here is timed: the run's seconds are printed.
+
+Usage: road_job_test.py BUILD_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+JOB = os.path.join(ROOT, "scripts", "road-job")
+BUILD = None
+
+def read(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read()
+
+
+def test_cases(project_file):
+    """The configurations of the project file, each with its test cases {KEY: (STATUS, TRACE_IDS)}."""
+    root = ET.parse(project_file).getroot()
+    out = {}
+    for component in root.iter("QMX_COMPONENT"):
+        for configuration in component.iter("QMX_CONFIGURATION"):
+            name = component.findtext("NAME").strip() + "/" + configuration.findtext("NAME").strip()
+            out[name] = {t.findtext("TYPE").strip() + "|" + t.findtext("KEY").strip():
+                         (t.findtext("STATUS").strip(), t.findtext("TRACE_IDS").strip())
+                         for t in configuration.iter("QMX_TESTCASE")}
+    return out
+
+
+class RoadJob(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="qmx_road_job_")
+        self.target = os.path.join(self.scratch, "road")
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def run_job(self):
+        start = time.monotonic()
+        p = subprocess.run(["sh", JOB, BUILD], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+        print(p.stdout + p.stderr + "(%.1f s)" % (time.monotonic() - start), flush=True)
+        return p.returncode, p.stdout, p.stderr
+
+    def test_the_road_generates_and_saves_solved_test_cases(self):
+        status, out, err = self.run_job()
+        self.assertEqual(status, 0, out + err)
+        work = os.path.join(self.target, "DoorRoad_QMX.tmp")
+        data = os.path.join(self.target, "DoorRoad_QMX")
+        project = os.path.join(data, "DoorRoad.xml")
+        self.assertIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1\n",
+                      read(os.path.join(self.target, "qmxhost.out")))
+
+        # The saved project: the component and its configuration, whose 17 goals (DoorCtrl's
+        # states and transitions, the package's events) are all solved, each with its trace.
+        configurations = test_cases(project)
+        self.assertEqual(list(configurations), ["Exe_Road/NewConfiguration0"])
+        goals = configurations["Exe_Road/NewConfiguration0"]
+        self.assertEqual(len(goals), 17, goals)
+        for key, (goal_status, ids) in goals.items():
+            self.assertEqual(goal_status, "solved", key)
+            self.assertRegex(ids, r"^(QMX_Conf0\.trace\d+\|)+$", key)
+
+        # The imported traces: evUnlock with a concrete code (4711 opens the lock), the motor.
+        traces_file = os.path.join(data, "QMX_Comp0", "QMX_Conf0", "traces.xml")
+        text = read(traces_file)
+        count = text.count("<trace ")
+        self.assertGreater(count, 0)
+        unlock = text.find("\t\t\t\t\tevUnlock\n")
+        self.assertGreaterEqual(unlock, 0)
+        self.assertGreater(text.find("\t\t\t\t\t4711\n", unlock), 0)
+        self.assertIn("\t\t\t\t\tup\n", text)
+        self.assertEqual(len({t for _, ids in goals.values() for t in ids.split("|") if t}), count)
+        # The log's one error record is the check's finding that asked for the synchronisation.
+        log = read(os.path.join(self.target, "qmx.log"))
+        self.assertEqual(log.count("SEVERITY: ERROR"), 1, log)
+        self.assertIn("needs to be updated", log)
+
+        # The summary: goals solved of the total, the traces, the folders; the project last.
+        self.assertIn("goals solved (17 of 17)\n", out)
+        self.assertIn(f"traces: {count} (in {traces_file})\n", out)
+        self.assertIn(f"working folder: {work} ", out)
+        self.assertTrue(out.endswith(f"project: {project}\n"), out)
+
+        # A second run on the saved project gives the same goals solved.
+        registry = os.path.join(self.target, "registry.txt")
+        probatron = os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so")
+        start = time.monotonic()
+        p = subprocess.run([os.path.join(BUILD, "platform", "host", "qmxhost"), "--registry", registry,
+                            "--preload", probatron, os.path.join(self.target, "door.hostmodel.xml"),
+                            'helper "Set QMX SilentMode"', "ui answer yes",
+                            "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road", "saving"],
+                           capture_output=True, text=True, timeout=600, stdin=subprocess.DEVNULL)
+        print("second run: %.1f s" % (time.monotonic() - start), flush=True)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1\n", p.stdout)
+        again = test_cases(project)["Exe_Road/NewConfiguration0"]
+        self.assertEqual({k: s for k, (s, _) in again.items()}, {k: s for k, (s, _) in goals.items()})
+
+    def test_a_build_without_the_road_pieces_is_refused(self):
+        empty = os.path.join(self.scratch, "nobuild")
+        os.makedirs(empty)
+        p = subprocess.run(["sh", JOB, empty], capture_output=True, text=True, timeout=60,
+                           stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 2, p.stdout + p.stderr)
+        self.assertIn("road-job: " + os.path.join(empty, "platform", "host", "qmxhost") + " is missing", p.stderr)
+        self.assertFalse(os.path.exists(os.path.join(empty, "road")))
+
+
+if __name__ == "__main__":
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
