@@ -202,7 +202,7 @@ std::string CPPEnvironmentGenerator::generateEventChoice(const std::string& owne
     if (!generateArgumentValues(event->GetKey(), true, values))
         return {};
     return "\t\t\t\tif( k == " + std::to_string(number) + "){\n\t\t\t\t\t" + owner + "_obj->send(new " +
-           WithoutLeadingColons(event->GetName()) + "(" + values + "));\n\t\t\t\t}\n";
+           WithoutLeadingColons(event->GetEventClassName()) + "(" + values + "));\n\t\t\t\t}\n";
 }
 
 std::string CPPEnvironmentGenerator::generateAttributeSetting(const std::string& owner, CppVariable* attribute,

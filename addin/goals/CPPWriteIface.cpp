@@ -155,9 +155,12 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
             const std::string routineSelection = defaultPort || flow ? "*" : selectionOf(routine);
             if (routineSelection.empty())
                 continue;
-            std::string name = routine->GetName();
+            // The entry names the function as the engine observes it: the OOVM name, which the
+            // model compiler qualifies with the class's OOVM name (the source name only when the
+            // entity list gives none).
+            std::string name = routine->GetOOVMName().empty() ? routine->GetName() : routine->GetOOVMName();
             if (!defaultPort && !flow) {
-                operationSet.insert(z + "|" + name);
+                operationSet.insert(z + "|" + routine->GetName());
                 operationSet.insert(z + "|" + routine->GetOOVMName());
             }
             if (name.compare(0, z.size() + 2, z + "::") == 0)
@@ -179,7 +182,8 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
                 classText += kGenAndSend + ReceptionEntries(Replaced(cls->GetName(), "::", ";;"));
             first = false;
             const std::string q = reception->GetEventClassName();
-            const bool fresh = writtenReceptions.count(reception->GetName()) == 0;
+            // A class's receptions all carry the class's name: the event's class tells them apart.
+            const bool fresh = writtenReceptions.count(q) == 0;
             CppClass* eventClass = GetOwnerClassEntity(reception);
             if (fresh) {
                 eventClassText += "CLASSBEGIN\n" + q + "\n";
@@ -203,7 +207,7 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
             }
             if (fresh) {
                 eventClassText += kEventClassTail;
-                writtenReceptions.insert(reception->GetName());
+                writtenReceptions.insert(q);
             }
         }
         classText += objectText;

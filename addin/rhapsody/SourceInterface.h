@@ -181,8 +181,11 @@ public:
     CppEventReception() = default;
     // The event template of an event class: the class's base fields under the reception kind.
     explicit CppEventReception(const CppClass& eventClass);
-    // The generated class of the received event: the reception carries its name.
-    std::string GetEventClassName() const { return name; }
+    // The generated class of the received event, as the key carries it ("EVENTRECEPTION|" and the
+    // event class, then "||" and the receiving class's key for a class's copy; the name when the
+    // key has no such field), without its leading "::": the class as the program names it. A
+    // class's copy of the reception takes the class's name, so the name cannot tell the event.
+    std::string GetEventClassName() const;
     // The reception of a class copied from a template, without its arguments.
     CppEventReception(const CppEventReception& templ, const std::string& classKey);
 

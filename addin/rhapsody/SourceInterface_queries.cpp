@@ -78,6 +78,16 @@ void SortEntitiesByName(std::vector<CppEntity*>& list) {
     for (auto& [name, entity] : keyed) list.push_back(entity);
 }
 
+std::string CppEventReception::GetEventClassName() const {
+    const std::size_t first = key.find('|');
+    if (first == std::string::npos) return name;
+    const std::size_t second = key.find('|', first + 1);
+    std::string field = key.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (field.empty()) field = name;
+    // The generated class's own name, as the program and the engine name it (no leading "::").
+    return field.rfind("::", 0) == 0 ? field.substr(2) : field;
+}
+
 CppClass* GetOwnerClassEntity(const CppEntity* entity) {
     if (entity == nullptr || entity->sourceInterface == nullptr) return nullptr;
     const std::size_t first = entity->key.find('|');

@@ -59,13 +59,18 @@ void CPPAppTesting::collectResults(int result) {
     // the result file is what the import needs.
     (void)result;
     const std::string work = m_runWorkFolder.empty() ? getWorkFolder() : m_runWorkFolder;
+    // The pipeline may run without a progress window (startExplorerRun allows it): a null window
+    // on the worker would end the host process, which no handler can catch.
+    QMXSearchDlg* window = progress_;
     try {
-        progress_->HidePreparingWindow();
-        progress_->StopSearching();
-        progress_->ReadTestVectors();
+        if (window != nullptr) {
+            window->HidePreparingWindow();
+            window->StopSearching();
+            window->ReadTestVectors();
+        }
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
-            progress_->CloseSearch(false);
+            if (window != nullptr) window->CloseSearch(false);
             // Report first, end the run last: the end lets the next run start, and that run
             // clears the output window and empties the working folder this report reads.
             driver_->handleErrors(CPP_ERR_NO_RESULTS);
@@ -73,18 +78,19 @@ void CPPAppTesting::collectResults(int result) {
             return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
-            progress_->m_pConfiguration, driver_->GetGoalMap(), driver_->GetUnnumberedGoalMap(),
-            driver_->GetCodeLineMap(), driver_->GetGoalCounter(), interfaceWriter_.get());
+            window != nullptr ? window->m_pConfiguration : configuration_, driver_->GetGoalMap(),
+            driver_->GetUnnumberedGoalMap(), driver_->GetCodeLineMap(), driver_->GetGoalCounter(),
+            interfaceWriter_.get());
         const bool imported = transform->TransformTraces(coverage_.get(), work);
         coverage_->WriteCoverageSummary();
         transform.reset();
         if (imported) {
             configuration_->UpdateStatistics();
-            if (configuration_->WriteTestGenerationReport(progress_->GetElapsedSeconds()))
+            if (configuration_->WriteTestGenerationReport(window != nullptr ? window->GetElapsedSeconds() : 0))
                 searchDone(0, configuration_);
-            progress_->StopProgressTimer();
+            if (window != nullptr) window->StopProgressTimer();
         } else {
-            progress_->StopProgressTimer();
+            if (window != nullptr) window->StopProgressTimer();
             searchDone(3, configuration_);
         }
     } catch (CPP_ERRORS code) {

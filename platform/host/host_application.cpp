@@ -220,16 +220,16 @@ HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
     std::error_code ignored;
     shared_->modelFolder = std::filesystem::current_path(ignored).string();
     roots_ = std::make_shared<HostRoots>();
-    roots_->predefinedTypes = std::make_shared<HostElement>(shared_, "Package", "PredefinedTypes");
+    roots_->predefinedTypes = makeElement(shared_, "Package", "PredefinedTypes");
     shared_->predefinedTypes = roots_->predefinedTypes;
     for (const char* name : kPredefinedTypes) {
-        auto type = std::make_shared<HostElement>(shared_, "Type", name);
+        auto type = makeElement(shared_, "Type", name);
         type->setAttribute("decl", name);
         type->markPredefined();
         roots_->predefinedTypes->adopt(type);
         type->setGuid(makeGuid("Type", type->fullPath(), 0));
     }
-    roots_->profile = std::make_shared<HostElement>(shared_, "Package", "Profile");
+    roots_->profile = makeElement(shared_, "Package", "Profile");
     shared_->profile = roots_->profile;
     auto application = std::make_shared<HostApplication>(shared_, roots_);
     application->weakSelf = application;
@@ -238,7 +238,7 @@ HostModel::HostModel() : shared_(std::make_shared<HostShared>()) {
 
 std::shared_ptr<HostModel> HostModel::create(const std::string& projectName) {
     std::shared_ptr<HostModel> model(new HostModel());
-    model->project_ = std::make_shared<HostElement>(model->shared_, "Project", projectName);
+    model->project_ = makeElement(model->shared_, "Project", projectName);
     model->roots_->project = model->project_;
     model->project_->setGuid(makeGuid("Project", projectName, 0));
     model->shared_->project = model->project_;

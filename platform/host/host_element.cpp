@@ -82,6 +82,78 @@ HostElementPtr hostElementOf(const std::shared_ptr<IRPUnknown>& object) {
 
 // ---- Building -----------------------------------------------------------------------------------
 
+GuidSet::Print GuidSet::fingerprint(std::string_view text) {
+    // Two FNV-1a hashes of different seeds, each finished by the splitmix64 mixer.
+    auto hash = [&](std::uint64_t h) {
+        for (unsigned char c : text) {
+            h ^= c;
+            h *= 0x100000001b3ull;
+        }
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        return h ^ (h >> 31);
+    };
+    return {hash(0xcbf29ce484222325ull), hash(0x6c62272e07bb0142ull)};
+}
+
+std::size_t GuidSet::slotOf(const Print& p) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(p.a) & mask;
+    while (!(slots_[i] == Print{}) && !(slots_[i] == p))
+        i = (i + 1) & mask;
+    return i;
+}
+
+void GuidSet::reserve(std::size_t count) {
+    std::size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots != slots_.size())
+        rehash(slots);
+}
+
+void GuidSet::rehash(std::size_t slots) {
+    std::vector<Print> old = std::move(slots_);
+    slots_.assign(slots, Print{});
+    for (const Print& p : old)
+        if (!(p == Print{}))
+            slots_[slotOf(p)] = p;
+}
+
+bool GuidSet::insert(std::string_view text) {
+    Print p = fingerprint(text);
+    if (p == Print{}) {
+        if (hasZero_)
+            return false;
+        hasZero_ = true;
+        ++size_;
+        return true;
+    }
+    if ((size_ + 1) * 2 > slots_.size())
+        rehash(slots_.empty() ? 64 : slots_.size() * 2);
+    std::size_t i = slotOf(p);
+    if (slots_[i] == p)
+        return false;
+    slots_[i] = p;
+    ++size_;
+    return true;
+}
+
+bool GuidSet::contains(std::string_view text) const {
+    Print p = fingerprint(text);
+    if (p == Print{})
+        return hasZero_;
+    return !slots_.empty() && slots_[slotOf(p)] == p;
+}
+
+HostElementPtr makeElement(const std::shared_ptr<HostShared>& shared, std::string metaClass,
+                           std::string name) {
+    return std::allocate_shared<HostElement>(PoolAllocator<HostElement>(shared->pool), shared,
+                                             std::move(metaClass), std::move(name));
+}
+
 HostElement::HostElement(std::shared_ptr<HostShared> shared, std::string metaClass,
                          std::string name)
     : shared_(std::move(shared)), metaClass_(std::move(metaClass)), name_(std::move(name)) {}
@@ -93,7 +165,7 @@ void HostElement::adopt(const HostElementPtr& child) {
 }
 
 HostElementPtr HostElement::addChild(const std::string& metaClass, const std::string& name) {
-    auto child = std::make_shared<HostElement>(shared_, metaClass, name);
+    auto child = makeElement(shared_, metaClass, name);
     adopt(child);
     child->setGuid(child->freshGuid());
     return child;
@@ -206,7 +278,7 @@ void HostElement::applyStereotype(const HostElementPtr& stereotype, bool newTerm
         });
         if (own)
             continue;
-        auto copy = std::make_shared<HostElement>(shared_, "Tag", tag->name_);
+        auto copy = makeElement(shared_, "Tag", tag->name_);
         copy->setAttribute("value", tag->attribute("value"));
         adopt(copy);
         copy->setGuid(copy->freshGuid());
@@ -220,7 +292,7 @@ std::string HostElement::freshGuid() const {
     std::string guid;
     do
         guid = makeGuid(metaClass_, path, shared_->nextGuidSalt++);
-    while (shared_->guids.count(guid));
+    while (shared_->guids.contains(guid));
     return guid;
 }
 
@@ -458,7 +530,7 @@ RPStatus HostElement::addStereotype(const std::string& name, const std::string& 
         if (s->metaClass_ == "Stereotype" && s->name_ == name)
             found = s;
     if (!found) {
-        found = std::make_shared<HostElement>(shared_, "Stereotype", name);
+        found = makeElement(shared_, "Stereotype", name);
         if (!metaClass.empty())
             found->setAttribute("metaclass", metaClass);
         found->setGuid(freshGuid());

@@ -13,10 +13,13 @@
 
 #include "RPInterfaces.h"
 #include "HostHooks.h"
+#include "host_pool.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -39,6 +42,33 @@ struct HostIndex {
     std::unordered_map<std::string, std::vector<HostElement*>> byName;
     // The project and the elements below it; the first in document order for each GUID.
     std::unordered_map<std::string, HostElement*> byGuid;
+};
+
+// A set of GUID texts, kept as 128-bit fingerprints in one open-addressed table (no heap block
+// per GUID: a model of many elements adds them all while it is read). Two texts of one
+// fingerprint count as one: the set then answers "given" for a text that was not, which only
+// makes a new GUID skip to its next candidate, and its size falls short, which makes the reader
+// look for repeated GUIDs among the texts themselves.
+class GuidSet {
+public:
+    // True when the text was not in the set.
+    bool insert(std::string_view text);
+    bool contains(std::string_view text) const;
+    std::size_t size() const { return size_; }
+    // Room for that many GUIDs in all, so that adding them does not grow the table step by step.
+    void reserve(std::size_t count);
+
+private:
+    struct Print {
+        std::uint64_t a = 0, b = 0;
+        bool operator==(const Print&) const = default;
+    };
+    static Print fingerprint(std::string_view text);
+    std::size_t slotOf(const Print& p) const;
+    void rehash(std::size_t slots);
+    std::vector<Print> slots_;  // a zero print is an empty slot
+    bool hasZero_ = false;      // the one text whose print is zero
+    std::size_t size_ = 0;
 };
 
 // What every element of one model shares: the lock, the hooks and the application's state.
@@ -64,9 +94,11 @@ struct HostShared {
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
     // Every GUID given to an element of this model, deleted ones included, so that a GUID made
     // at run time never repeats one read from the file.
-    std::unordered_set<std::string> guids;
+    GuidSet guids;
     unsigned structure = 0;     // counts changes of names, owners, GUIDs and chart paths
     HostIndex index;
+    // The memory of the model's elements (see makeElement).
+    std::shared_ptr<ElementPool> pool = std::make_shared<ElementPool>();
 };
 
 // The index of the project, rebuilt when the model changed since it was made. Hold the lock.
@@ -134,6 +166,8 @@ public:
 
     // Appends a nested element and makes this element its owner.
     void adopt(const HostElementPtr& child);
+    // Room for that many more nested elements (the loader knows their count beforehand).
+    void reserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
     // Makes, adopts and returns a new nested element with a GUID of its own.
     HostElementPtr addChild(const std::string& metaClass, const std::string& name);
     // Plain attributes ("buildType", "directory", ...), in the order they were set.
@@ -414,6 +448,11 @@ private:
     bool predefined_ = false;
 };
 
+// A new element of the model, in the model's pool of element memory. Use it, not make_shared,
+// for every element: a model of many elements then costs a few heap blocks.
+HostElementPtr makeElement(const std::shared_ptr<HostShared>& shared, std::string metaClass,
+                           std::string name);
+
 // The element behind a host object of this model's kind; null for a null object or any other.
 // Asked through a private interface identifier, like every other interface.
 HostElementPtr hostElementOf(const std::shared_ptr<IRPUnknown>& object);
@@ -428,6 +467,6 @@ RPCollectionPtr makeCollection(const std::shared_ptr<HostShared>& shared,
                                const std::vector<HostElementPtr>& items);
 
 // The metaclass texts the model knows; false for any other.
-bool knownMetaClass(const std::string& metaClass);
+bool knownMetaClass(std::string_view metaClass);
 
 }  // namespace qmxhost

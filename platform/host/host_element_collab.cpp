@@ -73,7 +73,7 @@ HostElementPtr elementOf(const std::shared_ptr<IRPUnknown>& object, const char* 
 
 RPStatus HostElement::addNewCollaboration(std::shared_ptr<IRPCollaboration>* collaboration) {
     HOST_ENTER("addNewCollaboration", collaboration);
-    auto made = std::make_shared<HostElement>(shared_, "Collaboration", "Collaboration");
+    auto made = makeElement(shared_, "Collaboration", "Collaboration");
     made->setGuid(made->freshGuid());
     shared_->hooks.record("addNewCollaboration");
     *collaboration = made->as<IRPCollaboration>();

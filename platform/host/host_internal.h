@@ -5,21 +5,22 @@
 #include "RPInterfaces.h"
 
 #include <string>
+#include <string_view>
 
 namespace qmxhost {
 
-bool isChart(const std::string& metaClass);      // Statechart, ActivityDiagram
-bool isChartNode(const std::string& metaClass);  // states and activity nodes
-bool isConnector(const std::string& metaClass);
-bool isTransition(const std::string& metaClass);
-bool isClassifier(const std::string& metaClass);  // Class, Actor, UseCase, Type
+bool isChart(std::string_view metaClass);      // Statechart, ActivityDiagram
+bool isChartNode(std::string_view metaClass);  // states and activity nodes
+bool isConnector(std::string_view metaClass);
+bool isTransition(std::string_view metaClass);
+bool isClassifier(std::string_view metaClass);  // Class, Actor, UseCase, Type
 bool metaClassSupports(const std::string& metaClass, const RPIID& iid);
 // A metaclass asked for matches the element's: equal, empty (any), or "Reception" for an
 // event reception.
 bool metaClassMatches(const std::string& elementMetaClass, const std::string& asked);
 
 // A UUID-shaped text from a stable hash of the metaclass, the path and a salt.
-std::string makeGuid(const std::string& metaClass, const std::string& path, unsigned salt);
+std::string makeGuid(std::string_view metaClass, std::string_view path, unsigned salt);
 
 }  // namespace qmxhost
 

@@ -3,6 +3,7 @@
 #include "host_internal.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -11,8 +12,8 @@ namespace qmxhost {
 
 namespace {
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> names) {
-    for (const char* n : names)
+bool oneOf(std::string_view value, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
         if (value == n)
             return true;
     return false;
@@ -20,23 +21,23 @@ bool oneOf(const std::string& value, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool isChart(const std::string& m) { return oneOf(m, {"Statechart", "ActivityDiagram"}); }
+bool isChart(std::string_view m) { return oneOf(m, {"Statechart", "ActivityDiagram"}); }
 
-bool isChartNode(const std::string& m) {
+bool isChartNode(std::string_view m) {
     return oneOf(m, {"State", "ObjectNode", "AcceptTimeEvent", "AcceptEventAction",
                      "ReferenceActivity", "CallOperation"});
 }
 
-bool isConnector(const std::string& m) {
+bool isConnector(std::string_view m) {
     return oneOf(m, {"Fork", "JoinConnector", "Condition", "JunctionConnector", "EnterExit",
                      "DiagramConnector", "HistoryConnector"});
 }
 
-bool isTransition(const std::string& m) { return oneOf(m, {"Transition", "DefaultTransition"}); }
+bool isTransition(std::string_view m) { return oneOf(m, {"Transition", "DefaultTransition"}); }
 
-bool isClassifier(const std::string& m) { return oneOf(m, {"Class", "Actor", "UseCase", "Type"}); }
+bool isClassifier(std::string_view m) { return oneOf(m, {"Class", "Actor", "UseCase", "Type"}); }
 
-bool knownMetaClass(const std::string& m) {
+bool knownMetaClass(std::string_view m) {
     return isChart(m) || isChartNode(m) || isConnector(m) || isTransition(m) || isClassifier(m) ||
            oneOf(m, {"Project", "Package", "Object", "Configuration", "Component", "Operation",
                      "EventReception", "Event", "Argument", "Attribute", "SequenceDiagram",
@@ -128,10 +129,13 @@ bool metaClassSupports(const std::string& m, const RPIID& iid) {
     return false;
 }
 
-std::string makeGuid(const std::string& metaClass, const std::string& path, unsigned salt) {
+std::string makeGuid(std::string_view metaClass, std::string_view path, unsigned salt) {
+    char saltText[16];
+    auto saltEnd = std::to_chars(saltText, saltText + sizeof saltText, salt).ptr;
+    const std::string_view saltView(saltText, static_cast<std::size_t>(saltEnd - saltText));
     // Two FNV-1a hashes over the same bytes with different seeds give 128 bits.
     auto hash = [&](std::uint64_t h) {
-        auto mix = [&](const std::string& text) {
+        auto mix = [&](std::string_view text) {
             for (unsigned char c : text) {
                 h ^= c;
                 h *= 0x100000001b3ull;
@@ -141,16 +145,23 @@ std::string makeGuid(const std::string& metaClass, const std::string& path, unsi
         };
         mix(metaClass);
         mix(path);
-        mix(std::to_string(salt));
+        mix(saltView);
         return h;
     };
     std::uint64_t a = hash(0xcbf29ce484222325ull);
     std::uint64_t b = hash(0x84222325cbf29ce4ull);
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
-                  static_cast<unsigned>(a >> 32), static_cast<unsigned>((a >> 16) & 0xffff),
-                  static_cast<unsigned>(a & 0xffff), static_cast<unsigned>(b >> 48),
-                  static_cast<unsigned long long>(b & 0xffffffffffffull));
+    // "%08x-%04x-%04x-%04x-%012x" of a's 64 bits and b's 64 bits, in lower-case hexadecimal.
+    std::string text(36, '-');
+    auto hex = [&](std::size_t at, std::uint64_t value, int digits) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        for (int i = digits - 1; i >= 0; --i, value >>= 4)
+            text[at + static_cast<std::size_t>(i)] = kDigits[value & 0xf];
+    };
+    hex(0, a >> 32, 8);
+    hex(9, (a >> 16) & 0xffff, 4);
+    hex(14, a & 0xffff, 4);
+    hex(19, b >> 48, 4);
+    hex(24, b & 0xffffffffffffull, 12);
     return text;
 }
 

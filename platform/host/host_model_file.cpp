@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
-#include <algorithm>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -25,11 +24,13 @@ namespace qmxhost {
 
 namespace {
 
-const std::set<std::string> kCommonAttributes = {"name",       "guid",     "readonly",
+using NameSet = std::set<std::string, std::less<>>;
+
+const NameSet kCommonAttributes = {"name",       "guid",     "readonly",
                                                  "unresolved", "visibility", "description"};
 
 // The references: attributes whose value names another element by its full path name.
-const std::set<std::string> kReferenceAttributes = {
+const NameSet kReferenceAttributes = {
     "class", "type",     "event",    "to",      "from",    "ref",   "returns", "base",
     "port",  "provided", "required", "fromPort", "toPort", "fromEnd", "toEnd"};
 
@@ -39,7 +40,7 @@ bool listReference(const std::string& role) {
 }
 
 // The attributes a metaclass takes besides the common ones.
-std::set<std::string> attributesOf(const std::string& m) {
+NameSet attributesOf(const std::string& m) {
     if (m == "Project")
         return {"directory"};
     if (m == "Class" || m == "Actor" || m == "UseCase")
@@ -86,12 +87,12 @@ std::set<std::string> attributesOf(const std::string& m) {
 }
 
 // The attributes a metaclass takes, the common ones included; made once per metaclass and thread.
-const std::set<std::string>& allowedAttributes(const std::string& m) {
-    thread_local std::unordered_map<std::string, std::set<std::string>> made;
+const NameSet& allowedAttributes(const std::string& m) {
+    thread_local std::unordered_map<std::string, NameSet> made;
     auto found = made.find(m);
     if (found != made.end())
         return found->second;
-    std::set<std::string> allowed = attributesOf(m);
+    NameSet allowed = attributesOf(m);
     allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
     return made.emplace(m, std::move(allowed)).first->second;
 }
@@ -100,7 +101,7 @@ const std::set<std::string>& allowedAttributes(const std::string& m) {
 bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependency"; }
 
 struct PendingLink {
-    HostElementPtr element;
+    HostElement* element;  // owned by the model's tree
     std::string role;
     std::string text;
     int line;
@@ -120,47 +121,138 @@ std::string xmlText(const xmlChar* text) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
+// A name of libxml2's (element, attribute), without a copy.
+std::string_view nameOf(const xmlChar* name) {
+    return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
+}
+
 }  // namespace
 
-// The project's elements by full path name. Most paths name one element, so the index keeps the
-// first element of a path in a map and chains the others (rare) in document order.
-struct PathIndex {
-    std::vector<std::pair<HostElementPtr, std::string>> all;  // document order, with the paths
-    std::unordered_map<std::string_view, std::size_t> first;
-    std::vector<std::size_t> next;  // the next element of the same path, or npos
+// Full path names made during a load, kept as views into large blocks. The blocks stay for the
+// next load on the thread (see ReaderScratch).
+class PathTexts {
+public:
+    std::string_view keep(std::string_view text) { return join(text, {}, {}); }
+    // a + b + c, kept.
+    std::string_view join(std::string_view a, std::string_view b, std::string_view c) {
+        std::size_t size = a.size() + b.size() + c.size();
+        char* at = room(size);
+        char* end = std::copy(a.begin(), a.end(), at);
+        end = std::copy(b.begin(), b.end(), end);
+        std::copy(c.begin(), c.end(), end);
+        return {at, size};
+    }
+    void clear() {
+        used_ = 0;
+        at_ = end_ = nullptr;
+    }
 
+private:
+    static constexpr std::size_t kBlock = 256 * 1024;
+    char* room(std::size_t size) {
+        while (static_cast<std::size_t>(end_ - at_) < size) {
+            if (used_ == blocks_.size())
+                blocks_.emplace_back(std::make_unique<char[]>(std::max(kBlock, size)),
+                                     std::max(kBlock, size));
+            auto& [block, length] = blocks_[used_++];
+            at_ = block.get();
+            end_ = at_ + length;
+        }
+        char* at = at_;
+        at_ += size;
+        return at;
+    }
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> blocks_;
+    std::size_t used_ = 0;  // blocks handed out since the last clear
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// The project's elements by full path name. Most paths name one element, so the index keeps the
+// first element of a path in an open-addressed table and chains the others (rare) in document
+// order.
+struct PathIndex {
+    static constexpr std::size_t npos = std::string::npos;
+    PathTexts texts;
+    std::vector<std::pair<HostElement*, std::string_view>> all;  // document order, with the paths
+    std::vector<std::size_t> table;  // the first element of each path, npos for an empty slot
+    std::vector<std::size_t> next;   // the next element of the same path, or npos
+    std::vector<std::size_t> last;   // of a path's first element: the path's last element
+    std::vector<bool> repeated;      // whether the element's path names another element too
+
+    void clear() {
+        texts.clear();
+        all.clear();
+        table.clear();
+    }
     void index() {
-        first.clear();
-        first.reserve(all.size());
-        next.assign(all.size(), std::string::npos);
-        std::unordered_map<std::size_t, std::size_t> tail;  // chain head -> its last element
+        std::size_t size = 64;
+        while (size < 2 * all.size())
+            size *= 2;
+        table.assign(size, npos);
+        next.assign(all.size(), npos);
+        last.assign(all.size(), npos);
+        repeated.assign(all.size(), false);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            auto [it, fresh] = first.emplace(all[i].second, i);
-            if (fresh)
+            std::size_t& head = table[slot(all[i].second)];
+            if (head == npos) {
+                head = last[i] = i;
                 continue;
-            auto [t, none] = tail.emplace(it->second, it->second);
-            next[t->second] = i;
-            t->second = i;
+            }
+            repeated[head] = repeated[i] = true;
+            next[last[head]] = i;
+            last[head] = i;
         }
     }
-    bool has(const std::string& path) const { return first.count(path) != 0; }
+    bool has(std::string_view path) const { return find(path) != npos; }
     // The first element of the path, in document order, for which keep is true; null when none.
     template <class Keep>
-    HostElementPtr firstWhere(const std::string& path, Keep keep) const {
-        auto it = first.find(path);
-        if (it == first.end())
-            return nullptr;
-        for (std::size_t i = it->second; i != std::string::npos; i = next[i])
+    HostElementPtr firstWhere(std::string_view path, Keep keep) const {
+        for (std::size_t i = find(path); i != npos; i = next[i])
             if (keep(*all[i].first))
-                return all[i].first;
+                return all[i].first->shared_from_this();
         return nullptr;
+    }
+
+private:
+    std::size_t slot(std::string_view path) const {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = std::hash<std::string_view>()(path) & mask;
+        while (table[i] != npos && all[table[i]].second != path)
+            i = (i + 1) & mask;
+        return i;
+    }
+    std::size_t find(std::string_view path) const {
+        return table.empty() ? npos : table[slot(path)];
+    }
+};
+
+// What the reader needs only while it reads. Kept per thread and emptied after each load, so that
+// loading models one after another reuses the same memory.
+struct ReaderScratch {
+    std::vector<PendingLink> links;
+    PathIndex paths;
+    // The line of each element read, in document order (looked up only to report a fault).
+    std::vector<std::pair<const HostElement*, int>> lines;
+
+    void clear() {
+        links.clear();
+        paths.clear();
+        lines.clear();
+    }
+    static ReaderScratch& mine() {
+        thread_local ReaderScratch scratch;
+        return scratch;
     }
 };
 
 // Reads one document into a new model; throws LoadError with the first fault.
 class HostModelReader {
 public:
-    HostModelReader(std::string name) : name_(std::move(name)) {}
+    HostModelReader(std::string name) : name_(std::move(name)) { scratch_.clear(); }
+    ~HostModelReader() { scratch_.clear(); }
+    HostModelReader(const HostModelReader&) = delete;
+    HostModelReader& operator=(const HostModelReader&) = delete;
 
     std::shared_ptr<HostModel> read(xmlDocPtr document, const std::string& folder) {
         model_.reset(new HostModel());
@@ -215,23 +307,41 @@ private:
         throw LoadError{name_ + ":" + std::to_string(line) + ": " + text};
     }
 
-    // An attribute's value in the code page.
+    // An attribute's value in the code page ("" when it has none). A document with a DTD may
+    // give attributes default values: libxml2 looks those up; without one, the element's own
+    // attribute nodes are all there is, and are read without copies.
     std::string attr(xmlNodePtr node, const char* key) {
+        if (!hasDtd(node)) {
+            for (xmlAttrPtr a = node->properties; a; a = a->next)
+                if (a->ns == nullptr && nameOf(a->name) == key)
+                    return attrValue(node, a);
+            return {};
+        }
         xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(key));
         std::string utf8 = xmlText(value);
         xmlFree(value);
         return toAnsi(node, utf8);
     }
     bool has(xmlNodePtr node, const char* key) {
+        if (!hasDtd(node)) {
+            for (xmlAttrPtr a = node->properties; a; a = a->next)
+                if (nameOf(a->name) == key)
+                    return true;
+            return false;
+        }
         return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
     }
-    std::string toAnsi(xmlNodePtr node, const std::string& utf8) {
+    static bool hasDtd(xmlNodePtr node) {
+        return node->doc == nullptr || node->doc->intSubset != nullptr ||
+               node->doc->extSubset != nullptr;
+    }
+    std::string toAnsi(xmlNodePtr node, std::string_view utf8) {
         // Plain ASCII (almost every text of a model) is the same in the code page.
         if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return utf8;
+            return std::string(utf8);
         std::string ansi;
-        if (!qmxwin::utf8_to_ansi(utf8, &ansi))
-            fail(node, "text '" + utf8 + "' cannot be held by the code page");
+        if (!qmxwin::utf8_to_ansi(std::string(utf8), &ansi))
+            fail(node, "text '" + std::string(utf8) + "' cannot be held by the code page");
         return ansi;
     }
     // An attribute's value in the code page, read from the attribute node itself (a value of one
@@ -239,18 +349,24 @@ private:
     std::string attrValue(xmlNodePtr node, xmlAttrPtr a) {
         xmlNodePtr text = a->children;
         if (text && !text->next && text->type == XML_TEXT_NODE)
-            return toAnsi(node, xmlText(text->content));
+            return toAnsi(node, nameOf(text->content));
         xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
         std::string utf8 = xmlText(value);
         xmlFree(value);
         return toAnsi(node, utf8);
     }
-    void checkAttributes(xmlNodePtr node, const std::set<std::string>& allowed) {
-        for (xmlAttrPtr a = node->properties; a; a = a->next) {
-            std::string key = xmlText(a->name);
-            if (!allowed.count(key))
-                fail(node, "unknown attribute '" + key + "' on <" + xmlText(node->name) + ">");
-        }
+    void checkAttributes(xmlNodePtr node, const NameSet& allowed) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            if (!allowed.contains(nameOf(a->name)))
+                unknownAttribute(node, a);
+    }
+    void checkAttributes(xmlNodePtr node, std::initializer_list<std::string_view> allowed) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            if (std::find(allowed.begin(), allowed.end(), nameOf(a->name)) == allowed.end())
+                unknownAttribute(node, a);
+    }
+    [[noreturn]] void unknownAttribute(xmlNodePtr node, xmlAttrPtr a) {
+        fail(node, "unknown attribute '" + xmlText(a->name) + "' on <" + xmlText(node->name) + ">");
     }
     void checkNoChildren(xmlNodePtr node) {
         for (xmlNodePtr c = node->children; c; c = c->next)
@@ -294,7 +410,7 @@ private:
             if (xmlText(c->name) != "Stereotype")
                 fail(c, "unknown element <" + xmlText(c->name) + "> in <profile>");
             checkAttributes(c, {"name", "guid", "metaclass"});
-            auto stereotype = std::make_shared<HostElement>(model_->shared_, "Stereotype",
+            auto stereotype = makeElement(model_->shared_, "Stereotype",
                                                             attr(c, "name"));
             if (has(c, "metaclass"))
                 stereotype->setAttribute("metaclass", attr(c, "metaclass"));
@@ -319,7 +435,7 @@ private:
     void readTag(xmlNodePtr node, const HostElementPtr& owner) {
         checkAttributes(node, {"name", "value", "guid"});
         checkNoChildren(node);
-        auto tag = std::make_shared<HostElement>(model_->shared_, "Tag", attr(node, "name"));
+        auto tag = makeElement(model_->shared_, "Tag", attr(node, "name"));
         if (has(node, "value"))
             tag->setAttribute("value", attr(node, "value"));
         owner->adopt(tag);
@@ -331,28 +447,33 @@ private:
         if (metaClass == "project")
             metaClass = "Project";
         checkAttributes(node, allowedAttributes(metaClass));
-        auto element = std::make_shared<HostElement>(model_->shared_, metaClass, attr(node, "name"));
+        auto element = makeElement(model_->shared_, metaClass, attr(node, "name"));
         if (owner)
             owner->adopt(element);
         noteGuid(element, node);
         int line = static_cast<int>(xmlGetLineNo(node));
         for (xmlAttrPtr a = node->properties; a; a = a->next) {
-            std::string key = xmlText(a->name);
+            std::string_view key = nameOf(a->name);
             if (key == "name" || key == "guid")
                 continue;
             std::string value = attrValue(node, a);
-            if (kReferenceAttributes.count(key))
-                links_.push_back(PendingLink{element, key, value, line});
+            if (kReferenceAttributes.contains(key))
+                links_.push_back(PendingLink{element.get(), std::string(key), std::move(value), line});
             else
-                element->setAttribute(key, value);
+                element->setAttribute(std::string(key), value);
         }
         // A chart whose states are written directly inside it gets its ROOT state implicitly.
         HostElementPtr nodes = element;
         if (isChart(metaClass) && needsImplicitRoot(node)) {
-            nodes = std::make_shared<HostElement>(model_->shared_, "State", "ROOT");
+            nodes = makeElement(model_->shared_, "State", "ROOT");
             element->adopt(nodes);
             lines_.emplace_back(nodes.get(), line);
         }
+        std::size_t nested = 0;
+        for (xmlNodePtr c = node->children; c; c = c->next)
+            nested += c->type == XML_ELEMENT_NODE;
+        if (nested > 1)
+            nodes->reserveChildren(nested);
         readChildren(node, element, nodes);
         return element;
     }
@@ -383,7 +504,7 @@ private:
         for (xmlNodePtr c = node->children; c; c = c->next) {
             if (c->type != XML_ELEMENT_NODE)
                 continue;
-            std::string tag = xmlText(c->name);
+            std::string_view tag = nameOf(c->name);
             if (tag == "property") {
                 checkAttributes(c, {"key", "value", "type"});
                 checkNoChildren(c);
@@ -400,10 +521,10 @@ private:
             } else if (tag == "dependency") {
                 checkAttributes(c, {"name", "guid", "to"});
                 auto dependency =
-                    std::make_shared<HostElement>(model_->shared_, "Dependency", attr(c, "name"));
+                    makeElement(model_->shared_, "Dependency", attr(c, "name"));
                 element->adopt(dependency);
                 noteGuid(dependency, c);
-                links_.push_back(PendingLink{dependency, "to", attr(c, "to"),
+                links_.push_back(PendingLink{dependency.get(), "to", attr(c, "to"),
                                              static_cast<int>(xmlGetLineNo(c))});
                 readChildren(c, dependency);
             } else if (tag == "graphic" && (element->metaClass() == "ClassifierRole" ||
@@ -415,12 +536,12 @@ private:
                 checkAttributes(c, {"ref"});
                 checkNoChildren(c);
                 links_.push_back(
-                    PendingLink{element, "scope", attr(c, "ref"), static_cast<int>(xmlGetLineNo(c))});
+                    PendingLink{element.get(), "scope", attr(c, "ref"), static_cast<int>(xmlGetLineNo(c))});
             } else if (knownMetaClass(tag) && tag != "Project" && tag != "Tag" &&
                        tag != "Stereotype" && tag != "Dependency") {
                 readElement(c, nodes);
             } else {
-                fail(c, "unknown element <" + tag + ">");
+                fail(c, "unknown element <" + std::string(tag) + ">");
             }
         }
     }
@@ -429,7 +550,7 @@ private:
         for (const auto& s : model_->roots_->profile->children())
             if (s->name() == name)
                 return s;
-        auto created = std::make_shared<HostElement>(model_->shared_, "Stereotype", name);
+        auto created = makeElement(model_->shared_, "Stereotype", name);
         model_->roots_->profile->adopt(created);
         return created;
     }
@@ -481,29 +602,29 @@ private:
 
     // The element and its descendants in document order with their full path names, made top
     // down: a path is its owner's path, "::" and the name, so that no path is built twice.
-    static void collectPaths(const HostElementPtr& top,
-                             std::vector<std::pair<HostElementPtr, std::string>>& out) {
-        out.emplace_back(top, top->fullPath());
-        // The owner's path is found by its index: the vector grows during the walk.
+    static void collectPaths(HostElement& top, PathTexts& texts,
+                             std::vector<std::pair<HostElement*, std::string_view>>& out) {
+        out.emplace_back(&top, texts.keep(top.fullPath()));
         struct Walk {
-            std::vector<std::pair<HostElementPtr, std::string>>& out;
-            void below(const HostElement& e, std::size_t at) {
+            PathTexts& texts;
+            std::vector<std::pair<HostElement*, std::string_view>>& out;
+            void below(const HostElement& e, std::string_view path) {
                 for (const auto& child : e.children()) {
-                    std::string own = pathFromChart(*child, &e) ? child->fullPath()
-                                      : e.metaClass() == "Project"
-                                          ? child->name()
-                                          : out[at].second + "::" + child->name();
-                    out.emplace_back(child, std::move(own));
-                    below(*child, out.size() - 1);
+                    std::string_view own = pathFromChart(*child, &e) ? texts.keep(child->fullPath())
+                                           : e.metaClass() == "Project"
+                                               ? std::string_view(child->name())
+                                               : texts.join(path, "::", child->name());
+                    out.emplace_back(child.get(), own);
+                    below(*child, own);
                 }
             }
-        } walk{out};
-        walk.below(*top, out.size() - 1);
+        } walk{texts, out};
+        walk.below(top, out.back().second);
     }
 
     void indexPaths() {
-        paths_.all.clear();
-        collectPaths(model_->project_, paths_.all);
+        paths_.clear();
+        collectPaths(*model_->project_, paths_.texts, paths_.all);
         paths_.index();
     }
 
@@ -527,7 +648,7 @@ private:
         auto isEnd = [](const HostElement& e) {
             return isChartNode(e.metaClass()) || isConnector(e.metaClass());
         };
-        auto chart = outermostChart(p.element);
+        auto chart = outermostChart(*p.element);
         if (auto own = paths_.firstWhere(p.text, [&](const HostElement& e) {
                 return isEnd(e) && outermostChart(e) == chart;
             }))
@@ -592,12 +713,19 @@ private:
     }
 
     void assignGuids() {
-        std::vector<std::pair<HostElementPtr, std::string>> all;
-        collectPaths(model_->project_, all);
+        // Stereotypes add their tags to the elements: those are not indexed yet.
+        if (!stereotypes_.empty())
+            indexPaths();
+        const auto& all = paths_.all;
+        std::vector<std::pair<HostElement*, std::string_view>> profile;
         for (const auto& s : model_->roots_->profile->children())
-            collectPaths(s, all);
+            collectPaths(*s, paths_.texts, profile);
+        std::unordered_set<std::string_view> profilePaths;
+        for (const auto& [e, path] : profile)
+            profilePaths.insert(path);
         // A derived GUID counts the earlier elements of the same metaclass and path, so that two
-        // unnamed transitions of one chart differ and every load gives the same texts.
+        // unnamed transitions of one chart differ and every load gives the same texts. Almost
+        // every path names one element, whose count is 0: only repeated paths are counted.
         struct Key {
             std::string_view metaClass, path;
             bool operator==(const Key&) const = default;
@@ -609,29 +737,40 @@ private:
             }
         };
         std::unordered_map<Key, unsigned, KeyHash> occurrences;
-        occurrences.reserve(all.size());
-        for (auto& [e, path] : all)
+        auto& guids = model_->shared_->guids;
+        guids.reserve(guids.size() + all.size() + profile.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto [e, path] = all[i];
+            if (!e->guid().empty())
+                continue;
+            bool alone = !paths_.repeated[i] && (profilePaths.empty() || !profilePaths.count(path));
+            e->setGuid(makeGuid(e->metaClass(), path,
+                                alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
+        }
+        for (const auto& [e, path] : profile)
             if (e->guid().empty())
                 e->setGuid(makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
         // The model's set of GUIDs holds one for each element read and each predefined type:
         // any other count means that two elements share one, which is then looked for.
-        const std::size_t elements = all.size() + model_->roots_->predefinedTypes->children().size();
+        const std::size_t count = all.size() + profile.size();
+        const std::size_t elements = count + model_->roots_->predefinedTypes->children().size();
         if (model_->shared_->guids.size() == elements)
             return;
         std::unordered_set<std::string_view> seen;
-        seen.reserve(all.size());
-        for (const auto& [e, path] : all)
-            if (!seen.insert(e->guid()).second)
-                fail(lineOf(e.get()), "GUID '" + e->guid() + "' is used by two elements");
+        seen.reserve(count);
+        for (const auto* list : {&all, &std::as_const(profile)})
+            for (const auto& [e, path] : *list)
+                if (!seen.insert(e->guid()).second)
+                    fail(lineOf(e), "GUID '" + e->guid() + "' is used by two elements");
     }
 
     std::string name_;
     std::shared_ptr<HostModel> model_;
-    std::vector<PendingLink> links_;
+    ReaderScratch& scratch_ = ReaderScratch::mine();
+    std::vector<PendingLink>& links_ = scratch_.links;
     std::vector<PendingStereotype> stereotypes_;
-    PathIndex paths_;
-    // The line of each element read, in document order (looked up only to report a fault).
-    std::vector<std::pair<const HostElement*, int>> lines_;
+    PathIndex& paths_ = scratch_.paths;
+    std::vector<std::pair<const HostElement*, int>>& lines_ = scratch_.lines;
     int lineOf(const HostElement* e) const {
         for (const auto& [element, line] : lines_)
             if (element == e)
@@ -668,6 +807,10 @@ std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr docu
     return model;
 }
 
+// No network. The document is only read, never changed, so libxml2 may keep short texts inside
+// their nodes (fewer, smaller allocations).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_COMPACT;
+
 // Silences libxml2's default report on standard error; the message is taken from the context.
 void ignoreXmlError(void*, const char*, ...) {}
 
@@ -689,7 +832,7 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
     }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
-    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, XML_PARSE_NONET);
+    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
@@ -701,7 +844,7 @@ std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const st
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
-                                           name.c_str(), nullptr, XML_PARSE_NONET);
+                                           name.c_str(), nullptr, kParseOptions);
     std::error_code ignored;
     return readDocument(context, document, name, std::filesystem::current_path(ignored).string(),
                         error);

@@ -11,7 +11,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.normpath(os.path.join(HERE, ".."))
-NAMES = ["build", "demo", "demo-job", "fuzz", "install-deps", "test"]
+NAMES = ["build", "demo", "demo-job", "fuzz", "install-deps", "road-stage", "test"]
 
 
 def run(name, *args):
@@ -33,6 +33,7 @@ class ScriptArguments(unittest.TestCase):
         cases = [(name, "--no-such-option") for name in NAMES]
         cases += [("build", "nopreset"), ("demo", "extra"), ("test", "extra"),
                   ("install-deps", "extra"), ("demo-job", "build/default", "extra"),
+                  ("road-stage", "build/default"), ("road-stage", "build/default", "t", "extra"),
                   ("fuzz", "expr", "soon")]
         for name, *args in cases:
             with self.subTest(script=name, args=args):

@@ -36,7 +36,8 @@ protected:
         auto* a = static_cast<CppClass*>(source->GetEntity("CLASS|::Drive::A"));
         auto* reception = source->Adopt(std::make_unique<CppEventReception>());
         reception->kind = "EVENTRECEPTION";
-        reception->name = "::evGo";
+        // The loader names a class's copy of a reception after the class; the key names the event.
+        reception->name = "::Drive::A";
         reception->shortName = "evGo";
         reception->file = "evGo.h";
         reception->key = "EVENTRECEPTION|::evGo||CLASS|::Drive::A";

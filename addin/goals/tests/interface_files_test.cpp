@@ -36,7 +36,8 @@ protected:
         auto* a = static_cast<CppClass*>(source->GetEntity("CLASS|::A"));
         auto* reception = source->Adopt(std::make_unique<CppEventReception>());
         reception->kind = "EVENTRECEPTION";
-        reception->name = "::evGo";
+        // The loader names a class's copy of a reception after the class; the key names the event.
+        reception->name = "::A";
         reception->shortName = "evGo";
         reception->file = "evGo.h";
         reception->key = "EVENTRECEPTION|::evGo||CLASS|::A";
@@ -119,8 +120,8 @@ TEST_F(InterfaceFilesTest, SelectorsAnswerWhatWasCollected) {
         {"go on an unselected object", writer.IsObservedOperation("A", 1, "A::go#1#"), false},
         {"a private routine", writer.IsObservedOperation("A", 0, "A::hide#2#"), false},
         {"the event's constructor", writer.IsObservedOperation("A", 0, "evGo::evGo#5#"), true},
-        {"event class by its name", writer.IsEventClass("::evGo"), true},
-        {"event class by its engine name", writer.IsEventClass("evGo"), true},
+        {"event class by its name", writer.IsEventClass("evGo"), true},
+        {"not the receiving class", writer.IsEventClass("::A"), false},
         {"no event class", writer.IsEventClass("A"), false},
         {"global function", writer.IsObservedGlobalFunction("::gfun"), true},
         {"global function by engine name", writer.IsSelectedGlobalOperation("gfun#12#"), true},
@@ -144,7 +145,7 @@ TEST_F(InterfaceFilesTest, AFlowInterfaceClassRelaysInBothCalls) {
     writer.CollectInterface(configuration, true);
     EXPECT_TRUE(writer.IsRelayClass("PortFlow"));
     EXPECT_EQ(writer.GetProvidedText(),
-              "CLASSBEGIN\nPortFlow\nOPBEGIN\nPortFlowInterface::put\nOPEND\n"
+              "CLASSBEGIN\nPortFlow\nOPBEGIN\nput#1#\nOPEND\n"
               "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\n\n");
     // Its operations are offered but not observed.
     EXPECT_FALSE(writer.IsObservedOperation("PortFlow", 0, "put#1#"));

@@ -198,6 +198,9 @@ TEST_F(SourceLinking, EventTemplatesAndClassReceptions) {
     ASSERT_TRUE(own && inherited);
     EXPECT_EQ(own->ownerClass, At("CLASS|::Pkg::Motor"));
     EXPECT_EQ(own->name, "::Pkg::Motor");
+    // The copy is named after the class, but still tells its event's class (as the program names it).
+    EXPECT_EQ(own->GetEventClassName(), "Pkg::evGo");
+    EXPECT_EQ(As<CppEventReception>("EVENTRECEPTION|::Pkg::evGo")->GetEventClassName(), "Pkg::evGo");
     EXPECT_FALSE(own->isInherited);
     EXPECT_EQ(inherited->ownerClass, At("CLASS|::Pkg::Sub"));
     EXPECT_TRUE(inherited->isInherited);

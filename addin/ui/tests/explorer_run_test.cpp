@@ -202,6 +202,15 @@ TEST_F(ExplorerRunTest, AFailedImportStillWritesTheSummaryAndStopsTheTimer) {
     EXPECT_FALSE(Exists(configuration->GetTestCaseGenReportPath()));
 }
 
+// A pipeline made without a progress window collects its results too.
+TEST_F(ExplorerRunTest, APipelineWithoutAProgressWindowCollectsTheResults) {
+    SetUserInteractionLevel(0);
+    Driver(Results(true));
+    EXPECT_EQ(Run(std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), nullptr)), 0);
+    EXPECT_FALSE(app->IsSearchRunning());
+    EXPECT_EQ(goal->STATUS, "solved");
+}
+
 // Whatever fails on the worker, the run ends and both flags clear.
 TEST_F(ExplorerRunTest, FailuresOnTheWorkerStillEndTheRun) {
     SetUserInteractionLevel(0);

@@ -23,7 +23,7 @@ TEST(AddinInterfaceFiles, ProvidedFile) {
     ASSERT_EQ(d.classEntries.size(), 2u);
     const InterfaceEntryList& a = *d.classEntries.at("A");
     ASSERT_EQ(a.size(), 9u);  // the operation, gen and send, the reception functions
-    EXPECT_EQ(a[0].name, "A::go");
+    EXPECT_EQ(a[0].name, "go#1#");
     EXPECT_EQ(a[0].kind, 2);
     EXPECT_EQ(a[0].className, "A");
     EXPECT_EQ(a[8].name, "scheduleTimeout#\"scheduleTimeout\".*;;IOxfTimeout.\"unsigned.long\".*const\xA7\"char\"#");
@@ -38,10 +38,10 @@ TEST(AddinInterfaceFiles, RequiredFile) {
     env_read_interface_file(kGolden + "/RequiredInterface.QMX", d);
     std::vector<std::string> classes;
     for (const auto& [name, entries] : d.classEntries) classes.push_back(name);
-    EXPECT_EQ(classes, (std::vector<std::string>{"::evGo", "A", "B", "OMDefaultInBound", "OMString",
-                                                 "OMTimerManager", "omvex_sortedlist"}));
-    EXPECT_EQ(Names(*d.classEntries.at("::evGo")),
-              (std::vector<std::string>{"evGo::evGo#5#", "QMX_showEventID#\";;OMEvent;;QMX_showEventID\".*;;OMEvent#",
+    EXPECT_EQ(classes, (std::vector<std::string>{"A", "B", "OMDefaultInBound", "OMString",
+                                                 "OMTimerManager", "evGo", "omvex_sortedlist"}));
+    EXPECT_EQ(Names(*d.classEntries.at("evGo")),
+              (std::vector<std::string>{"evGo#5#", "QMX_showEventID#\";;OMEvent;;QMX_showEventID\".*;;OMEvent#",
                                         "isTypeOf#\"isTypeOf\".\"bool\".\"short\"#"}));
     EXPECT_EQ(*d.classObjects.at("OMDefaultInBound"), InterfaceObjectSet{-1});
     EXPECT_EQ(*d.classObjects.at("A"), (InterfaceObjectSet{1, 3, 4}));

@@ -140,6 +140,28 @@ TEST(HostFile, DerivedGuidsAreStableAndDistinct) {
         EXPECT_TRUE(seen.insert(a[i]->guid()).second) << a[i]->fullPath();
         EXPECT_EQ(a[i]->guid().size(), 36u);
     }
+    // The derivation itself is part of the format: a file without GUIDs gives these in every
+    // version (the second transition of one path counts the first).
+    EXPECT_EQ(first->find("C")->guid(), "a6f8bd8b-0605-dc5b-64af-517665134b12");
+    std::vector<std::string> transitions;
+    for (const auto& e : a)
+        if (e->metaClass() == "Transition")
+            transitions.push_back(e->guid());
+    EXPECT_EQ(transitions, (std::vector<std::string>{"9fc297f3-26a8-8e8d-2ffe-492c38dbc258",
+                                                     "9fc497f3-26a9-1164-2ffc-492c38db3f81"}));
+}
+
+TEST(HostFile, AttributeDefaultsOfTheDocumentTypeAreRead) {
+    // The reader takes attributes from the element itself, unless the document declares
+    // attribute defaults, which count as given.
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE hostmodel [<!ATTLIST Class name "
+                             "CDATA \"Dflt\">]>\n" +
+                             wrap("<Class/>\n<Class name=\"N\"/>\n");
+    std::string error;
+    auto model = HostModel::loadText(text, "m", &error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_TRUE(model->find("Dflt"));
+    EXPECT_TRUE(model->find("N"));
 }
 
 TEST(HostFile, TextsAreHeldInTheCodePage) {

@@ -645,6 +645,38 @@ TEST_F(HostModelTest, ElementsHeldBeyondTheModelStaySafe) {
     ASSERT_TRUE(project);
 }
 
+TEST(HostMemory, ThePoolGivesSlotsOfOneSizeAndTheHeapTheRest) {
+    ElementPool pool;
+    void* a = pool.take(100);
+    void* b = pool.take(100);
+    void* other = pool.take(300);  // not a slot
+    EXPECT_EQ(pool.inUse(), 2u);
+    EXPECT_NE(a, b);
+    pool.give(a, 100);
+    pool.give(other, 300);
+    EXPECT_EQ(pool.inUse(), 1u);
+    for (int i = 0; i < 100; ++i)  // several blocks
+        pool.give(pool.take(100), 100);
+    pool.give(b, 100);
+    EXPECT_EQ(pool.inUse(), 0u);
+}
+
+TEST(HostMemory, TheGuidSetHoldsEachTextOnce) {
+    GuidSet set;
+    EXPECT_TRUE(set.insert("a"));
+    EXPECT_FALSE(set.insert("a"));
+    EXPECT_TRUE(set.insert(""));
+    set.reserve(10);
+    for (int i = 0; i < 1000; ++i)  // grows past its reserve
+        EXPECT_TRUE(set.insert("guid-" + std::to_string(i)));
+    EXPECT_EQ(set.size(), 1002u);
+    EXPECT_TRUE(set.contains("a"));
+    EXPECT_TRUE(set.contains(""));
+    EXPECT_TRUE(set.contains("guid-999"));
+    EXPECT_FALSE(set.contains("guid-1000"));
+    EXPECT_FALSE(set.insert("guid-500"));
+}
+
 TEST_F(HostModelTest, OneLockSerialisesCallsFromSeveralThreads) {
     auto motor = element("Drive::Motor");
     auto work = [&] {

@@ -1,0 +1,145 @@
+// The slot pool of a model's elements.
+#include "host_pool.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QMX_POOL_ASAN 1
+#else
+#define QMX_POOL_ASAN 0
+#endif
+
+namespace qmxhost {
+
+namespace {
+
+constexpr std::size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t kMaxBlockSlots = 256;
+
+std::size_t rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+
+// Whole blocks of pools that are gone, kept for the next pool up to a bound: a program that
+// loads models one after another then reuses the memory it has instead of giving it back to the
+// system and taking it again page by page.
+class BlockReserve {
+public:
+    static BlockReserve& instance() {
+        // Never destroyed: pools may go away during the program's exit, after any static object.
+        static BlockReserve* reserve = new BlockReserve();
+        return *reserve;
+    }
+    std::byte* take(std::size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t i = blocks_.size(); i-- > 0;)
+            if (blocks_[i].second == size) {
+                std::byte* block = blocks_[i].first;
+                blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+                held_ -= size;
+                return block;
+            }
+        return nullptr;
+    }
+    // False when the block is not kept (the caller frees it).
+    bool keep(std::byte* block, std::size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (QMX_POOL_ASAN || held_ + size > kBound || blocks_.size() == blocks_.capacity())
+            return false;
+        blocks_.emplace_back(block, size);
+        held_ += size;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBound = std::size_t(96) << 20;
+    BlockReserve() { blocks_.reserve(1024); }
+    std::mutex mutex_;
+    std::vector<std::pair<std::byte*, std::size_t>> blocks_;
+    std::size_t held_ = 0;
+};
+
+// The memory of a slot that is not in use is poisoned in sanitizer builds, so that a use of a
+// freed element is still reported; there a freed slot is not made again either, so a stale
+// pointer never meets a new element.
+void poison(void* memory, std::size_t bytes) {
+#if QMX_POOL_ASAN
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+void unpoison(void* memory, std::size_t bytes) {
+#if QMX_POOL_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
+ElementPool::~ElementPool() {
+    for (const auto& [block, size] : blocks_) {
+        if (BlockReserve::instance().keep(block, size))
+            continue;
+        unpoison(block, size);  // before the heap takes the block back
+        ::operator delete(block);
+    }
+}
+
+void* ElementPool::take(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (slot_ == 0)
+        slot_ = rounded(bytes);
+    if (rounded(bytes) != slot_)
+        return ::operator new(bytes);
+    void* memory;
+    if (!free_.empty()) {
+        memory = free_.back();
+        free_.pop_back();
+    } else {
+        if (next_ == end_) {
+            std::size_t size = slot_ * nextBlockSlots_;
+            // Room in the free list for every slot made, so that giving one back never
+            // allocates (it runs where nothing may throw).
+            free_.reserve(slots_ + nextBlockSlots_);
+            blocks_.reserve(blocks_.size() + 1);
+            std::byte* block = BlockReserve::instance().take(size);
+            if (block == nullptr)
+                block = static_cast<std::byte*>(::operator new(size));
+            blocks_.emplace_back(block, size);
+            slots_ += nextBlockSlots_;
+            poison(block, size);
+            next_ = block;
+            end_ = block + size;
+            if (nextBlockSlots_ < kMaxBlockSlots)
+                nextBlockSlots_ *= 2;
+        }
+        memory = next_;
+        next_ += slot_;
+    }
+    unpoison(memory, slot_);
+    ++inUse_;
+    return memory;
+}
+
+void ElementPool::give(void* memory, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (rounded(bytes) != slot_) {
+        ::operator delete(memory);
+        return;
+    }
+    --inUse_;
+    poison(memory, slot_);
+#if !QMX_POOL_ASAN
+    free_.push_back(memory);
+#endif
+}
+
+std::size_t ElementPool::inUse() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inUse_;
+}
+
+}  // namespace qmxhost
