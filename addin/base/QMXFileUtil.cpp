@@ -301,6 +301,24 @@ bool RemoveFolderTree(const std::string& folder) {
     return true;
 }
 
+bool RemoveFolderTreeWhole(const std::string& folder) {
+    if (!IsRealFolder(folder))
+        return RemoveFolderTree(folder);  // missing, a link or a file: gone in one step
+    int error = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = folder + ".deleting" + (n > 0 ? IntToString(n) : std::string());
+        error = qmxwin::folder_rename(folder, aside);
+        if (error == 0) {
+            RemoveFolderTree(aside);
+            return true;
+        }
+        if (error != EEXIST && error != ENOTEMPTY)
+            break;  // only a taken name is worth another one
+    }
+    AddErrorText(PathErrorText(25020, folder, error));
+    return false;
+}
+
 std::string DtdPathBeside(const std::string& document) {
     const std::string name = qmxwin::path_file_name(document);
     std::string stem = name;

@@ -61,6 +61,13 @@ bool DeleteFolderContents(const std::string& folder);
 // DeleteFolderContents.
 bool RemoveFolderTree(const std::string& folder);
 
+// Removes the folder as RemoveFolderTree does, but a real folder is first renamed aside (a free
+// name beside it: "<folder>.deleting", "<folder>.deleting1", ...) and only then emptied, so that a
+// folder that cannot leave its place keeps every file. False, with nothing touched, when the
+// rename fails (text 25020 for the folder). True once the folder has left its place: what cannot be
+// removed of the renamed folder is reported as RemoveFolderTree does and stays under that name.
+bool RemoveFolderTreeWhole(const std::string& folder);
+
 // True when the path names a symbolic link (whatever it points to, or nothing).
 bool IsSymbolicLink(const std::string& path);
 

@@ -255,8 +255,9 @@ bool QMXAbstractCC::RemoveDataDirectory() {
          above = qmxwin::path_folder(above))
         if (IsSymbolicLink(above))
             return false;
-    // The folder itself may be a link: the link goes, what it names stays.
-    return RemoveFolderTree(folder);
+    // The folder itself may be a link: the link goes, what it names stays. A real folder leaves
+    // its place in one step before it is emptied, so that a failure deletes nothing.
+    return RemoveFolderTreeWhole(folder);
 }
 
 // ---- Legacy interface section ----

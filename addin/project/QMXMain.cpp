@@ -15,6 +15,7 @@
 #include "QMXTextUtil.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -279,12 +280,18 @@ QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXAbstractComponent* compo
     std::int64_t number = 0;
     std::string relPath;
     // A number whose folder already belongs to a configuration of the component is skipped (used
-    // up), so that an old or missing counter never empties a living configuration's folder.
+    // up), so that an old or missing counter never empties a living configuration's folder. The
+    // folders are compared, not the texts: "/C/./K" and "/C/K" name one folder.
+    auto folderOf = [](const std::string& rel) {
+        return std::filesystem::path(GetDataFolderPath(rel)).lexically_normal();
+    };
+    std::vector<std::filesystem::path> taken;
+    for (const QMXConfiguration* c : existing)
+        taken.push_back(folderOf(c->REL_PATH));
     do {
         number = component->TakeNextConfNumber();
         relPath = component->REL_PATH + "/QMX_Conf" + IntToString(static_cast<std::int32_t>(number));
-    } while (std::any_of(existing.begin(), existing.end(),
-                         [&relPath](const QMXConfiguration* c) { return c->REL_PATH == relPath; }));
+    } while (std::find(taken.begin(), taken.end(), folderOf(relPath)) != taken.end());
     const std::string folder = GetDataFolderPath(relPath);
     if (!IsInsideDataFolder(relPath) || !DeleteFolderContents(folder)) {
         Report(25661, folder, "CreateNewQMXConfiguration");

@@ -7,7 +7,9 @@
 #include "QMXTestCase.h"
 #include "QMXFileUtil.h"
 #include "QMXXmlClass.h"
+#include "win_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +256,25 @@ TEST_F(AbstractCCTest, RemoveDataDirectoryRemovesOnlyAFolderInsideTheDataFolder)
     EXPECT_TRUE(component.RemoveDataDirectory());
     EXPECT_FALSE(fs::exists(data + "/QMX_Comp0"));
     EXPECT_TRUE(fs::exists(data + "/Shop.xml"));
+}
+
+// The folder leaves its place before it is emptied: a folder that cannot be moved keeps every
+// file, and a name already used beside it is never touched.
+TEST_F(AbstractCCTest, RemoveDataDirectoryDeletesNothingWhenTheFolderCannotGo) {
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces/>");
+    WriteFile("QMX_Comp0/QMX_Conf0.deleting/mine.txt", "mine");
+    QMXConfiguration configuration("K", "/QMX_Comp0/./QMX_Conf0");
+    qmxwin::set_file_fault(data + "/QMX_Comp0/QMX_Conf0", EACCES);
+    EXPECT_FALSE(configuration.RemoveDataDirectory());
+    EXPECT_EQ(ReadAll(data + "/QMX_Comp0/QMX_Conf0/traces.xml"), "<traces/>");
+
+    qmxwin::set_file_fault(data + "/QMX_Comp0/QMX_Conf0", 0);
+    EXPECT_TRUE(configuration.RemoveDataDirectory());
+    Strings left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data + "/QMX_Comp0"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, Strings{"QMX_Conf0.deleting"});
+    EXPECT_EQ(ReadAll(data + "/QMX_Comp0/QMX_Conf0.deleting/mine.txt"), "mine");
 }
 
 // A data sub-folder that is a link to a folder elsewhere: the link goes, what it names stays,

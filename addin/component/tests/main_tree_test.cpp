@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -139,6 +140,28 @@ TEST_F(MainTest, ACounterResetToZeroNeverEmptiesALivingConfiguration) {
     EXPECT_TRUE(fs::exists(data + "/QMX_Comp0/QMX_Conf0/traces.xml"));
 }
 
+// A project file may spell a configuration's folder otherwise than the system writes it: the
+// folder is taken all the same, and its files stay.
+TEST_F(MainTest, EverySpellingOfALivingConfigurationsFolderCountsAsTaken) {
+    const char* spellings[] = {"/QMX_Comp%d/QMX_Conf0", "/QMX_Comp%d//QMX_Conf0",
+                               "\\QMX_Comp%d\\.\\QMX_Conf0", "/QMX_Comp%d/x/../QMX_Conf0"};
+    int n = 0;
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        const std::string comp = "QMX_Comp" + std::to_string(n);
+        char relPath[64];
+        std::snprintf(relPath, sizeof relPath, spelling, n++);
+        QMXComponent* component = AddComponent(comp, "/" + comp + "/.");
+        auto* living = new QMXConfiguration("K", relPath);
+        ASSERT_TRUE(root->InsertObject(component, living));
+        WriteFile(comp + "/QMX_Conf0/traces.xml", "<traces/>");
+        QMXConfiguration* added = root->CreateNewQMXConfiguration(component, nullptr);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->REL_PATH, "/" + comp + "/./QMX_Conf1");
+        EXPECT_EQ(ReadAll(data + "/" + comp + "/QMX_Conf0/traces.xml"), "<traces/>");
+    }
+}
+
 TEST_F(MainTest, ANewConfigurationTakesTheComponentsSelections) {
     QMXComponent* component = AddComponent("C", "/QMX_Comp0/.");
     component->SHOW_INHERITED_OPS = false;
@@ -240,6 +263,10 @@ TEST_F(MainTest, AFolderThatCannotBeRemovedKeepsTheObjectAndItsTestCases) {
     ASSERT_NE(configuration, nullptr);
     AddTestCase(configuration, "t1");
     AddTestCase(configuration, "t2");
+    // The folders hold data: a failed deletion must not empty them either.
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces/>");
+    WriteFile("QMX_Comp0/QMX_Conf0/sub/stms.QMX", "stms");
+    WriteFile("QMX_Comp0/notes.txt", "notes");
     qmxwin::set_file_fault(data + "/QMX_Comp0/QMX_Conf0", EBUSY);
     EXPECT_FALSE(root->DeleteQMXConfiguration(configuration));
     EXPECT_EQ(Logged(), Strings{"Error: Could not delete data of QMX Test Generation Configuration."});
@@ -253,6 +280,15 @@ TEST_F(MainTest, AFolderThatCannotBeRemovedKeepsTheObjectAndItsTestCases) {
     EXPECT_FALSE(root->DeleteQMXComponent(component));
     EXPECT_EQ(Logged(), Strings{"Error: Could not delete data of QMX Testing Component."});
     EXPECT_TRUE(root->IsInTree(component));
+    EXPECT_EQ(ReadAll(data + "/QMX_Comp0/QMX_Conf0/traces.xml"), "<traces/>");
+    EXPECT_EQ(ReadAll(data + "/QMX_Comp0/QMX_Conf0/sub/stms.QMX"), "stms");
+    EXPECT_EQ(ReadAll(data + "/QMX_Comp0/notes.txt"), "notes");
+
+    // Once the folder can go, it goes whole, with no renamed copy left beside it.
+    qmxwin::clear_file_faults();
+    EXPECT_TRUE(root->DeleteQMXComponent(component));
+    for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("QMX_Comp0")) << entry.path();
 }
 
 TEST_F(MainTest, AnObjectWhoseFolderIsNotItsOwnIsNotDeleted) {
