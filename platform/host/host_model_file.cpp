@@ -99,6 +99,10 @@ const std::set<std::string>& allowedAttributes(const std::string& m) {
 // Metaclasses that the file writes in their own lower-case form, not as nested elements.
 bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependency"; }
 
+}  // namespace
+
+// References the reader resolves once the whole document is read (HostModelReader's members, so
+// outside the file's anonymous namespace).
 struct PendingLink {
     HostElementPtr element;
     std::string role;
@@ -111,6 +115,8 @@ struct PendingStereotype {
     std::string name;
     bool newTerm;
 };
+
+namespace {
 
 struct LoadError {
     std::string message;
