@@ -224,7 +224,12 @@ int GenerateAuto(CommandFrame& frame, std::string& answer) {
         answer = kReasonPrefix + LoadMessage(25406);
         return -1;
     }
-    GetQMXApp()->StartSearching(found);
+    // The caller learns of a refused start (a run in progress, a project file that cannot be
+    // written) from the answer; StartSearching has reported why.
+    if (!GetQMXApp()->StartSearching(found)) {
+        answer = kError;
+        return -1;
+    }
     return 1;
 }
 

@@ -84,6 +84,9 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
     QMXMain* root = FillAPICache();
     if (frame == nullptr || root == nullptr || !RhapsodyConfigurationExists(name))
         return nullptr;
+    // What the user typed on the page in front is stored before a page is filled anew: when the
+    // found component is the selected one, no change of selection would store it.
+    frame->ApplyActivePage();
     QMXAbstractComponent* component = root->FindComponentByRhapsodyConfiguration(name);
     if (component == nullptr) {
         component = root->CreatNewQMXComponent(name);
@@ -110,8 +113,8 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     const bool started = app->StartSearching(configuration);
     if (qmxui::window_system_running() && qmxui::on_ui_thread()) {
-        QMXAPIwaitdlg wait;
-        wait.DoModalHidden(GetHostMainWindow());
+        QMXAPIwaitdlg wait(GetHostMainWindow());
+        wait.do_modal();
     } else {
         // No window system to serve: wait for the run's end alone.
         qmxui::wait_while([app] { return app->IsRunInProgress(); });

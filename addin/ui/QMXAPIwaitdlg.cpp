@@ -6,8 +6,9 @@
 
 #include <memory>
 
-QMXAPIwaitdlg::QMXAPIwaitdlg() : qmxui::Dialog(kTemplate) {
+QMXAPIwaitdlg::QMXAPIwaitdlg(qmxui::Window* owner) : qmxui::ModalDialog(kTemplate, owner) {
     set_text("Dialog");
+    set_shown_when_modal(false);
     // 186 by 95 dialog units.
     move(qmxui::Rect{0, 0, 279, 154});
 }
@@ -16,11 +17,11 @@ bool QMXAPIwaitdlg::on_init_dialog() {
     add_child(std::make_unique<qmxui::Button>(qmxui::kIdOk, "OK"));
     add_child(std::make_unique<qmxui::Button>(qmxui::kIdCancel, "Cancel"));
     timer_ = qmxui::set_timer(handle(), kTimerId, kPeriodMs);
-    return true;
+    return qmxui::ModalDialog::on_init_dialog();
 }
 
 void QMXAPIwaitdlg::on_timer(int timer_id) {
-    if (timer_id != timer_ || ended_)
+    if (timer_id != timer_ || timer_ == 0)
         return;
     CQMX4RhapsodyApp* app = GetQMXApp();
     CPPInterface* driver = app->GetGenerationDriver();
@@ -28,6 +29,7 @@ void QMXAPIwaitdlg::on_timer(int timer_id) {
     if (progress != nullptr && app->IsRunInProgress())
         return;
     qmxui::kill_timer(handle(), timer_);
+    timer_ = 0;
     const qmxui::Hwnd self = handle();
     qmxui::post(self, [self] {
         if (qmxui::Window* window = qmxui::Window::from_handle(self))
@@ -37,21 +39,7 @@ void QMXAPIwaitdlg::on_timer(int timer_id) {
         progress->CloseSearch(true);
 }
 
-void QMXAPIwaitdlg::on_command(int control_id) {
-    if (control_id != qmxui::kIdOk && control_id != qmxui::kIdCancel)
-        return;
-    result_ = control_id;
-    ended_ = true;
-}
-
-int QMXAPIwaitdlg::DoModalHidden(qmxui::Window* owner) {
-    ended_ = false;
-    result_ = 0;
-    if (!create(owner))
-        return -1;
-    // The modal loop: the window stays hidden, the thread serves its queue and timers.
-    qmxui::wait_while([this] { return !ended_ && alive(); });
-    if (alive())
-        destroy();
-    return result_;
+void QMXAPIwaitdlg::on_destroy() {
+    if (in_modal_run())
+        end_dialog(qmxui::kIdCancel);
 }

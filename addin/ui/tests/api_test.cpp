@@ -12,9 +12,13 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXTGDefDlg.h"
+#include "QMXTestCase.h"
 #include "SourceInterface.h"
 #include "host_element.h"
 #include "qmxmaindlg.h"
+#include "ui_option_tree.h"
+#include "ui_sheet.h"
+#include "QMXDataView.h"
 #include "win_file.h"
 #include "win_module.h"
 
@@ -24,6 +28,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
@@ -370,9 +375,21 @@ TEST_F(ApiTest, TheSelectedTestContextGetsItsConfigurationAndTheAutomaticHelperA
     EXPECT_EQ(components[0]->RHAP_CONF_NAME, "P::B");
     EXPECT_NE(root->GetFirstConfiguration(components[0]), nullptr);
 
+    std::atomic<bool> release{false};
+    CPPInterface::SetRunFunction([&](QMXConfiguration*) {
+        ++runs;
+        while (!release)
+            std::this_thread::yield();
+        return 0;
+    });
     call = Helper("Generate TestCases (Auto)");
     EXPECT_EQ(call.status, RP_S_OK);
     EXPECT_EQ(call.answer, "");
+    // While that run is on, a second start is refused and the helper says so.
+    call = Helper("Generate TestCases (Auto)");
+    EXPECT_EQ(call.status, RP_E_FAIL);
+    EXPECT_EQ(call.answer, "QMX : Error");
+    release = true;
     qmxui::wait_while([] { return GetQMXApp()->IsRunInProgress(); });
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 0);
@@ -543,6 +560,42 @@ TEST_F(ApiTest, AMadeConfigurationHasItsPagesSetUpFromTheTestContext) {
     EXPECT_TRUE(ScriptedComponent::rolesAsked.empty());
 }
 
+TEST_F(ApiTest, GetOrCreateKeepsWhatTheUserTypedOnTheFoundComponentsPage) {
+    ScriptedComponent::entityFile = base + "/entities_" + std::to_string(getpid()) + ".txt";
+    WriteAll(ScriptedComponent::entityFile,
+             "CLASS \";;Arch;;Plain\" c1 FILE \"/gen/Plain.h\" LINE 1  OOVMNAME Plain\n"
+             "ROUTINE \";;Arch;;Plain;;go\" r1 FILE \"/gen/Plain.h\" LINE 2 IN ;;Arch;;Plain public DEFINED PNAMES( ) "
+             "TNAMES( void ) CNAMES( \"void\" ) IDENT go_1  OOVMNAME go_o\n");
+    ScriptedComponent::linkedEntities = {{"CLASS|::Arch::Plain", model->find<IRPModelElement>("Arch::Plain")},
+                                         {"ROUTINE|go_1|::Arch::Plain", nullptr}};
+    Invoke();
+    root = GetQMXApp()->GetQMXMain();
+    QMXMainDlg* frame = Frame();
+    // A component without configuration, selected, its interface page in front.
+    QMXAbstractComponent* found = root->CreatNewQMXComponent("P::A");
+    ASSERT_NE(found, nullptr);
+    frame->AddComponentItem(found);
+    ASSERT_EQ(frame->GetSelectedObject(), found);
+    qmxui::PropertySheet* sheet = frame->m_pDataView->GetSheet();
+    ASSERT_NE(sheet, nullptr);
+    int index = -1;
+    for (int i = 0; i < sheet->page_count(); ++i)
+        if (sheet->page(i) == frame->m_pInterfacePage.get())
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(sheet->set_active_page(index));
+    qmxui::COptionTree& tree = frame->m_pInterfacePage->m_otTree;
+    qmxui::COptionTreeItem* item = tree.FindPath({"Input Interface", "Plain in Arch"});
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(tree.TypeText(item, "itsOwn"));
+
+    // The script's call fills the pages for the new configuration: the typed text is kept first.
+    QMXConfiguration* made = QMXAPIGetOrCreateComponentConfigForRhapConfByName("P::A");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent(), found);
+    EXPECT_EQ(found->GetInterfaceValue("CLASS|::Arch::Plain", true), "itsOwn");
+}
+
 TEST_F(ApiTest, ScriptFunctionsRefuseNullObjectsUnknownNamesAndAMissingFacade) {
     // Before the tool is connected: no facade, no project root.
     EXPECT_EQ(GetQMXApp()->GetQMXMain(), nullptr);
@@ -602,6 +655,35 @@ TEST_F(ApiTest, SynchronisationClearsTheListFlagsAndSaves) {
     EXPECT_TRUE(component->IsInterfaceEntitiesValid());
 }
 
+TEST_F(ApiTest, TheMissingTestCasesExportWithoutAUserKeepsExistingDiagramsAsTheyAre) {
+    MakeProject();
+    // The configuration's test cases already have their diagrams in the export package.
+    configuration->PKG_FOR_SD_EXPORT = "Out";
+    auto out = model->add(nullptr, "Package", "Out");
+    for (const char* trace : {"1", "2"}) {
+        auto* testCase = new QMXTestCase();
+        testCase->NAME = testCase->BROWSER_NAME = std::string("t") + trace;
+        testCase->TYPE = "State";
+        testCase->KEY = std::string("State|t") + trace;
+        testCase->TRACE_IDS = std::string("trace") + trace + "|";
+        ASSERT_TRUE(root->InsertObject(configuration, testCase));
+        model->add(out, "SequenceDiagram", std::string("QMX_TestCase.") + trace);
+    }
+    ASSERT_NE(GetQMXApp()->GetProbatronModule(), nullptr);
+    const std::string k1 = Command("QMX_GetConfigurationByName", HandleOf("C1"), "K1");
+    std::string answer = "x";
+    EXPECT_EQ(Command("QMX_ExportMissingTracesToVNP_ForConfiguration", k1, "", &answer), "1");
+    EXPECT_EQ(answer, "");
+    // Nobody answered the question about the existing diagrams: only missing ones would be
+    // written, none is moved aside to a backup.
+    EXPECT_THAT(Asked(), Contains(HasSubstr("Some SequenceDiagrams already exist in Package 'Out'")));
+    std::vector<std::string> diagrams;
+    for (const auto& child : out->children())
+        if (child->metaClass() == "SequenceDiagram" && !child->deleted())
+            diagrams.push_back(child->name());
+    EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.1", "QMX_TestCase.2"));
+}
+
 TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) {
     MakeProject();
     struct Case {
@@ -624,6 +706,8 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
             EXPECT_FALSE(driver->m_pSearchDlg->IsVisible()) << c.name;
         }
     }
+    // The wait stays hidden: it never reaches the user.
+    EXPECT_TRUE(user.dialog_requests().empty()) << ::testing::PrintToString(user.dialog_requests());
     // A start that fails (the project file cannot be written) still ends the wait.
     CPPInterface::SetRunFunction([](QMXConfiguration*) { return 0; });
     qmxwin::set_file_fault(root->GetProjectFilePath() + ".tmp", EACCES);
@@ -666,6 +750,25 @@ TEST_F(ApiTest, ATearDownDuringTheWaitEndsIt) {
     EXPECT_EQ(QMXAPIGenerateTracesForConfiguration(configuration), 1);
     EXPECT_EQ(GetQMXApp()->GetGenerationDriver(), nullptr);
     EXPECT_EQ(GetQMXApp()->GetMainFrame(), nullptr);
+}
+
+TEST_F(ApiTest, AWaitWhoseWindowGoesEndsWhileTheRunGoesOn) {
+    MakeProject();
+    std::atomic<bool> release{false};
+    CPPInterface::SetRunFunction([&](QMXConfiguration*) {
+        while (!release)
+            std::this_thread::yield();
+        return 0;
+    });
+    ASSERT_TRUE(GetQMXApp()->StartSearching(configuration));
+    // The owner goes (and the hidden wait with it) while the run is still on.
+    auto owner = std::make_unique<qmxui::Window>();
+    QMXAPIwaitdlg wait(owner.get());
+    qmxui::post([&] { owner->destroy(); });
+    EXPECT_EQ(wait.do_modal(), qmxui::kIdCancel);
+    EXPECT_TRUE(GetQMXApp()->IsRunInProgress());
+    release = true;
+    qmxui::wait_while([] { return GetQMXApp()->IsRunInProgress(); });
 }
 
 TEST_F(ApiTest, ScriptFunctionsLeaveTheRunningComponentAlone) {
