@@ -1,11 +1,16 @@
 #include "QMXAccessors.h"
 
 #include "QMXMessageLog.h"
+#include "QMXOutputWindow.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_path.h"
 #include "win_system.h"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -26,6 +31,29 @@ std::string Upper(std::string text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
+}
+
+// The output-window lines written on other threads than the user-interface thread, oldest first.
+struct PendingOutputLines {
+    std::mutex mutex;
+    std::deque<std::pair<std::string, std::string>> lines;  // (pane, text)
+};
+
+PendingOutputLines& PendingOutput() {
+    static PendingOutputLines pending;
+    return pending;
+}
+
+// Writes through the facade in force. A host that refuses (or throws) loses the line, never the
+// caller: the record it came from stays in the log and its file.
+bool WriteOutputLine(std::string pane, std::string text) {
+    QMXModelFacade* facade = GetRhapsodyInterface();
+    if (facade == nullptr) return false;
+    try {
+        return facade->WriteToOutputWindow(std::move(pane), std::move(text));
+    } catch (...) {
+        return false;
+    }
 }
 
 // Public, protected and private pictures of a member kind.
@@ -65,9 +93,36 @@ bool InitLogFiles() {
     return true;
 }
 
+void FlushOutputWindowMessages() {
+    PendingOutputLines& pending = PendingOutput();
+    for (;;) {
+        std::pair<std::string, std::string> line;
+        {
+            std::lock_guard<std::mutex> lock(pending.mutex);
+            if (pending.lines.empty()) return;
+            line = std::move(pending.lines.front());
+            pending.lines.pop_front();
+        }
+        WriteOutputLine(std::move(line.first), std::move(line.second));
+    }
+}
+
 bool ShowMessageInOutputWindow(std::string pane, std::string text) {
-    QMXModelFacade* facade = GetRhapsodyInterface();
-    return facade ? facade->WriteToOutputWindow(std::move(pane), std::move(text)) : false;
+    if (GetRhapsodyInterface() == nullptr) return false;
+    if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
+        // Posted, not sent: the log calls this under its lock, and a worker that waited here for
+        // the user-interface thread would block that thread's own next record.
+        {
+            std::lock_guard<std::mutex> lock(PendingOutput().mutex);
+            PendingOutput().lines.emplace_back(std::move(pane), std::move(text));
+        }
+        if (qmxui::post([] { FlushOutputWindowMessages(); })) return true;
+        // The window system has just stopped: write here, as without one.
+        FlushOutputWindowMessages();
+        return true;
+    }
+    FlushOutputWindowMessages();
+    return WriteOutputLine(std::move(pane), std::move(text));
 }
 
 bool CheckConfigurationApplicability(const std::string& configurationName) {

@@ -28,8 +28,10 @@ void ShowOrLogError(const std::string& text, const char* module, const char* fun
 // and installs ShowMessageInOutputWindow as its callback. True.
 bool InitLogFiles();
 
-// The message log's notification callback: writes to the host's output window through the facade.
-// False without a facade.
+// The message log's notification callback: writes to the host's output window through the facade,
+// on the user-interface thread. Called on another thread while the window system runs, it queues
+// the line for that thread and returns at once (QMXOutputWindow.h); lines keep their order. False
+// without a facade, or when the host refused the line.
 bool ShowMessageInOutputWindow(std::string pane, std::string text);
 
 // True when the active project has a code-generation configuration of that name and tests can be

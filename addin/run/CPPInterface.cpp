@@ -14,6 +14,7 @@
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXOutputWindow.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
@@ -130,6 +131,14 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         app->SearchDone(1, configuration);
         return;
     }
+    // The next step deletes the configuration's goals: the progress window shows none of them
+    // from now until it takes this run's goals.
+    if (m_pSearchDlg) {
+        m_pSearchDlg->m_pGoals = nullptr;
+        m_pSearchDlg->m_pGoals2 = nullptr;
+        m_pSearchDlg->SetCoverage(nullptr);
+        m_pSearchDlg->ClearGoalTree();
+    }
     if (!configuration->DeleteGeneratedFiles()) {
         const std::string text = LoadMessage(25819, "", "", "", configuration->NAME);
         app->SearchDone(1, configuration);
@@ -223,6 +232,10 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
     } catch (CPP_ERRORS code) {
         handleErrors(code);
         return false;
+    } catch (...) {
+        // Whatever else ends the preparation (the host, the memory), the topmost window goes too.
+        progress->HidePreparingWindow();
+        throw;
     }
 }
 
@@ -359,6 +372,8 @@ void CPPInterface::handleErrors(CPP_ERRORS code) {
     // thread: a report from the run's worker hands them over. A copy that fails is logged; the
     // report goes on.
     auto copyToOutputWindow = [&] {
+        // The records this report logged on the worker go first.
+        FlushOutputWindowMessages();
         if (facade == nullptr) return;
         for (const auto& [title, path] : shown) {
             try {

@@ -86,9 +86,9 @@ public:
     QMXConfiguration* GetConfiguration() const { return configuration_; }
 
     // ---- Operations that no step of a run calls ----
-    // Writes line after each line of the class's two generated files that opens a constructor
-    // definition of the class and carries "NOTIFY_" and "_CONSTRUCTOR". False when a file cannot
-    // be rewritten.
+    // Writes line into the class's two generated files after each notification of a constructor
+    // of the class: the first line that carries "NOTIFY_" and "_CONSTRUCTOR" from the definition's
+    // opening line on. False when a file cannot be rewritten (it then keeps what it held).
     bool InsertLineAfterConstructorNotify(RPModelElementPtr classElement, const std::string& line);
     // The code name of a class: its leading packages and classes joined by "@", "_C" appended for
     // the implicit class of an object (an owner that is neither class nor package).

@@ -70,11 +70,14 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
     SourceInterface* sourceModel = configuration->GetSourceInterface();
     const RPConfigurationPtr rhapsodyConfiguration = configuration->GetRhapsodyConfiguration();
     std::string codeFolder = sourceModel != nullptr ? sourceModel->GetCodeDirectory() : std::string();
-    if (codeFolder.empty() || codeFolder.back() != '/') codeFolder += "/";
+    // No code folder at all is an empty one (not the file system's root).
+    const bool noCodeFolder = codeFolder.empty();
+    if (!noCodeFolder && codeFolder.back() != '/') codeFolder += "/";
     if (sourceFolder.empty() || sourceFolder.back() != '/') sourceFolder += "/";
 
     std::error_code ec;
-    if (std::filesystem::directory_iterator(codeFolder, ec) == std::filesystem::directory_iterator()) {
+    if (noCodeFolder ||
+        std::filesystem::directory_iterator(codeFolder, ec) == std::filesystem::directory_iterator()) {
         LogError(LoadMessage(25820, "", "", "", codeFolder), function, __LINE__);
         return false;
     }

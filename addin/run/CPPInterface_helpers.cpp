@@ -19,12 +19,12 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
-// The class part of a constructor definition's qualified name, "::" written as "@": for
-// "Pkg::A::A(int x) {" it is "Pkg@A". Empty when the line opens no member definition.
-std::string ConstructorClass(const std::string& line) {
-    if (line.find("::") == std::string::npos || line.find('(') == std::string::npos ||
-        line.find(')') == std::string::npos || line.find('{') == std::string::npos ||
-        line.find(';') != std::string::npos)
+// The class part of the qualified name of a member definition that the line opens, "::" written
+// as "@": for "Pkg::A::A(int x) :" it is "Pkg@A". A definition starts in the line's first column
+// and holds "::" and "(" but no ";" (its "{" may follow on a later line). Empty for other lines.
+std::string DefinitionClass(const std::string& line) {
+    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find("::") == std::string::npos ||
+        line.find('(') == std::string::npos || line.find(';') != std::string::npos)
         return "";
     std::string name = Trimmed(line.substr(0, line.find('(')));
     const std::size_t blank = name.find_last_of(" \t*&");
@@ -61,16 +61,31 @@ bool CPPInterface::InsertLineAfterConstructorNotify(RPModelElementPtr classEleme
             done = false;
             continue;
         }
+        // The constructor's notification is its first line that carries both markers, on the
+        // opening line or after it.
         std::string text;
+        bool inClassMember = false;
+        bool written = true;
         while (in->ReadString(text)) {
-            out->WriteString(text + "\n");
-            if (text.find("NOTIFY_") != std::string::npos && text.find("_CONSTRUCTOR") != std::string::npos &&
-                ConstructorClass(text) == codeName)
-                out->WriteString(line + "\n");
+            written = out->WriteString(text + "\n") && written;
+            const std::string opened = DefinitionClass(text);
+            if (!opened.empty()) inClassMember = opened == codeName;
+            if (inClassMember && text.find("NOTIFY_") != std::string::npos &&
+                text.find("_CONSTRUCTOR") != std::string::npos) {
+                written = out->WriteString(line + "\n") && written;
+                inClassMember = false;
+            }
         }
         in->Close();
-        done = out->Close() && done;
-        qmxwin::file_remove(copy);
+        in.reset();
+        if (out->Close() && written) {
+            qmxwin::file_remove(copy);
+        } else {
+            // A file written half is no file: the copy goes back in its place.
+            out.reset();
+            qmxwin::file_rename(copy, file);
+            done = false;
+        }
     }
     return done;
 }

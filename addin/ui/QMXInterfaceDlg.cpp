@@ -50,6 +50,19 @@ void SetDataModifiedFlag() { MyCPropertyPage::SetDataModified(); }
 
 }  // namespace qmxpages
 
+namespace {
+
+// Removes a stored value of an item that cannot be used now; a key that was there is a change of
+// the project, so the data counts as modified.
+void DropStoredValue(QMXAbstractCC* object, const std::string& key, bool provided) {
+    QMXInterfaceMap* map = object->GetInterfaceMap(provided);
+    if (map == nullptr || map->find(key) == map->end()) return;
+    object->RemoveInterfaceValue(key, provided);
+    qmxpages::SetDataModifiedFlag();
+}
+
+}  // namespace
+
 using namespace qmxpages;
 
 namespace {
@@ -234,7 +247,7 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
     classItem->CreateEditItem(0, 0);
     if (!IsApplicable(classKey, provided) || cls->hasUndefinedRoutines) {
         SetGrey(classItem);
-        m_pObject->RemoveInterfaceValue(classKey, provided);
+        DropStoredValue(m_pObject, classKey, provided);
     }
 
     bool anyApplicable = false;
@@ -257,7 +270,7 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
             item->CreateEditItem(0, 0);
             if (typeChecks && (owner->GetReadOnly() || !IsApplicable(argument->GetKey(), provided) || !allSupported)) {
                 SetGrey(item);
-                m_pObject->RemoveInterfaceValue(argument->GetKey(), provided);
+                DropStoredValue(m_pObject, argument->GetKey(), provided);
             }
         }
     };
@@ -282,7 +295,7 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
         bool applicable = true;
         if (typeChecks && (!IsApplicable(key, provided) || !routine->isDefined || classItem->GetReadOnly())) {
             SetGrey(item);
-            m_pObject->RemoveInterfaceValue(key, provided);
+            DropStoredValue(m_pObject, key, provided);
             applicable = false;
         }
         std::vector<CppArgument*> arguments;
@@ -313,7 +326,7 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
         bool applicable = true;
         if (typeChecks && (!IsApplicable(key, provided) || classItem->GetReadOnly())) {
             SetGrey(item);
-            m_pObject->RemoveInterfaceValue(key, provided);
+            DropStoredValue(m_pObject, key, provided);
             applicable = false;
         }
         std::vector<CppArgument*> arguments;
@@ -329,7 +342,7 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
 
     if (!anyApplicable) {
         SetGrey(classItem);
-        m_pObject->RemoveInterfaceValue(classKey, provided);
+        DropStoredValue(m_pObject, classKey, provided);
     }
 }
 
@@ -355,10 +368,10 @@ void QMXInterfaceDlg::ShowInputClass(COptionTreeItem* classItem, QMXAbstractComp
         if (r->GetReadOnly()) {
             // A routine that was selected and cannot be used now loses its selection and values.
             if (!value.empty()) {
-                m_pObject->RemoveInterfaceValue(r->GetInfoText(), true);
+                DropStoredValue(m_pObject, r->GetInfoText(), true);
                 box->SetCheck(false);
                 for (COptionTreeItem* a = r->GetChild(); a != nullptr; a = a->GetSibling()) {
-                    m_pObject->RemoveInterfaceValue(a->GetInfoText(), true);
+                    DropStoredValue(m_pObject, a->GetInfoText(), true);
                     if (auto* edit = dynamic_cast<COptionTreeItemEdit*>(a)) edit->SetWindowText("");
                 }
             }

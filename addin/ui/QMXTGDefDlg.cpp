@@ -262,7 +262,8 @@ void QMXTGDefDlg::ShowCoverage() {
     for (COptionTreeItem* item = root != nullptr ? root->GetChild() : nullptr; item != nullptr; item = item->GetSibling()) {
         const std::string key = item->GetInfoText();
         if (item->GetReadOnly()) {
-            selection.erase(key);
+            // A stored entry of an item that cannot be chosen now goes, and that changes the project.
+            if (selection.erase(key) > 0) SetDataModifiedFlag();
             continue;
         }
         const auto it = selection.find(key);

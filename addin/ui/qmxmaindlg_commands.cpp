@@ -491,13 +491,14 @@ void QMXMainDlg::OnEditDelete() {
             return;
 
         // The copied item goes when it names nothing usable, or the deleted object or one of its
-        // configurations.
+        // configurations; it is forgotten only once the deletion has succeeded, so that a failed
+        // one leaves Paste as it was.
         const QMXBrowserItem* copied = m_pTreeView->GetItemData(m_hCopiedItem);
         QMXAbstractCC* copiedObject = copied != nullptr ? copied->object : nullptr;
         const int copiedType = copiedObject != nullptr ? copiedObject->GetType() : 0;
-        if (copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
-            copiedObject == object || (copiedType == kConfigurationType && copiedObject->GetComponent() == object))
-            m_hCopiedItem = nullptr;
+        const bool forgetCopied =
+            copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
+            copiedObject == object || (copiedType == kConfigurationType && copiedObject->GetComponent() == object);
 
         const qmxui::TreeItem item = m_pTreeView->selected();
         if (m_pDataView != nullptr)
@@ -510,6 +511,8 @@ void QMXMainDlg::OnEditDelete() {
             ShowPages();
             return;
         }
+        if (forgetCopied)
+            m_hCopiedItem = nullptr;
         m_pTreeView->DeleteItem(item);
         if (type == kConfigurationType) {
             ComponentChanged(static_cast<QMXAbstractComponent*>(parent));

@@ -66,6 +66,12 @@ inline bool readable(const std::string& path) {
     return !path.empty() && static_cast<bool>(in) && !std::filesystem::is_directory(path);
 }
 
+// Whether the two names lead to one existing file (an output that names the tool's own input).
+inline bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 // Copies source to target (its folders created); with an absent or unreadable source, an empty
 // target. No target: nothing to write.
 inline bool copy_file(const std::string& source, const std::string& target) {

@@ -71,10 +71,13 @@ bool DataExchange::parse(const std::string& text, bool allow_sign, std::int64_t 
         ++i;
     }
     const std::size_t digits_from = i;
-    // Up to 19 digits are accumulated without overflow; more cannot fit any member.
+    // Leading zeros add nothing; up to 18 digits after them are accumulated without overflow, and
+    // more cannot fit any member.
+    while (i < text.size() && text[i] == '0') ++i;
+    const std::size_t significant_from = i;
     std::int64_t value = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        if (i - digits_from >= 18) return false;
+        if (i - significant_from >= 18) return false;
         value = value * 10 + (text[i] - '0');
         ++i;
     }
@@ -225,7 +228,13 @@ int ModalDialog::do_modal() {
                 end_dialog(kIdCancel);
             }
         } else if (window_system_running() && on_ui_thread()) {
-            wait_while([this] { return !ended_; });
+            // A window destroyed while it waits (with its owner, say) can no longer be ended.
+            wait_while([this] { return !ended_ && alive(); });
+            if (!ended_) {
+                ui_log("warning: hidden modal dialog \"" + text() + "\" destroyed while waiting; ended with Cancel");
+                result_ = kIdCancel;
+                ended_ = true;
+            }
         } else {
             ui_log("warning: hidden modal dialog \"" + text() + "\" has no UI thread to wait on; ended with Cancel");
             end_dialog(kIdCancel);

@@ -1,15 +1,18 @@
 #include "QMXAccessors.h"
 
 #include "QMXMessageLog.h"
+#include "QMXOutputWindow.h"
 #include "host_model.h"
 #include "qmx_temp_folder.h"
 #include "win_path.h"
+#include "ui_system.h"
 #include "win_system.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -29,12 +32,14 @@ class FakeFacade : public QMXModelFacade {
 public:
     std::string directory;
     std::vector<std::pair<std::string, std::string>> written;
+    std::vector<std::thread::id> writers;  // the thread of each write
     std::map<std::string, bool> configurations;
     std::map<std::string, ElementFacts> facts;
 
     std::string GetProjectDirectory() override { return directory; }
     bool WriteToOutputWindow(std::string pane, std::string text) override {
         written.emplace_back(std::move(pane), std::move(text));
+        writers.push_back(std::this_thread::get_id());
         return true;
     }
     bool CheckQMXApplicabilityByName(const std::string& name) override {
@@ -105,6 +110,42 @@ TEST_F(Accessors, FacadeServices) {
     EXPECT_FALSE(ShowMessageInOutputWindow("", "x"));
     EXPECT_FALSE(CheckConfigurationApplicability("DefaultConfig"));
     EXPECT_TRUE(InitLogFiles());
+}
+
+// The host's output window belongs to the user-interface thread: the records of a worker wait for
+// that thread, and every record keeps its place.
+TEST_F(Accessors, RecordsLoggedOnAWorkerReachTheOutputWindowOnTheUserInterfaceThreadInOrder) {
+    qmxui::WindowSystemScope ui;
+    SetMessageNotificationCallback(ShowMessageInOutputWindow);
+    auto log = [](const char* text) {
+        AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "Run", "f", 1,
+                                         "x.cpp", MessageVisibility::USER, 0));
+    };
+    auto onWorker = [&](std::vector<const char*> texts) {
+        std::thread worker([&] {
+            for (const char* text : texts) log(text);
+        });
+        worker.join();
+    };
+    log("one");
+    onWorker({"two", "three"});
+    EXPECT_EQ(facade_.written.size(), 1u);  // the worker wrote nothing itself
+    // A write of this thread's own goes after what the worker logged before it.
+    FlushOutputWindowMessages();
+    facade_.WriteToOutputWindow("pane", "own");
+    // So does a record of this thread.
+    onWorker({"four"});
+    log("five");
+    // With nothing else written, the thread's loop delivers them.
+    onWorker({"six"});
+    EXPECT_EQ(facade_.written.size(), 6u);
+    qmxui::pump();
+
+    std::vector<std::string> texts;
+    for (const auto& [pane, text] : facade_.written) texts.push_back(pane + text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\n\nERROR: one", "\n\nERROR: two", "\n\nERROR: three", "paneown",
+                                               "\n\nERROR: four", "\n\nERROR: five", "\n\nERROR: six"}));
+    for (const std::thread::id& writer : facade_.writers) EXPECT_EQ(writer, std::this_thread::get_id());
 }
 
 TEST(UserInteractionLevel, StartsAtOneAndDropsToSilent) {

@@ -144,8 +144,16 @@ TEST_F(DriverTest, AnEmptyCodeFolderOrAnUnwritableFullModelWritesNothing) {
     EXPECT_EQ(Logged(), Strings{LoadMessage(25820, "", "", "", code + "/")});
     EXPECT_FALSE(Exists(source + "Fullmodel.cpp"));
 
+    // No code folder known at all (the host does not answer): not the root folder's files.
     ClearMessageLog();
     Write(code + "/Same.cpp", "");
+    model->hooks().failCall("getDirectory", RP_E_FAIL);
+    EXPECT_FALSE(WriteFullModel());
+    EXPECT_EQ(Logged(), Strings{LoadMessage(25820, "", "", "", "")});
+    EXPECT_FALSE(Exists(source + "Fullmodel.cpp"));
+    model->hooks().clearFaults();
+
+    ClearMessageLog();
     qmxwin::set_file_fault(source + "Fullmodel.cpp", EACCES);
     EXPECT_FALSE(WriteFullModel());
     EXPECT_EQ(Logged(), Strings{LoadMessage(25821, "", "", "", source + "Fullmodel.cpp")});

@@ -2,21 +2,28 @@
 // worker thread (replaced here by a start that only records the pipeline).
 #include "run_fixture.h"
 
+#include "arch_builder.h"
+#include "CPPCoverage.h"
 #include "CPPExtern.h"
+#include "CPPGoals.h"
 #include "CPPInterface.h"
 #include "CPPTesting.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXErrorHandler.h"
 #include "QMXMessageLog.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
+#include "QMXSearchDlg.h"
 #include "SourceInterface.h"
+#include "ui_controls.h"
 #include "win_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +44,19 @@ Strings SortedLines(const std::string& text) {
     return lines;
 }
 
+// A label that keeps every text it is given.
+class RecordingLabel : public qmxui::Static {
+public:
+    RecordingLabel(int id, Strings* texts) : qmxui::Static(id, ""), texts_(texts) {}
+    void set_text(std::string text) override {
+        if (texts_ != nullptr) texts_->push_back(text);
+        qmxui::Static::set_text(std::move(text));
+    }
+
+private:
+    Strings* texts_;
+};
+
 class PipelineTest : public RunTest {
 protected:
     void SetUp() override {
@@ -50,15 +70,8 @@ protected:
         for (const char* file : {"Same.h", "MainP.cpp", "MainP.h", "Pkg.cpp", "Pkg.h"})
             Write(code + "/" + file, std::string("// ") + file + "\n");
         Write(code + "/Same.cpp", kSource);
-        // The entity list of the last synchronisation, and the source model read from it.
-        const std::string list = component->GetDataFolder() + "/Tovari.txt";
-        Write(list, "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n");
-        ASSERT_EQ(component->GetSourceInterface()->Load(list), 0);
-        for (const auto& [key, entity] : component->GetSourceInterface()->GetEntities()) {
-            entity->linkedToModel = true;
-            entity->SetModelElement(model->find<IRPModelElement>("Pkg::A"));
-            classKey = key;
-        }
+        LoadEntities("");
+        if (HasFatalFailure()) return;
         (*configuration->goalSelection)["OperationStateTransition|" + classKey] = "*";
         CPPInterface::SetExplorerStart([this](CPPAppTesting& pipeline) {
             started = &pipeline;
@@ -69,6 +82,19 @@ protected:
         CPPInterface::SetExplorerStart(nullptr);
         driver.reset();
         RunTest::TearDown();
+    }
+    // The entity list of the last synchronisation (class Pkg::A, then the further lines), and the
+    // source model read from it, every entity linked to the model's class.
+    void LoadEntities(const std::string& further) {
+        const std::string list = component->GetDataFolder() + "/Tovari.txt";
+        Write(list, "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n" + further);
+        ASSERT_EQ(component->GetSourceInterface()->Load(list), 0);
+        for (const auto& [key, entity] : component->GetSourceInterface()->GetEntities()) {
+            entity->linkedToModel = true;
+            entity->SetModelElement(model->find<IRPModelElement>("Pkg::A"));
+            if (entity->kind == "CLASS") classKey = key;
+        }
+        configuration->InvalidateInterfaceEntities();
     }
     // One run; true when the worker would have started.
     bool Run() {
@@ -85,8 +111,20 @@ protected:
 };
 
 TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
+    // The progress window made beforehand, its preparing text recorded.
+    driver->m_pSearchDlg = std::make_unique<QMXSearchDlg>();
+    driver->m_pSearchDlg->Create(GetHostMainWindow());
+    qmxui::Dialog* preparing = driver->m_pSearchDlg->GetPreparingWindow();
+    ASSERT_NE(preparing, nullptr);
+    preparing->child(QMXSearchDlg::IDC_PREPARING_TEXT)->destroy();
+    Strings texts;
+    preparing->add_child(std::make_unique<RecordingLabel>(QMXSearchDlg::IDC_PREPARING_TEXT, &texts));
+
     ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
     EXPECT_EQ(started, driver->GetPipeline());
+    EXPECT_EQ(texts, (Strings{"Generating Test Generation Environment", "Instrumenting source files",
+                              "Analyzing Model for Test Generation", "Preparing Model for Test Generation Phase I",
+                              "Preparing Model for Test Generation Phase II"}));
     // Goals.QMX: the active structural goals' lines in the map's order, then END.
     std::string goals;
     for (const auto& [condition, goal] : *driver->GetGoalMap())
@@ -99,9 +137,6 @@ TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
     // The stub list: each class's name with "::" as ";;".
     const std::string single = Read(working + "/stub.attribute.single.QMX");
     EXPECT_EQ(single.substr(single.size() - 26), ";;Pkg;;A;;QMXRhapProperty\n");
-    qmxui::Window* label = driver->m_pSearchDlg->GetPreparingWindow()->child(QMXSearchDlg::IDC_PREPARING_TEXT);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "Preparing Model for Test Generation Phase II");
 
     // A second run reuses the progress window, starts with an empty code-line map and keeps the
     // last conditions of elements it does not visit.
@@ -113,6 +148,43 @@ TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
     EXPECT_EQ(driver->GetCodeLineMap()->count("Class|Stale"), 0u);
     EXPECT_EQ(driver->GetLastConditionMap()->count("Class|Kept"), 1u);
     EXPECT_EQ(SortedLines(Read(working + "/Goals.QMX")), SortedLines(goals + "END\n"));
+}
+
+// With code coverage, the annotation tool's condition goals follow the structural goals in
+// Goals.QMX, numbered from the one after the structural goals' last number.
+TEST_F(PipelineTest, WithCodeCoverageTheGoalListEndsWithTheConditionGoals) {
+    configuration->CODE_COVERAGE = true;
+    // An operation of the class: the conditions inside it are goals of the run.
+    LoadEntities("ROUTINE \";;Pkg;;A;;run\" r1 FILE \"" + code +
+                 "/Same.h\" LINE 2 IN ;;Pkg;;A public DEFINED PNAMES( ) TNAMES( void ) CNAMES( \"void\" ) "
+                 "IDENT run_1  OOVMNAME run_o\n");
+    // The tool's stand-in copies the condition list prepared beside the run's Fullmodel.cpp. The
+    // list is written at the tool's start (the include-folder question is its first step, after
+    // the structural goals), from the number the run then holds.
+    int first = -1;
+    CPPExtern::SetIncludeFolderProbe([&](std::shared_ptr<IRPConfiguration>) {
+        first = static_cast<int>(configuration->goalNumber) + 1;
+        const std::string n = std::to_string(first);
+        const std::string file = working + "/src/Same.cpp";
+        Write(working + "/src/Fullmodel.cpp.cep.txt",
+              // A decision of two conditions (four goals) and the entry of the operation.
+              "begin bool\nstart:\n" + file + "\n3\n1\nu\nu\nu\nu\nu\nu\n3\n1\nROUTINE|::Pkg::A::run\n"
+              "f:run c:A n:Pkg\ncond=" + n + "+1*a+2*b\nexpr=a && b\nu\n"
+              "begin routine\n" + file + "\n1\nu\nROUTINE|::Pkg::A::run\nf:run c:A n:Pkg\ncond=" +
+                  std::to_string(first + 4) + "\n");
+        return std::string();
+    });
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    ASSERT_GT(first, 1);
+    std::string expected;
+    for (const auto& [condition, goal] : *driver->GetGoalMap())
+        if (goal->active) expected += condition + "\n";
+    EXPECT_FALSE(expected.empty());
+    for (int goal = first; goal <= first + 4; ++goal) expected += "cond = " + std::to_string(goal) + "\n";
+    EXPECT_EQ(Read(working + "/Goals.QMX"), expected + "END\n");
+    // The tool was told the same first number (it warns when the list begins elsewhere).
+    EXPECT_EQ(Read(working + "/Warnings.QMX").find("condition list begins"), std::string::npos);
+    EXPECT_EQ(driver->GetPipeline()->GetCoverage()->GetCodeGoals().size(), 2u);
 }
 
 // Goals that do not reach the project tree (here: the goals of a class that is not animated)
@@ -150,6 +222,60 @@ TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeT
     EXPECT_FALSE(tree->IsInTree(placed));
 }
 
+// The next run deletes the configuration's goals before it has its own: from then on the progress
+// window shows none of the earlier run's (a question meanwhile lets the window paint).
+TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeDeletingThem) {
+    ASSERT_TRUE(Run());
+    QMXSearchDlg* window = driver->m_pSearchDlg.get();
+    ASSERT_NE(window->GetTree()->root_item(), nullptr);
+    ASSERT_NE(window->m_pGoals, nullptr);
+    SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
+    bool asked = false;
+    responder.onQuestion = [&](const qmxui::MessageBoxRequest&) {
+        asked = true;
+        EXPECT_EQ(window->m_pGoals, nullptr);
+        EXPECT_EQ(window->m_pGoals2, nullptr);
+        EXPECT_EQ(window->GetTree()->root_item(), nullptr);
+    };
+    responder.push(qmxui::Answer::Cancel);
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(asked);
+}
+
+// Whatever else ends the preparation, the topmost preparing window goes too.
+TEST_F(PipelineTest, AnUnexpectedFailureStillHidesThePreparingWindow) {
+    CPPInterface::SetExplorerStart([](CPPAppTesting&) -> bool { throw std::runtime_error("the host went away"); });
+    EXPECT_THROW(driver->GenerateTraces(configuration), std::runtime_error);
+    ASSERT_TRUE(driver->m_pSearchDlg);
+    EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+}
+
+// The line after the constructor's notification of one class; generated code writes it on a line
+// of its own after the constructor's opening.
+TEST_F(PipelineTest, ALineGoesAfterTheConstructorNotificationOfTheClass) {
+    ASSERT_TRUE(Run());  // the driver knows the run's configuration
+    const std::string a = "Pkg::A::A() :\n    OMReactive()\n{\n    NOTIFY_CONSTRUCTOR(A, A(), 0, A_SERIALIZE);\n";
+    const std::string rest = "}\nPkg::B::B() {\n    NOTIFY_CONSTRUCTOR(B, B(), 0, B_SERIALIZE);\n}\n"
+                             "void Pkg::A::run() {\n    NOTIFY_OPERATION(run, run(), 0, run_SERIALIZE);\n}\n"
+                             "Pkg::A::A(int n) : NOTIFY_REACTIVE_CONSTRUCTOR(A) {\n}\n";
+    Write(code + "/Same.cpp", a + rest);
+    Write(code + "/Same.h", "class A;\n");
+    const RPModelElementPtr element = model->find<IRPModelElement>("Pkg::A");
+    EXPECT_TRUE(driver->InsertLineAfterConstructorNotify(element, "    added();"));
+    std::string expected = a + "    added();\n" + rest;
+    expected.insert(expected.size() - 2, "    added();\n");  // after the one-line constructor too
+    EXPECT_EQ(Read(code + "/Same.cpp"), expected);
+    EXPECT_EQ(Read(code + "/Same.h"), "class A;\n");
+    EXPECT_FALSE(Exists(code + "/Same.cpp.tmp"));
+
+    // A file that cannot be written whole keeps what it held.
+    qmxwin::set_write_fault(code + "/Same.cpp", ENOSPC);
+    EXPECT_FALSE(driver->InsertLineAfterConstructorNotify(element, "    again();"));
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(Read(code + "/Same.cpp"), expected);
+    EXPECT_FALSE(Exists(code + "/Same.cpp.tmp"));
+}
+
 TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn) {
     // No entity list yet: the run asks; the source parser's stand-in takes the list prepared
     // beside the main file.
@@ -174,6 +300,7 @@ TEST_F(PipelineTest, AnOutOfDateConfigurationIsSynchronisedOnYesAndTheRunGoesOn)
 
 TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
     const std::string config = install + "/config";
+    ArchBuilder arch;
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -184,8 +311,25 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
          "Error: Could not create working directory " + working + "/src/\nCannot generate TestCases."},
         {"no generated code", [&] { fs::rename(code, base + "/hidden"); fs::create_directories(code); },
          "Error: Collecting cpp source files of model failed, cannot generate TestCases."},
+        {"annotation not merged",
+         [&] {
+             // Fullmodel.cpp turns unwritable between its making and the annotation (at the
+             // question about the class without animation).
+             SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
+             responder.onQuestion = [&](const qmxui::MessageBoxRequest&) {
+                 qmxwin::set_file_fault(working + "/src/Fullmodel.cpp", EACCES);
+             };
+             responder.push(qmxui::Answer::Ok);
+         },
+         "Error: Adding coverage criteria to cpp source files failed, cannot generate TestCases."},
         {"interface files", [&] { qmxwin::set_file_fault(working + "/ProvidedInterface.QMX", EACCES); },
          "Error: Writing Interface file failed, cannot generate TestCases."},
+        {"test environment not written",
+         [&] {
+             qmxwin::set_file_fault(working + "/src/ovs.QMXEnv.cpp", EACCES);
+             responder.push(qmxui::Answer::Cancel);
+         },
+         "Error: Could not generate code for the model."},
         {"no annotated source",
          [&] { Write(config + "/Brasken_options.QMX", "--config_xml\n" + base + "/missing.xml\n"); },
          "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
@@ -202,6 +346,16 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
         {"rewriting tool not started",
          [&] { qmxwin::set_write_fault(working + "/invokeDastrelper.sh", ENOSPC); },
          "Error: Unknown Error. Errorcode: 11"},
+        // Last: the component keeps the test architecture.
+        {"traced path the environment cannot follow",
+         [&] {
+             // The part is multiple, the path names no instance; the check before the run only
+             // asks that the path leads somewhere.
+             arch.NewContext(component, "Ctx");
+             arch.Part(arch.context, "itsA", arch.Sut("A"), "3");
+             configuration->SetInterfaceValue(classKey, "Ctx.itsA", false);
+         },
+         "Error: Writing Interface file failed, cannot generate TestCases."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +365,9 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
         const Strings logged = Logged();
         EXPECT_NE(std::find(logged.begin(), logged.end(), c.logged), logged.end()) << ::testing::PrintToString(logged);
         qmxwin::clear_file_faults();
+        responder.onQuestion = nullptr;
+        SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "");
+        configuration->RemoveInterfaceValue(classKey, true);
         for (const char* file : {"Brasken_options.QMX", "dastrel_options.QMX", "stub_options.QMX"})
             fs::remove(config + "/" + file);
         if (fs::exists(base + "/hidden")) {

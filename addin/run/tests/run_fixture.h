@@ -18,11 +18,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using Strings = std::vector<std::string>;
+
+// The scripted responder, with an action that runs when a message box asks (before its answer):
+// a test's way to change the world in the middle of a run.
+class RunResponder : public qmxui::ScriptedResponder {
+public:
+    std::function<void(const qmxui::MessageBoxRequest&)> onQuestion;
+    qmxui::Answer answer(const qmxui::MessageBoxRequest& request) override {
+        if (onQuestion) onQuestion(request);
+        return ScriptedResponder::answer(request);
+    }
+};
 
 class RunTest : public ::testing::Test {
 public:
@@ -53,7 +65,7 @@ protected:
     std::unique_ptr<QMXMain> root;
     QMXComponent* component = nullptr;          // owned by the project tree
     QMXConfiguration* configuration = nullptr;  // owned by the project tree
-    qmxui::ScriptedResponder responder;
+    RunResponder responder;
     qmxwin::ProcessRecorder processes;  // records documents opened; starts run for real
     qmxwin::ManualClock clock;
 

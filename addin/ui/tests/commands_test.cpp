@@ -12,6 +12,7 @@
 #include "QMXSettingsDlg.h"
 #include "QMXTextUtil.h"
 #include "ui_controls.h"
+#include "win_file.h"
 #include "win_process.h"
 
 #include <gmock/gmock.h>
@@ -215,6 +216,80 @@ TEST_F(CommandsTest, DeletingAConfigurationUpdatesItsComponent) {
     EXPECT_THAT(Asked(), ElementsAre("Really delete Test Generation Configuration 'B'?"));
     EXPECT_THAT(Labels(Item("Comp using P::A")), ElementsAre("A"));
     EXPECT_GT(comp->statisticsUpdates, before);
+}
+
+// New Test Generation Configuration on a test case: the new configuration goes below the test
+// case's component and is selected.
+TEST_F(CommandsTest, ANewConfigurationFromATestCaseGoesToItsComponent) {
+    Select("Comp using P::A/A/run");
+    frame->OnFileNewConfiguration();
+    QMXAbstractCC* made = frame->GetSelectedObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetType(), 2);
+    EXPECT_EQ(made->GetComponent(), comp);
+    EXPECT_THAT(Labels(Item("Comp using P::A")), ElementsAre("A", "B", made->NAME));
+    EXPECT_TRUE(Labels(Item("Other using P::A")).empty());
+}
+
+// A paste whose configuration cannot be made (its folder cannot be created) reports why, adds
+// nothing and keeps the remembered configuration, so that the next Paste tries again.
+TEST_F(CommandsTest, AFailedPasteKeepsTheCopiedConfiguration) {
+    Select("Comp using P::A/A");
+    frame->OnEditCopy();
+    Select("Other using P::A");
+    const std::string folder = data + "/QMX_Comp1/QMX_Conf0";
+    qmxwin::set_file_fault(folder, EACCES);
+    frame->OnEditPaste();
+    qmxwin::clear_file_faults();
+    EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Error: Could not create directory '" + folder + "'")));
+    EXPECT_TRUE(Labels(Item("Other using P::A")).empty());
+    EXPECT_EQ(frame->GetCopiedConfiguration(), confA);
+    EXPECT_TRUE(Enabled(57637));
+    frame->OnEditPaste();
+    EXPECT_EQ(Labels(Item("Other using P::A")).size(), 1u);
+    EXPECT_EQ(frame->GetCopiedConfiguration(), nullptr);
+}
+
+// A data folder that cannot be removed: the operation logs its failure, and the tree, the project,
+// the pages and the remembered configuration stay as they were.
+TEST_F(CommandsTest, AFailedDeletionKeepsEverything) {
+    struct Case {
+        const char* path;
+        QMXAbstractCC* object;
+        const char* logged;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Comp using P::A/A", confA, "Error: Could not delete data of QMX Test Generation Configuration.",
+         "Rhapsody in C++ Morvanic - Test Generation Configuration: A"},
+        {"Comp using P::A", comp, "Error: Could not delete data of QMX Testing Component.",
+         "Rhapsody in C++ Morvanic - Testing Component: Comp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Select("Comp using P::A/A");
+        frame->OnEditCopy();
+        Select(c.path);
+        const std::string tree = TreeDump();
+        const int pages = frame->m_pDataView->GetSheet()->page_count();
+        qmxwin::set_file_fault(c.object->GetDataFolder(), EACCES);
+        user.push(qmxui::Answer::Yes);
+        frame->OnEditDelete();
+        qmxwin::clear_file_faults();
+        EXPECT_THAT(Logged(), testing::Contains(c.logged));
+        EXPECT_EQ(TreeDump(), tree);
+        EXPECT_EQ(Tree().selected(), Item(c.path));
+        EXPECT_EQ(root->GetParentObject(confA), comp);
+        EXPECT_EQ(frame->text(), c.title);
+        EXPECT_EQ(frame->m_pDataView->GetSheet()->page_count(), pages);
+        EXPECT_EQ(frame->GetCopiedConfiguration(), confA);
+        EXPECT_TRUE(Enabled(57637));
+    }
+    // Once the folder can go, the same command deletes.
+    user.push(qmxui::Answer::Yes);
+    frame->OnEditDelete();
+    EXPECT_EQ(Item("Comp using P::A"), nullptr);
+    EXPECT_EQ(frame->GetCopiedConfiguration(), nullptr);
 }
 
 TEST_F(CommandsTest, SynchronizeReselectsTheConfigurationAndPortRelayRunsItOnceOrTwice) {

@@ -1,8 +1,11 @@
 // The project tree's context menu and its five view commands.
 #include "tree_fixture.h"
 
+#include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXDataView.h"
 #include "QMXMessages.h"
+#include "ui_controls.h"
 #include "ui_system.h"
 
 #include <gmock/gmock.h>
@@ -126,6 +129,35 @@ TEST_F(ContextMenuTest, ARightClickOnEmptySpaceShowsNothing) {
     Tree().context_menu(&Tree(), Tree().client_to_screen(qmxui::Point{5, 590}));
     EXPECT_EQ(user.menu_requests().size(), before);
     EXPECT_EQ(Tree().selected(), selected);
+}
+
+// A page that refuses to be left (a configuration name with a blank) keeps the tree's selection;
+// the menu is still the clicked item's, and its commands work on the object still selected.
+TEST_F(ContextMenuTest, ARefusedSelectionChangeStillBuildsTheClickedItemsMenu) {
+    SetUserInteractionLevel(1);
+    const std::string conf = std::string(kComp) + "/A";
+    ASSERT_TRUE(Tree().click(Item(conf)));
+    auto* name = dynamic_cast<qmxui::Edit*>(frame->m_pDataView->GetSheet()->active_page()->window()->child(2019));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->type("a b"));
+
+    EXPECT_EQ(Menu(kComp),
+              "32802 32784 32785 - 32778 - 32808 - 57632 32779 - 32780 32803 - 32810 32811 - 32805 32806 32812");
+    EXPECT_EQ(Tree().selected(), Item(conf));
+    EXPECT_EQ(user.requests().back().text, LoadMessage(25223));
+    // The enabling rules answer for the selected configuration: Generate is enabled.
+    EXPECT_TRUE(frame->command_enabled(32777));
+
+    // The refusal gave the edit its stored name back. Refused again, "Clear Test Cases" of the
+    // component's menu asks about configuration A; No keeps everything.
+    EXPECT_EQ(name->text(), "A");
+    ASSERT_TRUE(name->type("a b"));
+    user.push(qmxui::Answer::No);
+    Menu(kComp, "Clear Test Cases");
+    EXPECT_EQ(user.requests().back().text, "Really clear all TestCases of Test Generation Configuration 'A'?");
+    EXPECT_EQ(Tree().selected(), Item(conf));
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+    EXPECT_EQ(confA->NAME, "A");
 }
 
 TEST_F(ContextMenuTest, ChosenCommandsReachTheFrameAndTheTree) {

@@ -90,6 +90,21 @@ TEST_F(CoveragePageTest, ClassModeAndInstanceModeWithTheirSwitches) {
     EXPECT_TRUE(GetQMXApp()->IsDataModified());
 }
 
+// The stored entry of a class that cannot be chosen now goes when the page shows, and the project
+// counts as modified; shown again with nothing to remove, it does not.
+TEST_F(CoveragePageTest, AGreyClassLosesItsEntryAndMarksTheProjectModified) {
+    configuration->ME_COVERAGE = false;
+    (*configuration->goalSelection)[kGoalS] = "*";
+    GetQMXApp()->SetDataModified(false);
+    Open();
+    EXPECT_TRUE(Item(kClasses, "S in P")->GetReadOnly());
+    EXPECT_EQ(configuration->goalSelection->count(kGoalS), 0u);
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    GetQMXApp()->SetDataModified(false);
+    page.ShowCoverage();
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
+}
+
 TEST_F(CoveragePageTest, ChangesAreStoredAtOnce) {
     Open();
     ASSERT_TRUE(page.m_otTree.ToggleCheck(Item(kClasses, "B")));

@@ -4,6 +4,7 @@
 
 #include "CPPExtern.h"
 #include "EditDialog.h"
+#include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "QMXConfiguration.h"
@@ -14,6 +15,7 @@
 #include "QMXSettingsDlg.h"
 #include "CPPInterface.h"
 #include "QMXBrowserView.h"
+#include "host_element.h"
 #include "qmxmaindlg.h"
 #include "ui_controls.h"
 #include "ui_system.h"
@@ -344,6 +346,69 @@ TEST_F(DialogsTest, NewComponentThenGenerateFromTheContextMenuStartsARun) {
     qmxui::wait_while([] { return GetQMXApp()->IsRunInProgress(); });
     EXPECT_TRUE(ran);
     CPPInterface::SetRunFunction(nullptr);
+}
+
+// A component whose code-generation configuration uses the old framework's compatibility interface
+// offers the reset of the framework properties on its items; the reset asks first and then removes
+// the overrides, after which the entry is gone.
+TEST_F(DialogsTest, TheOldFrameworkOffersTheResetOfItsFrameworkProperties) {
+    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    user.push_dialog([](qmxui::Dialog& d) {
+        static_cast<qmxui::ListBox*>(d.child(QMXSelCodeGenDlg::IDC_LIST))->select(0);  // P::A
+        d.click(qmxui::kIdOk);
+    });
+    frame->OnFileNewComponent();
+    frame->OnFileNewConfiguration();
+    QMXBrowserView& tree = *frame->m_pTreeView;
+    const qmxui::TreeItem componentItem = tree.root_item();
+    const qmxui::TreeItem configurationItem = tree.first_child(componentItem);
+    ASSERT_NE(configurationItem, nullptr);
+    tree.ExpandBranch(componentItem, qmxui::Expand::Expand);
+    const char* const kEntry = "item 32813 \"Reset Rhapsody CG Configuration Properties\"\n";
+    // The menu of the item (right-clicked, answered with nothing) and whether the command is enabled.
+    auto menu = [&](qmxui::TreeItem item, const std::string& choose = "") {
+        if (choose.empty())
+            user.push_menu_none();
+        else
+            user.push_menu(choose);
+        tree.right_click(item);
+        qmxui::pump();
+        return user.menu_requests().empty() ? std::string() : user.menu_requests().back();
+    };
+
+    // The new framework: neither the entry nor the command.
+    for (qmxui::TreeItem item : {componentItem, configurationItem}) {
+        EXPECT_EQ(menu(item).find(kEntry), std::string::npos);
+        EXPECT_FALSE(frame->command_enabled(32813));
+    }
+
+    qmxhost::HostElementPtr configuration = model->findConfiguration("P::A");
+    ASSERT_NE(configuration, nullptr);
+    configuration->setProperty("CPP_CG.Framework.UseRhp5CompatibilityAPI", "True");
+    configuration->setProperty("CPP_CG.Framework.TimeoutId", "17");
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    facade->ClearCaches();
+    for (qmxui::TreeItem item : {componentItem, configurationItem}) {
+        EXPECT_THAT(menu(item), testing::HasSubstr(std::string("item 32785 \"Generate Port Relay Operations\"\n  ") +
+                                                   kEntry + "  separator\n"));
+        EXPECT_TRUE(frame->command_enabled(32813));
+    }
+
+    // No keeps the properties; Yes removes them, and the entry goes with them.
+    const RPConfigurationPtr bound = frame->GetSelectedObject()->GetRhapsodyConfiguration();
+    ASSERT_NE(bound, nullptr);
+    user.push(qmxui::Answer::No);
+    menu(configurationItem, "Reset Rhapsody CG Configuration Properties");
+    EXPECT_EQ(Asked().back(), "Do you really want to reset Rhapsody 5.X Compatibility Settings?");
+    EXPECT_EQ(facade->GetPropertyValue(bound, "CPP_CG.Framework.TimeoutId"), "17");
+    user.push(qmxui::Answer::Yes);
+    menu(configurationItem, "Reset Rhapsody CG Configuration Properties");
+    facade->ClearCaches();
+    EXPECT_EQ(facade->GetPropertyValue(bound, "CPP_CG.Framework.TimeoutId"), "");
+    EXPECT_FALSE(facade->UsesRhp5CompatibilityAPI(bound));
+    EXPECT_EQ(menu(componentItem).find(kEntry), std::string::npos);
+    EXPECT_FALSE(frame->command_enabled(32813));
 }
 
 }  // namespace

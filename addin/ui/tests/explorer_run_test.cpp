@@ -162,13 +162,26 @@ TEST_F(ExplorerRunTest, WithoutAResultFileTheWindowClosesAndTheErrorsAreReported
     SetUserInteractionLevel(0);
     Driver("echo 'Error: the model could not be compiled' >\"$W/Errors.QMX\"\n");
     // The error file's copy into the output window: on the user-interface thread, while the run
-    // is still in progress.
+    // is still in progress. The log records of the report reach the window on that thread too,
+    // around the copy as they were logged.
     std::vector<std::pair<bool, bool>> writes;  // (on the UI thread, run in progress)
-    model->hooks().onOutput = [&](const std::string& pane, const std::string&) {
+    std::vector<std::string> panes;  // what reached the window, in order
+    bool allOnUiThread = true;
+    model->hooks().onOutput = [&](const std::string& pane, const std::string& text) {
+        allOnUiThread = allOnUiThread && qmxui::on_ui_thread();
         if (pane == "TestCase generation errors") writes.emplace_back(qmxui::on_ui_thread(), app->IsRunInProgress());
+        if (pane == "TestCase generation errors")
+            panes.push_back("copy");
+        else if (text.find("Errorcode: 3") != std::string::npos)
+            panes.push_back("record of the code");
+        else if (text.find("Unsupported Cpp Constructs") != std::string::npos)
+            panes.push_back("summary record");
     };
     EXPECT_EQ(Run(), 2);
+    qmxui::pump();
     model->hooks().onOutput = nullptr;
+    EXPECT_TRUE(allOnUiThread);
+    EXPECT_EQ(panes, (std::vector<std::string>{"record of the code", "copy", "summary record"}));
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_FALSE(progress->IsVisible());
     EXPECT_EQ(goal->STATUS, "notsolved");

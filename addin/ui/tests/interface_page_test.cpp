@@ -108,13 +108,23 @@ TEST_F(InterfacePageTest, GreyItemsLoseTheirKeys) {
         component->SetInterfaceValue(key, key == kA ? "0" : "*", true);
     component->SetInterfaceValue(kF, "*", false);
     page.m_pObject = component;
+    // Each removal changes the project: the data counts as modified.
+    GetQMXApp()->SetDataModified(false);
     page.FillInterfaceTree(false);
     EXPECT_EQ(Value(kF, true), "*");  // grey by its argument: kept until shown
     EXPECT_EQ(Value("CLASS|::P::U", true), "");
     EXPECT_EQ(Value("ROUTINE|A_1|::P::A", true), "");
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    GetQMXApp()->SetDataModified(false);
     page.ShowInterface();
     EXPECT_EQ(MapText(component, true), "CLASS|::P::A=0\n");
     EXPECT_EQ(Value(kF, false), "*");  // the traced tree keeps its own
+    EXPECT_TRUE(GetQMXApp()->IsDataModified());
+    // Nothing left to remove: filled and shown again, the flag stays clear.
+    GetQMXApp()->SetDataModified(false);
+    page.FillInterfaceTree(false);
+    page.ShowInterface();
+    EXPECT_FALSE(GetQMXApp()->IsDataModified());
 }
 
 TEST_F(InterfacePageTest, InvalidValuesAreKeptAndShownOrange) {

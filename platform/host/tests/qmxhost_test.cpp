@@ -398,6 +398,154 @@ TEST(QmxHost, ACommandFileAnswersTheContextMenuAndItsDialog) {
     EXPECT_TRUE(std::regex_search(saved, std::regex("<SEARCH_MODE>\\s*1\\s*</SEARCH_MODE>"))) << saved;
 }
 
+// A model with a class whose operation the component's entity list knows, and a project with one
+// configuration of that component; the add-in registered in the folder's registry file.
+struct ProjectFolder {
+    ProjectFolder() {
+        std::filesystem::create_directories(folder / "inst/install");
+        writeFile(registry, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=" +
+                                (folder / "inst/install") + "\n");
+        writeFile(model,
+                  "<hostmodel version=\"1\">\n<application version=\"9.0\" activeConfiguration=\"Exe::Debug\"/>\n"
+                  "<project name=\"Shop\">\n<Package name=\"P\"><Class name=\"A\"><Operation name=\"f\" "
+                  "returns=\"void\"><Argument name=\"n\" type=\"int\"/></Operation><Statechart><State "
+                  "name=\"Idle\"/></Statechart></Class></Package>\n"
+                  "<Component name=\"Exe\" buildType=\"Executable\" language=\"C++\" scopeflag=\"0\">"
+                  "<Configuration name=\"Debug\"><property key=\"CPP_CG.Configuration.Environment\" "
+                  "value=\"Cygwin\"/></Configuration></Component>\n</project>\n</hostmodel>\n");
+        std::filesystem::create_directories(folder / "Shop_QMX/QMX_Comp0");
+        writeFile(folder / "Shop_QMX/Shop.xml",
+                  "<QMX>\n<VERSION>1.0</VERSION>\n<MODEL_PATH></MODEL_PATH>\n<QMX_COMPONENT>\n<NAME>Comp</NAME>\n"
+                  "<RHAP_CONF_NAME>Exe::Debug</RHAP_CONF_NAME>\n"
+                  "<QMX_CONFIGURATION><NAME>K</NAME><REL_PATH>/QMX_Comp0/./QMX_Conf0</REL_PATH>"
+                  "</QMX_CONFIGURATION>\n<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n");
+        writeFile(folder / "Shop_QMX/QMX_Comp0/Tovari.txt",
+                  "CLASS \";;A\" c1 FILE \"/gen/A.h\" LINE 1  OOVMNAME A\n"
+                  "ROUTINE \";;A;;f\" r1 FILE \"/gen/A.h\" LINE 10 IN ;;A public DEFINED PNAMES( n ) "
+                  "TNAMES( void int ) CNAMES( \"void\" \"int\" ) IDENT f_1  OOVMNAME f_o\n");
+    }
+    // The saved project file without its layout (tabs and line ends).
+    std::string SavedProject() const {
+        std::string text = readFile(folder / "Shop_QMX/Shop.xml");
+        std::erase_if(text, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+        return text;
+    }
+    TempFolder folder;
+    std::string registry = folder / "reg.txt";
+    std::string model = folder / "m.hostmodel.xml";
+};
+
+// The option trees of the interface and coverage pages driven from a command file: an operation
+// checked in the input tree with a value typed for its argument, the traced class set through the
+// page's context menu, the class chosen for coverage; the saved project holds all three.
+TEST(QmxHost, ACommandFileFillsTheInterfaceAndCoverageTrees) {
+    ProjectFolder project;
+    const std::string tree = "0/59648/0/2035/2034";
+    const std::string commands = project.folder / "trees.txt";
+    writeFile(commands, "invoke\n"
+                        "ui tree-select 0/59648/59648 \"Comp using Exe::Debug/K\"\n"
+                        "ui tab 0/59648/0 1\n"
+                        "ui option-toggle " + tree + " \"Input Interface/A in P/A::f()\"\n"
+                        "ui option-type " + tree + " \"Input Interface/A in P/A::f()/int n\" 7\n"
+                        "ui option-commit " + tree + "\n"
+                        "ui answer menu \"Set Interface of selected Class\"\n"
+                        "ui option-rclick " + tree + " \"Traced Instances and Messages/A in P\"\n"
+                        "ui pump\n"
+                        "ui dump 0/59648/0/2035 nogeom\n"
+                        "ui tab 0/59648/0 2\n"
+                        "ui option-toggle 0/59648/0/2003/2034 \"Coverage of Classes/A in P\"\n"
+                        "saving\n");
+    HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("    - \"Input Interface\" bg=white/white\n"
+                           "      - \"A in P\" = \"0\" bg=white/white icon=6\n"
+                           "        - \"A::f()\" [x] bg=white/white icon=13\n"
+                           "          - \"int n\" = \"7\" bg=white/white icon=27\n"),
+              std::string::npos)
+        << run.out;
+    const std::string saved = project.SavedProject();
+    EXPECT_NE(saved.find("<PROVIDED_INTERFACE><ITEM><KEY>ARGUMENT|f_1|::A|0</KEY><VALUE>7</VALUE></ITEM>"
+                         "<ITEM><KEY>CLASS|::A</KEY><VALUE>0</VALUE></ITEM>"
+                         "<ITEM><KEY>ROUTINE|f_1|::A</KEY><VALUE>*</VALUE></ITEM></PROVIDED_INTERFACE>"
+                         "<REQUIRED_INTERFACE><ITEM><KEY>CLASS|::A</KEY><VALUE>0</VALUE></ITEM>"
+                         "<ITEM><KEY>ROUTINE|f_1|::A</KEY><VALUE>*</VALUE></ITEM></REQUIRED_INTERFACE>"
+                         "</INTERFACE><GOAL_DEFINITION><ITEM><KEY>OperationStateTransition|CLASS|::A</KEY>"
+                         "<VALUE>*</VALUE></ITEM></GOAL_DEFINITION>"),
+              std::string::npos)
+        << saved;
+    // The component's own maps stay empty.
+    EXPECT_NE(saved.find("<REL_PATH>/QMX_Comp0/.</REL_PATH><DESCRIPTION></DESCRIPTION>"), std::string::npos);
+    EXPECT_NE(saved.find("<INTERFACE><PROVIDED_INTERFACE/><REQUIRED_INTERFACE/></INTERFACE><QMX_CONFIGURATION>"),
+              std::string::npos)
+        << saved;
+}
+
+// "Generate Test Cases" from the configuration's context menu starts the real run: its check finds
+// the code out of date and asks whether to synchronise first; nobody there to answer, Cancel ends
+// the run, and the frame, hidden while the run lasted, shows again.
+TEST(QmxHost, ACommandFileStartsAGenerationFromTheContextMenu) {
+    ProjectFolder project;
+    const std::string commands = project.folder / "generate.txt";
+    writeFile(commands, "invoke\n"
+                        "ui answer menu \"Generate Test Cases\"\n"
+                        "ui tree-rclick 0/59648/59648 \"Comp using Exe::Debug/K\"\n"
+                        "ui pump\n"
+                        "ui dump 0 nogeom\n");
+    HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    // The run's finding goes to the output window (standard output), the question and the windows
+    // shown to the headless responder's log (standard error).
+    EXPECT_NE(run.out.find("The Sourcecode of the Rhapsody Application needs to be updated"), std::string::npos)
+        << run.out;
+    const std::size_t question = run.err.find(
+        "[ui] message box [Yes/No/Cancel] Rhapsody configuration 'Exe::Debug'\nneeds synchronization with code.");
+    ASSERT_NE(question, std::string::npos) << run.err;
+    const std::size_t cancel = run.err.find("-> Cancel\n", question);
+    EXPECT_NE(cancel, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[ui] window shown: Rhapsody in C++ Morvanic - Test Generation Configuration: K\n", cancel),
+              std::string::npos)
+        << run.err;
+    // The frame's dump after the run: visible, the configuration still selected.
+    EXPECT_NE(run.out.find("frame 0 \"Rhapsody in C++ Morvanic - Test Generation Configuration: K\"\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// The configuration's test case exported as XML from a command file: the menu's entry, then the
+// save-as dialog answered with a path; the installation's DTD lands beside the export.
+TEST(QmxHost, ACommandFileExportsTheTestCasesAsXml) {
+    ProjectFolder project;
+    std::filesystem::create_directories(project.folder / "inst/config");
+    writeFile(project.folder / "inst/config/traces.dtd", "<!ELEMENT traces ANY>\n");
+    std::filesystem::create_directories(project.folder / "Shop_QMX/QMX_Comp0/QMX_Conf0");
+    writeFile(project.folder / "Shop_QMX/QMX_Comp0/QMX_Conf0/traces.xml",
+              "<?xml version=\"1.0\"?>\n<traces>\n<trace id=\"K.t1\" number=\"1\"/>\n"
+              "<trace id=\"K.t2\" number=\"2\"/>\n</traces>\n");
+    std::string text = readFile(project.folder / "Shop_QMX/Shop.xml");
+    text.replace(text.find("</QMX_CONFIGURATION>"), 0,
+                 "<QMX_TESTCASE><NAME>run</NAME><TYPE>State</TYPE><STATUS>solved</STATUS>"
+                 "<KEY>State|A|Idle|-1</KEY><CONTEXT_KEY>Class|A</CONTEXT_KEY><TRACE_IDS>K.t2|</TRACE_IDS>"
+                 "</QMX_TESTCASE>");
+    writeFile(project.folder / "Shop_QMX/Shop.xml", text);
+    const std::string out = project.folder / "out";
+    std::filesystem::create_directories(out);
+    const std::string commands = project.folder / "export.txt";
+    writeFile(commands, "invoke\n"
+                        "ui answer save " + out + "/results.xml\n"
+                        "ui answer menu \"Export Test Cases to XML\"\n"
+                        "ui tree-rclick 0/59648/59648 \"Comp using Exe::Debug/K\"\n"
+                        "ui pump\n");
+    HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string exported = readFile(out + "/results.xml");
+    EXPECT_NE(exported.find("<!DOCTYPE traces SYSTEM \"results.dtd\">\n<traces>\n\t<trace id=\"K.t2\" number=\"2\"/>\n"
+                            "</traces>"),
+              std::string::npos)
+        << exported;
+    EXPECT_EQ(exported.find("K.t1"), std::string::npos);
+    EXPECT_EQ(readFile(out + "/results.dtd"), "<!ELEMENT traces ANY>\n");
+}
+
 // The add-in's script interface from a command file: helpers with quoted names, the project's
 // properties with a handle handed from one command to the next, and the exported functions.
 TEST(QmxHost, ACommandFileDrivesTheAddinThroughPropertiesHandlesAndExports) {

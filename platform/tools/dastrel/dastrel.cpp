@@ -13,7 +13,8 @@
 // Steps: each "--report" text is appended as a line to the error output; an existing output is
 // removed (a failed run never leaves an older one behind). Checks: the source and the
 // "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the source;
-// "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists. Exit status 0.
+// "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists. Exit status 0. An output that
+// names the source itself is left as it is.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
     std::error_code ec;
-    if (!o.cppOutput.empty()) {
+    // An output that names the source is the source already: it is neither removed nor copied.
+    const bool inPlace = o.haveSource && same_file(o.source, o.cppOutput);
+    if (!o.cppOutput.empty() && !inPlace) {
         fs::remove(o.cppOutput, ec);
         fs::remove(o.cppOutput + ".ovs", ec);
     }
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
     if (o.cppOutput.empty()) return fail(o, "no output file given");
 
+    if (inPlace) return 0;
     if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
         return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
     if (!copy_file(o.source, o.cppOutput)) {

@@ -17,7 +17,8 @@
 // "--config_xml" file can be read; the product lists and the friend files named by the options
 // need not exist. Outputs: "--cpp_output" a copy of the source; "--stub_defs" empty;
 // "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists (the prepared program that the
-// model compiler reads beside the full-model file). Exit status 0.
+// model compiler reads beside the full-model file). Exit status 0. An output that names the
+// source itself is left as it is.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
@@ -64,7 +65,9 @@ int main(int argc, char** argv) {
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
     std::error_code ec;
-    if (!o.cppOutput.empty()) {
+    // An output that names the source is the source already: it is neither removed nor copied.
+    const bool inPlace = o.haveSource && same_file(o.source, o.cppOutput);
+    if (!o.cppOutput.empty() && !inPlace) {
         fs::remove(o.cppOutput, ec);
         fs::remove(o.cppOutput + ".ovs", ec);
     }
@@ -74,13 +77,22 @@ int main(int argc, char** argv) {
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
     if (o.cppOutput.empty()) return fail(o, "no output file given");
 
-    if (!o.stubDefs.empty() && !copy_file("", o.stubDefs)) return fail(o, "cannot write '" + o.stubDefs + "'");
-    if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
-        return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
-    if (!copy_file(o.source, o.cppOutput)) {
-        fs::remove(o.cppOutput, ec);
-        fs::remove(o.cppOutput + ".ovs", ec);
-        return fail(o, "cannot write '" + o.cppOutput + "'");
+    if (!inPlace) {
+        if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
+            return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+        if (!copy_file(o.source, o.cppOutput)) {
+            fs::remove(o.cppOutput, ec);
+            fs::remove(o.cppOutput + ".ovs", ec);
+            return fail(o, "cannot write '" + o.cppOutput + "'");
+        }
+    }
+    // Last, so that a failure before it leaves no stub file either.
+    if (!o.stubDefs.empty() && !copy_file("", o.stubDefs)) {
+        if (!inPlace) {
+            fs::remove(o.cppOutput, ec);
+            fs::remove(o.cppOutput + ".ovs", ec);
+        }
+        return fail(o, "cannot write '" + o.stubDefs + "'");
     }
     return 0;
 }

@@ -110,7 +110,8 @@ TEST_F(ModalTest, ANumberFieldRefusesTextAndTheDialogStaysOpen) {
         {11, "1 2", "Please enter an integer."},    {11, "99999999999", "Please enter an integer."},
         {12, "-1", "Please enter a positive integer."}, {12, "4294967296", "Please enter a positive integer."},
         {12, "12abc", "Please enter a positive integer."}, {11, "+5", nullptr},
-        {12, "0", nullptr},
+        {12, "0", nullptr}, {11, "-0000000000000000000042", nullptr},
+        {11, "0000000000000000000000000000000", nullptr}, {12, "9999999999999999999", "Please enter a positive integer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -174,6 +175,27 @@ TEST_F(ModalTest, ADialogLeftOpenEndsWithCancelAndAHiddenOneRunsItsOwnLoop) {
     EXPECT_EQ(waiting.ticks, 3);
     // Only the shown dialog went to the responder.
     EXPECT_EQ(user.dialog_requests().size(), 1u);
+
+    // A hidden dialog whose owner is destroyed while it waits ends with Cancel.
+    class Orphaned : public ModalDialog {
+    public:
+        explicit Orphaned(Window* owner) : ModalDialog(702, owner), owner_(owner) {}
+
+    protected:
+        bool on_init_dialog() override {
+            set_shown_when_modal(false);
+            post([this] { owner_->destroy(); });
+            return ModalDialog::on_init_dialog();
+        }
+
+    private:
+        Window* owner_;
+    };
+    Window owner;
+    owner.set_text("owner");
+    Orphaned orphaned(&owner);
+    EXPECT_EQ(orphaned.do_modal(), kIdCancel);
+    EXPECT_FALSE(orphaned.alive());
 }
 
 TEST_F(ModalTest, ReturnPressesTheDefaultButtonUnlessAnEditWantsItAndEscapeCancels) {

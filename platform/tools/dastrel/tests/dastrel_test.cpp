@@ -99,6 +99,14 @@ TEST_F(DastrelTest, UnreadableInputsFailWithAnErrorBlockAndNoOutput) {
     }
 }
 
+TEST_F(DastrelTest, AnOutputThatNamesTheSourceLeavesTheSourceAsItIs) {
+    Write("src/dastrel.Fullmodel.cpp", "int x;\n");
+    Write("src/dastrel.Fullmodel.cpp.ovs", "OORET\n");
+    EXPECT_EQ(Run({}, "@/src/dastrel.Fullmodel.cpp"), 0);
+    EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int x;\n");
+    EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp.ovs"), "OORET\n");
+}
+
 TEST_F(DastrelTest, AnyOtherCommandLineIsRefused) {
     const qmxwin::ProcessStart r = qmxwin::run_program_and_wait(DASTREL, {DASTREL, "--help"});
     ASSERT_TRUE(r.started);

@@ -85,4 +85,17 @@ TEST_F(VellorinTest, AMissingSourceFailsWithAnErrorBlockAndLeavesNoOlderOutput) 
     EXPECT_EQ(Read("Warnings.QMX"), Path("src/dastrel.Fullmodel.cpp") + ":1: error: cannot read the source file\n\n");
 }
 
+TEST_F(VellorinTest, AnOutputThatCannotBeWrittenLeavesNoStubFileEither) {
+    // The output names a folder.
+    EXPECT_EQ(Run({"--cpp_output", "@/src"}), 1);
+    EXPECT_FALSE(Exists("src/ovs.stub_defs.cpp"));
+    EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int main() { return 0; }\n");
+}
+
+TEST_F(VellorinTest, AnOutputThatNamesTheSourceLeavesTheSourceAsItIs) {
+    EXPECT_EQ(Run({"--cpp_output", "@/src/dastrel.Fullmodel.cpp"}), 0);
+    EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int main() { return 0; }\n");
+    EXPECT_TRUE(Exists("src/ovs.stub_defs.cpp"));
+}
+
 }  // namespace
