@@ -11,7 +11,7 @@ namespace VNPADT::testing {
 namespace {
 
 std::string instanceMultiplicity(const std::string& relation) {
-    return "An invalid instanceMultiplicity for the relation '" + relation +
+    return "An invalid multiplicity for the relation '" + relation +
            "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
 

@@ -24,7 +24,7 @@ std::vector<std::string> reportTexts(const LogSink& sink) {
 }
 
 std::string roleMultiplicity(const std::string& role) {
-    return "An invalid roleMultiplicity for the relation '" + role + "' was observed by function 'VNPADT::ConsistencyCheck'.";
+    return "An invalid multiplicity for the relation '" + role + "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
 
 class StatechartTest : public ::testing::Test {

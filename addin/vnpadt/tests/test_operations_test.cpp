@@ -9,7 +9,7 @@ namespace VNPADT::testing {
 namespace {
 
 std::string operationMultiplicity(const std::string& relation) {
-    return "An invalid operationMultiplicity for the relation '" + relation +
+    return "An invalid multiplicity for the relation '" + relation +
            "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
 
