@@ -440,6 +440,10 @@ void CLumdrixDlg::take_engine_cut() {
             stopReason_ = "out of memory";
             write_reason(kStoreMemoryReason);
             break;
+        case 3:
+            stopReason_ = "engine error";
+            write_reason(kEngineErrorReason);
+            break;
         default: break;
     }
 }

@@ -52,6 +52,9 @@ inline constexpr const char* kLowMemoryReason = " *** Stopped because of low mem
 // The same for a search that the engine's visited-state store cut: at its limit, out of memory.
 inline constexpr const char* kStoreFullReason = " *** Stopped because the visited-state store is full ***";
 inline constexpr const char* kStoreMemoryReason = " *** Stopped because the visited-state store ran out of memory ***";
+// The same for a search that the engine ended on an unexpected error (its text is in the engine's
+// error output).
+inline constexpr const char* kEngineErrorReason = " *** Stopped because of an error in the engine ***";
 
 // The exploration watchdog's state; touched on the loop's thread only.
 struct WatchdogState {
@@ -106,7 +109,7 @@ public:
     int exit_status() const { return exitStatus_; }
     // Why the search stopped: "ended", "stop file", "time-out", "low memory" or "interrupted"; fixed
     // when the search ends, so a stop while the results are written does not change it. A search
-    // that no stop ended but the engine cut: "store full" or "out of memory".
+    // that no stop ended but the engine cut: "store full", "out of memory" or "engine error".
     const std::string& stop_reason() const { return stopReason_; }
 
     // The worker's function: runs the search, then posts IDOK; returns 0.

@@ -538,8 +538,8 @@ The summary line of an exploration (on stdout, at its end):
   Lumdrix: sse done (REASON): S states stored, R reached, T transitions, depth D, G of N goals
   solved, no errors found, peak memory M MB, SECONDS s
 REASON is why the search ended: ended, stop file, time-out, low memory, interrupted, or the
-engine's own cut: store full or out of memory. S counts the distinct states, R the states
-generated with their duplicates, T the successors generated.
+engine's own cut: store full, out of memory or engine error. S counts the distinct states, R
+the states generated with their duplicates, T the successors generated.
 When the search found run-time errors, "no errors found" reads "errors found:" with each kind and
 its count (one for each program location at fault) and where their traces are listed, for example
 errors found: 1 deadlock, 2 null pointer dereferences (traces listed in RESULTFILE!.err).

@@ -293,6 +293,7 @@ TEST(LumdrixActions, ASearchTheEngineCutSaysSo) {
         {"cut 0\n", false, "ended", nullptr},
         {"cut 1\n", false, "store full", kStoreFullReason},
         {"cut 2\n", true, "out of memory", kStoreMemoryReason},
+        {"cut 3\n", false, "engine error", kEngineErrorReason},
         {"cut 1\nsearch stop\n", false, "time-out", nullptr},
     };
     for (const Case& c : cases) {
@@ -308,7 +309,7 @@ TEST(LumdrixActions, ASearchTheEngineCutSaysSo) {
         if (!inErr.empty()) {
             EXPECT_NE(r.err.find(inErr), std::string::npos) << r.err;
         }
-        EXPECT_EQ(r.err.find("visited-state store") != std::string::npos, !inErr.empty()) << r.err;
+        EXPECT_EQ(r.err.find("*** Stopped") != std::string::npos, !inErr.empty()) << r.err;
         if (c.stopFile) {
             EXPECT_EQ(read_lines(job.path("stop.QMX.reason")), (Lines{c.line}));
         }

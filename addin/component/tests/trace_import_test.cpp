@@ -1,9 +1,11 @@
 // The import of a run's results: the fixture working folder tests/data/import (result file, goal
 // files, coverage file and engine trace files) becomes traces.xml, the test cases' trace fields,
-// the coverage maps and traceMapping.txt; and the value decoding of trace records.
+// the coverage maps and traceMapping.txt; the value decoding of trace records; and the flows
+// through ports, resolved on a test architecture of the tool's model.
 #include "project_fixture.h"
 
 #include "CPPTraceTransform.h"
+#include "QMXAccessors.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
@@ -13,6 +15,7 @@
 #include "ui_message_box.h"
 #include "win_clock.h"
 #include "win_file.h"
+#include "win_module.h"
 
 #include <atomic>
 #include <filesystem>
@@ -479,6 +482,123 @@ TEST_F(TraceImportTest, ValuesOfARecord) {
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(reference, c.reference);
     }
+}
+
+// ---- Flows through proxy ports, resolved on the test architecture ----
+
+// The product's stand-in reads the test context from relay_ports.hostmodel.xml. A call between two
+// relay objects finds the receiving part through its access path in the component's test context
+// and reads the part's port in the tool's model: whether the operation sets an attribute behind a
+// proxy port (or of a SysML flow port) decides which flows the trace shows.
+class RelayPortTest : public ProjectTest {
+protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        std::string error;
+        model = qmxhost::HostModel::load(std::string(QMX_TEST_DATA) + "/relay_ports.hostmodel.xml",
+                                         &error);
+        ASSERT_TRUE(model) << error;
+        facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
+        SetRhapsodyInterface(facade.get());
+        void* product = qmxwin::load_module(PROBATRON_LIBRARY, error);
+        ASSERT_NE(product, nullptr) << error;
+        attach = reinterpret_cast<void (*)(IRPApplication*)>(
+            qmxwin::module_function(product, "ProbatronStandIn_Attach"));
+        ASSERT_NE(attach, nullptr);
+        attach(model->application().get());
+        GetQMXApp()->SetProbatronDllPath(PROBATRON_LIBRARY);
+
+        component = new QMXComponent("C", "P::A", "/QMX_Comp1/.");
+        ASSERT_TRUE(root->InsertObject(nullptr, component));
+        LoadSourceModel(component, "CLASS \";;Arch;;Ctx\" c1 FILE \"/gen/Ctx.h\" LINE 1  OOVMNAME Ctx\n");
+        component->GetEntity("CLASS|::Arch::Ctx")->SetModelElement(model->find("Arch::Ctx"));
+        component->UpdateTestContexts();
+        ASSERT_NE(component->GetTestContext(), nullptr);
+        configuration = new QMXConfiguration("K", "/QMX_Comp1/./QMX_Conf2");
+        ASSERT_TRUE(root->InsertObject(component, configuration));
+        configuration->usesAccessPaths = true;
+        testCase = new QMXTestCase();
+        testCase->NAME = "s1";
+        ASSERT_TRUE(root->InsertObject(configuration, testCase));
+
+        work = base + "/Shop_QMX.tmp";
+        fs::create_directories(work);
+        std::ofstream(work + "/TestVectors.QMX")
+            << "State s1\n" << work << "/g1.txt\n" << work << "/t1.txt\nEND\n";
+        std::ofstream(work + "/TestVectors.QMX.cov") << "END\n";
+        std::ofstream(work + "/g1.txt") << "s1\nEND\n";
+        iface.relay = {"A@p_C", "B@q_C", "B@plain_C", "C@f_SP_C", "D@q_C"};
+        iface.objects.clear();
+    }
+    void TearDown() override {
+        if (component != nullptr) component->ReleaseTestContexts();
+        if (attach != nullptr) attach(nullptr);
+        GetQMXApp()->SetProbatronDllPath("");
+        ProjectTest::TearDown();
+    }
+    // Imports a run whose only trace is that text (records, one a line).
+    bool Import(const std::string& trace) {
+        std::ofstream(work + "/t1.txt") << trace << "END\n";
+        CPPGoalMap first{{"State s1", testCase}};
+        CPPGoalMap second;
+        CPPTraceTransform transform(configuration, &first, &second, nullptr, 0, &iface);
+        return transform.TransformTraces(&coverage, work);
+    }
+    // The messages of the imported trace, one line each: kind, id, both parties with their
+    // instance texts, and the operation.
+    Strings Messages() {
+        Strings out;
+        QMXXmlClass& doc = *configuration->tracesDocument;
+        if (!doc.SelectById("QMX_Conf2.trace1") || !doc.ToFirstChild(ELEMENT)) return out;
+        do {
+            out.push_back(doc.GetCurrentNode()->GetName() + " " + doc.GetValue("@id") + " " +
+                          doc.GetValue("sender") + "(" + doc.GetValue("sender/@instance") + ") -> " +
+                          doc.GetValue("receiver") + "(" + doc.GetValue("receiver/@instance") +
+                          ") " + doc.GetValue("call/name"));
+        } while (doc.ToNextSibling(ELEMENT));
+        return out;
+    }
+
+    void (*attach)(IRPApplication*) = nullptr;
+    QMXComponent* component = nullptr;
+    QMXConfiguration* configuration = nullptr;
+    QMXTestCase* testCase = nullptr;
+    std::string work;
+    Coverage coverage;
+    Interface iface;
+};
+
+TEST_F(RelayPortTest, FlowsThroughProxyPortsNameTheReceivingParts) {
+    // The access paths of the objects that own the ports (B[3] has none).
+    const std::pair<std::string, std::string> paths[] = {
+        {"A[1]", "Ctx.itsA"}, {"B[1]", "Ctx.itsSys.itsB[0]"}, {"B[2]", "Ctx.itsSys.itsB[1]"},
+        {"C[1]", "Ctx.itsSys.itsC"}, {"D[1]", "Ctx.itsD"}};
+    std::string trace;
+    int address = 70;
+    for (const auto& [object, path] : paths) {
+        const std::string a = std::to_string(++address);
+        trace += "MC|" + object + "|glob#c|omvex_checkInterfaceAdd#30#(int$" + a + ")\n" + "MC|" +
+                 object + "|glob#c|showaddress#31#(int$" + a + ",OMString$\"" + path + "\")\n";
+    }
+    trace +=
+        // Behind q (typed by Flow) and in B itself: a flow at once.
+        "MC|A@p_C[1]|B@q_C[1]|B@q_C::setSpeed#50#(int$1)\n"
+        // Only behind Flow's own proxy port: the flow waits for its setter ...
+        "MC|A@p_C[1]|B@q_C[2]|B@q_C::setMode#51#(int$2)\n"
+        // ... which comes from another sender; the flow keeps the first one.
+        "MC|A@p_C[2]|B@q_C[2]|B@q_C::setSpeed#50#(int$3)\n"
+        // No proxy port, an object without access path, an association end: no setter.
+        "MC|A@p_C[1]|B@plain_C[1]|B@plain_C::setSpeed#50#(int$4)\n"
+        "MC|A@p_C[1]|B@q_C[3]|B@q_C::setSpeed#50#(int$5)\n"
+        "MC|A@p_C[1]|D@q_C[1]|D@q_C::setSpeed#50#(int$6)\n"
+        // A SysML flow port with its attribute sets the value at once.
+        "MC|A@p_C[1]|C@f_SP_C[1]|C@f_SP_C::SetValue#53#(int$7)\n";
+    // The association end is known to the test context: its row is left out for its kind.
+    ASSERT_NE(component->FindElementByInstancePath("Ctx.itsD", false), nullptr);
+    ASSERT_TRUE(Import(trace));
+    EXPECT_EQ(Messages(), (Strings{"FS 1 Ctx.itsA(-1) -> Ctx.itsSys.itsB[0](-1) setSpeed",
+                                   "FS 3 Ctx.itsA(-1) -> Ctx.itsSys.itsB[1](-1) setSpeed",
+                                   "FS 7 Ctx.itsA(-1) -> Ctx.itsSys.itsC(-1) SetValue"}));
 }
 
 }  // namespace

@@ -4,17 +4,26 @@
 
 #include "ui_menu.h"
 
+#include <sstream>
+
 namespace {
 
 using D = QMXSearchDlg;
 
-// Each line: indentation, the item's text, its kind, overlay and solve state.
-TEST_F(ProgressTest, TheTreeOfGoalsCodeGoalsAndStatements) {
-    MakeGoals();
-    configuration.CODE_COVERAGE = true;
-    configuration.SHOW_STM = true;
-    OpenWindow();
-    EXPECT_EQ(Tree(), R"(Conf   0/9  0/2  0/2 |k2 o2 s1
+// The fixture's goals with code coverage, their statements shown or not, in an open window.
+class GoalTreeTest : public ProgressTest {
+protected:
+    void OpenWithCodeGoals(bool statements = true) {
+        MakeGoals();
+        configuration.CODE_COVERAGE = true;
+        configuration.SHOW_STM = statements;
+        OpenWindow();
+    }
+};
+
+// The tree that OpenWithCodeGoals shows before any poll. Each line: indentation, the item's text,
+// its kind, overlay and solve state.
+const char* const kCodeTree = R"(Conf   0/9  0/2  0/2 |k2 o2 s1
   Global Functions   0/1  0/0  0/0 |k5 o2 s1
     helper()   0/0  0/0 |k3 o2 s1
   B   0/1  0/0  0/0 |k5 o2 s1
@@ -40,42 +49,30 @@ TEST_F(ProgressTest, TheTreeOfGoalsCodeGoalsAndStatements) {
       on>off   0/0  0/0 |k3 o2 s1
   Pkg   0/1 |k6 o2 s1
     evGo reception   0/0  0/0 |k3 o2 s1
-)");
+)";
+
+// The tree without its statement items.
+std::string WithoutStatements(const std::string& tree) {
+    std::istringstream in(tree);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Statement |") == std::string::npos)
+            out += line + "\n";
+    return out;
 }
 
-TEST_F(ProgressTest, WithoutStatementsTheirCountsStillReachTheNodesAbove) {
-    MakeGoals();
-    configuration.CODE_COVERAGE = true;
-    configuration.SHOW_STM = false;
-    OpenWindow();
-    EXPECT_EQ(Tree(), R"(Conf   0/9  0/2  0/2 |k2 o2 s1
-  Global Functions   0/1  0/0  0/0 |k5 o2 s1
-    helper()   0/0  0/0 |k3 o2 s1
-  B   0/1  0/0  0/0 |k5 o2 s1
-    Operations   0/1  0/0  0/0 |k8 o2 s1
-      go()   0/0  0/0 |k3 o2 s1
-  A in Pkg   0/6  0/2  0/2 |k5 o2 s1
-    A[0]   0/1  0/0  0/0 |k7 o2 s1
-      States   0/1  0/0  0/0 |k8 o2 s1
-        off   0/0  0/0 |k3 o2 s1
-    A[1]   0/1  0/0  0/0 |k7 o2 s1
-      States   0/1  0/0  0/0 |k8 o2 s1
-        off   0/0  0/0 |k3 o2 s1
-    Operations   0/1  0/1  0/1 |k8 o2 s1
-      run()   0/1  0/1 |k3 o2 s1
-        run (MCDC 1) |k3 o2 s1
-    States   0/1  0/1  0/1 |k8 o2 s1
-      on   0/1  0/1 |k3 o2 s1
-        on: (Switch 1) |k3 o2 s1
-    Transitions   0/2  0/0  0/0 |k8 o2 s1
-      default   0/0  0/0 |k3 o2 s1
-      on>off   0/0  0/0 |k3 o2 s1
-  Pkg   0/1 |k6 o2 s1
-    evGo reception   0/0  0/0 |k3 o2 s1
-)");
+TEST_F(GoalTreeTest, TheTreeOfGoalsCodeGoalsAndStatements) {
+    OpenWithCodeGoals();
+    EXPECT_EQ(Tree(), kCodeTree);
 }
 
-TEST_F(ProgressTest, WithoutModelElementCoverageOnlyOperationGoals) {
+// Only the statement items go: the nodes above keep their counts.
+TEST_F(GoalTreeTest, WithoutStatementsTheirCountsStillReachTheNodesAbove) {
+    OpenWithCodeGoals(false);
+    EXPECT_EQ(Tree(), WithoutStatements(kCodeTree));
+}
+
+TEST_F(GoalTreeTest, WithoutModelElementCoverageOnlyOperationGoals) {
     MakeGoals();
     configuration.ME_COVERAGE = false;
     configuration.CODE_COVERAGE = false;
@@ -92,11 +89,8 @@ TEST_F(ProgressTest, WithoutModelElementCoverageOnlyOperationGoals) {
 )");
 }
 
-TEST_F(ProgressTest, PollsMarkReachedGoalsUpToTheRoot) {
-    MakeGoals();
-    configuration.CODE_COVERAGE = true;
-    configuration.SHOW_STM = true;
-    OpenWindow();
+TEST_F(GoalTreeTest, PollsMarkReachedGoalsUpToTheRoot) {
+    OpenWithCodeGoals();
     Start();
     Write("anaerrors.txt", "");
     // g1 with its code goal and statement: solved; g6 (found by its covered entity) without its
@@ -133,7 +127,7 @@ TEST_F(ProgressTest, PollsMarkReachedGoalsUpToTheRoot) {
 )");
 }
 
-TEST_F(ProgressTest, AFlatViewSortsTheContextsByState) {
+TEST_F(GoalTreeTest, AFlatViewSortsTheContextsByState) {
     MakeGoals();
     configuration.FLAT_VIEW = true;
     OpenWindow(false);
@@ -150,7 +144,7 @@ TEST_F(ProgressTest, AFlatViewSortsTheContextsByState) {
     EXPECT_EQ(contexts, (std::vector<std::string>{"Global Functions   1/1  0/0  0/0", "Pkg   0/1", "A in Pkg   0/6  0/0  0/0"}));
 }
 
-TEST_F(ProgressTest, ExpandAllCollapseAllAndTheContextMenu) {
+TEST_F(GoalTreeTest, ExpandAllCollapseAllAndTheContextMenu) {
     MakeGoals();
     OpenWindow(false);
     qmxui::TreeControl* tree = dlg->GetTree();
@@ -198,7 +192,7 @@ TEST_F(ProgressTest, ExpandAllCollapseAllAndTheContextMenu) {
     EXPECT_EQ(user.menu_requests().size(), 2u);
 }
 
-TEST_F(ProgressTest, ADoubleClickLocatesTheGoalOrTogglesTheNode) {
+TEST_F(GoalTreeTest, ADoubleClickLocatesTheGoalOrTogglesTheNode) {
     MakeGoals();
     OpenWindow(false);
     qmxui::TreeControl* tree = dlg->GetTree();
@@ -219,11 +213,8 @@ TEST_F(ProgressTest, ADoubleClickLocatesTheGoalOrTogglesTheNode) {
     EXPECT_TRUE(tree->expanded(global));
 }
 
-TEST_F(ProgressTest, ClearingTheTreeFreesEveryItem) {
-    MakeGoals();
-    configuration.CODE_COVERAGE = true;
-    configuration.SHOW_STM = true;
-    OpenWindow();
+TEST_F(GoalTreeTest, ClearingTheTreeFreesEveryItem) {
+    OpenWithCodeGoals();
     EXPECT_GT(dlg->GetTree()->count(), 20);
     dlg->ClearGoalTree();  // the records go with the items (the leak check of the sanitizer build)
     EXPECT_EQ(dlg->GetTree()->count(), 0);

@@ -13,6 +13,7 @@
 #include "random_solve.h"
 #include "result_files.h"
 #include "sarnol_options.h"
+#include "search_dispatch.h"
 #include "search_strategies.h"
 #include "state_store.h"
 #include "win_path.h"
@@ -100,6 +101,7 @@ void WriteProfilingInfo(std::string fileName) {
         case StateStoreStop::Memory: std::fprintf(f, "Search cut: %s\n", kStateStoreMemoryMessage); break;
         case StateStoreStop::None: break;
     }
+    if (!search_error_text().empty()) std::fprintf(f, "Search cut: %s\n", search_error_text().c_str());
 
     std::fputs("\nFulfilled predicates:\n-----------------------\n", f);
     const std::string path1 = qmxwin::path_join(engine_working_dir(), "path1.txt");

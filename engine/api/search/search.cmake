@@ -8,5 +8,7 @@ qmx_test(search_test
           tests/search_dispatch_test.cpp tests/engine_reuse_test.cpp
   DEPS search search_exports action_exports engine_init)
 if(TARGET search_test)
+  # The allocation failure on demand of the store tests (failing_allocation.h).
+  target_include_directories(search_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/interp/store/tests)
   target_compile_definitions(search_test PRIVATE QMX_INSTALL_DATA="${PROJECT_SOURCE_DIR}/engine/install")
 endif()

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <cstdio>
+#include <exception>
+#include <limits>
+#include <new>
 
 #include "engine_errors.h"
 #include "goal_checks.h"
@@ -24,8 +26,34 @@ namespace {
 
 std::int32_t depth_limit() { return sarnol_options.userDepthLimit; }
 
+// Adds a line to the error container unless there is no memory left for it.
+void report(const std::string& message) {
+    try {
+        errorcontainer_add(message);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::string g_search_error;
+
+// The search failed on an unexpected error: its text goes to the error container and the report.
+void failed(const char* what) {
+    try {
+        g_search_error = std::string(kSearchErrorMessage) + what;
+    } catch (const std::bad_alloc&) {
+        g_search_error.clear();
+    }
+    report(g_search_error);
+}
+
+// A writer that runs out of memory leaves its result incomplete and says so; the process goes on.
 void call(void (*writer)()) {
-    if (writer != nullptr) writer();
+    if (writer == nullptr) return;
+    try {
+        writer();
+    } catch (const std::bad_alloc&) {
+        report(kResultsOutOfMemoryMessage);
+    }
 }
 
 // A stop asked for during an earlier search ended that search; the one that starts runs.
@@ -58,13 +86,29 @@ void take_search_totals() {
     g_search_totals = t;
 }
 
-// Runs a search and keeps why the store cut it and what it found, before the results are written
-// (which may reset the store).
+// Runs a search and keeps why it was cut and what it found, before the results are written
+// (which may reset the store). Running out of memory anywhere in the search (the interpreter, the
+// solver, the goal checks) ends it as the store's own refusal does, with the memory reason; any
+// other failure ends it with its text in the error container. Either way the states stored so
+// far are the search's result.
 template <typename Search>
 void run_search(Search&& search) {
     g_search_cut.store(0, std::memory_order_relaxed);
-    search();
-    g_search_cut.store(static_cast<std::int32_t>(state_store_stop()), std::memory_order_relaxed);
+    g_search_error.clear();
+    std::int32_t cut = 0;
+    try {
+        search();
+    } catch (const std::bad_alloc&) {
+        state_store_out_of_memory();
+    } catch (const std::exception& e) {
+        cut = kSearchCutByError;
+        failed(e.what());
+    } catch (...) {
+        cut = kSearchCutByError;
+        failed("unknown error");
+    }
+    if (cut == 0) cut = static_cast<std::int32_t>(state_store_stop());
+    g_search_cut.store(cut, std::memory_order_relaxed);
     take_search_totals();
 }
 
@@ -88,6 +132,8 @@ SearchErrorKind search_error_kind(std::int32_t code) {
 bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
 
 std::int32_t search_cut_reason() { return g_search_cut.load(std::memory_order_relaxed); }
+
+const std::string& search_error_text() { return g_search_error; }
 
 std::set<std::string> read_search_goals() {
     std::set<std::string> goals;

@@ -32,8 +32,17 @@ extern SearchResultWriters search_result_writers;
 bool search_has_ended();
 // Why the latest search of the three starts was cut by the engine itself, fixed when its search
 // ended: 0 not cut (it ended, or a stop was asked for), 1 the visited-state store reached its
-// limit, 2 the store could get no more memory. 0 while a search runs.
+// limit, 2 the search could get no more memory (in the store or anywhere else), 3 the search
+// failed on an unexpected error (kSearchErrorMessage and its text in the error container). 0
+// while a search runs.
+inline constexpr std::int32_t kSearchCutByError = 3;
+inline constexpr const char* kSearchErrorMessage = "The search ended on an unexpected error: ";
+// Said in the error container when a result writer ran out of memory.
+inline constexpr const char* kResultsOutOfMemoryMessage =
+    "There was not enough memory to write all the results of the search.";
 std::int32_t search_cut_reason();
+// The text of the latest search's unexpected error (kSearchErrorMessage and what failed), or "".
+const std::string& search_error_text();
 
 // What the last search of a start export found, taken when its search ended and before its results
 // are written (their replays reset the interpreter and the goal tables). Written by the searching

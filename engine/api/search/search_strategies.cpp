@@ -167,6 +167,8 @@ void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& 
     const std::int64_t started = profile_ticks();
     std::vector<std::int32_t> successors;
     Mover mover;
+    // Generation and queueing are timed for a sample of the expansions.
+    ProfileSample sample;
     while (!frontier.Empty()) {
         const SearchPair p = frontier.Take();
         if (p.depth < depthLimit) {
@@ -177,13 +179,14 @@ void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& 
             } else {
                 raise_max_depth(p.depth);
             }
-            const std::int64_t t0 = profile_ticks();
+            const bool timed = profiled && sample.Next();
+            const std::int64_t t0 = timed ? profile_ticks() : 0;
             m.Expand(p.state, successors);
-            const std::int64_t t1 = profile_ticks();
+            const std::int64_t t1 = timed ? profile_ticks() : 0;
             frontier.AddSuccessors(p, successors, m);
-            if (profiled) {
-                search_profile.generation += t1 - t0;
-                search_profile.queueing += profile_ticks() - t1;
+            if (timed) {
+                search_profile.generation += (t1 - t0) * ProfileSample::kWeight;
+                search_profile.queueing += (profile_ticks() - t1) * ProfileSample::kWeight;
             }
         }
         if (search_ends(m)) break;
@@ -319,12 +322,14 @@ void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSi
 void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
                       const std::set<std::string>& goals, const std::string& heuristicGoal, std::int32_t weight) {
     sarnol_heuristic_goal = heuristicGoal;
+    // The text belongs to this search, however it ends: later preparations look up no heuristic goal.
+    struct ForgetText {
+        ~ForgetText() { goal_checks_set_heuristic_text(""); }
+    } forget;
     goal_checks_set_heuristic_text(heuristicGoal);
     m.Prepare(tableSize, goals);
     HeapFrontier frontier(weight);
     search_frontier(m, depthLimit, frontier, Reporting::DepthAndProfile);
-    // The text belongs to this search: later preparations look up no heuristic goal.
-    goal_checks_set_heuristic_text("");
 }
 
 /* ---- On the interpreter ---- */

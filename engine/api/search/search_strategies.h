@@ -69,8 +69,9 @@ public:
 // The real interpreter (one process-wide instance).
 SearchMachine& interpreter_search_machine();
 
-// Profile counters 1 to 3, in profile_ticks: the whole search, successor generation, queueing.
-// Set to 0 by the breadth-first, depth-first and heuristic searches at their start.
+// Profile counters 1 to 3, in profile_ticks: the whole search, successor generation, queueing
+// (these two timed for a sample of the expansions, ProfileSample). Set to 0 by the breadth-first,
+// depth-first and heuristic searches at their start.
 struct SearchProfile {
     std::int64_t total = 0;
     std::int64_t generation = 0;

@@ -254,7 +254,10 @@ void OOVMInterpreter::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
-    const std::int64_t started = profile_ms();
+    // A run is as short as a step: its time is taken for a sample of the runs.
+    static ProfileSample sample;
+    const bool timed = sample.Next();
+    const std::int64_t started = timed ? profile_ms() : 0;
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
     ComputeEnabledThreads();
@@ -307,7 +310,7 @@ void OOVMInterpreter::RunToNextChoice() {
     stopAfterInstruction = 0;
     if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
     microSteps.fetch_add(steps, std::memory_order_relaxed);
-    runToNextChoiceTicks += profile_ms() - started;
+    if (timed) runToNextChoiceTicks += (profile_ms() - started) * ProfileSample::kWeight;
 }
 
 namespace {

@@ -364,6 +364,18 @@ std::int64_t moving_ns = 0;
 std::int64_t dup_check_solver_ns = 0;
 std::int32_t dup_check_solver_calls = 0;
 
+// The storing of a successor (with the move back to its parent) and the moves into a state to
+// expand (GotoState) are timed for a sample of them: a clock read costs about as much as storing a
+// duplicate.
+ProfileSample successor_sampler;
+ProfileSample move_sampler;
+
+// Reads the clock for a timed successor only (0 for the others).
+std::int64_t sample_ns(bool timed) { return timed ? profile_ns() : 0; }
+void add_storing(bool timed, std::int64_t started) {
+    if (timed) storing_ns += (profile_ns() - started) * ProfileSample::kWeight;
+}
+
 OOVMStateRecord* record_number(std::int32_t k) { return store.records.At(k); }
 
 OOVMStateRecord* record_at(std::int32_t s) {
@@ -781,8 +793,8 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 namespace {
 
 // Moves the machine from stored state from to stored state to; the move's time counts from
-// started.
-void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started) {
+// started, weight times (0: the move is not timed).
+void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std::int64_t weight = 1) {
     const OOVMStateRecord* rt = record_at(to);
     const OOVMStateRecord* rf = record_at(from);
     if (rt == nullptr || rf == nullptr) return;
@@ -805,12 +817,15 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started) {
         for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
     }
     set_base(to, store.byNumber.Find(to), rt->hash);
-    moving_ns += profile_ns() - started;
+    if (weight > 0) moving_ns += (profile_ns() - started) * weight;
 }
 
 }  // namespace
 
-void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) { move_to_state(from, to, profile_ns()); }
+void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
+    const bool timed = move_sampler.Next();
+    move_to_state(from, to, sample_ns(timed), timed ? ProfileSample::kWeight : 0);
+}
 
 std::uint64_t full_state_hash() {
     std::uint64_t h = 0;
@@ -876,7 +891,8 @@ bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
-    const std::int64_t started = profile_ns();
+    const bool timed = successor_sampler.Next();
+    const std::int64_t started = sample_ns(timed);
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
@@ -892,7 +908,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(previousPathCondition);
-            storing_ns += profile_ns() - started;
+            add_storing(timed, started);
             return;
         }
         if (code < -2) {
@@ -920,7 +936,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     }
     if (s < 0) {
         discard_step(previousPathCondition);
-        storing_ns += profile_ns() - started;
+        add_storing(timed, started);
         return;
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
@@ -944,13 +960,14 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // One clock read ends the storing and starts the move back to the parent.
-    const std::int64_t stored = profile_ns();
-    storing_ns += stored - started;
-    move_to_state(s, parent, stored);
+    const std::int64_t stored = sample_ns(timed);
+    if (timed) storing_ns += (stored - started) * ProfileSample::kWeight;
+    move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
-    const std::int64_t started = profile_ns();
+    const bool timed = successor_sampler.Next();
+    const std::int64_t started = sample_ns(timed);
     std::uint32_t key2 = 0;
     const std::uint64_t hash = HashState(key2);
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
@@ -964,7 +981,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
             if (twin >= 0) {
                 duplicate_states.fetch_add(1, std::memory_order_relaxed);
                 discard_step(pathCondition);
-                storing_ns += profile_ns() - started;
+                add_storing(timed, started);
                 return twin;
             }
         }
@@ -988,7 +1005,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     }
     if (s < 0) {
         discard_step(pathCondition);
-        storing_ns += profile_ns() - started;
+        add_storing(timed, started);
         return -1;
     }
     new_states.fetch_add(1, std::memory_order_relaxed);
@@ -1007,7 +1024,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         flagsBackup[a] = flags[a];
     }
     set_base(s, store.recordCount - 1, hash);
-    storing_ns += profile_ns() - started;
+    add_storing(timed, started);
     return s;
 }
 
@@ -1039,6 +1056,8 @@ void OOVMInterpreter::InitStateStore(std::int32_t n) {
     dup_check_solver_ns = 0;
     storing_ns = 0;
     moving_ns = 0;
+    successor_sampler.Reset();
+    move_sampler.Reset();
 }
 
 std::int32_t OOVMInterpreter::StoreInitialState() {
@@ -1087,6 +1106,8 @@ const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) 
 std::int32_t state_table_size() { return store.tableSize + store.overflow; }
 
 StateStoreStop state_store_stop() { return static_cast<StateStoreStop>(store_stop.load(std::memory_order_relaxed)); }
+
+void state_store_out_of_memory() { refuse_state(StateStoreStop::Memory); }
 
 void state_store_set_limit(std::int32_t states) { store.limit = std::max(0, states); }
 

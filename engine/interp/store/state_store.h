@@ -72,6 +72,9 @@ inline constexpr const char* kStateStoreMemoryMessage =
 // Why the store refused states since it was made: not at all, a limit (full), or memory.
 enum class StateStoreStop : std::int32_t { None = 0, Full = 1, Memory = 2 };
 StateStoreStop state_store_stop();
+// The search ran out of memory outside the store (the interpreter, the solver, the goal checks):
+// the store refuses every further state and says so as when it cannot get memory itself.
+void state_store_out_of_memory();
 // Every store holds at most the given number of states from now on (kStateStoreNoLimit: no
 // limit, as at the start); a further state is refused as by a full store. For tests.
 inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
@@ -145,8 +148,11 @@ std::uint64_t full_state_hash();
 
 // Totals of the profiling report, in nanoseconds of the steady clock and calls, from the creation
 // of the store on: storing ("Storing and restoring states", every StoreSuccessorState and
-// StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState), and the duplicate check's
-// solver time ("Dup check solving time") and calls ("Num of linsolve calls in dup check").
+// StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState and the move back to the
+// parent after a stored successor), and the duplicate check's solver time ("Dup check solving
+// time") and calls ("Num of linsolve calls in dup check"). Storing and moving are timed for a
+// random sample of the calls (ProfileSample: about one in eight, counting for eight; the first
+// of each after InitStateStore is always timed); the solver every time.
 struct StateStoreTotals {
     std::int64_t storingNs = 0;
     std::int64_t movingNs = 0;

@@ -27,4 +27,35 @@ inline std::int64_t profile_ticks() { return profile_now<std::ratio<1, CLOCKS_PE
 inline std::int64_t profile_ns() { return profile_now<std::nano>(); }
 inline std::int64_t profile_ms() { return profile_now<std::milli>(); }
 
+// A random sample of about one event in kWeight, for totals of events so short and so many that a
+// clock read for each would cost about as much as the events (a successor's step or its storing):
+// only the events drawn are timed, and each counts for kWeight. The gaps between them are drawn
+// at random from 0 .. 2 * kWeight - 2, so that no regular shape of a search lines up with them;
+// the first event after Reset() is always timed.
+class ProfileSample {
+public:
+    static constexpr std::int64_t kWeight = 8;
+    void Reset() {
+        left_ = 0;
+        draw_ = kSeed;
+    }
+    // True when this event is timed.
+    bool Next() {
+        if (left_ > 0) {
+            --left_;
+            return false;
+        }
+        draw_ ^= draw_ << 13;
+        draw_ ^= draw_ >> 17;
+        draw_ ^= draw_ << 5;
+        left_ = static_cast<std::int32_t>(draw_ % (2 * kWeight - 1));
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kSeed = 0x9E3779B9u;
+    std::int32_t left_ = 0;
+    std::uint32_t draw_ = kSeed;
+};
+
 #endif

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "action_exports.h"
+#include "failing_allocation.h"
 #include "search_exports.h"
 #include "search_fixture.h"
 #include "search_strategies.h"
@@ -269,6 +271,61 @@ TEST_F(SearchDispatchTest, TwoSearchesWriteTheirGoalsToOneFile) {
         EXPECT_EQ(writeGoalsResultFile(), 1);
     }
     EXPECT_EQ(Read(Path("SGinfo")), "cond = 3\ncond = 3\n");
+}
+
+// A search that runs out of memory anywhere (the interpreter, the goal hits, the store) ends with
+// the memory reason and writes its results; the process and the engine go on. Every allocation
+// of the search fails in turn. (The symbol library and the solver end the process on a failed
+// allocation of their own by design, so the program here is a concrete one.)
+TEST_F(SearchDispatchTest, ASearchThatRunsOutOfMemoryAnywhereEndsWithTheMemoryReason) {
+    static int cutInWriter = -1;
+    search_result_writers.results = [] { cutInWriter = getSearchCutReason(); };
+    long failures = 0;
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(prepareTestGeneration(), 1) << Read(Path("anaerrors.txt"));
+        errorcontainer_clear();
+        cutInWriter = -1;
+        FailAllocation(n);
+        ASSERT_EQ(startTestGeneration(), 1);
+        const bool failed = AllocationFailed();
+        FailAllocation(-1);
+        if (!failed) {
+            // The search needs fewer allocations: it ran whole.
+            EXPECT_EQ(getSearchCutReason(), 0);
+            EXPECT_EQ(getNumSolvedTestGoals(), 1);
+            EXPECT_EQ(getNumStoredStates(), 4);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(getSearchCutReason(), 2);
+        EXPECT_EQ(cutInWriter, 2);
+        EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+        EXPECT_EQ(errorcontainer_list(), std::vector<std::string>{kStateStoreMemoryMessage});
+    }
+    EXPECT_GT(failures, 10);
+    errorcontainer_clear();
+}
+
+// Any other failure in the search ends it with its text in the error container and reason 3; the
+// results are written, and the next search runs.
+TEST_F(SearchDispatchTest, ASearchThatFailsOtherwiseSaysWhy) {
+    const StoreGoalHooks hooks = store_goal_hooks;
+    store_goal_hooks.recordHits = [](std::int32_t) { throw std::runtime_error("no room for the hit"); };
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    EXPECT_EQ(startTestGeneration(), 1);
+    store_goal_hooks = hooks;
+    EXPECT_EQ(getSearchCutReason(), kSearchCutByError);
+    const std::string text = std::string(kSearchErrorMessage) + "no room for the hit";
+    EXPECT_EQ(search_error_text(), text);
+    EXPECT_EQ(errorcontainer_list(), std::vector<std::string>{text});
+    EXPECT_EQ(WriterCalls::results, 1);
+    errorcontainer_clear();
+    ASSERT_EQ(prepareTestGeneration(), 1);
+    EXPECT_EQ(startTestGeneration(), 1);
+    EXPECT_EQ(getSearchCutReason(), 0);
+    EXPECT_EQ(search_error_text(), "");
+    EXPECT_EQ(getNumSolvedTestGoals(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Allocation failure on demand for a test program: after FailAllocation(n), the allocation n
-// allocations on (0: the next one) throws std::bad_alloc, once. Include it in one source file of a
-// program only: it replaces the global operator new and delete.
+// allocations on (0: the next one) throws std::bad_alloc, once. Only the throwing operator new
+// counts and fails: the non-throwing form is left to succeed, since its callers (the symbol
+// library) end the process on a failure by design. Include it in one source file of a program
+// only: it replaces the global operator new and delete.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +23,7 @@ void* operator new(std::size_t size) {
 }
 // The non-throwing form (the standard library's temporary buffers use it) must come from the same
 // heap as the delete below, or a sanitizer build reports a mismatch.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
