@@ -23,7 +23,7 @@
 
 namespace {
 
-void ReportError(int id, const std::string& etc, int line) {
+void ReportSynchError(int id, const std::string& etc, int line) {
     ShowOrLogError(LoadMessage(id, "", "", "", etc), "QMXComponent", "SynchWithCode", line,
                    "QMXComponent");
 }
@@ -82,7 +82,7 @@ bool QMXComponent::SynchWithCode() {
     if (!cleantestpackage_func(GetTestContext(), true))
         return false;
     if (!CreateFolderPath(working)) {
-        ReportError(25633, working, __LINE__);
+        ReportSynchError(25633, working, __LINE__);
         return false;
     }
     DeleteFolderContents(working);
@@ -90,10 +90,10 @@ bool QMXComponent::SynchWithCode() {
     RefreshRhapsodyConfiguration();
     switch (GetRhapsodyConfigurationState()) {
     case kUnloaded:
-        ReportError(25634, RHAP_CONF_NAME, __LINE__);
+        ReportSynchError(25634, RHAP_CONF_NAME, __LINE__);
         return false;
     case kMissing:
-        ReportError(25635, RHAP_CONF_NAME, __LINE__);
+        ReportSynchError(25635, RHAP_CONF_NAME, __LINE__);
         return false;
     default:
         break;
@@ -128,7 +128,7 @@ bool QMXComponent::SynchWithCode() {
     const std::int64_t size = GetTovariFileSize();
     ParseWarningsFile();
     if (size < 0) {
-        ReportError(25638, entityList, __LINE__);
+        ReportSynchError(25638, entityList, __LINE__);
         return false;
     }
     if (size == 0) {
@@ -140,7 +140,7 @@ bool QMXComponent::SynchWithCode() {
     }
     facade->ClearCaches();
     if (sourceModel_->Load(entityList) != 0) {
-        ReportError(25640, "", __LINE__);
+        ReportSynchError(25640, "", __LINE__);
         return false;
     }
 

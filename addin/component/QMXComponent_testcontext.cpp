@@ -18,7 +18,7 @@ namespace {
 
 // The component's error report: a box with the error icon while the user may be asked, else a
 // log record of the module "QMXComponent".
-void ReportError(int id, const char* function, int line) {
+void ReportTestContextError(int id, const char* function, int line) {
     ShowOrLogError(LoadMessage(id), "QMXComponent", function, line, "QMXComponent");
 }
 
@@ -105,7 +105,7 @@ bool QMXComponent::GenPortRelayOps() {
     auto fetch = product.Bind<probatron::GetVNPTestContextByPathname>();
     auto generate = product.Bind<probatron::GenPortRelayOps>();
     if (fetch == nullptr || generate == nullptr) {
-        ReportError(25641, "GenPortRelayOps", __LINE__);
+        ReportTestContextError(25641, "GenPortRelayOps", __LINE__);
         return false;
     }
     const std::string name = context->getName();
@@ -144,7 +144,7 @@ bool cleantestpackage_func(VNPADT::VNPTestContext* context, bool ask) {
             probatron::ProbatronBinding product;
             auto clean = product.Bind<probatron::CleanTestPackage>();
             if (clean == nullptr) {
-                ReportError(25641, "cleantestpackage_func", __LINE__);
+                ReportTestContextError(25641, "cleantestpackage_func", __LINE__);
                 return false;
             }
             std::string argument = packageName;

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string WithoutLeadingColons(const std::string& text) {
+std::string GoalWithoutLeadingColons(const std::string& text) {
     const std::size_t first = text.find_first_not_of(':');
     return first == std::string::npos ? std::string() : text.substr(first);
 }
@@ -100,7 +100,7 @@ QMXTestCase* CPPCoverage::MakeCodeGoal(CPPCovMetaSet& set, const CPPCovElementMa
     std::string countText;
     bool outside = false;
     if (routine != nullptr) {
-        const std::string routineName = WithoutLeadingColons(routine->GetName());
+        const std::string routineName = GoalWithoutLeadingColons(routine->GetName());
         outside = routineSections_ && !functions_.Contains(routineName);
         countText = std::to_string(++counters[kind + routineName]);
         const std::size_t colon = routineName.rfind(':');

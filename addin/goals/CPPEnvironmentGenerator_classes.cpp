@@ -15,7 +15,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-std::string WithoutLeadingColons(const std::string& name) {
+std::string ClassWithoutLeadingColons(const std::string& name) {
     const std::size_t start = name.find_first_not_of(':');
     return start == std::string::npos ? std::string() : name.substr(start);
 }
@@ -51,7 +51,7 @@ std::string ChoiceLines(std::int64_t n, int markTabs) {
 }  // namespace
 
 std::string CPPEnvironmentGenerator::CodeName(const CppClass* cls) {
-    return WithoutLeadingColons(cls->GetQualifiedName());
+    return ClassWithoutLeadingColons(cls->GetQualifiedName());
 }
 
 std::string CPPEnvironmentGenerator::IdentName(const std::string& code) { return Replaced(code, "::", "__"); }
@@ -191,7 +191,7 @@ std::string CPPEnvironmentGenerator::generateOperationChoice(const std::string& 
     if (!generateArgumentValues(operation->GetKey(), false, values))
         return {};
     return "\t\t\t\tif( k == " + std::to_string(number) + "){\n\t\t\t\t\topcalled = 1;\n\t\t\t\t\t" +
-           (global ? std::string() : owner + "_obj->") + WithoutLeadingColons(operation->GetQualifiedName()) +
+           (global ? std::string() : owner + "_obj->") + ClassWithoutLeadingColons(operation->GetQualifiedName()) +
            "(" + values + ");\n\t\t\t\t}\n";
 }
 
@@ -202,7 +202,7 @@ std::string CPPEnvironmentGenerator::generateEventChoice(const std::string& owne
     if (!generateArgumentValues(event->GetKey(), true, values))
         return {};
     return "\t\t\t\tif( k == " + std::to_string(number) + "){\n\t\t\t\t\t" + owner + "_obj->send(new " +
-           WithoutLeadingColons(event->GetEventClassName()) + "(" + values + "));\n\t\t\t\t}\n";
+           ClassWithoutLeadingColons(event->GetEventClassName()) + "(" + values + "));\n\t\t\t\t}\n";
 }
 
 std::string CPPEnvironmentGenerator::generateAttributeSetting(const std::string& owner, CppVariable* attribute,

@@ -6,19 +6,19 @@
 
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsExpressionBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string Trimmed(const std::string& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (begin < end && IsExpressionBlank(text[begin])) ++begin;
+    while (end > begin && IsExpressionBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 
 void TrimLeft(std::string& text) {
     std::size_t begin = 0;
-    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    while (begin < text.size() && IsExpressionBlank(text[begin])) ++begin;
     text.erase(0, begin);
 }
 

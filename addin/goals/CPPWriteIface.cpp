@@ -67,13 +67,13 @@ std::string ReceptionEntries(const std::string& sourceName) {
            "const\xA7\"char\"#\nOPEND\n";
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string IfaceReplaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
+std::vector<std::string> IfaceSplitAtCommas(const std::string& text) {
     std::vector<std::string> items;
     std::size_t start = 0;
     for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', start)) {
@@ -128,7 +128,7 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
             if (!provided && !defaultPort)
                 objectSet.insert(z + "|ALL");
         } else {
-            for (const std::string& item : SplitAtCommas(selection)) {
+            for (const std::string& item : IfaceSplitAtCommas(selection)) {
                 const std::size_t dash = item.find('-');
                 if (dash == std::string::npos) {
                     objectText += std::to_string(LeadingNumber(item) + 1) + "\n";
@@ -179,7 +179,7 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
             if (selectionOf(reception).empty())
                 continue;
             if (first && !defaultPort)
-                classText += kGenAndSend + ReceptionEntries(Replaced(cls->GetName(), "::", ";;"));
+                classText += kGenAndSend + ReceptionEntries(IfaceReplaced(cls->GetName(), "::", ";;"));
             first = false;
             const std::string q = reception->GetEventClassName();
             // A class's receptions all carry the class's name: the event's class tells them apart.

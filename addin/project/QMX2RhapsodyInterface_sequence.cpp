@@ -29,7 +29,7 @@ using namespace qmxfacade;
 
 namespace {
 
-constexpr const char* kThreadPrefix = "OMThreadEnv";
+constexpr const char* kSequenceThreadPrefix = "OMThreadEnv";
 constexpr const char* kTestStereotypes[] = {"TestComponent", "TestActor", "TestContext"};
 
 using RolePtr = std::shared_ptr<IRPClassifierRole>;
@@ -189,7 +189,7 @@ private:
     }
 
     RolePtr RoleOf(const std::string& name) const {
-        if (name.starts_with(kThreadPrefix)) return environment_;
+        if (name.starts_with(kSequenceThreadPrefix)) return environment_;
         const auto it = roles_.find(name);
         return it == roles_.end() ? nullptr : it->second;
     }

@@ -22,20 +22,20 @@ namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 16;
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsFileWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsFileWhite(s.front())) s.remove_prefix(1);
     return s;
 }
 
 void TrimInPlace(std::string& s) {
     std::size_t end = s.size();
-    while (end > 0 && IsWhite(s[end - 1])) --end;
+    while (end > 0 && IsFileWhite(s[end - 1])) --end;
     s.resize(end);
     std::size_t begin = 0;
-    while (begin < s.size() && IsWhite(s[begin])) ++begin;
+    while (begin < s.size() && IsFileWhite(s[begin])) ++begin;
     if (begin > 0) s.erase(0, begin);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+std::string EntityTextReplaced(std::string text, const std::string& what, const std::string& with) {
     ReplaceAll(text, what, with);
     return text;
 }
@@ -42,7 +42,7 @@ std::string ShortNameOf(const std::string& name) {
 CppEntity::CppEntity(const std::string& text, std::string& rest) {
     rest = text;
     kind = SplitAtFirst(rest, " \"");
-    name = Replaced(SplitAtFirst(rest, "\" "), ";", ":");
+    name = EntityTextReplaced(SplitAtFirst(rest, "\" "), ";", ":");
     entityId = SplitAtFirst(rest, " ");
     SplitAtFirst(rest, "FILE \"");
     file = SplitAtFirst(rest, "\" ");
@@ -97,7 +97,7 @@ CppRoutine::CppRoutine(const std::string& text, std::string rest) : CppEntity(te
     }
     if (rest.starts_with("IN")) {
         SplitAtFirst(rest, "IN ");
-        className = Replaced(SplitAtFirst(rest, " "), ";", ":");
+        className = EntityTextReplaced(SplitAtFirst(rest, " "), ";", ":");
         inWord = SplitAtFirst(rest, " ");
     }
     if (rest.starts_with("VIRTUAL ")) {
@@ -127,7 +127,7 @@ CppVariable::CppVariable(const std::string& text, std::string rest) : CppEntity(
     typeName = TypeText(SplitAtFirst(rest, " CTYPE "));
     if (rest.find("IN") != std::string::npos) {
         cType = SplitAtFirst(rest, " IN ");
-        className = Replaced(SplitAtFirst(rest, " "), ";", ":");
+        className = EntityTextReplaced(SplitAtFirst(rest, " "), ";", ":");
         inWord = SplitAtFirst(rest, " ");
     } else {
         cType = rest.empty() ? rest : rest.substr(0, rest.size() - 1);
@@ -228,7 +228,7 @@ CppEnum::CppEnum(const std::string& text, std::string rest) : CppType(text, rest
 
 CppEventReception::CppEventReception(const CppClass& eventClass) : CppEntity(eventClass) {
     kind = "EVENTRECEPTION";
-    key = Replaced(eventClass.key, "CLASS", "EVENTRECEPTION");
+    key = EntityTextReplaced(eventClass.key, "CLASS", "EVENTRECEPTION");
     linkedToModel = true;
     oovmName = eventClass.oovmName;
 }

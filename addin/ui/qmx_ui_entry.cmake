@@ -10,3 +10,7 @@ qmx_module(qmx_ui_entry
           qmxmaindlg_commands.cpp
   DEPS qmx_ui_dialogs qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
        win_registry win_file win_base)
+# The general pages name their control ids alike (kName, kCodeBar, ...), each in its own file's
+# anonymous namespace: they compile on their own rather than in one unity batch.
+set_source_files_properties(QMXTCGeneralDlg.cpp qmxcompgeneraldlg.cpp qmxconfgeneraldlg.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -15,7 +15,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPArgValueSpec.cpp";
+const char kVNPArgValueSpecFile[] = "VNPArgValueSpec.cpp";
 
 // Takes the first entry of the value spec out of the sequence, releases and deletes it.
 bool deleteFrom(std::vector<VNPArgValueSpec*>& specs, VNPArgValueSpec* spec) {
@@ -49,7 +49,7 @@ void VNPArgValueSpec::releaseOwnedElements() {}
 // their AUTOSAR abstraction's specs, which would delete another spec (the abstraction's return
 // value, say) and leave this one in place; so this goes to the owner's own sequences and links.
 bool VNPArgValueSpec::deleteFromOwner() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpec::deleteFromOwner", false, [&] {
+    return runGuarded(kVNPArgValueSpecFile, __LINE__, "VNPADT::VNPArgValueSpec::deleteFromOwner", false, [&] {
         if (itsVNPSDMessage == nullptr) {
             if (itsVNPSDDataFlow == nullptr || itsVNPSDDataFlow->itsVNPArgValueSpec != this)
                 return false;
@@ -86,7 +86,7 @@ VNPRhapPackage* VNPArgValueSpec::getOwningVNPRhapPackage() {
 // Every entry leaves the old argument's list before one is appended, so the argument lists the
 // spec exactly while the link names it.
 bool VNPArgValueSpec::setItsVNPRhapArgument(VNPRhapArgument* argument) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpec::setItsVNPRhapArgument", false, [&] {
+    return runGuarded(kVNPArgValueSpecFile, __LINE__, "VNPADT::VNPArgValueSpec::setItsVNPRhapArgument", false, [&] {
         if (itsVNPRhapArgument != nullptr)
             std::erase(itsVNPRhapArgument->getItsVNPArgValueSpec(), this);
         itsVNPRhapArgument = argument;
@@ -99,14 +99,14 @@ bool VNPArgValueSpec::setItsVNPRhapArgument(VNPRhapArgument* argument) {
 xmlNodePtr VNPArgValueSpec::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPArgValueSpec");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPArgValueSpec::getXml");
+        reportXmlLibraryError(kVNPArgValueSpecFile, __LINE__, "VNPADT::VNPArgValueSpec::getXml");
         return nullptr;
     }
     bool ok = roles::appendRef(node, "VNPArgValueSpec_itsVNPSDMessage", itsVNPSDMessage) &&
               roles::appendRef(node, "VNPArgValueSpec_itsVNPSDDataFlow", itsVNPSDDataFlow) &&
               roles::appendRef(node, "VNPArgValueSpec_itsVNPRhapArgument", itsVNPRhapArgument);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPArgValueSpec::getXml");
+        reportXmlLibraryError(kVNPArgValueSpecFile, __LINE__, "VNPADT::VNPArgValueSpec::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -115,7 +115,7 @@ xmlNodePtr VNPArgValueSpec::getXml(bool) {
 
 bool ConsistencyCheck(const VNPArgValueSpec* spec) {
     if (spec == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpec");
+        reportNullParameter(kVNPArgValueSpecFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpec");
         return false;
     }
     return true;

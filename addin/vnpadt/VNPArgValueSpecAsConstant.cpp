@@ -11,7 +11,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPArgValueSpecAsConstant.cpp";
+const char kVNPArgValueSpecAsConstantFile[] = "VNPArgValueSpecAsConstant.cpp";
 
 } // namespace
 
@@ -48,7 +48,7 @@ void VNPArgValueSpecAsConstant::releaseOwnedElements() {
 }
 
 xmlNodePtr VNPArgValueSpecAsConstant::getXml(bool sortChildren) {
-    return valuespecs::variantXml(this, kFile, "VNPArgValueSpecAsConstant", "VNPADT::VNPArgValueSpecAsConstant::getXml",
+    return valuespecs::variantXml(this, kVNPArgValueSpecAsConstantFile, "VNPArgValueSpecAsConstant", "VNPADT::VNPArgValueSpecAsConstant::getXml",
                                   {{"VNPArgValueSpecAsConstant_itsVNPConstant", itsVNPConstant}}, sortChildren);
 }
 
@@ -57,7 +57,7 @@ VNPArgValueSpecAsConstant* CreateVNPArgInValueSpec<VNPArgValueSpecAsConstant>(VN
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgInValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::CreateVNPArgInValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
         [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgInValueSpec.push_back(spec); });
 }
 
@@ -66,7 +66,7 @@ VNPArgValueSpecAsConstant* CreateVNPArgOutValueSpec<VNPArgValueSpecAsConstant>(V
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgOutValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::CreateVNPArgOutValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
         [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgOutValueSpec.push_back(spec); });
 }
 
@@ -76,7 +76,7 @@ VNPArgValueSpecAsConstant* CreateVNPArgValueSpec<VNPArgValueSpecAsConstant>(VNPS
     if (owner == nullptr || owner->itsVNPArgValueSpec != nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::CreateVNPArgValueSpec", [owner] { return new VNPArgValueSpecAsConstant(owner); },
         [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPArgValueSpec = spec; });
 }
 
@@ -84,16 +84,16 @@ VNPArgValueSpecAsConstant* CreateVNPReturnValueSpecAsConstant(VNPSDMessage* owne
     if (owner == nullptr)
         return nullptr;
     if (owner->itsVNPReturnValueSpec != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant");
+        reportMaximumPartsReached(kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant");
         return nullptr;
     }
     return runRecordFactory<VNPArgValueSpecAsConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant", [owner] { return new VNPArgValueSpecAsConstant(owner); },
+        kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsConstant", [owner] { return new VNPArgValueSpecAsConstant(owner); },
         [owner](VNPArgValueSpecAsConstant* spec) { owner->itsVNPReturnValueSpec = spec; });
 }
 
 bool VNPArgValueSpecAsConstant::deleteItsVNPConstant() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpecAsConstant::deleteItsVNPConstant", false, [&] {
+    return runGuarded(kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::VNPArgValueSpecAsConstant::deleteItsVNPConstant", false, [&] {
         if (itsVNPConstant == nullptr)
             return false;
         VNPConstant* doomed = itsVNPConstant;
@@ -105,14 +105,14 @@ bool VNPArgValueSpecAsConstant::deleteItsVNPConstant() {
 }
 
 bool ConsistencyCheck(const VNPArgValueSpecAsConstant* spec) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (spec == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpecAsConstant");
+            reportNullParameter(kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpecAsConstant");
             return false;
         }
         bool ok = true;
         if (spec->getItsVNPConstant() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPArgValueSpecAsConstantFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPArgValueSpecAsConstant::itsVNPConstant");
             ok = false;
         } else {

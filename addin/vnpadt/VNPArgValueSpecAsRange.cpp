@@ -11,7 +11,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPArgValueSpecAsRange.cpp";
+const char kVNPArgValueSpecAsRangeFile[] = "VNPArgValueSpecAsRange.cpp";
 
 } // namespace
 
@@ -44,7 +44,7 @@ void VNPArgValueSpecAsRange::releaseOwnedElements() {
 }
 
 xmlNodePtr VNPArgValueSpecAsRange::getXml(bool sortChildren) {
-    return valuespecs::variantXml(this, kFile, "VNPArgValueSpecAsRange", "VNPADT::VNPArgValueSpecAsRange::getXml",
+    return valuespecs::variantXml(this, kVNPArgValueSpecAsRangeFile, "VNPArgValueSpecAsRange", "VNPADT::VNPArgValueSpecAsRange::getXml",
                                   {{"VNPArgValueSpecAsRange_itsLowerBound", itsLowerBound}, {"VNPArgValueSpecAsRange_itsUpperBound", itsUpperBound}}, sortChildren);
 }
 
@@ -53,7 +53,7 @@ VNPArgValueSpecAsRange* CreateVNPArgInValueSpec<VNPArgValueSpecAsRange>(VNPSDMes
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsRange>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgInValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
+        kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::CreateVNPArgInValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
         [owner](VNPArgValueSpecAsRange* spec) { owner->itsVNPArgInValueSpec.push_back(spec); });
 }
 
@@ -62,7 +62,7 @@ VNPArgValueSpecAsRange* CreateVNPArgOutValueSpec<VNPArgValueSpecAsRange>(VNPSDMe
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsRange>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgOutValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
+        kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::CreateVNPArgOutValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
         [owner](VNPArgValueSpecAsRange* spec) { owner->itsVNPArgOutValueSpec.push_back(spec); });
 }
 
@@ -72,7 +72,7 @@ VNPArgValueSpecAsRange* CreateVNPArgValueSpec<VNPArgValueSpecAsRange>(VNPSDDataF
     if (owner == nullptr || owner->itsVNPArgValueSpec != nullptr)
         return nullptr;
     return runRecordFactory<VNPArgValueSpecAsRange>(
-        kFile, __LINE__, "VNPADT::CreateVNPArgValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
+        kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::CreateVNPArgValueSpec", [owner] { return new VNPArgValueSpecAsRange(owner); },
         [owner](VNPArgValueSpecAsRange* spec) { owner->itsVNPArgValueSpec = spec; });
 }
 
@@ -80,11 +80,11 @@ VNPArgValueSpecAsRange* CreateVNPReturnValueSpecAsRange(VNPSDMessage* owner) {
     if (owner == nullptr)
         return nullptr;
     if (owner->itsVNPReturnValueSpec != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsRange");
+        reportMaximumPartsReached(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsRange");
         return nullptr;
     }
     return runRecordFactory<VNPArgValueSpecAsRange>(
-        kFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsRange", [owner] { return new VNPArgValueSpecAsRange(owner); },
+        kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::CreateVNPReturnValueSpecAsRange", [owner] { return new VNPArgValueSpecAsRange(owner); },
         [owner](VNPArgValueSpecAsRange* spec) { owner->itsVNPReturnValueSpec = spec; });
 }
 
@@ -102,7 +102,7 @@ bool deleteBound(VNPConstant*& bound) {
 
 bool checkBound(const VNPConstant* bound, const char* relation) {
     if (bound == nullptr) {
-        reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", relation);
+        reportInvalidMultiplicity(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::ConsistencyCheck", relation);
         return false;
     }
     return ConsistencyCheck(bound);
@@ -111,19 +111,19 @@ bool checkBound(const VNPConstant* bound, const char* relation) {
 } // namespace
 
 bool VNPArgValueSpecAsRange::deleteItsLowerBound() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpecAsRange::deleteItsLowerBound", false,
+    return runGuarded(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::VNPArgValueSpecAsRange::deleteItsLowerBound", false,
                       [&] { return deleteBound(itsLowerBound); });
 }
 
 bool VNPArgValueSpecAsRange::deleteItsUpperBound() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPArgValueSpecAsRange::deleteItsUpperBound", false,
+    return runGuarded(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::VNPArgValueSpecAsRange::deleteItsUpperBound", false,
                       [&] { return deleteBound(itsUpperBound); });
 }
 
 bool ConsistencyCheck(const VNPArgValueSpecAsRange* spec) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (spec == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpecAsRange");
+            reportNullParameter(kVNPArgValueSpecAsRangeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArgValueSpecAsRange");
             return false;
         }
         bool ok = checkBound(spec->getItsLowerBound(), "VNPADT::VNPArgValueSpecAsRange::itsLowerBound");

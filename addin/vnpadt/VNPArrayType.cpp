@@ -7,7 +7,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPArrayType.cpp";
+const char kVNPArrayTypeFile[] = "VNPArrayType.cpp";
 } // namespace
 
 using namespace typefamily;
@@ -37,7 +37,7 @@ bool VNPArrayType::setItsVNPType(VNPType* type) {
 
 xmlNodePtr VNPArrayType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPArrayType::getXml";
-    xmlNodePtr node = newTypeNode(this, "VNPArrayType", true, kFile, __LINE__, function);
+    xmlNodePtr node = newTypeNode(this, "VNPArrayType", true, kVNPArrayTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeUnsigned(node, "numberOfElements", numberOfElements)) {
@@ -45,12 +45,12 @@ xmlNodePtr VNPArrayType::getXml(bool sortChildren) {
         return nullptr;
     }
     if (!addChild(node, VNPType::getXml(sortChildren)) || !addRef(node, "VNPArrayType_itsVNPType", itsVNPType))
-        return failXml(node, kFile, __LINE__, function);
+        return failXml(node, kVNPArrayTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPArrayType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPArrayType::operator==", false, [&] {
+    return guarded(kVNPArrayTypeFile, __LINE__, "VNPADT::VNPArrayType::operator==", false, [&] {
         EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -68,7 +68,7 @@ bool VNPArrayType::operator==(VNPType* other) {
 
 std::string VNPArrayType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                      bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPArrayType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPArrayTypeFile, __LINE__, "VNPArrayType::getPrefixOfTypeDeclaration", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::prefix, this);
         if (!walk.entered() || itsVNPType == nullptr)
             return std::string();
@@ -77,7 +77,7 @@ std::string VNPArrayType::getPrefixOfTypeDeclaration(languageKind language, VNPT
 }
 
 std::string VNPArrayType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPArrayType::getMangledName", std::string(), [&] {
+    return guarded(kVNPArrayTypeFile, __LINE__, "VNPArrayType::getMangledName", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::mangledName, this);
         if (!walk.entered())
             return std::string();
@@ -89,14 +89,14 @@ std::string VNPArrayType::getMangledName(VNPTemplateUsage* templateUsage) {
 }
 
 bool ConsistencyCheck(const VNPArrayType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPArrayTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArrayType");
+            reportNullParameter(kVNPArrayTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPArrayType");
             return false;
         }
         bool hasElementType = type->getItsVNPType() != nullptr;
         if (!hasElementType)
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPArrayTypeFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPArrayType::itsVNPType");
         return ConsistencyCheck(static_cast<const VNPType*>(type)) && hasElementType;
     });
@@ -106,7 +106,7 @@ VNPArrayType* CreateVNPArrayType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPArrayType>(
-        kFile, __LINE__, "VNPADT::CreateVNPArrayType", [owner] { return new VNPArrayType(owner); },
+        kVNPArrayTypeFile, __LINE__, "VNPADT::CreateVNPArrayType", [owner] { return new VNPArrayType(owner); },
         [owner](VNPArrayType* type) { owner->getItsNestedType().push_back(type); });
 }
 
@@ -114,7 +114,7 @@ VNPArrayType* CreateVNPArrayType_unnamed(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPArrayType>(
-        kFile, __LINE__, "VNPADT::CreateVNPArrayType_unnamed",
+        kVNPArrayTypeFile, __LINE__, "VNPADT::CreateVNPArrayType_unnamed",
         [owner] { return new VNPArrayType(owner, VNPType::unnamed); },
         [owner](VNPArrayType* type) { owner->getItsUnnamedType().push_back(type); });
 }

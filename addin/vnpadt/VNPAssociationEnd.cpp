@@ -15,7 +15,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPAssociationEnd.cpp";
+const char kVNPAssociationEndFile[] = "VNPAssociationEnd.cpp";
 
 } // namespace
 
@@ -49,7 +49,7 @@ xmlNodePtr VNPAssociationEnd::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPAssociationEnd");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPAssociationEnd::getXml");
+        reportXmlLibraryError(kVNPAssociationEndFile, __LINE__, "VNPADT::VNPAssociationEnd::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId());
@@ -77,7 +77,7 @@ xmlNodePtr VNPAssociationEnd::getXml(bool sortChildren) {
                     ordered(itsVNPAssociationEnd_2_back, s, byName)) &&
          appendRef(node, "VNPAssociationEnd_itsRelatedClass", itsRelatedClass);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPAssociationEnd::getXml");
+        reportXmlLibraryError(kVNPAssociationEndFile, __LINE__, "VNPADT::VNPAssociationEnd::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -183,7 +183,7 @@ std::string VNPAssociationEnd::expandPropertyKeywords(const std::string& templat
 bool ConsistencyCheck(VNPAssociationEnd* end) {
     try {
         if (end == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPAssociationEnd");
+            reportNullParameter(kVNPAssociationEndFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPAssociationEnd");
             // The root's check reports the null again, after the failed cast.
             ConsistencyCheck(vnp_cast<VNPRhapModelElement>(static_cast<VNPRhapModelElement*>(nullptr)));
             return false;
@@ -192,7 +192,7 @@ bool ConsistencyCheck(VNPAssociationEnd* end) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPAssociationEndFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -201,8 +201,8 @@ VNPAssociationEnd* CreateVNPAssociationEnd(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPAssociationEnd>(
-        kFile, __LINE__, "VNPADT::CreateVNPAssociationEnd",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPAssociationEnd"); },
+        kVNPAssociationEndFile, __LINE__, "VNPADT::CreateVNPAssociationEnd",
+        [owner] { requireModifiableOwner(owner, kVNPAssociationEndFile, __LINE__, "VNPADT::CreateVNPAssociationEnd"); },
         [owner] { return new VNPAssociationEnd(owner); },
         [owner](VNPAssociationEnd* end) { owner->getItsVNPAssociationEnd().push_back(end); });
 }

@@ -30,16 +30,16 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPClass.cpp";
+const char kVNPClassFile[] = "VNPClass.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool classGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPClassFile, __LINE__, operation, false, op);
 }
 
 template <class Container, class T>
-bool guardedDelete(const char* operation, Container& owned, T* element) {
-    return guarded(operation, [&] { return roles::deleteOwned(owned, element); });
+bool guardedDeleteOwned(const char* operation, Container& owned, T* element) {
+    return classGuarded(operation, [&] { return roles::deleteOwned(owned, element); });
 }
 
 template <class Container>
@@ -49,7 +49,7 @@ bool allNamed(const Container& owned, const std::string& name) {
 
 // Runs the check of every member; every member is checked even after a failure.
 template <class Container>
-bool checkAll(const Container& owned) {
+bool checkAllOwned(const Container& owned) {
     bool ok = true;
     for (auto* element : owned)
         ok = ConsistencyCheck(element) && ok;
@@ -134,53 +134,53 @@ void VNPClass::releaseOwnedElements() {
 }
 
 bool VNPClass::deleteItsVNPPort(VNPPort* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPPort", itsVNPPort, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPPort", itsVNPPort, element);
 }
 bool VNPClass::deleteItsVNPRhapAttribute(VNPRhapAttribute* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapAttribute", itsVNPRhapAttribute, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPRhapAttribute", itsVNPRhapAttribute, element);
 }
 bool VNPClass::deleteItsVNPSD(VNPSD* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPSD", itsVNPSD, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPSD", itsVNPSD, element);
 }
 bool VNPClass::deleteItsPart(VNPInstance* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsPart", itsPart, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsPart", itsPart, element);
 }
 bool VNPClass::deleteItsVNPEventReception(VNPEventReception* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPEventReception", itsVNPEventReception, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPEventReception", itsVNPEventReception, element);
 }
 bool VNPClass::deleteItsVNPRhapType(VNPRhapType* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapType", itsVNPRhapType, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPRhapType", itsVNPRhapType, element);
 }
 bool VNPClass::deleteItsVNPSUTClass(VNPSUTClass* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPSUTClass", itsVNPSUTClass, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPSUTClass", itsVNPSUTClass, element);
 }
 bool VNPClass::deleteItsVNPFlowSpecification(VNPFlowSpecification* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPFlowSpecification", itsVNPFlowSpecification, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPFlowSpecification", itsVNPFlowSpecification, element);
 }
 bool VNPClass::deleteItsVNPTestComponentClass(VNPTestComponentClass* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPTestComponentClass", itsVNPTestComponentClass, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPTestComponentClass", itsVNPTestComponentClass, element);
 }
 bool VNPClass::deleteItsVNPInterface(VNPInterface* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPInterface", itsVNPInterface, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPInterface", itsVNPInterface, element);
 }
 bool VNPClass::deleteItsVNPOperation(VNPOperation* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPOperation", itsVNPOperation, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPOperation", itsVNPOperation, element);
 }
 bool VNPClass::deleteItsVNPAssociationEnd(VNPAssociationEnd* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPAssociationEnd", itsVNPAssociationEnd, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPAssociationEnd", itsVNPAssociationEnd, element);
 }
 bool VNPClass::deleteItsVNPLink(VNPLink* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPLink", itsVNPLink, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPLink", itsVNPLink, element);
 }
 bool VNPClass::deleteItsVNPRhapFlowPort(VNPRhapFlowPort* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapFlowPort", itsVNPRhapFlowPort, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPRhapFlowPort", itsVNPRhapFlowPort, element);
 }
 bool VNPClass::deleteItsVNPRhapGeneralization(VNPRhapGeneralization* element) {
-    return guardedDelete("VNPADT::VNPClass::deleteItsVNPRhapGeneralization", itsVNPRhapGeneralization, element);
+    return guardedDeleteOwned("VNPADT::VNPClass::deleteItsVNPRhapGeneralization", itsVNPRhapGeneralization, element);
 }
 
 bool VNPClass::removeItsVNPRhapInstance(VNPRhapInstance* instance) {
-    return guarded("VNPADT::VNPClass::removeItsVNPRhapInstance", [&] {
+    return classGuarded("VNPADT::VNPClass::removeItsVNPRhapInstance", [&] {
         auto found = std::find(itsVNPRhapInstance.begin(), itsVNPRhapInstance.end(), instance);
         if (instance == nullptr || found == itsVNPRhapInstance.end())
             return false;
@@ -192,7 +192,7 @@ bool VNPClass::removeItsVNPRhapInstance(VNPRhapInstance* instance) {
 }
 
 bool VNPClass::removeItsVNPSDInstLine(VNPSDInstLine* instLine) {
-    return guarded("VNPADT::VNPClass::removeItsVNPSDInstLine", [&] {
+    return classGuarded("VNPADT::VNPClass::removeItsVNPSDInstLine", [&] {
         auto found = std::find(itsVNPSDInstLine.begin(), itsVNPSDInstLine.end(), instLine);
         if (instLine == nullptr || found == itsVNPSDInstLine.end())
             return false;
@@ -249,10 +249,10 @@ bool setAdaName(VNPClass* cls, std::optional<std::string>& field, const std::str
     } catch (const VNPADTException&) {
         throw;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory(kFile, __LINE__, operation);
+        reportOutOfMemory(kVNPClassFile, __LINE__, operation);
         return false;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
+        reportUnknownException(kVNPClassFile, __LINE__, operation);
         return false;
     }
 }
@@ -284,7 +284,7 @@ std::list<VNPClass*>* VNPClass::getNestedClasses() {
         nested->insert(nested->end(), itsVNPInterface.begin(), itsVNPInterface.end());
         return nested;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::VNPClass::getNestedClasses");
+        reportOutOfMemory(kVNPClassFile, __LINE__, "VNPADT::VNPClass::getNestedClasses");
         return nullptr;
     }
 }
@@ -338,7 +338,7 @@ xmlNodePtr VNPClass::getXml(bool sortChildren) {
          appendRefs(node, "VNPClass_itsSuperclass", ordered(itsSuperclass, s, byName)) &&
          appendRefs(node, "VNPClass_itsSuperclass_back", ordered(itsSuperclass_back, s, byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPClass::getXml");
+        reportXmlLibraryError(kVNPClassFile, __LINE__, "VNPADT::VNPClass::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -349,30 +349,30 @@ xmlNodePtr VNPClass::getXml(bool sortChildren) {
 bool ConsistencyCheck(VNPClass* cls) {
     try {
         if (cls == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClass");
+            reportNullParameter(kVNPClassFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClass");
             return false;
         }
-        bool ok = checkAll(cls->getItsVNPEventReception());
-        ok = checkAll(cls->getItsVNPRhapType()) && ok;
-        ok = checkAll(cls->getItsVNPSUTClass()) && ok;
-        ok = checkAll(cls->getItsVNPFlowSpecification()) && ok;
-        ok = checkAll(cls->getItsVNPTestComponentClass()) && ok;
-        ok = checkAll(cls->getItsVNPInterface()) && ok;
-        ok = checkAll(cls->getItsVNPOperation()) && ok;
-        ok = checkAll(cls->getItsVNPRhapGeneralization()) && ok;
-        ok = checkAll(cls->getItsVNPPort()) && ok;
-        ok = checkAll(cls->getItsVNPRhapAttribute()) && ok;
-        ok = checkAll(cls->getItsVNPSD()) && ok;
-        ok = checkAll(cls->getItsPart()) && ok;
-        ok = checkAll(cls->getItsVNPAssociationEnd()) && ok;
-        ok = checkAll(cls->getItsVNPLink()) && ok;
-        ok = checkAll(cls->getItsVNPRhapFlowPort()) && ok;
+        bool ok = checkAllOwned(cls->getItsVNPEventReception());
+        ok = checkAllOwned(cls->getItsVNPRhapType()) && ok;
+        ok = checkAllOwned(cls->getItsVNPSUTClass()) && ok;
+        ok = checkAllOwned(cls->getItsVNPFlowSpecification()) && ok;
+        ok = checkAllOwned(cls->getItsVNPTestComponentClass()) && ok;
+        ok = checkAllOwned(cls->getItsVNPInterface()) && ok;
+        ok = checkAllOwned(cls->getItsVNPOperation()) && ok;
+        ok = checkAllOwned(cls->getItsVNPRhapGeneralization()) && ok;
+        ok = checkAllOwned(cls->getItsVNPPort()) && ok;
+        ok = checkAllOwned(cls->getItsVNPRhapAttribute()) && ok;
+        ok = checkAllOwned(cls->getItsVNPSD()) && ok;
+        ok = checkAllOwned(cls->getItsPart()) && ok;
+        ok = checkAllOwned(cls->getItsVNPAssociationEnd()) && ok;
+        ok = checkAllOwned(cls->getItsVNPLink()) && ok;
+        ok = checkAllOwned(cls->getItsVNPRhapFlowPort()) && ok;
         ok = ConsistencyCheck(static_cast<VNPRhapClassifier*>(cls)) && ok;
         return ok;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPClassFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPClassType.cpp";
+const char kVNPClassTypeFile[] = "VNPClassType.cpp";
 } // namespace
 
 using typefamily::guarded;
@@ -37,13 +37,13 @@ void VNPClassType::releaseOwnedElements() {
 }
 
 bool VNPClassType::deleteItsNestedType(VNPType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPClassType::deleteItsNestedType", false,
+    return guarded(kVNPClassTypeFile, __LINE__, "VNPADT::VNPClassType::deleteItsNestedType", false,
                    [&] { return roles::deleteOwned(itsNestedType, type); });
 }
 
 xmlNodePtr VNPClassType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPClassType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPClassType", true, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPClassType", true, kVNPClassTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     const char* kindText = getClassKindText(kind);
@@ -55,12 +55,12 @@ xmlNodePtr VNPClassType::getXml(bool sortChildren) {
               roles::appendOwned(node, "VNPClassType_itsNestedType", itsNestedType, sortChildren) &&
               roles::appendRefs(node, "VNPClassType_itsBaseType_back", itsBaseType_back);
     if (!ok)
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPClassTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPClassType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPClassType::operator==", false, [&] {
+    return guarded(kVNPClassTypeFile, __LINE__, "VNPADT::VNPClassType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -70,7 +70,7 @@ bool VNPClassType::operator==(VNPType* other) {
 
 std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                      bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPClassType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPClassTypeFile, __LINE__, "VNPClassType::getPrefixOfTypeDeclaration", std::string(), [&] {
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
         typefamily::noteTemplate(templateUsage, classifier);
         const std::string placeholderOrName = usePlaceholder ? std::string("$type") : name;
@@ -105,14 +105,14 @@ std::string VNPClassType::getPrefixOfTypeDeclaration(languageKind language, VNPT
 }
 
 std::string VNPClassType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPClassType::getMangledName", std::string(),
+    return guarded(kVNPClassTypeFile, __LINE__, "VNPClassType::getMangledName", std::string(),
                    [&] { return getScopedMangledName(itsVNPRhapClassifier, name, templateUsage); });
 }
 
 bool ConsistencyCheck(const VNPClassType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPClassTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClassType");
+            reportNullParameter(kVNPClassTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPClassType");
             return false;
         }
         bool result = true;
@@ -126,7 +126,7 @@ VNPClassType* CreateVNPClassType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPClassType>(
-        kFile, __LINE__, "VNPADT::CreateVNPClassType", [owner] { return new VNPClassType(owner); },
+        kVNPClassTypeFile, __LINE__, "VNPADT::CreateVNPClassType", [owner] { return new VNPClassType(owner); },
         [owner](VNPClassType* type) { owner->getItsNestedType().push_back(type); });
 }
 
@@ -134,7 +134,7 @@ VNPClassType* CreateVNPClassType_named(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPClassType>(
-        kFile, __LINE__, "VNPADT::CreateVNPClassType_named",
+        kVNPClassTypeFile, __LINE__, "VNPADT::CreateVNPClassType_named",
         [owner] { return new VNPClassType(owner, VNPType::named); },
         [owner](VNPClassType* type) { owner->getItsNamedType().push_back(type); });
 }

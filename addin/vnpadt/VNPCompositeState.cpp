@@ -10,7 +10,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPCompositeState.cpp";
+const char kVNPCompositeStateFile[] = "VNPCompositeState.cpp";
 } // namespace
 
 VNPCompositeState::VNPCompositeState(VNPCompositeState* owner) : VNPState(owner) {}
@@ -66,17 +66,17 @@ bool VNPCompositeState::setIsRootState(bool value) {
 }
 
 bool VNPCompositeState::deleteItsVNPState(VNPState* state) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPState",
+    return chart::guarded(kVNPCompositeStateFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPState",
                           [&] { return roles::deleteOwned(itsVNPState, state); });
 }
 
 bool VNPCompositeState::deleteItsVNPTransition(VNPTransition* transition) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPTransition",
+    return chart::guarded(kVNPCompositeStateFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsVNPTransition",
                           [&] { return roles::deleteOwned(itsVNPTransition, transition); });
 }
 
 bool VNPCompositeState::deleteItsSubStatechart() {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsSubStatechart", [&] {
+    return chart::guarded(kVNPCompositeStateFile, __LINE__, "VNPADT::VNPCompositeState::deleteItsSubStatechart", [&] {
         if (itsSubStatechart == nullptr)
             return false;
         itsSubStatechart->releaseOwnedElements();
@@ -90,7 +90,7 @@ xmlNodePtr VNPCompositeState::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPCompositeState::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPCompositeState");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPCompositeStateFile, __LINE__, function);
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeBool(node, "isRootState", isRootState)) {
@@ -108,7 +108,7 @@ xmlNodePtr VNPCompositeState::getXml(bool sortChildren) {
          roles::appendOwned(node, "VNPCompositeState_itsVNPTransition", itsVNPTransition, sortChildren) &&
          roles::appendOwned(node, "VNPCompositeState_itsSubStatechart", sub, sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPCompositeStateFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -116,9 +116,9 @@ xmlNodePtr VNPCompositeState::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPCompositeState* state) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPCompositeStateFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (state == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPCompositeState");
+            reportNullParameter(kVNPCompositeStateFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPCompositeState");
             return false;
         }
         // Sub-states get the plain state check: what they own below is not visited here.
@@ -135,8 +135,8 @@ VNPCompositeState* CreateVNPCompositeState(VNPStatechart* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPCompositeState>(
-        kFile, __LINE__, "VNPADT::CreateVNPCompositeState",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
+        kVNPCompositeStateFile, __LINE__, "VNPADT::CreateVNPCompositeState",
+        [owner] { requireModifiableOwner(owner, kVNPCompositeStateFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
         [owner] { return new VNPCompositeState(owner); },
         [owner](VNPCompositeState* state) {
             // A former root is released and deleted, so that it neither leaks nor stays in the
@@ -154,8 +154,8 @@ VNPCompositeState* CreateVNPCompositeState(VNPCompositeState* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPCompositeState>(
-        kFile, __LINE__, "VNPADT::CreateVNPCompositeState",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
+        kVNPCompositeStateFile, __LINE__, "VNPADT::CreateVNPCompositeState",
+        [owner] { requireModifiableOwner(owner, kVNPCompositeStateFile, __LINE__, "VNPADT::CreateVNPCompositeState"); },
         [owner] { return new VNPCompositeState(owner); },
         [owner](VNPCompositeState* state) { owner->getItsVNPState().push_back(state); });
 }

@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPConnector.cpp";
+const char kVNPConnectorFile[] = "VNPConnector.cpp";
 } // namespace
 
 const char* VNPConnector::getConnectorKindText(std::int32_t value) {
@@ -81,7 +81,7 @@ xmlNodePtr VNPConnector::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPConnector::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPConnector");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPConnectorFile, __LINE__, function);
         return nullptr;
     }
     // A kind outside the table (also a negative one) has no text: the node cannot be written.
@@ -98,7 +98,7 @@ xmlNodePtr VNPConnector::getXml(bool sortChildren) {
     ok = ok && roles::appendRef(node, "VNPConnector_itsVNPState", itsVNPState) &&
          roles::appendRef(node, "VNPConnector_itsMatchingConnector", itsMatchingConnector);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPConnectorFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -106,9 +106,9 @@ xmlNodePtr VNPConnector::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPConnector* connector) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPConnectorFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (connector == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConnector");
+            reportNullParameter(kVNPConnectorFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConnector");
             return false;
         }
         return ConsistencyCheck(static_cast<const VNPVertex*>(connector));
@@ -119,8 +119,8 @@ VNPConnector* CreateVNPConnector(VNPState* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPConnector>(
-        kFile, __LINE__, "VNPADT::CreateVNPConnector",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPConnector"); },
+        kVNPConnectorFile, __LINE__, "VNPADT::CreateVNPConnector",
+        [owner] { requireModifiableOwner(owner, kVNPConnectorFile, __LINE__, "VNPADT::CreateVNPConnector"); },
         [owner] { return new VNPConnector(owner); },
         [owner](VNPConnector* connector) { owner->getItsVNPConnector().push_back(connector); });
 }

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPConstant.cpp";
+const char kVNPConstantFile[] = "VNPConstant.cpp";
 
 } // namespace
 
@@ -67,7 +67,7 @@ VNPRhapPackage* VNPConstant::getOwningVNPRhapPackage() {
 }
 
 bool VNPConstant::setValue(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPConstant::setValue", false, [&] {
+    return runGuarded(kVNPConstantFile, __LINE__, "VNPADT::VNPConstant::setValue", false, [&] {
         if (&text != &value)
             value = text;
         return true;
@@ -75,7 +75,7 @@ bool VNPConstant::setValue(const std::string& text) {
 }
 
 bool VNPConstant::setName(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPConstant::setName", false, [&] {
+    return runGuarded(kVNPConstantFile, __LINE__, "VNPADT::VNPConstant::setName", false, [&] {
         if (&text != &name)
             name = text;
         return true;
@@ -85,7 +85,7 @@ bool VNPConstant::setName(const std::string& text) {
 xmlNodePtr VNPConstant::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPConstant");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPConstant::getXml");
+        reportXmlLibraryError(kVNPConstantFile, __LINE__, "VNPADT::VNPConstant::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "value", &value) &&
@@ -94,7 +94,7 @@ xmlNodePtr VNPConstant::getXml(bool) {
          roles::appendRef(node, "VNPConstant_itsVNPEnumType", itsVNPEnumType) &&
          roles::appendRef(node, "VNPConstant_itsVNPArgValueSpecAsRange", itsVNPArgValueSpecAsRange);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPConstant::getXml");
+        reportXmlLibraryError(kVNPConstantFile, __LINE__, "VNPADT::VNPConstant::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -103,7 +103,7 @@ xmlNodePtr VNPConstant::getXml(bool) {
 
 bool ConsistencyCheck(const VNPConstant* constant) {
     if (constant == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConstant");
+        reportNullParameter(kVNPConstantFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPConstant");
         return false;
     }
     return true;
@@ -113,11 +113,11 @@ VNPConstant* CreateVNPConstant(VNPArgValueSpecAsConstant* owner) {
     if (owner == nullptr)
         return nullptr;
     if (owner->itsVNPConstant != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant");
+        reportMaximumPartsReached(kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant");
         return nullptr;
     }
     return runRecordFactory<VNPConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
+        kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
         [owner](VNPConstant* constant) { owner->itsVNPConstant = constant; });
 }
 
@@ -125,7 +125,7 @@ VNPConstant* CreateVNPConstant(VNPEnumType* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
+        kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant", [owner] { return new VNPConstant(owner); },
         [owner](VNPConstant* constant) { owner->getItsVNPConstant().push_back(constant); });
 }
 
@@ -133,11 +133,11 @@ VNPConstant* CreateVNPConstant_lower(VNPArgValueSpecAsRange* owner) {
     if (owner == nullptr)
         return nullptr;
     if (owner->itsLowerBound != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant_lower");
+        reportMaximumPartsReached(kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant_lower");
         return nullptr;
     }
     return runRecordFactory<VNPConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPConstant_lower", [owner] { return new VNPConstant(owner); },
+        kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant_lower", [owner] { return new VNPConstant(owner); },
         [owner](VNPConstant* constant) { owner->itsLowerBound = constant; });
 }
 
@@ -145,11 +145,11 @@ VNPConstant* CreateVNPConstant_upper(VNPArgValueSpecAsRange* owner) {
     if (owner == nullptr)
         return nullptr;
     if (owner->itsUpperBound != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPConstant_upper");
+        reportMaximumPartsReached(kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant_upper");
         return nullptr;
     }
     return runRecordFactory<VNPConstant>(
-        kFile, __LINE__, "VNPADT::CreateVNPConstant_upper", [owner] { return new VNPConstant(owner); },
+        kVNPConstantFile, __LINE__, "VNPADT::CreateVNPConstant_upper", [owner] { return new VNPConstant(owner); },
         [owner](VNPConstant* constant) { owner->itsUpperBound = constant; });
 }
 

@@ -8,7 +8,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPDefaultOperation.cpp";
+const char kVNPDefaultOperationFile[] = "VNPDefaultOperation.cpp";
 } // namespace
 
 VNPDefaultOperation::VNPDefaultOperation(VNPTestComponentClass* owner)
@@ -27,7 +27,7 @@ bool VNPDefaultOperation::deleteFromOwner() {
 
 xmlNodePtr VNPDefaultOperation::getXml(bool sortChildren) {
     return testops::xmlElement(this, sortChildren, "VNPDefaultOperation", "VNPDefaultOperation_itsVNPTestComponentClass",
-                               kFile, __LINE__, "VNPADT::VNPDefaultOperation::getXml", [this](xmlNodePtr node) {
+                               kVNPDefaultOperationFile, __LINE__, "VNPADT::VNPDefaultOperation::getXml", [this](xmlNodePtr node) {
                                    return roles::appendRef(node, "VNPDefaultOperation_itsVNPStubbedOperation",
                                                            itsVNPStubbedOperation) &&
                                           roles::appendRef(node, "VNPDefaultOperation_itsVNPOperation", itsVNPOperation);
@@ -59,7 +59,7 @@ bool VNPDefaultOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed
 
 // Unlike the SD links, clearing the link with null succeeds, and the model operation lists this one once.
 bool VNPDefaultOperation::setItsVNPOperation(VNPOperation* operation) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPDefaultOperation::setItsVNPOperation", false, [&] {
+    return runGuarded(kVNPDefaultOperationFile, __LINE__, "VNPADT::VNPDefaultOperation::setItsVNPOperation", false, [&] {
         setIsModifiedLocally();
         testops::unlist(itsVNPOperation, &VNPOperation::getItsVNPDefaultOperation, this);
         itsVNPOperation = operation;
@@ -73,12 +73,12 @@ bool VNPDefaultOperation::setItsVNPOperation(VNPOperation* operation) {
 }
 
 VNPDefaultOperation* CreateVNPDefaultOperation(VNPTestComponentClass* owner) {
-    return testops::create<VNPDefaultOperation>(owner, &VNPTestComponentClass::getItsVNPDefaultOperation, kFile,
+    return testops::create<VNPDefaultOperation>(owner, &VNPTestComponentClass::getItsVNPDefaultOperation, kVNPDefaultOperationFile,
                                                 "VNPADT::CreateVNPDefaultOperation");
 }
 
 bool ConsistencyCheck(const VNPDefaultOperation* operation) {
-    return testops::check(operation, kFile, __LINE__, "VNPADT::VNPDefaultOperation",
+    return testops::check(operation, kVNPDefaultOperationFile, __LINE__, "VNPADT::VNPDefaultOperation",
                           std::pair{&VNPDefaultOperation::getItsVNPStubbedOperation,
                                     "VNPADT::VNPDefaultOperation::itsVNPStubbedOperation"});
 }

@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPDriverOperation.cpp";
+const char kVNPDriverOperationFile[] = "VNPDriverOperation.cpp";
 } // namespace
 
 VNPDriverOperation::VNPDriverOperation(VNPTestComponentClass* owner)
@@ -28,7 +28,7 @@ bool VNPDriverOperation::deleteFromOwner() {
 
 xmlNodePtr VNPDriverOperation::getXml(bool sortChildren) {
     return testops::xmlElement(
-        this, sortChildren, "VNPDriverOperation", "VNPDriverOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        this, sortChildren, "VNPDriverOperation", "VNPDriverOperation_itsVNPTestComponentClass", kVNPDriverOperationFile, __LINE__,
         "VNPADT::VNPDriverOperation::getXml", [this](xmlNodePtr node) {
             return testops::appendRecordRefs(node, "VNPDriverOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
                    roles::appendRef(node, "VNPDriverOperation_itsVNPSDItem", itsVNPSDItem) &&
@@ -70,13 +70,13 @@ bool VNPDriverOperation::matchesInteractionOccurrencePath(VNPSDInteractionOccurr
 }
 
 VNPDriverOperation* CreateVNPDriverOperation(VNPTestComponentClass* owner) {
-    return testops::create<VNPDriverOperation>(owner, &VNPTestComponentClass::getItsVNPDriverOperation, kFile,
+    return testops::create<VNPDriverOperation>(owner, &VNPTestComponentClass::getItsVNPDriverOperation, kVNPDriverOperationFile,
                                                "VNPADT::CreateVNPDriverOperation");
 }
 
 bool ConsistencyCheck(const VNPDriverOperation* operation) {
     return testops::check(
-        operation, kFile, __LINE__, "VNPADT::VNPDriverOperation",
+        operation, kVNPDriverOperationFile, __LINE__, "VNPADT::VNPDriverOperation",
         std::pair{&VNPDriverOperation::getItsVNPSDItem, "VNPADT::VNPDriverOperation::itsVNPSDItem"},
         std::pair{&VNPDriverOperation::getItsVNPSDInstance, "VNPADT::VNPDriverOperation::itsVNPSDInstance"});
 }

@@ -10,7 +10,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPEnumType.cpp";
+const char kVNPEnumTypeFile[] = "VNPEnumType.cpp";
 } // namespace
 
 using typefamily::guarded;
@@ -32,13 +32,13 @@ void VNPEnumType::releaseOwnedElements() {
 }
 
 bool VNPEnumType::deleteItsVNPConstant(VNPConstant* constant) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPEnumType::deleteItsVNPConstant", false,
+    return guarded(kVNPEnumTypeFile, __LINE__, "VNPADT::VNPEnumType::deleteItsVNPConstant", false,
                    [&] { return roles::deleteOwned(itsVNPConstant, constant); });
 }
 
 xmlNodePtr VNPEnumType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPEnumType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPEnumType", true, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPEnumType", true, kVNPEnumTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     xmlNodePtr integerPart = VNPIntegerType::getXml(sortChildren);
@@ -55,12 +55,12 @@ xmlNodePtr VNPEnumType::getXml(bool sortChildren) {
         ok = typefamily::addChild(role, constant->getXml(sortChildren));
     }
     if (!ok)
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPEnumTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPEnumType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPEnumType::operator==", false, [&] {
+    return guarded(kVNPEnumTypeFile, __LINE__, "VNPADT::VNPEnumType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -71,7 +71,7 @@ bool VNPEnumType::operator==(VNPType* other) {
 
 std::string VNPEnumType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                     bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPEnumType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPEnumTypeFile, __LINE__, "VNPEnumType::getPrefixOfTypeDeclaration", std::string(), [&] {
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
         switch (language) {
         case lk_cpp:
@@ -102,14 +102,14 @@ std::string VNPEnumType::getPrefixOfTypeDeclaration(languageKind language, VNPTe
 }
 
 std::string VNPEnumType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPEnumType::getMangledName", std::string(),
+    return guarded(kVNPEnumTypeFile, __LINE__, "VNPEnumType::getMangledName", std::string(),
                    [&] { return getScopedMangledName(itsVNPRhapClassifier, name, templateUsage); });
 }
 
 bool ConsistencyCheck(const VNPEnumType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPEnumTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEnumType");
+            reportNullParameter(kVNPEnumTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEnumType");
             return false;
         }
         bool result = true;
@@ -123,7 +123,7 @@ VNPEnumType* CreateVNPEnumType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPEnumType>(
-        kFile, __LINE__, "VNPADT::CreateVNPEnumType", [owner] { return new VNPEnumType(owner); },
+        kVNPEnumTypeFile, __LINE__, "VNPADT::CreateVNPEnumType", [owner] { return new VNPEnumType(owner); },
         [owner](VNPEnumType* type) { typefamily::nestedTypeList(owner).push_back(type); });
 }
 
@@ -131,7 +131,7 @@ VNPEnumType* CreateVNPEnumType_named(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPEnumType>(
-        kFile, __LINE__, "VNPADT::CreateVNPEnumType_named", [owner] { return new VNPEnumType(owner, VNPType::named); },
+        kVNPEnumTypeFile, __LINE__, "VNPADT::CreateVNPEnumType_named", [owner] { return new VNPEnumType(owner, VNPType::named); },
         [owner](VNPEnumType* type) { owner->getItsNamedType().push_back(type); });
 }
 
@@ -139,7 +139,7 @@ VNPEnumType* CreateVNPEnumType_unnamed(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPEnumType>(
-        kFile, __LINE__, "VNPADT::CreateVNPEnumType_unnamed",
+        kVNPEnumTypeFile, __LINE__, "VNPADT::CreateVNPEnumType_unnamed",
         [owner] { return new VNPEnumType(owner, VNPType::unnamed); },
         [owner](VNPEnumType* type) { owner->getItsUnnamedType().push_back(type); });
 }

@@ -14,7 +14,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPEvent.cpp";
+const char kVNPEventFile[] = "VNPEvent.cpp";
 
 // The mode-0 order of interface items.
 template <class T>
@@ -71,7 +71,7 @@ bool VNPEvent::setItsBaseEvent(VNPEvent* event) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPEvent::setItsBaseEvent");
+        reportUnknownException(kVNPEventFile, __LINE__, "VNPADT::VNPEvent::setItsBaseEvent");
         return false;
     }
 }
@@ -105,7 +105,7 @@ xmlNodePtr VNPEvent::getXml(bool sortChildren) {
          appendRefs(node, "VNPEvent_itsVNPEventReception",
                     ordered(itsVNPEventReception, sortChildren, interfaceItemLess<VNPEventReception>));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPEvent::getXml");
+        reportXmlLibraryError(kVNPEventFile, __LINE__, "VNPADT::VNPEvent::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -116,14 +116,14 @@ xmlNodePtr VNPEvent::getXml(bool sortChildren) {
 bool ConsistencyCheck(const VNPEvent* event) {
     try {
         if (event == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEvent");
+            reportNullParameter(kVNPEventFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEvent");
             return false;
         }
         return ConsistencyCheck(static_cast<VNPRhapInterfaceItem*>(const_cast<VNPEvent*>(event)));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPEventFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -132,8 +132,8 @@ VNPEvent* CreateVNPEvent(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPEvent>(
-        kFile, __LINE__, "VNPADT::CreateVNPEvent",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPEvent"); },
+        kVNPEventFile, __LINE__, "VNPADT::CreateVNPEvent",
+        [owner] { requireModifiableOwner(owner, kVNPEventFile, __LINE__, "VNPADT::CreateVNPEvent"); },
         [owner] { return new VNPEvent(owner); },
         [owner](VNPEvent* element) { owner->getItsVNPEvent().push_back(element); });
 }

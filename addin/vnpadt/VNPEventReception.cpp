@@ -13,7 +13,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPEventReception.cpp";
+const char kVNPEventReceptionFile[] = "VNPEventReception.cpp";
 
 } // namespace
 
@@ -70,7 +70,7 @@ xmlNodePtr VNPEventReception::getXml(bool sortChildren) {
     ok = ok && appendRef(node, "VNPEventReception_itsVNPClass", itsVNPClass) &&
          appendRef(node, "VNPEventReception_itsVNPEvent", itsVNPEvent);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPEventReception::getXml");
+        reportXmlLibraryError(kVNPEventReceptionFile, __LINE__, "VNPADT::VNPEventReception::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -81,12 +81,12 @@ xmlNodePtr VNPEventReception::getXml(bool sortChildren) {
 bool ConsistencyCheck(const VNPEventReception* reception) {
     try {
         if (reception == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEventReception");
+            reportNullParameter(kVNPEventReceptionFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPEventReception");
             return false;
         }
         bool ok = true;
         if (reception->getItsVNPEvent() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPEventReceptionFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPEventReception::itsVNPEvent");
             ok = false;
         }
@@ -94,7 +94,7 @@ bool ConsistencyCheck(const VNPEventReception* reception) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPEventReceptionFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -103,8 +103,8 @@ VNPEventReception* CreateVNPEventReception(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPEventReception>(
-        kFile, __LINE__, "VNPADT::CreateVNPEventReception",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPEventReception"); },
+        kVNPEventReceptionFile, __LINE__, "VNPADT::CreateVNPEventReception",
+        [owner] { requireModifiableOwner(owner, kVNPEventReceptionFile, __LINE__, "VNPADT::CreateVNPEventReception"); },
         [owner] { return new VNPEventReception(owner); },
         [owner](VNPEventReception* element) { owner->getItsVNPEventReception().push_back(element); });
 }

@@ -10,7 +10,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPGeneralPort.cpp";
+const char kVNPGeneralPortFile[] = "VNPGeneralPort.cpp";
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool VNPGeneralPort::deleteFromOwner() { return false; }
 xmlNodePtr VNPGeneralPort::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPGeneralPort");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPGeneralPort::getXml");
+        reportXmlLibraryError(kVNPGeneralPortFile, __LINE__, "VNPADT::VNPGeneralPort::getXml");
         return nullptr;
     }
     xmlNodePtr instance = VNPRhapInstance::getXml(sortChildren);
@@ -39,7 +39,7 @@ xmlNodePtr VNPGeneralPort::getXml(bool sortChildren) {
     ok = ok && roles::appendRefs(node, "VNPGeneralPort_itsVNPSDDataFlow",
                                  roles::ordered(itsVNPSDDataFlow, sortChildren, roles::byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPGeneralPort::getXml");
+        reportXmlLibraryError(kVNPGeneralPortFile, __LINE__, "VNPADT::VNPGeneralPort::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -65,14 +65,14 @@ const char* VNPGeneralPort::getGeneralPortXmlId() { return VNPADT::getXmlId(this
 bool ConsistencyCheck(const VNPGeneralPort* port) {
     try {
         if (port == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPGeneralPort");
+            reportNullParameter(kVNPGeneralPortFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPGeneralPort");
             return false;
         }
         return ConsistencyCheck(static_cast<VNPRhapInstance*>(const_cast<VNPGeneralPort*>(port)));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPGeneralPortFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

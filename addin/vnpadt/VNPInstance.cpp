@@ -14,7 +14,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPInstance.cpp";
+const char kVNPInstanceFile[] = "VNPInstance.cpp";
 
 } // namespace
 
@@ -41,7 +41,7 @@ bool VNPInstance::deleteFromOwner() {
 xmlNodePtr VNPInstance::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPInstance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPInstance::getXml");
+        reportXmlLibraryError(kVNPInstanceFile, __LINE__, "VNPADT::VNPInstance::getXml");
         return nullptr;
     }
     // An instance kind without a literal cannot be written: the node is dropped without a report.
@@ -64,7 +64,7 @@ xmlNodePtr VNPInstance::getXml(bool sortChildren) {
     }
     ok = ok && roles::appendRef(node, "VNPInstance_itsPartConstructor", itsPartConstructor);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPInstance::getXml");
+        reportXmlLibraryError(kVNPInstanceFile, __LINE__, "VNPADT::VNPInstance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -121,7 +121,7 @@ bool VNPInstance::deleteItsOwnedVNPClass() {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPInstance::deleteItsOwnedVNPClass");
+        reportUnknownException(kVNPInstanceFile, __LINE__, "VNPADT::VNPInstance::deleteItsOwnedVNPClass");
         return false;
     }
 }
@@ -152,7 +152,7 @@ std::string VNPInstance::getConstructorInitializer(const std::string& key) const
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPInstance::getConstructorInitializer");
+        reportUnknownException(kVNPInstanceFile, __LINE__, "VNPADT::VNPInstance::getConstructorInitializer");
     }
     return text;
 }
@@ -164,7 +164,7 @@ bool VNPInstance::setConstructorInitializer(const std::string& key, const std::s
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPInstance::setConstructorInitializer");
+        reportUnknownException(kVNPInstanceFile, __LINE__, "VNPADT::VNPInstance::setConstructorInitializer");
         return false;
     }
 }
@@ -204,7 +204,7 @@ VNPInstance* VNPInstance::findDependedOnPartInstance() {
 bool ConsistencyCheck(const VNPInstance* instance) {
     try {
         if (instance == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPInstance");
+            reportNullParameter(kVNPInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPInstance");
             return false;
         }
         auto* mutableInstance = const_cast<VNPInstance*>(instance);
@@ -215,7 +215,7 @@ bool ConsistencyCheck(const VNPInstance* instance) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPInstanceFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -227,8 +227,8 @@ VNPInstance* createInstance(Owner* owner, std::vector<VNPInstance*>& (Owner::*co
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPInstance>(
-        kFile, __LINE__, "VNPADT::CreateVNPInstance",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPInstance"); },
+        kVNPInstanceFile, __LINE__, "VNPADT::CreateVNPInstance",
+        [owner] { requireModifiableOwner(owner, kVNPInstanceFile, __LINE__, "VNPADT::CreateVNPInstance"); },
         [owner] { return new VNPInstance(owner); },
         [owner, container](VNPInstance* instance) { (owner->*container)().push_back(instance); });
 }

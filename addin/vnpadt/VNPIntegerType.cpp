@@ -9,7 +9,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPIntegerType.cpp";
+const char kVNPIntegerTypeFile[] = "VNPIntegerType.cpp";
 
 struct IntegerKindRow {
     const char* xmlText;
@@ -63,7 +63,7 @@ void VNPIntegerType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 xmlNodePtr VNPIntegerType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPIntegerType::getXml";
     // The integer part of an enumeration carries no id of its own.
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPIntegerType", getKind() != VNPKind::EnumType, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPIntegerType", getKind() != VNPKind::EnumType, kVNPIntegerTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     const char* kindText = getIntegerKindText(kind);
@@ -72,12 +72,12 @@ xmlNodePtr VNPIntegerType::getXml(bool sortChildren) {
         return nullptr;
     }
     if (!typefamily::addChild(node, VNPType::getXml(sortChildren)))
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPIntegerTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPIntegerType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPIntegerType::operator==", false, [&] {
+    return guarded(kVNPIntegerTypeFile, __LINE__, "VNPADT::VNPIntegerType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -93,7 +93,7 @@ bool VNPIntegerType::operator==(VNPType* other) {
 }
 
 std::string VNPIntegerType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage*, bool) {
-    return guarded(kFile, __LINE__, "VNPIntegerType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPIntegerTypeFile, __LINE__, "VNPIntegerType::getPrefixOfTypeDeclaration", std::string(), [&] {
         if (language == lk_ada && itsVNPRhapClassifier != nullptr && !itsVNPRhapClassifier->getName().empty())
             return itsVNPRhapClassifier->getName();
         // Languages without a column (C#, unknown) and kinds outside the table write nothing.
@@ -103,16 +103,16 @@ std::string VNPIntegerType::getPrefixOfTypeDeclaration(languageKind language, VN
 }
 
 std::string VNPIntegerType::getMangledName(VNPTemplateUsage*) {
-    return guarded(kFile, __LINE__, "VNPIntegerType::getMangledName", std::string(), [&] {
+    return guarded(kVNPIntegerTypeFile, __LINE__, "VNPIntegerType::getMangledName", std::string(), [&] {
         const char* code = getIntegerKindMangledCode(kind);
         return std::string(code != nullptr ? code : "");
     });
 }
 
 bool ConsistencyCheck(const VNPIntegerType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPIntegerTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPIntegerType");
+            reportNullParameter(kVNPIntegerTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPIntegerType");
         // A null type also fails the checked cast and the root's check, each with its report.
         return ConsistencyCheck(
             static_cast<const VNPType*>(vnp_cast<VNPType>(const_cast<VNPIntegerType*>(type))));
@@ -123,7 +123,7 @@ VNPIntegerType* CreateVNPIntegerType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPIntegerType>(
-        kFile, __LINE__, "VNPADT::CreateVNPIntegerType", [owner] { return new VNPIntegerType(owner); },
+        kVNPIntegerTypeFile, __LINE__, "VNPADT::CreateVNPIntegerType", [owner] { return new VNPIntegerType(owner); },
         [owner](VNPIntegerType* type) { typefamily::nestedTypeList(owner).push_back(type); });
 }
 
@@ -131,7 +131,7 @@ VNPIntegerType* CreateVNPIntegerType_predefined(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPIntegerType>(
-        kFile, __LINE__, "VNPADT::CreateVNPIntegerType_predefined",
+        kVNPIntegerTypeFile, __LINE__, "VNPADT::CreateVNPIntegerType_predefined",
         [owner] { return new VNPIntegerType(owner, VNPType::predefined); },
         [owner](VNPIntegerType* type) { owner->getItsPredefinedType().push_back(type); });
 }

@@ -17,7 +17,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPLifeline.cpp";
+const char kVNPLifelineFile[] = "VNPLifeline.cpp";
 
 } // namespace
 
@@ -51,7 +51,7 @@ std::uint32_t VNPLifeline::getIterationsOfVNPSDLocation(const VNPSDLocation* sdL
 }
 
 bool VNPLifeline::deleteItsVNPLocationInIOTN(VNPLocationInIOTN* location) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPLifeline::deleteItsVNPLocationInIOTN", false,
+    return runGuarded(kVNPLifelineFile, __LINE__, "VNPADT::VNPLifeline::deleteItsVNPLocationInIOTN", false,
                       [&] { return roles::deleteOwned(itsVNPLocationInIOTN, location); });
 }
 
@@ -60,7 +60,7 @@ bool VNPLifeline::deleteItsVNPLocationInIOTN(VNPLocationInIOTN* location) {
 xmlNodePtr VNPLifeline::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLifeline");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLifeline::getXml");
+        reportXmlLibraryError(kVNPLifelineFile, __LINE__, "VNPADT::VNPLifeline::getXml");
         return nullptr;
     }
     VNPTestModel* model = getOwningVNPTestModel();
@@ -71,7 +71,7 @@ xmlNodePtr VNPLifeline::getXml(bool sortChildren) {
               roles::appendOwned(node, "VNPLifeline_itsVNPLocationInIOTN", writeLocations ? itsVNPLocationInIOTN : none,
                                  sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLifeline::getXml");
+        reportXmlLibraryError(kVNPLifelineFile, __LINE__, "VNPADT::VNPLifeline::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -79,9 +79,9 @@ xmlNodePtr VNPLifeline::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPLifeline* lifeline) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPLifelineFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (lifeline == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLifeline");
+            reportNullParameter(kVNPLifelineFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLifeline");
             return false;
         }
         bool ok = true;
@@ -97,7 +97,7 @@ VNPLifeline* CreateVNPLifeline(VNPSDInstance* owner, const VNPNavigatedObject& i
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPLifeline>(
-        kFile, __LINE__, "VNPADT::CreateVNPLifeline",
+        kVNPLifelineFile, __LINE__, "VNPADT::CreateVNPLifeline",
         [&] {
             // Held until it is complete, so that a failed copy of the path frees it.
             auto lifeline = std::make_unique<VNPLifeline>(owner);

@@ -16,7 +16,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPLink.cpp";
+const char kVNPLinkFile[] = "VNPLink.cpp";
 
 // Moves the link from the old target's back list to the new target's; true when there is a new
 // target. The new list is not searched for the link: a link names one target per role.
@@ -71,7 +71,7 @@ xmlNodePtr VNPLink::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLink");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLink::getXml");
+        reportXmlLibraryError(kVNPLinkFile, __LINE__, "VNPADT::VNPLink::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) ||
@@ -93,7 +93,7 @@ xmlNodePtr VNPLink::getXml(bool sortChildren) {
          appendRef(node, "VNPLink_itsVNPClass", itsVNPClass) &&
          appendRef(node, "VNPLink_itsVNPRhapPackage", itsVNPRhapPackage);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLink::getXml");
+        reportXmlLibraryError(kVNPLinkFile, __LINE__, "VNPADT::VNPLink::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -177,7 +177,7 @@ bool VNPLink::designClassPortRefersToTestArchitectureClassPort(VNPGeneralPort* d
             continue;
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
         if (referenced == nullptr) {
-            reportMetaModelInconsistency(kFile, __LINE__,
+            reportMetaModelInconsistency(kVNPLinkFile, __LINE__,
                                          "VNPADT::VNPLink::designClassPortRefersToTestArchitectureClassPort");
             continue;
         }
@@ -204,7 +204,7 @@ bool VNPLink::instanceRefersToTestArchitectureCallee(VNPRhapInstance* designObje
     for (VNPRhapDependency* dependency : testClass->getItsDependentElement_back()) {
         VNPRhapModelElement* referenced = dependency->getItsReferencedElement();
         if (referenced == nullptr) {
-            reportMetaModelInconsistency(kFile, __LINE__, "VNPADT::VNPLink::instanceRefersToTestArchitectureCallee");
+            reportMetaModelInconsistency(kVNPLinkFile, __LINE__, "VNPADT::VNPLink::instanceRefersToTestArchitectureCallee");
             continue;
         }
         if (!dependency->hasPredefinedStereotype(71) || !referenced->isKindOf(VNPKind::Class))
@@ -220,23 +220,23 @@ bool VNPLink::instanceRefersToTestArchitectureCallee(VNPRhapInstance* designObje
 bool ConsistencyCheck(VNPLink* link) {
     try {
         if (link == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink");
+            reportNullParameter(kVNPLinkFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink");
             return false;
         }
         bool ok = true;
         if (link->getItsVNPInstance_1() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink::itsVNPInstance_1");
+            reportInvalidMultiplicity(kVNPLinkFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink::itsVNPInstance_1");
             ok = false;
         }
         if (link->getItsVNPInstance_2() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink::itsVNPInstance_2");
+            reportInvalidMultiplicity(kVNPLinkFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLink::itsVNPInstance_2");
             ok = false;
         }
         return ConsistencyCheck(static_cast<VNPRhapModelElement*>(link)) && ok;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPLinkFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -248,8 +248,8 @@ VNPLink* createLink(Owner* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPLink>(
-        kFile, __LINE__, "VNPADT::CreateVNPLink",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPLink"); },
+        kVNPLinkFile, __LINE__, "VNPADT::CreateVNPLink",
+        [owner] { requireModifiableOwner(owner, kVNPLinkFile, __LINE__, "VNPADT::CreateVNPLink"); },
         [owner] { return new VNPLink(owner); }, [owner](VNPLink* link) { owner->getItsVNPLink().push_back(link); });
 }
 

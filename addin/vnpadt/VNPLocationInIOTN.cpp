@@ -17,12 +17,12 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPLocationInIOTN.cpp";
+const char kVNPLocationInIOTNFile[] = "VNPLocationInIOTN.cpp";
 
 // Takes the location out of the old target's list (every entry), stores the new target and appends
 // the location to its list. True when a target was given.
 template <class Target>
-bool relink(VNPLocationInIOTN* self, Target*& slot, Target* target) {
+bool relinkLocation(VNPLocationInIOTN* self, Target*& slot, Target* target) {
     if (slot != nullptr)
         std::erase(slot->getItsVNPLocationInIOTN(), self);
     slot = target;
@@ -35,7 +35,7 @@ bool relink(VNPLocationInIOTN* self, Target*& slot, Target* target) {
 // every entry out before they append), and a lifeline deletes its locations in creation order,
 // which is the order of the lists: the entry stands near the front, and releasing an expanded SD
 // instance stays linear in its tree locations.
-void unlist(std::list<VNPLocationInIOTN*>& locations, VNPLocationInIOTN* self) {
+void unlistLocation(std::list<VNPLocationInIOTN*>& locations, VNPLocationInIOTN* self) {
     auto found = std::find(locations.begin(), locations.end(), self);
     if (found != locations.end())
         locations.erase(found);
@@ -49,13 +49,13 @@ VNPLocationInIOTN::VNPLocationInIOTN(VNPLifeline* owner) : itsVNPLifeline(owner)
 // the lifeline has taken it out of its vector before deleting it.
 VNPLocationInIOTN::~VNPLocationInIOTN() {
     if (itsVNPSDInteractionOccurrenceTreeNode != nullptr)
-        unlist(itsVNPSDInteractionOccurrenceTreeNode->getItsVNPLocationInIOTN(), this);
+        unlistLocation(itsVNPSDInteractionOccurrenceTreeNode->getItsVNPLocationInIOTN(), this);
     if (itsVNPSDInstance != nullptr)
-        unlist(itsVNPSDInstance->getItsVNPLocationInIOTN(), this);
+        unlistLocation(itsVNPSDInstance->getItsVNPLocationInIOTN(), this);
     if (itsVNPSDLocation != nullptr)
-        unlist(itsVNPSDLocation->getItsVNPLocationInIOTN(), this);
+        unlistLocation(itsVNPSDLocation->getItsVNPLocationInIOTN(), this);
     if (itsVNPLocationOfTestComponentClassInIOTN != nullptr)
-        unlist(itsVNPLocationOfTestComponentClassInIOTN->getItsVNPLocationInIOTN(), this);
+        unlistLocation(itsVNPLocationOfTestComponentClassInIOTN->getItsVNPLocationInIOTN(), this);
 }
 
 const char* VNPLocationInIOTN::getXmlId() { return VNPADT::getXmlId(this); }
@@ -69,23 +69,23 @@ VNPRhapPackage* VNPLocationInIOTN::getOwningVNPRhapPackage() { return itsVNPLife
 bool VNPLocationInIOTN::deleteFromOwner() { return itsVNPLifeline->deleteItsVNPLocationInIOTN(this); }
 
 bool VNPLocationInIOTN::setItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* node) {
-    return relink(this, itsVNPSDInteractionOccurrenceTreeNode, node);
+    return relinkLocation(this, itsVNPSDInteractionOccurrenceTreeNode, node);
 }
 bool VNPLocationInIOTN::setItsVNPSDInstance(VNPSDInstance* instance) {
-    return relink(this, itsVNPSDInstance, instance);
+    return relinkLocation(this, itsVNPSDInstance, instance);
 }
 bool VNPLocationInIOTN::setItsVNPSDLocation(VNPSDLocation* location) {
-    return relink(this, itsVNPSDLocation, location);
+    return relinkLocation(this, itsVNPSDLocation, location);
 }
 bool VNPLocationInIOTN::setItsVNPLocationOfTestComponentClassInIOTN(VNPLocationOfTestComponentClassInIOTN* record) {
-    return relink(this, itsVNPLocationOfTestComponentClassInIOTN, record);
+    return relinkLocation(this, itsVNPLocationOfTestComponentClassInIOTN, record);
 }
 
 // The class record and the lifeline are not written: the lifeline writes its locations.
 xmlNodePtr VNPLocationInIOTN::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLocationInIOTN");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLocationInIOTN::getXml");
+        reportXmlLibraryError(kVNPLocationInIOTNFile, __LINE__, "VNPADT::VNPLocationInIOTN::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeInt(node, "iterations", iterations) &&
@@ -102,7 +102,7 @@ xmlNodePtr VNPLocationInIOTN::getXml(bool) {
 
 bool ConsistencyCheck(const VNPLocationInIOTN* location) {
     if (location == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationInIOTN");
+        reportNullParameter(kVNPLocationInIOTNFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationInIOTN");
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ VNPLocationInIOTN* CreateVNPLocationInIOTN(VNPLifeline* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPLocationInIOTN>(
-        kFile, __LINE__, "VNPADT::CreateVNPLocationInIOTN", [owner] { return new VNPLocationInIOTN(owner); },
+        kVNPLocationInIOTNFile, __LINE__, "VNPADT::CreateVNPLocationInIOTN", [owner] { return new VNPLocationInIOTN(owner); },
         [owner](VNPLocationInIOTN* location) { owner->getItsVNPLocationInIOTN().push_back(location); });
 }
 

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPLocationOfTestComponentClassInIOTN.cpp";
+const char kVNPLocationOfTestComponentClassInIOTNFile[] = "VNPLocationOfTestComponentClassInIOTN.cpp";
 
 } // namespace
 
@@ -71,7 +71,7 @@ std::list<VNPLocationInIOTN*> VNPLocationOfTestComponentClassInIOTN::getItsVNPLo
 xmlNodePtr VNPLocationOfTestComponentClassInIOTN::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPLocationOfTestComponentClassInIOTN");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPLocationOfTestComponentClassInIOTN::getXml");
+        reportXmlLibraryError(kVNPLocationOfTestComponentClassInIOTNFile, __LINE__, "VNPADT::VNPLocationOfTestComponentClassInIOTN::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -83,7 +83,7 @@ xmlNodePtr VNPLocationOfTestComponentClassInIOTN::getXml(bool) {
 
 bool ConsistencyCheck(const VNPLocationOfTestComponentClassInIOTN* record) {
     if (record == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationOfTestComponentClassInIOTN");
+        reportNullParameter(kVNPLocationOfTestComponentClassInIOTNFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPLocationOfTestComponentClassInIOTN");
         return false;
     }
     return true;
@@ -93,7 +93,7 @@ VNPLocationOfTestComponentClassInIOTN* CreateVNPLocationOfTestComponentClassInIO
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPLocationOfTestComponentClassInIOTN>(
-        kFile, __LINE__, "VNPADT::CreateVNPLocationOfTestComponentClassInIOTN",
+        kVNPLocationOfTestComponentClassInIOTNFile, __LINE__, "VNPADT::CreateVNPLocationOfTestComponentClassInIOTN",
         [owner] { return new VNPLocationOfTestComponentClassInIOTN(owner); },
         [owner](VNPLocationOfTestComponentClassInIOTN* record) {
             owner->getItsVNPLocationOfTestComponentClassInIOTN().push_back(record);

@@ -17,7 +17,7 @@ namespace VNPADT {
 
 namespace {
 
-constexpr const char* kFile = "VNPNavigatedObject.cpp";
+constexpr const char* kVNPNavigatedObjectFile = "VNPNavigatedObject.cpp";
 constexpr std::int32_t kMultiplicityNotConstant = 11521;
 
 bool isConstantOne(const VNPMultiplicity& multiplicity) {
@@ -223,7 +223,7 @@ VNPNavigatedObject::VNPNavigatedObject(VNPRhapModelElement* start, const VNPNavi
                 if (multiplicity.isNotEvaluable() && !text.empty() &&
                     !candidate.element->isMessageIdReported(kMultiplicityNotConstant)) {
                     candidate.element->addReportedMessageId(kMultiplicityNotConstant);
-                    reportMultiplicityNotConstant(kFile, __LINE__, "VNPADT::VNPNavigatedObject", text.c_str(),
+                    reportMultiplicityNotConstant(kVNPNavigatedObjectFile, __LINE__, "VNPADT::VNPNavigatedObject", text.c_str(),
                                                   candidate.element->getQualifiedRhapsodyName().c_str());
                 }
                 if (wanted.kind == VNPIndex::single)
@@ -286,7 +286,7 @@ VNPInstance* VNPNavigatedObject::getVNPInstanceOfBack() const {
 
 VNPIndex VNPNavigatedObject::getVNPIndexOfBack() const {
     if (steps.empty()) {
-        reportUnknownException(kFile, __LINE__, "VNPNavigatedObject::getVNPIndexOfBack");
+        reportUnknownException(kVNPNavigatedObjectFile, __LINE__, "VNPNavigatedObject::getVNPIndexOfBack");
         return VNPIndex();
     }
     return steps.back().index;
@@ -294,7 +294,7 @@ VNPIndex VNPNavigatedObject::getVNPIndexOfBack() const {
 
 VNPMultiplicity VNPNavigatedObject::getVNPMultiplicityOfBack() const {
     if (steps.empty()) {
-        reportUnknownException(kFile, __LINE__, "VNPNavigatedObject::getVNPMultiplicityOfBack");
+        reportUnknownException(kVNPNavigatedObjectFile, __LINE__, "VNPNavigatedObject::getVNPMultiplicityOfBack");
         return VNPMultiplicity();
     }
     return multiplicityOf(steps.back());

@@ -24,13 +24,13 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPOperation.cpp";
+const char kVNPOperationFile[] = "VNPOperation.cpp";
 
 // Runs an operation under the catch rule: a VNPADTException passes, any other exception is
 // reported under the operation's name and gives the fallback.
 template <class Result, class Op>
 Result guarded(const char* operation, Result fallback, Op op) {
-    return runGuarded(kFile, __LINE__, operation, fallback, op);
+    return runGuarded(kVNPOperationFile, __LINE__, operation, fallback, op);
 }
 
 bool containsLineFeed(const std::string& line) { return line.find('\n') != std::string::npos; }
@@ -184,7 +184,7 @@ std::string VNPOperation::getMangledName(bool withClassType, VNPTemplateUsage* t
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPOperation::getMangledName");
+        reportUnknownException(kVNPOperationFile, __LINE__, "VNPADT::VNPOperation::getMangledName");
         return name;
     }
 }
@@ -242,10 +242,10 @@ bool AddSourcelineToStringList(std::list<std::string>& lines, const std::string&
     } catch (const VNPADTException&) {
         throw;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::AddSourcelineToStringList");
+        reportOutOfMemory(kVNPOperationFile, __LINE__, "VNPADT::AddSourcelineToStringList");
         return false;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::AddSourcelineToStringList");
+        reportUnknownException(kVNPOperationFile, __LINE__, "VNPADT::AddSourcelineToStringList");
         return false;
     }
 }
@@ -260,10 +260,10 @@ std::list<std::string>::iterator AddSourcelineToStringList(std::list<std::string
     } catch (const VNPADTException&) {
         throw;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::AddSourcelineToStringList");
+        reportOutOfMemory(kVNPOperationFile, __LINE__, "VNPADT::AddSourcelineToStringList");
         return position;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::AddSourcelineToStringList");
+        reportUnknownException(kVNPOperationFile, __LINE__, "VNPADT::AddSourcelineToStringList");
         return position;
     }
 }
@@ -394,7 +394,7 @@ bool VNPOperation::copyRhapsodySignatureFrom(const VNPOperation* source, bool fl
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPOperation::copyRhapsodySignatureFrom");
+        reportUnknownException(kVNPOperationFile, __LINE__, "VNPADT::VNPOperation::copyRhapsodySignatureFrom");
         return false;
     }
 }
@@ -419,7 +419,7 @@ xmlNodePtr VNPOperation::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPOperation::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPOperation");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPOperationFile, __LINE__, function);
         return nullptr;
     }
     const std::string code = getCodeName(nullptr);
@@ -455,7 +455,7 @@ xmlNodePtr VNPOperation::getXml(bool sortChildren) {
          appendOwned(node, "VNPOperation_itsVNPSD", ordered(itsVNPSD, s, byName), s) &&
          appendRefs(node, "VNPOperation_itsPartConstructor_back", ordered(itsPartConstructor_back, s, byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPOperationFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -468,8 +468,8 @@ VNPOperation* CreateVNPOperation(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPOperation>(
-        kFile, __LINE__, "VNPADT::CreateVNPOperation",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPOperation"); },
+        kVNPOperationFile, __LINE__, "VNPADT::CreateVNPOperation",
+        [owner] { requireModifiableOwner(owner, kVNPOperationFile, __LINE__, "VNPADT::CreateVNPOperation"); },
         [owner] { return new VNPOperation(owner); },
         [owner](VNPOperation* operation) { owner->getItsVNPOperation().push_back(operation); });
 }
@@ -477,7 +477,7 @@ VNPOperation* CreateVNPOperation(VNPClass* owner) {
 bool ConsistencyCheck(const VNPOperation* operation) {
     try {
         if (operation == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPOperation");
+            reportNullParameter(kVNPOperationFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPOperation");
             return false;
         }
         auto* op = const_cast<VNPOperation*>(operation);
@@ -485,7 +485,7 @@ bool ConsistencyCheck(const VNPOperation* operation) {
         for (VNPRhapType* type : op->getItsVNPRhapType())
             ok = ConsistencyCheck(type) && ok;
         if (op->getItsReturnType() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPOperation::itsReturnType");
+            reportInvalidMultiplicity(kVNPOperationFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPOperation::itsReturnType");
             ok = false;
         }
         ok = ConsistencyCheck(vnp_cast<VNPRhapInterfaceItem>(static_cast<VNPRhapModelElement*>(op))) && ok;
@@ -495,7 +495,7 @@ bool ConsistencyCheck(const VNPOperation* operation) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPOperationFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -7,7 +7,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPPointerType.cpp";
+const char kVNPPointerTypeFile[] = "VNPPointerType.cpp";
 } // namespace
 
 using namespace typefamily;
@@ -38,7 +38,7 @@ bool VNPPointerType::setItsVNPType(VNPType* type) {
 
 xmlNodePtr VNPPointerType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPPointerType::getXml";
-    xmlNodePtr node = newTypeNode(this, "VNPPointerType", true, kFile, __LINE__, function);
+    xmlNodePtr node = newTypeNode(this, "VNPPointerType", true, kVNPPointerTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeBool(node, "isReference", isReference)) {
@@ -46,12 +46,12 @@ xmlNodePtr VNPPointerType::getXml(bool sortChildren) {
         return nullptr;
     }
     if (!addChild(node, VNPType::getXml(sortChildren)) || !addRef(node, "VNPPointerType_itsVNPType", itsVNPType))
-        return failXml(node, kFile, __LINE__, function);
+        return failXml(node, kVNPPointerTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPPointerType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPPointerType::operator==", false, [&] {
+    return guarded(kVNPPointerTypeFile, __LINE__, "VNPADT::VNPPointerType::operator==", false, [&] {
         EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -68,7 +68,7 @@ bool VNPPointerType::operator==(VNPType* other) {
 
 std::string VNPPointerType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                        bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPPointerType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPPointerTypeFile, __LINE__, "VNPPointerType::getPrefixOfTypeDeclaration", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::prefix, this);
         if (!walk.entered())
             return std::string();
@@ -81,7 +81,7 @@ std::string VNPPointerType::getPrefixOfTypeDeclaration(languageKind language, VN
 }
 
 std::string VNPPointerType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPPointerType::getMangledName", std::string(), [&] {
+    return guarded(kVNPPointerTypeFile, __LINE__, "VNPPointerType::getMangledName", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::mangledName, this);
         if (!walk.entered())
             return std::string();
@@ -93,14 +93,14 @@ std::string VNPPointerType::getMangledName(VNPTemplateUsage* templateUsage) {
 }
 
 bool ConsistencyCheck(const VNPPointerType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPPointerTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPPointerType");
+            reportNullParameter(kVNPPointerTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPPointerType");
             return false;
         }
         bool hasPointee = type->getItsVNPType() != nullptr;
         if (!hasPointee)
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPPointerTypeFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPPointerType::itsVNPType");
         return ConsistencyCheck(static_cast<const VNPType*>(type)) && hasPointee;
     });
@@ -108,11 +108,11 @@ bool ConsistencyCheck(const VNPPointerType* type) {
 
 namespace {
 
-VNPPointerType* createInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
+VNPPointerType* createPointerTypeInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPPointerType>(
-        kFile, __LINE__, factoryName, [owner, kind] { return new VNPPointerType(owner, kind); },
+        kVNPPointerTypeFile, __LINE__, factoryName, [owner, kind] { return new VNPPointerType(owner, kind); },
         [owner, kind](VNPPointerType* type) { projectTypeList(owner, kind).push_back(type); });
 }
 
@@ -122,16 +122,16 @@ VNPPointerType* CreateVNPPointerType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPPointerType>(
-        kFile, __LINE__, "VNPADT::CreateVNPPointerType", [owner] { return new VNPPointerType(owner); },
+        kVNPPointerTypeFile, __LINE__, "VNPADT::CreateVNPPointerType", [owner] { return new VNPPointerType(owner); },
         [owner](VNPPointerType* type) { owner->getItsNestedType().push_back(type); });
 }
 
 VNPPointerType* CreateVNPPointerType_unnamed(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPPointerType_unnamed");
+    return createPointerTypeInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPPointerType_unnamed");
 }
 
 VNPPointerType* CreateVNPPointerType_predefined(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::predefined, "VNPADT::CreateVNPPointerType_predefined");
+    return createPointerTypeInProject(owner, VNPType::predefined, "VNPADT::CreateVNPPointerType_predefined");
 }
 
 } // namespace VNPADT

@@ -17,11 +17,11 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPPort.cpp";
+const char kVNPPortFile[] = "VNPPort.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool portGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPPortFile, __LINE__, operation, false, op);
 }
 
 bool contains(const std::list<VNPInterface*>& interfaces, VNPInterface* interface) {
@@ -81,7 +81,7 @@ xmlNodePtr VNPPort::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPPort");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPPort::getXml");
+        reportXmlLibraryError(kVNPPortFile, __LINE__, "VNPADT::VNPPort::getXml");
         return nullptr;
     }
     // A derived port kind writes the id in its own element.
@@ -103,7 +103,7 @@ xmlNodePtr VNPPort::getXml(bool sortChildren) {
          appendRefs(node, "VNPPort_itsVNPPort_1_back", ordered(itsVNPPort_1_back, s, byName)) &&
          appendRefs(node, "VNPPort_itsVNPPort_2_back", ordered(itsVNPPort_2_back, s, byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPPort::getXml");
+        reportXmlLibraryError(kVNPPortFile, __LINE__, "VNPADT::VNPPort::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -153,22 +153,22 @@ bool removeInterface(VNPPort* port, std::list<VNPInterface*>& interfaces, VNPInt
 } // namespace
 
 bool VNPPort::addItsVNPProvidedInterface(VNPInterface* interface) {
-    return guarded("VNPADT::VNPPort::addItsVNPProvidedInterface", [&] {
+    return portGuarded("VNPADT::VNPPort::addItsVNPProvidedInterface", [&] {
         return addInterface(this, itsVNPProvidedInterface, interface, &VNPInterface::getItsVNPPort_provided);
     });
 }
 bool VNPPort::removeItsVNPProvidedInterface(VNPInterface* interface) {
-    return guarded("VNPADT::VNPPort::removeItsVNPProvidedInterface", [&] {
+    return portGuarded("VNPADT::VNPPort::removeItsVNPProvidedInterface", [&] {
         return removeInterface(this, itsVNPProvidedInterface, interface, &VNPInterface::getItsVNPPort_provided);
     });
 }
 bool VNPPort::addItsVNPRequiredInterface(VNPInterface* interface) {
-    return guarded("VNPADT::VNPPort::addItsVNPRequiredInterface", [&] {
+    return portGuarded("VNPADT::VNPPort::addItsVNPRequiredInterface", [&] {
         return addInterface(this, itsVNPRequiredInterface, interface, &VNPInterface::getItsVNPPort_required);
     });
 }
 bool VNPPort::removeItsVNPRequiredInterface(VNPInterface* interface) {
-    return guarded("VNPADT::VNPPort::removeItsVNPRequiredInterface", [&] {
+    return portGuarded("VNPADT::VNPPort::removeItsVNPRequiredInterface", [&] {
         return removeInterface(this, itsVNPRequiredInterface, interface, &VNPInterface::getItsVNPPort_required);
     });
 }
@@ -199,14 +199,14 @@ std::list<VNPRhapAttribute*> VNPPort::getProvidedFlowProperties() {
 bool ConsistencyCheck(const VNPPort* port) {
     try {
         if (port == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPPort");
+            reportNullParameter(kVNPPortFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPPort");
             return false;
         }
         return ConsistencyCheck(static_cast<const VNPGeneralPort*>(port));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPPortFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -215,8 +215,8 @@ VNPPort* CreateVNPPort(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPPort>(
-        kFile, __LINE__, "VNPADT::CreateVNPPort",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPPort"); },
+        kVNPPortFile, __LINE__, "VNPADT::CreateVNPPort",
+        [owner] { requireModifiableOwner(owner, kVNPPortFile, __LINE__, "VNPADT::CreateVNPPort"); },
         [owner] { return new VNPPort(owner); }, [owner](VNPPort* port) { owner->getItsVNPPort().push_back(port); });
 }
 

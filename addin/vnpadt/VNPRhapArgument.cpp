@@ -16,7 +16,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapArgument.cpp";
+const char kVNPRhapArgumentFile[] = "VNPRhapArgument.cpp";
 
 } // namespace
 
@@ -93,7 +93,7 @@ bool VNPRhapArgument::removeItsVNPTolerance(VNPTolerance* tolerance) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapArgument::removeItsVNPTolerance");
+        reportUnknownException(kVNPRhapArgumentFile, __LINE__, "VNPADT::VNPRhapArgument::removeItsVNPTolerance");
         return false;
     }
 }
@@ -112,7 +112,7 @@ bool VNPRhapArgument::copyPropertiesFrom(const VNPRhapArgument* other) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapArgument::copyPropertiesFrom");
+        reportUnknownException(kVNPRhapArgumentFile, __LINE__, "VNPADT::VNPRhapArgument::copyPropertiesFrom");
         return false;
     }
 }
@@ -125,7 +125,7 @@ xmlNodePtr VNPRhapArgument::getXml(bool sortChildren) {
         return nullptr;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapArgument");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapArgument::getXml");
+        reportXmlLibraryError(kVNPRhapArgumentFile, __LINE__, "VNPADT::VNPRhapArgument::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeCString(node, "direction", directionText)) {
@@ -140,7 +140,7 @@ xmlNodePtr VNPRhapArgument::getXml(bool sortChildren) {
          appendRefs(node, "VNPRhapArgument_itsVNPArgValueSpec", itsVNPArgValueSpec) &&
          appendRef(node, "VNPRhapArgument_itsCodeType", itsCodeType);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapArgument::getXml");
+        reportXmlLibraryError(kVNPRhapArgumentFile, __LINE__, "VNPADT::VNPRhapArgument::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -150,19 +150,19 @@ xmlNodePtr VNPRhapArgument::getXml(bool sortChildren) {
 bool ConsistencyCheck(const VNPRhapArgument* argument) {
     try {
         if (argument == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapArgument");
+            reportNullParameter(kVNPRhapArgumentFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapArgument");
             return false;
         }
         bool ok = ConsistencyCheck(static_cast<const VNPRhapVariable*>(argument));
         if (argument->getItsCodeType() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapArgument::itsCodeType");
+            reportInvalidMultiplicity(kVNPRhapArgumentFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapArgument::itsCodeType");
             ok = false;
         }
         return ok;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapArgumentFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -171,8 +171,8 @@ VNPRhapArgument* CreateVNPRhapArgument(VNPRhapInterfaceItem* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapArgument>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapArgument",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapArgument"); },
+        kVNPRhapArgumentFile, __LINE__, "VNPADT::CreateVNPRhapArgument",
+        [owner] { requireModifiableOwner(owner, kVNPRhapArgumentFile, __LINE__, "VNPADT::CreateVNPRhapArgument"); },
         [owner] { return new VNPRhapArgument(owner); },
         [owner](VNPRhapArgument* element) { owner->getItsVNPRhapArgument().push_back(element); });
 }

@@ -11,7 +11,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapAttribute.cpp";
+const char kVNPRhapAttributeFile[] = "VNPRhapAttribute.cpp";
 
 // Marks the attribute modified, then copies the text; the non-modifiable exception passes, any
 // other failure is reported under the setter's name and leaves the text as it was.
@@ -24,7 +24,7 @@ bool setText(VNPRhapAttribute* attribute, std::string& member, const std::string
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, setter);
+        reportUnknownException(kVNPRhapAttributeFile, __LINE__, setter);
         return false;
     }
 }
@@ -94,7 +94,7 @@ VNPMultiplicity VNPRhapAttribute::getVNPMultiplicity() const { return parseMulti
 xmlNodePtr VNPRhapAttribute::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapAttribute");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapAttribute::getXml");
+        reportXmlLibraryError(kVNPRhapAttributeFile, __LINE__, "VNPADT::VNPRhapAttribute::getXml");
         return nullptr;
     }
     // A subclass of another kind writes its own id.
@@ -112,7 +112,7 @@ xmlNodePtr VNPRhapAttribute::getXml(bool sortChildren) {
     }
     xmlNodePtr variable = VNPRhapVariable::getXml(sortChildren);
     if (variable == nullptr || xmlAddChild(node, variable) == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapAttribute::getXml");
+        reportXmlLibraryError(kVNPRhapAttributeFile, __LINE__, "VNPADT::VNPRhapAttribute::getXml");
         xmlFreeNode(variable);
         xmlFreeNode(node);
         return nullptr;
@@ -144,14 +144,14 @@ bool matchesFlowDirection(const VNPRhapAttribute* attribute, bool required) {
 bool ConsistencyCheck(const VNPRhapAttribute* attribute) {
     try {
         if (attribute == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapAttribute");
+            reportNullParameter(kVNPRhapAttributeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapAttribute");
             return false;
         }
         return ConsistencyCheck(static_cast<const VNPRhapVariable*>(attribute));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapAttributeFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -160,8 +160,8 @@ VNPRhapAttribute* CreateVNPRhapAttribute(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapAttribute>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapAttribute",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapAttribute"); },
+        kVNPRhapAttributeFile, __LINE__, "VNPADT::CreateVNPRhapAttribute",
+        [owner] { requireModifiableOwner(owner, kVNPRhapAttributeFile, __LINE__, "VNPADT::CreateVNPRhapAttribute"); },
         [owner] { return new VNPRhapAttribute(owner); },
         [owner](VNPRhapAttribute* element) { owner->getItsVNPRhapAttribute().push_back(element); });
 }

@@ -21,18 +21,18 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapClassifier.cpp";
+const char kVNPRhapClassifierFile[] = "VNPRhapClassifier.cpp";
 
 // Runs an operation under the catch rule: a VNPADTException passes, any other exception is
 // reported under the operation's name and gives false.
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool classifierGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapClassifierFile, __LINE__, operation, false, op);
 }
 
 // Moves a one-way reference with a back list: leaves the old target's list, joins the new one's.
 template <class Target, class BackList>
-bool relink(VNPRhapClassifier* self, Target*& link, Target* target, BackList backList) {
+bool relinkClassifier(VNPRhapClassifier* self, Target*& link, Target* target, BackList backList) {
     if (link != nullptr)
         std::erase(backList(link), self);
     link = target;
@@ -79,7 +79,7 @@ xmlNodePtr VNPRhapClassifier::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapClassifier");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapClassifier::getXml");
+        reportXmlLibraryError(kVNPRhapClassifierFile, __LINE__, "VNPADT::VNPRhapClassifier::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeString(node, "itsSerialization", &itsSerialization) &&
@@ -105,7 +105,7 @@ xmlNodePtr VNPRhapClassifier::getXml(bool sortChildren) {
          appendRef(node, "VNPRhapClassifier_itsMainBehavior", itsMainBehavior) &&
          appendRefs(node, "VNPRhapClassifier_itsVNPRhapPin", itsVNPRhapPin);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapClassifier::getXml");
+        reportXmlLibraryError(kVNPRhapClassifierFile, __LINE__, "VNPADT::VNPRhapClassifier::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -146,7 +146,7 @@ std::string VNPRhapClassifier::getCodeName(VNPTemplateUsage* templateUsage) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapClassifier::getCodeName");
+        reportUnknownException(kVNPRhapClassifierFile, __LINE__, "VNPADT::VNPRhapClassifier::getCodeName");
         return std::string();
     }
 }
@@ -165,12 +165,12 @@ VNPType* VNPRhapClassifier::getItsVNPType(std::int32_t language) {
     for (VNPType* type : itsVNPType)
         if (type->getIdString().compare(0, std::strlen(prefix), prefix) == 0)
             return type;
-    reportNoVNPTypeForClassifier(kFile, __LINE__, "VNPADT::VNPRhapClassifier::getItsVNPType", getGUID().c_str());
+    reportNoVNPTypeForClassifier(kVNPRhapClassifierFile, __LINE__, "VNPADT::VNPRhapClassifier::getItsVNPType", getGUID().c_str());
     return nullptr;
 }
 
 bool VNPRhapClassifier::addItsCodeValueType(VNPType* type) {
-    return guarded("VNPADT::VNPRhapClassifier::addItsCodeValueType", [&] {
+    return classifierGuarded("VNPADT::VNPRhapClassifier::addItsCodeValueType", [&] {
         if (type == nullptr || std::find(itsVNPType.begin(), itsVNPType.end(), type) != itsVNPType.end())
             return false;
         itsVNPType.push_back(type);
@@ -180,7 +180,7 @@ bool VNPRhapClassifier::addItsCodeValueType(VNPType* type) {
 }
 
 bool VNPRhapClassifier::removeItsCodeValueType(VNPType* type) {
-    return guarded("VNPADT::VNPRhapClassifier::removeItsCodeValueType", [&] {
+    return classifierGuarded("VNPADT::VNPRhapClassifier::removeItsCodeValueType", [&] {
         auto found = std::find(itsVNPType.begin(), itsVNPType.end(), type);
         if (type == nullptr || found == itsVNPType.end())
             return false;
@@ -191,30 +191,30 @@ bool VNPRhapClassifier::removeItsCodeValueType(VNPType* type) {
 }
 
 bool VNPRhapClassifier::deleteItsBehavioralDiagram(VNPStatechart* diagram) {
-    return guarded("VNPADT::VNPRhapClassifier::deleteItsBehavioralDiagram",
+    return classifierGuarded("VNPADT::VNPRhapClassifier::deleteItsBehavioralDiagram",
                    [&] { return roles::deleteOwned(itsBehavioralDiagram, diagram); });
 }
 
 bool VNPRhapClassifier::setItsMainBehavior(VNPStatechart* statechart) {
-    return relink(this, itsMainBehavior, statechart,
+    return relinkClassifier(this, itsMainBehavior, statechart,
                   [](VNPStatechart* s) -> std::list<VNPRhapClassifier*>& { return s->getItsMainBehavior_back(); });
 }
 
 bool VNPRhapClassifier::setItsSerializationFunction(VNPOperation* operation) {
-    return relink(this, itsSerializationFunction, operation, [](VNPOperation* o) -> std::list<VNPRhapClassifier*>& {
+    return relinkClassifier(this, itsSerializationFunction, operation, [](VNPOperation* o) -> std::list<VNPRhapClassifier*>& {
         return o->getItsSerializationFunction_back();
     });
 }
 
 bool VNPRhapClassifier::setItsUnserializationFunction(VNPOperation* operation) {
-    return relink(this, itsUnserializationFunction, operation,
+    return relinkClassifier(this, itsUnserializationFunction, operation,
                   [](VNPOperation* o) -> std::list<VNPRhapClassifier*>& {
                       return o->getItsUnserializationFunction_back();
                   });
 }
 
 bool VNPRhapClassifier::setItsSerialization(const std::string& text) {
-    return guarded("VNPADT::VNPRhapClassifier::setItsSerialization", [&] {
+    return classifierGuarded("VNPADT::VNPRhapClassifier::setItsSerialization", [&] {
         setIsModifiedLocally();
         itsSerialization = text;
         return true;
@@ -222,7 +222,7 @@ bool VNPRhapClassifier::setItsSerialization(const std::string& text) {
 }
 
 bool VNPRhapClassifier::setItsUnserialization(const std::string& text) {
-    return guarded("VNPADT::VNPRhapClassifier::setItsUnserialization", [&] {
+    return classifierGuarded("VNPADT::VNPRhapClassifier::setItsUnserialization", [&] {
         setIsModifiedLocally();
         itsUnserialization = text;
         return true;
@@ -236,7 +236,7 @@ bool VNPRhapClassifier::setIsTemplate(bool value) {
 }
 
 bool VNPRhapClassifier::copyPropertiesFrom(VNPRhapClassifier* other) {
-    return guarded("VNPADT::VNPRhapClassifier::copyPropertiesFrom", [&] {
+    return classifierGuarded("VNPADT::VNPRhapClassifier::copyPropertiesFrom", [&] {
         // Marked first, so that a classifier that may not change keeps its texts.
         setIsModifiedLocally();
         itsSerialization = other->itsSerialization;
@@ -248,7 +248,7 @@ bool VNPRhapClassifier::copyPropertiesFrom(VNPRhapClassifier* other) {
 bool ConsistencyCheck(VNPRhapClassifier* classifier) {
     try {
         if (classifier == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapClassifier");
+            reportNullParameter(kVNPRhapClassifierFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapClassifier");
             return false;
         }
         // The code value type list is a member here and always exists.
@@ -259,7 +259,7 @@ bool ConsistencyCheck(VNPRhapClassifier* classifier) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapClassifierFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

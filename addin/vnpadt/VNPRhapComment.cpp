@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRhapComment.cpp";
+const char kVNPRhapCommentFile[] = "VNPRhapComment.cpp";
 } // namespace
 
 VNPRhapComment::VNPRhapComment(VNPRhapModelElement* owner)
@@ -19,7 +19,7 @@ VNPRhapComment::~VNPRhapComment() = default;
 
 bool VNPRhapComment::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapComment(this); }
 xmlNodePtr VNPRhapComment::getXml(bool sortChildren) {
-    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapComment", "VNPADT::VNPRhapComment::getXml", kFile, __LINE__, sortChildren,
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapComment", "VNPADT::VNPRhapComment::getXml", kVNPRhapCommentFile, __LINE__, sortChildren,
                          [](xmlNodePtr) { return true; },
                          [](xmlNodePtr, bool&) { return true; });
 }
@@ -57,15 +57,15 @@ bool VNPRhapComment::lessForSort(const VNPRhapComment* a, const VNPRhapComment* 
 namespace VNPADT {
 
 bool ConsistencyCheck(const VNPRhapComment* element) {
-    return checkOwnedAnnotation(element, "VNPADT::VNPRhapComment", kFile, __LINE__);
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapComment", kVNPRhapCommentFile, __LINE__);
 }
 
 VNPRhapComment* CreateVNPRhapComment(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapComment>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapComment",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapComment"); },
+        kVNPRhapCommentFile, __LINE__, "VNPADT::CreateVNPRhapComment",
+        [owner] { requireModifiableOwner(owner, kVNPRhapCommentFile, __LINE__, "VNPADT::CreateVNPRhapComment"); },
         [owner] { return new VNPRhapComment(owner); },
         [owner](VNPRhapComment* element) { owner->getItsVNPRhapComment().push_back(element); });
 }

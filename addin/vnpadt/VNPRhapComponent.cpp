@@ -15,11 +15,11 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapComponent.cpp";
+const char kVNPRhapComponentFile[] = "VNPRhapComponent.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool componentGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapComponentFile, __LINE__, operation, false, op);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ xmlNodePtr VNPRhapComponent::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapComponent");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
+        reportXmlLibraryError(kVNPRhapComponentFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -57,7 +57,7 @@ xmlNodePtr VNPRhapComponent::getXml(bool sortChildren) {
     ok = ok && appendOwned(node, "VNPRhapComponent_itsVNPRhapComponent", itsVNPRhapComponent, sortChildren) &&
          appendOwned(node, "VNPRhapComponent_itsVNPRhapConfiguration", itsVNPRhapConfiguration, sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
+        reportXmlLibraryError(kVNPRhapComponentFile, __LINE__, "VNPADT::VNPRhapComponent::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -113,12 +113,12 @@ void VNPRhapComponent::releaseOwnedElements() {
 }
 
 bool VNPRhapComponent::deleteItsVNPRhapComponent(VNPRhapComponent* component) {
-    return guarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapComponent",
+    return componentGuarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapComponent",
                    [&] { return roles::deleteOwned(itsVNPRhapComponent, component); });
 }
 
 bool VNPRhapComponent::deleteItsVNPRhapConfiguration(VNPRhapConfiguration* configuration) {
-    return guarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapConfiguration",
+    return componentGuarded("VNPADT::VNPRhapComponent::deleteItsVNPRhapConfiguration",
                    [&] { return roles::deleteOwned(itsVNPRhapConfiguration, configuration); });
 }
 
@@ -126,8 +126,8 @@ VNPRhapComponent* CreateVNPRhapComponent(VNPRhapComponent* parent) {
     if (parent == nullptr)
         return nullptr;
     return runFactory<VNPRhapComponent>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
-        [parent] { requireModifiableOwner(parent, kFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
+        kVNPRhapComponentFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
+        [parent] { requireModifiableOwner(parent, kVNPRhapComponentFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
         [parent] { return new VNPRhapComponent(parent); },
         [parent](VNPRhapComponent* component) { parent->getItsVNPRhapComponent().push_back(component); });
 }
@@ -136,8 +136,8 @@ VNPRhapComponent* CreateVNPRhapComponent(VNPRhapPackage* package) {
     if (package == nullptr)
         return nullptr;
     return runFactory<VNPRhapComponent>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
-        [package] { requireModifiableOwner(package, kFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
+        kVNPRhapComponentFile, __LINE__, "VNPADT::CreateVNPRhapComponent",
+        [package] { requireModifiableOwner(package, kVNPRhapComponentFile, __LINE__, "VNPADT::CreateVNPRhapComponent"); },
         [package] { return new VNPRhapComponent(package); },
         [package](VNPRhapComponent* component) { package->getItsVNPRhapComponent().push_back(component); });
 }
@@ -145,7 +145,7 @@ VNPRhapComponent* CreateVNPRhapComponent(VNPRhapPackage* package) {
 bool ConsistencyCheck(const VNPRhapComponent* component) {
     try {
         if (component == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapComponent");
+            reportNullParameter(kVNPRhapComponentFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapComponent");
             return false;
         }
         auto* self = const_cast<VNPRhapComponent*>(component);
@@ -159,7 +159,7 @@ bool ConsistencyCheck(const VNPRhapComponent* component) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapComponentFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -13,11 +13,11 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapConfiguration.cpp";
+const char kVNPRhapConfigurationFile[] = "VNPRhapConfiguration.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool configurationGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapConfigurationFile, __LINE__, operation, false, op);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ xmlNodePtr VNPRhapConfiguration::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapConfiguration");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
+        reportXmlLibraryError(kVNPRhapConfigurationFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "directory", &directory) ||
@@ -54,7 +54,7 @@ xmlNodePtr VNPRhapConfiguration::getXml(bool sortChildren) {
         xmlFreeNode(root);
     ok = ok && appendRefs(node, "VNPRhapConfiguration_itsActiveConfiguration_back", itsActiveConfiguration_back);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
+        reportXmlLibraryError(kVNPRhapConfigurationFile, __LINE__, "VNPADT::VNPRhapConfiguration::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -77,7 +77,7 @@ void VNPRhapConfiguration::releaseOwnedElements() { VNPRhapModelElement::release
 
 #define VNP_CONFIGURATION_SETTER(Setter, field)                                                         \
     bool VNPRhapConfiguration::Setter(const std::string& text) {                                       \
-        return guarded("VNPADT::VNPRhapConfiguration::" #Setter, [&] {                                  \
+        return configurationGuarded("VNPADT::VNPRhapConfiguration::" #Setter, [&] {                                  \
             setIsModifiedLocally();                                                                    \
             field = text;                                                                              \
             return true;                                                                               \
@@ -92,8 +92,8 @@ VNPRhapConfiguration* CreateVNPRhapConfiguration(VNPRhapComponent* component) {
     if (component == nullptr)
         return nullptr;
     return runFactory<VNPRhapConfiguration>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration",
-        [component] { requireModifiableOwner(component, kFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration"); },
+        kVNPRhapConfigurationFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration",
+        [component] { requireModifiableOwner(component, kVNPRhapConfigurationFile, __LINE__, "VNPADT::CreateVNPRhapConfiguration"); },
         [component] { return new VNPRhapConfiguration(component); },
         [component](VNPRhapConfiguration* configuration) {
             component->getItsVNPRhapConfiguration().push_back(configuration);
@@ -103,13 +103,13 @@ VNPRhapConfiguration* CreateVNPRhapConfiguration(VNPRhapComponent* component) {
 bool ConsistencyCheck(const VNPRhapConfiguration* configuration) {
     try {
         if (configuration == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapConfiguration");
+            reportNullParameter(kVNPRhapConfigurationFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapConfiguration");
         auto* element = static_cast<VNPRhapModelElement*>(const_cast<VNPRhapConfiguration*>(configuration));
         return ConsistencyCheck(vnp_cast<VNPRhapModelElement>(element)) && configuration != nullptr;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapConfigurationFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

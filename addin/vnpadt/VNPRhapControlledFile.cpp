@@ -12,7 +12,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRhapControlledFile.cpp";
+const char kVNPRhapControlledFileFile[] = "VNPRhapControlledFile.cpp";
 } // namespace
 
 VNPRhapControlledFile::VNPRhapControlledFile(VNPRhapModelElement* owner)
@@ -22,7 +22,7 @@ VNPRhapControlledFile::~VNPRhapControlledFile() = default;
 
 bool VNPRhapControlledFile::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapControlledFile(this); }
 xmlNodePtr VNPRhapControlledFile::getXml(bool sortChildren) {
-    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapControlledFile", "VNPADT::VNPRhapControlledFile::getXml", kFile, __LINE__, sortChildren,
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapControlledFile", "VNPADT::VNPRhapControlledFile::getXml", kVNPRhapControlledFileFile, __LINE__, sortChildren,
                          [this](xmlNodePtr node) {
             return setXmlAttributeString(node, "relativePath", &relativePath) &&
                    setXmlAttributeString(node, "writtenPath", &writtenPath);
@@ -65,7 +65,7 @@ bool changeFile(VNPRhapControlledFile* file, const char* function, Change change
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapControlledFileFile, __LINE__, function);
         return false;
     }
 }
@@ -97,15 +97,15 @@ bool VNPRhapControlledFile::lessForSort(const VNPRhapControlledFile* a, const VN
 namespace VNPADT {
 
 bool ConsistencyCheck(const VNPRhapControlledFile* element) {
-    return checkOwnedAnnotation(element, "VNPADT::VNPRhapControlledFile", kFile, __LINE__);
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapControlledFile", kVNPRhapControlledFileFile, __LINE__);
 }
 
 VNPRhapControlledFile* CreateVNPRhapControlledFile(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapControlledFile>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile"); },
+        kVNPRhapControlledFileFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile",
+        [owner] { requireModifiableOwner(owner, kVNPRhapControlledFileFile, __LINE__, "VNPADT::CreateVNPRhapControlledFile"); },
         [owner] { return new VNPRhapControlledFile(owner); },
         [owner](VNPRhapControlledFile* element) { owner->getItsVNPRhapControlledFile().push_back(element); });
 }

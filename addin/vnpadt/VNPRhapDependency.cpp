@@ -12,7 +12,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRhapDependency.cpp";
+const char kVNPRhapDependencyFile[] = "VNPRhapDependency.cpp";
 } // namespace
 
 VNPRhapDependency::VNPRhapDependency(VNPRhapModelElement* owner)
@@ -65,7 +65,7 @@ xmlNodePtr VNPRhapDependency::getXml(bool sortChildren) {
     }
     if (!ok) {
         if (nodeFailed)
-            reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapDependency::getXml");
+            reportXmlLibraryError(kVNPRhapDependencyFile, __LINE__, "VNPADT::VNPRhapDependency::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -117,7 +117,7 @@ bool VNPRhapDependency::setItsDependentElement(VNPRhapModelElement* element) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapDependency::setItsDependentElement");
+        reportUnknownException(kVNPRhapDependencyFile, __LINE__, "VNPADT::VNPRhapDependency::setItsDependentElement");
         return false;
     }
 }
@@ -130,7 +130,7 @@ bool VNPRhapDependency::setReferencedGUID(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapDependency::setReferencedGUID");
+        reportUnknownException(kVNPRhapDependencyFile, __LINE__, "VNPADT::VNPRhapDependency::setReferencedGUID");
         return false;
     }
 }
@@ -151,8 +151,8 @@ VNPRhapDependency* CreateVNPRhapDependency(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapDependency>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapDependency",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapDependency"); },
+        kVNPRhapDependencyFile, __LINE__, "VNPADT::CreateVNPRhapDependency",
+        [owner] { requireModifiableOwner(owner, kVNPRhapDependencyFile, __LINE__, "VNPADT::CreateVNPRhapDependency"); },
         [owner] { return new VNPRhapDependency(owner); },
         [owner](VNPRhapDependency* dependency) { owner->getItsVNPRhapDependency().push_back(dependency); });
 }
@@ -160,12 +160,12 @@ VNPRhapDependency* CreateVNPRhapDependency(VNPRhapModelElement* owner) {
 bool ConsistencyCheck(VNPRhapDependency* dependency) {
     try {
         if (dependency == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapDependency");
+            reportNullParameter(kVNPRhapDependencyFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapDependency");
         bool result = ConsistencyCheck(vnp_cast<VNPRhapModelElement>(static_cast<VNPRhapModelElement*>(dependency)));
         if (dependency == nullptr)
             return false;
         if (dependency->getItsDependentElement() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPRhapDependencyFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPRhapDependency::itsDependentElement");
             return false;
         }
@@ -173,7 +173,7 @@ bool ConsistencyCheck(VNPRhapDependency* dependency) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapDependencyFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapFlowPort.cpp";
+const char kVNPRhapFlowPortFile[] = "VNPRhapFlowPort.cpp";
 
 } // namespace
 
@@ -38,7 +38,7 @@ xmlNodePtr VNPRhapFlowPort::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapFlowPort");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapFlowPort::getXml");
+        reportXmlLibraryError(kVNPRhapFlowPortFile, __LINE__, "VNPADT::VNPRhapFlowPort::getXml");
         return nullptr;
     }
     // A direction without a literal cannot be written: the node is dropped without a report.
@@ -63,7 +63,7 @@ xmlNodePtr VNPRhapFlowPort::getXml(bool sortChildren) {
         ok = appendOwned(node, "VNPRhapFlowPort_itsOwnedVNPClass", owned, s);
     }
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapFlowPort::getXml");
+        reportXmlLibraryError(kVNPRhapFlowPortFile, __LINE__, "VNPADT::VNPRhapFlowPort::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -96,7 +96,7 @@ bool VNPRhapFlowPort::deleteItsOwnedVNPClass() {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapFlowPort::deleteItsOwnedVNPClass");
+        reportUnknownException(kVNPRhapFlowPortFile, __LINE__, "VNPADT::VNPRhapFlowPort::deleteItsOwnedVNPClass");
         return false;
     }
 }
@@ -158,12 +158,12 @@ bool VNPRhapFlowPort::isLinkedWithPartFlowPort(VNPRhapInstance* part, VNPRhapFlo
 bool ConsistencyCheck(const VNPRhapFlowPort* port) {
     try {
         if (port == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapFlowPort");
+            reportNullParameter(kVNPRhapFlowPortFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapFlowPort");
             return false;
         }
         bool ok = true;
         if (port->getItsVNPRhapClassifier() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapFlowPort");
+            reportInvalidMultiplicity(kVNPRhapFlowPortFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapFlowPort");
             ok = false;
         }
         ok = ConsistencyCheck(static_cast<const VNPGeneralPort*>(port)) && ok;
@@ -173,7 +173,7 @@ bool ConsistencyCheck(const VNPRhapFlowPort* port) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapFlowPortFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -182,8 +182,8 @@ VNPRhapFlowPort* CreateVNPRhapFlowPort(VNPClass* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapFlowPort>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapFlowPort",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapFlowPort"); },
+        kVNPRhapFlowPortFile, __LINE__, "VNPADT::CreateVNPRhapFlowPort",
+        [owner] { requireModifiableOwner(owner, kVNPRhapFlowPortFile, __LINE__, "VNPADT::CreateVNPRhapFlowPort"); },
         [owner] { return new VNPRhapFlowPort(owner); },
         [owner](VNPRhapFlowPort* port) { owner->getItsVNPRhapFlowPort().push_back(port); });
 }

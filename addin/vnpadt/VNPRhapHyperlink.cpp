@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRhapHyperlink.cpp";
+const char kVNPRhapHyperlinkFile[] = "VNPRhapHyperlink.cpp";
 
 // Wraps the dependency's own element into the subclass's element, which carries the id and the
 // given attributes first; the failure rules are those of the dependency's element.
@@ -47,7 +47,7 @@ VNPRhapHyperlink::~VNPRhapHyperlink() = default;
 
 xmlNodePtr VNPRhapHyperlink::getXml(bool sortChildren) {
     return wrapDependencyXml(
-        this, "VNPRhapHyperlink", "VNPADT::VNPRhapHyperlink::getXml", kFile, __LINE__, sortChildren,
+        this, "VNPRhapHyperlink", "VNPADT::VNPRhapHyperlink::getXml", kVNPRhapHyperlinkFile, __LINE__, sortChildren,
         [this](xmlNodePtr node) { return setXmlAttributeString(node, "URL", &URL); },
         [](xmlNodePtr, bool&) { return true; });
 }
@@ -70,7 +70,7 @@ bool VNPRhapHyperlink::setURL(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapHyperlink::setURL");
+        reportUnknownException(kVNPRhapHyperlinkFile, __LINE__, "VNPADT::VNPRhapHyperlink::setURL");
         return false;
     }
 }
@@ -79,8 +79,8 @@ VNPRhapDependency* CreateVNPRhapHyperlink(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapHyperlink>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapHyperlink",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapHyperlink"); },
+        kVNPRhapHyperlinkFile, __LINE__, "VNPADT::CreateVNPRhapHyperlink",
+        [owner] { requireModifiableOwner(owner, kVNPRhapHyperlinkFile, __LINE__, "VNPADT::CreateVNPRhapHyperlink"); },
         [owner] { return new VNPRhapHyperlink(owner); },
         [owner](VNPRhapHyperlink* hyperlink) { owner->getItsVNPRhapDependency().push_back(hyperlink); });
 }
@@ -88,13 +88,13 @@ VNPRhapDependency* CreateVNPRhapHyperlink(VNPRhapModelElement* owner) {
 bool ConsistencyCheck(VNPRhapHyperlink* hyperlink) {
     try {
         if (hyperlink == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapHyperlink");
+            reportNullParameter(kVNPRhapHyperlinkFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapHyperlink");
         bool result = ConsistencyCheck(static_cast<VNPRhapDependency*>(hyperlink));
         return hyperlink != nullptr && result;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapHyperlinkFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

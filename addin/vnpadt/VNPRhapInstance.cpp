@@ -16,12 +16,12 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapInstance.cpp";
+const char kVNPRhapInstanceFile[] = "VNPRhapInstance.cpp";
 
 // A VNPADTException passes; any other exception is reported naming the operation and gives false.
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool instanceGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapInstanceFile, __LINE__, operation, false, op);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ xmlNodePtr VNPRhapInstance::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapInstance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapInstance::getXml");
+        reportXmlLibraryError(kVNPRhapInstanceFile, __LINE__, "VNPADT::VNPRhapInstance::getXml");
         return nullptr;
     }
     if (!setXmlAttributeString(node, "multiplicity", &multiplicity)) {
@@ -61,7 +61,7 @@ xmlNodePtr VNPRhapInstance::getXml(bool sortChildren) {
          appendRefs(node, "VNPRhapInstance_itsVNPInstance_2_back", ordered(itsVNPInstance_2_back, sortChildren, byName)) &&
          appendRef(node, "VNPRhapInstance_itsVNPClass", itsVNPClass);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapInstance::getXml");
+        reportXmlLibraryError(kVNPRhapInstanceFile, __LINE__, "VNPADT::VNPRhapInstance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -75,7 +75,7 @@ bool VNPRhapInstance::containsElementNamed(const std::string& name) { return VNP
 void VNPRhapInstance::releaseOwnedElements() { VNPRhapUnit::releaseOwnedElements(); }
 
 bool VNPRhapInstance::setItsVNPClass(VNPClass* typedBy) {
-    return guarded("VNPADT::VNPRhapInstance::setItsVNPClass", [&] {
+    return instanceGuarded("VNPADT::VNPRhapInstance::setItsVNPClass", [&] {
         setIsModifiedLocally();
         if (itsVNPClass != nullptr)
             itsVNPClass->getItsVNPRhapInstance().remove(this);
@@ -105,19 +105,19 @@ bool removeLink(std::list<VNPLink*>& links, VNPLink* link, Clear clear) {
 } // namespace
 
 bool VNPRhapInstance::removeItsVNPInstance_1_back(VNPLink* link) {
-    return guarded("VNPADT::VNPRhapInstance::removeItsVNPInstance_1_back", [&] {
+    return instanceGuarded("VNPADT::VNPRhapInstance::removeItsVNPInstance_1_back", [&] {
         return removeLink(itsVNPInstance_1_back, link, [](VNPLink* l) { l->clearItsVNPInstance_1(); });
     });
 }
 
 bool VNPRhapInstance::removeItsVNPInstance_2_back(VNPLink* link) {
-    return guarded("VNPADT::VNPRhapInstance::removeItsVNPInstance_2_back", [&] {
+    return instanceGuarded("VNPADT::VNPRhapInstance::removeItsVNPInstance_2_back", [&] {
         return removeLink(itsVNPInstance_2_back, link, [](VNPLink* l) { l->clearItsVNPInstance_2(); });
     });
 }
 
 bool VNPRhapInstance::setMultiplicity(const std::string& text) {
-    return guarded("VNPADT::VNPRhapInstance::setMultiplicity", [&] {
+    return instanceGuarded("VNPADT::VNPRhapInstance::setMultiplicity", [&] {
         setIsModifiedLocally();
         multiplicity = text;
         return true;
@@ -167,14 +167,14 @@ VNPTestComponentClass* VNPRhapModelElement::getLinkedVNPTestComponentClass() {
 bool ConsistencyCheck(VNPRhapInstance* instance) {
     try {
         if (instance == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapInstance");
+            reportNullParameter(kVNPRhapInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapInstance");
         // A null object goes on to the unit's check, which reports it again.
         bool ok = ConsistencyCheck(vnp_cast<VNPRhapUnit>(static_cast<VNPRhapModelElement*>(instance)));
         return ok && instance != nullptr;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapInstanceFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

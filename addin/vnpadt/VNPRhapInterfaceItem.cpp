@@ -22,7 +22,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapInterfaceItem.cpp";
+const char kVNPRhapInterfaceItemFile[] = "VNPRhapInterfaceItem.cpp";
 
 // Code types compare by the types' own equality; a missing code type (possible in outside data)
 // equals only another missing one.
@@ -85,7 +85,7 @@ bool VNPRhapInterfaceItem::deleteItsVNPRhapArgument(VNPRhapArgument* argument) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::deleteItsVNPRhapArgument");
+        reportUnknownException(kVNPRhapInterfaceItemFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::deleteItsVNPRhapArgument");
         return false;
     }
 }
@@ -118,7 +118,7 @@ bool VNPRhapInterfaceItem::setMe(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::setMe");
+        reportUnknownException(kVNPRhapInterfaceItemFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::setMe");
         return false;
     }
 }
@@ -207,7 +207,7 @@ xmlNodePtr VNPRhapInterfaceItem::getXml(bool sortChildren) {
          appendRefs(node, "VNPRhapInterfaceItem_itsVNPSDMessage", ordered(itsVNPSDMessage, sortChildren, byName)) &&
          appendRef(node, "VNPRhapInterfaceItem_itsVNPSignature", itsVNPSignature);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::getXml");
+        reportXmlLibraryError(kVNPRhapInterfaceItemFile, __LINE__, "VNPADT::VNPRhapInterfaceItem::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -221,7 +221,7 @@ bool VNPRhapInterfaceItem::copyCodeValueTypes(VNPRhapType* source, VNPRhapType* 
     for (VNPType* type : codeValueTypes) {
         if (!type->isKindOf(VNPKind::UninterpretedType)) {
             // Only user code can be taken over; a type of another kind gets no copy.
-            reportUnknownException(kFile, __LINE__, function);
+            reportUnknownException(kVNPRhapInterfaceItemFile, __LINE__, function);
             continue;
         }
         VNPUninterpretedType* typeCopy = CreateVNPUninterpretedType_unnamed(project);
@@ -279,7 +279,7 @@ bool VNPRhapInterfaceItem::copyRhapsodySignatureFrom(VNPRhapInterfaceItem* sourc
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapInterfaceItemFile, __LINE__, function);
         return false;
     }
 }
@@ -313,7 +313,7 @@ bool VNPRhapInterfaceItem::omitsMeArgument() {
 bool ConsistencyCheck(VNPRhapInterfaceItem* item) {
     try {
         if (item == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapInterfaceItem");
+            reportNullParameter(kVNPRhapInterfaceItemFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapInterfaceItem");
             return false;
         }
         bool ok = true;
@@ -323,7 +323,7 @@ bool ConsistencyCheck(VNPRhapInterfaceItem* item) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapInterfaceItemFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -34,7 +34,7 @@ using namespace roles;
 
 namespace {
 
-const char kFile[] = "VNPRhapModelElement.cpp";
+const char kVNPRhapModelElementFile[] = "VNPRhapModelElement.cpp";
 
 } // namespace
 
@@ -63,7 +63,7 @@ VNPRhapModelElement::~VNPRhapModelElement() {
 xmlNodePtr VNPRhapModelElement::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapModelElement"));
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getXml");
+        reportXmlLibraryError(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::getXml");
         return nullptr;
     }
     const char* invalidityLiteral =
@@ -120,7 +120,7 @@ xmlNodePtr VNPRhapModelElement::getXml(bool sortChildren) {
                     ordered(itsDependentElement_back, sortChildren, byName)) &&
          appendRefs(node, "VNPRhapModelElement_itsVNPTag", ordered(itsVNPTag, sortChildren, VNPTag::lessForSort));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getXml");
+        reportXmlLibraryError(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -169,7 +169,7 @@ void VNPRhapModelElement::setIsModifiedLocally() {
     VNPRhapProject* project = getOwningVNPRhapProject();
     bool allowed = project == nullptr || project->getModificationAllowed();
     if (!allowed && !isModifiable)
-        throwVNPADTNonModifiableMEIsModifiedException(this, kFile, __LINE__,
+        throwVNPADTNonModifiableMEIsModifiedException(this, kVNPRhapModelElementFile, __LINE__,
                                                       "VNPADT::VNPRhapModelElement::setIsModifiedLocally", false);
     if (suppressModificationTracking || allowed || isModifiedLocally)
         return;
@@ -207,7 +207,7 @@ bool VNPRhapModelElement::setGUID(const std::string& newGUID) {
             try {
                 index.assign(newGUID, this);
             } catch (const std::bad_alloc&) {
-                reportOutOfMemory(kFile, __LINE__, "VNPADT::VNPRhapModelElement::setGUID");
+                reportOutOfMemory(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::setGUID");
                 result = false;
             }
         }
@@ -216,7 +216,7 @@ bool VNPRhapModelElement::setGUID(const std::string& newGUID) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::setGUID");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::setGUID");
         return false;
     }
 }
@@ -233,7 +233,7 @@ bool markAndChange(VNPRhapModelElement* element, const char* function, Change ch
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, function);
         return false;
     }
 }
@@ -268,7 +268,7 @@ void VNPRhapModelElement::setInvalidityError(InvalidityKind kind, const std::str
         if (invalidityError == nullptr)
             invalidityError = new (std::nothrow) std::string();
         if (invalidityError == nullptr) {
-            reportOutOfMemory(kFile, __LINE__, "VNPADT::VNPRhapModelElement::setInvalidityError");
+            reportOutOfMemory(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::setInvalidityError");
             return;
         }
         *invalidityError = text;
@@ -287,7 +287,7 @@ bool deleteOwnedCaught(std::vector<T*>& owned, T* element, const char* function)
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, function);
         return false;
     }
 }
@@ -341,7 +341,7 @@ bool VNPRhapModelElement::removeItsDependentElement_back(VNPRhapDependency* depe
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::removeItsDependentElement_back");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::removeItsDependentElement_back");
         return false;
     }
 }
@@ -409,7 +409,7 @@ bool VNPRhapModelElement::compareNames(const VNPRhapModelElement* other, std::in
 bool ConsistencyCheck(VNPRhapModelElement* element) {
     try {
         if (element == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapModelElement");
+            reportNullParameter(kVNPRhapModelElementFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapModelElement");
             return false;
         }
         bool result = true;
@@ -429,14 +429,14 @@ bool ConsistencyCheck(VNPRhapModelElement* element) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
 
 void throwVNPADTNonModifiableMEIsModifiedException(VNPRhapModelElement* element, const char* file, std::int32_t line,
                                                    const char* function, bool raisedByFactory) {
-    reportNonModifiableMEIsModified(kFile, __LINE__, "VNPADT::throwVNPADTNonModifiableMEIsModifiedException", file,
+    reportNonModifiableMEIsModified(kVNPRhapModelElementFile, __LINE__, "VNPADT::throwVNPADTNonModifiableMEIsModifiedException", file,
                                     line, function);
     throw VNPADTNonModifiableMEIsModifiedException(element, raisedByFactory, file != nullptr ? file : "", line,
                                                    function != nullptr ? function : "");
@@ -449,7 +449,7 @@ VNPRhapProperty* VNPRhapModelElement::getProperty(const std::string& propertyNam
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getProperty");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::getProperty");
         return nullptr;
     }
 }
@@ -474,7 +474,7 @@ VNPRhapProperty* VNPRhapModelElement::setProperty(const std::string& propertyNam
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::setProperty");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::setProperty");
         return property;
     }
 }
@@ -489,7 +489,7 @@ bool VNPRhapModelElement::addItsVNPTag(VNPTag* tag) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::addItsVNPTag");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::addItsVNPTag");
         return false;
     }
 }
@@ -505,7 +505,7 @@ bool VNPRhapModelElement::removeItsVNPTag(VNPTag* tag) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::removeItsVNPTag");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::removeItsVNPTag");
         return false;
     }
 }
@@ -520,7 +520,7 @@ Result caught(const char* function, Result fallback, Body body) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, function);
         return fallback;
     }
 }
@@ -556,7 +556,7 @@ std::list<VNPRhapProperty*>* VNPRhapModelElement::getListOfVNPRhapProperties() {
         for (auto& entry : properties)
             result->push_back(entry.second);
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapModelElement::getListOfVNPRhapProperties");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::VNPRhapModelElement::getListOfVNPRhapProperties");
     }
     return result;
 }
@@ -844,7 +844,7 @@ std::list<VNPRhapDependency*>* collectDependencies(const VNPBackList<VNPRhapDepe
         delete result;
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, function);
     }
     return result;
 }
@@ -1014,7 +1014,7 @@ void expandPropertyKeywords(std::string& result, VNPRhapModelElement* element, c
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::expandPropertyKeywords");
+        reportUnknownException(kVNPRhapModelElementFile, __LINE__, "VNPADT::expandPropertyKeywords");
     }
 }
 

@@ -55,24 +55,24 @@ VNPRhapPackage::~VNPRhapPackage() = default;
 
 namespace {
 
-const char kFile[] = "VNPRhapPackage.cpp";
+const char kVNPRhapPackageFile[] = "VNPRhapPackage.cpp";
 
 // Runs a delete operation under the catch rule: a VNPADTException passes, any other exception is
 // reported under the operation's name and gives false.
 template <class Delete>
-bool guardedDelete(const char* operation, Delete remove) {
+bool guardedPackageDelete(const char* operation, Delete remove) {
     try {
         return remove();
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
+        reportUnknownException(kVNPRhapPackageFile, __LINE__, operation);
         return false;
     }
 }
 
 template <class Enum, std::size_t N>
-const char* literalOf(Enum value, const char* const (&literals)[N]) {
+const char* packageLiteralOf(Enum value, const char* const (&literals)[N]) {
     return value >= 0 && static_cast<std::size_t>(value) < N ? literals[value] : nullptr;
 }
 
@@ -86,14 +86,14 @@ xmlNodePtr VNPRhapPackage::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapPackage"));
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapPackage::getXml");
+        reportXmlLibraryError(kVNPRhapPackageFile, __LINE__, "VNPADT::VNPRhapPackage::getXml");
         return nullptr;
     }
     bool ok = (getKind() != VNPKind::RhapPackage || setXmlAttributeCString(node, "id", getXmlId())) &&
               setXmlAttributeEnum(node, "overwriteTestContextDiagram",
-                                  literalOf(overwriteTestContextDiagram, kOverwriteTestContextDiagramLiterals)) &&
+                                  packageLiteralOf(overwriteTestContextDiagram, kOverwriteTestContextDiagramLiterals)) &&
               setXmlAttributeEnum(node, "createTestArchitectureMode",
-                                  literalOf(createTestArchitectureMode, kCreateTestArchitectureModeLiterals)) &&
+                                  packageLiteralOf(createTestArchitectureMode, kCreateTestArchitectureModeLiterals)) &&
               setXmlAttributeUnsigned(node, "executionIdleTimeout", executionIdleTimeout) &&
               setXmlAttributeBool(node, "resetAppBeforeStartTest", resetAppBeforeStartTest) &&
               setXmlAttributeBool(node, "executeWithTracer", executeWithTracer) &&
@@ -106,13 +106,13 @@ xmlNodePtr VNPRhapPackage::getXml(bool sortChildren) {
               setXmlAttributeBool(node, "use_OM_RETURN", use_OM_RETURN) &&
               setXmlAttributeBool(node, "terminateAppOnQuitTest", terminateAppOnQuitTest) &&
               setXmlAttributeBool(node, "isProfile", isProfile) &&
-              setXmlAttributeEnum(node, "animatedSUT", literalOf(animatedSUT, kAnimatedSUTLiterals)) &&
-              setXmlAttributeEnum(node, "coverageKind", literalOf(coverageKind, kCoverageKindLiterals));
+              setXmlAttributeEnum(node, "animatedSUT", packageLiteralOf(animatedSUT, kAnimatedSUTLiterals)) &&
+              setXmlAttributeEnum(node, "coverageKind", packageLiteralOf(coverageKind, kCoverageKindLiterals));
     // Mode and order are left out when they have no literal.
-    if (ok && literalOf(mode, kModeLiterals) != nullptr)
-        ok = setXmlAttributeEnum(node, "mode", literalOf(mode, kModeLiterals));
-    if (ok && literalOf(order, kOrderLiterals) != nullptr)
-        ok = setXmlAttributeEnum(node, "order", literalOf(order, kOrderLiterals));
+    if (ok && packageLiteralOf(mode, kModeLiterals) != nullptr)
+        ok = setXmlAttributeEnum(node, "mode", packageLiteralOf(mode, kModeLiterals));
+    if (ok && packageLiteralOf(order, kOrderLiterals) != nullptr)
+        ok = setXmlAttributeEnum(node, "order", packageLiteralOf(order, kOrderLiterals));
     ok = ok && setXmlAttributeUnsigned(node, "iterations", iterations) &&
          setXmlAttributeString(node, "namespaceName", &namespaceName);
     if (!ok) {
@@ -159,7 +159,7 @@ xmlNodePtr VNPRhapPackage::getXml(bool sortChildren) {
          appendOwned(node, "VNPRhapPackage_itsVNPRhapUseCase", ordered(itsVNPRhapUseCase, sortChildren, byName),
                      sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapPackage::getXml");
+        reportXmlLibraryError(kVNPRhapPackageFile, __LINE__, "VNPADT::VNPRhapPackage::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -232,7 +232,7 @@ bool VNPRhapPackage::isValid() const { return VNPRhapUnit::isValid(); }
 // ---- Delete operations: remove, release, delete; no modified mark ----
 
 bool VNPRhapPackage::deleteItsVNPRhapPackage(VNPRhapPackage* package) {
-    return guardedDelete("VNPADT::VNPRhapPackage::deleteItsVNPRhapPackage", [&] {
+    return guardedPackageDelete("VNPADT::VNPRhapPackage::deleteItsVNPRhapPackage", [&] {
         if (std::find(itsVNPRhapPackage.begin(), itsVNPRhapPackage.end(), package) == itsVNPRhapPackage.end())
             return false;
         if (package->getKind() == VNPKind::TestPackage)
@@ -242,7 +242,7 @@ bool VNPRhapPackage::deleteItsVNPRhapPackage(VNPRhapPackage* package) {
 }
 
 bool VNPRhapPackage::deleteItsVNPTestPackage(VNPTestPackage* testPackage) {
-    return guardedDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestPackage", [&] {
+    return guardedPackageDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestPackage", [&] {
         auto found = std::find(itsVNPTestPackage.begin(), itsVNPTestPackage.end(), testPackage);
         if (found == itsVNPTestPackage.end())
             return false;
@@ -252,7 +252,7 @@ bool VNPRhapPackage::deleteItsVNPTestPackage(VNPTestPackage* testPackage) {
 }
 
 bool VNPRhapPackage::deleteItsVNPTestComponentClass(VNPTestComponentClass* testComponentClass) {
-    return guardedDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestComponentClass", [&] {
+    return guardedPackageDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestComponentClass", [&] {
         if (std::find(itsVNPTestComponentClass.begin(), itsVNPTestComponentClass.end(), testComponentClass) ==
             itsVNPTestComponentClass.end())
             return false;
@@ -263,7 +263,7 @@ bool VNPRhapPackage::deleteItsVNPTestComponentClass(VNPTestComponentClass* testC
 }
 
 bool VNPRhapPackage::deleteItsVNPTestContext(VNPTestContext* testContext) {
-    return guardedDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestContext", [&] {
+    return guardedPackageDelete("VNPADT::VNPRhapPackage::deleteItsVNPTestContext", [&] {
         auto found = std::find(itsVNPTestContext.begin(), itsVNPTestContext.end(), testContext);
         if (found == itsVNPTestContext.end())
             return false;
@@ -274,7 +274,7 @@ bool VNPRhapPackage::deleteItsVNPTestContext(VNPTestContext* testContext) {
 
 #define VNP_PACKAGE_DELETE(Role, Type)                                                                  \
     bool VNPRhapPackage::deleteIts##Role(Type* element) {                                              \
-        return guardedDelete("VNPADT::VNPRhapPackage::deleteIts" #Role,                                \
+        return guardedPackageDelete("VNPADT::VNPRhapPackage::deleteIts" #Role,                                \
                              [&] { return roles::deleteOwned(its##Role, element); });                  \
     }
 VNP_PACKAGE_DELETE(VNPSD, VNPSD)
@@ -333,7 +333,7 @@ bool VNPRhapPackage::setNamespaceName(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapPackage::setNamespaceName");
+        reportUnknownException(kVNPRhapPackageFile, __LINE__, "VNPADT::VNPRhapPackage::setNamespaceName");
         return false;
     }
 }
@@ -347,7 +347,7 @@ bool VNPRhapPackage::getIsAssertionMode() {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapPackage::getIsAssertionMode");
+        reportUnknownException(kVNPRhapPackageFile, __LINE__, "VNPADT::VNPRhapPackage::getIsAssertionMode");
         return false;
     }
 }
@@ -363,12 +363,12 @@ VNPRhapPackage* CreateVNPRhapPackage(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapPackage>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapPackage",
+        kVNPRhapPackageFile, __LINE__, "VNPADT::CreateVNPRhapPackage",
         [owner] {
             // The project's modification flag decides, not the owner's own flag.
             VNPRhapProject* project = owner->getOwningVNPRhapProject();
             if (project == nullptr || !project->getModificationAllowed())
-                throwVNPADTNonModifiableMEIsModifiedException(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapPackage",
+                throwVNPADTNonModifiableMEIsModifiedException(owner, kVNPRhapPackageFile, __LINE__, "VNPADT::CreateVNPRhapPackage",
                                                               true);
         },
         [owner] { return new VNPRhapPackage(owner, false, false); },
@@ -379,8 +379,8 @@ VNPRhapPackage* CreateTestArtifactContainerPackage(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapPackage>(
-        kFile, __LINE__, "VNPADT::CreateTestArtifactContainerPackage",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateTestArtifactContainerPackage"); },
+        kVNPRhapPackageFile, __LINE__, "VNPADT::CreateTestArtifactContainerPackage",
+        [owner] { requireModifiableOwner(owner, kVNPRhapPackageFile, __LINE__, "VNPADT::CreateTestArtifactContainerPackage"); },
         [owner] { return new VNPRhapPackage(owner, false, owner->getIsModifiable()); },
         [owner](VNPRhapPackage* package) {
             VNPRhapProject* project = owner->getOwningVNPRhapProject();
@@ -395,7 +395,7 @@ VNPSUTClass* getOrCreateItsPackageClass(VNPRhapPackage* package) {
         return package->itsPackageClass;
     VNPSUTClass* packageClass = new (std::nothrow) VNPSUTClass(package);
     if (packageClass == nullptr) {
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::getOrCreateItsPackageClass");
+        reportOutOfMemory(kVNPRhapPackageFile, __LINE__, "VNPADT::getOrCreateItsPackageClass");
         return nullptr;
     }
     if (!packageClass->isValid()) {
@@ -412,7 +412,7 @@ VNPSUTClass* getOrCreateItsPackageClass(VNPRhapPackage* package) {
 bool ConsistencyCheck(VNPRhapPackage* package) {
     try {
         if (package == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapPackage");
+            reportNullParameter(kVNPRhapPackageFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapPackage");
             return false;
         }
         bool result = true;
@@ -439,7 +439,7 @@ bool ConsistencyCheck(VNPRhapPackage* package) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapPackageFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

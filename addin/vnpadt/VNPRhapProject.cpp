@@ -20,7 +20,7 @@ VNPRhapProject::VNPRhapProject(VNPTestModel* testModel)
 
 namespace {
 
-const char kFile[] = "VNPRhapProject.cpp";
+const char kVNPRhapProjectFile[] = "VNPRhapProject.cpp";
 
 template <class Enum, std::size_t N>
 const char* literalOf(Enum value, const char* const (&literals)[N]) {
@@ -42,7 +42,7 @@ bool guardedDelete(const char* operation, Delete remove) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, operation);
+        reportUnknownException(kVNPRhapProjectFile, __LINE__, operation);
         return false;
     }
 }
@@ -83,7 +83,7 @@ xmlNodePtr VNPRhapProject::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapProject"));
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapProject::getXml");
+        reportXmlLibraryError(kVNPRhapProjectFile, __LINE__, "VNPADT::VNPRhapProject::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -116,7 +116,7 @@ xmlNodePtr VNPRhapProject::getXml(bool sortChildren) {
          appendOwned(node, "VNPRhapProject_itsPredefinedType", itsPredefinedType, sortChildren) &&
          appendRef(node, "VNPRhapProject_itsActiveConfiguration", itsActiveConfiguration);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapProject::getXml");
+        reportXmlLibraryError(kVNPRhapProjectFile, __LINE__, "VNPADT::VNPRhapProject::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -269,12 +269,12 @@ VNPRhapProject* CreateVNPRhapProject(VNPTestModel* testModel) {
     if (testModel == nullptr)
         return nullptr;
     return runFactory<VNPRhapProject>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapProject", [] {},
+        kVNPRhapProjectFile, __LINE__, "VNPADT::CreateVNPRhapProject", [] {},
         [testModel] {
             std::unique_ptr<VNPRhapProject> project(new VNPRhapProject(testModel));
             // The test model is no element: the new project itself must allow the change.
             if (!project->isModifiableInProject())
-                throwVNPADTNonModifiableMEIsModifiedException(project.get(), kFile, __LINE__,
+                throwVNPADTNonModifiableMEIsModifiedException(project.get(), kVNPRhapProjectFile, __LINE__,
                                                               "VNPADT::CreateVNPRhapProject", true);
             return project.release();
         },
@@ -284,7 +284,7 @@ VNPRhapProject* CreateVNPRhapProject(VNPTestModel* testModel) {
 bool ConsistencyCheck(VNPRhapProject* project) {
     try {
         if (project == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapProject");
+            reportNullParameter(kVNPRhapProjectFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapProject");
             vnp_cast<VNPRhapPackage>(static_cast<VNPRhapModelElement*>(project));
             return false;
         }
@@ -296,7 +296,7 @@ bool ConsistencyCheck(VNPRhapProject* project) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapProjectFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -12,13 +12,13 @@ VNPRhapProperty::VNPRhapProperty(VNPRhapModelElement* element, const std::string
 VNPRhapProperty::~VNPRhapProperty() = default;
 
 namespace {
-const char kFile[] = "VNPRhapProperty.cpp";
+const char kVNPRhapPropertyFile[] = "VNPRhapProperty.cpp";
 } // namespace
 
 xmlNodePtr VNPRhapProperty::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPRhapProperty"));
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapProperty::getXml");
+        reportXmlLibraryError(kVNPRhapPropertyFile, __LINE__, "VNPADT::VNPRhapProperty::getXml");
         return nullptr;
     }
     if (!setXmlAttributeString(node, "name", &name) || !setXmlAttributeString(node, "value", &value) ||
@@ -60,7 +60,7 @@ bool VNPRhapProperty::setValue(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapProperty::setValue");
+        reportUnknownException(kVNPRhapPropertyFile, __LINE__, "VNPADT::VNPRhapProperty::setValue");
         return false;
     }
 }

@@ -8,7 +8,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRhapRequirement.cpp";
+const char kVNPRhapRequirementFile[] = "VNPRhapRequirement.cpp";
 } // namespace
 
 VNPRhapRequirement::VNPRhapRequirement(VNPRhapModelElement* owner)
@@ -18,7 +18,7 @@ VNPRhapRequirement::~VNPRhapRequirement() = default;
 
 bool VNPRhapRequirement::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPRhapRequirement(this); }
 xmlNodePtr VNPRhapRequirement::getXml(bool sortChildren) {
-    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapRequirement", "VNPADT::VNPRhapRequirement::getXml", kFile, __LINE__, sortChildren,
+    return annotationXml(this, itsVNPRhapModelElement, "VNPRhapRequirement", "VNPADT::VNPRhapRequirement::getXml", kVNPRhapRequirementFile, __LINE__, sortChildren,
                          [](xmlNodePtr) { return true; },
                          [](xmlNodePtr, bool&) { return true; });
 }
@@ -44,15 +44,15 @@ VNPRhapModelElement* VNPRhapRequirement::getOwner() { return itsVNPRhapModelElem
 namespace VNPADT {
 
 bool ConsistencyCheck(const VNPRhapRequirement* element) {
-    return checkOwnedAnnotation(element, "VNPADT::VNPRhapRequirement", kFile, __LINE__);
+    return checkOwnedAnnotation(element, "VNPADT::VNPRhapRequirement", kVNPRhapRequirementFile, __LINE__);
 }
 
 VNPRhapRequirement* CreateVNPRhapRequirement(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapRequirement>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapRequirement",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPRhapRequirement"); },
+        kVNPRhapRequirementFile, __LINE__, "VNPADT::CreateVNPRhapRequirement",
+        [owner] { requireModifiableOwner(owner, kVNPRhapRequirementFile, __LINE__, "VNPADT::CreateVNPRhapRequirement"); },
         [owner] { return new VNPRhapRequirement(owner); },
         [owner](VNPRhapRequirement* element) { owner->getItsVNPRhapRequirement().push_back(element); });
 }

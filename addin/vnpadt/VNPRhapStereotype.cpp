@@ -16,11 +16,11 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapStereotype.cpp";
+const char kVNPRhapStereotypeFile[] = "VNPRhapStereotype.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool stereotypeGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapStereotypeFile, __LINE__, operation, false, op);
 }
 
 // Depth-first search of the superclass graph; each stereotype is expanded once, so that a graph
@@ -65,7 +65,7 @@ xmlNodePtr VNPRhapStereotype::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapStereotype");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapStereotype::getXml");
+        reportXmlLibraryError(kVNPRhapStereotypeFile, __LINE__, "VNPADT::VNPRhapStereotype::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -80,7 +80,7 @@ xmlNodePtr VNPRhapStereotype::getXml(bool sortChildren) {
          appendRefs(node, "VNPRhapStereotype_itsSuperclass", ordered(itsSuperclass, sortChildren, byName)) &&
          appendRefs(node, "VNPRhapStereotype_itsSuperclass_back", ordered(itsSuperclass_back, sortChildren, byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapStereotype::getXml");
+        reportXmlLibraryError(kVNPRhapStereotypeFile, __LINE__, "VNPADT::VNPRhapStereotype::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -99,7 +99,7 @@ VNPRhapModelElement* VNPRhapStereotype::getOwner() { return itsVNPRhapPackage; }
 void VNPRhapStereotype::releaseOwnedElements() { VNPRhapClassifier::releaseOwnedElements(); }
 
 bool VNPRhapStereotype::addItsSuperclass(VNPRhapStereotype* stereotype) {
-    return guarded("VNPADT::VNPRhapStereotype::addItsSuperclass", [&] {
+    return stereotypeGuarded("VNPADT::VNPRhapStereotype::addItsSuperclass", [&] {
         if (stereotype == nullptr ||
             std::find(itsSuperclass.begin(), itsSuperclass.end(), stereotype) != itsSuperclass.end())
             return false;
@@ -114,7 +114,7 @@ bool VNPRhapStereotype::addItsSuperclass(VNPRhapStereotype* stereotype) {
 }
 
 bool VNPRhapStereotype::removeItsSuperclass(VNPRhapStereotype* stereotype) {
-    return guarded("VNPADT::VNPRhapStereotype::removeItsSuperclass", [&] {
+    return stereotypeGuarded("VNPADT::VNPRhapStereotype::removeItsSuperclass", [&] {
         auto found = std::find(itsSuperclass.begin(), itsSuperclass.end(), stereotype);
         if (stereotype == nullptr || found == itsSuperclass.end())
             return false;
@@ -135,8 +135,8 @@ VNPRhapStereotype* CreateVNPRhapStereotype(VNPRhapPackage* package) {
     if (package == nullptr)
         return nullptr;
     return runFactory<VNPRhapStereotype>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapStereotype",
-        [package] { requireModifiableOwner(package, kFile, __LINE__, "VNPADT::CreateVNPRhapStereotype"); },
+        kVNPRhapStereotypeFile, __LINE__, "VNPADT::CreateVNPRhapStereotype",
+        [package] { requireModifiableOwner(package, kVNPRhapStereotypeFile, __LINE__, "VNPADT::CreateVNPRhapStereotype"); },
         [package] { return new VNPRhapStereotype(package); },
         [package](VNPRhapStereotype* stereotype) { package->getItsOwnedVNPRhapStereotype().push_back(stereotype); });
 }
@@ -145,7 +145,7 @@ bool ConsistencyCheck(const VNPRhapStereotype* stereotype) {
     try {
         auto* element = static_cast<VNPRhapModelElement*>(const_cast<VNPRhapStereotype*>(stereotype));
         if (stereotype == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapStereotype");
+            reportNullParameter(kVNPRhapStereotypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapStereotype");
             vnp_cast<VNPRhapClassifier>(element);
             return false;
         }
@@ -153,7 +153,7 @@ bool ConsistencyCheck(const VNPRhapStereotype* stereotype) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapStereotypeFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -16,11 +16,11 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapType.cpp";
+const char kVNPRhapTypeFile[] = "VNPRhapType.cpp";
 
 template <class Op>
-bool guarded(const char* operation, Op op) {
-    return runGuarded(kFile, __LINE__, operation, false, op);
+bool typeGuarded(const char* operation, Op op) {
+    return runGuarded(kVNPRhapTypeFile, __LINE__, operation, false, op);
 }
 
 } // namespace
@@ -102,7 +102,7 @@ xmlNodePtr VNPRhapType::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapType");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapType::getXml");
+        reportXmlLibraryError(kVNPRhapTypeFile, __LINE__, "VNPADT::VNPRhapType::getXml");
         return nullptr;
     }
     if (!setXmlAttributeBool(node, "isImplicit", isImplicit) || !setXmlAttributeCString(node, "id", getXmlId()) ||
@@ -119,7 +119,7 @@ xmlNodePtr VNPRhapType::getXml(bool sortChildren) {
          appendRef(node, "VNPRhapType_itsVNPOperation", itsVNPOperation) &&
          appendRef(node, "VNPRhapType_itsVNPRhapVariable", itsVNPRhapVariable);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapType::getXml");
+        reportXmlLibraryError(kVNPRhapTypeFile, __LINE__, "VNPADT::VNPRhapType::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -127,7 +127,7 @@ xmlNodePtr VNPRhapType::getXml(bool sortChildren) {
 }
 
 bool VNPRhapType::setDeclaration(const std::string& text) {
-    return guarded("VNPADT::VNPRhapType::setDeclaration", [&] {
+    return typeGuarded("VNPADT::VNPRhapType::setDeclaration", [&] {
         setIsModifiedLocally();
         if (&text != &declaration)
             declaration = text;
@@ -142,7 +142,7 @@ bool VNPRhapType::setIsImplicit(bool value) {
 }
 
 bool VNPRhapType::copyPropertiesFrom(const VNPRhapType* other) {
-    return guarded("VNPADT::VNPRhapType::copyPropertiesFrom", [&] {
+    return typeGuarded("VNPADT::VNPRhapType::copyPropertiesFrom", [&] {
         // Marked before anything is copied, so that a type that may not change stays as it was.
         setIsModifiedLocally();
         isImplicit = other->isImplicit;
@@ -159,14 +159,14 @@ bool VNPRhapType::hasStereotypedOwningPackage() {
 bool ConsistencyCheck(const VNPRhapType* type) {
     try {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapType");
+            reportNullParameter(kVNPRhapTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapType");
             return false;
         }
         return ConsistencyCheck(static_cast<VNPRhapClassifier*>(const_cast<VNPRhapType*>(type)));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapTypeFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }
@@ -180,7 +180,7 @@ VNPRhapType* createRhapType(Owner* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPRhapType>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapType", [] {}, [owner] { return new VNPRhapType(owner); },
+        kVNPRhapTypeFile, __LINE__, "VNPADT::CreateVNPRhapType", [] {}, [owner] { return new VNPRhapType(owner); },
         [owner](VNPRhapType* type) { owner->getItsVNPRhapType().push_back(type); });
 }
 

@@ -14,7 +14,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapUseCase.cpp";
+const char kVNPRhapUseCaseFile[] = "VNPRhapUseCase.cpp";
 
 } // namespace
 
@@ -29,7 +29,7 @@ xmlNodePtr VNPRhapUseCase::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRhapUseCase");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapUseCase::getXml");
+        reportXmlLibraryError(kVNPRhapUseCaseFile, __LINE__, "VNPADT::VNPRhapUseCase::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -42,7 +42,7 @@ xmlNodePtr VNPRhapUseCase::getXml(bool sortChildren) {
         xmlFreeNode(classifier);
     ok = ok && appendOwned(node, "VNPRhapUseCase_itsVNPSD", ordered(itsVNPSD, sortChildren, byName), sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapUseCase::getXml");
+        reportXmlLibraryError(kVNPRhapUseCaseFile, __LINE__, "VNPADT::VNPRhapUseCase::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -76,7 +76,7 @@ bool VNPRhapUseCase::deleteItsVNPSD(VNPSD* sd) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapUseCase::deleteItsVNPSD");
+        reportUnknownException(kVNPRhapUseCaseFile, __LINE__, "VNPADT::VNPRhapUseCase::deleteItsVNPSD");
         return false;
     }
 }
@@ -85,8 +85,8 @@ VNPRhapUseCase* CreateVNPRhapUseCase(VNPRhapPackage* package) {
     if (package == nullptr)
         return nullptr;
     return runFactory<VNPRhapUseCase>(
-        kFile, __LINE__, "VNPADT::CreateVNPRhapUseCase",
-        [package] { requireModifiableOwner(package, kFile, __LINE__, "VNPADT::CreateVNPRhapUseCase"); },
+        kVNPRhapUseCaseFile, __LINE__, "VNPADT::CreateVNPRhapUseCase",
+        [package] { requireModifiableOwner(package, kVNPRhapUseCaseFile, __LINE__, "VNPADT::CreateVNPRhapUseCase"); },
         [package] { return new VNPRhapUseCase(package); },
         [package](VNPRhapUseCase* useCase) { package->getItsVNPRhapUseCase().push_back(useCase); });
 }
@@ -94,7 +94,7 @@ VNPRhapUseCase* CreateVNPRhapUseCase(VNPRhapPackage* package) {
 bool ConsistencyCheck(const VNPRhapUseCase* useCase) {
     try {
         if (useCase == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapUseCase");
+            reportNullParameter(kVNPRhapUseCaseFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapUseCase");
             return false;
         }
         auto* self = const_cast<VNPRhapUseCase*>(useCase);
@@ -105,7 +105,7 @@ bool ConsistencyCheck(const VNPRhapUseCase* useCase) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapUseCaseFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRhapVariable.cpp";
+const char kVNPRhapVariableFile[] = "VNPRhapVariable.cpp";
 
 } // namespace
 
@@ -60,7 +60,7 @@ bool VNPRhapVariable::deleteItsVNPRhapType(VNPRhapType* type) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPRhapVariable::deleteItsVNPRhapType");
+        reportUnknownException(kVNPRhapVariableFile, __LINE__, "VNPADT::VNPRhapVariable::deleteItsVNPRhapType");
         return false;
     }
 }
@@ -80,7 +80,7 @@ xmlNodePtr VNPRhapVariable::getXml(bool sortChildren) {
          appendOwned(node, "VNPRhapVariable_itsVNPRhapType", ordered(itsVNPRhapType, sortChildren, byName),
                      sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPRhapVariable::getXml");
+        reportXmlLibraryError(kVNPRhapVariableFile, __LINE__, "VNPADT::VNPRhapVariable::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -91,13 +91,13 @@ xmlNodePtr VNPRhapVariable::getXml(bool sortChildren) {
 bool ConsistencyCheck(const VNPRhapVariable* variable) {
     try {
         if (variable == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapVariable");
+            reportNullParameter(kVNPRhapVariableFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRhapVariable");
             return false;
         }
         auto* element = const_cast<VNPRhapVariable*>(variable);
         bool ok = true;
         if (variable->getItsVNPRhapClassifier() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPRhapVariableFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPRhapVariable::itsVNPRhapClassifier");
             ok = false;
         }
@@ -108,7 +108,7 @@ bool ConsistencyCheck(const VNPRhapVariable* variable) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPRhapVariableFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

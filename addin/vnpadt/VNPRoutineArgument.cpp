@@ -11,7 +11,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPRoutineArgument.cpp";
+const char kVNPRoutineArgumentFile[] = "VNPRoutineArgument.cpp";
 } // namespace
 
 using typefamily::guarded;
@@ -62,7 +62,7 @@ xmlNodePtr VNPRoutineArgument::getXml(bool) {
     const char* function = "VNPADT::VNPRoutineArgument::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPRoutineArgument");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPRoutineArgumentFile, __LINE__, function);
         return nullptr;
     }
     const char* directionText = getDirectionText(direction);
@@ -72,18 +72,18 @@ xmlNodePtr VNPRoutineArgument::getXml(bool) {
         return nullptr;
     }
     if (!typefamily::addRef(node, "VNPRoutineArgument_itsVNPType", itsVNPType))
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPRoutineArgumentFile, __LINE__, function);
     return node;
 }
 
 bool ConsistencyCheck(const VNPRoutineArgument* argument) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPRoutineArgumentFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (argument == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRoutineArgument");
+            reportNullParameter(kVNPRoutineArgumentFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRoutineArgument");
             return false;
         }
         if (argument->getItsVNPType() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPRoutineArgumentFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPRoutineArgument::itsVNPType");
             return false;
         }
@@ -101,14 +101,14 @@ VNPRoutineArgument* CreateVNPRoutineArgument(VNPRoutineType* owner) {
         return argument;
     } catch (const std::bad_alloc&) {
         delete argument;
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
+        reportOutOfMemory(kVNPRoutineArgumentFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
         return nullptr;
     } catch (const VNPADTException&) {
         delete argument;
         throw;
     } catch (...) {
         delete argument;
-        reportUnknownException(kFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
+        reportUnknownException(kVNPRoutineArgumentFile, __LINE__, "VNPADT::CreateVNPRoutineArgument");
         return nullptr;
     }
 }

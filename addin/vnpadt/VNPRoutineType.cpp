@@ -13,7 +13,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPRoutineType.cpp";
+const char kVNPRoutineTypeFile[] = "VNPRoutineType.cpp";
 
 using namespace typefamily;
 
@@ -80,13 +80,13 @@ bool VNPRoutineType::setItsReturnType(VNPType* type) {
 }
 
 bool VNPRoutineType::deleteItsVNPRoutineArgument(VNPRoutineArgument* argument) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPRoutineType::deleteItsVNPRoutineArgument", false,
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPADT::VNPRoutineType::deleteItsVNPRoutineArgument", false,
                    [&] { return roles::deleteOwned(itsVNPRoutineArgument, argument); });
 }
 
 xmlNodePtr VNPRoutineType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPRoutineType::getXml";
-    xmlNodePtr node = newTypeNode(this, "VNPRoutineType", true, kFile, __LINE__, function);
+    xmlNodePtr node = newTypeNode(this, "VNPRoutineType", true, kVNPRoutineTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeBool(node, "hasEllipsis", hasEllipsis)) {
@@ -103,12 +103,12 @@ xmlNodePtr VNPRoutineType::getXml(bool sortChildren) {
               roles::appendRefs(node, "VNPRoutineType_itsSignature_back", signatures) &&
               addRef(node, "VNPRoutineType_itsReturnType", itsReturnType);
     if (!ok)
-        return failXml(node, kFile, __LINE__, function);
+        return failXml(node, kVNPRoutineTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPRoutineType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPRoutineType::operator==", false, [&] {
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPADT::VNPRoutineType::operator==", false, [&] {
         EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -129,7 +129,7 @@ bool VNPRoutineType::operator==(VNPType* other) {
 }
 
 bool VNPRoutineType::operator==(VNPRoutineType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPRoutineType::operator==", false, [&] {
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPADT::VNPRoutineType::operator==", false, [&] {
         if (other == nullptr || !argumentListsMatch(itsVNPRoutineArgument, other->itsVNPRoutineArgument))
             return false;
         if (itsReturnType == nullptr || other->itsReturnType == nullptr)
@@ -166,7 +166,7 @@ bool VNPRoutineType::operator==(VNPRoutineType* other) {
 
 std::string VNPRoutineType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                        bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPRoutineType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPRoutineType::getPrefixOfTypeDeclaration", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::prefix, this);
         if (!walk.entered())
             return std::string();
@@ -179,7 +179,7 @@ std::string VNPRoutineType::getPrefixOfTypeDeclaration(languageKind language, VN
 }
 
 std::string VNPRoutineType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPRoutineType::getMangledName", std::string(), [&] {
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPRoutineType::getMangledName", std::string(), [&] {
         TextWalkGuard walk(TextWalkGuard::mangledName, this);
         if (!walk.entered())
             return std::string();
@@ -196,9 +196,9 @@ std::string VNPRoutineType::getMangledName(VNPTemplateUsage* templateUsage) {
 }
 
 bool ConsistencyCheck(const VNPRoutineType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPRoutineTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRoutineType");
+            reportNullParameter(kVNPRoutineTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPRoutineType");
             return false;
         }
         bool result = true;
@@ -212,7 +212,7 @@ VNPRoutineType* CreateVNPRoutineType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPRoutineType>(
-        kFile, __LINE__, "VNPADT::CreateVNPRoutineType", [owner] { return new VNPRoutineType(owner); },
+        kVNPRoutineTypeFile, __LINE__, "VNPADT::CreateVNPRoutineType", [owner] { return new VNPRoutineType(owner); },
         [owner](VNPRoutineType* type) { owner->getItsNestedType().push_back(type); });
 }
 
@@ -220,7 +220,7 @@ VNPRoutineType* CreateVNPRoutineType_unnamed(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return runTypeFactory<VNPRoutineType>(
-        kFile, __LINE__, "VNPADT::CreateVNPRoutineType_unnamed",
+        kVNPRoutineTypeFile, __LINE__, "VNPADT::CreateVNPRoutineType_unnamed",
         [owner] { return new VNPRoutineType(owner, VNPType::unnamed); },
         [owner](VNPRoutineType* type) { owner->getItsUnnamedType().push_back(type); });
 }

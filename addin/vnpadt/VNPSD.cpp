@@ -27,7 +27,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSD.cpp";
+const char kVNPSDFile[] = "VNPSD.cpp";
 
 // The cycle search. path holds the diagrams from the start down to this one; clean holds the
 // diagrams whose whole reach was searched without meeting a diagram again. A clean diagram is in no
@@ -41,7 +41,7 @@ bool searchCycles(const VNPSD* sd, std::set<const VNPSD*>& path, std::unordered_
         if (referenced == nullptr || clean.count(referenced) != 0)
             continue;
         if (path.count(referenced) != 0) {
-            reportCyclicTestScenarioReference(kFile, __LINE__, "VNPADT::_containsCyclicSDInteractionOccurrences",
+            reportCyclicTestScenarioReference(kVNPSDFile, __LINE__, "VNPADT::_containsCyclicSDInteractionOccurrences",
                                               referenced->getQualifiedRhapsodyName().c_str());
             return true;
         }
@@ -54,12 +54,12 @@ bool searchCycles(const VNPSD* sd, std::set<const VNPSD*>& path, std::unordered_
 }
 
 template <class Container>
-bool anyNamed(const Container& items, const std::string& name) {
+bool anyItemNamed(const Container& items, const std::string& name) {
     return std::any_of(items.begin(), items.end(), [&name](const auto* item) { return item->getName() == name; });
 }
 
 template <class Container>
-bool checkAll(const Container& items) {
+bool checkAllItems(const Container& items) {
     bool ok = true;
     for (const auto* item : items)
         ok = ConsistencyCheck(item) && ok;
@@ -138,10 +138,10 @@ VNPRhapPackage* VNPSD::getOwningVNPRhapPackage() {
 }
 
 bool VNPSD::containsElementNamed(const std::string& name) {
-    return anyNamed(itsVNPSDGeneralMessage, name) || anyNamed(itsVNPSDTimeInterval, name) ||
-           anyNamed(itsVNPSDOperator, name) || anyNamed(itsVNPSDInteractionOccurrence, name) ||
-           anyNamed(itsVNPSDCondition, name) || anyNamed(itsVNPUninterpretedSDItem, name) ||
-           anyNamed(itsVNPSDLocation, name) || anyNamed(itsVNPSDInstLine, name) ||
+    return anyItemNamed(itsVNPSDGeneralMessage, name) || anyItemNamed(itsVNPSDTimeInterval, name) ||
+           anyItemNamed(itsVNPSDOperator, name) || anyItemNamed(itsVNPSDInteractionOccurrence, name) ||
+           anyItemNamed(itsVNPSDCondition, name) || anyItemNamed(itsVNPUninterpretedSDItem, name) ||
+           anyItemNamed(itsVNPSDLocation, name) || anyItemNamed(itsVNPSDInstLine, name) ||
            VNPRhapModelElement::containsElementNamed(name);
 }
 
@@ -159,7 +159,7 @@ void VNPSD::releaseOwnedElements() {
 }
 
 bool VNPSD::setActivationCondition(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::setActivationCondition", false, [&] {
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::setActivationCondition", false, [&] {
         setIsModifiedLocally();
         if (&text != &activationCondition)
             activationCondition = text;
@@ -168,7 +168,7 @@ bool VNPSD::setActivationCondition(const std::string& text) {
 }
 
 bool VNPSD::setAvailableParameter(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::setAvailableParameter", false, [&] {
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::setAvailableParameter", false, [&] {
         setIsModifiedLocally();
         if (&text != &availableParameter)
             availableParameter = text;
@@ -183,40 +183,40 @@ bool VNPSD::setNotSupported(bool value) {
 }
 
 bool VNPSD::deleteItsVNPSDInstLine(VNPSDInstLine* line) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDInstLine", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDInstLine", false,
                       [&] { return roles::deleteOwned(itsVNPSDInstLine, line); });
 }
 bool VNPSD::deleteItsVNPSDLocation(VNPSDLocation* location) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDLocation", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDLocation", false,
                       [&] { return roles::deleteOwned(itsVNPSDLocation, location); });
 }
 bool VNPSD::deleteItsVNPSDGeneralMessage(VNPSDGeneralMessage* message) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDGeneralMessage", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDGeneralMessage", false,
                       [&] { return roles::deleteOwned(itsVNPSDGeneralMessage, message); });
 }
 bool VNPSD::deleteItsVNPSDTimeInterval(VNPSDTimeInterval* interval) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDTimeInterval", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDTimeInterval", false,
                       [&] { return roles::deleteOwned(itsVNPSDTimeInterval, interval); });
 }
 bool VNPSD::deleteItsVNPSDOperator(VNPSDOperator* sdOperator) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDOperator", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDOperator", false,
                       [&] { return roles::deleteOwned(itsVNPSDOperator, sdOperator); });
 }
 bool VNPSD::deleteItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDInteractionOccurrence", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDInteractionOccurrence", false,
                       [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrence, occurrence); });
 }
 bool VNPSD::deleteItsVNPSDCondition(VNPSDCondition* condition) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDCondition", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPSDCondition", false,
                       [&] { return roles::deleteOwned(itsVNPSDCondition, condition); });
 }
 bool VNPSD::deleteItsVNPUninterpretedSDItem(VNPUninterpretedSDItem* item) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPUninterpretedSDItem", false,
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::deleteItsVNPUninterpretedSDItem", false,
                       [&] { return roles::deleteOwned(itsVNPUninterpretedSDItem, item); });
 }
 
 bool VNPSD::removeItsVNPSDInstance(VNPSDInstance* instance) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSD::removeItsVNPSDInstance", false, [&] {
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::VNPSD::removeItsVNPSDInstance", false, [&] {
         auto found = std::find(itsVNPSDInstance.begin(), itsVNPSDInstance.end(), instance);
         if (instance == nullptr || found == itsVNPSDInstance.end())
             return false;
@@ -238,21 +238,21 @@ bool _containsCyclicSDInteractionOccurrences(const VNPSD* sd, std::set<const VNP
 }
 
 bool ConsistencyCheck(const VNPSD* sd) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (sd == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSD");
+            reportNullParameter(kVNPSDFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSD");
             return false;
         }
         bool ok = true;
         for (const VNPSDGeneralMessage* message : sd->getItsVNPSDGeneralMessage())
             ok = checkGeneralMessage(message) && ok;
-        ok = checkAll(sd->getItsVNPSDTimeInterval()) && ok;
-        ok = checkAll(sd->getItsVNPSDOperator()) && ok;
-        ok = checkAll(sd->getItsVNPSDInteractionOccurrence()) && ok;
-        ok = checkAll(sd->getItsVNPSDCondition()) && ok;
-        ok = checkAll(sd->getItsVNPUninterpretedSDItem()) && ok;
-        ok = checkAll(sd->getItsVNPSDLocation()) && ok;
-        ok = checkAll(sd->getItsVNPSDInstLine()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDTimeInterval()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDOperator()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDInteractionOccurrence()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDCondition()) && ok;
+        ok = checkAllItems(sd->getItsVNPUninterpretedSDItem()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDLocation()) && ok;
+        ok = checkAllItems(sd->getItsVNPSDInstLine()) && ok;
         return ConsistencyCheck(static_cast<VNPRhapModelElement*>(const_cast<VNPSD*>(sd))) && ok;
     });
 }
@@ -262,7 +262,7 @@ xmlNodePtr VNPSD::getXml(bool sortChildren) {
     const bool s = sortChildren;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSD");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSD::getXml");
+        reportXmlLibraryError(kVNPSDFile, __LINE__, "VNPADT::VNPSD::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -289,7 +289,7 @@ xmlNodePtr VNPSD::getXml(bool sortChildren) {
          appendRefs(node, "VNPSD_itsDecomposition_back", ordered(itsDecomposition_back, s, byName)) &&
          appendRef(node, "VNPSD_itsVNPRhapUseCase", itsVNPRhapUseCase);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSD::getXml");
+        reportXmlLibraryError(kVNPSDFile, __LINE__, "VNPADT::VNPSD::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -303,8 +303,8 @@ VNPSD* createSD(Owner* owner, bool suppressModificationTracking) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPSD>(
-        kFile, __LINE__, "VNPADT::CreateVNPSD",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSD"); },
+        kVNPSDFile, __LINE__, "VNPADT::CreateVNPSD",
+        [owner] { requireModifiableOwner(owner, kVNPSDFile, __LINE__, "VNPADT::CreateVNPSD"); },
         [owner, suppressModificationTracking] { return new VNPSD(owner, suppressModificationTracking); },
         [owner](VNPSD* sd) { owner->getItsVNPSD().push_back(sd); });
 }

@@ -16,7 +16,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDCondition.cpp";
+const char kVNPSDConditionFile[] = "VNPSDCondition.cpp";
 
 } // namespace
 
@@ -58,7 +58,7 @@ bool VNPSDCondition::setItsVNPSDLocation(VNPSDLocation* location) {
 bool VNPSDCondition::addSourcelineToBody(const std::string& line) { return linelists::addLine(this, body, line); }
 
 bool VNPSDCondition::changeSourceline(std::size_t position, const std::string& line) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::changeSourceline", false, [&] {
+    return runGuarded(kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition::changeSourceline", false, [&] {
         setIsModifiedLocally();
         if (position >= body.size())
             return false;
@@ -68,12 +68,12 @@ bool VNPSDCondition::changeSourceline(std::size_t position, const std::string& l
 }
 
 bool VNPSDCondition::removeSourcelineFromBody(std::size_t first, std::size_t end) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::removeSourcelineFromBody", false,
+    return runGuarded(kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition::removeSourcelineFromBody", false,
                       [&] { return linelists::removeLines(this, body, first, end); });
 }
 
 bool VNPSDCondition::clearBody(bool suppressModifiedMark) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDCondition::clearBody", false,
+    return runGuarded(kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition::clearBody", false,
                       [&] { return linelists::clearLines(this, body, suppressModifiedMark); });
 }
 
@@ -92,7 +92,7 @@ bool VNPSDCondition::setIsCheckCondition() {
 xmlNodePtr VNPSDCondition::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPSDCondition", kFile, __LINE__, "VNPADT::VNPSDCondition::getXml",
+        this, sortChildren, "VNPSDCondition", kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition::getXml",
         [&](xmlNodePtr node) {
             return setXmlAttributeCString(node, "id", getXmlId()) &&
                    setXmlAttributeCString(node, "specialKind", getSpecialKindText(specialKind));
@@ -104,14 +104,14 @@ xmlNodePtr VNPSDCondition::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDCondition* condition) {
-    return sditems::check(condition, kFile, __LINE__, "VNPADT::VNPSDCondition", [&] {
-        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDCondition", condition->getItsVNPSDLocation());
+    return sditems::check(condition, kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition", [&] {
+        bool ok = sditems::requireLinks(kVNPSDConditionFile, __LINE__, "VNPADT::VNPSDCondition", condition->getItsVNPSDLocation());
         return ConsistencyCheck(static_cast<const VNPSDItem*>(condition)) && ok;
     });
 }
 
 VNPSDCondition* CreateVNPSDCondition(VNPSD* owner) {
-    return sditems::create<VNPSDCondition>(owner, &VNPSD::getItsVNPSDCondition, kFile, __LINE__,
+    return sditems::create<VNPSDCondition>(owner, &VNPSD::getItsVNPSDCondition, kVNPSDConditionFile, __LINE__,
                                            "VNPADT::CreateVNPSDCondition");
 }
 

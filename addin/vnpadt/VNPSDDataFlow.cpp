@@ -14,7 +14,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDDataFlow.cpp";
+const char kVNPSDDataFlowFile[] = "VNPSDDataFlow.cpp";
 
 } // namespace
 
@@ -53,7 +53,7 @@ VNPSDDataFlow* VNPSDDataFlow::getAutosarAbstractionOrSelf() {
 VNPArgValueSpec* VNPSDDataFlow::getItsVNPArgValueSpec() { return getAutosarAbstractionOrSelf()->itsVNPArgValueSpec; }
 
 bool VNPSDDataFlow::deleteItsVNPArgValueSpec() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDDataFlow::deleteItsVNPArgValueSpec", false, [&] {
+    return runGuarded(kVNPSDDataFlowFile, __LINE__, "VNPADT::VNPSDDataFlow::deleteItsVNPArgValueSpec", false, [&] {
         sditems::destroyHeld(getAutosarAbstractionOrSelf()->itsVNPArgValueSpec);
         return true;
     });
@@ -66,7 +66,7 @@ bool VNPSDDataFlow::setItsVNPGeneralPort(VNPGeneralPort* port) {
 xmlNodePtr VNPSDDataFlow::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDGeneralMessage>(
-        this, sortChildren, "VNPSDDataFlow", kFile, __LINE__, "VNPADT::VNPSDDataFlow::getXml",
+        this, sortChildren, "VNPSDDataFlow", kVNPSDDataFlowFile, __LINE__, "VNPADT::VNPSDDataFlow::getXml",
         [&](xmlNodePtr node) { return setXmlAttributeCString(node, "id", getXmlId()); },
         [&](xmlNodePtr node) {
             std::vector<VNPArgValueSpec*> owned;
@@ -78,12 +78,12 @@ xmlNodePtr VNPSDDataFlow::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDDataFlow* dataFlow) {
-    return sditems::check(dataFlow, kFile, __LINE__, "VNPADT::VNPSDDataFlow",
+    return sditems::check(dataFlow, kVNPSDDataFlowFile, __LINE__, "VNPADT::VNPSDDataFlow",
                           [&] { return ConsistencyCheck(static_cast<const VNPSDGeneralMessage*>(dataFlow)); });
 }
 
 VNPSDDataFlow* CreateVNPSDDataFlow(VNPSD* owner) {
-    return sditems::create<VNPSDDataFlow>(owner, &VNPSD::getItsVNPSDGeneralMessage, kFile, __LINE__,
+    return sditems::create<VNPSDDataFlow>(owner, &VNPSD::getItsVNPSDGeneralMessage, kVNPSDDataFlowFile, __LINE__,
                                           "VNPADT::CreateVNPSDDataFlow");
 }
 

@@ -15,7 +15,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDGeneralMessage.cpp";
+const char kVNPSDGeneralMessageFile[] = "VNPSDGeneralMessage.cpp";
 
 } // namespace
 
@@ -162,7 +162,7 @@ VNPSDGeneralMessage* findConcreteGeneralMessage(VNPSDGeneralMessage* message, VN
 xmlNodePtr VNPSDGeneralMessage::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPSDGeneralMessage", kFile, __LINE__, "VNPADT::VNPSDGeneralMessage::getXml",
+        this, sortChildren, "VNPSDGeneralMessage", kVNPSDGeneralMessageFile, __LINE__, "VNPADT::VNPSDGeneralMessage::getXml",
         [&](xmlNodePtr node) {
             return setXmlAttributeString(node, "receiverTag", &receiverTag) &&
                    setXmlAttributeString(node, "messageId", &messageId) &&
@@ -182,8 +182,8 @@ xmlNodePtr VNPSDGeneralMessage::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDGeneralMessage* message) {
-    return sditems::check(message, kFile, __LINE__, "VNPADT::VNPSDGeneralMessage", [&] {
-        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDGeneralMessage",
+    return sditems::check(message, kVNPSDGeneralMessageFile, __LINE__, "VNPADT::VNPSDGeneralMessage", [&] {
+        bool ok = sditems::requireLinks(kVNPSDGeneralMessageFile, __LINE__, "VNPADT::VNPSDGeneralMessage",
                                         message->getItsVNPSDLocationFrom(), message->getItsVNPSDLocationTo());
         return ConsistencyCheck(static_cast<const VNPSDItem*>(message)) && ok;
     });

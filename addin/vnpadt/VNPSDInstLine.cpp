@@ -22,7 +22,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInstLine.cpp";
+const char kVNPSDInstLineFile[] = "VNPSDInstLine.cpp";
 
 } // namespace
 
@@ -56,7 +56,7 @@ VNPRhapUnit* VNPSDInstLine::getOwningVNPRhapUnit() { return itsVNPSD->getOwningV
 VNPRhapModelElement* VNPSDInstLine::getOwner() { return itsVNPSD; }
 
 bool VNPSDInstLine::setItsVNPClass(VNPClass* theClass) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstLine::setItsVNPClass", false, [&] {
+    return runGuarded(kVNPSDInstLineFile, __LINE__, "VNPADT::VNPSDInstLine::setItsVNPClass", false, [&] {
         if (itsVNPClass != nullptr)
             std::erase(itsVNPClass->getItsVNPSDInstLine(), this);
         itsVNPClass = theClass;
@@ -119,7 +119,7 @@ VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance* instance) {
         const VNPNavigationStep& first = path.front();
         if (context != nullptr && first.name == context->getName() && first.index.hasValue() &&
             first.index.value != 0 && assertionMode)
-            reportSDInstLineIndexUnsupported(kFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str());
+            reportSDInstLineIndexUnsupported(kVNPSDInstLineFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str());
         return path;
     }
     VNPRhapPackage* instancePackage = instance->getOwningVNPRhapPackage();
@@ -127,7 +127,7 @@ VNPNavigationPath VNPSDInstLine::parseName(VNPSDInstance* instance) {
         instancePackage != nullptr ? instancePackage->getProperty("Probatron.Settings.TestingMode") : nullptr;
     bool visible = mode == nullptr || mode->getValue() != "AnimationBased";
     if (assertionMode)
-        reportSDInstLineNameParseError(kFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str(), visible);
+        reportSDInstLineNameParseError(kVNPSDInstLineFile, __LINE__, "VNPADT::VNPSDInstLine::parseName", name.c_str(), visible);
     return path;
 }
 
@@ -135,7 +135,7 @@ xmlNodePtr VNPSDInstLine::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInstLine");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLine::getXml");
+        reportXmlLibraryError(kVNPSDInstLineFile, __LINE__, "VNPADT::VNPSDInstLine::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeBool(node, "hasMonitorTag", hasMonitorTag);
@@ -149,7 +149,7 @@ xmlNodePtr VNPSDInstLine::getXml(bool sortChildren) {
          appendRefs(node, "VNPSDInstLine_itsVNPSDInstLineInstance", itsVNPSDInstLineInstance) &&
          appendRef(node, "VNPSDInstLine_itsDecomposition", itsDecomposition);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLine::getXml");
+        reportXmlLibraryError(kVNPSDInstLineFile, __LINE__, "VNPADT::VNPSDInstLine::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -157,9 +157,9 @@ xmlNodePtr VNPSDInstLine::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDInstLine* line) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDInstLineFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (line == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstLine");
+            reportNullParameter(kVNPSDInstLineFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstLine");
             vnp_cast<VNPRhapModelElement>(static_cast<const VNPRhapModelElement*>(nullptr));
             return false;
         }
@@ -171,8 +171,8 @@ VNPSDInstLine* CreateVNPSDInstLine(VNPSD* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPSDInstLine>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInstLine",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDInstLine"); },
+        kVNPSDInstLineFile, __LINE__, "VNPADT::CreateVNPSDInstLine",
+        [owner] { requireModifiableOwner(owner, kVNPSDInstLineFile, __LINE__, "VNPADT::CreateVNPSDInstLine"); },
         [owner] { return new VNPSDInstLine(owner); },
         [owner](VNPSDInstLine* line) { owner->getItsVNPSDInstLine().push_back(line); });
 }

@@ -14,7 +14,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInstLineInstance.cpp";
+const char kVNPSDInstLineInstanceFile[] = "VNPSDInstLineInstance.cpp";
 
 } // namespace
 
@@ -48,7 +48,7 @@ VNPRhapPackage* VNPSDInstLineInstance::getOwningVNPRhapPackage() {
 }
 
 bool VNPSDInstLineInstance::setItsVNPSDInstLine(VNPSDInstLine* line) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::setItsVNPSDInstLine", false, [&] {
+    return runGuarded(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::VNPSDInstLineInstance::setItsVNPSDInstLine", false, [&] {
         if (itsVNPSDInstLine != nullptr)
             std::erase(itsVNPSDInstLine->getItsVNPSDInstLineInstance(), this);
         itsVNPSDInstLine = line;
@@ -65,7 +65,7 @@ xmlNodePtr VNPSDInstLineInstance::getXml(bool) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInstLineInstance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
+        reportXmlLibraryError(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -75,7 +75,7 @@ xmlNodePtr VNPSDInstLineInstance::getXml(bool) {
                          itsVNPSDInstLineInstanceFrom_back) &&
               appendRefs(node, "VNPSDInstLineInstance_itsVNPSDInstLineInstanceTo_back", itsVNPSDInstLineInstanceTo_back);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
+        reportXmlLibraryError(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::VNPSDInstLineInstance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -83,13 +83,13 @@ xmlNodePtr VNPSDInstLineInstance::getXml(bool) {
 }
 
 bool ConsistencyCheck(const VNPSDInstLineInstance* record) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (record == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstLineInstance");
+            reportNullParameter(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstLineInstance");
             return false;
         }
         if (record->getItsVNPSDInstLine() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPSDInstLineInstance::itsVNPSDInstLine");
             return false;
         }
@@ -101,7 +101,7 @@ VNPSDInstLineInstance* CreateVNPSDInstLineInstance(VNPSDInstance* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPSDInstLineInstance>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInstLineInstance", [owner] { return new VNPSDInstLineInstance(owner); },
+        kVNPSDInstLineInstanceFile, __LINE__, "VNPADT::CreateVNPSDInstLineInstance", [owner] { return new VNPSDInstLineInstance(owner); },
         [owner](VNPSDInstLineInstance* record) { owner->getItsVNPSDInstLineInstance().push_back(record); });
 }
 

@@ -42,7 +42,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInstance.cpp";
+const char kVNPSDInstanceFile[] = "VNPSDInstance.cpp";
 
 using DiagramSet = std::unordered_set<const VNPSD*>;
 
@@ -206,7 +206,7 @@ void VNPSDInstance::releaseOwnedElements() {
 }
 
 bool VNPSDInstance::setItsVNPSD(VNPSD* sd) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::setItsVNPSD", false, [&] {
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::setItsVNPSD", false, [&] {
         if (itsVNPSD != nullptr)
             std::erase(itsVNPSD->getItsVNPSDInstance(), this);
         itsVNPSD = sd;
@@ -229,19 +229,19 @@ bool VNPSDInstance::setItsPredecessor(VNPSDInstance* instance) {
 }
 
 bool VNPSDInstance::deleteItsVNPSDParameterValue(VNPSDParameterValue* value) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDParameterValue", false,
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDParameterValue", false,
                       [&] { return roles::deleteOwned(itsVNPSDParameterValue, value); });
 }
 bool VNPSDInstance::deleteItsVNPSDInstLineInstance(VNPSDInstLineInstance* record) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDInstLineInstance", false,
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDInstLineInstance", false,
                       [&] { return roles::deleteOwned(itsVNPSDInstLineInstance, record); });
 }
 bool VNPSDInstance::deleteItsVNPSDMessageInstance(VNPSDMessageInstance* record) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDMessageInstance", false,
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDMessageInstance", false,
                       [&] { return roles::deleteOwned(itsVNPSDMessageInstance, record); });
 }
 bool VNPSDInstance::deleteItsVNPLifeline(VNPLifeline* lifeline) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPLifeline", false,
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPLifeline", false,
                       [&] { return roles::deleteOwned(itsVNPLifeline, lifeline); });
 }
 
@@ -499,14 +499,14 @@ VNPLifeline* VNPSDInstance::resolveObserverLifeline(VNPSDLocation* sdLocation) {
 // ---- Check, XML, factory ----
 
 bool ConsistencyCheck(const VNPSDInstance* instance) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (instance == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstance");
+            reportNullParameter(kVNPSDInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstance");
             return false;
         }
         bool ok = true;
         if (instance->getItsVNPSD() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstance::itsVNPSD");
+            reportInvalidMultiplicity(kVNPSDInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInstance::itsVNPSD");
             ok = false;
         }
         for (const VNPSDParameterValue* value : instance->getItsVNPSDParameterValue())
@@ -528,7 +528,7 @@ xmlNodePtr VNPSDInstance::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInstance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstance::getXml");
+        reportXmlLibraryError(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::getXml");
         return nullptr;
     }
     const char* modeText = getModeKindText(mode);
@@ -557,7 +557,7 @@ xmlNodePtr VNPSDInstance::getXml(bool sortChildren) {
          appendRefs(node, "VNPSDInstance_itsVNPDriverOperation", ordered(itsVNPDriverOperation, s, byName)) &&
          appendRefs(node, "VNPSDInstance_itsVNPStubOperation", ordered(itsVNPStubOperation, s, byName));
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInstance::getXml");
+        reportXmlLibraryError(kVNPSDInstanceFile, __LINE__, "VNPADT::VNPSDInstance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -568,8 +568,8 @@ VNPSDInstance* CreateVNPSDInstance(VNPTestCaseBehaviorSD* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPSDInstance>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInstance",
-        [owner] { requireModifiableOwner(owner->getItsVNPTestCase(), kFile, __LINE__, "VNPADT::CreateVNPSDInstance"); },
+        kVNPSDInstanceFile, __LINE__, "VNPADT::CreateVNPSDInstance",
+        [owner] { requireModifiableOwner(owner->getItsVNPTestCase(), kVNPSDInstanceFile, __LINE__, "VNPADT::CreateVNPSDInstance"); },
         [owner] { return new VNPSDInstance(owner); },
         [owner](VNPSDInstance* instance) { owner->getItsVNPSDInstance().push_back(instance); });
 }

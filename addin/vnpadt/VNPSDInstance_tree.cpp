@@ -44,7 +44,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInstance.cpp";
+const char kVNPSDInstancetreeFile[] = "VNPSDInstance.cpp";
 
 // What follows each reference id of a node path. The path is pasted between the quotation marks
 // of a string literal of the generated test code, where each id is to be followed by the character
@@ -103,7 +103,7 @@ public:
                 if (std::find(path_.begin(), path_.end(), referenced) != path_.end()) {
                     // A cycle: the diagram is being expanded already. It is reported once.
                     if (reported_.insert(referenced).second)
-                        reportCyclicTestScenarioReference(kFile, __LINE__, "VNPADT::VNPSDInstance::expandSDIntoTree",
+                        reportCyclicTestScenarioReference(kVNPSDInstancetreeFile, __LINE__, "VNPADT::VNPSDInstance::expandSDIntoTree",
                                                           referenced->getQualifiedRhapsodyName().c_str());
                     continue;
                 }
@@ -377,7 +377,7 @@ Result runExpansion(VNPSDInstance& instance, const char* operation, const Result
     } catch (...) {
         if (expansion)
             expansion->undo();
-        reportUnknownException(kFile, __LINE__, operation);
+        reportUnknownException(kVNPSDInstancetreeFile, __LINE__, operation);
         return fallback;
     }
 }
@@ -443,12 +443,12 @@ VNPLocationOfTestComponentClassInIOTN* VNPSDInstance::findVNPLocationOfTestCompo
 }
 
 bool VNPSDInstance::deleteItsVNPLocationOfTestComponentClassInIOTN(VNPLocationOfTestComponentClassInIOTN* record) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPLocationOfTestComponentClassInIOTN", false,
+    return runGuarded(kVNPSDInstancetreeFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPLocationOfTestComponentClassInIOTN", false,
                       [&] { return roles::deleteOwned(itsVNPLocationOfTestComponentClassInIOTN, record); });
 }
 
 bool VNPSDInstance::deleteItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* node) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDInteractionOccurrenceTreeNode", false,
+    return runGuarded(kVNPSDInstancetreeFile, __LINE__, "VNPADT::VNPSDInstance::deleteItsVNPSDInteractionOccurrenceTreeNode", false,
                       [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrenceTreeNode, node); });
 }
 

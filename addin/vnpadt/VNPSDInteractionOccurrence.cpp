@@ -19,7 +19,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInteractionOccurrence.cpp";
+const char kVNPSDInteractionOccurrenceFile[] = "VNPSDInteractionOccurrence.cpp";
 
 } // namespace
 
@@ -68,7 +68,7 @@ bool VNPSDInteractionOccurrence::setItsReferencedSD(VNPSD* sd) {
 }
 
 bool VNPSDInteractionOccurrence::setRefId(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::setRefId", false, [&] {
+    return runGuarded(kVNPSDInteractionOccurrenceFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::setRefId", false, [&] {
         setIsModifiedLocally();
         if (&text != &refId)
             refId = text;
@@ -106,7 +106,7 @@ std::string VNPSDInteractionOccurrence::createUniqueRefId() {
 }
 
 bool VNPSDInteractionOccurrence::removeItsVNPSDInteractionOccurrenceTreeNode(VNPSDInteractionOccurrenceTreeNode* node) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::removeItsVNPSDInteractionOccurrenceTreeNode",
+    return runGuarded(kVNPSDInteractionOccurrenceFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::removeItsVNPSDInteractionOccurrenceTreeNode",
                       false, [&] {
                           auto& nodes = itsVNPSDInteractionOccurrenceTreeNode;
                           auto found = std::find(nodes.begin(), nodes.end(), node);
@@ -127,11 +127,11 @@ bool VNPSDInteractionOccurrence::setItsVNPSDLocationEnd(VNPSDLocation* location)
 }
 
 bool VNPSDInteractionOccurrence::addItsVNPSDLocation(VNPSDLocation* location) {
-    return sdlinks::addListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+    return sdlinks::addListed(this, itsVNPSDLocation, location, kVNPSDInteractionOccurrenceFile, __LINE__,
                               "VNPADT::VNPSDInteractionOccurrence::addItsVNPSDLocation");
 }
 bool VNPSDInteractionOccurrence::removeItsVNPSDLocation(VNPSDLocation* location) {
-    return sdlinks::removeListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+    return sdlinks::removeListed(this, itsVNPSDLocation, location, kVNPSDInteractionOccurrenceFile, __LINE__,
                                  "VNPADT::VNPSDInteractionOccurrence::removeItsVNPSDLocation");
 }
 
@@ -151,7 +151,7 @@ VNPSDInteractionOccurrence* findConcreteInteractionOccurrence(VNPSDInteractionOc
 xmlNodePtr VNPSDInteractionOccurrence::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPSDInteractionOccurrence", kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::getXml",
+        this, sortChildren, "VNPSDInteractionOccurrence", kVNPSDInteractionOccurrenceFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence::getXml",
         [&](xmlNodePtr node) {
             return setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "refId", &refId);
         },
@@ -166,21 +166,21 @@ xmlNodePtr VNPSDInteractionOccurrence::getXml(bool sortChildren) {
 
 // The item part is checked before the locations.
 bool ConsistencyCheck(const VNPSDInteractionOccurrence* occurrence) {
-    return sditems::check(occurrence, kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence", [&] {
+    return sditems::check(occurrence, kVNPSDInteractionOccurrenceFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence", [&] {
         bool ok = ConsistencyCheck(static_cast<const VNPSDItem*>(occurrence));
-        return sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence",
+        return sditems::requireLinks(kVNPSDInteractionOccurrenceFile, __LINE__, "VNPADT::VNPSDInteractionOccurrence",
                                      occurrence->getItsVNPSDLocationBegin(), occurrence->getItsVNPSDLocationEnd()) &&
                ok;
     });
 }
 
 VNPSDInteractionOccurrence* CreateVNPSDInteractionOccurrence(VNPSD* owner) {
-    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSD::getItsVNPSDInteractionOccurrence, kFile, __LINE__,
+    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSD::getItsVNPSDInteractionOccurrence, kVNPSDInteractionOccurrenceFile, __LINE__,
                                                        "VNPADT::CreateVNPSDInteractionOccurrence");
 }
 
 VNPSDInteractionOccurrence* CreateVNPSDInteractionOccurrence(VNPSDOperand* owner) {
-    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSDOperand::getItsVNPSDInteractionOccurrence, kFile,
+    return sditems::create<VNPSDInteractionOccurrence>(owner, &VNPSDOperand::getItsVNPSDInteractionOccurrence, kVNPSDInteractionOccurrenceFile,
                                                        __LINE__, "VNPADT::CreateVNPSDInteractionOccurrence");
 }
 

@@ -14,12 +14,12 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDInteractionOccurrenceTreeNode.cpp";
+const char kVNPSDInteractionOccurrenceTreeNodeFile[] = "VNPSDInteractionOccurrenceTreeNode.cpp";
 
 // Takes the node out of its occurrence's list. The list holds a node exactly while the node names
 // the occurrence, so there is one entry. The nodes of one occurrence never lie below one another,
 // so a released tree deletes them in the order they were made: the entry stands at the front.
-void unlist(VNPSDInteractionOccurrence* occurrence, VNPSDInteractionOccurrenceTreeNode* node) {
+void unlistTreeNode(VNPSDInteractionOccurrence* occurrence, VNPSDInteractionOccurrenceTreeNode* node) {
     auto& nodes = occurrence->getItsVNPSDInteractionOccurrenceTreeNode();
     auto found = std::find(nodes.begin(), nodes.end(), node);
     if (found != nodes.end())
@@ -38,7 +38,7 @@ VNPSDInteractionOccurrenceTreeNode::VNPSDInteractionOccurrenceTreeNode(VNPSDInte
 VNPSDInteractionOccurrenceTreeNode::~VNPSDInteractionOccurrenceTreeNode() {
     roles::releaseAll(itsVNPSDInteractionOccurrenceTreeNode);
     if (itsVNPSDInteractionOccurrence != nullptr)
-        unlist(itsVNPSDInteractionOccurrence, this);
+        unlistTreeNode(itsVNPSDInteractionOccurrence, this);
     for (VNPLocationInIOTN* location : itsVNPLocationInIOTN)
         location->itsVNPSDInteractionOccurrenceTreeNode = nullptr;
     itsVNPLocationInIOTN.clear();
@@ -78,7 +78,7 @@ bool VNPSDInteractionOccurrenceTreeNode::deleteFromOwner() {
 }
 
 bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence",
+    return runGuarded(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence",
                       false, [&] {
                           // The occurrence lists the node exactly while the node names it: naming
                           // it again leaves the one entry, and a new occurrence cannot list the
@@ -87,7 +87,7 @@ bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDI
                           if (itsVNPSDInteractionOccurrence == occurrence)
                               return true;
                           if (itsVNPSDInteractionOccurrence != nullptr)
-                              unlist(itsVNPSDInteractionOccurrence, this);
+                              unlistTreeNode(itsVNPSDInteractionOccurrence, this);
                           itsVNPSDInteractionOccurrence = occurrence;
                           if (occurrence != nullptr)
                               occurrence->itsVNPSDInteractionOccurrenceTreeNode.push_back(this);
@@ -96,7 +96,7 @@ bool VNPSDInteractionOccurrenceTreeNode::setItsVNPSDInteractionOccurrence(VNPSDI
 }
 
 bool VNPSDInteractionOccurrenceTreeNode::setPath(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setPath", false, [&] {
+    return runGuarded(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::setPath", false, [&] {
         if (&text != &path)
             path = text;
         return true;
@@ -105,7 +105,7 @@ bool VNPSDInteractionOccurrenceTreeNode::setPath(const std::string& text) {
 
 bool VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode(
     VNPSDInteractionOccurrenceTreeNode* child) {
-    return runGuarded(kFile, __LINE__,
+    return runGuarded(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__,
                       "VNPADT::VNPSDInteractionOccurrenceTreeNode::deleteItsChildVNPSDInteractionOccurrenceTreeNode",
                       false, [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrenceTreeNode, child); });
 }
@@ -122,7 +122,7 @@ VNPSDInteractionOccurrenceTreeNode* VNPSDInteractionOccurrenceTreeNode::findChil
 xmlNodePtr VNPSDInteractionOccurrenceTreeNode::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDInteractionOccurrenceTreeNode");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::getXml");
+        reportXmlLibraryError(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::VNPSDInteractionOccurrenceTreeNode::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "path", &path) &&
@@ -139,7 +139,7 @@ xmlNodePtr VNPSDInteractionOccurrenceTreeNode::getXml(bool sortChildren) {
 
 bool ConsistencyCheck(const VNPSDInteractionOccurrenceTreeNode* node) {
     if (node == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInteractionOccurrenceTreeNode");
+        reportNullParameter(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDInteractionOccurrenceTreeNode");
         return false;
     }
     bool result = true;
@@ -147,7 +147,7 @@ bool ConsistencyCheck(const VNPSDInteractionOccurrenceTreeNode* node) {
         if (!ConsistencyCheck(child))
             result = false;
     if (node->getItsVNPSDInteractionOccurrence() == nullptr) {
-        reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+        reportInvalidMultiplicity(kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::ConsistencyCheck",
                                   "VNPADT::VNPSDInteractionOccurrenceTreeNode::itsVNPSDInteractionOccurrence");
         return false;
     }
@@ -158,7 +158,7 @@ VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNP
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPSDInteractionOccurrenceTreeNode>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
+        kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
         [owner] { return new VNPSDInteractionOccurrenceTreeNode(owner); },
         [owner](VNPSDInteractionOccurrenceTreeNode* node) {
             owner->getItsVNPSDInteractionOccurrenceTreeNode().push_back(node);
@@ -169,7 +169,7 @@ VNPSDInteractionOccurrenceTreeNode* CreateVNPSDInteractionOccurrenceTreeNode(VNP
     if (parent == nullptr)
         return nullptr;
     return runRecordFactory<VNPSDInteractionOccurrenceTreeNode>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
+        kVNPSDInteractionOccurrenceTreeNodeFile, __LINE__, "VNPADT::CreateVNPSDInteractionOccurrenceTreeNode",
         [parent] { return new VNPSDInteractionOccurrenceTreeNode(parent); },
         [parent](VNPSDInteractionOccurrenceTreeNode* node) {
             parent->getItsChildVNPSDInteractionOccurrenceTreeNode().push_back(node);

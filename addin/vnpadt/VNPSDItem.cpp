@@ -13,7 +13,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDItem.cpp";
+const char kVNPSDItemFile[] = "VNPSDItem.cpp";
 
 } // namespace
 
@@ -58,7 +58,7 @@ bool VNPSDItem::setItsAutosarAbstraction(VNPSDItem* item) {
 xmlNodePtr VNPSDItem::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPRhapModelElement>(
-        this, sortChildren, "VNPSDItem", kFile, __LINE__, "VNPADT::VNPSDItem::getXml", [](xmlNodePtr) { return true; },
+        this, sortChildren, "VNPSDItem", kVNPSDItemFile, __LINE__, "VNPADT::VNPSDItem::getXml", [](xmlNodePtr) { return true; },
         [&](xmlNodePtr node) {
             return appendRefs(node, "VNPSDItem_itsVNPSDOperand", itsVNPSDOperand) &&
                    appendRef(node, "VNPSDItem_itsAutosarAbstraction", itsAutosarAbstraction) &&
@@ -68,9 +68,9 @@ xmlNodePtr VNPSDItem::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDItem* item) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDItemFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (item == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDItem");
+            reportNullParameter(kVNPSDItemFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDItem");
             vnp_cast<VNPRhapModelElement>(static_cast<const VNPRhapModelElement*>(nullptr));
             return false;
         }

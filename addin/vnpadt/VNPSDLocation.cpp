@@ -17,7 +17,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDLocation.cpp";
+const char kVNPSDLocationFile[] = "VNPSDLocation.cpp";
 
 } // namespace
 
@@ -63,7 +63,7 @@ VNPRhapUnit* VNPSDLocation::getOwningVNPRhapUnit() { return itsVNPSD->getOwningV
 VNPRhapModelElement* VNPSDLocation::getOwner() { return itsVNPSD; }
 
 bool VNPSDLocation::setItsVNPSDInstLine(VNPSDInstLine* line) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDLocation::setItsVNPSDInstLine", false, [&] {
+    return runGuarded(kVNPSDLocationFile, __LINE__, "VNPADT::VNPSDLocation::setItsVNPSDInstLine", false, [&] {
         if (itsVNPSDInstLine != nullptr)
             std::erase(itsVNPSDInstLine->itsVNPSDLocation, this);
         itsVNPSDInstLine = line;
@@ -90,7 +90,7 @@ xmlNodePtr VNPSDLocation::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDLocation");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
+        reportXmlLibraryError(kVNPSDLocationFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId());
@@ -102,7 +102,7 @@ xmlNodePtr VNPSDLocation::getXml(bool sortChildren) {
          appendRef(node, "VNPSDLocation_itsVNPSDItem", itsVNPSDItem) &&
          appendRef(node, "VNPSDLocation_itsVNPSDInstLine", itsVNPSDInstLine);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
+        reportXmlLibraryError(kVNPSDLocationFile, __LINE__, "VNPADT::VNPSDLocation::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -110,9 +110,9 @@ xmlNodePtr VNPSDLocation::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDLocation* location) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDLocationFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (location == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDLocation");
+            reportNullParameter(kVNPSDLocationFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDLocation");
             vnp_cast<VNPRhapModelElement>(static_cast<const VNPRhapModelElement*>(nullptr));
             return false;
         }
@@ -124,8 +124,8 @@ VNPSDLocation* CreateVNPSDLocation(VNPSD* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPSDLocation>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDLocation",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPSDLocation"); },
+        kVNPSDLocationFile, __LINE__, "VNPADT::CreateVNPSDLocation",
+        [owner] { requireModifiableOwner(owner, kVNPSDLocationFile, __LINE__, "VNPADT::CreateVNPSDLocation"); },
         [owner] { return new VNPSDLocation(owner); },
         [owner](VNPSDLocation* location) { owner->getItsVNPSDLocation().push_back(location); });
 }

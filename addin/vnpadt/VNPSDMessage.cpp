@@ -21,7 +21,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDMessage.cpp";
+const char kVNPSDMessageFile[] = "VNPSDMessage.cpp";
 constexpr std::int32_t kAda = 3;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -217,17 +217,17 @@ std::vector<VNPArgValueSpec*>& VNPSDMessage::getItsVNPArgOutValueSpec(bool deriv
 VNPArgValueSpec* VNPSDMessage::getItsVNPReturnValueSpec() { return getAutosarAbstractionOrSelf()->itsVNPReturnValueSpec; }
 
 bool VNPSDMessage::deleteItsVNPArgInValueSpec(VNPArgValueSpec* spec) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPArgInValueSpec", false,
+    return runGuarded(kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPArgInValueSpec", false,
                       [&] { return deleteSpec(getAutosarAbstractionOrSelf()->itsVNPArgInValueSpec, spec); });
 }
 
 bool VNPSDMessage::deleteItsVNPArgOutValueSpec(VNPArgValueSpec* spec) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPArgOutValueSpec", false,
+    return runGuarded(kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPArgOutValueSpec", false,
                       [&] { return deleteSpec(getAutosarAbstractionOrSelf()->itsVNPArgOutValueSpec, spec); });
 }
 
 bool VNPSDMessage::deleteItsVNPReturnValueSpec() {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPReturnValueSpec", false,
+    return runGuarded(kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::deleteItsVNPReturnValueSpec", false,
                       [&] { return sditems::destroyHeld(getAutosarAbstractionOrSelf()->itsVNPReturnValueSpec); });
 }
 
@@ -316,7 +316,7 @@ std::int32_t VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem(const std::st
                                                                    std::string& inValue, std::string& outValue,
                                                                    bool& inFound, bool& outFound,
                                                                    VNPRhapPackage* package) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem", 1, [&] {
+    return runGuarded(kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem", 1, [&] {
         const std::int32_t ownDirection = argument->getDirection();
         const bool isInOut = ownDirection == 2;
         const std::int32_t language = languageOf(argument);
@@ -331,7 +331,7 @@ std::int32_t VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem(const std::st
             bool scratchInFound = false, scratchOutFound = false, single = false;
             if (parseArgumentValueText(text, 2, language, scratchIn, scratchOut, scratchInFound, scratchOutFound, single) &&
                 !single && !text.empty()) {
-                reportArgumentDirectionNotInOut(kFile, __LINE__, "VNPADT::VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem",
+                reportArgumentDirectionNotInOut(kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::ParseArgumentValuesForRhapInterfaceItem",
                                                 argument->getQualifiedRhapsodyName().c_str(), isInOut);
                 return isInOut ? 2 : 1;
             }
@@ -356,7 +356,7 @@ std::int32_t VNPSDMessage::setArgumentValuesFromText(const std::string& text, VN
 xmlNodePtr VNPSDMessage::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDGeneralMessage>(
-        this, sortChildren, "VNPSDMessage", kFile, __LINE__, "VNPADT::VNPSDMessage::getXml",
+        this, sortChildren, "VNPSDMessage", kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage::getXml",
         [&](xmlNodePtr node) {
             const char* kindText = getSDMessageKindText(kind);
             return setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -377,7 +377,7 @@ xmlNodePtr VNPSDMessage::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDMessage* message) {
-    return sditems::check(message, kFile, __LINE__, "VNPADT::VNPSDMessage", [&] {
+    return sditems::check(message, kVNPSDMessageFile, __LINE__, "VNPADT::VNPSDMessage", [&] {
         auto* self = const_cast<VNPSDMessage*>(message);
         bool ok = true;
         for (const VNPArgValueSpec* spec : self->getItsVNPArgInValueSpec(false))
@@ -391,7 +391,7 @@ bool ConsistencyCheck(const VNPSDMessage* message) {
 }
 
 VNPSDMessage* CreateVNPSDMessage(VNPSD* owner) {
-    return sditems::create<VNPSDMessage>(owner, &VNPSD::getItsVNPSDGeneralMessage, kFile, __LINE__,
+    return sditems::create<VNPSDMessage>(owner, &VNPSD::getItsVNPSDGeneralMessage, kVNPSDMessageFile, __LINE__,
                                          "VNPADT::CreateVNPSDMessage");
 }
 

@@ -17,7 +17,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDMessageInstance.cpp";
+const char kVNPSDMessageInstanceFile[] = "VNPSDMessageInstance.cpp";
 
 // Moves the record from the old target's back list (every entry) to the new one's. Taking every
 // entry out before appending keeps one entry per link, also when the same target is set again.
@@ -75,7 +75,7 @@ VNPRhapProject* VNPSDMessageInstance::getOwningVNPRhapProject() { return itsVNPS
 VNPRhapPackage* VNPSDMessageInstance::getOwningVNPRhapPackage() { return itsVNPSDInstance->getOwningVNPRhapPackage(); }
 
 bool VNPSDMessageInstance::setItsVNPSDMessage(VNPSDMessage* message) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDMessageInstance::setItsVNPSDMessage", false, [&] {
+    return runGuarded(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::VNPSDMessageInstance::setItsVNPSDMessage", false, [&] {
         relink(this, itsVNPSDMessage, message, messageList);
         return true;
     });
@@ -97,7 +97,7 @@ xmlNodePtr VNPSDMessageInstance::getXml(bool) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDMessageInstance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDMessageInstance::getXml");
+        reportXmlLibraryError(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::VNPSDMessageInstance::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -108,7 +108,7 @@ xmlNodePtr VNPSDMessageInstance::getXml(bool) {
               appendRef(node, "VNPSDMessageInstance_itsVNPSDInstLineInstanceFrom", itsVNPSDInstLineInstanceFrom) &&
               appendRef(node, "VNPSDMessageInstance_itsVNPSDInstLineInstanceTo", itsVNPSDInstLineInstanceTo);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDMessageInstance::getXml");
+        reportXmlLibraryError(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::VNPSDMessageInstance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -116,24 +116,24 @@ xmlNodePtr VNPSDMessageInstance::getXml(bool) {
 }
 
 bool ConsistencyCheck(const VNPSDMessageInstance* record) {
-    return runGuarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return runGuarded(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (record == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDMessageInstance");
+            reportNullParameter(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDMessageInstance");
             return false;
         }
         bool ok = true;
         if (record->getItsVNPSDMessage() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPSDMessageInstance::itsVNPSDMessage");
             ok = false;
         }
         if (record->getItsVNPSDInstLineInstanceFrom() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceFrom");
             ok = false;
         }
         if (record->getItsVNPSDInstLineInstanceTo() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPSDMessageInstanceFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceTo");
             ok = false;
         }
@@ -145,7 +145,7 @@ VNPSDMessageInstance* CreateVNPSDMessageInstance(VNPSDInstance* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPSDMessageInstance>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDMessageInstance", [owner] { return new VNPSDMessageInstance(owner); },
+        kVNPSDMessageInstanceFile, __LINE__, "VNPADT::CreateVNPSDMessageInstance", [owner] { return new VNPSDMessageInstance(owner); },
         [owner](VNPSDMessageInstance* record) { owner->getItsVNPSDMessageInstance().push_back(record); });
 }
 

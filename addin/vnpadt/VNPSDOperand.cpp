@@ -13,7 +13,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDOperand.cpp";
+const char kVNPSDOperandFile[] = "VNPSDOperand.cpp";
 
 } // namespace
 
@@ -54,7 +54,7 @@ void VNPSDOperand::releaseOwnedElements() {
 }
 
 bool VNPSDOperand::setConstraint(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::setConstraint", false, [&] {
+    return runGuarded(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::setConstraint", false, [&] {
         setIsModifiedLocally();
         if (&text != &constraint)
             constraint = text;
@@ -63,7 +63,7 @@ bool VNPSDOperand::setConstraint(const std::string& text) {
 }
 
 bool VNPSDOperand::addItsVNPSDItem(VNPSDItem* item) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::addItsVNPSDItem", false, [&] {
+    return runGuarded(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::addItsVNPSDItem", false, [&] {
         if (item == nullptr || std::find(itsVNPSDItem.begin(), itsVNPSDItem.end(), item) != itsVNPSDItem.end())
             return false;
         itsVNPSDItem.push_back(item);
@@ -73,7 +73,7 @@ bool VNPSDOperand::addItsVNPSDItem(VNPSDItem* item) {
 }
 
 bool VNPSDOperand::removeItsVNPSDItem(VNPSDItem* item) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::removeItsVNPSDItem", false, [&] {
+    return runGuarded(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::removeItsVNPSDItem", false, [&] {
         auto found = std::find(itsVNPSDItem.begin(), itsVNPSDItem.end(), item);
         if (item == nullptr || found == itsVNPSDItem.end())
             return false;
@@ -84,12 +84,12 @@ bool VNPSDOperand::removeItsVNPSDItem(VNPSDItem* item) {
 }
 
 bool VNPSDOperand::deleteItsVNPSDOperator(VNPSDOperator* sdOperator) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDOperator", false,
+    return runGuarded(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDOperator", false,
                       [&] { return roles::deleteOwned(itsVNPSDOperator, sdOperator); });
 }
 
 bool VNPSDOperand::deleteItsVNPSDInteractionOccurrence(VNPSDInteractionOccurrence* occurrence) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDInteractionOccurrence", false,
+    return runGuarded(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::deleteItsVNPSDInteractionOccurrence", false,
                       [&] { return roles::deleteOwned(itsVNPSDInteractionOccurrence, occurrence); });
 }
 
@@ -98,7 +98,7 @@ xmlNodePtr VNPSDOperand::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDOperand");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
+        reportXmlLibraryError(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) || !setXmlAttributeString(node, "constraint", &constraint)) {
@@ -114,7 +114,7 @@ xmlNodePtr VNPSDOperand::getXml(bool sortChildren) {
     if (!ok && item != nullptr)
         xmlFreeNode(item);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
+        reportXmlLibraryError(kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -122,7 +122,7 @@ xmlNodePtr VNPSDOperand::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDOperand* operand) {
-    return sditems::check(operand, kFile, __LINE__, "VNPADT::VNPSDOperand", [&] {
+    return sditems::check(operand, kVNPSDOperandFile, __LINE__, "VNPADT::VNPSDOperand", [&] {
         bool ok = true;
         for (const VNPSDOperator* nested : operand->getItsVNPSDOperator())
             ok = ConsistencyCheck(nested) && ok;
@@ -133,7 +133,7 @@ bool ConsistencyCheck(const VNPSDOperand* operand) {
 }
 
 VNPSDOperand* CreateVNPSDOperand(VNPSDOperator* owner) {
-    return sditems::create<VNPSDOperand>(owner, &VNPSDOperator::getItsVNPSDOperand, kFile, __LINE__,
+    return sditems::create<VNPSDOperand>(owner, &VNPSDOperator::getItsVNPSDOperand, kVNPSDOperandFile, __LINE__,
                                          "VNPADT::CreateVNPSDOperand");
 }
 

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDOperator.cpp";
+const char kVNPSDOperatorFile[] = "VNPSDOperator.cpp";
 
 } // namespace
 
@@ -71,7 +71,7 @@ bool VNPSDOperator::setItsVNPSDLocationEnd(VNPSDLocation* location) {
 }
 
 bool VNPSDOperator::deleteItsVNPSDOperand(VNPSDOperand* operand) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDOperator::deleteItsVNPSDOperand", false,
+    return runGuarded(kVNPSDOperatorFile, __LINE__, "VNPADT::VNPSDOperator::deleteItsVNPSDOperand", false,
                       [&] { return roles::deleteOwned(itsVNPSDOperand, operand); });
 }
 
@@ -85,7 +85,7 @@ bool VNPSDOperator::setOperatorKind(std::int32_t value) {
 xmlNodePtr VNPSDOperator::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPSDOperator", kFile, __LINE__, "VNPADT::VNPSDOperator::getXml",
+        this, sortChildren, "VNPSDOperator", kVNPSDOperatorFile, __LINE__, "VNPADT::VNPSDOperator::getXml",
         [&](xmlNodePtr node) {
             const char* kindText = getOperatorKindText(operatorKind);
             return setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -101,8 +101,8 @@ xmlNodePtr VNPSDOperator::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDOperator* sdOperator) {
-    return sditems::check(sdOperator, kFile, __LINE__, "VNPADT::VNPSDOperator", [&] {
-        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDOperator",
+    return sditems::check(sdOperator, kVNPSDOperatorFile, __LINE__, "VNPADT::VNPSDOperator", [&] {
+        bool ok = sditems::requireLinks(kVNPSDOperatorFile, __LINE__, "VNPADT::VNPSDOperator",
                                         sdOperator->getItsVNPSDLocationBegin(), sdOperator->getItsVNPSDLocationEnd());
         for (const VNPSDOperand* operand : sdOperator->getItsVNPSDOperand())
             ok = ConsistencyCheck(operand) && ok;
@@ -111,12 +111,12 @@ bool ConsistencyCheck(const VNPSDOperator* sdOperator) {
 }
 
 VNPSDOperator* CreateVNPSDOperator(VNPSD* owner) {
-    return sditems::create<VNPSDOperator>(owner, &VNPSD::getItsVNPSDOperator, kFile, __LINE__,
+    return sditems::create<VNPSDOperator>(owner, &VNPSD::getItsVNPSDOperator, kVNPSDOperatorFile, __LINE__,
                                           "VNPADT::CreateVNPSDOperator");
 }
 
 VNPSDOperator* CreateVNPSDOperator(VNPSDOperand* owner) {
-    return sditems::create<VNPSDOperator>(owner, &VNPSDOperand::getItsVNPSDOperator, kFile, __LINE__,
+    return sditems::create<VNPSDOperator>(owner, &VNPSDOperand::getItsVNPSDOperator, kVNPSDOperatorFile, __LINE__,
                                           "VNPADT::CreateVNPSDOperator");
 }
 

@@ -10,7 +10,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDParameterValue.cpp";
+const char kVNPSDParameterValueFile[] = "VNPSDParameterValue.cpp";
 
 // The value of the first parameter value named exactly like the text, or the text itself.
 const std::string& valueOf(const std::string& text, const std::vector<VNPSDParameterValue*>& parameterValues) {
@@ -38,7 +38,7 @@ VNPRhapProject* VNPSDParameterValue::getOwningVNPRhapProject() { return itsVNPSD
 VNPRhapPackage* VNPSDParameterValue::getOwningVNPRhapPackage() { return itsVNPSDInstance->getOwningVNPRhapPackage(); }
 
 bool VNPSDParameterValue::setValue(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDParameterValue::setValue", false, [&] {
+    return runGuarded(kVNPSDParameterValueFile, __LINE__, "VNPADT::VNPSDParameterValue::setValue", false, [&] {
         if (&text != &value)
             value = text;
         return true;
@@ -46,7 +46,7 @@ bool VNPSDParameterValue::setValue(const std::string& text) {
 }
 
 bool VNPSDParameterValue::setName(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDParameterValue::setName", false, [&] {
+    return runGuarded(kVNPSDParameterValueFile, __LINE__, "VNPADT::VNPSDParameterValue::setName", false, [&] {
         if (&text != &name)
             name = text;
         return true;
@@ -56,14 +56,14 @@ bool VNPSDParameterValue::setName(const std::string& text) {
 xmlNodePtr VNPSDParameterValue::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPSDParameterValue");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
+        reportXmlLibraryError(kVNPSDParameterValueFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) && setXmlAttributeString(node, "value", &value) &&
               setXmlAttributeString(node, "name", &name) &&
               roles::appendRef(node, "VNPSDParameterValue_itsVNPSDInstance", itsVNPSDInstance);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
+        reportXmlLibraryError(kVNPSDParameterValueFile, __LINE__, "VNPADT::VNPSDParameterValue::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -72,7 +72,7 @@ xmlNodePtr VNPSDParameterValue::getXml(bool) {
 
 bool ConsistencyCheck(const VNPSDParameterValue* value) {
     if (value == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDParameterValue");
+        reportNullParameter(kVNPSDParameterValueFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSDParameterValue");
         return false;
     }
     return true;
@@ -82,7 +82,7 @@ VNPSDParameterValue* CreateVNPSDParameterValue(VNPSDInstance* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPSDParameterValue>(
-        kFile, __LINE__, "VNPADT::CreateVNPSDParameterValue", [owner] { return new VNPSDParameterValue(owner); },
+        kVNPSDParameterValueFile, __LINE__, "VNPADT::CreateVNPSDParameterValue", [owner] { return new VNPSDParameterValue(owner); },
         [owner](VNPSDParameterValue* value) { owner->getItsVNPSDParameterValue().push_back(value); });
 }
 

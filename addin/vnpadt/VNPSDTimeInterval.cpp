@@ -11,7 +11,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPSDTimeInterval.cpp";
+const char kVNPSDTimeIntervalFile[] = "VNPSDTimeInterval.cpp";
 
 } // namespace
 
@@ -44,7 +44,7 @@ bool VNPSDTimeInterval::setItsVNPSDLocationEnd(VNPSDLocation* location) {
 }
 
 bool VNPSDTimeInterval::setCondition(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPSDTimeInterval::setCondition", false, [&] {
+    return runGuarded(kVNPSDTimeIntervalFile, __LINE__, "VNPADT::VNPSDTimeInterval::setCondition", false, [&] {
         setIsModifiedLocally();
         if (&text != &condition)
             condition = text;
@@ -55,7 +55,7 @@ bool VNPSDTimeInterval::setCondition(const std::string& text) {
 xmlNodePtr VNPSDTimeInterval::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPSDTimeInterval", kFile, __LINE__, "VNPADT::VNPSDTimeInterval::getXml",
+        this, sortChildren, "VNPSDTimeInterval", kVNPSDTimeIntervalFile, __LINE__, "VNPADT::VNPSDTimeInterval::getXml",
         [&](xmlNodePtr node) {
             return setXmlAttributeCString(node, "id", getXmlId()) &&
                    setXmlAttributeString(node, "condition", &condition);
@@ -68,15 +68,15 @@ xmlNodePtr VNPSDTimeInterval::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPSDTimeInterval* interval) {
-    return sditems::check(interval, kFile, __LINE__, "VNPADT::VNPSDTimeInterval", [&] {
-        bool ok = sditems::requireLinks(kFile, __LINE__, "VNPADT::VNPSDTimeInterval",
+    return sditems::check(interval, kVNPSDTimeIntervalFile, __LINE__, "VNPADT::VNPSDTimeInterval", [&] {
+        bool ok = sditems::requireLinks(kVNPSDTimeIntervalFile, __LINE__, "VNPADT::VNPSDTimeInterval",
                                         interval->getItsVNPSDLocationBegin(), interval->getItsVNPSDLocationEnd());
         return ConsistencyCheck(static_cast<const VNPSDItem*>(interval)) && ok;
     });
 }
 
 VNPSDTimeInterval* CreateVNPSDTimeInterval(VNPSD* owner) {
-    return sditems::create<VNPSDTimeInterval>(owner, &VNPSD::getItsVNPSDTimeInterval, kFile, __LINE__,
+    return sditems::create<VNPSDTimeInterval>(owner, &VNPSD::getItsVNPSDTimeInterval, kVNPSDTimeIntervalFile, __LINE__,
                                               "VNPADT::CreateVNPSDTimeInterval");
 }
 

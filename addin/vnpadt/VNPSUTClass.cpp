@@ -14,7 +14,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPSUTClass.cpp";
+const char kVNPSUTClassFile[] = "VNPSUTClass.cpp";
 } // namespace
 
 // A SUT class is never modifiable: it can be marked only while the project allows modification.
@@ -40,7 +40,7 @@ bool VNPSUTClass::deleteFromOwner() {
 }
 
 xmlNodePtr VNPSUTClass::getXml(bool sortChildren) {
-    return nested::xmlWithOwners(this, sortChildren, "VNPSUTClass", kFile, "VNPADT::VNPSUTClass::getXml",
+    return nested::xmlWithOwners(this, sortChildren, "VNPSUTClass", kVNPSUTClassFile, "VNPADT::VNPSUTClass::getXml",
                                  "VNPSUTClass_itsVNPRhapPackage", "VNPSUTClass_itsVNPRhapFlowPort",
                                  "VNPSUTClass_itsVNPClass", "VNPSUTClass_itsOwnedVNPClass_back");
 }
@@ -89,36 +89,36 @@ VNPSUTClass* CreateVNPSUTClass(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPSUTClass>(
-        kFile, __LINE__, "VNPADT::CreateVNPSUTClass",
+        kVNPSUTClassFile, __LINE__, "VNPADT::CreateVNPSUTClass",
         [owner] {
             VNPRhapProject* project = owner->getOwningVNPRhapProject();
             if (project != nullptr && !project->getModificationAllowed())
-                throwVNPADTNonModifiableMEIsModifiedException(owner, kFile, __LINE__, "VNPADT::CreateVNPSUTClass", true);
+                throwVNPADTNonModifiableMEIsModifiedException(owner, kVNPSUTClassFile, __LINE__, "VNPADT::CreateVNPSUTClass", true);
         },
         [owner] { return new VNPSUTClass(owner); },
         [owner](VNPSUTClass* sutClass) { owner->getItsVNPSUTClass().push_back(sutClass); });
 }
 VNPSUTClass* CreateVNPSUTClass(VNPClass* owner) {
-    return nested::create<VNPSUTClass>(owner, &VNPClass::getItsVNPSUTClass, kFile, "VNPADT::CreateVNPSUTClass");
+    return nested::create<VNPSUTClass>(owner, &VNPClass::getItsVNPSUTClass, kVNPSUTClassFile, "VNPADT::CreateVNPSUTClass");
 }
 VNPSUTClass* CreateOrGetVNPSUTClass(VNPInstance* owner) {
-    return nested::createOrGet<VNPSUTClass>(owner, 85, "VNPInstance", kFile, "VNPADT::CreateOrGetVNPSUTClass");
+    return nested::createOrGet<VNPSUTClass>(owner, 85, "VNPInstance", kVNPSUTClassFile, "VNPADT::CreateOrGetVNPSUTClass");
 }
 VNPSUTClass* CreateOrGetVNPSUTClass(VNPRhapFlowPort* owner) {
-    return nested::createOrGet<VNPSUTClass>(owner, 85, "VNPRhapFlowPort", kFile, "VNPADT::CreateOrGetVNPSUTClass");
+    return nested::createOrGet<VNPSUTClass>(owner, 85, "VNPRhapFlowPort", kVNPSUTClassFile, "VNPADT::CreateOrGetVNPSUTClass");
 }
 
 bool ConsistencyCheck(VNPSUTClass* sutClass) {
     try {
         if (sutClass == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSUTClass");
+            reportNullParameter(kVNPSUTClassFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPSUTClass");
             return false;
         }
         return ConsistencyCheck(static_cast<VNPClass*>(sutClass));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPSUTClassFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

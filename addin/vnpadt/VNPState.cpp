@@ -10,7 +10,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPState.cpp";
+const char kVNPStateFile[] = "VNPState.cpp";
 } // namespace
 
 VNPState::VNPState(VNPCompositeState* owner)
@@ -67,7 +67,7 @@ void VNPState::releaseOwnedElements() {
 }
 
 bool VNPState::deleteItsVNPConnector(VNPConnector* connector) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPState::deleteItsVNPConnector",
+    return chart::guarded(kVNPStateFile, __LINE__, "VNPADT::VNPState::deleteItsVNPConnector",
                           [&] { return roles::deleteOwned(itsVNPConnector, connector); });
 }
 
@@ -75,7 +75,7 @@ xmlNodePtr VNPState::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPState::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPState");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPStateFile, __LINE__, function);
         return nullptr;
     }
     // The state part of a composite state carries no id of its own.
@@ -90,7 +90,7 @@ xmlNodePtr VNPState::getXml(bool sortChildren) {
     ok = ok && roles::appendRef(node, "VNPState_itsVNPCompositeState", itsVNPCompositeState) &&
          roles::appendOwned(node, "VNPState_itsVNPConnector", itsVNPConnector, sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPStateFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -98,9 +98,9 @@ xmlNodePtr VNPState::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPState* state) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPStateFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (state == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPState");
+            reportNullParameter(kVNPStateFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPState");
             return false;
         }
         bool result = true;
@@ -114,8 +114,8 @@ VNPState* CreateVNPState(VNPCompositeState* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPState>(
-        kFile, __LINE__, "VNPADT::CreateVNPState",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPState"); },
+        kVNPStateFile, __LINE__, "VNPADT::CreateVNPState",
+        [owner] { requireModifiableOwner(owner, kVNPStateFile, __LINE__, "VNPADT::CreateVNPState"); },
         [owner] { return new VNPState(owner); },
         [owner](VNPState* state) { owner->getItsVNPState().push_back(state); });
 }

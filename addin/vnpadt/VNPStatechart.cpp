@@ -11,7 +11,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPStatechart.cpp";
+const char kVNPStatechartFile[] = "VNPStatechart.cpp";
 } // namespace
 
 const char* VNPStatechart::getStatechartKindText(std::int32_t value) {
@@ -100,7 +100,7 @@ bool VNPStatechart::setStatechartKind(std::int32_t value) {
 }
 
 bool VNPStatechart::deleteItsVNPCompositeState() {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPStatechart::deleteItsVNPCompositeState", [&] {
+    return chart::guarded(kVNPStatechartFile, __LINE__, "VNPADT::VNPStatechart::deleteItsVNPCompositeState", [&] {
         if (itsVNPCompositeState == nullptr)
             return false;
         itsVNPCompositeState->releaseOwnedElements();
@@ -114,7 +114,7 @@ xmlNodePtr VNPStatechart::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPStatechart::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPStatechart");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPStatechartFile, __LINE__, function);
         return nullptr;
     }
     const char* kindText = getStatechartKindText(kind);
@@ -133,7 +133,7 @@ xmlNodePtr VNPStatechart::getXml(bool sortChildren) {
     ok = ok && roles::appendRef(node, "VNPStatechart_itsSubStatechart_back", itsSubStatechart_back) &&
          roles::appendOwned(node, "VNPStatechart_itsVNPCompositeState", rootState, sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPStatechartFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -141,16 +141,16 @@ xmlNodePtr VNPStatechart::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPStatechart* statechart) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPStatechartFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (statechart == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPStatechart");
+            reportNullParameter(kVNPStatechartFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPStatechart");
             return false;
         }
         bool result = true;
         if (const VNPCompositeState* root = statechart->getItsVNPCompositeState()) {
             result = ConsistencyCheck(root);
         } else {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPStatechartFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPStatechart::itsVNPCompositeState");
             result = false;
         }
@@ -162,8 +162,8 @@ VNPStatechart* CreateVNPStatechart(VNPRhapClassifier* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPStatechart>(
-        kFile, __LINE__, "VNPADT::CreateVNPStatechart",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
+        kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart",
+        [owner] { requireModifiableOwner(owner, kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
         [owner] { return new VNPStatechart(owner); },
         [owner](VNPStatechart* statechart) {
             owner->getItsBehavioralDiagram().push_back(statechart);
@@ -177,8 +177,8 @@ VNPStatechart* CreateVNPStatechart(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPStatechart>(
-        kFile, __LINE__, "VNPADT::CreateVNPStatechart",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
+        kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart",
+        [owner] { requireModifiableOwner(owner, kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
         [owner] { return new VNPStatechart(owner); },
         [owner](VNPStatechart* statechart) { owner->getItsBehavioralDiagram().push_back(statechart); });
 }
@@ -188,12 +188,12 @@ VNPStatechart* CreateVNPStatechart(VNPCompositeState* owner) {
         return nullptr;
     // A composite state holds at most one sub-statechart; this is tested before anything else.
     if (owner->getItsSubStatechart() != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, "VNPADT::CreateVNPStatechart");
+        reportMaximumPartsReached(kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart");
         return nullptr;
     }
     return runFactory<VNPStatechart>(
-        kFile, __LINE__, "VNPADT::CreateVNPStatechart",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
+        kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart",
+        [owner] { requireModifiableOwner(owner, kVNPStatechartFile, __LINE__, "VNPADT::CreateVNPStatechart"); },
         [owner] { return new VNPStatechart(owner); },
         [owner](VNPStatechart* statechart) { owner->itsSubStatechart = statechart; });
 }

@@ -11,7 +11,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPStubOperation.cpp";
+const char kVNPStubOperationFile[] = "VNPStubOperation.cpp";
 } // namespace
 
 VNPStubOperation::VNPStubOperation(VNPTestComponentClass* owner)
@@ -31,7 +31,7 @@ bool VNPStubOperation::deleteFromOwner() {
 
 xmlNodePtr VNPStubOperation::getXml(bool sortChildren) {
     return testops::xmlElement(
-        this, sortChildren, "VNPStubOperation", "VNPStubOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        this, sortChildren, "VNPStubOperation", "VNPStubOperation_itsVNPTestComponentClass", kVNPStubOperationFile, __LINE__,
         "VNPADT::VNPStubOperation::getXml", [this](xmlNodePtr node) {
             return roles::appendRef(node, "VNPStubOperation_itsVNPStubbedOperation", itsVNPStubbedOperation) &&
                    testops::appendRecordRefs(node, "VNPStubOperation_itsVNPSDMessageInstance", itsVNPSDMessageInstance) &&
@@ -60,7 +60,7 @@ VNPClass* VNPStubOperation::getOwningClass() { return itsVNPTestComponentClass; 
 // Every operation involved is marked before any link changes, so a stubbed operation that may not
 // be changed leaves the stub where it was instead of naming an operation that does not list it.
 bool VNPStubOperation::setItsVNPStubbedOperation(VNPStubbedOperation* stubbed) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPStubOperation::setItsVNPStubbedOperation", false, [&] {
+    return runGuarded(kVNPStubOperationFile, __LINE__, "VNPADT::VNPStubOperation::setItsVNPStubbedOperation", false, [&] {
         VNPStubbedOperation* former = itsVNPStubbedOperation;
         setIsModifiedLocally();
         if (former != nullptr)
@@ -98,13 +98,13 @@ bool VNPStubOperation::matchesInteractionOccurrencePath(VNPSDInteractionOccurren
 }
 
 VNPStubOperation* CreateVNPStubOperation(VNPTestComponentClass* owner) {
-    return testops::create<VNPStubOperation>(owner, &VNPTestComponentClass::getItsVNPStubOperation, kFile,
+    return testops::create<VNPStubOperation>(owner, &VNPTestComponentClass::getItsVNPStubOperation, kVNPStubOperationFile,
                                              "VNPADT::CreateVNPStubOperation");
 }
 
 bool ConsistencyCheck(const VNPStubOperation* operation) {
     return testops::check(
-        operation, kFile, __LINE__, "VNPADT::VNPStubOperation",
+        operation, kVNPStubOperationFile, __LINE__, "VNPADT::VNPStubOperation",
         std::pair{&VNPStubOperation::getItsVNPStubbedOperation, "VNPADT::VNPStubOperation::itsVNPStubbedOperation"},
         std::pair{&VNPStubOperation::getItsVNPSDGeneralMessage, "VNPADT::VNPStubOperation::itsVNPSDGeneralMessage"},
         std::pair{&VNPStubOperation::getItsVNPSDInstance, "VNPADT::VNPStubOperation::itsVNPSDInstance"});

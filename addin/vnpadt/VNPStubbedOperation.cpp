@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPStubbedOperation.cpp";
+const char kVNPStubbedOperationFile[] = "VNPStubbedOperation.cpp";
 
 bool interfaceItemLess(const VNPRhapInterfaceItem* a, const VNPRhapInterfaceItem* b) { return a->lessForSort(b); }
 } // namespace
@@ -29,7 +29,7 @@ bool VNPStubbedOperation::deleteFromOwner() {
 
 xmlNodePtr VNPStubbedOperation::getXml(bool sortChildren) {
     return testops::xmlElement(
-        this, sortChildren, "VNPStubbedOperation", "VNPStubbedOperation_itsVNPTestComponentClass", kFile, __LINE__,
+        this, sortChildren, "VNPStubbedOperation", "VNPStubbedOperation_itsVNPTestComponentClass", kVNPStubbedOperationFile, __LINE__,
         "VNPADT::VNPStubbedOperation::getXml", [this, sortChildren](xmlNodePtr node) {
             return roles::appendRef(node, "VNPStubbedOperation_itsVNPDefaultOperation", itsVNPDefaultOperation) &&
                    roles::appendRefs(node, "VNPStubbedOperation_itsVNPStubOperation",
@@ -61,7 +61,7 @@ bool VNPStubbedOperation::setItsVNPDefaultOperation(VNPDefaultOperation* default
 }
 
 bool VNPStubbedOperation::removeItsVNPStubOperation(VNPStubOperation* stub) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPStubbedOperation::removeItsVNPStubOperation", false, [&] {
+    return runGuarded(kVNPStubbedOperationFile, __LINE__, "VNPADT::VNPStubbedOperation::removeItsVNPStubOperation", false, [&] {
         auto found = std::find(itsVNPStubOperation.begin(), itsVNPStubOperation.end(), stub);
         if (stub == nullptr || found == itsVNPStubOperation.end())
             return false;
@@ -74,12 +74,12 @@ bool VNPStubbedOperation::removeItsVNPStubOperation(VNPStubOperation* stub) {
 }
 
 VNPStubbedOperation* CreateVNPStubbedOperation(VNPTestComponentClass* owner) {
-    return testops::create<VNPStubbedOperation>(owner, &VNPTestComponentClass::getItsVNPStubbedOperation, kFile,
+    return testops::create<VNPStubbedOperation>(owner, &VNPTestComponentClass::getItsVNPStubbedOperation, kVNPStubbedOperationFile,
                                                 "VNPADT::CreateVNPStubbedOperation");
 }
 
 bool ConsistencyCheck(const VNPStubbedOperation* operation) {
-    return testops::check(operation, kFile, __LINE__, "VNPADT::VNPStubbedOperation",
+    return testops::check(operation, kVNPStubbedOperationFile, __LINE__, "VNPADT::VNPStubbedOperation",
                           std::pair{&VNPStubbedOperation::getItsVNPDefaultOperation,
                                     "VNPADT::VNPStubbedOperation::itsVNPDefaultOperation"});
 }

@@ -16,7 +16,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPTag.cpp";
+const char kVNPTagFile[] = "VNPTag.cpp";
 } // namespace
 
 VNPTag::VNPTag(VNPRhapModelElement* owner)
@@ -36,7 +36,7 @@ VNPTag::~VNPTag() {
 bool VNPTag::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsOwnedVNPTag(this); }
 xmlNodePtr VNPTag::getXml(bool sortChildren) {
     return annotationXml(
-        this, itsVNPRhapModelElement, "VNPTag", "VNPADT::VNPTag::getXml", kFile, __LINE__, sortChildren,
+        this, itsVNPRhapModelElement, "VNPTag", "VNPADT::VNPTag::getXml", kVNPTagFile, __LINE__, sortChildren,
         [this](xmlNodePtr node) {
             if (!setXmlAttributeString(node, "value", &value))
                 return false;
@@ -139,7 +139,7 @@ bool VNPTag::setValue(const std::string& text) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTag::setValue");
+        reportUnknownException(kVNPTagFile, __LINE__, "VNPADT::VNPTag::setValue");
         return false;
     }
 }
@@ -154,7 +154,7 @@ bool VNPTag::setItsStereotype(std::int32_t predefinedIndex) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTag::setItsStereotype");
+        reportUnknownException(kVNPTagFile, __LINE__, "VNPADT::VNPTag::setItsStereotype");
         return false;
     }
 }
@@ -173,7 +173,7 @@ bool VNPTag::setItsBaseTag(VNPTag* baseTag) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTag::setItsBaseTag");
+        reportUnknownException(kVNPTagFile, __LINE__, "VNPADT::VNPTag::setItsBaseTag");
         return false;
     }
 }
@@ -189,7 +189,7 @@ bool VNPTag::removeItsBaseTag_back(VNPTag* tag) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTag::removeItsBaseTag_back");
+        reportUnknownException(kVNPTagFile, __LINE__, "VNPADT::VNPTag::removeItsBaseTag_back");
         return false;
     }
 }
@@ -198,8 +198,8 @@ VNPTag* CreateVNPTag(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPTag>(
-        kFile, __LINE__, "VNPADT::CreateVNPTag",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPTag"); },
+        kVNPTagFile, __LINE__, "VNPADT::CreateVNPTag",
+        [owner] { requireModifiableOwner(owner, kVNPTagFile, __LINE__, "VNPADT::CreateVNPTag"); },
         [owner] { return new VNPTag(owner); },
         [owner](VNPTag* tag) { owner->getItsOwnedVNPTag().push_back(tag); });
 }
@@ -209,7 +209,7 @@ VNPTag* CreateVNPTag(VNPRhapModelElement* owner) {
 namespace VNPADT {
 
 bool ConsistencyCheck(const VNPTag* element) {
-    return checkOwnedAnnotation(element, "VNPADT::VNPTag", kFile, __LINE__);
+    return checkOwnedAnnotation(element, "VNPADT::VNPTag", kVNPTagFile, __LINE__);
 }
 
 } // namespace VNPADT

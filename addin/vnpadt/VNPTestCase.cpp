@@ -18,17 +18,17 @@ namespace VNPADT {
 
 namespace {
 
-constexpr const char* kFile = "VNPTestCase.cpp";
+constexpr const char* kVNPTestCaseFile = "VNPTestCase.cpp";
 
 // Runs a delete operation: a VNPADTException passes, any other exception is reported and gives false.
 template <class Body>
-bool guardedDelete(const char* function, Body body) {
+bool guardedTestCaseDelete(const char* function, Body body) {
     try {
         return body();
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPTestCaseFile, __LINE__, function);
         return false;
     }
 }
@@ -100,7 +100,7 @@ xmlNodePtr VNPTestCase::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPTestCase::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestCase");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestCaseFile, __LINE__, function);
         return nullptr;
     }
     const bool knownAnimated = animatedSUT >= VNPRhapPackage::as_automatic && animatedSUT <= VNPRhapPackage::as_false;
@@ -141,7 +141,7 @@ xmlNodePtr VNPTestCase::getXml(bool sortChildren) {
          roles::appendOwned(node, "VNPTestCase_itsVNPTestCaseBehaviorSD", record, sortChildren) &&
          roles::appendRef(node, "VNPTestCase_itsVNPTestContext", itsVNPTestContext);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestCaseFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -151,17 +151,17 @@ xmlNodePtr VNPTestCase::getXml(bool sortChildren) {
 // ---- Owned roles ----
 
 bool VNPTestCase::deleteItsVNPTestObjective(VNPTestObjective* objective) {
-    return guardedDelete("VNPTestCase::deleteItsVNPTestObjective",
+    return guardedTestCaseDelete("VNPTestCase::deleteItsVNPTestObjective",
                          [&] { return roles::deleteOwned(itsVNPTestObjective, objective); });
 }
 
 bool VNPTestCase::deleteItsVNPTolerance(VNPTolerance* tolerance) {
-    return guardedDelete("VNPADT::VNPTestCase::deleteItsVNPTolerance",
+    return guardedTestCaseDelete("VNPADT::VNPTestCase::deleteItsVNPTolerance",
                          [&] { return roles::deleteOwned(itsVNPTolerance, tolerance); });
 }
 
 bool VNPTestCase::deleteItsVNPTestCaseBehaviorSD() {
-    return guardedDelete("VNPADT::VNPTestCase::deleteItsVNPTestCaseBehaviorSD", [&] {
+    return guardedTestCaseDelete("VNPADT::VNPTestCase::deleteItsVNPTestCaseBehaviorSD", [&] {
         VNPTestCaseBehaviorSD* record = itsVNPTestCaseBehaviorSD;
         if (record == nullptr)
             return false;
@@ -203,7 +203,7 @@ VNPTestCase* CreateVNPTestCase(VNPTestContext* owner) {
         return nullptr;
     const char* name = "VNPADT::CreateVNPTestCase";
     return runFactory<VNPTestCase>(
-        kFile, __LINE__, name, [&] { requireModifiableOwner(owner, kFile, __LINE__, name); },
+        kVNPTestCaseFile, __LINE__, name, [&] { requireModifiableOwner(owner, kVNPTestCaseFile, __LINE__, name); },
         [owner] { return new VNPTestCase(owner); },
         [owner](VNPTestCase* testCase) { owner->getItsVNPTestCase().push_back(testCase); });
 }
@@ -215,7 +215,7 @@ VNPTestCaseBehaviorSD* CreateVNPTestCaseBehaviorSD(VNPTestCase* testCase) {
     if (testCase == nullptr)
         return nullptr;
     if (testCase->getItsVNPTestCaseBehaviorSD() != nullptr) {
-        reportMaximumPartsReached(kFile, __LINE__, name);
+        reportMaximumPartsReached(kVNPTestCaseFile, __LINE__, name);
         return nullptr;
     }
     VNPTestCaseBehaviorSD* record = nullptr;
@@ -225,14 +225,14 @@ VNPTestCaseBehaviorSD* CreateVNPTestCaseBehaviorSD(VNPTestCase* testCase) {
         return record;
     } catch (const std::bad_alloc&) {
         delete record;
-        reportOutOfMemory(kFile, __LINE__, name);
+        reportOutOfMemory(kVNPTestCaseFile, __LINE__, name);
         return nullptr;
     } catch (const VNPADTException&) {
         delete record;
         throw;
     } catch (...) {
         delete record;
-        reportUnknownException(kFile, __LINE__, name);
+        reportUnknownException(kVNPTestCaseFile, __LINE__, name);
         return nullptr;
     }
 }
@@ -240,7 +240,7 @@ VNPTestCaseBehaviorSD* CreateVNPTestCaseBehaviorSD(VNPTestCase* testCase) {
 bool ConsistencyCheck(const VNPTestCase* testCase) {
     try {
         if (testCase == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestCase");
+            reportNullParameter(kVNPTestCaseFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestCase");
             return false;
         }
         auto* tc = const_cast<VNPTestCase*>(testCase);
@@ -255,7 +255,7 @@ bool ConsistencyCheck(const VNPTestCase* testCase) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestCaseFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -12,7 +12,7 @@
 namespace VNPADT {
 
 namespace {
-constexpr const char* kFile = "VNPTestCaseBehaviorSD.cpp";
+constexpr const char* kVNPTestCaseBehaviorSDFile = "VNPTestCaseBehaviorSD.cpp";
 } // namespace
 
 // The SD instances were released and deleted before (releaseOwnedElements).
@@ -41,7 +41,7 @@ xmlNodePtr VNPTestCaseBehaviorSD::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPTestCaseBehaviorSD::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestCaseBehaviorSD");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestCaseBehaviorSDFile, __LINE__, function);
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -52,7 +52,7 @@ xmlNodePtr VNPTestCaseBehaviorSD::getXml(bool sortChildren) {
                                        roles::ordered(itsVNPSDInstance, sortChildren, roles::byName), sortChildren) &&
                     roles::appendRef(node, "VNPTestCaseBehaviorSD_itsVNPTestCase", itsVNPTestCase);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestCaseBehaviorSDFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -65,7 +65,7 @@ bool VNPTestCaseBehaviorSD::deleteItsVNPSDInstance(VNPSDInstance* sdInstance) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTestCaseBehaviorSD::deleteItsVNPSDInstance");
+        reportUnknownException(kVNPTestCaseBehaviorSDFile, __LINE__, "VNPADT::VNPTestCaseBehaviorSD::deleteItsVNPSDInstance");
         return false;
     }
 }
@@ -73,7 +73,7 @@ bool VNPTestCaseBehaviorSD::deleteItsVNPSDInstance(VNPSDInstance* sdInstance) {
 bool ConsistencyCheck(const VNPTestCaseBehaviorSD* record) {
     try {
         if (record == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestCaseBehaviorSD");
+            reportNullParameter(kVNPTestCaseBehaviorSDFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestCaseBehaviorSD");
             return false;
         }
         bool ok = true;
@@ -83,7 +83,7 @@ bool ConsistencyCheck(const VNPTestCaseBehaviorSD* record) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestCaseBehaviorSDFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -23,10 +23,10 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPTestComponentClass.cpp";
+const char kVNPTestComponentClassFile[] = "VNPTestComponentClass.cpp";
 
 template <class Container>
-bool anyNamed(const Container& operations, const std::string& name) {
+bool anyOperationNamed(const Container& operations, const std::string& name) {
     return std::any_of(operations.begin(), operations.end(),
                        [&name](const VNPRhapModelElement* operation) { return operation->getName() == name; });
 }
@@ -40,7 +40,7 @@ bool deleteOperation(std::vector<T*>& operations, T* operation, const char* func
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPTestComponentClassFile, __LINE__, function);
         return false;
     }
 }
@@ -145,8 +145,8 @@ std::int32_t VNPTestComponentClass::getKind() const { return VNPKind::TestCompon
 bool VNPTestComponentClass::isKindOf(std::int32_t kind) const { return kind == VNPKind::TestComponentClass || VNPClass::isKindOf(kind); }
 
 bool VNPTestComponentClass::containsElementNamed(const std::string& name) {
-    return anyNamed(itsVNPDriverOperation, name) || anyNamed(itsVNPStubOperation, name) ||
-           anyNamed(itsVNPStubbedOperation, name) || anyNamed(itsVNPDefaultOperation, name) ||
+    return anyOperationNamed(itsVNPDriverOperation, name) || anyOperationNamed(itsVNPStubOperation, name) ||
+           anyOperationNamed(itsVNPStubbedOperation, name) || anyOperationNamed(itsVNPDefaultOperation, name) ||
            VNPClass::containsElementNamed(name);
 }
 
@@ -168,7 +168,7 @@ VNPInstance* VNPTestComponentClass::getItsOwnedVNPClass_back() { return itsOwned
 xmlNodePtr VNPTestComponentClass::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestComponentClass");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestComponentClass::getXml");
+        reportXmlLibraryError(kVNPTestComponentClassFile, __LINE__, "VNPADT::VNPTestComponentClass::getXml");
         return nullptr;
     }
     // A test context's own element carries the id; its test-component part has none.
@@ -192,7 +192,7 @@ xmlNodePtr VNPTestComponentClass::getXml(bool sortChildren) {
          roles::appendRef(node, "VNPTestComponentClass_itsVNPClass", itsVNPClass) &&
          roles::appendRef(node, "VNPTestComponentClass_itsOwnedVNPClass_back", itsOwnedVNPClass_back);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestComponentClass::getXml");
+        reportXmlLibraryError(kVNPTestComponentClassFile, __LINE__, "VNPADT::VNPTestComponentClass::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -234,20 +234,20 @@ bool VNPTestComponentClass::setIsTestCaseScheduler(bool value) {
 // ---- Factories ----
 
 VNPTestComponentClass* CreateVNPTestComponentClass(VNPRhapPackage* owner) {
-    return nested::create<VNPTestComponentClass>(owner, &VNPRhapPackage::getItsVNPTestComponentClass, kFile,
+    return nested::create<VNPTestComponentClass>(owner, &VNPRhapPackage::getItsVNPTestComponentClass, kVNPTestComponentClassFile,
                                                  "VNPADT::CreateVNPTestComponentClass");
 }
 VNPTestComponentClass* CreateVNPTestComponentClass(VNPClass* owner) {
-    return nested::create<VNPTestComponentClass>(owner, &VNPClass::getItsVNPTestComponentClass, kFile,
+    return nested::create<VNPTestComponentClass>(owner, &VNPClass::getItsVNPTestComponentClass, kVNPTestComponentClassFile,
                                                  "VNPADT::CreateVNPTestComponentClass");
 }
 // A test context owned by the part or flow port is a test component class and is returned as well.
 VNPTestComponentClass* CreateOrGetVNPTestComponentClass(VNPInstance* owner) {
-    return nested::createOrGet<VNPTestComponentClass>(owner, 89, "VNPInstance", kFile,
+    return nested::createOrGet<VNPTestComponentClass>(owner, 89, "VNPInstance", kVNPTestComponentClassFile,
                                                       "VNPADT::CreateOrGetVNPTestComponentClass");
 }
 VNPTestComponentClass* CreateOrGetVNPTestComponentClass(VNPRhapFlowPort* owner) {
-    return nested::createOrGet<VNPTestComponentClass>(owner, 89, "VNPRhapFlowPort", kFile,
+    return nested::createOrGet<VNPTestComponentClass>(owner, 89, "VNPRhapFlowPort", kVNPTestComponentClassFile,
                                                       "VNPADT::CreateOrGetVNPTestComponentClass");
 }
 
@@ -256,7 +256,7 @@ VNPTestComponentClass* CreateOrGetVNPTestComponentClass(VNPRhapFlowPort* owner) 
 bool ConsistencyCheck(VNPTestComponentClass* testComponentClass) {
     try {
         if (testComponentClass == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestComponentClass");
+            reportNullParameter(kVNPTestComponentClassFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestComponentClass");
             return false;
         }
         bool ok = true;
@@ -272,7 +272,7 @@ bool ConsistencyCheck(VNPTestComponentClass* testComponentClass) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestComponentClassFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -31,7 +31,7 @@ namespace VNPADT {
 
 namespace {
 
-constexpr const char* kFile = "VNPTestContext.cpp";
+constexpr const char* kVNPTestContextFile = "VNPTestContext.cpp";
 
 // Predefined stereotypes read here.
 constexpr std::int32_t kAssertionBasedTestingConfiguration = 11;
@@ -178,7 +178,7 @@ xmlNodePtr VNPTestContext::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPTestContext::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestContext");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestContextFile, __LINE__, function);
         return nullptr;
     }
     const bool knownKind = newTermStereotype >= standard && newTermStereotype <= cpp_unit;
@@ -195,7 +195,7 @@ xmlNodePtr VNPTestContext::getXml(bool sortChildren) {
     ok = ok && roles::appendOwned(node, "VNPTestContext_itsVNPTestCase",
                                   VNPRhapInterfaceItem::orderedForOutput(itsVNPTestCase, sortChildren), sortChildren);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTestContextFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -210,7 +210,7 @@ bool VNPTestContext::deleteItsVNPTestCase(VNPTestCase* testCase) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTestContext::deleteItsVNPTestCase");
+        reportUnknownException(kVNPTestContextFile, __LINE__, "VNPADT::VNPTestContext::deleteItsVNPTestCase");
         return false;
     }
 }
@@ -287,7 +287,7 @@ VNPRhapConfiguration* VNPTestContext::getItsTestConfiguration() {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTestContext::getItsTestConfiguration");
+        reportUnknownException(kVNPTestContextFile, __LINE__, "VNPADT::VNPTestContext::getItsTestConfiguration");
         return linked;
     }
 }
@@ -410,7 +410,7 @@ std::string* VNPTestContext::getTestContextInstanceExpr(VNPRhapPackage* firstPac
             *expression += ".";
             if (!isDefault && !isWithSuffix) {
                 const std::string packageName = ownPackage != nullptr ? ownPackage->getQualifiedRhapsodyName() : "";
-                reportPackageClassNamePolicyUndefined(kFile, __LINE__,
+                reportPackageClassNamePolicyUndefined(kVNPTestContextFile, __LINE__,
                                                       "VNPADT::VNPTestContext::getTestContextInstanceExpr",
                                                       packageName.c_str());
             }
@@ -517,7 +517,7 @@ VNPTestContext* CreateVNPTestContext(VNPRhapPackage* owner) {
         return nullptr;
     const char* name = "VNPADT::CreateVNPTestContext";
     return runFactory<VNPTestContext>(
-        kFile, __LINE__, name, [&] { requireModifiableOwner(owner, kFile, __LINE__, name); },
+        kVNPTestContextFile, __LINE__, name, [&] { requireModifiableOwner(owner, kVNPTestContextFile, __LINE__, name); },
         [owner] { return new VNPTestContext(owner); },
         [owner](VNPTestContext* testContext) {
             owner->getItsVNPTestContext().push_back(testContext);
@@ -530,24 +530,24 @@ VNPTestContext* CreateVNPTestContext(VNPClass* owner) {
         return nullptr;
     const char* name = "VNPADT::CreateVNPTestContext";
     return runFactory<VNPTestContext>(
-        kFile, __LINE__, name, [&] { requireModifiableOwner(owner, kFile, __LINE__, name); },
+        kVNPTestContextFile, __LINE__, name, [&] { requireModifiableOwner(owner, kVNPTestContextFile, __LINE__, name); },
         [owner] { return new VNPTestContext(owner); },
         [owner](VNPTestContext* testContext) { owner->getItsVNPTestComponentClass().push_back(testContext); });
 }
 
 VNPTestContext* CreateOrGetVNPTestContext(VNPInstance* owner) {
-    return nested::createOrGet<VNPTestContext>(owner, 90, "VNPInstance", kFile, "VNPADT::CreateOrGetVNPTestContext");
+    return nested::createOrGet<VNPTestContext>(owner, 90, "VNPInstance", kVNPTestContextFile, "VNPADT::CreateOrGetVNPTestContext");
 }
 
 VNPTestContext* CreateOrGetVNPTestContext(VNPRhapFlowPort* owner) {
-    return nested::createOrGet<VNPTestContext>(owner, 90, "VNPRhapFlowPort", kFile,
+    return nested::createOrGet<VNPTestContext>(owner, 90, "VNPRhapFlowPort", kVNPTestContextFile,
                                                "VNPADT::CreateOrGetVNPTestContext");
 }
 
 bool ConsistencyCheck(VNPTestContext* testContext) {
     try {
         if (testContext == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestContext");
+            reportNullParameter(kVNPTestContextFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestContext");
             return false;
         }
         bool ok = true;
@@ -557,7 +557,7 @@ bool ConsistencyCheck(VNPTestContext* testContext) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestContextFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

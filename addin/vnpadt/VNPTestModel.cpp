@@ -10,7 +10,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPTestModel.cpp";
+const char kVNPTestModelFile[] = "VNPTestModel.cpp";
 } // namespace
 
 VNPTestModel::VNPTestModel() = default;
@@ -27,7 +27,7 @@ xmlNodePtr VNPTestModel::getXml(bool sortChildren) {
     using namespace roles;
     xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("VNPTestModel"));
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestModel::getXml");
+        reportXmlLibraryError(kVNPTestModelFile, __LINE__, "VNPADT::VNPTestModel::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -48,7 +48,7 @@ xmlNodePtr VNPTestModel::getXml(bool sortChildren) {
         }
     }
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestModel::getXml");
+        reportXmlLibraryError(kVNPTestModelFile, __LINE__, "VNPADT::VNPTestModel::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -78,7 +78,7 @@ bool VNPTestModel::deleteItsVNPRhapProject(VNPRhapProject* project) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTestModel::deleteItsVNPRhapProject");
+        reportUnknownException(kVNPTestModelFile, __LINE__, "VNPADT::VNPTestModel::deleteItsVNPRhapProject");
         return false;
     }
 }
@@ -95,7 +95,7 @@ bool VNPTestModel::DeleteVNPTestProject(VNPTestModel* testModel) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::VNPTestModel::DeleteVNPTestProject");
+        reportUnknownException(kVNPTestModelFile, __LINE__, "VNPADT::VNPTestModel::DeleteVNPTestProject");
         return false;
     }
 }
@@ -109,12 +109,12 @@ VNPTestModel* CreateVNPTestModel() {
         }
         return model;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory(kFile, __LINE__, "VNPADT::CreateVNPTestModel");
+        reportOutOfMemory(kVNPTestModelFile, __LINE__, "VNPADT::CreateVNPTestModel");
         return nullptr;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::CreateVNPTestModel");
+        reportUnknownException(kVNPTestModelFile, __LINE__, "VNPADT::CreateVNPTestModel");
         return nullptr;
     }
 }
@@ -122,12 +122,12 @@ VNPTestModel* CreateVNPTestModel() {
 bool ConsistencyCheck(VNPTestModel* testModel) {
     try {
         if (testModel == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestModel");
+            reportNullParameter(kVNPTestModelFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestModel");
             return false;
         }
         bool result = true;
         if (testModel->getItsActiveProject() == nullptr) {
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPTestModelFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPTestModel::itsActiveProject");
             result = false;
         }
@@ -137,7 +137,7 @@ bool ConsistencyCheck(VNPTestModel* testModel) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestModelFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -9,7 +9,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPTestObjective.cpp";
+const char kVNPTestObjectiveFile[] = "VNPTestObjective.cpp";
 } // namespace
 
 VNPTestObjective::VNPTestObjective(VNPTestCase* owner) : VNPRhapDependency(owner) {}
@@ -41,7 +41,7 @@ xmlNodePtr VNPTestObjective::getXml(bool sortChildren) {
     }
     if (!ok) {
         if (nodeFailed)
-            reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestObjective::getXml");
+            reportXmlLibraryError(kVNPTestObjectiveFile, __LINE__, "VNPADT::VNPTestObjective::getXml");
         if (node != nullptr)
             xmlFreeNode(node);
         return nullptr;
@@ -60,8 +60,8 @@ VNPTestObjective* CreateVNPTestObjective(VNPTestCase* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPTestObjective>(
-        kFile, __LINE__, "VNPADT::CreateVNPTestObjective",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPTestObjective"); },
+        kVNPTestObjectiveFile, __LINE__, "VNPADT::CreateVNPTestObjective",
+        [owner] { requireModifiableOwner(owner, kVNPTestObjectiveFile, __LINE__, "VNPADT::CreateVNPTestObjective"); },
         [owner] { return new VNPTestObjective(owner); },
         [owner](VNPTestObjective* objective) { owner->getItsVNPTestObjective().push_back(objective); });
 }
@@ -69,13 +69,13 @@ VNPTestObjective* CreateVNPTestObjective(VNPTestCase* owner) {
 bool ConsistencyCheck(VNPTestObjective* testObjective) {
     try {
         if (testObjective == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestObjective");
+            reportNullParameter(kVNPTestObjectiveFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestObjective");
         bool result = ConsistencyCheck(static_cast<VNPRhapDependency*>(testObjective));
         return testObjective != nullptr && result;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestObjectiveFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPTestPackage.cpp";
+const char kVNPTestPackageFile[] = "VNPTestPackage.cpp";
 
 // A test package is modifiable when it lies in the project through plain packages only; else it
 // takes its owner's flag.
@@ -48,7 +48,7 @@ bool VNPTestPackage::containsElementNamed(const std::string& name) { return VNPR
 xmlNodePtr VNPTestPackage::getXml(bool sortChildren) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTestPackage");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        reportXmlLibraryError(kVNPTestPackageFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId())) {
@@ -57,7 +57,7 @@ xmlNodePtr VNPTestPackage::getXml(bool sortChildren) {
     }
     xmlNodePtr package = VNPRhapPackage::getXml(sortChildren);
     if (package == nullptr || xmlAddChild(node, package) == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        reportXmlLibraryError(kVNPTestPackageFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
         if (package != nullptr)
             xmlFreeNode(package);
         xmlFreeNode(node);
@@ -65,13 +65,13 @@ xmlNodePtr VNPTestPackage::getXml(bool sortChildren) {
     }
     xmlNodePtr role = xmlNewNode(nullptr, BAD_CAST "VNPTestPackage_itsVNPRhapPackage");
     if (role == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        reportXmlLibraryError(kVNPTestPackageFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
     xmlNodePtr ref = xmlNewChild(role, nullptr, BAD_CAST "Ref", nullptr);
     if (ref == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        reportXmlLibraryError(kVNPTestPackageFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
         xmlFreeNode(role);
         xmlFreeNode(node);
         return nullptr;
@@ -83,7 +83,7 @@ xmlNodePtr VNPTestPackage::getXml(bool sortChildren) {
         return nullptr;
     }
     if (xmlAddChild(node, role) == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
+        reportXmlLibraryError(kVNPTestPackageFile, __LINE__, "VNPADT::VNPTestPackage::getXml");
         xmlFreeNode(role);
         xmlFreeNode(node);
         return nullptr;
@@ -125,10 +125,10 @@ VNPTestPackage* CreateVNPTestPackage(VNPRhapPackage* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPTestPackage>(
-        kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
+        kVNPTestPackageFile, __LINE__, "VNPADT::CreateVNPTestPackage",
         [owner] {
             if (!owner->isModifiableInProject() && !owner->isKindOf(VNPKind::RhapProject))
-                throwVNPADTNonModifiableMEIsModifiedException(owner, kFile, __LINE__, "VNPADT::CreateVNPTestPackage",
+                throwVNPADTNonModifiableMEIsModifiedException(owner, kVNPTestPackageFile, __LINE__, "VNPADT::CreateVNPTestPackage",
                                                               true);
         },
         [owner] { return new VNPTestPackage(owner); },
@@ -158,14 +158,14 @@ bool isOnlyInPlainPackages(VNPRhapModelElement* element) {
 bool ConsistencyCheck(VNPTestPackage* testPackage) {
     try {
         if (testPackage == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestPackage");
+            reportNullParameter(kVNPTestPackageFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTestPackage");
             return false;
         }
         return ConsistencyCheck(static_cast<VNPRhapPackage*>(testPackage));
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTestPackageFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -13,7 +13,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPTolerance.cpp";
+const char kVNPToleranceFile[] = "VNPTolerance.cpp";
 
 } // namespace
 
@@ -37,7 +37,7 @@ VNPRhapProject* VNPTolerance::getOwningVNPRhapProject() { return itsVNPTestCase-
 VNPRhapPackage* VNPTolerance::getOwningVNPRhapPackage() { return itsVNPTestCase->getOwningVNPRhapPackage(); }
 
 bool VNPTolerance::setSpecification(const std::string& text) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPTolerance::setSpecification", false, [&] {
+    return runGuarded(kVNPToleranceFile, __LINE__, "VNPADT::VNPTolerance::setSpecification", false, [&] {
         if (&text != &toleranceText)
             toleranceText = text;
         return true;
@@ -47,7 +47,7 @@ bool VNPTolerance::setSpecification(const std::string& text) {
 // Every entry leaves the old argument's list before one is appended, so the argument lists the
 // tolerance exactly while the link names it.
 bool VNPTolerance::setItsVNPRhapArgument(VNPRhapArgument* argument) {
-    return runGuarded(kFile, __LINE__, "VNPADT::VNPTolerance::setItsVNPRhapArgument", false, [&] {
+    return runGuarded(kVNPToleranceFile, __LINE__, "VNPADT::VNPTolerance::setItsVNPRhapArgument", false, [&] {
         if (itsVNPRhapArgument != nullptr)
             std::erase(itsVNPRhapArgument->getItsVNPTolerance(), this);
         itsVNPRhapArgument = argument;
@@ -63,7 +63,7 @@ bool VNPTolerance::setItsVNPRhapArgument(VNPRhapArgument* argument) {
 xmlNodePtr VNPTolerance::getXml(bool) {
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTolerance");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTolerance::getXml");
+        reportXmlLibraryError(kVNPToleranceFile, __LINE__, "VNPADT::VNPTolerance::getXml");
         return nullptr;
     }
     bool ok = setXmlAttributeCString(node, "id", getXmlId()) &&
@@ -71,7 +71,7 @@ xmlNodePtr VNPTolerance::getXml(bool) {
               roles::appendRef(node, "VNPTolerance_itsVNPRhapArgument", itsVNPRhapArgument) &&
               roles::appendRef(node, "VNPTolerance_itsVNPTestCase", itsVNPTestCase);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, "VNPADT::VNPTolerance::getXml");
+        reportXmlLibraryError(kVNPToleranceFile, __LINE__, "VNPADT::VNPTolerance::getXml");
         xmlFreeNode(node);
         return nullptr;
     }
@@ -80,11 +80,11 @@ xmlNodePtr VNPTolerance::getXml(bool) {
 
 bool ConsistencyCheck(const VNPTolerance* tolerance) {
     if (tolerance == nullptr) {
-        reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance");
+        reportNullParameter(kVNPToleranceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance");
         return false;
     }
     if (tolerance->getItsVNPRhapArgument() == nullptr) {
-        reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance::itsVNPRhapArgument");
+        reportInvalidMultiplicity(kVNPToleranceFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTolerance::itsVNPRhapArgument");
         return false;
     }
     return true;
@@ -96,7 +96,7 @@ VNPTolerance* CreateVNPTolerance(VNPTestCase* owner) {
     if (owner == nullptr)
         return nullptr;
     return runRecordFactory<VNPTolerance>(
-        kFile, __LINE__, "VNPADT::CreateVNPTolerance", [owner] { return new VNPTolerance(owner); },
+        kVNPToleranceFile, __LINE__, "VNPADT::CreateVNPTolerance", [owner] { return new VNPTolerance(owner); },
         [owner](VNPTolerance* tolerance) {
             owner->setIsModifiedLocally();
             owner->getItsVNPTolerance().push_back(tolerance);

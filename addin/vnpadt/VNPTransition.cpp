@@ -12,9 +12,9 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPTransition.cpp";
+const char kVNPTransitionFile[] = "VNPTransition.cpp";
 
-bool compareTexts(const std::string& a, const std::string& b, std::int32_t mode) {
+bool compareTransitionTexts(const std::string& a, const std::string& b, std::int32_t mode) {
     if (mode == 1 || mode == 2)
         return compareNaturalWithMode(a, b, mode);
     if (mode == 3)
@@ -68,7 +68,7 @@ bool VNPTransition::setItsFromVertex(VNPVertex* vertex) {
 }
 
 bool VNPTransition::setHierarchicalName(const std::string& text) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPTransition::setHierarchicalName", [&] {
+    return chart::guarded(kVNPTransitionFile, __LINE__, "VNPADT::VNPTransition::setHierarchicalName", [&] {
         setIsModifiedLocally();
         if (&text != &hierarchicalName)
             hierarchicalName = text;
@@ -89,18 +89,18 @@ bool VNPTransition::setIsInternal(bool value) {
 }
 
 bool VNPTransition::isHierarchicalNameLessIgnoringCase(const VNPTransition* a, const VNPTransition* b) {
-    return compareTexts(a->hierarchicalName, b->hierarchicalName, 0);
+    return compareTransitionTexts(a->hierarchicalName, b->hierarchicalName, 0);
 }
 
 bool VNPTransition::compareHierarchicalNames(const VNPTransition* a, const VNPTransition* b, std::int32_t mode) {
-    return compareTexts(a->hierarchicalName, b->hierarchicalName, mode);
+    return compareTransitionTexts(a->hierarchicalName, b->hierarchicalName, mode);
 }
 
 xmlNodePtr VNPTransition::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPTransition::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPTransition");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTransitionFile, __LINE__, function);
         return nullptr;
     }
     if (!setXmlAttributeCString(node, "id", getXmlId()) ||
@@ -118,7 +118,7 @@ xmlNodePtr VNPTransition::getXml(bool sortChildren) {
          roles::appendRef(node, "VNPTransition_itsToVertex", itsToVertex) &&
          roles::appendRef(node, "VNPTransition_itsFromVertex", itsFromVertex);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPTransitionFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -126,15 +126,15 @@ xmlNodePtr VNPTransition::getXml(bool sortChildren) {
 }
 
 bool ConsistencyCheck(const VNPTransition* transition) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPTransitionFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (transition == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition");
+            reportNullParameter(kVNPTransitionFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition");
             return false;
         }
         // A missing source is no fault: a default transition has none.
         bool hasTarget = transition->getItsToVertex() != nullptr;
         if (!hasTarget)
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition::itsToVertex");
+            reportInvalidMultiplicity(kVNPTransitionFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTransition::itsToVertex");
         return chart::rootCheck(transition) && hasTarget;
     });
 }
@@ -143,8 +143,8 @@ VNPTransition* CreateVNPTransition(VNPCompositeState* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPTransition>(
-        kFile, __LINE__, "VNPADT::CreateVNPTransition",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPTransition"); },
+        kVNPTransitionFile, __LINE__, "VNPADT::CreateVNPTransition",
+        [owner] { requireModifiableOwner(owner, kVNPTransitionFile, __LINE__, "VNPADT::CreateVNPTransition"); },
         [owner] { return new VNPTransition(owner); },
         [owner](VNPTransition* transition) { owner->getItsVNPTransition().push_back(transition); });
 }

@@ -24,7 +24,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPType.cpp";
+const char kVNPTypeFile[] = "VNPType.cpp";
 
 // Serial numbers of the types of this copy of the library.
 std::uint32_t typeCreationCounter = 0;
@@ -167,7 +167,7 @@ VNPRhapPackage* VNPType::getOwningVNPRhapPackage() {
 
 xmlNodePtr VNPType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPType", false, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPType", false, kVNPTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeString(node, "name", &name) || !setXmlAttributeString(node, "idString", &idString)) {
@@ -194,7 +194,7 @@ xmlNodePtr VNPType::getXml(bool sortChildren) {
              addRefs(node, "VNPType_itsSignature_back", signatures);
     }
     if (!ok)
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPTypeFile, __LINE__, function);
     return node;
 }
 
@@ -215,7 +215,7 @@ void VNPType::releaseOwnedElements() {}
 bool VNPType::isValid() const { return true; }
 
 bool VNPType::setName(const std::string& text) {
-    return typefamily::guarded(kFile, __LINE__, "VNPADT::VNPType::setName", false, [&] {
+    return typefamily::guarded(kVNPTypeFile, __LINE__, "VNPADT::VNPType::setName", false, [&] {
         if (&text != &name)
             name = text;
         return true;
@@ -223,7 +223,7 @@ bool VNPType::setName(const std::string& text) {
 }
 
 bool VNPType::setIdString(const std::string& text) {
-    return typefamily::guarded(kFile, __LINE__, "VNPADT::VNPType::setIdString", false, [&] {
+    return typefamily::guarded(kVNPTypeFile, __LINE__, "VNPADT::VNPType::setIdString", false, [&] {
         if (&text != &idString)
             idString = text;
         return true;
@@ -376,14 +376,14 @@ std::string VNPType::getScopedMangledName(VNPRhapClassifier* classifier, const s
 bool ConsistencyCheck(const VNPType* type) {
     try {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPType");
+            reportNullParameter(kVNPTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPType");
             return false;
         }
         return true;
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, "VNPADT::ConsistencyCheck");
+        reportUnknownException(kVNPTypeFile, __LINE__, "VNPADT::ConsistencyCheck");
         return false;
     }
 }

@@ -8,7 +8,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPTyperefType.cpp";
+const char kVNPTyperefTypeFile[] = "VNPTyperefType.cpp";
 } // namespace
 
 using typefamily::guarded;
@@ -39,7 +39,7 @@ bool VNPTyperefType::setItsVNPType(VNPType* type) {
 
 xmlNodePtr VNPTyperefType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPTyperefType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPTyperefType", true, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPTyperefType", true, kVNPTyperefTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeBool(node, "isConstQualified", isConstQualified) ||
@@ -49,12 +49,12 @@ xmlNodePtr VNPTyperefType::getXml(bool sortChildren) {
     }
     if (!typefamily::addChild(node, VNPType::getXml(sortChildren)) ||
         !typefamily::addRef(node, "VNPTyperefType_itsVNPType", itsVNPType))
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPTyperefTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPTyperefType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPTyperefType::operator==", false, [&] {
+    return guarded(kVNPTyperefTypeFile, __LINE__, "VNPADT::VNPTyperefType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -74,7 +74,7 @@ bool VNPTyperefType::operator==(VNPType* other) {
 
 std::string VNPTyperefType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                        bool usePlaceholder) {
-    return guarded(kFile, __LINE__, "VNPTyperefType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPTyperefTypeFile, __LINE__, "VNPTyperefType::getPrefixOfTypeDeclaration", std::string(), [&] {
         typefamily::TextWalkGuard walk(typefamily::TextWalkGuard::prefix, this);
         if (!walk.entered())
             return std::string();
@@ -110,7 +110,7 @@ std::string VNPTyperefType::getPrefixOfTypeDeclaration(languageKind language, VN
 }
 
 std::string VNPTyperefType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPTyperefType::getMangledName", std::string(), [&] {
+    return guarded(kVNPTyperefTypeFile, __LINE__, "VNPTyperefType::getMangledName", std::string(), [&] {
         typefamily::TextWalkGuard walk(typefamily::TextWalkGuard::mangledName, this);
         if (!walk.entered())
             return std::string();
@@ -127,14 +127,14 @@ std::string VNPTyperefType::getMangledName(VNPTemplateUsage* templateUsage) {
 }
 
 bool ConsistencyCheck(const VNPTyperefType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPTyperefTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTyperefType");
+            reportNullParameter(kVNPTyperefTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPTyperefType");
             return false;
         }
         bool hasTarget = type->getItsVNPType() != nullptr;
         if (!hasTarget)
-            reportInvalidMultiplicity(kFile, __LINE__, "VNPADT::ConsistencyCheck",
+            reportInvalidMultiplicity(kVNPTyperefTypeFile, __LINE__, "VNPADT::ConsistencyCheck",
                                       "VNPADT::VNPTyperefType::itsVNPType");
         return ConsistencyCheck(static_cast<const VNPType*>(type)) && hasTarget;
     });
@@ -142,11 +142,11 @@ bool ConsistencyCheck(const VNPTyperefType* type) {
 
 namespace {
 
-VNPTyperefType* createInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
+VNPTyperefType* createTyperefTypeInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPTyperefType>(
-        kFile, __LINE__, factoryName, [owner, kind] { return new VNPTyperefType(owner, kind); },
+        kVNPTyperefTypeFile, __LINE__, factoryName, [owner, kind] { return new VNPTyperefType(owner, kind); },
         [owner, kind](VNPTyperefType* type) { typefamily::projectTypeList(owner, kind).push_back(type); });
 }
 
@@ -156,20 +156,20 @@ VNPTyperefType* CreateVNPTyperefType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPTyperefType>(
-        kFile, __LINE__, "VNPADT::CreateVNPTyperefType", [owner] { return new VNPTyperefType(owner); },
+        kVNPTyperefTypeFile, __LINE__, "VNPADT::CreateVNPTyperefType", [owner] { return new VNPTyperefType(owner); },
         [owner](VNPTyperefType* type) { owner->getItsNestedType().push_back(type); });
 }
 
 VNPTyperefType* CreateVNPTyperefType_named(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::named, "VNPADT::CreateVNPTyperefType_named");
+    return createTyperefTypeInProject(owner, VNPType::named, "VNPADT::CreateVNPTyperefType_named");
 }
 
 VNPTyperefType* CreateVNPTyperefType_unnamed(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPTyperefType_unnamed");
+    return createTyperefTypeInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPTyperefType_unnamed");
 }
 
 VNPTyperefType* CreateVNPTyperefType_predefined(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::predefined, "VNPADT::CreateVNPTyperefType_predefined");
+    return createTyperefTypeInProject(owner, VNPType::predefined, "VNPADT::CreateVNPTyperefType_predefined");
 }
 
 } // namespace VNPADT

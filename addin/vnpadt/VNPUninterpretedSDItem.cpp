@@ -11,7 +11,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPUninterpretedSDItem.cpp";
+const char kVNPUninterpretedSDItemFile[] = "VNPUninterpretedSDItem.cpp";
 
 } // namespace
 
@@ -37,18 +37,18 @@ VNPRhapModelElement* VNPUninterpretedSDItem::getOwner() { return itsVNPSD; }
 bool VNPUninterpretedSDItem::detachVNPSDLocation(VNPSDLocation* location) { return removeItsVNPSDLocation(location); }
 
 bool VNPUninterpretedSDItem::addItsVNPSDLocation(VNPSDLocation* location) {
-    return sdlinks::addListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+    return sdlinks::addListed(this, itsVNPSDLocation, location, kVNPUninterpretedSDItemFile, __LINE__,
                               "VNPADT::VNPUninterpretedSDItem::addItsVNPSDLocation");
 }
 bool VNPUninterpretedSDItem::removeItsVNPSDLocation(VNPSDLocation* location) {
-    return sdlinks::removeListed(this, itsVNPSDLocation, location, kFile, __LINE__,
+    return sdlinks::removeListed(this, itsVNPSDLocation, location, kVNPUninterpretedSDItemFile, __LINE__,
                                  "VNPADT::VNPUninterpretedSDItem::removeItsVNPSDLocation");
 }
 
 xmlNodePtr VNPUninterpretedSDItem::getXml(bool sortChildren) {
     using namespace roles;
     return sditems::xmlElement<VNPSDItem>(
-        this, sortChildren, "VNPUninterpretedSDItem", kFile, __LINE__, "VNPADT::VNPUninterpretedSDItem::getXml",
+        this, sortChildren, "VNPUninterpretedSDItem", kVNPUninterpretedSDItemFile, __LINE__, "VNPADT::VNPUninterpretedSDItem::getXml",
         [&](xmlNodePtr node) { return setXmlAttributeCString(node, "id", getXmlId()); },
         [&](xmlNodePtr node) {
             return appendRefs(node, "VNPUninterpretedSDItem_itsVNPSDLocation",
@@ -58,12 +58,12 @@ xmlNodePtr VNPUninterpretedSDItem::getXml(bool sortChildren) {
 
 // The location list always exists here, so only the item part is checked.
 bool ConsistencyCheck(const VNPUninterpretedSDItem* item) {
-    return sditems::check(item, kFile, __LINE__, "VNPADT::VNPUninterpretedSDItem",
+    return sditems::check(item, kVNPUninterpretedSDItemFile, __LINE__, "VNPADT::VNPUninterpretedSDItem",
                           [&] { return ConsistencyCheck(static_cast<const VNPSDItem*>(item)); });
 }
 
 VNPUninterpretedSDItem* CreateVNPUninterpretedSDItem(VNPSD* owner) {
-    return sditems::create<VNPUninterpretedSDItem>(owner, &VNPSD::getItsVNPUninterpretedSDItem, kFile, __LINE__,
+    return sditems::create<VNPUninterpretedSDItem>(owner, &VNPSD::getItsVNPUninterpretedSDItem, kVNPUninterpretedSDItemFile, __LINE__,
                                                    "VNPADT::CreateVNPUninterpretedSDItem");
 }
 

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPUninterpretedType.cpp";
+const char kVNPUninterpretedTypeFile[] = "VNPUninterpretedType.cpp";
 
 bool isAsciiLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -58,7 +58,7 @@ void VNPUninterpretedType::releaseOwnedElements() { VNPType::releaseOwnedElement
 bool VNPUninterpretedType::isValid() const { return VNPType::isValid(); }
 
 bool VNPUninterpretedType::setUserCode(const std::string& text) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPUninterpretedType::setUserCode", false, [&] {
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPADT::VNPUninterpretedType::setUserCode", false, [&] {
         // Types are no model elements: nothing is marked modified.
         userCode = text;
         return true;
@@ -67,7 +67,7 @@ bool VNPUninterpretedType::setUserCode(const std::string& text) {
 
 xmlNodePtr VNPUninterpretedType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPUninterpretedType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPUninterpretedType", true, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPUninterpretedType", true, kVNPUninterpretedTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!setXmlAttributeString(node, "userCode", &userCode) ||
@@ -76,12 +76,12 @@ xmlNodePtr VNPUninterpretedType::getXml(bool sortChildren) {
         return nullptr;
     }
     if (!typefamily::addChild(node, VNPType::getXml(sortChildren)))
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPUninterpretedTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPUninterpretedType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPUninterpretedType::operator==", false, [&] {
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPADT::VNPUninterpretedType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -99,7 +99,7 @@ bool VNPUninterpretedType::operator==(VNPType* other) {
 
 std::string VNPUninterpretedType::getPrefixOfTypeDeclaration(languageKind language, VNPTemplateUsage* templateUsage,
                                                              bool) {
-    return guarded(kFile, __LINE__, "VNPUninterpretedType::getPrefixOfTypeDeclaration", std::string(), [&] {
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPUninterpretedType::getPrefixOfTypeDeclaration", std::string(), [&] {
         const std::string& plainText = name.empty() ? userCode : name;
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
         if ((language != lk_cpp && language != lk_c) || classifier == nullptr ||
@@ -122,7 +122,7 @@ std::string VNPUninterpretedType::getPrefixOfTypeDeclaration(languageKind langua
 }
 
 std::string VNPUninterpretedType::getMangledName(VNPTemplateUsage* templateUsage) {
-    return guarded(kFile, __LINE__, "VNPUninterpretedType::getMangledName", std::string(), [&] {
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPUninterpretedType::getMangledName", std::string(), [&] {
         VNPRhapClassifier* classifier = itsVNPRhapClassifier;
         if (classifier != nullptr && classifier->getKind() == VNPKind::RhapType &&
             !static_cast<VNPRhapType*>(classifier)->getIsImplicit()) {
@@ -135,7 +135,7 @@ std::string VNPUninterpretedType::getMangledName(VNPTemplateUsage* templateUsage
 }
 
 VNPType* VNPUninterpretedType::getCorrespondingPredefinedJavaType() {
-    return guarded(kFile, __LINE__, "VNPADT::VNPUninterpretedType::getCorrespondingPredefinedJavaType",
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPADT::VNPUninterpretedType::getCorrespondingPredefinedJavaType",
                    static_cast<VNPType*>(nullptr), [&]() -> VNPType* {
                        static const char* const kJavaPrimitives[] = {"boolean", "byte",  "short",  "int", "long",
                                                                      "char",    "float", "double", "void"};
@@ -154,9 +154,9 @@ VNPType* VNPUninterpretedType::getCorrespondingPredefinedJavaType() {
 }
 
 bool ConsistencyCheck(const VNPUninterpretedType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPUninterpretedTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPUninterpretedType");
+            reportNullParameter(kVNPUninterpretedTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPUninterpretedType");
         // A null type also fails the checked cast and the root's check, each with its report.
         return ConsistencyCheck(
             static_cast<const VNPType*>(vnp_cast<VNPType>(const_cast<VNPUninterpretedType*>(type))));
@@ -165,11 +165,11 @@ bool ConsistencyCheck(const VNPUninterpretedType* type) {
 
 namespace {
 
-VNPUninterpretedType* createInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
+VNPUninterpretedType* createUninterpretedTypeInProject(VNPRhapProject* owner, VNPType::TypeListKind kind, const char* factoryName) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPUninterpretedType>(
-        kFile, __LINE__, factoryName, [owner, kind] { return new VNPUninterpretedType(owner, kind); },
+        kVNPUninterpretedTypeFile, __LINE__, factoryName, [owner, kind] { return new VNPUninterpretedType(owner, kind); },
         [owner, kind](VNPUninterpretedType* type) { typefamily::projectTypeList(owner, kind).push_back(type); });
 }
 
@@ -179,20 +179,20 @@ VNPUninterpretedType* CreateVNPUninterpretedType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPUninterpretedType>(
-        kFile, __LINE__, "VNPADT::CreateVNPUninterpretedType", [owner] { return new VNPUninterpretedType(owner); },
+        kVNPUninterpretedTypeFile, __LINE__, "VNPADT::CreateVNPUninterpretedType", [owner] { return new VNPUninterpretedType(owner); },
         [owner](VNPUninterpretedType* type) { owner->getItsNestedType().push_back(type); });
 }
 
 VNPUninterpretedType* CreateVNPUninterpretedType_named(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::named, "VNPADT::CreateVNPUninterpretedType_named");
+    return createUninterpretedTypeInProject(owner, VNPType::named, "VNPADT::CreateVNPUninterpretedType_named");
 }
 
 VNPUninterpretedType* CreateVNPUninterpretedType_unnamed(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPUninterpretedType_unnamed");
+    return createUninterpretedTypeInProject(owner, VNPType::unnamed, "VNPADT::CreateVNPUninterpretedType_unnamed");
 }
 
 VNPUninterpretedType* CreateVNPUninterpretedType_predefined(VNPRhapProject* owner) {
-    return createInProject(owner, VNPType::predefined, "VNPADT::CreateVNPUninterpretedType_predefined");
+    return createUninterpretedTypeInProject(owner, VNPType::predefined, "VNPADT::CreateVNPUninterpretedType_predefined");
 }
 
 } // namespace VNPADT

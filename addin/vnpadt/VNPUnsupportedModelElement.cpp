@@ -8,7 +8,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPUnsupportedModelElement.cpp";
+const char kVNPUnsupportedModelElementFile[] = "VNPUnsupportedModelElement.cpp";
 } // namespace
 
 VNPUnsupportedModelElement::VNPUnsupportedModelElement(VNPRhapModelElement* owner)
@@ -18,7 +18,7 @@ VNPUnsupportedModelElement::~VNPUnsupportedModelElement() = default;
 
 bool VNPUnsupportedModelElement::deleteFromOwner() { return itsVNPRhapModelElement->deleteItsVNPUnsupportedModelElement(this); }
 xmlNodePtr VNPUnsupportedModelElement::getXml(bool sortChildren) {
-    return annotationXml(this, itsVNPRhapModelElement, "VNPUnsupportedModelElement", "VNPADT::VNPUnsupportedModelElement::getXml", kFile, __LINE__, sortChildren,
+    return annotationXml(this, itsVNPRhapModelElement, "VNPUnsupportedModelElement", "VNPADT::VNPUnsupportedModelElement::getXml", kVNPUnsupportedModelElementFile, __LINE__, sortChildren,
                          [](xmlNodePtr) { return true; },
                          [](xmlNodePtr, bool&) { return true; });
 }
@@ -44,15 +44,15 @@ VNPRhapModelElement* VNPUnsupportedModelElement::getOwner() { return itsVNPRhapM
 namespace VNPADT {
 
 bool ConsistencyCheck(const VNPUnsupportedModelElement* element) {
-    return checkOwnedAnnotation(element, "VNPADT::VNPUnsupportedModelElement", kFile, __LINE__);
+    return checkOwnedAnnotation(element, "VNPADT::VNPUnsupportedModelElement", kVNPUnsupportedModelElementFile, __LINE__);
 }
 
 VNPUnsupportedModelElement* CreateVNPUnsupportedModelElement(VNPRhapModelElement* owner) {
     if (owner == nullptr)
         return nullptr;
     return runFactory<VNPUnsupportedModelElement>(
-        kFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement",
-        [owner] { requireModifiableOwner(owner, kFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement"); },
+        kVNPUnsupportedModelElementFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement",
+        [owner] { requireModifiableOwner(owner, kVNPUnsupportedModelElementFile, __LINE__, "VNPADT::CreateVNPUnsupportedModelElement"); },
         [owner] { return new VNPUnsupportedModelElement(owner); },
         [owner](VNPUnsupportedModelElement* element) { owner->getItsVNPUnsupportedModelElement().push_back(element); });
 }

@@ -12,7 +12,7 @@ namespace VNPADT {
 
 namespace {
 
-const char kFile[] = "VNPVertex.cpp";
+const char kVNPVertexFile[] = "VNPVertex.cpp";
 
 bool compareTexts(const std::string& a, const std::string& b, std::int32_t mode) {
     if (mode == 1 || mode == 2)
@@ -62,7 +62,7 @@ xmlNodePtr VNPVertex::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPVertex::getXml";
     xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST "VNPVertex");
     if (node == nullptr) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPVertexFile, __LINE__, function);
         return nullptr;
     }
     if (!setXmlAttributeString(node, "label", &label) ||
@@ -77,7 +77,7 @@ xmlNodePtr VNPVertex::getXml(bool sortChildren) {
     ok = ok && roles::appendRefs(node, "VNPVertex_itsToVertex_back", itsToVertex_back) &&
          roles::appendRefs(node, "VNPVertex_itsFromVertex_back", itsFromVertex_back);
     if (!ok) {
-        reportXmlLibraryError(kFile, __LINE__, function);
+        reportXmlLibraryError(kVNPVertexFile, __LINE__, function);
         xmlFreeNode(node);
         return nullptr;
     }
@@ -85,7 +85,7 @@ xmlNodePtr VNPVertex::getXml(bool sortChildren) {
 }
 
 bool VNPVertex::setLabel(const std::string& text) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPVertex::setLabel", [&] {
+    return chart::guarded(kVNPVertexFile, __LINE__, "VNPADT::VNPVertex::setLabel", [&] {
         setIsModifiedLocally();
         if (&text != &label)
             label = text;
@@ -94,7 +94,7 @@ bool VNPVertex::setLabel(const std::string& text) {
 }
 
 bool VNPVertex::setHierarchicalName(const std::string& text) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPVertex::setHierarchicalName", [&] {
+    return chart::guarded(kVNPVertexFile, __LINE__, "VNPADT::VNPVertex::setHierarchicalName", [&] {
         setIsModifiedLocally();
         if (&text != &hierarchicalName)
             hierarchicalName = text;
@@ -103,12 +103,12 @@ bool VNPVertex::setHierarchicalName(const std::string& text) {
 }
 
 bool VNPVertex::removeItsToVertex_back(VNPTransition* transition) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPVertex::removeItsToVertex_back",
+    return chart::guarded(kVNPVertexFile, __LINE__, "VNPADT::VNPVertex::removeItsToVertex_back",
                           [&] { return removeTransition(itsToVertex_back, transition, &VNPTransition::itsToVertex); });
 }
 
 bool VNPVertex::removeItsFromVertex_back(VNPTransition* transition) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::VNPVertex::removeItsFromVertex_back", [&] {
+    return chart::guarded(kVNPVertexFile, __LINE__, "VNPADT::VNPVertex::removeItsFromVertex_back", [&] {
         return removeTransition(itsFromVertex_back, transition, &VNPTransition::itsFromVertex);
     });
 }
@@ -122,9 +122,9 @@ bool VNPVertex::compareHierarchicalNames(const VNPVertex* a, const VNPVertex* b,
 }
 
 bool ConsistencyCheck(const VNPVertex* vertex) {
-    return chart::guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
+    return chart::guarded(kVNPVertexFile, __LINE__, "VNPADT::ConsistencyCheck", [&] {
         if (vertex == nullptr) {
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPVertex");
+            reportNullParameter(kVNPVertexFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPVertex");
             return false;
         }
         return chart::rootCheck(vertex);

@@ -7,7 +7,7 @@
 namespace VNPADT {
 
 namespace {
-const char kFile[] = "VNPVoidType.cpp";
+const char kVNPVoidTypeFile[] = "VNPVoidType.cpp";
 } // namespace
 
 using typefamily::guarded;
@@ -24,16 +24,16 @@ void VNPVoidType::releaseOwnedElements() { VNPType::releaseOwnedElements(); }
 
 xmlNodePtr VNPVoidType::getXml(bool sortChildren) {
     const char* function = "VNPADT::VNPVoidType::getXml";
-    xmlNodePtr node = typefamily::newTypeNode(this, "VNPVoidType", true, kFile, __LINE__, function);
+    xmlNodePtr node = typefamily::newTypeNode(this, "VNPVoidType", true, kVNPVoidTypeFile, __LINE__, function);
     if (node == nullptr)
         return nullptr;
     if (!typefamily::addChild(node, VNPType::getXml(sortChildren)))
-        return typefamily::failXml(node, kFile, __LINE__, function);
+        return typefamily::failXml(node, kVNPVoidTypeFile, __LINE__, function);
     return node;
 }
 
 bool VNPVoidType::operator==(VNPType* other) {
-    return guarded(kFile, __LINE__, "VNPADT::VNPVoidType::operator==", false, [&] {
+    return guarded(kVNPVoidTypeFile, __LINE__, "VNPADT::VNPVoidType::operator==", false, [&] {
         typefamily::EqualityGuard guard(this, other);
         if (other == nullptr || !guard.entered())
             return false;
@@ -42,18 +42,18 @@ bool VNPVoidType::operator==(VNPType* other) {
 }
 
 std::string VNPVoidType::getPrefixOfTypeDeclaration(languageKind, VNPTemplateUsage*, bool) {
-    return guarded(kFile, __LINE__, "VNPVoidType::getPrefixOfTypeDeclaration", std::string(),
+    return guarded(kVNPVoidTypeFile, __LINE__, "VNPVoidType::getPrefixOfTypeDeclaration", std::string(),
                    [] { return std::string("void"); });
 }
 
 std::string VNPVoidType::getMangledName(VNPTemplateUsage*) {
-    return guarded(kFile, __LINE__, "VNPVoidType::getMangledName", std::string(), [] { return std::string("v"); });
+    return guarded(kVNPVoidTypeFile, __LINE__, "VNPVoidType::getMangledName", std::string(), [] { return std::string("v"); });
 }
 
 bool ConsistencyCheck(const VNPVoidType* type) {
-    return guarded(kFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
+    return guarded(kVNPVoidTypeFile, __LINE__, "VNPADT::ConsistencyCheck", false, [&] {
         if (type == nullptr)
-            reportNullParameter(kFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPVoidType");
+            reportNullParameter(kVNPVoidTypeFile, __LINE__, "VNPADT::ConsistencyCheck", "VNPADT::VNPVoidType");
         // A null type also fails the checked cast and the root's check, each with its report.
         return ConsistencyCheck(static_cast<const VNPType*>(vnp_cast<VNPType>(const_cast<VNPVoidType*>(type))));
     });
@@ -63,7 +63,7 @@ VNPVoidType* CreateVNPVoidType(VNPClassType* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPVoidType>(
-        kFile, __LINE__, "VNPADT::CreateVNPVoidType", [owner] { return new VNPVoidType(owner); },
+        kVNPVoidTypeFile, __LINE__, "VNPADT::CreateVNPVoidType", [owner] { return new VNPVoidType(owner); },
         [owner](VNPVoidType* type) { typefamily::nestedTypeList(owner).push_back(type); });
 }
 
@@ -71,7 +71,7 @@ VNPVoidType* CreateVNPVoidType_predefined(VNPRhapProject* owner) {
     if (owner == nullptr)
         return nullptr;
     return typefamily::runTypeFactory<VNPVoidType>(
-        kFile, __LINE__, "VNPADT::CreateVNPVoidType_predefined",
+        kVNPVoidTypeFile, __LINE__, "VNPADT::CreateVNPVoidType_predefined",
         [owner] { return new VNPVoidType(owner, VNPType::predefined); },
         [owner](VNPVoidType* type) { owner->getItsPredefinedType().push_back(type); });
 }

@@ -16,7 +16,7 @@ namespace {
 
 using S = OOVMSourceInfo;
 
-const char kExecute[] = "::Execute#\"Execute\"";
+const char kExecuteSignature[] = "::Execute#\"Execute\"";
 
 std::int32_t function_index(const OOVMSourceFunction& fn) { return S::GetFunctionIndex(fn.signature); }
 
@@ -93,7 +93,7 @@ void cg_emit_line(CGOutput& out, std::int64_t& line, std::int32_t fi, const OOVM
 void cg_generate_threads(std::vector<CGThread>& threads, CGTranslatedFunctions& translated) {
     std::int32_t number = 1;
     for (const auto& [signature, fn] : S::Functions()) {
-        if (S::IsMemberFunction(*fn) == 0 || signature.find(kExecute) == std::string::npos ||
+        if (S::IsMemberFunction(*fn) == 0 || signature.find(kExecuteSignature) == std::string::npos ||
             signature.find("OOTHREAD::") != std::string::npos) {
             continue;
         }

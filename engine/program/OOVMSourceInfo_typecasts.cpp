@@ -13,7 +13,7 @@ OOVMSourceClass* resolve(const std::string& name) {
     return classmapprecheck(name) != 0 ? OOVMSourceInfo::FindClass(name) : nullptr;
 }
 
-std::vector<std::string> components(std::string text) {
+std::vector<std::string> typeComponents(std::string text) {
     std::vector<std::string> parts;
     while (!text.empty()) parts.push_back(cut_token(text, "::"));
     return parts;
@@ -68,7 +68,7 @@ struct CastMemo {
 
 CastMemo* memo = nullptr;
 
-// A candidate path of a downward cast with its components.
+// A candidate path of a downward cast with its typeComponents.
 struct Candidate {
     std::string text;
     std::vector<std::string> parts;
@@ -109,7 +109,7 @@ void OOVMSourceInfo::CutPathsAtClass(std::set<std::string>& paths, const OOVMSou
     std::set<std::string> result;
     for (const std::string& q : paths) {
         std::string prefix;
-        for (const std::string& part : components(q)) {
+        for (const std::string& part : typeComponents(q)) {
             prefix = prefix.empty() ? part : prefix + "::" + part;
             if (x != nullptr && mentions(part, *x)) result.insert(prefix);
         }
@@ -118,9 +118,9 @@ void OOVMSourceInfo::CutPathsAtClass(std::set<std::string>& paths, const OOVMSou
 }
 
 std::string OOVMSourceInfo::SelectPathContaining(const std::string& path, std::set<std::string>& paths) {
-    for (const std::string& c : components(path)) {
+    for (const std::string& c : typeComponents(path)) {
         std::erase_if(paths, [&c](const std::string& q) {
-            for (const std::string& part : components(q)) {
+            for (const std::string& part : typeComponents(q)) {
                 if (part == c || part == "VIRTUAL:" + c) return false;
             }
             return true;
@@ -157,7 +157,7 @@ OOVMSourceClass* OOVMSourceInfo::GetVirtualBaseHolding(OOVMSourceClass& a, OOVMS
     for (const std::string& view : a.views) {
         const std::size_t at = view.find("::VIRTUAL:");
         if (at == std::string::npos) continue;
-        const std::vector<std::string> parts = components(view.substr(at + 10));
+        const std::vector<std::string> parts = typeComponents(view.substr(at + 10));
         if (parts.empty()) continue;
         if (parts[0] == b.name) return &b;
         for (std::size_t k = 1; k < parts.size(); ++k) {
@@ -211,7 +211,7 @@ void OOVMSourceInfo::ComputeTypecastTables() {
     std::vector<std::vector<std::string>> view_components(entries);
     for (std::int32_t j = 1; j < n; ++j) {
         const auto view = classNameMap.find(j);
-        if (view != classNameMap.end()) view_components[static_cast<std::size_t>(j)] = components(view->second);
+        if (view != classNameMap.end()) view_components[static_cast<std::size_t>(j)] = typeComponents(view->second);
     }
     // X derives from Y: X's own class index in the backward closure of Y's.
     std::map<const OOVMSourceClass*, const std::set<std::int32_t>*> below;
@@ -288,7 +288,7 @@ void OOVMSourceInfo::ComputeTypecastTables() {
                         }
                         CutPathsAtClass(q, sp);
                         std::vector<Candidate> split;
-                        for (const std::string& text : q) split.push_back({text, components(text)});
+                        for (const std::string& text : q) split.push_back({text, typeComponents(text)});
                         cut = cut_for_view.emplace(sp, std::move(split)).first;
                     }
                     // SelectPathContaining over the pre-split candidates, in set order.

@@ -100,6 +100,10 @@ const NameSet& allowedAttributes(const std::string& m) {
 // Metaclasses that the file writes in their own lower-case form, not as nested elements.
 bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependency"; }
 
+}  // namespace
+
+// References the reader resolves once the whole document is read (HostModelReader's members, so
+// outside the file's anonymous namespace).
 struct PendingLink {
     HostElement* element;  // owned by the model's tree
     std::string role;
@@ -112,6 +116,8 @@ struct PendingStereotype {
     std::string name;
     bool newTerm;
 };
+
+namespace {
 
 struct LoadError {
     std::string message;

@@ -27,7 +27,7 @@ namespace {
 const char kGo[] = "GUID 00000000-0000-0000-0000-000000000001";
 const char kIdle[] = "GUID 00000000-0000-0000-0000-000000000002";
 
-const char kModel[] = R"(<hostmodel version="1">
+const char kExportModel[] = R"(<hostmodel version="1">
   <application version="9.0.1" build="1" activeConfiguration="Pkg::Conf::Debug"/>
   <Project name="Shop">
     <Package name="Pkg">
@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/qmx_export_XXXXXX";
         folder = mkdtemp(pattern);
-        std::ofstream(folder + "/shop.hostmodel.xml") << kModel;
+        std::ofstream(folder + "/shop.hostmodel.xml") << kExportModel;
         std::string error;
         model = qmxhost::HostModel::load(folder + "/shop.hostmodel.xml", &error);
         ASSERT_TRUE(model) << error;

@@ -89,7 +89,7 @@ public:
         {"A", "A::setX#1#"}, {"B", "B::notify#4#"}, {"B", "evGo::evGo#5#"}};
 };
 
-std::string ReadAll(const std::string& path) {
+std::string ReadTraceText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
@@ -112,7 +112,7 @@ protected:
         work = base + "/Shop_QMX.tmp";
         fs::create_directories(work);
         for (const auto& entry : fs::directory_iterator(std::string(QMX_TEST_DATA) + "/import")) {
-            std::string text = ReadAll(entry.path().string());
+            std::string text = ReadTraceText(entry.path().string());
             for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;)
                 text.replace(at, 5, work);
             std::ofstream(work + "/" + entry.path().filename().string()) << text;
@@ -173,7 +173,7 @@ protected:
 TEST_F(TraceImportTest, ImportsTheFixtureRun) {
     ASSERT_TRUE(Import());
     // Every element and attribute of the written document.
-    EXPECT_EQ(ReadAll(TracesPath()), ReadAll(std::string(QMX_TEST_DATA) + "/import_traces.xml"));
+    EXPECT_EQ(ReadTraceText(TracesPath()), ReadTraceText(std::string(QMX_TEST_DATA) + "/import_traces.xml"));
 
     struct Expect {
         const char* name;
@@ -202,7 +202,7 @@ TEST_F(TraceImportTest, ImportsTheFixtureRun) {
         EXPECT_EQ(tc[e.name]->TRACE_IDS, e.ids);
         EXPECT_EQ(tc[e.name]->TRACE_COMPARE_STRINGS, e.compare);
     }
-    EXPECT_EQ(Lines(ReadAll(work + "/traceMapping.txt")),
+    EXPECT_EQ(Lines(ReadTraceText(work + "/traceMapping.txt")),
               (std::multiset<std::string>{"QMX_Conf2.trace1 : " + work + "/t1.txt",
                                           "QMX_Conf2.trace2 : " + work + "/t2.txt",
                                           "QMX_Conf2.trace3 : " + work + "/t3.txt",
@@ -247,7 +247,7 @@ TEST_F(TraceImportTest, AccessPathsNameTheObjectsFromTheFirstMessageOn) {
         EXPECT_EQ(doc.GetValue("receiver"), c.receiver);
         EXPECT_EQ(doc.GetValue("receiver/@instance"), c.instance);
     }
-    EXPECT_EQ(TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3").second, 5);
+    EXPECT_EQ(TraceLine(ReadTraceText(TracesPath()), "QMX_Conf2.trace3").second, 5);
 }
 
 TEST_F(TraceImportTest, AMaximumLengthCutsTheTraceOnceAlsoInTheSecondPass) {
@@ -255,14 +255,14 @@ TEST_F(TraceImportTest, AMaximumLengthCutsTheTraceOnceAlsoInTheSecondPass) {
     root->MAX_TRACE_LENGTH = 3;
     configuration->usesAccessPaths = true;
     ASSERT_TRUE(Import());
-    const auto [line, calls] = TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3");
+    const auto [line, calls] = TraceLine(ReadTraceText(TracesPath()), "QMX_Conf2.trace3");
     EXPECT_EQ(line, "<trace id=\"QMX_Conf2.trace3\" number=\"3\" "
                     "comparestr=\"QMX_Conf2;cond = 21.cond = 23\" discarded=\"1\">");
     EXPECT_EQ(calls, 3);
     // Without the setting no trace is cut.
     root->SKIP_LONG_TRACES = false;
     ASSERT_TRUE(Import());
-    EXPECT_EQ(TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3").second, 5);
+    EXPECT_EQ(TraceLine(ReadTraceText(TracesPath()), "QMX_Conf2.trace3").second, 5);
 }
 
 // A trace of exactly the maximum length is complete; a return after its last message is cut off.
@@ -283,7 +283,7 @@ TEST_F(TraceImportTest, ATraceOfExactlyTheMaximumLengthIsNotCut) {
         SCOPED_TRACE(c.records);
         std::ofstream(work + "/t3.txt") << c.records;
         ASSERT_TRUE(Import());
-        const auto [line, count] = TraceLine(ReadAll(TracesPath()), "QMX_Conf2.trace3");
+        const auto [line, count] = TraceLine(ReadTraceText(TracesPath()), "QMX_Conf2.trace3");
         EXPECT_EQ(count, 3);
         EXPECT_EQ(line.find("discarded") != std::string::npos, c.cut) << line;
     }
@@ -306,7 +306,7 @@ TEST_F(TraceImportTest, NumbersAtTheEdgeOfTheRangeInATraceFile) {
 // Only a line that is exactly "END" ends the goal list: a goal text of a class named ENDSTOP is a
 // goal like any other.
 TEST_F(TraceImportTest, AGoalTextBeginningWithENDIsAGoal) {
-    std::string text = ReadAll(std::string(QMX_TEST_DATA) + "/import_goal_beginning_with_END.QMX");
+    std::string text = ReadTraceText(std::string(QMX_TEST_DATA) + "/import_goal_beginning_with_END.QMX");
     for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) text.replace(at, 5, work);
     std::ofstream(work + "/TestVectors.QMX") << text;
     first.erase("State s1");
@@ -365,10 +365,10 @@ TEST_F(TraceImportTest, WithoutACoverageFileTheTracesAreStillSaved) {
     fs::remove(work + "/TestVectors.QMX.cov");
     EXPECT_FALSE(Import());
     EXPECT_EQ(tc["s1"]->TRACE_IDS, "QMX_Conf2.trace1|");
-    EXPECT_EQ(ReadAll(TracesPath()), ReadAll(std::string(QMX_TEST_DATA) + "/import_traces.xml"));
+    EXPECT_EQ(ReadTraceText(TracesPath()), ReadTraceText(std::string(QMX_TEST_DATA) + "/import_traces.xml"));
     ASSERT_TRUE(configuration->tracesDocument);
     EXPECT_TRUE(configuration->tracesDocument->SelectById("QMX_Conf2.trace4"));
-    EXPECT_EQ(Lines(ReadAll(work + "/traceMapping.txt")).size(), 4u);
+    EXPECT_EQ(Lines(ReadTraceText(work + "/traceMapping.txt")).size(), 4u);
     EXPECT_TRUE(coverage.goalLines.empty());
     EXPECT_EQ(partly.traces.size(), 1u);
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Ctx holds itsA (3 objects of A, not embeddable) and itsC (one A); A holds itsB (one embeddable
 // B).
-const char* kEntities =
+const char* kAccessEntities =
     "CLASS \";;Ctx\" c1 FILE \"Ctx.h\" LINE 1  OOVMNAME Ctx\n"
     "CLASS \";;A\" c2 FILE \"A.h\" LINE 2  OOVMNAME A\n"
     "CLASS \";;B\" c3 FILE \"B.h\" LINE 3  OOVMNAME B\n"
@@ -23,7 +23,7 @@ class AccessPathsTest : public EnvironmentTest {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
-        Load(kEntities);
+        Load(kAccessEntities);
         NewContext("Ctx");
         VNPADT::VNPSUTClass* a = Sut("A");
         VNPADT::VNPSUTClass* b = Sut("B");

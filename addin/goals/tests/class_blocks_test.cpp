@@ -9,7 +9,7 @@ namespace {
 // Drive::A with three public operations (one whose argument's declared type is a pointer to a
 // class its model type is not), an event, an attribute; a global function and variable; the
 // test context Pkg::Ctx.
-const char* kEntities =
+const char* kClassEntities =
     "CLASS \";;Drive;;A\" c1 FILE \"A.h\" LINE 1  OOVMNAME A\n"
     "CLASS \";;Pkg;;Ctx\" c2 FILE \"Ctx.h\" LINE 2  OOVMNAME Ctx\n"
     "CLASS \";;evGo\" c3 FILE \"evGo.h\" LINE 3  OOVMNAME evGo\n"
@@ -28,7 +28,7 @@ class ClassBlocksTest : public EnvironmentTest {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
-        Load(kEntities);
+        Load(kClassEntities);
         SourceInterface* source = component->GetSourceInterface();
         // PUBLIC routines of the class and the function outside classes carry the access word.
         for (const char* key : {"ROUTINE|gfun_1|"})

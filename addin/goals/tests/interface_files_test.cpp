@@ -11,7 +11,7 @@ namespace {
 // Class A: selection "0,2-3", a public and a private routine, an event reception whose event class
 // has a constructor. B: an instance path. The framework's in-bound port class without selection.
 // gfun: a global function.
-const char* kEntities =
+const char* kInterfaceEntities =
     "CLASS \";;A\" c1 FILE \"A.h\" LINE 1  OOVMNAME A\n"
     "CLASS \";;B\" c2 FILE \"B.h\" LINE 2  OOVMNAME B\n"
     "CLASS \";;OMDefaultInBound\" c3 FILE \"oxf/ports.h\" LINE 3  OOVMNAME OMDefaultInBound\n"
@@ -30,7 +30,7 @@ const char* kEntities =
 class InterfaceFilesTest : public EnvironmentTest {
 protected:
     void LoadFixture() {
-        Load(kEntities);
+        Load(kInterfaceEntities);
         // The reception of event evGo by A (the loader makes these from the model's receptions).
         SourceInterface* source = component->GetSourceInterface();
         auto* a = static_cast<CppClass*>(source->GetEntity("CLASS|::A"));

@@ -208,16 +208,16 @@ TEST_F(InterfacePageTest, EmptyPages) {
 
 // ---- Context menu ----
 
-struct Entry {
+struct InterfaceEntry {
     bool present = false;
     std::string text;
     bool enabled = false;
 };
 
 // The entry of the command in the dump of the last tracked menu.
-Entry MenuEntry(const qmxui::ScriptedResponder& responder, int command) {
+InterfaceEntry InterfaceMenuEntry(const qmxui::ScriptedResponder& responder, int command) {
     const auto requests = responder.menu_requests();
-    Entry e;
+    InterfaceEntry e;
     if (requests.empty()) return e;
     const std::string& dump = requests.back();
     const std::string tag = "item " + std::to_string(command) + " \"";
@@ -283,21 +283,21 @@ TEST_F(InterfacePageTest, ContextMenuLabelsByKindAndTree) {
         if (item != nullptr) {
             EXPECT_TRUE(item->IsHighlighted()) << name;
         }
-        EXPECT_EQ(MenuEntry(responder, 32795).text, c.reset) << name;
-        EXPECT_EQ(MenuEntry(responder, 32791).text, c.set) << name;
-        EXPECT_EQ(MenuEntry(responder, 32893).text, c.direct) << name;
-        const Entry ports = MenuEntry(responder, 32894);
+        EXPECT_EQ(InterfaceMenuEntry(responder, 32795).text, c.reset) << name;
+        EXPECT_EQ(InterfaceMenuEntry(responder, 32791).text, c.set) << name;
+        EXPECT_EQ(InterfaceMenuEntry(responder, 32893).text, c.direct) << name;
+        const InterfaceEntry ports = InterfaceMenuEntry(responder, 32894);
         EXPECT_EQ(ports.present, c.ports != nullptr) << name;
         if (c.ports != nullptr) {
             EXPECT_EQ(ports.text, c.ports) << name;
         }
         for (int command : {32795, 32791, 32893}) {
-            EXPECT_TRUE(MenuEntry(responder, command).enabled) << name;
+            EXPECT_TRUE(InterfaceMenuEntry(responder, command).enabled) << name;
         }
         // On a component's page Propagate is offered, Inherit is not.
-        EXPECT_FALSE(MenuEntry(responder, 32796).enabled) << name;
-        EXPECT_TRUE(MenuEntry(responder, 32797).enabled) << name;
-        EXPECT_EQ(MenuEntry(responder, 32796).text, "Inherit Interface from Testing Component");
+        EXPECT_FALSE(InterfaceMenuEntry(responder, 32796).enabled) << name;
+        EXPECT_TRUE(InterfaceMenuEntry(responder, 32797).enabled) << name;
+        EXPECT_EQ(InterfaceMenuEntry(responder, 32796).text, "Inherit Interface from Testing Component");
     }
 }
 
@@ -310,8 +310,8 @@ TEST_F(InterfacePageTest, OnAConfigurationInheritIsOfferedAndCopiesTheComponents
     qmxui::ScopedResponder scope(&responder);
     responder.push_menu(32796);
     ASSERT_TRUE(page.m_otTree.RightClick(nullptr));
-    EXPECT_TRUE(MenuEntry(responder, 32796).enabled);
-    EXPECT_FALSE(MenuEntry(responder, 32797).enabled);
+    EXPECT_TRUE(InterfaceMenuEntry(responder, 32796).enabled);
+    EXPECT_FALSE(InterfaceMenuEntry(responder, 32797).enabled);
     EXPECT_EQ(MapText(configuration, true), kA + "=0\n");
     EXPECT_EQ(MapText(configuration, false), kF + "=*\n");
     EXPECT_EQ(Text({kIn, "A in P"}), "0");

@@ -23,7 +23,7 @@ namespace VNPADT {
 
 namespace {
 
-constexpr const char* kFile = "VNPTestResults.cpp";
+constexpr const char* kVNPTestResultsFile = "VNPTestResults.cpp";
 
 constexpr std::int32_t kCoverageResult = 35;
 constexpr std::int32_t kExecutedElement = 60;
@@ -41,7 +41,7 @@ T* lookup(const char* function, Body body) {
     } catch (const VNPADTException&) {
         throw;
     } catch (...) {
-        reportUnknownException(kFile, __LINE__, function);
+        reportUnknownException(kVNPTestResultsFile, __LINE__, function);
         return nullptr;
     }
 }

@@ -43,12 +43,12 @@ const std::set<std::int32_t> kTypeRoot = {97};
 const std::set<std::int32_t> kItem = {73, 47};
 const std::set<std::int32_t> kClassKinds = {7, 35, 54, 47};
 const std::set<std::int32_t> kInterfaceItemKinds = {46, 35, 54, 47};
-std::set<std::int32_t> with(std::set<std::int32_t> kinds, std::initializer_list<std::int32_t> more) {
+std::set<std::int32_t> withAll(std::set<std::int32_t> kinds, std::initializer_list<std::int32_t> more) {
     kinds.insert(more);
     return kinds;
 }
 
-const bool registered = registerKindCases({
+const bool registeredTypesSd = registerKindCases({
     abstractKind<VNPArgValueSpec>("VNPArgValueSpec", 1, {1}, rangeOf),
     concreteKind<VNPArgValueSpecAsConstant>("VNPArgValueSpecAsConstant", 2, {2, 1}, [](KindOwners& o) {
         return new VNPArgValueSpecAsConstant(messageOf(o));
@@ -56,27 +56,27 @@ const bool registered = registerKindCases({
     concreteKind<VNPArgValueSpecAsRange>("VNPArgValueSpecAsRange", 3, {3, 1}, [](KindOwners& o) {
         return new VNPArgValueSpecAsRange(kept(new VNPSDDataFlow(sdOf(o))));
     }),
-    concreteKind<VNPArrayType>("VNPArrayType", 4, with(kTypeRoot, {4}),
+    concreteKind<VNPArrayType>("VNPArrayType", 4, withAll(kTypeRoot, {4}),
                                [](KindOwners& o) { return new VNPArrayType(&o.project, VNPType::unnamed); }),
-    concreteKind<VNPClassType>("VNPClassType", 8, with(kTypeRoot, {8}),
+    concreteKind<VNPClassType>("VNPClassType", 8, withAll(kTypeRoot, {8}),
                                [](KindOwners& o) { return new VNPClassType(&o.project, VNPType::named); }),
     concreteKind<VNPCompositeState>("VNPCompositeState", 9, {9, 81, 102, 47},
                                     [](KindOwners& o) { return new VNPCompositeState(rootStateOf(o)); }),
     concreteKind<VNPConnector>("VNPConnector", 10, {10, 102, 47},
                                [](KindOwners& o) { return new VNPConnector(rootStateOf(o)); }),
     concreteKind<VNPConstant>("VNPConstant", 11, {11}, [](KindOwners& o) { return new VNPConstant(rangeOf(o)); }),
-    concreteKind<VNPEnumType>("VNPEnumType", 14, with(kTypeRoot, {14, 21}), [](KindOwners& o) {
+    concreteKind<VNPEnumType>("VNPEnumType", 14, withAll(kTypeRoot, {14, 21}), [](KindOwners& o) {
         return new VNPEnumType(kept(new VNPClassType(&o.project, VNPType::named)));
     }),
-    concreteKind<VNPEvent>("VNPEvent", 15, with(kInterfaceItemKinds, {15}),
+    concreteKind<VNPEvent>("VNPEvent", 15, withAll(kInterfaceItemKinds, {15}),
                            [](KindOwners& o) { return new VNPEvent(&o.package); }),
-    concreteKind<VNPEventReception>("VNPEventReception", 16, with(kInterfaceItemKinds, {16}),
+    concreteKind<VNPEventReception>("VNPEventReception", 16, withAll(kInterfaceItemKinds, {16}),
                                     [](KindOwners& o) { return new VNPEventReception(&o.testComponentClass); }),
-    concreteKind<VNPFlowSpecification>("VNPFlowSpecification", 18, with(kClassKinds, {18}),
+    concreteKind<VNPFlowSpecification>("VNPFlowSpecification", 18, withAll(kClassKinds, {18}),
                                        [](KindOwners& o) { return new VNPFlowSpecification(&o.flowPort); }),
-    concreteKind<VNPIntegerType>("VNPIntegerType", 21, with(kTypeRoot, {21}),
+    concreteKind<VNPIntegerType>("VNPIntegerType", 21, withAll(kTypeRoot, {21}),
                                  [](KindOwners& o) { return new VNPIntegerType(&o.project, VNPType::predefined); }),
-    concreteKind<VNPInterface>("VNPInterface", 22, with(kClassKinds, {22}),
+    concreteKind<VNPInterface>("VNPInterface", 22, withAll(kClassKinds, {22}),
                                [](KindOwners& o) { return new VNPInterface(&o.part); }),
     concreteKind<VNPLifeline>("VNPLifeline", 23, {23}, [](KindOwners& o) { return new VNPLifeline(sdInstanceOf(o)); }),
     concreteKind<VNPLocationInIOTN>("VNPLocationInIOTN", 25, {25},
@@ -84,7 +84,7 @@ const bool registered = registerKindCases({
     concreteKind<VNPLocationOfTestComponentClassInIOTN>(
         "VNPLocationOfTestComponentClassInIOTN", 26, {26},
         [](KindOwners& o) { return new VNPLocationOfTestComponentClassInIOTN(sdInstanceOf(o)); }),
-    concreteKind<VNPPointerType>("VNPPointerType", 28, with(kTypeRoot, {28}),
+    concreteKind<VNPPointerType>("VNPPointerType", 28, withAll(kTypeRoot, {28}),
                                  [](KindOwners& o) { return new VNPPointerType(&o.project, VNPType::unnamed); }),
     concreteKind<VNPRhapArgument>("VNPRhapArgument", 33, {33, 56, 47},
                                   [](KindOwners& o) { return new VNPRhapArgument(&o.operation); }),
@@ -99,22 +99,22 @@ const bool registered = registerKindCases({
     }),
     concreteKind<VNPRoutineArgument>("VNPRoutineArgument", 57, {57},
                                      [](KindOwners& o) { return new VNPRoutineArgument(routineTypeOf(o)); }),
-    concreteKind<VNPRoutineType>("VNPRoutineType", 58, with(kTypeRoot, {58}), [](KindOwners& o) {
+    concreteKind<VNPRoutineType>("VNPRoutineType", 58, withAll(kTypeRoot, {58}), [](KindOwners& o) {
         return new VNPRoutineType(kept(new VNPClassType(&o.project, VNPType::named)));
     }),
     concreteKind<VNPSD>("VNPSD", 59, {59, 47}, [](KindOwners& o) { return new VNPSD(&o.operation, true); }),
-    concreteKind<VNPSDCondition>("VNPSDCondition", 64, with(kItem, {64}),
+    concreteKind<VNPSDCondition>("VNPSDCondition", 64, withAll(kItem, {64}),
                                  [](KindOwners& o) { return new VNPSDCondition(sdOf(o)); }),
-    concreteKind<VNPSDDataFlow>("VNPSDDataFlow", 65, with(kItem, {65, 67}),
+    concreteKind<VNPSDDataFlow>("VNPSDDataFlow", 65, withAll(kItem, {65, 67}),
                                 [](KindOwners& o) { return new VNPSDDataFlow(sdOf(o)); }),
-    concreteKind<VNPSDGeneralMessage>("VNPSDGeneralMessage", 67, with(kItem, {67}),
+    concreteKind<VNPSDGeneralMessage>("VNPSDGeneralMessage", 67, withAll(kItem, {67}),
                                       [](KindOwners& o) { return new VNPSDGeneralMessage(sdOf(o)); }),
     concreteKind<VNPSDInstance>("VNPSDInstance", 68, {68, 40, 47},
                                 [](KindOwners& o) { return new VNPSDInstance(behaviorOf(o)); }),
     concreteKind<VNPSDInstLine>("VNPSDInstLine", 69, {69, 47}, [](KindOwners& o) { return new VNPSDInstLine(sdOf(o)); }),
     concreteKind<VNPSDInstLineInstance>("VNPSDInstLineInstance", 70, {70},
                                         [](KindOwners& o) { return new VNPSDInstLineInstance(sdInstanceOf(o)); }),
-    concreteKind<VNPSDInteractionOccurrence>("VNPSDInteractionOccurrence", 71, with(kItem, {71}), [](KindOwners& o) {
+    concreteKind<VNPSDInteractionOccurrence>("VNPSDInteractionOccurrence", 71, withAll(kItem, {71}), [](KindOwners& o) {
         return new VNPSDInteractionOccurrence(kept(new VNPSDOperand(operatorOf(o))));
     }),
     concreteKind<VNPSDInteractionOccurrenceTreeNode>("VNPSDInteractionOccurrenceTreeNode", 72, {72}, [](KindOwners& o) {
@@ -122,18 +122,18 @@ const bool registered = registerKindCases({
     }),
     abstractKind<VNPSDItem>("VNPSDItem", 73, kItem, operatorOf),
     concreteKind<VNPSDLocation>("VNPSDLocation", 74, {74, 47}, [](KindOwners& o) { return new VNPSDLocation(sdOf(o)); }),
-    concreteKind<VNPSDMessage>("VNPSDMessage", 75, with(kItem, {75, 67}),
+    concreteKind<VNPSDMessage>("VNPSDMessage", 75, withAll(kItem, {75, 67}),
                                [](KindOwners& o) { return new VNPSDMessage(sdOf(o)); }),
     concreteKind<VNPSDMessageInstance>("VNPSDMessageInstance", 76, {76},
                                        [](KindOwners& o) { return new VNPSDMessageInstance(sdInstanceOf(o)); }),
-    concreteKind<VNPSDOperand>("VNPSDOperand", 77, with(kItem, {77}),
+    concreteKind<VNPSDOperand>("VNPSDOperand", 77, withAll(kItem, {77}),
                                [](KindOwners& o) { return new VNPSDOperand(operatorOf(o)); }),
-    concreteKind<VNPSDOperator>("VNPSDOperator", 78, with(kItem, {78}), [](KindOwners& o) {
+    concreteKind<VNPSDOperator>("VNPSDOperator", 78, withAll(kItem, {78}), [](KindOwners& o) {
         return new VNPSDOperator(kept(new VNPSDOperand(operatorOf(o))));
     }),
     concreteKind<VNPSDParameterValue>("VNPSDParameterValue", 79, {79},
                                       [](KindOwners& o) { return new VNPSDParameterValue(sdInstanceOf(o)); }),
-    concreteKind<VNPSDTimeInterval>("VNPSDTimeInterval", 80, with(kItem, {80}),
+    concreteKind<VNPSDTimeInterval>("VNPSDTimeInterval", 80, withAll(kItem, {80}),
                                     [](KindOwners& o) { return new VNPSDTimeInterval(sdOf(o)); }),
     concreteKind<VNPState>("VNPState", 81, {81, 102, 47}, [](KindOwners& o) { return new VNPState(rootStateOf(o)); }),
     concreteKind<VNPStatechart>("VNPStatechart", 82, {82, 47}, [](KindOwners& o) {
@@ -142,16 +142,16 @@ const bool registered = registerKindCases({
     concreteKind<VNPTolerance>("VNPTolerance", 95, {95}, [](KindOwners& o) { return new VNPTolerance(&o.testCase); }),
     concreteKind<VNPTransition>("VNPTransition", 96, {96, 47},
                                 [](KindOwners& o) { return new VNPTransition(rootStateOf(o)); }),
-    concreteKind<VNPTyperefType>("VNPTyperefType", 98, with(kTypeRoot, {98}),
+    concreteKind<VNPTyperefType>("VNPTyperefType", 98, withAll(kTypeRoot, {98}),
                                  [](KindOwners& o) { return new VNPTyperefType(&o.project, VNPType::predefined); }),
-    concreteKind<VNPUninterpretedSDItem>("VNPUninterpretedSDItem", 99, with(kItem, {99}),
+    concreteKind<VNPUninterpretedSDItem>("VNPUninterpretedSDItem", 99, withAll(kItem, {99}),
                                          [](KindOwners& o) { return new VNPUninterpretedSDItem(sdOf(o)); }),
-    concreteKind<VNPUninterpretedType>("VNPUninterpretedType", 100, with(kTypeRoot, {100}),
+    concreteKind<VNPUninterpretedType>("VNPUninterpretedType", 100, withAll(kTypeRoot, {100}),
                                        [](KindOwners& o) { return new VNPUninterpretedType(&o.project, VNPType::unnamed); }),
     abstractKind<VNPVertex>("VNPVertex", 102, {102, 47}, [](KindOwners& o) {
         return kept(new VNPConnector(rootStateOf(o)));
     }),
-    concreteKind<VNPVoidType>("VNPVoidType", 104, with(kTypeRoot, {104}),
+    concreteKind<VNPVoidType>("VNPVoidType", 104, withAll(kTypeRoot, {104}),
                               [](KindOwners& o) { return new VNPVoidType(&o.project, VNPType::predefined); }),
 });
 

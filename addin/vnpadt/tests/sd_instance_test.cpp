@@ -10,7 +10,7 @@
 namespace VNPADT::testing {
 namespace {
 
-std::string multiplicity(const std::string& relation) {
+std::string instanceMultiplicity(const std::string& relation) {
     return "An invalid multiplicity for the relation '" + relation +
            "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
@@ -291,12 +291,12 @@ TEST_F(SDInstanceTest, InstanceLineInstancesAndMessageInstances) {
         EXPECT_TRUE(log.reports().empty());
         EXPECT_FALSE(ConsistencyCheck(record));
         EXPECT_EQ(log.reports().size(), 3u);
-        EXPECT_TRUE(log.hasText(multiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDMessage")));
-        EXPECT_TRUE(log.hasText(multiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceFrom")));
-        EXPECT_TRUE(log.hasText(multiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceTo")));
+        EXPECT_TRUE(log.hasText(instanceMultiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDMessage")));
+        EXPECT_TRUE(log.hasText(instanceMultiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceFrom")));
+        EXPECT_TRUE(log.hasText(instanceMultiplicity("VNPADT::VNPSDMessageInstance::itsVNPSDInstLineInstanceTo")));
         log.clear();
         EXPECT_FALSE(ConsistencyCheck(fromRecord));
-        EXPECT_TRUE(log.hasText(multiplicity("VNPADT::VNPSDInstLineInstance::itsVNPSDInstLine")));
+        EXPECT_TRUE(log.hasText(instanceMultiplicity("VNPADT::VNPSDInstLineInstance::itsVNPSDInstLine")));
     }
     // Every link set twice to one target is listed once there.
     for (int twice = 0; twice < 2; ++twice) {
@@ -468,7 +468,7 @@ TEST_F(SDInstanceTest, BindingPredecessorsTestOperationsAndTheCheck) {
     LogSink log;
     EXPECT_FALSE(ConsistencyCheck(instance));
     ASSERT_EQ(log.reports().size(), 1u);
-    EXPECT_EQ(log.reports()[0].text, multiplicity("VNPADT::VNPSDInstance::itsVNPSD"));
+    EXPECT_EQ(log.reports()[0].text, instanceMultiplicity("VNPADT::VNPSDInstance::itsVNPSD"));
     EXPECT_TRUE(instance->setItsVNPSD(a));
     EXPECT_TRUE(instance->setItsVNPSD(b));
     EXPECT_TRUE(instance->setItsVNPSD(b));

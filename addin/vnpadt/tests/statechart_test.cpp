@@ -23,7 +23,7 @@ std::vector<std::string> reportTexts(const LogSink& sink) {
     return texts;
 }
 
-std::string multiplicity(const std::string& role) {
+std::string roleMultiplicity(const std::string& role) {
     return "An invalid multiplicity for the relation '" + role + "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
 
@@ -254,7 +254,7 @@ TEST_F(StatechartTest, ConsistencyChecksReportMissingRootsAndTargets) {
         LogSink sink;
         EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPStatechart*>(statechart)));
         EXPECT_EQ(reportTexts(sink),
-                  (std::vector<std::string>{multiplicity("VNPADT::VNPStatechart::itsVNPCompositeState")}));
+                  (std::vector<std::string>{roleMultiplicity("VNPADT::VNPStatechart::itsVNPCompositeState")}));
     }
     VNPCompositeState* root = rootOf(statechart);
     VNPState* a = CreateVNPState(root);
@@ -262,7 +262,7 @@ TEST_F(StatechartTest, ConsistencyChecksReportMissingRootsAndTargets) {
     {
         LogSink sink;
         EXPECT_FALSE(ConsistencyCheck(static_cast<const VNPStatechart*>(statechart)));
-        EXPECT_EQ(reportTexts(sink), (std::vector<std::string>{multiplicity("VNPADT::VNPTransition::itsToVertex")}));
+        EXPECT_EQ(reportTexts(sink), (std::vector<std::string>{roleMultiplicity("VNPADT::VNPTransition::itsToVertex")}));
     }
     t->setItsToVertex(a);
     EXPECT_TRUE(ConsistencyCheck(static_cast<const VNPStatechart*>(statechart)));

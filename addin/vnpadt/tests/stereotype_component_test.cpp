@@ -13,7 +13,7 @@ namespace VNPADT::testing {
 namespace {
 
 // The names of the element children of a node, in document order.
-std::vector<std::string> childNames(xmlNodePtr node) {
+std::vector<std::string> childNameList(xmlNodePtr node) {
     std::vector<std::string> names;
     for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE)
@@ -135,7 +135,7 @@ TEST_F(StereotypeComponentTest, StereotypeXmlWritesSuperclassesInNameOrderOnlyWh
     for (bool sort : {false, true}) {
         xmlNodePtr node = x->getXml(sort);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(childNames(node),
+        EXPECT_EQ(childNameList(node),
                   (std::vector<std::string>{"VNPRhapClassifier", "VNPRhapStereotype_itsVNPRhapPackage",
                                             "VNPRhapStereotype_itsSuperclass", "VNPRhapStereotype_itsSuperclass_back"}));
         std::vector<std::string> expected{b->getXmlId(), a->getXmlId()};
@@ -213,7 +213,7 @@ TEST_F(StereotypeComponentTest, ClassifierXmlWritesItsTextsAndRolesInOrder) {
     EXPECT_NE(text.find("itsSerialization=\"ser(x)\" itsUnserialization=\"unser(x)\" isTemplate=\"true\""),
               std::string::npos)
         << text;
-    EXPECT_EQ(childNames(classifier),
+    EXPECT_EQ(childNameList(classifier),
               (std::vector<std::string>{"VNPRhapUnit", "VNPRhapClassifier_itsVNPType",
                                         "VNPRhapClassifier_itsVNPRhapVariable",
                                         "VNPRhapClassifier_itsVNPRhapClassifier_back",
@@ -222,7 +222,7 @@ TEST_F(StereotypeComponentTest, ClassifierXmlWritesItsTextsAndRolesInOrder) {
                                         "VNPRhapClassifier_itsUnserializationFunction",
                                         "VNPRhapClassifier_itsBehavioralDiagram", "VNPRhapClassifier_itsMainBehavior",
                                         "VNPRhapClassifier_itsVNPRhapPin"}));
-    EXPECT_EQ(childNames(node), (std::vector<std::string>{"VNPRhapClassifier", "VNPRhapUseCase_itsVNPSD"}));
+    EXPECT_EQ(childNameList(node), (std::vector<std::string>{"VNPRhapClassifier", "VNPRhapUseCase_itsVNPSD"}));
     xmlFreeNode(node);
 }
 
@@ -370,7 +370,7 @@ TEST_F(StereotypeComponentTest, ComponentXmlKeepsCreationOrderWhenSorting) {
     configuration(c, "Debug");
     xmlNodePtr node = c->getXml(true);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(childNames(node),
+    EXPECT_EQ(childNameList(node),
               (std::vector<std::string>{"VNPRhapUnit", "VNPRhapComponent_itsVNPRhapComponent",
                                         "VNPRhapComponent_itsVNPRhapConfiguration"}));
     std::string text = xmlNodeToText(node);

@@ -9,7 +9,7 @@ namespace {
 
 const char kNonModifiable[] = "VNPADTNonModifiableMEIsModifiedException is thrown";
 
-std::size_t count(const std::string& text, const std::string& part) {
+std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
@@ -102,7 +102,7 @@ TEST_F(TestArchitectureTest, ATestPackageIsAPackageButNotAProject) {
     const std::string xml = text(made->getXml(false));
     EXPECT_EQ(xml.rfind("<VNPTestPackage id=\"" + std::string(getXmlId(made)) + "\"><VNPRhapPackage ", 0), 0u) << xml;
     const std::string role = "<VNPTestPackage_itsVNPRhapPackage>" + ref(package) + "</VNPTestPackage_itsVNPRhapPackage>";
-    EXPECT_EQ(count(xml, role), 1u) << xml;
+    EXPECT_EQ(countOf(xml, role), 1u) << xml;
     EXPECT_EQ(xml.substr(xml.size() - role.size() - std::string("</VNPTestPackage>").size(), role.size()), role);
 
     EXPECT_TRUE(ConsistencyCheck(made));
@@ -419,7 +419,7 @@ TEST_F(TestArchitectureTest, TheXmlOfATestComponentClassNamesItsOwnerInThePackag
     const std::string contextXml = text(context->getXml(false));
     EXPECT_NE(contextXml.find("<VNPTestComponentClass isTestCaseScheduler=\"false\"><VNPClass "), std::string::npos)
         << contextXml;
-    EXPECT_EQ(count(contextXml, " id=\"" + std::string(getXmlId(context)) + "\""), 1u) << contextXml;
+    EXPECT_EQ(countOf(contextXml, " id=\"" + std::string(getXmlId(context)) + "\""), 1u) << contextXml;
 
     const std::string partXml = text(onPart->getXml(false));
     EXPECT_NE(partXml.find("isTestCaseScheduler=\"false\""), std::string::npos);

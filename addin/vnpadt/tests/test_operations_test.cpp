@@ -8,7 +8,7 @@
 namespace VNPADT::testing {
 namespace {
 
-std::string multiplicity(const std::string& relation) {
+std::string operationMultiplicity(const std::string& relation) {
     return "An invalid multiplicity for the relation '" + relation +
            "' was observed by function 'VNPADT::ConsistencyCheck'.";
 }
@@ -281,7 +281,7 @@ TEST_F(TestOperationTest, TheXmlNamesTheOwnerAndThePartnersAndSortsStubsWhenAske
 TEST_F(TestOperationTest, ChecksReportEachMissingLinkInOrderThenTheOperationPart) {
     VNPDriverOperation* driver = CreateVNPDriverOperation(owner);
     VNPStubOperation* stub = CreateVNPStubOperation(owner);
-    const std::string returnType = multiplicity("VNPADT::VNPOperation::itsReturnType");
+    const std::string returnType = operationMultiplicity("VNPADT::VNPOperation::itsReturnType");
     struct Case {
         const char* what;
         std::function<bool()> check;
@@ -289,16 +289,16 @@ TEST_F(TestOperationTest, ChecksReportEachMissingLinkInOrderThenTheOperationPart
     };
     const std::vector<Case> cases = {
         {"driver", [&] { return ConsistencyCheck(static_cast<const VNPDriverOperation*>(driver)); },
-         {multiplicity("VNPADT::VNPDriverOperation::itsVNPSDItem"),
-          multiplicity("VNPADT::VNPDriverOperation::itsVNPSDInstance"), returnType}},
+         {operationMultiplicity("VNPADT::VNPDriverOperation::itsVNPSDItem"),
+          operationMultiplicity("VNPADT::VNPDriverOperation::itsVNPSDInstance"), returnType}},
         {"stub", [&] { return ConsistencyCheck(static_cast<const VNPStubOperation*>(stub)); },
-         {multiplicity("VNPADT::VNPStubOperation::itsVNPStubbedOperation"),
-          multiplicity("VNPADT::VNPStubOperation::itsVNPSDGeneralMessage"),
-          multiplicity("VNPADT::VNPStubOperation::itsVNPSDInstance"), returnType}},
+         {operationMultiplicity("VNPADT::VNPStubOperation::itsVNPStubbedOperation"),
+          operationMultiplicity("VNPADT::VNPStubOperation::itsVNPSDGeneralMessage"),
+          operationMultiplicity("VNPADT::VNPStubOperation::itsVNPSDInstance"), returnType}},
         {"stubbed", [&] { return ConsistencyCheck(static_cast<const VNPStubbedOperation*>(s1)); },
-         {multiplicity("VNPADT::VNPStubbedOperation::itsVNPDefaultOperation"), returnType}},
+         {operationMultiplicity("VNPADT::VNPStubbedOperation::itsVNPDefaultOperation"), returnType}},
         {"default", [&] { return ConsistencyCheck(static_cast<const VNPDefaultOperation*>(d1)); },
-         {multiplicity("VNPADT::VNPDefaultOperation::itsVNPStubbedOperation"), returnType}},
+         {operationMultiplicity("VNPADT::VNPDefaultOperation::itsVNPStubbedOperation"), returnType}},
         {"null driver", [] { return ConsistencyCheck(static_cast<const VNPDriverOperation*>(nullptr)); },
          {"The parameter value NULL of type 'VNPADT::VNPDriverOperation*' was passed to function "
           "'VNPADT::ConsistencyCheck'."}},

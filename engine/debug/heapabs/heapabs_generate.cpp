@@ -10,7 +10,7 @@
 
 namespace {
 
-HeapAbsModel& model() { return heapabs_model(); }
+HeapAbsModel& generated_model() { return heapabs_model(); }
 
 // The name of an identifier with its select steps ("b.x" parses as b with the step x).
 std::string full_name(const SmiExpr* node) {
@@ -62,7 +62,7 @@ std::vector<HeapTargetAlternative> bound_alternatives(const std::vector<HeapAlte
 }
 
 void append_triple(std::vector<std::int32_t>& operands, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model().var_name.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= generated_model().var_name.size()) {
         operands.insert(operands.end(), {kHeapNoVar, 0, 0});
         return;
     }
@@ -72,7 +72,7 @@ void append_triple(std::vector<std::int32_t>& operands, std::int32_t index) {
 // A channel's capacity: the words of its type past the length word; 0 for a rendezvous channel
 // and for an unknown one.
 std::int32_t channel_capacity(std::int32_t index) {
-    const HeapAbsModel& m = model();
+    const HeapAbsModel& m = generated_model();
     if (index < 0 || static_cast<std::size_t>(index) >= m.var_name.size()) return 0;
     auto it = m.var_type.find(m.var_name[static_cast<std::size_t>(index)]);
     if (it == m.var_type.end() || it->second == nullptr || it->second->words <= 0) return 0;
@@ -107,7 +107,7 @@ void heapabs_generate() {
 }
 
 void heapabs_instantiate() {
-    HeapAbsModel& m = model();
+    HeapAbsModel& m = generated_model();
     m.target_program.clear();
     m.process_entries.clear();
     m.bindings.clear();
@@ -206,7 +206,7 @@ void heapabs_bind_expression(SmiExpr* tree, const std::string& instance) {
                     binding.bit = heapabs_var_bit(binding.index);
                 }
             }
-            auto& bindings = model().bindings;
+            auto& bindings = generated_model().bindings;
             bindings.push_back(binding);
             smi_expr_additional_data_set(tree, reinterpret_cast<smi_expr_additional_data>(bindings.size()));
             break;
@@ -238,7 +238,7 @@ void heapabs_bind_expression(SmiExpr* tree, const std::string& instance) {
 
 const HeapVarBinding* heapabs_binding(const SmiExpr* node) {
     const auto word = reinterpret_cast<std::uintptr_t>(smi_expr_additional_data_get(node));
-    const auto& bindings = model().bindings;
+    const auto& bindings = generated_model().bindings;
     if (word == 0 || word > bindings.size()) return nullptr;
     return &bindings[word - 1];
 }
@@ -305,14 +305,14 @@ std::string heapabs_instruction_text(const HeapInstruction& instr) {
 void heapabs_write_target_program(const std::string& path) {
     std::FILE* file = heapabs_create_report(path);
     if (file == nullptr) return;
-    for (const HeapInstruction& instr : model().target_program) {
+    for (const HeapInstruction& instr : generated_model().target_program) {
         std::fprintf(file, "%s\n", heapabs_instruction_text(instr).c_str());
     }
     std::fclose(file);
 }
 
 void heapabs_compile() {
-    HeapAbsModel& m = model();
+    HeapAbsModel& m = generated_model();
     m.compiled_program.assign(m.target_program.size(), HeapCompiledInstruction{});
     m.entry_slots.assign(m.process_names.size(), -1);
     std::int32_t slot = 0;

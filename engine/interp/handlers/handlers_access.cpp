@@ -31,10 +31,10 @@ using access_steps::pop;
 using access_steps::read_copy;
 using access_steps::struct_copy;
 
-StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
+StepEnd access_null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
 
 // The class word of the complete object that the part at o belongs to; 0 when there is none.
-std::int32_t complete_class(std::int32_t o) {
+std::int32_t complete_access_class(std::int32_t o) {
     if (!in_memory(o) || !pt::IsClass(I::memory[o])) return 0;
     const std::int32_t q = o - pt::SubobjectOffset(I::memory[o]);
     return in_memory(q) ? I::memory[q] : 0;
@@ -79,7 +79,7 @@ void member_store_goals(std::int32_t c, std::int32_t member, std::int32_t v) {
 // After an EXP or struct member store into the object whose part is at o.
 void object_store_goals(std::int32_t o) {
     if (!class_table_exists()) return;
-    const std::int32_t k = complete_class(o);
+    const std::int32_t k = complete_access_class(o);
     if (class_has_goals(k) && store_goal_checks.checkGoalsAt != nullptr) store_goal_checks.checkGoalsAt(k);
 }
 
@@ -98,7 +98,7 @@ void static_store_goals(std::int32_t a, std::int32_t v) {
 
 StepEnd HandleGetMember(OOVMInstruction in, StepVariant) {
     std::int32_t a = 0;
-    if (!member_address(I::memory[I::sp], in.i, &a)) return null_pointer("nullpointer14");
+    if (!member_address(I::memory[I::sp], in.i, &a)) return access_null_pointer("nullpointer14");
     read_copy(a, I::sp);
     return interp::complete_next(false);
 }
@@ -106,17 +106,17 @@ StepEnd HandleGetMember(OOVMInstruction in, StepVariant) {
 StepEnd HandlePutMember(OOVMInstruction in, StepVariant) {
     if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t o = I::memory[I::sp];
-    if (!in_memory(o)) return null_pointer("nullpointer17");
+    if (!in_memory(o)) return access_null_pointer("nullpointer17");
     if (I::memory[o] == 0 && static_cast<std::size_t>(o) < I::blockWordNumber.size() &&
         I::blockWordNumber[static_cast<std::size_t>(o)] != 0) {
         // An object in a raw block gets its class words on its first member store.
-        if (I::memory[o - I::blockWordNumber[static_cast<std::size_t>(o)]] == 0) return null_pointer("nullpointer16");
+        if (I::memory[o - I::blockWordNumber[static_cast<std::size_t>(o)]] == 0) return access_null_pointer("nullpointer16");
         const std::int32_t t = pt::ClassType(in.i2);
-        if (!interp::words_in_memory(o, pt::TypeWords(t))) return null_pointer("nullpointer16");
+        if (!interp::words_in_memory(o, pt::TypeWords(t))) return access_null_pointer("nullpointer16");
         heap_values::WriteImage(t, o, I::trackHeapWrites != 0);
     }
     std::int32_t a = 0;
-    if (!member_address(o, in.i, &a)) return null_pointer("nullpointer17");
+    if (!member_address(o, in.i, &a)) return access_null_pointer("nullpointer17");
     const std::int32_t v = I::memory[I::sp - 1];
     I::memory[a] = v;
     member_store_goals(in.i2, in.i, v);
@@ -130,7 +130,7 @@ StepEnd HandlePutMemberExp(OOVMInstruction in, StepVariant) {
     if (!interp::stack_holds(2)) return interp::stack_underflow();
     const std::int32_t o = I::memory[I::sp];
     std::int32_t a = 0;
-    if (!member_address(o, in.i, &a)) return null_pointer("nullpointer19");
+    if (!member_address(o, in.i, &a)) return access_null_pointer("nullpointer19");
     I::memory[a] = I::memory[I::sp - 1];
     object_store_goals(o);
     interp::announce(a);
@@ -148,9 +148,9 @@ std::int32_t struct_words(std::int32_t a) {
 
 StepEnd HandleGetStruct(OOVMInstruction in, StepVariant) {
     std::int32_t a = 0;
-    if (!member_address(I::memory[I::sp], in.i, &a)) return null_pointer("nullpointer15");
+    if (!member_address(I::memory[I::sp], in.i, &a)) return access_null_pointer("nullpointer15");
     const std::int32_t n = struct_words(a);
-    if (n == 0 || !interp::words_in_memory(I::sp, n)) return null_pointer("nullpointer15");
+    if (n == 0 || !interp::words_in_memory(I::sp, n)) return access_null_pointer("nullpointer15");
     if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
     for (std::int32_t j = 0; j < n; ++j) read_copy(a + j, I::sp + j);
     I::sp = I::sp - 1 + n;
@@ -160,9 +160,9 @@ StepEnd HandleGetStruct(OOVMInstruction in, StepVariant) {
 StepEnd HandlePutStruct(OOVMInstruction in, StepVariant) {
     const std::int32_t o = I::memory[I::sp];
     std::int32_t a = 0;
-    if (!member_address(o, in.i, &a)) return null_pointer("nullpointer18");
+    if (!member_address(o, in.i, &a)) return access_null_pointer("nullpointer18");
     const std::int32_t n = struct_words(a);
-    if (n == 0 || !interp::words_in_memory(I::sp - n, n)) return null_pointer("nullpointer18");
+    if (n == 0 || !interp::words_in_memory(I::sp - n, n)) return access_null_pointer("nullpointer18");
     if (!interp::stack_holds(n + 1)) return interp::stack_underflow();
     for (std::int32_t j = n - 1; j >= 0; --j) {
         const std::int32_t s = I::sp - n + j;

@@ -26,7 +26,7 @@ using interp::I;
 namespace pt = program_tables;
 using S = OOVMSourceInfo;
 
-bool in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
+bool arith_in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
 
 StepEnd run_symbolic_half(InstructionHandler half, OOVMInstruction in, StepVariant variant) {
     if (half != nullptr) return half(in, variant);
@@ -137,7 +137,7 @@ StepEnd HandleCastRef(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t r = I::memory[I::sp];
     if (k > 0 && t > 0 && I::flags[I::sp] == nullptr && r != 0) {
-        if (!in_memory(r)) return interp::raise_runtime_error(OOVMNULLPOINTERERROR, "nullpointer27");
+        if (!arith_in_memory(r)) return interp::raise_runtime_error(OOVMNULLPOINTERERROR, "nullpointer27");
         if (I::memory[r] == 0 && static_cast<std::size_t>(r) < I::blockWordNumber.size() &&
             I::blockWordNumber[static_cast<std::size_t>(r)] != 0) {
             // A raw block cast to a class type receives its class words.
@@ -163,9 +163,9 @@ StepEnd HandleCastRef(OOVMInstruction in, StepVariant) {
 
 // The class word of the complete object that the part at r belongs to, 0 when there is none.
 std::int32_t complete_class(std::int32_t r) {
-    if (!in_memory(r) || !pt::IsClass(I::memory[r])) return 0;
+    if (!arith_in_memory(r) || !pt::IsClass(I::memory[r])) return 0;
     const std::int32_t q = r - pt::SubobjectOffset(I::memory[r]);
-    return in_memory(q) ? I::memory[q] : 0;
+    return arith_in_memory(q) ? I::memory[q] : 0;
 }
 
 StepEnd HandleTypeOf(OOVMInstruction in, StepVariant) {
@@ -196,7 +196,7 @@ StepEnd HandleGetTypeId(OOVMInstruction, StepVariant) {
     if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     // The name: one character per word (its low byte), ended by a word 0 or by the end of memory.
     std::string name;
-    for (std::int32_t a = I::memory[I::sp]; in_memory(a) && I::memory[a] != 0; ++a) {
+    for (std::int32_t a = I::memory[I::sp]; arith_in_memory(a) && I::memory[a] != 0; ++a) {
         name.push_back(static_cast<char>(I::memory[a] & 0xff));
     }
     I::memory[I::sp] = S::GetTypeIndex(name);
@@ -222,7 +222,7 @@ StepEnd HandleSubtypeOfId(OOVMInstruction, StepVariant) {
     const std::int32_t r = I::memory[I::sp - 1];
     const std::int32_t k = pt::TypeClass(I::memory[I::sp]);
     bool result = false;
-    if (in_memory(r) && k > 0) {
+    if (arith_in_memory(r) && k > 0) {
         const std::int32_t c = I::memory[r];
         const std::vector<std::int32_t>* row = pt::CastRow(c);
         result = row != nullptr && pt::CastOffset(*row, c, k) >= 0;

@@ -45,7 +45,7 @@ namespace pt = program_tables;
 using S = OOVMSourceInfo;
 using access_steps::in_memory;
 
-StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
+StepEnd array_null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
 StepEnd out_of_bounds(const char* site) { return interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, site); }
 
 // The index word is symbolic: the run stops before this instruction, which changes nothing.
@@ -327,21 +327,21 @@ StepEnd HandleLoadAddress(OOVMInstruction in, StepVariant) {
 StepEnd HandleGetMemberAddress(OOVMInstruction in, StepVariant) {
     if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t o = I::memory[I::sp];
-    if (!in_memory(o)) return null_pointer("nullpointer22");
+    if (!in_memory(o)) return array_null_pointer("nullpointer22");
     std::int32_t c = I::memory[o];
     if (c == 0) {
-        if (!in_raw_block(o)) return null_pointer("nullpointer21");
+        if (!in_raw_block(o)) return array_null_pointer("nullpointer21");
         // An object in a live raw block gets its class words on its first member access.
-        if (I::memory[o - I::blockWordNumber[static_cast<std::size_t>(o)]] == 0) return null_pointer("nullpointer20");
+        if (I::memory[o - I::blockWordNumber[static_cast<std::size_t>(o)]] == 0) return array_null_pointer("nullpointer20");
         const std::int32_t t = pt::ClassType(in.i2);
-        if (!interp::words_in_memory(o, pt::TypeWords(t))) return null_pointer("nullpointer20");
+        if (!interp::words_in_memory(o, pt::TypeWords(t))) return array_null_pointer("nullpointer20");
         heap_values::WriteImage(t, o, I::trackHeapWrites != 0);
         c = in.i2;
     }
     std::int32_t offset = 0;
-    if (!pt::MemberOffset(c, in.i, &offset)) return null_pointer("nullpointer21");
+    if (!pt::MemberOffset(c, in.i, &offset)) return array_null_pointer("nullpointer21");
     const std::int64_t a = std::int64_t{o} - pt::SubobjectOffset(c) + offset;
-    if (!in_memory(a)) return null_pointer("nullpointer22");
+    if (!in_memory(a)) return array_null_pointer("nullpointer22");
     I::memory[I::sp] = static_cast<std::int32_t>(a);
     // Look-ahead for the store through this address that follows.
     const StoreGoalChecks& g = store_goal_checks;
@@ -374,7 +374,7 @@ StepEnd HandleGetElementAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t b = I::memory[I::sp - 1];
     const std::int32_t x = I::memory[I::sp];
     if (b == 0) {
-        if (x != 0) return null_pointer("nullpointer23");
+        if (x != 0) return array_null_pointer("nullpointer23");
         access_steps::pop(1);
         I::memory[I::sp] = 0;
         interp::announce(I::sp);
@@ -416,7 +416,7 @@ StepEnd null_pointer_after_pop(const char* site) {
     const std::int32_t slot = interp::thread_slot_address(OOVMSTACKPOINTEROFFSET);
     I::memory[slot] = I::sp;
     interp::announce(slot);
-    return null_pointer(site);
+    return array_null_pointer(site);
 }
 
 // A class-typed access at p: an object in a live raw block gets t's image first. False when p
@@ -465,7 +465,7 @@ StepEnd HandleGetThroughAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
     if (!interp::words_in_memory(p, std::max(n, 1)) || !interp::words_in_memory(I::sp, n)) {
-        return null_pointer("nullpointer24");
+        return array_null_pointer("nullpointer24");
     }
     if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     if (n > 1 && !interp::stack_has_room(n - 1)) return interp::stack_overflow();
@@ -527,7 +527,7 @@ StepEnd HandlePutThroughAddress(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(t);
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
-    if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return array_null_pointer("nullpointer26");
     if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k != -1) {
@@ -560,7 +560,7 @@ StepEnd HandlePutThroughAddressExp(OOVMInstruction in, StepVariant) {
     const std::int32_t n = pt::TypeWords(t);
     const std::int32_t k = pt::TypeClass(t);
     const std::int32_t p = I::memory[I::sp];
-    if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return null_pointer("nullpointer26");
+    if (!interp::words_in_memory(p, std::max(n, 1)) || I::sp - n < 1) return array_null_pointer("nullpointer26");
     if (!interp::stack_holds(std::max(n, 0) + 1)) return interp::stack_underflow();
     access_steps::pop(1);
     if (k > 0 && I::memory[p] != k) {

@@ -21,7 +21,7 @@ namespace {
 using interp::I;
 
 // The symbolic half of an instruction, or the symbolic-constraint error while none is installed.
-StepEnd run_symbolic_half(InstructionHandler half, OOVMInstruction in, StepVariant variant) {
+StepEnd run_symbolic_jump_half(InstructionHandler half, OOVMInstruction in, StepVariant variant) {
     if (half != nullptr) return half(in, variant);
     return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
 }
@@ -87,7 +87,7 @@ StepEnd HandleCondition(OOVMInstruction in, StepVariant variant) {
     interp::announce_if(announceStack, top);
     if (!unary) interp::announce_if(announceStack, top - 1);
     if (I::flags[top] != nullptr || (!unary && I::flags[top - 1] != nullptr)) {
-        return run_symbolic_half(symbolic_halves.condition, in, variant);
+        return run_symbolic_jump_half(symbolic_halves.condition, in, variant);
     }
     const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
     const std::int32_t announceSlots = always ? 1 : I::trackThreadRegisters;

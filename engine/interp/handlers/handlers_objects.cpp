@@ -20,9 +20,9 @@ using interp::I;
 namespace pt = program_tables;
 using S = OOVMSourceInfo;
 
-StepEnd null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
+StepEnd object_null_pointer(const char* site) { return interp::raise_runtime_error(OOVMNULLPOINTERERROR, site); }
 
-bool in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
+bool object_in_memory(std::int32_t a) { return a > 0 && a < I::memorySize; }
 
 // Pushes the new value's address (announced while trackStackWrites is set). The caller has
 // checked the room (stack_has_room) before allocating.
@@ -62,7 +62,7 @@ StepEnd HandleNew(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
     const std::int32_t p = I::AllocObject(t);
-    if (p == 0) return null_pointer("nullpointer29");
+    if (p == 0) return object_null_pointer("nullpointer29");
     heap_values::BuildObject(t, p, I::trackHeapWrites != 0);
     push_address(p);
     const StepEnd end = interp::complete();
@@ -74,7 +74,7 @@ StepEnd HandleNewSymbolic(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
     const std::int32_t p = I::AllocObject(t);
-    if (p == 0) return null_pointer("nullpointer29");
+    if (p == 0) return object_null_pointer("nullpointer29");
     const std::int32_t size = pt::TypeWords(t);
     I::memory[p - 1] = size;
     interp::announce_if(I::trackHeapWrites, p - 1);
@@ -109,12 +109,12 @@ StepEnd HandleNewArray(OOVMInstruction in, StepVariant) {
         // A symbolic length is fixed to one element when the path allows it.
         interp::announce(top);
         if (symbolic_halves.fixArrayCount == nullptr || !symbolic_halves.fixArrayCount()) {
-            return null_pointer("nullpointer30");
+            return object_null_pointer("nullpointer30");
         }
     }
     const std::int32_t n = I::memory[top];
     const std::int32_t p = I::AllocArray(t, n);
-    if (p == 0) return null_pointer("nullpointer31");
+    if (p == 0) return object_null_pointer("nullpointer31");
     heap_values::BuildArray(t, n, p, I::trackHeapWrites != 0);
     I::memory[top] = p;
     interp::announce_if(I::trackStackWrites, top);
@@ -127,7 +127,7 @@ StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
     const std::int32_t top = I::sp;
     const std::int32_t n = I::memory[top];
     const std::int32_t p = I::AllocBlock(n);
-    if (p == 0) return null_pointer("nullpointer32");
+    if (p == 0) return object_null_pointer("nullpointer32");
     I::memory[p - 1] = n;
     interp::announce_if(I::trackHeapWrites, p - 1);
     I::memory[top] = p;
@@ -139,17 +139,17 @@ StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
 StepEnd HandleDelete(OOVMInstruction, StepVariant) {
     if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
-    if (!in_memory(r)) return null_pointer("nullpointer35");
+    if (!object_in_memory(r)) return object_null_pointer("nullpointer35");
     // A first word of 0 (a value without class words, or an object deleted before) has the
     // subobject offset 0: the value starts at r and its header says how far to clear. Any other
     // word must name a class, so that its offset comes from the class table.
     const std::int32_t k = I::memory[r];
-    if (k != 0 && !pt::IsClass(k)) return null_pointer("nullpointer35");
+    if (k != 0 && !pt::IsClass(k)) return object_null_pointer("nullpointer35");
     const std::int32_t q = k == 0 ? r : r - pt::SubobjectOffset(k);
-    if (!in_memory(q)) return null_pointer("nullpointer35");
+    if (!object_in_memory(q)) return object_null_pointer("nullpointer35");
     const std::int32_t size = I::memory[q - 1];
     if (size >= 0) {
-        if (!interp::words_in_memory(q, size)) return null_pointer("nullpointer35");
+        if (!interp::words_in_memory(q, size)) return object_null_pointer("nullpointer35");
         clear_words(q - 1, size + 1, I::trackHeapWrites);
     }
     return pop_and_complete();
@@ -158,9 +158,9 @@ StepEnd HandleDelete(OOVMInstruction, StepVariant) {
 StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
     if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
-    if (!in_memory(r)) return null_pointer("nullpointer36");
+    if (!object_in_memory(r)) return object_null_pointer("nullpointer36");
     const std::int32_t n = I::memory[r - 1];
-    if (n > 0 && !interp::words_in_memory(r, n)) return null_pointer("nullpointer36");
+    if (n > 0 && !interp::words_in_memory(r, n)) return object_null_pointer("nullpointer36");
     if (n > 0) clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
     return pop_and_complete();
@@ -170,12 +170,12 @@ StepEnd HandleFree(OOVMInstruction, StepVariant) {
     if (!interp::in_stack(I::sp)) return interp::stack_underflow();
     const std::int32_t r = I::memory[I::sp];
     // Only the start of a live block made by OOMALLOC can be freed.
-    if (!in_memory(r) || static_cast<std::size_t>(r) >= I::blockWordNumber.size() ||
+    if (!object_in_memory(r) || static_cast<std::size_t>(r) >= I::blockWordNumber.size() ||
         I::blockWordNumber[static_cast<std::size_t>(r)] != 1 || I::memory[r - 1] <= 0) {
-        return null_pointer("nullpointer34");
+        return object_null_pointer("nullpointer34");
     }
     const std::int32_t n = I::memory[r - 1];
-    if (!interp::words_in_memory(r, n)) return null_pointer("nullpointer34");
+    if (!interp::words_in_memory(r, n)) return object_null_pointer("nullpointer34");
     clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
     return pop_and_complete();

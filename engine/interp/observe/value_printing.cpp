@@ -24,7 +24,7 @@ using S = OOVMSourceInfo;
 constexpr const char* kNoString = "<null>";
 constexpr const char* kUnknownValue = "<unknown>";
 
-bool in_memory(std::int64_t a) { return a >= 1 && a < I::memorySize; }
+bool printable_in_memory(std::int64_t a) { return a >= 1 && a < I::memorySize; }
 
 // How a value of a type is printed.
 enum class ValueKind { Integer, Float, CharString, ObjectString, Reference, Unknown };
@@ -55,7 +55,7 @@ std::string float_text(std::int32_t word) {
 
 // Integer and float words: the parenthesised expression of a symbolic word, else the value.
 std::string scalar_text(std::int32_t a, ValueKind kind) {
-    if (!in_memory(a)) return kUnknownValue;
+    if (!printable_in_memory(a)) return kUnknownValue;
     if (const SmiExpr* e = I::flags[a]) return expression_text(e);
     return kind == ValueKind::Float ? float_text(I::memory[a]) : std::to_string(I::memory[a]);
 }
@@ -69,7 +69,7 @@ std::string value_with_type(const std::string& typeName, std::string value) {
 namespace trace_observation {
 
 std::string StringAt(std::int32_t address) {
-    if (!in_memory(address)) return kNoString;
+    if (!printable_in_memory(address)) return kNoString;
     std::string chars;
     for (std::int32_t a = address; a < I::memorySize; ++a) {
         const char c = static_cast<char>(I::memory[a] & 0xff);
@@ -80,11 +80,11 @@ std::string StringAt(std::int32_t address) {
 }
 
 std::int32_t CompleteObject(std::int32_t object) {
-    if (!in_memory(object)) return 0;
+    if (!printable_in_memory(object)) return 0;
     const std::int32_t k = I::memory[object];
     if (k <= 0 || k >= S::NextClassIndex || static_cast<std::size_t>(k) >= S::ViewPositions.size()) return 0;
     const std::int32_t complete = object - S::ViewPositions[static_cast<std::size_t>(k)];
-    return in_memory(complete) ? complete : 0;
+    return printable_in_memory(complete) ? complete : 0;
 }
 
 }  // namespace trace_observation
@@ -108,7 +108,7 @@ std::string OOVMInterpreter::CallToText(const CallRecord& record) {
     if (record.function == nullptr) return std::string();
     if (record.function == genFunction) {
         // The event object that the call sends stands for itself by the text of its creation.
-        if (words.size() < 2 || !in_memory(words[1])) return std::string();
+        if (words.size() < 2 || !printable_in_memory(words[1])) return std::string();
         const auto it = objectTexts.find(trace_observation::CompleteObject(memory[words[1]]));
         return it != objectTexts.end() ? it->second : std::string();
     }
@@ -129,16 +129,16 @@ std::string OOVMInterpreter::CallToText(const CallRecord& record) {
                 ++next;
                 break;
             case ValueKind::CharString:
-                value = in_memory(word(next)) ? trace_observation::StringAt(memory[word(next)]) : kNoString;
+                value = printable_in_memory(word(next)) ? trace_observation::StringAt(memory[word(next)]) : kNoString;
                 ++next;
                 break;
             case ValueKind::ObjectString:
                 // An OMString is passed as four words; the fourth holds the characters' address.
-                value = in_memory(word(next + 3)) ? trace_observation::StringAt(memory[word(next + 3)]) : kNoString;
+                value = printable_in_memory(word(next + 3)) ? trace_observation::StringAt(memory[word(next + 3)]) : kNoString;
                 next += 4;
                 break;
             case ValueKind::Reference:
-                value = in_memory(word(next)) ? std::to_string(memory[word(next)]) : "-1";
+                value = printable_in_memory(word(next)) ? std::to_string(memory[word(next)]) : "-1";
                 ++next;
                 break;
             case ValueKind::Unknown: {
@@ -161,9 +161,9 @@ std::string OOVMInterpreter::ReturnValueText(const OOVMSourceFunction& function)
         case ValueKind::Float: value = scalar_text(sp, ValueKind::Float); break;
         case ValueKind::CharString:
         case ValueKind::ObjectString:
-            value = in_memory(sp) ? trace_observation::StringAt(memory[sp]) : kNoString;
+            value = printable_in_memory(sp) ? trace_observation::StringAt(memory[sp]) : kNoString;
             break;
-        case ValueKind::Reference: value = in_memory(sp) ? std::to_string(memory[sp]) : "-1"; break;
+        case ValueKind::Reference: value = printable_in_memory(sp) ? std::to_string(memory[sp]) : "-1"; break;
         case ValueKind::Unknown: break;
     }
     return value_with_type(name, std::move(value));

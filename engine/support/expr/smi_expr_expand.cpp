@@ -9,12 +9,12 @@
 
 namespace {
 
-inline int T(const SmiExpr* e) { return smi_expr_type_get(e); }
+inline int expand_type(const SmiExpr* e) { return smi_expr_type_get(e); }
 
 // The last step of an access path (the identifier itself when it has no steps). A final RANGE
 // is a step whose left child is its first bound.
 SmiExpr* last_step(SmiExpr* path) {
-  while (path->left && T(path) != SMI_EXPR_RANGE) path = path->left;
+  while (path->left && expand_type(path) != SMI_EXPR_RANGE) path = path->left;
   return path;
 }
 
@@ -36,7 +36,7 @@ SmiExpr** result_array(const std::vector<SmiExpr*>& v, int* count, const char* w
   return r;
 }
 
-char* text_of(const SmiExpr* e) { return smi_expr_to_string(e); }
+char* expand_text_of(const SmiExpr* e) { return smi_expr_to_string(e); }
 
 // Appends `step` at the end of a copy of the path, bound as the element of the last step.
 SmiExpr* append_step(const SmiExpr* path, SmiExpr* step, bool bind) {
@@ -115,7 +115,7 @@ SmiExpr** smi_expr_var_level_expand(const SmiExpr* path, int* count) {
       }
       return smi_expr_expand_array(path, type, count);
     default: {
-      char* t = text_of(path);
+      char* t = expand_text_of(path);
       smi_expr_error(-4, "%s: unknown type (%ld).\n\t\tvariable: %s", "smi_expr_var_level_expand", cls, t);
     }
   }
@@ -157,16 +157,16 @@ SmiExpr** smi_expr_expand_array_range(SmiExpr* path, symlib_object* array_type, 
                                       int* count) {
   static const char* kName = "smi_expr_expand_array_range";
   if (count) *count = 0;
-  if (!path || !array_type || !range || T(range) != SMI_EXPR_RANGE)
+  if (!path || !array_type || !range || expand_type(range) != SMI_EXPR_RANGE)
     smi_expr_error_arguments("(%s)", kName);
   smi_expr_compute(&range->left);
   smi_expr_compute(&range->right);
-  if (!range->left || T(range->left) != SMI_EXPR_INTEGER) {
-    char* t = text_of(path);
+  if (!range->left || expand_type(range->left) != SMI_EXPR_INTEGER) {
+    char* t = expand_text_of(path);
     smi_expr_error(-4, "%s: left bound of range not constant in:\n %s\n", kName, t);
   }
-  if (!range->right || T(range->right) != SMI_EXPR_INTEGER) {
-    char* t = text_of(path);
+  if (!range->right || expand_type(range->right) != SMI_EXPR_INTEGER) {
+    char* t = expand_text_of(path);
     smi_expr_error(-4, "%s: right bound of range not constant in:\n %s\n", kName, t);
   }
   int l = smi_expr_val_get(range->left);
@@ -176,11 +176,11 @@ SmiExpr** smi_expr_expand_array_range(SmiExpr* path, symlib_object* array_type, 
   int lo, hi;
   array_bounds(array_type, &lo, &hi);
   if (lower < lo) {
-    char* t = text_of(path);
+    char* t = expand_text_of(path);
     smi_expr_error(-4, "%s: left bound of range out of range in:\n %s\n", kName, t);
   }
   if (upper > hi) {
-    char* t = text_of(path);
+    char* t = expand_text_of(path);
     smi_expr_error(-4, "%s: right bound of range out of range in:\n %s\n", kName, t);
   }
   if (upper < lower) return nullptr;  // an empty range has no elements
@@ -232,11 +232,11 @@ SmiExpr* smi_expr_var_range_strip(const SmiExpr* path) {
   SmiExpr* c = smi_expr_copy(path);
   SmiExpr* prev = nullptr;
   SmiExpr* s = c;
-  while (s->left && T(s) != SMI_EXPR_RANGE) {
+  while (s->left && expand_type(s) != SMI_EXPR_RANGE) {
     prev = s;
     s = s->left;
   }
-  if (prev && T(s) == SMI_EXPR_RANGE) {
+  if (prev && expand_type(s) == SMI_EXPR_RANGE) {
     prev->left = nullptr;
     smi_expr_free(s);
   }

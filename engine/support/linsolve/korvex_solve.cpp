@@ -51,6 +51,9 @@ constexpr double kExactLimit = 9007199254740992.0 / 16;
 // solution that only equals the value does not stop the search.
 constexpr double kBreakMargin = 1e-6;
 
+}  // namespace
+
+// A problem's constraints as given, kept for the check of a solution (lprec's members).
 struct Term {
   int column;
   double coefficient;
@@ -62,8 +65,6 @@ struct Row {
   int type;
   double rhs;
 };
-
-}  // namespace
 
 struct lprec {
   ::lprec* lp = nullptr;

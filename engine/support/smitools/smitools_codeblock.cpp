@@ -12,7 +12,7 @@ using namespace smitools_detail;
 
 namespace {
 
-inline int T(const SmiExpr* e) { return smi_expr_type_get(e); }
+inline int block_type(const SmiExpr* e) { return smi_expr_type_get(e); }
 
 std::string assignment_text(const SmiExpr* target, const SmiExpr* value) {
   return format("@[%s,%s]", text(target).c_str(), text(value).c_str());

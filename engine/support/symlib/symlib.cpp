@@ -269,11 +269,6 @@ symlib_object* checked_client(symlib_object* o, const char* op) {
   return o;
 }
 
-symlib_symtab* checked_table(symlib_symtab* t, const char* op) {
-  if (!t) symlib_error_arguments("(%s)", op);
-  return t;
-}
-
 }  // namespace
 
 char* symlib_object_name_get(symlib_object* o) {

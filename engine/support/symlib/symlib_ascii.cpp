@@ -746,7 +746,7 @@ const char* speed_word(const symlib_object* o) {
   }
 }
 
-const char* ref_name(const symlib_object* o) {
+const char* ascii_ref_name(const symlib_object* o) {
   return o->type_reference ? text_or_empty(o->type_reference->name) : "";
 }
 
@@ -785,14 +785,14 @@ std::string definition_text(const symlib_object* o) {
           out = o->type == SYMLIB_TYPE_RECORD ? "record(" : "union(";
           write_name_list(out, o);
           return out + ")";
-        case SYMLIB_TYPE_COMPONENT: return std::string("component('") + ref_name(o) + "')";
+        case SYMLIB_TYPE_COMPONENT: return std::string("component('") + ascii_ref_name(o) + "')";
         case SYMLIB_TYPE_CONDITION: return "condition";
         case SYMLIB_TYPE_ARRAY:
           snprintf(num, sizeof num, "',%d,%d)", o->array_left_bound, o->array_right_bound);
-          return std::string("array('") + ref_name(o) + num;
+          return std::string("array('") + ascii_ref_name(o) + num;
         case SYMLIB_TYPE_UNBOUNDED_ARRAY:
-          return std::string("unbounded_array('") + ref_name(o) + "')";
-        case SYMLIB_TYPE_QUEUE: return std::string("queue('") + ref_name(o) + "')";
+          return std::string("unbounded_array('") + ascii_ref_name(o) + "')";
+        case SYMLIB_TYPE_QUEUE: return std::string("queue('") + ascii_ref_name(o) + "')";
         case SYMLIB_TYPE_ENUM:
           out = "enum(";
           for (int i = 0; o->components && i < o->components_count && o->components[i]; ++i) {
@@ -810,7 +810,7 @@ std::string definition_text(const symlib_object* o) {
       }
     case SYMLIB_CLASS_TYPE_REFERENCE:
     case SYMLIB_CLASS_VAR_REFERENCE:
-      return std::string("reference('") + ref_name(o) + "')";
+      return std::string("reference('") + ascii_ref_name(o) + "')";
     case SYMLIB_CLASS_FUNC_DEFINITION:
       out = "function(";
       write_name_list(out, o);
@@ -819,7 +819,7 @@ std::string definition_text(const symlib_object* o) {
       out = kind_word(o);
       out += mode_word(o);
       out += '\'';
-      out += ref_name(o);
+      out += ascii_ref_name(o);
       out += "','";
       out += text_or_empty(o->initexpr);
       out += '\'';

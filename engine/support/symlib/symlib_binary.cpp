@@ -234,7 +234,7 @@ void write_names(const symlib_object* o) {
   for (int i = 0; i < n; ++i) write_string_to_array(o->components[i]->name);
 }
 
-const char* ref_name(const symlib_object* o) {
+const char* binary_ref_name(const symlib_object* o) {
   return o->type_reference ? o->type_reference->name : nullptr;
 }
 
@@ -270,17 +270,17 @@ void write_record(const symlib_object* o) {
       write_byte_to_array(0);
       write_byte_to_array(bit_position(o->object));
       write_byte_to_array(bit_position(o->mode));
-      write_string_to_array(ref_name(o));
+      write_string_to_array(binary_ref_name(o));
       write_string_to_array(o->initexpr);
       write_byte_to_array(o->event_speed);
       return;
     case SYMLIB_CLASS_VAR_REFERENCE:
       write_byte_to_array(1);
-      write_string_to_array(ref_name(o));
+      write_string_to_array(binary_ref_name(o));
       return;
     case SYMLIB_CLASS_TYPE_REFERENCE:
       write_byte_to_array(3);
-      write_string_to_array(ref_name(o));
+      write_string_to_array(binary_ref_name(o));
       return;
     case SYMLIB_CLASS_FUNC_DEFINITION:
       write_byte_to_array(4);
@@ -305,11 +305,11 @@ void write_record(const symlib_object* o) {
     case SYMLIB_TYPE_UNION: write_names(o); break;
     case SYMLIB_TYPE_COMPONENT:
     case SYMLIB_TYPE_UNBOUNDED_ARRAY:
-    case SYMLIB_TYPE_QUEUE: write_string_to_array(ref_name(o)); break;
+    case SYMLIB_TYPE_QUEUE: write_string_to_array(binary_ref_name(o)); break;
     case SYMLIB_TYPE_ARRAY:
       write_int_to_array(o->array_left_bound);
       write_int_to_array(o->array_right_bound);
-      write_string_to_array(ref_name(o));
+      write_string_to_array(binary_ref_name(o));
       break;
     case SYMLIB_TYPE_ENUM: {
       int n = 0;

@@ -12,11 +12,6 @@ using namespace symlib_detail;
 
 namespace {
 
-bool is_type(const symlib_object* o) {
-  return o->obj_class == SYMLIB_CLASS_TYPE_DEFINITION ||
-         o->obj_class == SYMLIB_CLASS_TYPE_REFERENCE;
-}
-
 bool is_single_mode(int mode) { return mode != 0 && symlib_mode_is_valid(mode); }
 
 // Steps 3 and 4 of every insertion: an existing name gives null, else the new object.
@@ -466,11 +461,6 @@ symlib_object** collect_in_dependency_order(symlib_symtab* t, Match match) {
   for (symlib_object* o : touched) o->walk_mark = o->walk_seen_ = 0;
   clear_marks(t);
   return list.release_array();
-}
-
-symlib_symtab* checked_table(symlib_symtab* t, const char* op) {
-  if (!t) symlib_error_arguments("(%s)", op);
-  return t;
 }
 
 template <class Keep>

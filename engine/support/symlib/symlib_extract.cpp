@@ -10,11 +10,6 @@ using namespace symlib_detail;
 
 namespace {
 
-bool is_type(const symlib_object* o) {
-  return o->obj_class == SYMLIB_CLASS_TYPE_DEFINITION ||
-         o->obj_class == SYMLIB_CLASS_TYPE_REFERENCE;
-}
-
 bool is_component_type(const symlib_object* o) {
   return o->obj_class == SYMLIB_CLASS_TYPE_DEFINITION && o->type == SYMLIB_TYPE_COMPONENT;
 }

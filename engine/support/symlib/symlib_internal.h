@@ -134,6 +134,17 @@ void binary_write_buffer_release();
 /* A text or "" for printing. */
 inline const char* text_or_empty(const char* s) { return s ? s : ""; }
 
+// The table argument of a library call; a null table is the caller's fault (op names the call).
+inline symlib_symtab* checked_table(symlib_symtab* t, const char* op) {
+  if (!t) symlib_error_arguments("(%s)", op);
+  return t;
+}
+
+inline bool is_type(const symlib_object* o) {
+  return o->obj_class == SYMLIB_CLASS_TYPE_DEFINITION ||
+         o->obj_class == SYMLIB_CLASS_TYPE_REFERENCE;
+}
+
 }  // namespace symlib_detail
 
 struct symlib_hash_table {

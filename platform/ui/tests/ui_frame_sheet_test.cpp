@@ -14,9 +14,9 @@ namespace qmxui {
 namespace {
 
 // A window that records what it is told.
-class Recorder : public Window {
+class SheetRecorder : public Window {
 public:
-    Recorder(int id, std::vector<std::string>* log) : Window(id), log_(log) {}
+    SheetRecorder(int id, std::vector<std::string>* log) : Window(id), log_(log) {}
 
 protected:
     void on_command(int id) override { log_->push_back(std::to_string(this->id()) + " command " + std::to_string(id)); }
@@ -40,7 +40,7 @@ public:
 protected:
     bool on_create_client() override {
         splitter = add_child(std::make_unique<SplitterWindow>(2));
-        view = splitter->create_view(0, 0, std::make_unique<Recorder>(7, log_), 250, 500);
+        view = splitter->create_view(0, 0, std::make_unique<SheetRecorder>(7, log_), 250, 500);
         splitter->create_view(0, 1, std::make_unique<View>(), 400, 500);
         set_active_view(view);
         return true;
@@ -94,8 +94,8 @@ TEST(Frame, MenuBarRoutingAndSplitterPanes) {
 TEST(Frame, FocusAndContextMenu) {
     std::vector<std::string> log;
     Window top;
-    Recorder* a = top.add_child(std::make_unique<Recorder>(1, &log));
-    Recorder* b = top.add_child(std::make_unique<Recorder>(2, &log));
+    SheetRecorder* a = top.add_child(std::make_unique<SheetRecorder>(1, &log));
+    SheetRecorder* b = top.add_child(std::make_unique<SheetRecorder>(2, &log));
     a->set_focus();
     a->set_focus();
     b->set_focus();

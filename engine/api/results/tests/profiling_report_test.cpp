@@ -54,7 +54,7 @@ std::string pattern_of(const std::string& format) {
     return std::regex_replace(p, std::regex("%f"), R"(-?\d+\.\d{6})");
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> report_lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -72,7 +72,7 @@ protected:
     std::vector<std::string> SearchAndReport(const std::set<std::string>& goals, std::int32_t depthLimit = 10) {
         search_bfs(depthLimit, 1000, goals);
         WriteProfilingInfo(Path("p.rss"));
-        return lines_of(Read(Path("p.rss")));
+        return report_lines_of(Read(Path("p.rss")));
     }
     static std::string LineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
         for (const std::string& l : lines) {
@@ -152,7 +152,7 @@ TEST_F(ProfilingReportTest, BranchingFactors) {
         I::SetStateCounters(c.different, c.duplicates);
         sarnol_run_state.maxReachedDepth = c.depth;
         WriteProfilingInfo(Path("p.rss"));
-        const std::vector<std::string> lines = lines_of(Read(Path("p.rss")));
+        const std::vector<std::string> lines = report_lines_of(Read(Path("p.rss")));
         EXPECT_EQ(LineStartingWith(lines, "Average branching factor (with duplicates)"),
                   std::string("Average branching factor (with duplicates): ") + c.with);
         EXPECT_EQ(LineStartingWith(lines, "Average branching factor (without duplicates)"),

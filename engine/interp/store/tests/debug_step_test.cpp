@@ -101,14 +101,14 @@ protected:
 };
 
 // The whole machine as a debugger step may change it.
-struct Snapshot {
+struct StepSnapshot {
     std::vector<std::int32_t> memory;
     std::int32_t pc, sp, fp, thread, finished, deadlock;
-    static Snapshot Take() {
+    static StepSnapshot Take() {
         return {std::vector<std::int32_t>(I::memory, I::memory + I::memorySize), I::pc, I::sp, I::fp, I::currentThread,
                 I::debugFinished, I::debugDeadlock};
     }
-    bool operator==(const Snapshot&) const = default;
+    bool operator==(const StepSnapshot&) const = default;
 };
 
 // A call made while a flag is set changes nothing, not even random stream 1.
@@ -116,9 +116,9 @@ void ExpectStepChangesNothing() {
     rng1_seed(77);
     const std::int32_t firstDraw = rng1_next();
     rng1_seed(77);
-    const Snapshot before = Snapshot::Take();
+    const StepSnapshot before = StepSnapshot::Take();
     I::DebugStep();
-    EXPECT_TRUE(Snapshot::Take() == before);
+    EXPECT_TRUE(StepSnapshot::Take() == before);
     EXPECT_EQ(rng1_next(), firstDraw);
 }
 

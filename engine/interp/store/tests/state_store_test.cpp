@@ -660,8 +660,6 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesOfConcreteStatesAreExactlyTheStatesSe
     random_tree_duplicates(root_, false);
 }
 
-}  // namespace
-
 // Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
 // indexes, the successor list) fails in turn: the state is refused with the
 // memory reason, said once, the machine is back in the parent, the states stored before keep their
@@ -732,3 +730,5 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
     }
     smi_expr_free(x);
 }
+
+}  // namespace

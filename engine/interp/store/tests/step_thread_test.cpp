@@ -27,7 +27,7 @@ namespace {
 
 using I = OOVMInterpreter;
 
-constexpr std::int32_t kArray = TestMachine::kHeapStart + 10;
+constexpr std::int32_t kThreadArray = TestMachine::kHeapStart + 10;
 
 std::int32_t StatusOf(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
 
@@ -168,13 +168,13 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         {"a symbolic index is fixed to the value and read",
          [&](TestMachine& m, StepThreadTest&) {
              OOVMSourceInfo::TypeSize = {0, 1};
-             I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
-             for (std::int32_t k = 0; k < 4; ++k) I::memory[kArray + k] = 100 + k;
+             I::arrayDescriptors[kThreadArray] = I::AddArrayDescriptor({1, 1, 4});
+             for (std::int32_t k = 0; k < 4; ++k) I::memory[kThreadArray + k] = 100 + k;
              m.Add(OONOP);         // 0
              m.Add(OOGETARRAYI);   // 1
              m.Add(OONONDETI);     // 2
              m.StartThread(0, 1);
-             m.Push(kArray);
+             m.Push(kThreadArray);
              m.Push(0);
              I::flags[I::sp] = I::NewSymbolicInt(0, 9);
          },
@@ -182,12 +182,12 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         {"a symbolic index recorded without a value is the bounds error",
          [&](TestMachine& m, StepThreadTest&) {
              OOVMSourceInfo::TypeSize = {0, 1};
-             I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
+             I::arrayDescriptors[kThreadArray] = I::AddArrayDescriptor({1, 1, 4});
              m.Add(OONOP);         // 0
              m.Add(OOGETARRAYI);   // 1
              m.Add(OONONDETI);     // 2
              m.StartThread(0, 1);
-             m.Push(kArray);
+             m.Push(kThreadArray);
              m.Push(0);
              I::flags[I::sp] = I::NewSymbolicInt(10, 20);
          },
@@ -195,13 +195,13 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         {"a concrete index is a plain read, whatever the value",
          [&](TestMachine& m, StepThreadTest&) {
              OOVMSourceInfo::TypeSize = {0, 1};
-             I::arrayDescriptors[kArray] = I::AddArrayDescriptor({1, 1, 4});
-             I::memory[kArray + 2] = 42;
+             I::arrayDescriptors[kThreadArray] = I::AddArrayDescriptor({1, 1, 4});
+             I::memory[kThreadArray + 2] = 42;
              m.Add(OONOP);         // 0
              m.Add(OOGETARRAYI);   // 1
              m.Add(OONONDETI);     // 2
              m.StartThread(0, 1);
-             m.Push(kArray);
+             m.Push(kThreadArray);
              m.Push(2);
          },
          0, -1, {.pc = 2, .top = 42, .topConcrete = true}},

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string str(const SmiExpr* e) {
+std::string value_str(const SmiExpr* e) {
   char* t = smi_expr_to_string(e);
   std::string s = t;
   free(t);
@@ -113,7 +113,7 @@ struct Gen {
 
 // Checks the simplified tree against the input under every given assignment.
 void expect_same_values(SmiExpr* in, const std::vector<Assignment>& envs) {
-  std::string text = str(in);
+  std::string text = value_str(in);
   std::vector<std::optional<int32_t>> before;
   for (const Assignment& a : envs) before.push_back(smi_value(in, a, true));
   SmiExpr* out = smi_expr_simplify(in);
@@ -121,8 +121,8 @@ void expect_same_values(SmiExpr* in, const std::vector<Assignment>& envs) {
   for (size_t k = 0; k < envs.size(); ++k) {
     if (!before[k]) continue;
     auto after = smi_value(out, envs[k]);
-    ASSERT_TRUE(after.has_value()) << text << "  ->  " << str(out);
-    ASSERT_EQ(*after, *before[k]) << text << "  ->  " << str(out) << "  at x=" << envs[k].at("x")
+    ASSERT_TRUE(after.has_value()) << text << "  ->  " << value_str(out);
+    ASSERT_EQ(*after, *before[k]) << text << "  ->  " << value_str(out) << "  at x=" << envs[k].at("x")
                                   << " y=" << envs[k].at("y") << " z=" << envs[k].at("z")
                                   << " b=" << envs[k].at("b") << " c=" << envs[k].at("c");
   }

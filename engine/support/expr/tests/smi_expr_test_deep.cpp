@@ -36,7 +36,7 @@ void on_small_stack(const std::function<void()>& body) {
   pthread_attr_destroy(&attr);
 }
 
-SmiExpr* integer(int v) {
+SmiExpr* deep_integer(int v) {
   SmiExpr* e = smi_expr_new_node(SMI_EXPR_INTEGER);
   smi_expr_val_set(e, v);
   return e;
@@ -57,10 +57,10 @@ const SmiExpr* first_operand(const SmiExpr* e, int op) {
 }
 
 // A variable x of a table, bound without a name text of its own in every node.
-struct Table {
+struct DeepTable {
   symlib_symtab* t = symlib_symtab_new();
   symlib_object *x, *b, *c;
-  Table() {
+  DeepTable() {
     symlib_object* it = symlib_symtab_insert_type_integer(t, "int_t", nullptr, -100, 100);
     symlib_object* bit = symlib_symtab_insert_type_integer(t, "bit_t", nullptr, 0, 1);
     x = insert("x", it);
@@ -71,7 +71,7 @@ struct Table {
     return symlib_symtab_insert_variable(t, name, nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_INPUT, type, nullptr,
                                          SYMLIB_EVENT_FAST);
   }
-  ~Table() { symlib_symtab_free(t); }
+  ~DeepTable() { symlib_symtab_free(t); }
   SmiExpr* var(symlib_object* o = nullptr) const {
     SmiExpr* e = smi_expr_new_node(SMI_EXPR_IDENTIFIER);
     smi_expr_obj_set(e, o ? o : x);
@@ -82,9 +82,9 @@ struct Table {
 // 0 + 1 + (2) + 3 + ...: every hundredth operand in parentheses.
 SmiExpr* long_sum() {
   return left_chain(SMI_EXPR_ADD, [](int k) {
-    if (k % 100 != 2) return integer(k % 10);
+    if (k % 100 != 2) return deep_integer(k % 10);
     SmiExpr* p = smi_expr_new_node(SMI_EXPR_PARENTHESES);
-    smi_expr_left_set(p, integer(k % 10));
+    smi_expr_left_set(p, deep_integer(k % 10));
     return p;
   });
 }
@@ -132,9 +132,9 @@ TEST(SmiExprDeep, ParenthesesFoldingAndSimplifyingOfALongSum) {
 // x > 0 and b and c and b and c ...
 TEST(SmiExprDeep, SimplifyingALongPathConditionAndSum) {
   on_small_stack([] {
-    Table tab;
+    DeepTable tab;
     SmiExpr* cond = left_chain(SMI_EXPR_AND, [&tab](int k) {
-      if (k == 0) return smi_expr_new_binary(SMI_EXPR_GRE, tab.var(), integer(0));
+      if (k == 0) return smi_expr_new_binary(SMI_EXPR_GRE, tab.var(), deep_integer(0));
       return tab.var(k % 2 ? tab.b : tab.c);
     });
     EXPECT_TRUE(smi_expr_is_boolean(cond));
@@ -149,7 +149,7 @@ TEST(SmiExprDeep, SimplifyingALongPathConditionAndSum) {
     smi_expr_free(simple);
     // A long sum of variables keeps its shape; a constant at its end moves to its front.
     SmiExpr* sum = left_chain(SMI_EXPR_ADD, [&tab](int) { return tab.var(); });
-    simple = smi_expr_simplify(smi_expr_new_binary(SMI_EXPR_ADD, sum, integer(1)));
+    simple = smi_expr_simplify(smi_expr_new_binary(SMI_EXPR_ADD, sum, deep_integer(1)));
     EXPECT_EQ(smi_expr_node_count(simple), 2 * kOperands + 1);
     EXPECT_EQ(smi_expr_type_get(first_operand(simple, SMI_EXPR_ADD)), SMI_EXPR_INTEGER);
     smi_expr_free(simple);
