@@ -5,8 +5,12 @@
  * for (InitStateStore(n)): its home slot is its hash modulo n, and it takes the first slot from
  * there (wrapping around) that no earlier state took. At most min(n - 1, kStateSlotNumbered)
  * states are numbered so; later states are numbered on from n in the order stored. The table is
- * not held as such: an index from state number to record, and one from hash to records, both
- * open-addressing tables that start small and double as the store grows.
+ * not held as such: an index from slot to record (an open-addressing table that starts small and
+ * doubles as the store grows) stands for it. The states of one hash lie in the run of taken slots
+ * from their home slot on, in the order stored, so the duplicate check walks that run, and the
+ * free slot that ends it is the one a new state of the hash takes. The states numbered on from n
+ * are the records stored after the last slot-numbered one (their number gives their record); a
+ * second index, from hash to those records, finds their twins.
  *
  * Records: blocks that never move (the first of 256 records, each next one twice as large up to
  * 65536 records, then 65536 records each); a record's change arrays (memory triples, flag triples,
@@ -96,7 +100,6 @@ struct OOVMStateRecord {
     std::int32_t thread = 0;            // the thread that made the step
     std::int32_t depth = 0;             // number of ancestors
     std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
-    std::int32_t number = -1;           // the state's number (set by the store)
     std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
     FlagChange* flagChanges = nullptr;  // in ascending address order
     // Null, or 2n then n pairs (class index, object), then m and m allocator changes of
