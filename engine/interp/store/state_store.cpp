@@ -1151,6 +1151,8 @@ std::int32_t state_table_size() { return store.tableSize + store.overflow; }
 
 StateStoreStop state_store_stop() { return static_cast<StateStoreStop>(store_stop.load(std::memory_order_relaxed)); }
 
+void state_store_clear_stop() { store_stop.store(0, std::memory_order_relaxed); }
+
 void state_store_out_of_memory() { refuse_state(StateStoreStop::Memory); }
 
 void state_store_set_limit(std::int32_t states) { store.limit = std::max(0, states); }

@@ -76,6 +76,9 @@ inline constexpr const char* kStateStoreMemoryMessage =
 // Why the store refused states since it was made: not at all, a limit (full), or memory.
 enum class StateStoreStop : std::int32_t { None = 0, Full = 1, Memory = 2 };
 StateStoreStop state_store_stop();
+// Forgets why the store refused states (the store itself stays as it is): a search that starts
+// and never makes a store is not reported as cut by the previous one.
+void state_store_clear_stop();
 // The search ran out of memory outside the store (the interpreter, the solver, the goal checks):
 // the store refuses every further state and says so as when it cannot get memory itself.
 void state_store_out_of_memory();
@@ -83,6 +86,14 @@ void state_store_out_of_memory();
 // limit, as at the start); a further state is refused as by a full store. For tests.
 inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
 void state_store_set_limit(std::int32_t states);
+// Sets the limit for its lifetime, however the scope is left.
+class ScopedStateStoreLimit {
+public:
+    explicit ScopedStateStoreLimit(std::int32_t states) { state_store_set_limit(states); }
+    ~ScopedStateStoreLimit() { state_store_set_limit(kStateStoreNoLimit); }
+    ScopedStateStoreLimit(const ScopedStateStoreLimit&) = delete;
+    ScopedStateStoreLimit& operator=(const ScopedStateStoreLimit&) = delete;
+};
 
 // One flag entry of a step: (address, entry before, entry after).
 struct FlagChange {
