@@ -87,6 +87,37 @@ std::uint32_t PageTree::Lift(Root r) {
     return id;
 }
 
+void PageTree::CopyDifferentPages(Root from, Root to, std::int32_t* memory) const {
+    if (from.id == kNoRoot || to.id == kNoRoot || zero_.empty()) return;
+    CopyDifferent(from, to, std::max(from.level, to.level), 0, memory);
+}
+
+// from and to are subtrees seen at the given level over the places from firstPlace on; a subtree
+// of a lower level stands for itself in its first child and zeros in the others.
+void PageTree::CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace,
+                             std::int32_t* memory) const {
+    if (from.level == to.level && from.id == to.id) return;
+    // Places nobody holds are zero in every tree.
+    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
+    if (level == 0) {
+        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
+        const std::int32_t count = std::min(kPageWords, memoryWords_ - first);
+        std::memcpy(memory + first, leafWords_.data() + static_cast<std::size_t>(to.id) * kPageWords,
+                    sizeof(std::int32_t) * static_cast<std::size_t>(count));
+        return;
+    }
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    const Root zero{zero_[0], 0};
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        const auto child = [&](Root r) {
+            if (r.level == level) return Root{nodes_[r.id][static_cast<std::size_t>(k)], below};
+            return k == 0 ? r : zero;
+        };
+        CopyDifferent(child(from), child(to), below, firstPlace + k * part, memory);
+    }
+}
+
 std::int64_t PageTree::Bytes() const {
     return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
                                      leafIndex_.capacity() * sizeof(std::uint32_t) +

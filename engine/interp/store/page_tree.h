@@ -54,6 +54,11 @@ public:
     Root Apply(Root base, std::vector<WordChange>& changes);
     // The id at the tree's current level of root r (kNoRoot stays kNoRoot).
     std::uint32_t Lift(Root r);
+    // Writes into memory (indexed by word address) the words of every page whose contents differ
+    // between the trees of roots from and to (either may be of a lower level), as they are in to.
+    // Only subtrees whose ids differ are visited; pages equal in both trees are left as they are.
+    // Both roots must be roots of this tree (nothing is written when either is kNoRoot).
+    void CopyDifferentPages(Root from, Root to, std::int32_t* memory) const;
     std::uint8_t Level() const { return level_; }
     // Reset has been called since construction.
     bool Ready() const { return !leafIndex_.empty(); }
@@ -67,6 +72,7 @@ private:
     std::uint32_t InternNode(const Node& node);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
+    void CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory) const;
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
                           std::int32_t firstPlace);
     void GrowLeafIndex();
