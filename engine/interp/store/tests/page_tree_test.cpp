@@ -1,5 +1,6 @@
 // Tests of the interned page trees: equal words give equal roots and only equal words do, over
-// random changes that place new pages (so the tree grows levels) and return words to zero.
+// random changes that place new pages (so the tree grows levels) and return words to zero; a
+// successor is matched against stored trees before its own is built; moves copy differing pages.
 #include "page_tree.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
     std::mt19937 rng(5);
     // Few distinct values over few pages, so that many steps reach words seen before; the pages
     // written grow from 4 to all of them, placing pages (and growing the tree) as the run goes.
-    const std::int32_t addresses[] = {0, 1, 3, 17, 40, 41, 100, 2000, 2015, 2016, 3333, 4999};
+    const std::int32_t addresses[] = {0, 1, 3, 17, 40, 41, 100, 2000, 2015, 2016, 2500, 3333, 4100, 4500, 4999};
     int equalRoots = 0;
     for (int k = 0; k < 3000; ++k) {
         const auto& [base, words] = states[rng() % states.size()];
@@ -41,8 +42,16 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
             next[static_cast<std::size_t>(a)] = v;
             changes.push_back(WordChange{a, v});
         }
-        const Root base_root = base;
-        const Root r = tree.Apply(base_root, changes);
+        // Every other step asks each stored tree whether it holds the successor before the
+        // successor's root is built.
+        const bool matchFirst = k % 2 == 1;
+        if (matchFirst) {
+            ASSERT_TRUE(tree.Place(changes));
+            for (const auto& [other, otherWords] : states) {
+                ASSERT_EQ(tree.Holds(other, base, changes), otherWords == next) << "step " << k;
+            }
+        }
+        const Root r = matchFirst ? tree.ApplyPlaced(base, changes) : tree.Apply(base, changes);
         ASSERT_NE(r.id, page_tree::kNoRoot);
         EXPECT_EQ(r.level, tree.Level());
         for (const auto& [other, otherWords] : states) {
@@ -50,13 +59,20 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
             ASSERT_EQ(sameRoot, otherWords == next) << "step " << k;
             equalRoots += sameRoot ? 1 : 0;
         }
-        if (states.size() < 400) states.emplace_back(r, next);
+        // Past 400 states a new one takes a random place, so roots of every level stay in play.
+        if (states.size() < 400) {
+            states.emplace_back(r, next);
+        } else {
+            states[rng() % states.size()] = {r, next};
+        }
     }
     EXPECT_GT(equalRoots, 1000);
     EXPECT_GT(tree.Level(), startLevel);
     // A base without a root gives none.
     std::vector<WordChange> none{{0, 1}};
     EXPECT_EQ(tree.Apply(Root{}, none).id, page_tree::kNoRoot);
+    EXPECT_FALSE(tree.Holds(states.front().first, Root{}, none));
+    EXPECT_FALSE(tree.Holds(Root{}, states.front().first, none));
 }
 
 // Moving the memory from one state's words to another's by the pages their trees differ in, for
