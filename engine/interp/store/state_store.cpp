@@ -677,26 +677,37 @@ bool same_words(const OOVMStateRecord* c) {
     return true;
 }
 
-// The page tree root of the current machine: its base state's root with the step's changes;
-// no root when the base state has none. Notes a symbolic value the step leaves in the machine.
-page_tree::Root current_root() {
+// The current machine as the page tree sees it: its base state's root and the step's changes
+// (in change_scratch, placed); known is false when the base state has no root. Notes a symbolic
+// value the step leaves in the machine.
+struct TreeStep {
+    page_tree::Root base;
+    bool known = false;
+};
+
+TreeStep current_step() {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
         if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
     }
     const OOVMStateRecord* base = record_at(store.baseState);
-    if (base == nullptr || base->root == page_tree::kNoRoot) return page_tree::Root{};
+    if (base == nullptr || base->root == page_tree::kNoRoot) return TreeStep{};
     change_scratch.clear();
     AddressMap::ForEach([](std::int32_t a) {
         if (I::memory[a] != I::memoryBackup[a]) change_scratch.push_back(page_tree::WordChange{a, I::memory[a]});
     });
-    return store.tree.Apply(page_tree::Root{base->root, base->rootLevel}, change_scratch);
+    if (!store.tree.Place(change_scratch)) return TreeStep{};
+    return TreeStep{page_tree::Root{base->root, base->rootLevel}, true};
 }
 
-// True when the current machine (whose tree root is root) holds the words and symbolic values of
-// stored state c.
-bool same_state(const OOVMStateRecord* c, page_tree::Root root) {
-    if (root.id != page_tree::kNoRoot && c->root != page_tree::kNoRoot) {
-        if (store.tree.Lift(page_tree::Root{c->root, c->rootLevel}) != store.tree.Lift(root)) return false;
+// The tree root of the current machine (built only for a state that is stored).
+page_tree::Root current_root(const TreeStep& step) {
+    return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};
+}
+
+// True when the current machine holds the words and symbolic values of stored state c.
+bool same_state(const OOVMStateRecord* c, const TreeStep& step) {
+    if (step.known && c->root != page_tree::kNoRoot) {
+        if (!store.tree.Holds(page_tree::Root{c->root, c->rootLevel}, step.base, change_scratch)) return false;
         if (!store.symbolic) return true;
     }
     return same_words(c);
@@ -779,15 +790,15 @@ bool path_conditions_merge(const OOVMStateRecord& r) {
     }
 }
 
-// The stored twin of the current state (whose hash and tree root are given): the first stored
+// The stored twin of the current state (whose hash and tree view are given): the first stored
 // state of equal hash that counts as a duplicate. Its number, or -1.
-std::int32_t find_duplicate(std::uint64_t hash, page_tree::Root root) {
+std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
     const auto twin = [&](const OOVMStateRecord* r) {
-        return r->hash == hash && same_state(r, root) && path_conditions_merge(*r);
+        return r->hash == hash && same_state(r, step) && path_conditions_merge(*r);
     };
     // The states numbered by their slot: in the table they would fill, every state of this hash
     // lies in the run of taken slots from its home slot on (in the order stored), and the run
@@ -928,7 +939,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
 }
 
 bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
-    return find_duplicate(hash, page_tree::Root{}) >= 0;
+    return find_duplicate(hash, TreeStep{}) >= 0;
 }
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
@@ -946,8 +957,8 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        const page_tree::Root root = current_root();
-        if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
+        const TreeStep treeStep = current_step();
+        if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(previousPathCondition);
             add_storing(timed, started);
@@ -968,6 +979,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
+        const page_tree::Root root = current_root(treeStep);
         r.root = root.id;
         r.rootLevel = root.level;
         build_step_record(r);
@@ -1017,9 +1029,9 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     std::int32_t s = -1;
     // As in StoreSuccessorState: a failed allocation of the step refuses the state.
     try {
-        const page_tree::Root root = current_root();
+        const TreeStep treeStep = current_step();
         if (!hits && store.tableSize > 0) {
-            const std::int32_t twin = find_duplicate(hash, root);
+            const std::int32_t twin = find_duplicate(hash, treeStep);
             if (twin >= 0) {
                 duplicate_states.fetch_add(1, std::memory_order_relaxed);
                 discard_step(pathCondition);
@@ -1037,6 +1049,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
+        const page_tree::Root root = current_root(treeStep);
         r.root = root.id;
         r.rootLevel = root.level;
         build_step_record(r);
