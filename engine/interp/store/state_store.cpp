@@ -342,6 +342,9 @@ struct Store {
     // search holds a symbolic value (from then on, equal roots are confirmed along the path).
     page_tree::PageTree tree;
     bool symbolic = false;
+    // A stored state changed symbolic values, objects' lists or the allocator: moves between
+    // states with roots then also walk the tree path for those (their words come from the tree).
+    bool sideChanges = false;
     // The stored state whose words memoryBackup holds, its record and its hash.
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
@@ -476,11 +479,40 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
     allocator_log::Apply(at + 1, at[0], redo);
 }
 
-void undo_record(const OOVMStateRecord& r) {
-    for (std::int32_t k = 0; k < r.changeCount; ++k) {
+// Writes into the machine (words and their backups) every page whose contents differ between the
+// two roots, as it is in to.
+void copy_pages(page_tree::Root from, page_tree::Root to) {
+    store.tree.CopyDifferentPages(from, to, I::memory);
+    store.tree.CopyDifferentPages(from, to, I::memoryBackup);
+}
+
+page_tree::Root root_of(const OOVMStateRecord& r) { return page_tree::Root{r.root, r.rootLevel}; }
+
+// The record's word changes: its triples for a state stored without a root; otherwise the pages
+// its root and its parent's differ in (a state with a root has a parent with one, or none).
+void undo_words(const OOVMStateRecord& r) {
+    if (r.root != page_tree::kNoRoot) {
+        if (r.parentRecord >= 0) copy_pages(root_of(r), root_of(*record_number(r.parentRecord)));
+        return;
+    }
+    for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
         const std::int32_t* c = r.changes + 3 * k;
         I::memory[c[0]] = I::memoryBackup[c[0]] = c[1];
     }
+}
+void redo_words(const OOVMStateRecord& r) {
+    if (r.root != page_tree::kNoRoot) {
+        if (r.parentRecord >= 0) copy_pages(root_of(*record_number(r.parentRecord)), root_of(r));
+        return;
+    }
+    for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
+        const std::int32_t* c = r.changes + 3 * k;
+        I::memory[c[0]] = I::memoryBackup[c[0]] = c[2];
+    }
+}
+
+// The record's other changes: symbolic values, objects' lists, the allocator.
+void undo_side(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
         const FlagChange& f = r.flagChanges[k];
         I::flags[f.address] = I::flagsBackup[f.address] = f.before;
@@ -493,11 +525,7 @@ void undo_record(const OOVMStateRecord& r) {
     }
 }
 
-void redo_record(const OOVMStateRecord& r) {
-    for (std::int32_t k = 0; k < r.changeCount; ++k) {
-        const std::int32_t* c = r.changes + 3 * k;
-        I::memory[c[0]] = I::memoryBackup[c[0]] = c[2];
-    }
+void redo_side(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
         const FlagChange& f = r.flagChanges[k];
         I::flags[f.address] = I::flagsBackup[f.address] = f.after;
@@ -509,6 +537,15 @@ void redo_record(const OOVMStateRecord& r) {
         }
         apply_allocator_changes(r, true);
     }
+}
+
+void undo_record(const OOVMStateRecord& r) {
+    undo_words(r);
+    undo_side(r);
+}
+void redo_record(const OOVMStateRecord& r) {
+    redo_words(r);
+    redo_side(r);
 }
 
 // The nearest common ancestor of a and b (a state is its own ancestor); null when none.
@@ -539,20 +576,27 @@ void discard_step(SmiExpr* previousPathCondition) {
     I::pathCondition = previousPathCondition;
 }
 
-// Fills the record's change arrays from the change sets of the step.
+// Fills the record's change arrays from the change sets of the step. The changed words are kept
+// as triples only for a state without a root (the tree holds the words of the others): for those
+// only their count is kept.
 void build_step_record(OOVMStateRecord& r) {
-    const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
-    std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
     std::int32_t n = 0;
-    AddressMap::ForEach([&](std::int32_t a) {
-        if (I::memory[a] == I::memoryBackup[a]) return;
-        changes[3 * n] = a;
-        changes[3 * n + 1] = I::memoryBackup[a];
-        changes[3 * n + 2] = I::memory[a];
-        ++n;
-    });
-    store.words.Commit(static_cast<std::size_t>(n) * 3);
-    r.changes = n > 0 ? changes : nullptr;
+    r.changes = nullptr;
+    if (r.root != page_tree::kNoRoot) {
+        AddressMap::ForEach([&](std::int32_t a) { n += I::memory[a] != I::memoryBackup[a] ? 1 : 0; });
+    } else {
+        const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
+        std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
+        AddressMap::ForEach([&](std::int32_t a) {
+            if (I::memory[a] == I::memoryBackup[a]) return;
+            changes[3 * n] = a;
+            changes[3 * n + 1] = I::memoryBackup[a];
+            changes[3 * n + 2] = I::memory[a];
+            ++n;
+        });
+        store.words.Commit(static_cast<std::size_t>(n) * 3);
+        r.changes = n > 0 ? changes : nullptr;
+    }
     r.changeCount = n;
 
     flag_scratch.clear();
@@ -627,13 +671,17 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
 }
 
 void note_stored_record(const OOVMStateRecord* r) {
-    for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+    for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
+        note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+    }
     for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
         note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
     }
 }
 void note_base_record(const OOVMStateRecord* r) {
-    for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+    for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
+        note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+    }
     for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
         note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
     }
@@ -642,8 +690,10 @@ void note_base_record(const OOVMStateRecord* r) {
 // True when every memory word of the current machine equals that word in stored state c, and
 // every flags entry holds the same symbolic value. The machine holds base state P plus the step's
 // changes; words no record between P and c touches and the step did not write are equal in both,
-// so only those words are compared, in one walk of the path.
-bool same_words(const OOVMStateRecord* c) {
+// so only those words are compared, in one walk of the path. With wordsEqual (equal roots) only
+// the symbolic values are compared. Without it, the records of the path are states without a
+// root, which keep their word triples.
+bool same_words(const OOVMStateRecord* c, bool wordsEqual) {
     const OOVMStateRecord* p = record_at(store.baseState);
     if (p == nullptr) return false;
     scratch.Begin();
@@ -651,6 +701,9 @@ bool same_words(const OOVMStateRecord* c) {
     // One climb from both ends to the common ancestor, noting each record as it is passed.
     while (p != c) {
         if (p == nullptr || c == nullptr) return false;
+        // A record with a root keeps no triples: without equal roots its words are not known here.
+        const OOVMStateRecord* r = p->depth >= c->depth ? p : c;
+        if (!wordsEqual && r->root != page_tree::kNoRoot && r->parentRecord >= 0) return false;
         if (p->depth >= c->depth) {
             note_base_record(p);
             p = parent_of(p);
@@ -659,14 +712,16 @@ bool same_words(const OOVMStateRecord* c) {
             c = parent_of(c);
         }
     }
-    for (std::int32_t slot : scratch.Used()) {
-        if (I::memory[scratch.Address(slot)] != scratch.Value(slot)) return false;
+    if (!wordsEqual) {
+        for (std::int32_t slot : scratch.Used()) {
+            if (I::memory[scratch.Address(slot)] != scratch.Value(slot)) return false;
+        }
+        bool same = true;
+        AddressMap::ForEach([&](std::int32_t w) {
+            if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
+        });
+        if (!same) return false;
     }
-    bool same = true;
-    AddressMap::ForEach([&](std::int32_t w) {
-        if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
-    });
-    if (!same) return false;
     for (std::int32_t slot : flag_values.Used()) {
         if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
     }
@@ -704,13 +759,16 @@ page_tree::Root current_root(const TreeStep& step) {
     return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};
 }
 
-// True when the current machine holds the words and symbolic values of stored state c.
+// True when the current machine holds the words and symbolic values of stored state c. A state
+// with a root and one without never share an ancestor (a state gets a root when its parent has
+// one), so they are told apart without a walk.
 bool same_state(const OOVMStateRecord* c, const TreeStep& step) {
-    if (step.known && c->root != page_tree::kNoRoot) {
-        if (!store.tree.Holds(page_tree::Root{c->root, c->rootLevel}, step.base, change_scratch)) return false;
+    if (step.known != (c->root != page_tree::kNoRoot)) return false;
+    if (step.known) {
+        if (!store.tree.Holds(root_of(*c), step.base, change_scratch)) return false;
         if (!store.symbolic) return true;
     }
-    return same_words(c);
+    return same_words(c, step.known);
 }
 
 // "hashpcond": the shorter printed text (the stored one at equal lengths) inside the longer.
@@ -849,6 +907,16 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
             undo_record(*rt);
             redo_record(*rt);
         }
+    } else if (rf->root != page_tree::kNoRoot && rt->root != page_tree::kNoRoot) {
+        // The words differ in the pages the roots differ in; the other changes lie along the path.
+        copy_pages(root_of(*rf), root_of(*rt));
+        if (store.sideChanges) {
+            const OOVMStateRecord* a = common_ancestor(rf, rt);
+            for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_side(*r);
+            path_scratch.clear();
+            for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
+            for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_side(**it);
+        }
     } else if (rf->parent == to) {
         undo_record(*rf);
     } else if (rt->parent == from) {
@@ -929,6 +997,20 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
                                                                : record_index(record.parent);
     stored.parentRecord = up;
     stored.depth = up >= 0 ? record_number(up)->depth + 1 : 0;
+    if (stored.root == page_tree::kNoRoot && up >= 0 && record_number(up)->root != page_tree::kNoRoot) {
+        // A record given without a root below one with a root gets its root from its triples.
+        // (StoreSuccessorState gives one with a root; only the parent's root can be missing there.)
+        change_scratch.clear();
+        for (std::int32_t c = 0; c < stored.changeCount && stored.changes != nullptr; ++c) {
+            const std::int32_t* t = stored.changes + 3 * c;
+            if (t[1] != t[2]) change_scratch.push_back(page_tree::WordChange{t[0], t[2]});
+        }
+        const page_tree::Root root = store.tree.Apply(root_of(*record_number(up)), change_scratch);
+        stored.root = root.id;
+        stored.rootLevel = root.level;
+        stored.changes = nullptr;
+    }
+    if (stored.flagChangeCount > 0 || stored.objectEvents != nullptr) store.sideChanges = true;
     if (bySlot) {
         store.bySlot.Put(s, k);
     } else {
@@ -939,7 +1021,11 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
 }
 
 bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
-    return find_duplicate(hash, TreeStep{}) >= 0;
+    try {
+        return find_duplicate(hash, current_step()) >= 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
@@ -1016,7 +1102,13 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // One clock read ends the storing and starts the move back to the parent.
     const std::int64_t stored = sample_ns(timed);
     if (timed) storing_ns += (stored - started) * ProfileSample::kWeight;
-    move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+    if (parent == store.baseState && store.baseRecord >= 0) {
+        // The backups hold the parent's words: the step is taken back as a discarded one is.
+        discard_step(record_number(store.baseRecord)->pathCondition);
+        if (timed) moving_ns += (profile_ns() - stored) * ProfileSample::kWeight;
+    } else {
+        move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+    }
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -1069,13 +1161,9 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // The machine stays in the new state: its words become the backups, as after a move to it.
-    const OOVMStateRecord* stored = record_at(s);
-    for (std::int32_t k = 0; k < stored->changeCount; ++k) {
-        const std::int32_t a = stored->changes[3 * k];
-        memoryBackup[a] = memory[a];
-    }
-    for (std::int32_t k = 0; k < stored->flagChangeCount; ++k) {
-        const std::int32_t a = stored->flagChanges[k].address;
+    AddressMap::ForEach([](std::int32_t a) { memoryBackup[a] = memory[a]; });
+    for (std::int32_t k = 0; k < FlagChangeSet.Count(); ++k) {
+        const auto a = static_cast<std::size_t>(FlagChangeSet.MemberAt(k));
         flagsBackup[a] = flags[a];
     }
     set_base(s, store.recordCount - 1, hash);
@@ -1099,6 +1187,7 @@ void OOVMInterpreter::FreeStateStore() {
     store.full = false;
     store.tree = page_tree::PageTree{};
     store.symbolic = false;
+    store.sideChanges = false;
     set_base(-1, -1, 0);
     store_stop.store(0, std::memory_order_relaxed);
 }
