@@ -112,6 +112,51 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
     EXPECT_EQ(I::memory[kHeap], 0);
 }
 
+// The store keeps a record packed, with what few states have beside it: every record shows what it
+// was stored with, whether it fits the packed widths or not.
+TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
+    SmiExpr* other = parse("z");
+    std::int32_t events[] = {2, 3, 1000, 0};
+    const struct {
+        std::int32_t thread;
+        std::int16_t branch;
+        std::int32_t step;
+        SmiExpr* condition;
+        std::int32_t* events;
+    } cases[] = {
+        {1, 2, 7, nullptr, nullptr},
+        {70000, -1, -3, nullptr, nullptr},
+        {-40000, 300, 2147483647, other, events},
+        {32767, -128, -2147483647, I::StateRecord(root_)->pathCondition, nullptr},
+    };
+    std::uint64_t hash = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thread);
+        OOVMStateRecord r;
+        r.parent = root_;
+        r.thread = c.thread;
+        r.branchDecision = c.branch;
+        r.step = c.step;
+        r.pathCondition = c.condition;
+        r.objectEvents = c.events;
+        r.hash = ++hash;
+        const std::int32_t s = I::StoreState(r.hash, r);
+        ASSERT_GE(s, 0);
+        const OOVMStateRecord* v = I::StateRecord(s);
+        EXPECT_EQ(v->parent, root_);
+        EXPECT_EQ(v->depth, 1);
+        EXPECT_EQ(v->thread, c.thread);
+        EXPECT_EQ(v->branchDecision, c.branch);
+        EXPECT_EQ(v->step, c.step);
+        EXPECT_EQ(v->pathCondition, c.condition);
+        EXPECT_EQ(v->objectEvents, c.events);
+        EXPECT_EQ(v->hash, hash);
+        EXPECT_EQ(v->root, I::StateRecord(root_)->root) << "no word changed";
+    }
+    I::FreeStateStore();
+    smi_expr_free(other);
+}
+
 TEST_F(StateStoreTest, EqualMemoryIsADuplicateWhateverPathReachedIt) {
     const std::int32_t a = StepTo(root_, {{kHeap, 1}});
     I::GotoState(root_, a);
