@@ -7,7 +7,8 @@ add-in's log holds no error but the check that asked for the synchronisation; a 
 saved project gives the same goals solved. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
 Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
-one the script made, an empty one or a new one (any other is refused untouched).
+one the script made, an empty one or a new one (any other is refused untouched), and a failed run
+prints no summary.
 
 Usage: road_job_test.py BUILD_DIR
 """
@@ -169,7 +170,7 @@ exit "$FAKE_QMXHOST"
                 self.assertEqual(read(kept), "kept\n")
         self.assertEqual(os.listdir(folder), ["keep.txt"])
 
-    def test_an_empty_or_staged_folder_is_staged_again(self):
+    def test_an_empty_or_staged_folder_is_staged_again_and_a_failed_run_prints_no_summary(self):
         target = os.path.join(self.scratch, "road")
         os.makedirs(target)
         for fake, expected in (("answer", 3), ("1", 1), ("answer", 3)):
@@ -179,6 +180,8 @@ exit "$FAKE_QMXHOST"
                 self.assertTrue(os.path.isfile(os.path.join(target, ".road-stage")))
                 self.assertFalse(os.path.exists(os.path.join(target, "left.txt")))
                 self.assertTrue(os.path.isfile(os.path.join(target, "DoorRoad_QMX", "DoorRoad.xml")))
+                self.assertNotIn("goals solved", out)
+                self.assertNotIn("project:", out)
             # What a run leaves in the staged folder goes with the next staging.
             with open(os.path.join(target, "left.txt"), "w") as f:
                 f.write("from the run before\n")
