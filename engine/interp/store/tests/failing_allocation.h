@@ -1,6 +1,5 @@
 // Allocation failure on demand for a test program: after FailAllocation(n), the allocation n
 // allocations on (0: the next one) throws std::bad_alloc, once. Only the throwing operator new
-// (single objects and arrays alike: a sanitizer's runtime does not route new[] through new)
 // counts and fails: the non-throwing form is left to succeed, since its callers (the symbol
 // library) end the process on a failure by design. Include it in one source file of a program
 // only: it replaces the global operator new and delete.
@@ -28,8 +27,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return st
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// Arrays count as well: a sanitizer's runtime would otherwise serve them without the count.
 void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
