@@ -141,8 +141,9 @@ void GuidSet::rehash(std::size_t slots) {
             slots_[slotOf(p)] = p;
 }
 
-bool GuidSet::insert(std::string_view text) {
-    Print p = fingerprint(text);
+bool GuidSet::insert(std::string_view text) { return insertPrint(fingerprint(text)); }
+
+bool GuidSet::insertPrint(const Print& p) {
     if (p == Print{}) {
         if (hasZero_)
             return false;
@@ -158,6 +159,28 @@ bool GuidSet::insert(std::string_view text) {
     slots_[i] = p;
     ++size_;
     return true;
+}
+
+void GuidSet::insertAll(const std::vector<std::string_view>& texts) {
+    if (texts.empty())
+        return;
+    reserve(size_ + texts.size());
+    constexpr std::size_t kAhead = 8;
+    Print ahead[kAhead];
+    const std::size_t mask = slots_.size() - 1;
+    auto fetch = [&](std::size_t j) {
+        Print& p = ahead[j % kAhead];
+        p = fingerprint(texts[j]);
+        __builtin_prefetch(&slots_[static_cast<std::size_t>(p.a) & mask], 1);
+    };
+    for (std::size_t j = 0; j < kAhead && j < texts.size(); ++j)
+        fetch(j);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Print p = ahead[i % kAhead];
+        if (i + kAhead < texts.size())
+            fetch(i + kAhead);
+        insertPrint(p);
+    }
 }
 
 bool GuidSet::contains(std::string_view text) const {
@@ -226,7 +249,7 @@ std::vector<HostElementPtr> HostElement::linksOf(const std::string& role) const 
     return out;
 }
 
-void HostElement::addLink(const std::string& role, const HostElementPtr& target) {
+void HostElement::addLink(std::string_view role, const HostElementPtr& target) {
     links_.emplace_back(role, target);
     ++shared_->structure;  // a base link changes the paths of chart elements
 }

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,7 +24,33 @@ namespace qmxhost {
 
 namespace {
 
-using NameSet = std::set<std::string, std::less<>>;
+// A small set of names. The reader asks one for every attribute it reads, and each holds a few
+// short names: a scan that compares the lengths first beats a tree or a hash here.
+class NameSet {
+public:
+    NameSet() = default;
+    NameSet(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names)
+            insert(n);
+    }
+    void insert(std::string_view name) {
+        if (!contains(name))
+            names_.emplace_back(name);
+    }
+    void insert(const NameSet& other) {
+        for (const auto& n : other.names_)
+            insert(n);
+    }
+    bool contains(std::string_view name) const {
+        for (const auto& n : names_)
+            if (n.size() == name.size() && std::memcmp(n.data(), name.data(), n.size()) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
 
 const NameSet kCommonAttributes = {"name",       "guid",     "readonly",
                                                  "unresolved", "visibility", "description"};
@@ -35,7 +61,7 @@ const NameSet kReferenceAttributes = {
     "port",  "provided", "required", "fromPort", "toPort", "fromEnd", "toEnd"};
 
 // The references that may name several elements, separated by ",".
-bool listReference(const std::string& role) {
+bool listReference(std::string_view role) {
     return role == "base" || role == "provided" || role == "required";
 }
 
@@ -93,7 +119,7 @@ const NameSet& allowedAttributes(const std::string& m) {
     if (found != made.end())
         return found->second;
     NameSet allowed = attributesOf(m);
-    allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
+    allowed.insert(kCommonAttributes);
     return made.emplace(m, std::move(allowed)).first->second;
 }
 
@@ -106,7 +132,7 @@ bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependenc
 // outside the file's anonymous namespace).
 struct PendingLink {
     HostElement* element;  // owned by the model's tree
-    std::string role;
+    std::string_view role;  // a literal or a name of the document, which outlives the reader
     std::string text;
     int line;
 };
@@ -125,6 +151,11 @@ struct LoadError {
 
 std::string xmlText(const xmlChar* text) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+// Whether a name of libxml2's is the text.
+bool sameName(const xmlChar* name, const char* text) {
+    return name && std::strcmp(reinterpret_cast<const char*>(name), text) == 0;
 }
 
 // A name of libxml2's (element, attribute), without a copy.
@@ -319,7 +350,7 @@ private:
     std::string attr(xmlNodePtr node, const char* key) {
         if (!hasDtd(node)) {
             for (xmlAttrPtr a = node->properties; a; a = a->next)
-                if (a->ns == nullptr && nameOf(a->name) == key)
+                if (a->ns == nullptr && sameName(a->name, key))
                     return attrValue(node, a);
             return {};
         }
@@ -331,7 +362,7 @@ private:
     bool has(xmlNodePtr node, const char* key) {
         if (!hasDtd(node)) {
             for (xmlAttrPtr a = node->properties; a; a = a->next)
-                if (nameOf(a->name) == key)
+                if (sameName(a->name, key))
                     return true;
             return false;
         }
@@ -464,7 +495,7 @@ private:
                 continue;
             std::string value = attrValue(node, a);
             if (kReferenceAttributes.contains(key))
-                links_.push_back(PendingLink{element.get(), std::string(key), std::move(value), line});
+                links_.push_back(PendingLink{element.get(), key, std::move(value), line});
             else
                 element->setAttribute(std::string(key), value);
         }
@@ -745,17 +776,24 @@ private:
         std::unordered_map<Key, unsigned, KeyHash> occurrences;
         auto& guids = model_->shared_->guids;
         guids.reserve(guids.size() + all.size() + profile.size());
+        std::vector<std::string_view> made;
+        made.reserve(all.size() + profile.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             auto [e, path] = all[i];
             if (!e->guid().empty())
                 continue;
             bool alone = !paths_.repeated[i] && (profilePaths.empty() || !profilePaths.count(path));
-            e->setGuid(makeGuid(e->metaClass(), path,
-                                alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
+            e->setGuidUnrecorded(makeGuid(e->metaClass(), path,
+                                          alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
+            made.push_back(e->guid());
         }
         for (const auto& [e, path] : profile)
-            if (e->guid().empty())
-                e->setGuid(makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+            if (e->guid().empty()) {
+                e->setGuidUnrecorded(
+                    makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+                made.push_back(e->guid());
+            }
+        guids.insertAll(made);
         // The model's set of GUIDs holds one for each element read and each predefined type:
         // any other count means that two elements share one, which is then looked for.
         const std::size_t count = all.size() + profile.size();
