@@ -35,9 +35,10 @@ public:
 private:
     mutable std::mutex mutex_;
     std::size_t slot_ = 0;
-    std::vector<void*> free_;
+    // The slots given back, each holding the next one's address in its first bytes (a list
+    // that needs no memory of its own, so giving a slot back never allocates).
+    void* free_ = nullptr;
     std::vector<std::pair<std::byte*, std::size_t>> blocks_;
-    std::size_t slots_ = 0;  // slots in all blocks
     std::byte* next_ = nullptr;
     std::byte* end_ = nullptr;
     std::size_t nextBlockSlots_ = 16;

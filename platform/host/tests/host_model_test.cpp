@@ -659,6 +659,15 @@ TEST(HostMemory, ThePoolGivesSlotsOfOneSizeAndTheHeapTheRest) {
         pool.give(pool.take(100), 100);
     pool.give(b, 100);
     EXPECT_EQ(pool.inUse(), 0u);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The slot given back last is the next one taken (sanitizer builds never take one again).
+    void* c = pool.take(100);
+    void* d = pool.take(100);
+    pool.give(c, 100);
+    pool.give(d, 100);
+    EXPECT_EQ(pool.take(100), d);
+    EXPECT_EQ(pool.take(100), c);
+#endif
 }
 
 TEST(HostMemory, TheGuidSetHoldsEachTextOnce) {
