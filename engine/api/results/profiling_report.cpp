@@ -95,11 +95,16 @@ void WriteProfilingInfo(std::string fileName) {
     std::fprintf(f, "Total number of generated states: %" PRId64 "\n", different + duplicates);
     std::fprintf(f, "Number of different states: %" PRId64 "\n", different);
     std::fprintf(f, "Number of duplicate states: %" PRId64 "\n", duplicates);
-    // A search that the store cut says so: its counts are those of part of the space.
-    switch (state_store_stop()) {
-        case StateStoreStop::Full: std::fprintf(f, "Search cut: %s\n", kStateStoreFullMessage); break;
-        case StateStoreStop::Memory: std::fprintf(f, "Search cut: %s\n", kStateStoreMemoryMessage); break;
-        case StateStoreStop::None: break;
+    // A search that the engine cut says so: its counts are those of part of the space. The reason
+    // is the one fixed when the search ended (the store may have been reset since).
+    switch (search_cut_reason()) {
+        case static_cast<std::int32_t>(StateStoreStop::Full):
+            std::fprintf(f, "Search cut: %s\n", kStateStoreFullMessage);
+            break;
+        case static_cast<std::int32_t>(StateStoreStop::Memory):
+            std::fprintf(f, "Search cut: %s\n", kStateStoreMemoryMessage);
+            break;
+        default: break;
     }
     if (!search_error_text().empty()) std::fprintf(f, "Search cut: %s\n", search_error_text().c_str());
 

@@ -95,6 +95,8 @@ template <typename Search>
 void run_search(Search&& search) {
     g_search_cut.store(0, std::memory_order_relaxed);
     g_search_error.clear();
+    // A search that returns before making its store (no heuristic goal) was not cut.
+    state_store_clear_stop();
     std::int32_t cut = 0;
     try {
         search();

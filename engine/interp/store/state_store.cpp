@@ -257,7 +257,8 @@ private:
     int shift_ = 64;
 };
 
-// Full hash -> records: open addressing with linear probing, placed by the hash's upper half,
+// Full hash -> records, for the states numbered on from the table size (the others are found
+// through their slots): open addressing with linear probing, placed by the hash's upper half,
 // which each entry keeps, so that a probe past another hash touches no record (a record is read
 // only when the upper halves are equal). Records of one hash lie along the probe run in the order
 // stored (kept when the table doubles, at 70 % load).
@@ -330,8 +331,9 @@ struct Store {
     std::int32_t overflow = 0;
     std::int32_t limit = kStateStoreNoLimit;
     RecordBlocks records;
-    NumberIndex byNumber;
-    HashIndex byHash;
+    // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
+    NumberIndex bySlot;
+    HashIndex laterByHash;
     std::int32_t recordCount = 0;
     Arena<std::int32_t> words;     // memory triples and object events
     Arena<FlagChange> flagWords;
@@ -344,6 +346,11 @@ struct Store {
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
     std::uint64_t baseHash = 0;
+    // The free slot the last duplicate check ended on, for the hash it checked, while no state
+    // has been stored since (so StoreState need not probe again).
+    std::uint64_t freeSlotHash = 0;
+    std::int32_t freeSlot = -1;
+    std::int32_t freeSlotRecords = -1;
 };
 
 Store store;
@@ -378,12 +385,23 @@ void add_storing(bool timed, std::int64_t started) {
 
 OOVMStateRecord* record_number(std::int32_t k) { return store.records.At(k); }
 
+// The place among the records of state s, or -1. States numbered on from the table size are
+// the records from slotNumbered on, in the order stored.
+std::int32_t record_index(std::int32_t s) {
+    if (s < 0) return -1;
+    if (s == store.baseState) return store.baseRecord;
+    if (s < store.tableSize) return store.bySlot.Find(s);
+    const std::int64_t k = std::int64_t{s} - store.tableSize + store.slotNumbered;
+    return k < store.recordCount ? static_cast<std::int32_t>(k) : -1;
+}
+
 OOVMStateRecord* record_at(std::int32_t s) {
-    if (s < 0) return nullptr;
-    if (s == store.baseState && store.baseRecord >= 0) return record_number(store.baseRecord);
-    const std::int32_t k = store.byNumber.Find(s);
+    const std::int32_t k = record_index(s);
     return k >= 0 ? record_number(k) : nullptr;
 }
+
+// The number of record k (see record_index).
+std::int32_t number_of_later(std::int32_t k) { return store.tableSize + (k - store.slotNumbered); }
 
 const OOVMStateRecord* parent_of(const OOVMStateRecord* r) {
     return r->parentRecord >= 0 ? record_number(r->parentRecord) : nullptr;
@@ -768,11 +786,26 @@ std::int32_t find_duplicate(std::uint64_t hash, page_tree::Root root) {
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
-    const std::int32_t k = store.byHash.First(hash, [&](std::int32_t record) {
-        const OOVMStateRecord* r = record_number(record);
+    const auto twin = [&](const OOVMStateRecord* r) {
         return r->hash == hash && same_state(r, root) && path_conditions_merge(*r);
-    });
-    return k >= 0 ? record_number(k)->number : -1;
+    };
+    // The states numbered by their slot: in the table they would fill, every state of this hash
+    // lies in the run of taken slots from its home slot on (in the order stored), and the run
+    // ends at the slot a new state of this hash takes.
+    if (store.slotNumbered > 0) {
+        std::int32_t s = home_slot(hash);
+        for (;;) {
+            const std::int32_t k = store.bySlot.Find(s);
+            if (k < 0) break;
+            if (twin(record_number(k))) return s;
+            s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+        store.freeSlotHash = hash;
+        store.freeSlot = s;
+        store.freeSlotRecords = store.recordCount;
+    }
+    const std::int32_t k = store.laterByHash.First(hash, [&](std::int32_t record) { return twin(record_number(record)); });
+    return k >= 0 ? number_of_later(k) : -1;
 }
 
 // Appends the error state to the error file (the goals-result file name with ".err").
@@ -816,7 +849,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
         for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
         for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
     }
-    set_base(to, store.byNumber.Find(to), rt->hash);
+    set_base(to, record_index(to), rt->hash);
     if (weight > 0) moving_ns += (profile_ns() - started) * weight;
 }
 
@@ -858,8 +891,11 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     const std::int32_t k = store.recordCount;
     try {
         store.records.Reserve(k);
-        store.byNumber.Reserve();
-        store.byHash.Reserve();
+        if (bySlot) {
+            store.bySlot.Reserve();
+        } else {
+            store.laterByHash.Reserve();
+        }
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
         return -1;
@@ -867,20 +903,26 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     std::int32_t s = store.tableSize + store.overflow;
     if (bySlot) {
         // The first slot from the home slot on that no earlier state took.
-        s = home_slot(hash);
-        while (store.byNumber.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+        if (store.freeSlot >= 0 && store.freeSlotHash == hash && store.freeSlotRecords == store.recordCount) {
+            s = store.freeSlot;
+        } else {
+            s = home_slot(hash);
+            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
     } else {
         ++store.overflow;
     }
     OOVMStateRecord& stored = *new (record_number(k)) OOVMStateRecord(record);
     const std::int32_t up = record.parent < 0                    ? -1
                             : record.parent == store.baseState ? store.baseRecord
-                                                               : store.byNumber.Find(record.parent);
+                                                               : record_index(record.parent);
     stored.parentRecord = up;
     stored.depth = up >= 0 ? record_number(up)->depth + 1 : 0;
-    stored.number = s;
-    store.byNumber.Put(s, k);
-    store.byHash.Put(HashIndex::Tag(hash), k);
+    if (bySlot) {
+        store.bySlot.Put(s, k);
+    } else {
+        store.laterByHash.Put(HashIndex::Tag(hash), k);
+    }
     ++store.recordCount;
     return s;
 }
@@ -1034,8 +1076,10 @@ void OOVMInterpreter::FreeStateStore() {
     store.slotNumbered = 0;
     store.overflow = 0;
     store.records.Release();
-    store.byNumber.Release();
-    store.byHash.Release();
+    store.bySlot.Release();
+    store.laterByHash.Release();
+    store.freeSlot = -1;
+    store.freeSlotRecords = -1;
     store.recordCount = 0;
     store.words.Release();
     store.flagWords.Release();
@@ -1107,6 +1151,8 @@ std::int32_t state_table_size() { return store.tableSize + store.overflow; }
 
 StateStoreStop state_store_stop() { return static_cast<StateStoreStop>(store_stop.load(std::memory_order_relaxed)); }
 
+void state_store_clear_stop() { store_stop.store(0, std::memory_order_relaxed); }
+
 void state_store_out_of_memory() { refuse_state(StateStoreStop::Memory); }
 
 void state_store_set_limit(std::int32_t states) { store.limit = std::max(0, states); }
@@ -1142,7 +1188,7 @@ void OOVMInterpreter::RefuseStates() { refuse_state(StateStoreStop::Full); }
 std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
-    return store.records.Bytes() + store.byNumber.Bytes() + store.byHash.Bytes() + store.words.Bytes() +
+    return store.records.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
            store.flagWords.Bytes() + store.tree.Bytes();
 }
 

@@ -5,8 +5,12 @@
  * for (InitStateStore(n)): its home slot is its hash modulo n, and it takes the first slot from
  * there (wrapping around) that no earlier state took. At most min(n - 1, kStateSlotNumbered)
  * states are numbered so; later states are numbered on from n in the order stored. The table is
- * not held as such: an index from state number to record, and one from hash to records, both
- * open-addressing tables that start small and double as the store grows.
+ * not held as such: an index from slot to record (an open-addressing table that starts small and
+ * doubles as the store grows) stands for it. The states of one hash lie in the run of taken slots
+ * from their home slot on, in the order stored, so the duplicate check walks that run, and the
+ * free slot that ends it is the one a new state of the hash takes. The states numbered on from n
+ * are the records stored after the last slot-numbered one (their number gives their record); a
+ * second index, from hash to those records, finds their twins.
  *
  * Records: blocks that never move (the first of 256 records, each next one twice as large up to
  * 65536 records, then 65536 records each); a record's change arrays (memory triples, flag triples,
@@ -72,6 +76,9 @@ inline constexpr const char* kStateStoreMemoryMessage =
 // Why the store refused states since it was made: not at all, a limit (full), or memory.
 enum class StateStoreStop : std::int32_t { None = 0, Full = 1, Memory = 2 };
 StateStoreStop state_store_stop();
+// Forgets why the store refused states (the store itself stays as it is): a search that starts
+// and never makes a store is not reported as cut by the previous one.
+void state_store_clear_stop();
 // The search ran out of memory outside the store (the interpreter, the solver, the goal checks):
 // the store refuses every further state and says so as when it cannot get memory itself.
 void state_store_out_of_memory();
@@ -79,6 +86,14 @@ void state_store_out_of_memory();
 // limit, as at the start); a further state is refused as by a full store. For tests.
 inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
 void state_store_set_limit(std::int32_t states);
+// Sets the limit for its lifetime, however the scope is left.
+class ScopedStateStoreLimit {
+public:
+    explicit ScopedStateStoreLimit(std::int32_t states) { state_store_set_limit(states); }
+    ~ScopedStateStoreLimit() { state_store_set_limit(kStateStoreNoLimit); }
+    ScopedStateStoreLimit(const ScopedStateStoreLimit&) = delete;
+    ScopedStateStoreLimit& operator=(const ScopedStateStoreLimit&) = delete;
+};
 
 // One flag entry of a step: (address, entry before, entry after).
 struct FlagChange {
@@ -96,7 +111,6 @@ struct OOVMStateRecord {
     std::int32_t thread = 0;            // the thread that made the step
     std::int32_t depth = 0;             // number of ancestors
     std::int32_t parentRecord = -1;     // the parent's place among the records (set by the store)
-    std::int32_t number = -1;           // the state's number (set by the store)
     std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
     FlagChange* flagChanges = nullptr;  // in ascending address order
     // Null, or 2n then n pairs (class index, object), then m and m allocator changes of

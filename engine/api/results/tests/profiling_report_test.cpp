@@ -9,6 +9,7 @@
 
 #include "machine_layout.h"
 #include "result_files.h"
+#include "search_dispatch.h"
 #include "search_fixture.h"
 #include "search_strategies.h"
 #include "test_preparation.h"
@@ -105,17 +106,34 @@ TEST_F(ProfilingReportTest, LinesGoalsAndErrorsInTheirFormats) {
     EXPECT_EQ(Read(Path("path1.txt")), "0|1\n0|1\nEND\n");
 }
 
-// A search that the store cut says so after its counts; an uncut one has no such line (above).
+// A search that the store cut says so after its counts, from the reason fixed when the search
+// ended; an uncut one has no such line (above), nor has a start that runs no search after a cut
+// one (its store is still the cut one).
 TEST_F(ProfilingReportTest, ACutSearchSaysSoAfterItsCounts) {
-    state_store_set_limit(2);
-    const std::vector<std::string> lines = SearchAndReport({"cond = 99"});
-    state_store_set_limit(kStateStoreNoLimit);
+    Write(Path("goals.txt"), "cond = 99\n");
+    sarnol_options.goalsFile = Path("goals.txt");
+    static std::string report;
+    report = Path("p.rss");
+    search_result_writers = SearchResultWriters{};
+    search_result_writers.rssFile = [] { WriteProfilingInfo(report); };
+    {
+        ScopedStateStoreLimit limit(2);
+        EXPECT_EQ(start_test_generation(), 1);
+    }
     errorcontainer_clear();
+    const std::vector<std::string> lines = report_lines_of(Read(report));
     const auto at = std::find(lines.begin(), lines.end(), "Number of different states: 1");
-    ASSERT_NE(at, lines.end()) << Read(Path("p.rss"));
+    ASSERT_NE(at, lines.end()) << Read(report);
     ASSERT_LT(at + 3, lines.end());
     EXPECT_EQ(at[2], std::string("Search cut: ") + kStateStoreFullMessage);
     EXPECT_EQ(at[3], "");
+
+    // A heuristic start without a heuristic goal file runs no search.
+    sarnol_options.hGoalFile.clear();
+    EXPECT_EQ(start_specific_test_generation(), 1);
+    search_result_writers = SearchResultWriters{};
+    EXPECT_EQ(search_cut_reason(), 0);
+    EXPECT_EQ(Read(report).find("Search cut:"), std::string::npos) << Read(report);
 }
 
 TEST_F(ProfilingReportTest, ErrorKindsWithTheNullPointerTestSecond) {

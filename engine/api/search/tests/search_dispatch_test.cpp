@@ -173,14 +173,15 @@ TEST_F(SearchDispatchTest, ASearchCutByTheStoreSaysSo) {
     for (std::int32_t type : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(type);
         sarnol_options.searchType = type;
-        // The goal lies beyond the first three states.
-        state_store_set_limit(3);
-        ASSERT_EQ(prepareTestGeneration(), 1);
-        EXPECT_EQ(startTestGeneration(), 1);
-        EXPECT_EQ(getNumSolvedTestGoals(), 0);
-        EXPECT_EQ(cutInWriter, 1);
-        EXPECT_EQ(getSearchCutReason(), 1);
-        state_store_set_limit(kStateStoreNoLimit);
+        {
+            // The goal lies beyond the first three states.
+            ScopedStateStoreLimit limit(3);
+            ASSERT_EQ(prepareTestGeneration(), 1);
+            EXPECT_EQ(startTestGeneration(), 1);
+            EXPECT_EQ(getNumSolvedTestGoals(), 0);
+            EXPECT_EQ(cutInWriter, 1);
+            EXPECT_EQ(getSearchCutReason(), 1);
+        }
         ASSERT_EQ(prepareTestGeneration(), 1);
         EXPECT_EQ(startTestGeneration(), 1);
         EXPECT_EQ(getNumSolvedTestGoals(), 1);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -476,22 +477,33 @@ TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
 
 TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
     I::InitStateStore(1009);
-    state_store_set_limit(2);
-    root_ = I::StoreInitialState();
-    ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
-    EXPECT_FALSE(I::StateStoreFull());
+    {
+        ScopedStateStoreLimit limit(2);
+        root_ = I::StoreInitialState();
+        ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
+        EXPECT_FALSE(I::StateStoreFull());
+        EXPECT_EQ(state_store_stop(), StateStoreStop::None);
+        EXPECT_EQ(I::StateStoreRoom(), 0);
+        EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
+        EXPECT_TRUE(I::StateStoreFull());
+        EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
+        EXPECT_EQ(I::memory[kHeap], 0);
+        ASSERT_EQ(errorcontainer_list().size(), 1u);
+        EXPECT_EQ(errorcontainer_list()[0], kStateStoreFullMessage);
+        errorcontainer_clear();
+    }
+    state_store_clear_stop();
     EXPECT_EQ(state_store_stop(), StateStoreStop::None);
-    EXPECT_EQ(I::StateStoreRoom(), 0);
-    EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
-    EXPECT_TRUE(I::StateStoreFull());
-    EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
-    EXPECT_EQ(I::memory[kHeap], 0);
-    ASSERT_EQ(errorcontainer_list().size(), 1u);
-    EXPECT_EQ(errorcontainer_list()[0], kStateStoreFullMessage);
-    errorcontainer_clear();
-    state_store_set_limit(kStateStoreNoLimit);
+    EXPECT_TRUE(I::StateStoreFull()) << "only the reason is forgotten";
     I::InitStateStore(3);
     EXPECT_EQ(state_store_stop(), StateStoreStop::None) << "a new store is not stopped";
+    EXPECT_GT(I::StateStoreRoom(), 1000000);
+    // The limit ends with its scope however the scope is left.
+    try {
+        ScopedStateStoreLimit limit(1);
+        throw std::runtime_error("left early");
+    } catch (const std::runtime_error&) {
+    }
     EXPECT_GT(I::StateStoreRoom(), 1000000);
 }
 

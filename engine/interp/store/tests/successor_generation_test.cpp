@@ -182,14 +182,15 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
     fresh.Push(std::numeric_limits<std::int32_t>::max());
     fresh.Load();
     const std::int32_t root = StoreLoadedRoot();
-    state_store_set_limit(kSlots - 1);
-    const std::int32_t room = I::StateStoreRoom();
-    EXPECT_EQ(room, kSlots - 2) << "the root is stored";
-    EXPECT_EQ(static_cast<std::int32_t>(Expand(root).size()), room);
-    EXPECT_TRUE(I::StateStoreFull());
-    EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
-    EXPECT_EQ(I::StateStoreRoom(), 0);
-    state_store_set_limit(kStateStoreNoLimit);
+    {
+        ScopedStateStoreLimit limit(kSlots - 1);
+        const std::int32_t room = I::StateStoreRoom();
+        EXPECT_EQ(room, kSlots - 2) << "the root is stored";
+        EXPECT_EQ(static_cast<std::int32_t>(Expand(root).size()), room);
+        EXPECT_TRUE(I::StateStoreFull());
+        EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
+        EXPECT_EQ(I::StateStoreRoom(), 0);
+    }
 
     // The store's goal hook is asked once per successor: it asks for a stop at the 100th.
     const std::int32_t again = StoreLoadedRoot();
