@@ -328,12 +328,13 @@ struct DomTree {
         xmlFree(value);
         return buffer;
     }
-    // The value of the element's attribute of that name and no namespace ("" when none). A
-    // document with a DTD may give attributes default values: libxml2 looks those up.
+    // The value of the element's first attribute of that local name ("" when none), as
+    // xmlGetProp finds it. A document with a DTD may give attributes default values: libxml2
+    // looks those up.
     static std::string_view find(Node node, const char* key, std::string& buffer) {
         if (!hasDtd(node)) {
             for (xmlAttrPtr a = node->properties; a; a = a->next)
-                if (a->ns == nullptr && sameName(a->name, key))
+                if (sameName(a->name, key))
                     return value(a, buffer);
             return {};
         }

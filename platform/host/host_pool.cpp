@@ -3,11 +3,8 @@
 
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QMX_POOL_ASAN
 #include <sanitizer/asan_interface.h>
-#define QMX_POOL_ASAN 1
-#else
-#define QMX_POOL_ASAN 0
 #endif
 
 namespace qmxhost {

@@ -15,10 +15,26 @@
 #include <utility>
 #include <vector>
 
+// Whether the build checks addresses (gcc names it with a macro, clang with a feature test).
+#if defined(__SANITIZE_ADDRESS__)
+#define QMX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QMX_POOL_ASAN 1
+#endif
+#endif
+#ifndef QMX_POOL_ASAN
+#define QMX_POOL_ASAN 0
+#endif
+
 namespace qmxhost {
 
 class ElementPool {
 public:
+    // Whether a slot given back is made again. Not in builds that check addresses: there a
+    // freed slot stays poisoned, so that a use of a freed element is still reported.
+    static constexpr bool kReusesSlots = !QMX_POOL_ASAN;
+
     ElementPool() = default;
     ElementPool(const ElementPool&) = delete;
     ElementPool& operator=(const ElementPool&) = delete;

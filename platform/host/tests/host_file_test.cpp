@@ -192,6 +192,17 @@ TEST(HostFile, PlainDocumentsReadAsThroughTheTree) {
     EXPECT_TRUE(escaped->find("a&b<c>\"'&&A&#38;"));
 }
 
+TEST(HostFile, PrefixedAttributesCountByTheirLocalName) {
+    // The reader names attributes by their local name, in its checks and in its lookups alike.
+    std::string error;
+    auto model = HostModel::loadText(
+        wrap("<Class xmlns:q=\"u\" q:name=\"N\" q:guid=\"g-n\"/>\n"), "m", &error);
+    ASSERT_TRUE(model) << error;
+    auto cls = model->find("N");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->guid(), "g-n");
+}
+
 TEST(HostFile, TextsAreHeldInTheCodePage) {
     // "Motör" and "€" are one byte each in Windows-1252.
     auto model = HostModel::loadText(wrap("<Class name=\"Mot\xC3\xB6r\" description=\"\xE2\x82\xAC\"/>\n"),
