@@ -126,6 +126,16 @@ QMXMainDlg* CQMX4RhapsodyApp::GetMainFrame() const {
     return mainFrame_.get();
 }
 
+qmxui::ImageList* CQMX4RhapsodyApp::GetMainImageList() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainImages_;
+}
+
+void CQMX4RhapsodyApp::SetMainImageList(qmxui::ImageList* images) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mainImages_ = images;
+}
+
 CPPInterface* CQMX4RhapsodyApp::GetGenerationDriver() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return driver_.get();

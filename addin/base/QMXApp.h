@@ -18,6 +18,9 @@
 #include <mutex>
 #include <string>
 
+namespace qmxui {
+class ImageList;
+}
 class QMXMain;
 class QMXMainDlg;
 class CPPInterface;
@@ -93,6 +96,11 @@ public:
     int ActiveProjectHasChanged();
     // The main window; null before the tool is first opened and after the tear-down. UI thread.
     QMXMainDlg* GetMainFrame() const;
+    // The image list of the main window's project tree, for the windows of lower floors that show
+    // the same pictures (the progress window's goal tree); null while the main window has none.
+    // The main window sets it when it makes its list and clears it when the list goes.
+    qmxui::ImageList* GetMainImageList() const;
+    void SetMainImageList(qmxui::ImageList* images);
     bool IsProjectDataUnusable() const { return projectDataUnusable_.load(); }
     bool IsReopenAfterProjectChange() const { return reopenAfterProjectChange_.load(); }
 
@@ -138,6 +146,7 @@ private:
     bool dataModified_ = false;
     std::shared_ptr<QMXMain> root_;
     std::shared_ptr<QMXMainDlg> mainFrame_;
+    qmxui::ImageList* mainImages_ = nullptr;
     std::shared_ptr<CPPInterface> driver_;
     RPConfigurationPtr configurationBeforeRun_;
     std::atomic<bool> searchRunning_{false};

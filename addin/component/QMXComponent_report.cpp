@@ -4,6 +4,7 @@
 
 #include "CPPExtern.h"
 #include "QMXAccessors.h"
+#include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXMessages.h"
@@ -58,28 +59,34 @@ void QMXComponent::TestCaseGenReport(bool html) {
     if (!chosen)
         return;
     const std::string& target = *chosen;
-    std::unique_ptr<QMXXmlClass> doc = BuildTestCaseGenReport();
-    const std::string own = GetTestCaseGenReportPath();
 
-    if (!html) {
-        if (target != own) {
-            const std::string dtdPath = DtdPathBeside(target);
-            doc->SetDTDName(qmxwin::path_file_name(dtdPath));
-            doc->Save(target);
-            qmxwin::file_copy(qmxreport::InstalledConfigFile("report2.dtd"), dtdPath);
+    bool transformed = true;
+    {
+        // The wait cursor ends before any message.
+        CQMX4RhapsodyApp::WaitCursor cursor;
+        std::unique_ptr<QMXXmlClass> doc = BuildTestCaseGenReport();
+        const std::string own = GetTestCaseGenReportPath();
+        if (!html) {
+            if (target != own) {
+                const std::string dtdPath = DtdPathBeside(target);
+                doc->SetDTDName(qmxwin::path_file_name(dtdPath));
+                doc->Save(target);
+                qmxwin::file_copy(qmxreport::InstalledConfigFile("report2.dtd"), dtdPath);
+            }
+        } else {
+            doc->Save(own);
+            // The dialog has confirmed replacing the target: without an old file left there, an
+            // empty or missing result shows that the transformation failed.
+            if (target != own)
+                qmxwin::file_remove(target);
+            const int started = CPPExtern::RunXsltproc(
+                own, target, qmxreport::InstalledConfigFile("htmlreport.xslt"), "--param testreport_mode component");
+            transformed = started == 1 && HasContent(target);
         }
-    } else {
-        doc->Save(own);
-        // The dialog has confirmed replacing the target: without an old file left there, an
-        // empty or missing result shows that the transformation failed.
-        if (target != own)
-            qmxwin::file_remove(target);
-        const int started = CPPExtern::RunXsltproc(own, target, qmxreport::InstalledConfigFile("htmlreport.xslt"),
-                                                   "--param testreport_mode component");
-        if (started != 1 || !HasContent(target)) {
-            ReportError(25604, "", __LINE__);
-            return;
-        }
+    }
+    if (!transformed) {
+        ReportError(25604, "", __LINE__);
+        return;
     }
     qmxreport::OfferToOpenReport(target, [](int id, const std::string& etc) { ReportError(id, etc, __LINE__); });
 }

@@ -6,6 +6,7 @@
 #include "CPPExtern.h"
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
+#include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
@@ -106,6 +107,9 @@ bool QMXComponent::SynchWithCode() {
         GenPortRelayOps();
     if (facade->NeedsCodeGeneration(configuration) && !facade->Generate(configuration, false))
         return false;
+    // From here on the work is ours: the wait cursor shows until this function is left, also by
+    // an exception.
+    CQMX4RhapsodyApp::WaitCursor cursor;
     if (facade->GetPropertyValue(configuration, "CPP_CG.Configuration.Environment") == "Cygwin" &&
         !CPPExtern::evaluateGCCInformation(configuration)) {
         // A log record whatever the interaction level: the probe has shown its own messages.

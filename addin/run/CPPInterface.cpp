@@ -48,6 +48,15 @@ std::uintmax_t FileLength(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// The driver's progress window, created over the host's main window. Its goal tree shows the
+// pictures of the main window's project tree; without a main window it has none.
+void MakeProgressWindow(std::unique_ptr<QMXSearchDlg>& window) {
+    window = std::make_unique<QMXSearchDlg>();
+    window->Create(GetHostMainWindow());
+    if (qmxui::TreeControl* tree = window->GetTree())
+        tree->set_image_list(GetQMXApp()->GetMainImageList());
+}
+
 }  // namespace
 
 void CPPInterface::SetRunFunction(RunFunction run) {
@@ -150,8 +159,7 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
 
 bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
     if (!m_pSearchDlg) {
-        m_pSearchDlg = std::make_unique<QMXSearchDlg>();
-        m_pSearchDlg->Create(GetHostMainWindow());
+        MakeProgressWindow(m_pSearchDlg);
     }
     QMXSearchDlg* progress = m_pSearchDlg.get();
     progress->ShowPreparingWindow();
@@ -242,8 +250,7 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
 void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* configuration) {
     JoinWorker();
     if (!m_pSearchDlg) {
-        m_pSearchDlg = std::make_unique<QMXSearchDlg>();
-        m_pSearchDlg->Create(GetHostMainWindow());
+        MakeProgressWindow(m_pSearchDlg);
     }
     QMXSearchDlg* progress = m_pSearchDlg.get();
     progress->ShowPreparingWindow();

@@ -170,6 +170,8 @@ void QMXSearchDlg::SetPreparingText(std::string text) {
             return;
         if (qmxui::Window* label = preparing_->child(IDC_PREPARING_TEXT))
             label->set_text(std::move(text));
+        // Each step of the preparation shows its text above whatever window came up meanwhile.
+        preparing_->bring_to_top();
     });
 }
 

@@ -124,6 +124,8 @@ QMXMainDlg::QMXMainDlg(QMXMain* root) : m_pQMXMain(root) {}
 QMXMainDlg::~QMXMainDlg() {
     if (alive())
         destroy();
+    if (GetQMXApp()->GetMainImageList() == m_pImageList.get())
+        GetQMXApp()->SetMainImageList(nullptr);
     m_pImageList.reset();
     m_pInterfacePage.reset();
     m_pCompPage.reset();
@@ -154,6 +156,9 @@ bool QMXMainDlg::on_create_client() {
         m_pImageList->add(bitmap);
     for (int overlay = 1; overlay <= 3; ++overlay)
         m_pImageList->set_overlay_image(29 + overlay, overlay);
+    // The progress window's goal tree shows the same pictures; it finds them through the
+    // application object.
+    GetQMXApp()->SetMainImageList(m_pImageList.get());
 
     LabelMenu();
 

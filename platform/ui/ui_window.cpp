@@ -4,12 +4,43 @@
 #include "ui_message_box.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace qmxui {
+
+namespace {
+
+// The stacking order of the top-level windows, top first. Leaked on purpose: windows of static
+// objects may be destroyed after it would have been.
+struct StackingOrder {
+    std::mutex m;
+    std::vector<Window*> windows;
+};
+
+StackingOrder& stacking() {
+    static StackingOrder* s = new StackingOrder;
+    return *s;
+}
+
+void leave_stacking_order(Window* w) {
+    StackingOrder& s = stacking();
+    std::lock_guard<std::mutex> lock(s.m);
+    s.windows.erase(std::remove(s.windows.begin(), s.windows.end(), w), s.windows.end());
+}
+
+void put_on_top(Window* w) {
+    StackingOrder& s = stacking();
+    std::lock_guard<std::mutex> lock(s.m);
+    s.windows.erase(std::remove(s.windows.begin(), s.windows.end(), w), s.windows.end());
+    s.windows.insert(s.windows.begin(), w);
+}
+
+}  // namespace
 
 Window::Window(int id) : id_(id) { handle_.store(detail::register_window(this), std::memory_order_release); }
 
 Window::~Window() {
+    if (top_level_) leave_stacking_order(this);
     release_handle();
     detach_from_owner();
     for (Window* w : owned_) w->parent_ = nullptr;
@@ -95,11 +126,40 @@ void Window::set_owner(Window* owner) {
     top_level_ = true;
     parent_ = owner;
     if (owner != nullptr) owner->owned_.push_back(this);
+    bring_to_top();
 }
 
 void Window::show() {
     visible_ = true;
     hidden_by_owner_ = false;
+    bring_to_top();
+}
+
+void Window::set_topmost(bool on) {
+    topmost_ = on;
+    if (on) bring_to_top();
+}
+
+void Window::bring_to_top() {
+    if (top_level_ && alive()) put_on_top(this);
+}
+
+std::vector<Window*> Window::stacking_order() {
+    StackingOrder& s = stacking();
+    std::vector<Window*> order;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        order = s.windows;
+    }
+    std::stable_partition(order.begin(), order.end(), [](const Window* w) { return w->topmost_; });
+    return order;
+}
+
+Window* Window::top_window() {
+    for (Window* w : stacking_order()) {
+        if (w->visible_ && !w->minimised_) return w;
+    }
+    return nullptr;
 }
 
 bool Window::accepts_input() const {
@@ -201,6 +261,7 @@ void Window::destroy() {
     children_.clear();
     on_nc_destroy();
     visible_ = false;
+    if (top_level_) leave_stacking_order(this);
     release_handle();
     // A child destroyed on its own leaves its parent's list of children at once.
     if (!top_level_ && parent_ != nullptr && !parent_->destroying_children_) parent_->retire_child(this);

@@ -6,6 +6,10 @@
 // (a Dialog, later a frame) may have an owner: the window it was created over. The owner keeps a
 // list of its owned windows (not owning them) so that minimising the owner hides them.
 //
+// Stacking. The top-level windows of the process lie in one stacking order. A window comes to the
+// top when it is created, shown, made topmost or brought to the top; the topmost windows stay
+// above all others. Hiding leaves a window where it is; destroying takes it out.
+//
 // Handles. Every live window has a handle (`Hwnd`), a number that is never reused. Other threads
 // keep handles, never pointers: a call posted or sent to a handle whose window is gone is dropped
 // (ui_system.h). `Window::from_handle` turns a handle back into the window on the UI thread.
@@ -151,7 +155,16 @@ public:
     bool accepts_input() const;
 
     bool topmost() const { return topmost_; }
-    void set_topmost(bool on) { topmost_ = on; }
+    // Turning topmost on also brings the window to the top.
+    void set_topmost(bool on);
+
+    // Brings a top-level window to the top of its band of the stacking order (the topmost windows,
+    // or the others) without showing it; nothing for a control or a destroyed window.
+    void bring_to_top();
+    // The live top-level windows, top first: the topmost ones, then the others. UI thread.
+    static std::vector<Window*> stacking_order();
+    // The highest visible, not minimised top-level window, or null. UI thread.
+    static Window* top_window();
 
     // Minimised state. Minimising hides the visible owned windows (each told ParentClosing);
     // restoring shows those again (each told ParentOpening).

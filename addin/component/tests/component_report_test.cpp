@@ -7,6 +7,7 @@
 #include "QMXConfiguration.h"
 #include "QMXXmlClass.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_clock.h"
 #include "win_file.h"
 #include "win_process.h"
@@ -23,6 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kOpenQuestion = "Report has been generated.\nDo you wish to open it?";
+
+// A scripted user who also notes whether the wait cursor showed while each box was up.
+class CursorNotingResponder : public qmxui::ScriptedResponder {
+public:
+    qmxui::Answer answer(const qmxui::MessageBoxRequest& request) override {
+        depths.push_back(qmxui::wait_cursor_depth());
+        return ScriptedResponder::answer(request);
+    }
+    std::vector<int> depths;
+};
 
 class ComponentReportTest : public ProjectTest {
 protected:
@@ -87,7 +98,7 @@ protected:
         return texts;
     }
 
-    qmxui::ScriptedResponder responder;
+    CursorNotingResponder responder;
     qmxwin::ProcessRecorder processes;
     qmxwin::ScopedProcessRecorder scopedProcesses{&processes};
     qmxwin::ManualClock clock;
@@ -125,7 +136,10 @@ TEST_F(ComponentReportTest, XmlWithItsDtdBeside) {
     const std::string target = out + "/My.Report.xml";
     responder.push_save(target);
     responder.push(qmxui::Answer::Yes);
+    const int cursors = qmxui::wait_cursor_begins();
     component->ExportXmlReport();
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + 1);
+    EXPECT_EQ(responder.depths, std::vector<int>{0});
 
     ASSERT_EQ(responder.save_requests().size(), 1u);
     EXPECT_EQ(responder.save_requests()[0].initial_name, "RhapQMXTCGenReport.xml");
@@ -161,9 +175,11 @@ TEST_F(ComponentReportTest, TheOwnReportFileAsXmlTargetWritesNothingButAsks) {
     EXPECT_EQ(Questions(), Strings{kOpenQuestion});
     EXPECT_TRUE(processes.documents.empty());
 
-    // A cancelled dialog ends everything.
+    // A cancelled dialog ends everything, before the wait cursor.
     responder.push_save(std::nullopt);
+    const int cursors = qmxui::wait_cursor_begins();
     component->ExportHtmlReport();
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors);
     EXPECT_EQ(responder.save_requests().back().filter, "html Files (*.html)|*.html|All Files (*.*)|*.*||");
     EXPECT_EQ(Questions().size(), 1u);
     EXPECT_FALSE(fs::exists(own));
@@ -176,7 +192,12 @@ TEST_F(ComponentReportTest, HtmlThroughXsltproc) {
     std::ofstream(target) << "old page";
     responder.push_save(target);
     responder.push(qmxui::Answer::Yes);
+    const int cursors = qmxui::wait_cursor_begins();
     component->ExportHtmlReport();
+    // The wait cursor showed while the report was made and ended before the question.
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + 1);
+    EXPECT_EQ(responder.depths, std::vector<int>{0});
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
 
     const std::string own = component->GetTestCaseGenReportPath();
     ASSERT_EQ(processes.starts.size(), 1u);
@@ -228,6 +249,14 @@ TEST_F(ComponentReportTest, FailuresOfTheTransformationAndOfTheOpening) {
     component->ExportXmlReport();
     EXPECT_EQ(Logged().size(), 3u);
     EXPECT_EQ(Questions(), (Strings{kOpenQuestion, kOpenQuestion, "Error: Failed to open file '" + out + "/y.xml'."}));
+
+    // A failed transformation's box comes after the wait cursor has ended.
+    processes.failStart = true;
+    responder.push_save(target);
+    component->ExportHtmlReport();
+    EXPECT_EQ(Questions().back(), "Error when generating HTML report.");
+    EXPECT_EQ(responder.depths, std::vector<int>(4, 0));
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host_element.h"
 #include "host_model.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_clock.h"
 #include "win_file.h"
 #include "win_module.h"
@@ -180,8 +181,11 @@ TEST_F(SynchTest, GeneratesParsesAndLoadsTheModelsCode) {
     const std::string code = base + "/code";
     ASSERT_TRUE(facade->NeedsCodeGeneration(component->GetRhapsodyConfiguration()));
 
+    const int cursors = qmxui::wait_cursor_begins();
     ASSERT_TRUE(component->SynchWithCode()) << ::testing::PrintToString(Logged());
     EXPECT_TRUE(Logged().empty());
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + 1);
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
     EXPECT_FALSE(fs::exists(working + "/stale.txt"));
     EXPECT_FALSE(facade->NeedsCodeGeneration(component->GetRhapsodyConfiguration()));
     EXPECT_EQ(ReadFile(code + "/MainP.cpp"), "int main() {}\n");
@@ -220,57 +224,59 @@ TEST_F(SynchTest, ReusableStatechartsAndCygwinOptions) {
 }
 
 TEST_F(SynchTest, FailuresStopWithTheirReport) {
-    // Each case arranges the fault and names the last record; the fixture is set up anew for it
-    // (its folder changes).
+    // Each case arranges the fault and names the last record, and whether the wait cursor showed
+    // (from the work after the code generation on); the fixture is set up anew for it (its folder
+    // changes).
     struct Case {
         const char* what;
+        bool waits;
         std::function<std::string()> arrange;
     };
     const std::vector<Case> cases = {
-        {"working folder cannot be made",
+        {"working folder cannot be made", false,
          [&] {
              WriteFile(base + "/plain", "");
              GetQMXApp()->SetProjectDir(base + "/plain/");
              return "Error: Could not create working directory '" + base +
                     "/plain/Shop_QMX.tmp'.\nCannot analyze Model Sourcecode.";
          }},
-        {"configuration of an unresolved component",
+        {"configuration of an unresolved component", false,
          [&] {
              model->find("P")->setAttribute("unresolved", "1");
              return std::string("Error: Can not synchronize with unresolved Rhapsody Code Generation Configuration "
                                 "'P::A'.\nPlease load the Configuration and synchronize again.");
          }},
-        {"missing configuration",
+        {"missing configuration", false,
          [&] {
              component->RHAP_CONF_NAME = "P::Nothing";
              component->bindingState = 1;
              return std::string("Error: Can not synchronize with Rhapsody Code Generation Configuration 'P::Nothing'.");
          }},
-        {"Cygwin compiler not usable",
+        {"Cygwin compiler not usable", true,
          [&] {
              Set("CPP_CG.Configuration.Environment", "Cygwin");
              return std::string("Failed to synchronize QMX with source code.");
          }},
-        {"parser not started",
+        {"parser not started", true,
          [&] {
              qmxwin::set_file_fault(working + "/invokeTovari.txt", EACCES);
              return "File '" + working + "/invokeTovari.txt' could not be opened for writing!\n"
                     "Cannot write options file for Sourcecode Parser, cannot read model sourcecode!";
          }},
-        {"no entity list",
+        {"no entity list", true,
          [&] {
              const std::string list = data + "/QMX_Comp0/Tovari.txt";
              fs::create_directories(data + "/QMX_Comp0");
              fs::create_symlink(base + "/nowhere/Tovari.txt", list);
              return "Error when reading model sourcecode, could not find file\n'" + list + "'.";
          }},
-        {"empty entity list",
+        {"empty entity list", true,
          [&] {
              fs::remove(base + "/prepared/MainP.cpp.tovari.txt");
              return "\nCpp code errors found in the model. Please see Rhapsody output window or file \n\t'" +
                     working + "/Warnings.QMX'";
          }},
-        {"unreadable entity list",
+        {"unreadable entity list", true,
          [&] {
              qmxwin::set_file_fault(data + "/QMX_Comp0/Tovari.txt", EACCES);
              return std::string("Error: Reading Model Code failed.");
@@ -281,13 +287,27 @@ TEST_F(SynchTest, FailuresStopWithTheirReport) {
         TearDown();
         SetUp();
         const std::string expected = c.arrange();
+        const int cursors = qmxui::wait_cursor_begins();
         EXPECT_FALSE(component->SynchWithCode());
+        EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + (c.waits ? 1 : 0));
+        EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
         const Strings logged = Logged();
         ASSERT_FALSE(logged.empty());
         EXPECT_EQ(logged.back(), expected);
         EXPECT_FALSE(HasEntities());
         EXPECT_TRUE(responder.requests().empty());  // interaction level 0: records only
     }
+}
+
+// An unresolved unit in the configuration's scope leaves by an exception for the caller; the wait
+// cursor ends all the same.
+TEST_F(SynchTest, AnExceptionEndsTheWaitCursor) {
+    model->find("Drive::Motor")->setAttribute("unresolved", "1");
+    const int cursors = qmxui::wait_cursor_begins();
+    EXPECT_THROW(component->SynchWithCode(), std::string);
+    EXPECT_EQ(qmxui::wait_cursor_begins(), cursors + 1);
+    EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
+    EXPECT_FALSE(HasEntities());
 }
 
 TEST_F(SynchTest, ParserErrorsGoToTheOutputWindowAndTheOldModelStays) {

@@ -222,6 +222,22 @@ TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeT
     EXPECT_FALSE(tree->IsInTree(placed));
 }
 
+// The progress window's goal tree takes the main window's image list when the window is made;
+// without a main window it has none and the run goes on.
+TEST_F(PipelineTest, TheGoalTreeTakesTheMainWindowsImages) {
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(driver->m_pSearchDlg->GetTree()->image_list(), nullptr);
+
+    qmxui::ImageList images;
+    struct MainImages {
+        explicit MainImages(qmxui::ImageList* list) { GetQMXApp()->SetMainImageList(list); }
+        ~MainImages() { GetQMXApp()->SetMainImageList(nullptr); }
+    } scoped(&images);
+    driver = std::make_unique<CPPInterface>();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(driver->m_pSearchDlg->GetTree()->image_list(), &images);
+}
+
 // The next run deletes the configuration's goals before it has its own: from then on the progress
 // window shows none of the earlier run's (a question meanwhile lets the window paint).
 TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeDeletingThem) {

@@ -194,6 +194,29 @@ TEST_F(ProgressTest, AWindowNeverCreatedClosesAtTheEndOfTheRun) {
     EXPECT_FALSE(never.visible());
 }
 
+// Each text of the preparation brings the preparing window back above a window that came up
+// after it; a destroyed preparing window takes no text and stays out of the stacking order.
+TEST_F(ProgressTest, APreparingTextBringsThePreparingWindowToTheTop) {
+    OpenWindow(false);
+    qmxui::Dialog* preparing = dlg->GetPreparingWindow();
+    EXPECT_EQ(qmxui::Window::top_window(), preparing);
+    qmxui::Dialog other(100);
+    ASSERT_TRUE(other.create(nullptr));
+    other.show();
+    other.set_topmost(true);
+    ASSERT_EQ(qmxui::Window::top_window(), &other);
+    dlg->SetPreparingText("Instrumenting source files");
+    EXPECT_EQ(qmxui::Window::top_window(), preparing);
+    EXPECT_EQ(preparing->child(D::IDC_PREPARING_TEXT)->text(), "Instrumenting source files");
+
+    other.bring_to_top();
+    preparing->destroy();
+    dlg->SetPreparingText("Analyzing Model for Test Generation");
+    EXPECT_EQ(qmxui::Window::top_window(), &other);
+    const std::vector<qmxui::Window*> order = qmxui::Window::stacking_order();
+    EXPECT_EQ(std::count(order.begin(), order.end(), preparing), 0);
+}
+
 TEST_F(ProgressTest, DetailsToggleAndTrackingLimits) {
     OpenWindow(false);
     Start();

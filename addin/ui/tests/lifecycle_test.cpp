@@ -61,6 +61,9 @@ TEST_F(EntryTest, OpeningCreatesTheDataAndShowsTheFrame) {
               "        tabs 12320 \"\" [0,0 584x590]\n");
     EXPECT_TRUE(Frame()->visible());
     EXPECT_FALSE(IsFrameClosing());
+    // The frame's image list is known to the application for the windows of lower floors.
+    ASSERT_NE(Frame()->m_pImageList, nullptr);
+    EXPECT_EQ(GetQMXApp()->GetMainImageList(), Frame()->m_pImageList.get());
 
     // A second opening keeps the one frame; the title bar's close only hides it.
     QMXMainDlg* first = Frame();
@@ -74,6 +77,7 @@ TEST_F(EntryTest, OpeningCreatesTheDataAndShowsTheFrame) {
 
     EXPECT_EQ(Cleanup(), 999);
     EXPECT_EQ(Frame(), nullptr);
+    EXPECT_EQ(GetQMXApp()->GetMainImageList(), nullptr);
     EXPECT_TRUE(IsFrameClosing());
     EXPECT_TRUE(hostWindow.owned().empty());
     EXPECT_EQ(GetQMXApp()->GetQMXMain(), nullptr);

@@ -102,6 +102,8 @@ TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesB
         EXPECT_TRUE(activations[1].runInProgress);
         QMXSearchDlg* progress = app->GetGenerationDriver()->m_pSearchDlg.get();
         ASSERT_NE(progress, nullptr);
+        // The goal tree shows the pictures of the frame's project tree.
+        EXPECT_EQ(progress->GetTree()->image_list(), Frame()->m_pImageList.get());
         EXPECT_EQ(Frame()->visible(), code != 0) << code;
         EXPECT_EQ(progress->IsFinished(), code == 0) << code;
         EXPECT_EQ(progress->IsVisible(), code == 0) << code;

@@ -1,5 +1,6 @@
-// Window states: minimised with owned windows, closing and destroying, tracking limits, the
-// enabled flag, repaint counters, the thread's main window, the wait cursor and the desktop.
+// Window states: minimised with owned windows, closing and destroying, the stacking order,
+// tracking limits, the enabled flag, repaint counters, the thread's main window, the wait cursor
+// and the desktop.
 #include "ui_message_box.h"
 #include "ui_script.h"
 #include "ui_system.h"
@@ -112,6 +113,57 @@ TEST(WindowState, SystemCloseAndCloseReachTheHandlersAndDestroyingRunsTheHandler
     main_window.destroy();
     EXPECT_FALSE(stays.alive());
     EXPECT_EQ(log, (std::vector<std::string>{"s destroy, child present", "g destroy, child present"}));
+}
+
+TEST(WindowState, StackingOrderOfTopLevelWindows) {
+    Quiet quiet;
+    std::vector<std::string> log;
+    Window main_window;
+    auto* control = main_window.add_child(std::make_unique<Window>(7));
+    Recorder a("a", log), b("b", log), c("c", log);
+    for (Recorder* r : {&a, &b, &c}) ASSERT_TRUE(r->create(&main_window));
+    // Created last is on top; hidden windows are in the order but none is the top window.
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&c, &b, &a}));
+    EXPECT_EQ(Window::top_window(), nullptr);
+
+    a.show();
+    b.show();
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&b, &a, &c}));
+    EXPECT_EQ(Window::top_window(), &b);
+    a.bring_to_top();
+    EXPECT_EQ(Window::top_window(), &a);
+    // A hidden window brought to the top stays hidden; the visible one below it is the top window.
+    c.bring_to_top();
+    EXPECT_FALSE(c.visible());
+    EXPECT_EQ(Window::stacking_order().front(), &c);
+    EXPECT_EQ(Window::top_window(), &a);
+    control->bring_to_top();  // a control has no place in the order
+    EXPECT_EQ(Window::stacking_order().size(), 3u);
+
+    // Topmost windows stay above the others, whatever comes to the top after them.
+    b.set_topmost(true);
+    a.show();
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&b, &a, &c}));
+    EXPECT_EQ(Window::top_window(), &b);
+    c.set_topmost(true);
+    c.show();
+    EXPECT_EQ(Window::top_window(), &c);
+    b.bring_to_top();
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&b, &c, &a}));
+    // Minimised or destroyed windows are not on top; a destroyed one leaves the order.
+    b.minimise();
+    EXPECT_EQ(Window::top_window(), &c);
+    c.destroy();
+    b.bring_to_top();
+    c.bring_to_top();
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&b, &a}));
+    EXPECT_EQ(Window::top_window(), &a);
+    {
+        Recorder brief("brief", log);
+        ASSERT_TRUE(brief.create(nullptr));
+        EXPECT_EQ(Window::stacking_order().size(), 3u);
+    }
+    EXPECT_EQ(Window::stacking_order(), (std::vector<Window*>{&b, &a}));
 }
 
 TEST(WindowState, AUsersResizeStopsAtTheTrackingLimitsButCodeMovesFreely) {
