@@ -12,6 +12,8 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 void ReportError(int id, const std::string& etc, int line) {
@@ -30,6 +32,12 @@ bool CopyReportWithDtd(const std::string& source, const std::string& target,
     // A missing report.dtd is not reported: the document then names a DTD that is not there.
     qmxwin::file_copy(qmxreport::InstalledConfigFile("report.dtd"), dtdPath);
     return written;
+}
+
+// True when the file exists and holds something: what a transformation that worked leaves.
+bool ReportHasContent(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 }  // namespace
@@ -59,8 +67,13 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         // The wait cursor ends before any message.
         CQMX4RhapsodyApp::WaitCursor cursor;
         if (html && target != source) {
+            // xsltproc's start alone does not show that it wrote the page: the dialog has confirmed
+            // replacing the target, so without an old file left there an empty or missing result
+            // is a failed transformation.
+            qmxwin::file_remove(target);
             transformed =
-                CPPExtern::RunXsltproc(source, target, qmxreport::InstalledConfigFile("htmlreport.xslt"), "") == 1;
+                CPPExtern::RunXsltproc(source, target, qmxreport::InstalledConfigFile("htmlreport.xslt"), "") == 1 &&
+                ReportHasContent(target);
         } else if (target != source) {
             // The document names its DTD by bare file name; the DTD goes into the target's folder.
             const std::string dtdPath = DtdPathBeside(target);

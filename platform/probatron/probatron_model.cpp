@@ -390,11 +390,23 @@ VNPADT::VNPTestPackage* ReadTestPackage(IRPApplication* application, const std::
         return nullptr;
     Reader reader(application);
     auto* package = Named(VNPADT::CreateVNPTestPackage(reader.Package(Owner(host))), host);
+    // A test context is a class with the new term or, as this product writes a context it makes
+    // in the host (the host API applies plain stereotypes only), the plain stereotype. Its test
+    // cases are its operations stereotyped "TestCase": the names a new test case must not take.
+    const auto marked = [](const RPModelElementPtr& element, const char* name) {
+        return HasNewTerm(element, name) || HasStereotypeNamed(element, name);
+    };
     RPCollectionPtr nested;
     if (RPSucceeded(host->getNestedElements(&nested)))
-        for (const auto& element : Items(nested))
-            if (MetaClass(element) == "Class" && HasNewTerm(element, "TestContext"))
-                Named(VNPADT::CreateVNPTestContext(package), element);
+        for (const auto& element : Items(nested)) {
+            if (MetaClass(element) != "Class" || !marked(element, "TestContext"))
+                continue;
+            auto* context = Named(VNPADT::CreateVNPTestContext(package), element);
+            for (const auto& operation : ItemsOf<IRPClassifier>(
+                     element, [](IRPClassifier& c, RPCollectionPtr* out) { return c.getOperations(out); }))
+                if (marked(operation, "TestCase"))
+                    Named(VNPADT::CreateVNPTestCase(context), operation);
+        }
     reader.take();
     return package;
 }

@@ -50,8 +50,9 @@ VNPADT::VNPTestContext* ReadTestContext(IRPApplication* application, const std::
 // A new model holding only the host's project; null without an active project.
 VNPADT::VNPRhapProject* ReadProject(IRPApplication* application);
 
-// A new model with the test package of the host package at that path and its test-context
-// classes (without their contents); null when the host has no such package.
+// A new model with the test package of the host package at that path, its test-context classes
+// and their test cases (names and GUIDs only; the contexts' other contents are not read); null
+// when the host has no such package.
 VNPADT::VNPTestPackage* ReadTestPackage(IRPApplication* application, const std::string& path);
 
 }  // namespace probatron

@@ -72,6 +72,14 @@ inline bool same_file(const std::string& a, const std::string& b) {
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+// Whether an output names one of the tool's inputs. Such an output is left as it is: neither
+// removed, emptied nor overwritten (it is that input already).
+inline bool names_input(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (same_file(input, output)) return true;
+    return false;
+}
+
 // Copies source to target (its folders created); with an absent or unreadable source, an empty
 // target. No target, or a target that is the source itself: nothing to write (opening the target
 // for writing would empty the source).

@@ -6,7 +6,9 @@ is solved with its trace, the traces name evUnlock with its code and the motor's
 add-in's log holds no error but the check that asked for the synchronisation; a second run on the
 saved project gives the same goals solved. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
-Nothing here is timed: the run's seconds are printed.
+Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
+one the script made, an empty one or a new one (any other is refused untouched), and a failed run
+prints no summary.
 
 Usage: road_job_test.py BUILD_DIR
 """
@@ -120,6 +122,69 @@ class RoadJob(unittest.TestCase):
         self.assertEqual(p.returncode, 2, p.stdout + p.stderr)
         self.assertIn("road-job: " + os.path.join(empty, "platform", "host", "qmxhost") + " is missing", p.stderr)
         self.assertFalse(os.path.exists(os.path.join(empty, "road")))
+
+
+class RoadJobFolders(unittest.TestCase):
+    """The staging folder and the failed runs, on a stand-in build: its qmxhost answers the
+    registration and then fails as FAKE_QMXHOST says (a status, or "answer" for a generation that
+    answers 0)."""
+
+    QMXHOST = """#!/bin/sh
+case "$*" in *--register*) exit 0 ;; esac
+[ "$FAKE_QMXHOST" = answer ] && { echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0'; exit 0; }
+exit "$FAKE_QMXHOST"
+"""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="qmx_road_folders_")
+        self.build = os.path.join(self.scratch, "build")
+        for piece in ("addin/librhapqmx.so", "qmxroot/probatron/libProbatron.so", "qmxroot/registry.txt",
+                      "qmxroot/install/.keep", "examples/road/Fullmodel.cpp.ovs", "platform/host/qmxhost"):
+            os.makedirs(os.path.dirname(os.path.join(self.build, piece)), exist_ok=True)
+            with open(os.path.join(self.build, piece), "w") as f:
+                f.write(self.QMXHOST if piece.endswith("qmxhost") else "")
+        os.chmod(os.path.join(self.build, "platform/host/qmxhost"), 0o755)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def run_job(self, target, fake="answer"):
+        p = subprocess.run(["sh", JOB, self.build], capture_output=True, text=True, timeout=120,
+                           env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake),
+                           stdin=subprocess.DEVNULL)
+        return p.returncode, p.stdout, p.stderr
+
+    def test_a_folder_or_file_it_did_not_stage_is_refused_untouched(self):
+        folder = os.path.join(self.scratch, "precious")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "keep.txt"), "w") as f:
+            f.write("kept\n")
+        single = os.path.join(self.scratch, "notes.txt")
+        with open(single, "w") as f:
+            f.write("kept\n")
+        for target, kept in ((folder, os.path.join(folder, "keep.txt")), (single, single)):
+            with self.subTest(target=target):
+                status, out, err = self.run_job(target)
+                self.assertEqual(status, 2, out + err)
+                self.assertIn(f"road-stage: {target} exists and was not staged by scripts/road-stage", err)
+                self.assertEqual(read(kept), "kept\n")
+        self.assertEqual(os.listdir(folder), ["keep.txt"])
+
+    def test_an_empty_or_staged_folder_is_staged_again_and_a_failed_run_prints_no_summary(self):
+        target = os.path.join(self.scratch, "road")
+        os.makedirs(target)
+        for fake, expected in (("answer", 3), ("1", 1), ("answer", 3)):
+            with self.subTest(fake=fake):
+                status, out, err = self.run_job(target, fake)
+                self.assertEqual(status, expected, out + err)
+                self.assertTrue(os.path.isfile(os.path.join(target, ".road-stage")))
+                self.assertFalse(os.path.exists(os.path.join(target, "left.txt")))
+                self.assertTrue(os.path.isfile(os.path.join(target, "DoorRoad_QMX", "DoorRoad.xml")))
+                self.assertNotIn("goals solved", out)
+                self.assertNotIn("project:", out)
+            # What a run leaves in the staged folder goes with the next staging.
+            with open(os.path.join(target, "left.txt"), "w") as f:
+                f.write("from the run before\n")
 
 
 if __name__ == "__main__":

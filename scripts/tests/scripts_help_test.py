@@ -3,10 +3,14 @@
 standard output and status 0, and refuses an unknown argument with a message naming it, its usage
 on standard error and status 2, before it installs, configures or builds anything.
 
+The fuzz smoke run of the tests installs nothing: without clang's libFuzzer runtime it is skipped.
+
 Usage: scripts_help_test.py
 """
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -14,9 +18,9 @@ SCRIPTS = os.path.normpath(os.path.join(HERE, ".."))
 NAMES = ["build", "demo", "demo-job", "fuzz", "install-deps", "road-job", "road-stage", "test"]
 
 
-def run(name, *args):
+def run(name, *args, env=None):
     p = subprocess.run(["sh", os.path.join(SCRIPTS, name), *args], capture_output=True,
-                       text=True, timeout=60, stdin=subprocess.DEVNULL)
+                       text=True, timeout=60, stdin=subprocess.DEVNULL, env=env)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -49,6 +53,23 @@ class ScriptArguments(unittest.TestCase):
         self.assertEqual(status, 2)
         self.assertIn("no target no_such_target", err)
         self.assertIn("expr", err)
+
+    def test_fuzz_smoke_without_the_libfuzzer_runtime_is_skipped(self):
+        # A clang++ that links nothing stands for a clang without its runtime; sudo and apt-get
+        # stand-ins record any call.
+        bin_dir = tempfile.mkdtemp(prefix="qmx_fuzz_skip_")
+        self.addCleanup(shutil.rmtree, bin_dir, True)
+        calls = os.path.join(bin_dir, "calls")
+        for tool, body in (("clang++", "exit 1"), ("sudo", f"echo sudo >>'{calls}'"),
+                           ("apt-get", f"echo apt-get >>'{calls}'")):
+            with open(os.path.join(bin_dir, tool), "w") as f:
+                f.write("#!/bin/sh\n" + body + "\n")
+            os.chmod(os.path.join(bin_dir, tool), 0o755)
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+        status, out, err = run("fuzz", "--smoke", "expr", env=env)
+        self.assertEqual(status, 77, out + err)
+        self.assertIn("libFuzzer runtime is missing", out)
+        self.assertFalse(os.path.exists(calls))
 
 
 if __name__ == "__main__":

@@ -200,6 +200,48 @@ TEST_F(ExportTest, WithoutTestContextTheSharedTestPackageIsMadeOnceAndReused) {
     EXPECT_THROW(component->AddCreateVNPTestCase("Other"), RPComError);
 }
 
+TEST_F(ExportTest, ATestCaseOfTheSharedTestPackageTakesANameItsContextDoesNotHold) {
+    // The context the product made in the host for the first export is read back with its test
+    // case, so the second export of the same diagram takes the next name.
+    EXPECT_TRUE(component->AddCreateVNPTestCase("Tests::QMX_TestCase.7"));
+    EXPECT_TRUE(component->AddCreateVNPTestCase("Tests::QMX_TestCase.7"));
+    EXPECT_NE(Calls().find("writeTestCase qmx_tc_007;writeDescription qmx_tc_007;activeProject;"
+                           "nameExists QMXMultipleTestcontexts;testPackage QMXMultipleTestcontexts;"
+                           "writeTestCase qmx_tc_007_0;"),
+              std::string::npos)
+        << Calls();
+    EXPECT_TRUE(model->find("QMXMultipleTestcontexts::Pkg_Conf_Debug::qmx_tc_007"));
+    EXPECT_TRUE(model->find("QMXMultipleTestcontexts::Pkg_Conf_Debug::qmx_tc_007_0"));
+
+    // A model whose shared package holds a context (the new term) with qmx_tc_007 and
+    // qmx_tc_007_0, and an operation of that context that is no test case.
+    std::string text = kExportModel;
+    text.insert(text.find("  </Project>"), R"(    <Package name="QMXMultipleTestcontexts">
+      <Class name="Pkg_Conf_Debug">
+        <stereotype name="TestContext" newterm="1"/>
+        <Operation name="qmx_tc_007"><stereotype name="TestCase"/></Operation>
+        <Operation name="helper"/>
+        <Operation name="qmx_tc_007_0"><stereotype name="TestCase"/></Operation>
+      </Class>
+    </Package>
+)");
+    std::ofstream(folder + "/shared.hostmodel.xml") << text;
+    std::string error;
+    model = qmxhost::HostModel::load(folder + "/shared.hostmodel.xml", &error);
+    ASSERT_TRUE(model) << error;
+    facade = std::make_unique<QMX2RhapsodyInterface>(model->application());
+    SetRhapsodyInterface(facade.get());
+    Hook<void (*)(IRPApplication*)>("ProbatronStandIn_Attach")(model->application().get());
+    Hook<void (*)()>("ProbatronStandIn_Reset")();
+    component = std::make_unique<QMXComponent>("C", "Pkg::Conf::Debug", "C");
+    component->RefreshRhapsodyConfiguration();
+    EXPECT_TRUE(component->AddCreateVNPTestCase("Tests::QMX_TestCase.7"));
+    EXPECT_EQ(Calls(), "activeProject;nameExists QMXMultipleTestcontexts;testPackage QMXMultipleTestcontexts;"
+                       "writeTestCase qmx_tc_007_1;writeDescription qmx_tc_007_1;");
+    EXPECT_EQ(Description("QMXMultipleTestcontexts::Pkg_Conf_Debug::qmx_tc_007_1"), "Plays seven");
+    EXPECT_EQ(Description("QMXMultipleTestcontexts::Pkg_Conf_Debug::qmx_tc_007"), "");
+}
+
 TEST_F(ExportTest, CoveragePageRecords) {
     const std::string go = facade->GetFullPathName(facade->FindElementByGUID(kGo));
     const std::string idle = facade->GetFullPathName(facade->FindElementByGUID(kIdle));

@@ -298,10 +298,21 @@ TEST_F(ReportExportTest, HtmlExportThroughXsltproc) {
     EXPECT_NE(ReadAll(out + "/a b.html").find("K"), std::string::npos);
     EXPECT_EQ(Questions(), Strings{kOpenQuestion});
 
+    // xsltproc starts but writes nothing (a style sheet it cannot read): a failure, and the old
+    // page that the dialog agreed to replace is not taken for the result.
+    std::ofstream(install + "/config/htmlreport.xslt") << "not a style sheet\n";
+    std::ofstream(out + "/old.html") << "<html>an older page</html>\n";
+    responder.push_save(out + "/old.html");
+    configuration->ExportHtmlReport();
+    EXPECT_EQ(processes.starts.size(), 2u);
+    EXPECT_EQ(Logged(), Strings{"Error when generating HTML report."});
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_FALSE(fs::exists(out + "/old.html"));
+
     processes.failStart = true;
     responder.push_save(out + "/b.html");
     configuration->ExportHtmlReport();
-    EXPECT_EQ(Logged(), Strings{"Error when generating HTML report."});
+    EXPECT_EQ(Logged(), (Strings{"Error when generating HTML report.", "Error when generating HTML report."}));
     EXPECT_EQ(Questions().size(), 1u);
 }
 

@@ -17,8 +17,9 @@
 // "--ce_files" list and the "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the
 // source; "--gmv_output" empty; "--cep_output" a copy of "<source>.cep.txt" or empty;
 // "--pos_output" a copy of "<source>.stmPositions.txt" or empty; "<cpp_output>.ovs" a copy of
-// "<source>.ovs" when that exists. Exit status 0. An output that names its own input is left as it
-// is.
+// "<source>.ovs" when that exists. Exit status 0. An output that names one of the inputs (the source,
+// the lists, the target configuration, the prepared files beside the source) is left as it is:
+// never removed, emptied or overwritten.
 //
 // Goal numbers: a prepared condition list carries its own goal numbers. When its first goal number
 // (the first line beginning with "cond" and a separator) differs from "--gmv_cond_start", a line
@@ -92,15 +93,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    const std::string conditions = o.source + ".cep.txt";
+    const std::string positions = o.source + ".stmPositions.txt";
+    const std::string program = o.source + ".ovs";
+    const std::vector<std::string> inputs = {o.source, o.ceFiles, o.configXml, conditions, positions, program};
+    // An output that names an input is that input already: it counts as written.
+    const auto write_output = [&inputs](const std::string& from, const std::string& to) {
+        return names_input(to, inputs) || copy_file(from, to);
+    };
     std::error_code ec;
-    // An annotated source that names the source is the source already: it is not removed.
-    if (!o.cppOutput.empty() && !(o.haveSource && same_file(o.source, o.cppOutput))) fs::remove(o.cppOutput, ec);
+    if (!o.cppOutput.empty() && !names_input(o.cppOutput, inputs)) fs::remove(o.cppOutput, ec);
 
     if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
     if (!readable(o.ceFiles)) return fail(o, "cannot read the file list '" + o.ceFiles + "'");
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
 
-    const std::string conditions = o.source + ".cep.txt";
     if (o.haveCondStart && readable(conditions)) {
         const long first = first_goal(conditions);
         const long announced = std::strtol(o.condStart.c_str(), nullptr, 10);
@@ -108,14 +115,13 @@ int main(int argc, char** argv) {
             append_line(o.errorOutput, o.source + ":1: warning: the prepared condition list begins at goal " +
                                            std::to_string(first) + ", not at " + std::to_string(announced));
     }
-    if (!copy_file(conditions, o.cepOutput) || !copy_file(o.source + ".stmPositions.txt", o.posOutput) ||
-        !copy_file("", o.gmvOutput))
+    if (!write_output(conditions, o.cepOutput) || !write_output(positions, o.posOutput) || !write_output("", o.gmvOutput))
         return fail(o, "cannot write an output file");
     if (!o.cppOutput.empty()) {
-        if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
+        if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
             return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
         // The annotated source last: its existence tells the add-in that the run succeeded.
-        if (!copy_file(o.source, o.cppOutput)) {
+        if (!write_output(o.source, o.cppOutput)) {
             fs::remove(o.cppOutput, ec);
             return fail(o, "cannot write '" + o.cppOutput + "'");
         }

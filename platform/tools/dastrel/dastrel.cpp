@@ -14,7 +14,8 @@
 // removed (a failed run never leaves an older one behind). Checks: the source and the
 // "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the source;
 // "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists. Exit status 0. An output that
-// names the source itself is left as it is.
+// names one of the inputs (the source, the target configuration, the prepared program) is left as
+// it is: never removed or overwritten.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
@@ -54,24 +55,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    // An output that names an input is that input already: it is neither removed nor written.
+    const std::string program = o.source + ".ovs";
+    const std::vector<std::string> inputs = {o.source, o.configXml, program};
     std::error_code ec;
-    // An output that names the source is the source already: it is neither removed nor copied.
-    const bool inPlace = o.haveSource && same_file(o.source, o.cppOutput);
-    if (!o.cppOutput.empty() && !inPlace) {
-        fs::remove(o.cppOutput, ec);
-        fs::remove(o.cppOutput + ".ovs", ec);
-    }
+    const auto remove_outputs = [&] {
+        for (const std::string& output : {o.cppOutput, o.cppOutput + ".ovs"})
+            if (!o.cppOutput.empty() && !names_input(output, inputs)) fs::remove(output, ec);
+    };
+    const auto write_output = [&inputs](const std::string& from, const std::string& to) {
+        return names_input(to, inputs) || copy_file(from, to);
+    };
+    remove_outputs();
 
     if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
     if (o.cppOutput.empty()) return fail(o, "no output file given");
 
-    if (inPlace) return 0;
-    if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
+    if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
         return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
-    if (!copy_file(o.source, o.cppOutput)) {
-        fs::remove(o.cppOutput, ec);
-        fs::remove(o.cppOutput + ".ovs", ec);
+    if (!write_output(o.source, o.cppOutput)) {
+        remove_outputs();
         return fail(o, "cannot write '" + o.cppOutput + "'");
     }
     return 0;

@@ -17,8 +17,9 @@
 // "--config_xml" file can be read; the product lists and the friend files named by the options
 // need not exist. Outputs: "--cpp_output" a copy of the source; "--stub_defs" empty;
 // "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists (the prepared program that the
-// model compiler reads beside the full-model file). Exit status 0. An output that names the
-// source itself is left as it is.
+// model compiler reads beside the full-model file). Exit status 0. An output that names one of the
+// inputs (the source, the target configuration, the prepared program) is left as it is: never
+// removed, emptied or overwritten.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
@@ -64,34 +65,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    // An output that names an input is that input already: it is neither removed nor written.
+    const std::string program = o.source + ".ovs";
+    const std::vector<std::string> inputs = {o.source, o.configXml, program};
     std::error_code ec;
-    // An output that names the source is the source already: it is neither removed nor copied.
-    const bool inPlace = o.haveSource && same_file(o.source, o.cppOutput);
-    if (!o.cppOutput.empty() && !inPlace) {
-        fs::remove(o.cppOutput, ec);
-        fs::remove(o.cppOutput + ".ovs", ec);
-    }
-    if (!o.stubDefs.empty()) fs::remove(o.stubDefs, ec);
+    const auto remove_output = [&inputs, &ec](const std::string& output) {
+        if (!output.empty() && !names_input(output, inputs)) fs::remove(output, ec);
+    };
+    const auto write_output = [&inputs](const std::string& from, const std::string& to) {
+        return names_input(to, inputs) || copy_file(from, to);
+    };
+    const auto remove_outputs = [&] {
+        remove_output(o.cppOutput);
+        if (!o.cppOutput.empty()) remove_output(o.cppOutput + ".ovs");
+    };
+    remove_outputs();
+    remove_output(o.stubDefs);
 
     if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
     if (o.cppOutput.empty()) return fail(o, "no output file given");
 
-    if (!inPlace) {
-        if (readable(o.source + ".ovs") && !copy_file(o.source + ".ovs", o.cppOutput + ".ovs"))
-            return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
-        if (!copy_file(o.source, o.cppOutput)) {
-            fs::remove(o.cppOutput, ec);
-            fs::remove(o.cppOutput + ".ovs", ec);
-            return fail(o, "cannot write '" + o.cppOutput + "'");
-        }
+    if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
+        return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+    if (!write_output(o.source, o.cppOutput)) {
+        remove_outputs();
+        return fail(o, "cannot write '" + o.cppOutput + "'");
     }
     // Last, so that a failure before it leaves no stub file either.
-    if (!o.stubDefs.empty() && !copy_file("", o.stubDefs)) {
-        if (!inPlace) {
-            fs::remove(o.cppOutput, ec);
-            fs::remove(o.cppOutput + ".ovs", ec);
-        }
+    if (!o.stubDefs.empty() && !write_output("", o.stubDefs)) {
+        remove_outputs();
         return fail(o, "cannot write '" + o.stubDefs + "'");
     }
     return 0;

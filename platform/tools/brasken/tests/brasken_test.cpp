@@ -81,10 +81,21 @@ TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
     ASSERT_EQ(Run({}, "@/src/brasken.Fullmodel.cpp"), 0);
     EXPECT_EQ(Read("src/brasken.Fullmodel.cpp"), "int x;\n");
     EXPECT_EQ(Read("src/brasken.Fullmodel.cpp.ovs"), "OORET\n");
-    // The condition list named as its own output (through another spelling of its path).
-    Write("Fullmodel.cpp.cep.txt", "cond=10\n");
-    ASSERT_EQ(Run({"--cep_output", "@/src/../Fullmodel.cpp.cep.txt"}), 0);
-    EXPECT_EQ(Read("Fullmodel.cpp.cep.txt"), "cond=10\n");
+    // Any output named as one of the inputs (also through another spelling of its path) leaves
+    // every input as it was: nothing is removed, emptied or copied over it.
+    const std::vector<std::vector<std::string>> cases = {
+        {"--cep_output", "@/src/../Fullmodel.cpp.cep.txt"}, {"--gmv_output", "@/Fullmodel.cpp"},
+        {"--gmv_output", "@/src/../filelist.txt"},          {"--pos_output", "@/targetconfig.xml"},
+        {"--cep_output", "@/Fullmodel.cpp"},                {"--cpp_output", "@/Fullmodel.cpp.cep.txt"},
+        {"--cpp_output", "@/filelist.txt"}};
+    for (const std::vector<std::string>& extra : cases) {
+        Write("Fullmodel.cpp.cep.txt", "cond=10\n");
+        EXPECT_EQ(Run(extra), 0) << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("Fullmodel.cpp"), "int main() { return 0; }\n") << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("Fullmodel.cpp.cep.txt"), "cond=10\n") << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("filelist.txt"), "@/A.cpp\n") << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("targetconfig.xml"), "<TargetConfig/>\n") << extra[0] << " " << extra[1];
+    }
 }
 
 TEST_F(BraskenTest, WarnsWhenThePreparedGoalsBeginElsewhere) {

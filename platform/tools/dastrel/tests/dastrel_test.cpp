@@ -99,12 +99,15 @@ TEST_F(DastrelTest, UnreadableInputsFailWithAnErrorBlockAndNoOutput) {
     }
 }
 
-TEST_F(DastrelTest, AnOutputThatNamesTheSourceLeavesTheSourceAsItIs) {
+TEST_F(DastrelTest, AnOutputThatNamesAnInputLeavesTheInputAsItIs) {
     Write("src/dastrel.Fullmodel.cpp", "int x;\n");
     Write("src/dastrel.Fullmodel.cpp.ovs", "OORET\n");
     EXPECT_EQ(Run({}, "@/src/dastrel.Fullmodel.cpp"), 0);
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int x;\n");
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp.ovs"), "OORET\n");
+    // The output named as the target configuration: kept, not removed before the checks.
+    EXPECT_EQ(Run({"--cpp_output", "@/tmp/../tmp/targetconfig.xml"}), 0);
+    EXPECT_EQ(Read("tmp/targetconfig.xml"), "<TargetConfig/>\n");
 }
 
 TEST_F(DastrelTest, AnyOtherCommandLineIsRefused) {

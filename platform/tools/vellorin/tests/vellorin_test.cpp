@@ -92,10 +92,23 @@ TEST_F(VellorinTest, AnOutputThatCannotBeWrittenLeavesNoStubFileEither) {
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int main() { return 0; }\n");
 }
 
-TEST_F(VellorinTest, AnOutputThatNamesTheSourceLeavesTheSourceAsItIs) {
+TEST_F(VellorinTest, AnOutputThatNamesAnInputLeavesTheInputAsItIs) {
     EXPECT_EQ(Run({"--cpp_output", "@/src/dastrel.Fullmodel.cpp"}), 0);
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int main() { return 0; }\n");
     EXPECT_TRUE(Exists("src/ovs.stub_defs.cpp"));
+    // The stub definitions or the output named as an input (also by another spelling): the input
+    // is neither removed nor emptied, and the other outputs are written as usual.
+    Write("src/dastrel.Fullmodel.cpp.ovs", "OORET\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--stub_defs", "@/src/dastrel.Fullmodel.cpp"}, {"--stub_defs", "@/src/../tmp/targetconfig.xml"},
+        {"--stub_defs", "@/src/dastrel.Fullmodel.cpp.ovs"}, {"--cpp_output", "@/tmp/targetconfig.xml"}};
+    for (const std::vector<std::string>& extra : cases) {
+        EXPECT_EQ(Run(extra), 0) << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "int main() { return 0; }\n") << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp.ovs"), "OORET\n") << extra[0] << " " << extra[1];
+        EXPECT_EQ(Read("tmp/targetconfig.xml"), "<TargetConfig/>\n") << extra[0] << " " << extra[1];
+    }
+    EXPECT_EQ(Read("src/stub.Fullmodel.cpp"), "int main() { return 0; }\n");  // from the stub rows
 }
 
 }  // namespace
