@@ -152,11 +152,7 @@ inline Figures Search(std::int32_t n, bool quick) {
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     f.newStates = I::NumNewStates() + 1;
     f.visited = I::NumNewStates() + I::NumDuplicateStates();
-    std::int64_t bytes = 0;
-    for (std::int32_t s : all) {
-        bytes += static_cast<std::int64_t>(sizeof(OOVMStateRecord)) + 12 * I::StateRecord(s)->changeCount;
-    }
-    f.bytesPerState = static_cast<double>(bytes) / static_cast<double>(all.size());
+    f.bytesPerState = static_cast<double>(I::StateStoreBytes()) / static_cast<double>(all.size());
     I::GotoState(current, root);
     I::FreeStateStore();
     return f;

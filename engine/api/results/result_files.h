@@ -73,7 +73,8 @@ void WritePathExpressions(std::string fileName, std::int32_t state);
 
 // Marks the record released (parent -2), drops its change arrays and zeroes its step; the release
 // also gathers the unregistered sub-expressions of its path condition and symbolic changes into the
-// set, for the caller to free.
+// set, for the caller to free. Both act on the given record only: a record read from the store
+// (StateRecord) is a copy, and the store keeps its own.
 void ReleaseStateRecord(OOVMStateRecord& record, std::set<SmiExpr*>& expressions);
 void ClearStateRecord(OOVMStateRecord& record);
 

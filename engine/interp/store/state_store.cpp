@@ -495,8 +495,12 @@ std::int32_t home_slot(std::uint64_t hash) {
 }
 
 void refuse_state(StateStoreStop why) {
-    if (!store.full) {
+    // The reason is kept whenever none is set: a search that made no store of its own may follow
+    // one whose store was full, and its stop must still be reported.
+    if (store_stop.load(std::memory_order_relaxed) == 0) {
         store_stop.store(static_cast<std::int32_t>(why), std::memory_order_relaxed);
+    }
+    if (!store.full) {
         try {
             errorcontainer_add(why == StateStoreStop::Memory ? kStateStoreMemoryMessage : kStateStoreFullMessage);
         } catch (const std::bad_alloc&) {
@@ -1075,7 +1079,6 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
                 if (t[1] != t[2]) change_scratch.push_back(page_tree::WordChange{t[0], t[2]});
             }
             root = store.tree.Apply(root_of(up), change_scratch);
-            changes = nullptr;
         }
         if (root.id != page_tree::kNoRoot) changes = nullptr;
         room_for_one(store.side);

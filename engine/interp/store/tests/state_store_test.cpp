@@ -542,6 +542,11 @@ TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
     state_store_clear_stop();
     EXPECT_EQ(state_store_stop(), StateStoreStop::None);
     EXPECT_TRUE(I::StateStoreFull()) << "only the reason is forgotten";
+    // A search that makes no store of its own after that one and runs short of memory still says so.
+    state_store_out_of_memory();
+    EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+    EXPECT_TRUE(errorcontainer_list().empty()) << "the full store said its message already";
+    state_store_clear_stop();
     I::InitStateStore(3);
     EXPECT_EQ(state_store_stop(), StateStoreStop::None) << "a new store is not stopped";
     EXPECT_GT(I::StateStoreRoom(), 1000000);
