@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace page_tree {
 
 namespace {
 
+// Indexes start with this many slots and grow before they are more than four fifths full.
 constexpr std::size_t kIndexStart = 1024;
 
 std::uint64_t mix(std::uint64_t x) {
@@ -19,36 +21,62 @@ std::uint64_t mix(std::uint64_t x) {
     return x;
 }
 
-std::uint64_t leaf_hash(const std::int32_t* words) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::int32_t k = 0; k < kPageWords; ++k) h = mix(h ^ static_cast<std::uint32_t>(words[k])) + k;
-    return h;
+constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                   0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
+                                   0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull};
+
+// Words taken two by two, each pair multiplied by its own odd constant and turned by its own
+// amount (the products' low bits are weak), summed and mixed once: no long chain of multiplies.
+template <std::size_t Pairs>
+inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32_t* words) {
+    std::uint64_t h = 0;
+    for (std::size_t j = 0; j < Pairs; ++j) {
+        std::uint64_t w;
+        std::memcpy(&w, words + 2 * j, sizeof w);
+        const std::uint64_t p = w * kMul[j % 8];
+        const unsigned turn = static_cast<unsigned>((j * 23) % 64);
+        h += turn == 0 ? p : (p << turn) | (p >> (64 - turn));
+    }
+    return mix(h + Pairs);
 }
 
-static_assert(sizeof(Node) == 2 * sizeof(std::uint64_t));
+std::uint64_t leaf_hash(const std::int32_t* words) {
+    std::uint32_t u[kPageWords];
+    std::memcpy(u, words, sizeof u);
+    return hash_pairs<kPageWords / 2>(u);
+}
+
+static_assert(kFan % 2 == 0 && sizeof(Node) == kFan * sizeof(std::uint32_t));
+
+std::uint64_t node_hash(const Node& n) { return hash_pairs<kFan / 2>(n.data()); }
 
 bool same_node(const Node& x, const Node& y) {
-    std::uint64_t a[2];
-    std::uint64_t b[2];
+    std::uint64_t a[kFan / 2];
+    std::uint64_t b[kFan / 2];
     std::memcpy(a, x.data(), sizeof a);
     std::memcpy(b, y.data(), sizeof b);
-    return a[0] == b[0] && a[1] == b[1];
-}
-
-std::uint64_t node_hash(const Node& n) {
-    const std::uint64_t a = (static_cast<std::uint64_t>(n[0]) << 32) | n[1];
-    const std::uint64_t b = (static_cast<std::uint64_t>(n[2]) << 32) | n[3];
-    return mix(mix(a) ^ b);
+    std::uint64_t d = 0;
+    for (std::size_t j = 0; j < kFan / 2; ++j) d |= a[j] ^ b[j];
+    return d == 0;
 }
 
 }  // namespace
 
+void PageTree::InternIndex::Reset(std::size_t size) {
+    std::vector<std::uint32_t>(size, 0u).swap(slots);
+    count = 0;
+    shift = 0;
+    while ((std::size_t{1} << shift) < size) ++shift;
+    limit = static_cast<std::uint32_t>(size - size / 5);
+}
+
 void PageTree::Reset(std::int32_t memoryWords) {
     memoryWords_ = std::max(memoryWords, 0);
     leafWords_.clear();
-    leafIndex_.assign(kIndexStart, 0u);
-    nodes_.clear();
-    nodeIndex_.assign(kIndexStart, 0u);
+    leafIndex_.Reset(kIndexStart);
+    nodeChunks_.clear();
+    nodeCount_ = 0;
+    nodeIndex_.Reset(kIndexStart);
     zero_.clear();
     placeOfPage_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), -1);
     pageOfPlace_.clear();
@@ -64,34 +92,125 @@ Root PageTree::Build(const std::int32_t* words) {
 }
 
 Root PageTree::Apply(Root base, std::vector<WordChange>& changes) {
-    if (base.id == kNoRoot) return Root{};
+    if (base.id == kNoRoot || !Place(changes)) return Root{};
+    return ApplyPlaced(base, changes);
+}
+
+bool PageTree::Place(std::vector<WordChange>& changes) {
     // Places first: the tree may grow a level, and the base is then lifted to it.
     for (WordChange& c : changes) {
         const std::int32_t place = PlaceOf(c.address >> kPageShift);
-        if (place < 0) return Root{};
+        if (place < 0) return false;
         c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
     }
     std::sort(changes.begin(), changes.end(),
               [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
+    return true;
+}
+
+Root PageTree::ApplyPlaced(Root base, const std::vector<WordChange>& placed) {
+    if (base.id == kNoRoot) return Root{};
     const std::uint32_t id = Lift(base);
-    return Root{Rebuild(id, level_, changes.data(), changes.data() + changes.size(), 0), level_};
+    return Root{Rebuild(id, level_, placed.data(), placed.data() + placed.size(), 0), level_};
+}
+
+// Child k of subtree r seen at the given level: a subtree of a lower level stands for itself in
+// its first child and zeros in the others.
+Root PageTree::ChildAt(Root r, std::uint8_t level, std::int32_t k) const {
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    if (r.level == level) return Root{NodeAt(r.id)[static_cast<std::size_t>(k)], below};
+    return k == 0 ? r : Root{zero_[0], 0};
+}
+
+bool PageTree::Holds(Root stored, Root base, const std::vector<WordChange>& placed) const {
+    if (stored.id == kNoRoot || base.id == kNoRoot || zero_.empty()) return false;
+    return HoldsAt(stored, base, level_, 0, placed.data(), placed.data() + placed.size());
+}
+
+bool PageTree::HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t firstPlace, const WordChange* begin,
+                       const WordChange* end) const {
+    if (begin == end) return SameWords(stored, base, level, firstPlace);
+    if (level == 0) {
+        std::int32_t words[kPageWords];
+        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base.id) * kPageWords, sizeof(words));
+        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+        return std::memcmp(words, leafWords_.data() + static_cast<std::size_t>(stored.id) * kPageWords,
+                           sizeof(words)) == 0;
+    }
+    const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
+    const WordChange* from = begin;
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
+        const WordChange* to = from;
+        while (to != end && to->address < split) ++to;
+        if (!HoldsAt(ChildAt(stored, level, k), ChildAt(base, level, k), static_cast<std::uint8_t>(level - 1),
+                     firstPlace + k * part, from, to)) {
+            return false;
+        }
+        from = to;
+    }
+    return true;
+}
+
+// Subtrees x and y seen at the given level hold the same words. Equal levels decide by the ids
+// (interned contents); a root built before the tree grew is compared child by child.
+bool PageTree::SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstPlace) const {
+    if (x.level == y.level) return x.id == y.id;
+    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return true;
+    const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        if (!SameWords(ChildAt(x, level, k), ChildAt(y, level, k), static_cast<std::uint8_t>(level - 1),
+                       firstPlace + k * part)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::uint32_t PageTree::Lift(Root r) {
     if (r.id == kNoRoot) return kNoRoot;
     std::uint32_t id = r.id;
     for (std::uint8_t l = r.level; l < level_; ++l) {
-        const std::uint32_t z = ZeroAt(l);
-        id = InternNode(Node{id, z, z, z});
+        Node n;
+        n.fill(ZeroAt(l));
+        n[0] = id;
+        id = InternNode(n);
     }
     return id;
 }
 
+void PageTree::CopyDifferentPages(Root from, Root to, std::int32_t* memory) const {
+    if (from.id == kNoRoot || to.id == kNoRoot || zero_.empty()) return;
+    CopyDifferent(from, to, std::max(from.level, to.level), 0, memory);
+}
+
+// from and to are subtrees seen at the given level over the places from firstPlace on; a subtree
+// of a lower level stands for itself in its first child and zeros in the others.
+void PageTree::CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace,
+                             std::int32_t* memory) const {
+    if (from.level == to.level && from.id == to.id) return;
+    // Places nobody holds are zero in every tree.
+    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
+    if (level == 0) {
+        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
+        const std::int32_t count = std::min(kPageWords, memoryWords_ - first);
+        std::memcpy(memory + first, leafWords_.data() + static_cast<std::size_t>(to.id) * kPageWords,
+                    sizeof(std::int32_t) * static_cast<std::size_t>(count));
+        return;
+    }
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        CopyDifferent(ChildAt(from, level, k), ChildAt(to, level, k), below, firstPlace + k * part, memory);
+    }
+}
+
 std::int64_t PageTree::Bytes() const {
     return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
-                                     leafIndex_.capacity() * sizeof(std::uint32_t) +
-                                     nodes_.capacity() * sizeof(Node) +
-                                     nodeIndex_.capacity() * sizeof(std::uint32_t) +
+                                     leafIndex_.slots.capacity() * sizeof(std::uint32_t) +
+                                     nodeChunks_.size() * kChunkNodes * sizeof(Node) +
+                                     nodeChunks_.capacity() * sizeof(nodeChunks_[0]) +
+                                     nodeIndex_.slots.capacity() * sizeof(std::uint32_t) +
                                      placeOfPage_.capacity() * sizeof(std::int32_t) +
                                      pageOfPlace_.capacity() * sizeof(std::int32_t));
 }
@@ -106,8 +225,7 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
         return InternLeaf(words);
     }
     const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
-    // Read before the children are rebuilt: interning may move the node array.
-    Node children = nodes_[node];
+    Node children = NodeAt(node);
     const WordChange* from = begin;
     for (std::int32_t k = 0; k < kFan; ++k) {
         const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
@@ -121,57 +239,94 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
 }
 
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
-    std::size_t mask = leafIndex_.size() - 1;
-    std::size_t s = static_cast<std::size_t>(leaf_hash(words)) & mask;
-    while (leafIndex_[s] != 0) {
-        const std::uint32_t id = leafIndex_[s] - 1;
-        if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
-                        sizeof(std::int32_t) * kPageWords) == 0) {
-            return id;
+    const std::uint64_t h = leaf_hash(words);
+    for (;;) {
+        const std::size_t mask = leafIndex_.slots.size() - 1;
+        const std::uint32_t tag = leafIndex_.Tag(h);
+        const std::uint32_t idMask = leafIndex_.IdMask();
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+            if ((v >> leafIndex_.shift) != tag) continue;
+            const std::uint32_t id = (v & idMask) - 1;
+            if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
+                            sizeof(std::int32_t) * kPageWords) == 0) {
+                return id;
+            }
         }
-        s = (s + 1) & mask;
+        // New contents: everything that can fail happens before the index takes the id.
+        if (leafIndex_.count == leafIndex_.limit) {
+            GrowLeafIndex();
+            continue;
+        }
+        const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
+        leafWords_.insert(leafWords_.end(), words, words + kPageWords);
+        leafIndex_.slots[s] = (tag << leafIndex_.shift) | (id + 1);
+        ++leafIndex_.count;
+        return id;
     }
-    const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
-    leafWords_.insert(leafWords_.end(), words, words + kPageWords);
-    leafIndex_[s] = id + 1;
-    if ((static_cast<std::size_t>(id) + 1) * 2 > leafIndex_.size()) GrowLeafIndex();
-    return id;
 }
 
 std::uint32_t PageTree::InternNode(const Node& node) {
-    const std::size_t mask = nodeIndex_.size() - 1;
-    std::size_t s = static_cast<std::size_t>(node_hash(node)) & mask;
-    while (nodeIndex_[s] != 0) {
-        const std::uint32_t id = nodeIndex_[s] - 1;
-        if (same_node(nodes_[id], node)) return id;
-        s = (s + 1) & mask;
+    const std::uint64_t h = node_hash(node);
+    for (;;) {
+        const std::size_t mask = nodeIndex_.slots.size() - 1;
+        const std::uint32_t tag = nodeIndex_.Tag(h);
+        const std::uint32_t idMask = nodeIndex_.IdMask();
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+            if ((v >> nodeIndex_.shift) != tag) continue;
+            const std::uint32_t id = (v & idMask) - 1;
+            if (same_node(NodeAt(id), node)) return id;
+        }
+        if (nodeIndex_.count == nodeIndex_.limit) {
+            GrowNodeIndex();
+            continue;
+        }
+        const std::uint32_t id = nodeCount_;
+        if ((id & (kChunkNodes - 1)) == 0) {
+            nodeChunks_.reserve(nodeChunks_.size() + 1);
+            nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kChunkNodes));
+        }
+        nodeChunks_.back()[id & (kChunkNodes - 1)] = node;
+        ++nodeCount_;
+        nodeIndex_.slots[s] = (tag << nodeIndex_.shift) | (id + 1);
+        ++nodeIndex_.count;
+        return id;
     }
-    const auto id = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(node);
-    nodeIndex_[s] = id + 1;
-    if ((static_cast<std::size_t>(id) + 1) * 2 > nodeIndex_.size()) GrowNodeIndex();
-    return id;
 }
 
-void PageTree::GrowLeafIndex() {
-    leafIndex_.assign(leafIndex_.size() * 2, 0u);
-    const std::size_t mask = leafIndex_.size() - 1;
-    const std::size_t n = leafWords_.size() / kPageWords;
-    for (std::size_t id = 0; id < n; ++id) {
-        std::size_t s = static_cast<std::size_t>(leaf_hash(leafWords_.data() + id * kPageWords)) & mask;
-        while (leafIndex_[s] != 0) s = (s + 1) & mask;
-        leafIndex_[s] = static_cast<std::uint32_t>(id) + 1;
+namespace {
+
+// Enters the hashes of ids 0..n-1 into a fresh index twice the size of the old one; the old one
+// stays as it was when the room cannot be had.
+template <typename HashOf>
+void grow_index(std::vector<std::uint32_t>& slots, std::uint32_t& shift, std::uint32_t& limit, std::uint32_t n,
+                HashOf hash_of) {
+    if (shift >= 31) throw std::bad_alloc();
+    std::vector<std::uint32_t> bigger(slots.size() * 2, 0u);
+    const std::uint32_t newShift = shift + 1;
+    const std::size_t mask = bigger.size() - 1;
+    for (std::uint32_t id = 0; id < n; ++id) {
+        const std::uint64_t h = hash_of(id);
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        while (bigger[s] != 0) s = (s + 1) & mask;
+        bigger[s] = ((static_cast<std::uint32_t>(h >> 32) >> newShift) << newShift) | (id + 1);
     }
+    slots.swap(bigger);
+    shift = newShift;
+    limit = static_cast<std::uint32_t>(slots.size() - slots.size() / 5);
+}
+
+}  // namespace
+
+void PageTree::GrowLeafIndex() {
+    grow_index(leafIndex_.slots, leafIndex_.shift, leafIndex_.limit, leafIndex_.count,
+               [this](std::uint32_t id) { return leaf_hash(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords); });
 }
 
 void PageTree::GrowNodeIndex() {
-    nodeIndex_.assign(nodeIndex_.size() * 2, 0u);
-    const std::size_t mask = nodeIndex_.size() - 1;
-    for (std::size_t id = 0; id < nodes_.size(); ++id) {
-        std::size_t s = static_cast<std::size_t>(node_hash(nodes_[id])) & mask;
-        while (nodeIndex_[s] != 0) s = (s + 1) & mask;
-        nodeIndex_[s] = static_cast<std::uint32_t>(id) + 1;
-    }
+    grow_index(nodeIndex_.slots, nodeIndex_.shift, nodeIndex_.limit, nodeIndex_.count,
+               [this](std::uint32_t id) { return node_hash(NodeAt(id)); });
 }
 
 std::uint32_t PageTree::ZeroAt(std::uint8_t level) {
@@ -180,8 +335,10 @@ std::uint32_t PageTree::ZeroAt(std::uint8_t level) {
             const std::int32_t words[kPageWords] = {};
             zero_.push_back(InternLeaf(words));
         } else {
-            const std::uint32_t below = zero_.back();
-            zero_.push_back(InternNode(Node{below, below, below, below}));
+            Node n;
+            n.fill(zero_.back());
+            const std::uint32_t id = InternNode(n);
+            zero_.push_back(id);
         }
     }
     return zero_[level];

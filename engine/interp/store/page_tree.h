@@ -12,12 +12,15 @@
  * same words as the node (root, all-zero subtrees) one level up (Lift).
  *
  * A successor's root is built from its parent's root and the words its step changed: only the
- * pages it wrote and the nodes above them are looked up, never the whole memory.
+ * pages it wrote and the nodes above them are looked up, never the whole memory. Whether a stored
+ * tree holds a successor's words can be asked before that root is built (Holds): it reads the
+ * stored tree's nodes along the written pages only, so a duplicate successor interns nothing.
  */
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace page_tree {
@@ -52,36 +55,73 @@ public:
     // The root of the words of base with the given changes applied (addresses in any order, each
     // at most once, every value differing from base's word).
     Root Apply(Root base, std::vector<WordChange>& changes);
+    // The two halves of Apply, so that a successor can be compared with stored states before (or
+    // without) building its root. Place turns the changes' addresses into place addresses, in
+    // order (false when a page cannot have a place); ApplyPlaced builds the root from them.
+    bool Place(std::vector<WordChange>& changes);
+    Root ApplyPlaced(Root base, const std::vector<WordChange>& placed);
+    // True when the tree of root stored holds the words of base with the placed changes applied:
+    // reads stored's nodes along the changed places only, and interns nothing.
+    bool Holds(Root stored, Root base, const std::vector<WordChange>& placed) const;
     // The id at the tree's current level of root r (kNoRoot stays kNoRoot).
     std::uint32_t Lift(Root r);
+    // Writes into memory (indexed by word address) the words of every page whose contents differ
+    // between the trees of roots from and to (either may be of a lower level), as they are in to.
+    // Only subtrees whose ids differ are visited; pages equal in both trees are left as they are.
+    // Both roots must be roots of this tree (nothing is written when either is kNoRoot).
+    void CopyDifferentPages(Root from, Root to, std::int32_t* memory) const;
     std::uint8_t Level() const { return level_; }
     // Reset has been called since construction.
-    bool Ready() const { return !leafIndex_.empty(); }
+    bool Ready() const { return !leafIndex_.slots.empty(); }
     // The bytes the pages, nodes and their indexes take.
     std::int64_t Bytes() const;
     std::size_t PageCount() const { return leafWords_.size() / kPageWords; }
-    std::size_t NodeCount() const { return nodes_.size(); }
+    std::size_t NodeCount() const { return nodeCount_; }
 
 private:
+    // An open-addressing index of interned ids. A slot holds id + 1 in its low bits (as many as
+    // the index has slots, so the load factor keeps it in range) and the upper bits of the
+    // contents' hash above them: a probe past other contents seldom reads them.
+    struct InternIndex {
+        std::vector<std::uint32_t> slots;
+        std::uint32_t count = 0;
+        std::uint32_t shift = 0;  // log2 of the slot count
+        std::uint32_t limit = 0;  // grows past this many ids
+
+        void Reset(std::size_t size);
+        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 32) >> shift; }
+        std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
+    };
+
+    const Node& NodeAt(std::uint32_t id) const { return nodeChunks_[id >> kChunkShift][id & (kChunkNodes - 1)]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     std::uint32_t InternNode(const Node& node);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
+    void CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory) const;
+    bool SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstPlace) const;
+    bool HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t firstPlace, const WordChange* begin,
+                 const WordChange* end) const;
+    Root ChildAt(Root r, std::uint8_t level, std::int32_t k) const;
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
                           std::int32_t firstPlace);
     void GrowLeafIndex();
     void GrowNodeIndex();
 
+    // Nodes live in chunks: no copy when they grow, no room reserved beyond the last chunk.
+    static constexpr std::uint32_t kChunkShift = 12;
+    static constexpr std::uint32_t kChunkNodes = std::uint32_t{1} << kChunkShift;
+
     std::int32_t memoryWords_ = 0;
     std::vector<std::int32_t> leafWords_;  // kPageWords words per leaf id
-    std::vector<std::uint32_t> leafIndex_;  // open addressing: leaf id + 1, 0 free
-    std::vector<Node> nodes_;               // the children per node id
-    std::vector<std::uint32_t> nodeIndex_;  // open addressing: node id + 1, 0 free
+    InternIndex leafIndex_;
+    std::vector<std::unique_ptr<Node[]>> nodeChunks_;
+    std::uint32_t nodeCount_ = 0;
+    InternIndex nodeIndex_;
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
     std::vector<std::int32_t> placeOfPage_;  // -1 for a page without a place
     std::vector<std::int32_t> pageOfPlace_;
     std::uint8_t level_ = 0;
-    std::vector<std::int32_t> scratch_;
 };
 
 }  // namespace page_tree

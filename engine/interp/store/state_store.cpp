@@ -2,6 +2,7 @@
 #include "state_store.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -153,12 +154,45 @@ private:
     std::uint32_t generation_ = 0;
 };
 
+// 32 bytes: the store holds one per state. What few states have (the word triples of a state
+// without a root, symbolic value changes, object events, a path condition, a thread or branch
+// decision beyond the packed widths) lies in the side table, in record order.
+struct StoredRecord {
+    std::uint64_t hash;
+    std::int32_t parent;
+    std::int32_t parentRecord;
+    std::int32_t depth;
+    std::int32_t step;
+    std::uint32_t root;
+    std::int16_t thread;
+    std::int8_t branchDecision;
+    std::uint8_t levelAndSide;  // the root's level, and the two flags below
+};
+// The side table has an entry for the record.
+inline constexpr std::uint8_t kHasSide = 0x80;
+// The record's path condition is the first record's (all of them in a concrete search).
+inline constexpr std::uint8_t kFirstCondition = 0x40;
+// The page tree has at most 16 levels.
+inline constexpr std::uint8_t kLevelBits = 0x3F;
+
+struct SideEntry {
+    std::int32_t record;
+    std::int32_t changeCount;
+    std::int32_t flagChangeCount;
+    std::int32_t thread;
+    std::int16_t branchDecision;
+    std::int32_t* changes;
+    FlagChange* flagChanges;
+    std::int32_t* objectEvents;
+    SmiExpr* pathCondition;
+};
+
 // The records: blocks that never move, the first of 256 records, each next one twice as large up
 // to 65536 records, then 65536 records each. A block is raw memory: a record is made in it when it
 // is stored (the record needs no destruction), so that no page is touched before it is needed.
 class RecordBlocks {
 public:
-    OOVMStateRecord* At(std::int32_t k) const {
+    StoredRecord* At(std::int32_t k) const {
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
             const int b = 31 - __builtin_clz(u) - kFirstShift;
@@ -172,7 +206,7 @@ public:
         if (k < capacity_) return;
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
-        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(OOVMStateRecord)));
+        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(StoredRecord)));
         blocks_.push_back(std::move(raw));
         capacity_ += size;
     }
@@ -181,7 +215,7 @@ public:
         capacity_ = 0;
     }
     std::int64_t Bytes() const {
-        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(OOVMStateRecord));
+        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(StoredRecord));
     }
 
 private:
@@ -190,12 +224,12 @@ private:
     static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
     // The records of the growing blocks: 256 * (2^9 - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
-    static_assert(std::is_trivially_destructible_v<OOVMStateRecord>);
-    static_assert(sizeof(OOVMStateRecord) == 80);
+    static_assert(std::is_trivially_destructible_v<StoredRecord>);
+    static_assert(sizeof(StoredRecord) == 32);
     struct Free {
         void operator()(void* p) const { ::operator delete(p); }
     };
-    OOVMStateRecord* Block(std::size_t b) const { return static_cast<OOVMStateRecord*>(blocks_[b].get()); }
+    StoredRecord* Block(std::size_t b) const { return static_cast<StoredRecord*>(blocks_[b].get()); }
     std::vector<std::unique_ptr<void, Free>> blocks_;
     std::int32_t capacity_ = 0;
 };
@@ -337,11 +371,20 @@ struct Store {
     std::int32_t recordCount = 0;
     Arena<std::int32_t> words;     // memory triples and object events
     Arena<FlagChange> flagWords;
+    std::vector<SideEntry> side;
+    SmiExpr* firstCondition = nullptr;
+    // Over the states stored after an initial one: their count, and their words as the record
+    // layout of 5 words, 3 per changed word and 8 per flag entry would take.
+    std::int64_t stepRecords = 0;
+    std::int64_t stepRecordWords = 0;
     bool full = false;
     // The words of the stored states as page trees; symbolic turns true once a state of the
     // search holds a symbolic value (from then on, equal roots are confirmed along the path).
     page_tree::PageTree tree;
     bool symbolic = false;
+    // A stored state changed symbolic values, objects' lists or the allocator: moves between
+    // states with roots then also walk the tree path for those (their words come from the tree).
+    bool sideChanges = false;
     // The stored state whose words memoryBackup holds, its record and its hash.
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
@@ -360,7 +403,7 @@ std::atomic<std::int32_t> duplicate_states{0};
 std::vector<std::int32_t> heuristic_values;
 WordScratch<std::int32_t> scratch;
 WordScratch<SmiExpr*> flag_values;
-std::vector<const OOVMStateRecord*> path_scratch;
+std::vector<std::int32_t> path_scratch;
 std::vector<std::int32_t> flag_scratch;
 std::vector<const SmiExpr*> literal_stack;
 std::vector<page_tree::WordChange> change_scratch;
@@ -383,7 +426,52 @@ void add_storing(bool timed, std::int64_t started) {
     if (timed) storing_ns += (profile_ns() - started) * ProfileSample::kWeight;
 }
 
-OOVMStateRecord* record_number(std::int32_t k) { return store.records.At(k); }
+StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
+
+// The side entry of record k, or null.
+const SideEntry* side_of(std::int32_t k) {
+    if ((rec(k).levelAndSide & kHasSide) == 0) return nullptr;
+    const auto it = std::lower_bound(store.side.begin(), store.side.end(), k,
+                                     [](const SideEntry& e, std::int32_t r) { return e.record < r; });
+    return it != store.side.end() && it->record == k ? &*it : nullptr;
+}
+
+SmiExpr* path_condition_of(std::int32_t k) {
+    if ((rec(k).levelAndSide & kFirstCondition) != 0) return store.firstCondition;
+    const SideEntry* e = side_of(k);
+    return e != nullptr ? e->pathCondition : nullptr;
+}
+
+page_tree::Root root_of(std::int32_t k) {
+    return page_tree::Root{rec(k).root, static_cast<std::uint8_t>(rec(k).levelAndSide & kLevelBits)};
+}
+bool rooted(std::int32_t k) { return rec(k).root != page_tree::kNoRoot; }
+
+// Record k as the readers see it.
+OOVMStateRecord view_of(std::int32_t k) {
+    const StoredRecord& r = rec(k);
+    OOVMStateRecord v;
+    v.parent = r.parent;
+    v.step = r.step;
+    v.thread = r.thread;
+    v.depth = r.depth;
+    v.parentRecord = r.parentRecord;
+    v.hash = r.hash;
+    v.root = r.root;
+    v.rootLevel = root_of(k).level;
+    v.branchDecision = r.branchDecision;
+    v.pathCondition = path_condition_of(k);
+    if (const SideEntry* e = side_of(k)) {
+        v.changeCount = e->changeCount;
+        v.flagChangeCount = e->flagChangeCount;
+        v.thread = e->thread;
+        v.branchDecision = e->branchDecision;
+        v.changes = e->changes;
+        v.flagChanges = e->flagChanges;
+        v.objectEvents = e->objectEvents;
+    }
+    return v;
+}
 
 // The place among the records of state s, or -1. States numbered on from the table size are
 // the records from slotNumbered on, in the order stored.
@@ -395,17 +483,11 @@ std::int32_t record_index(std::int32_t s) {
     return k < store.recordCount ? static_cast<std::int32_t>(k) : -1;
 }
 
-OOVMStateRecord* record_at(std::int32_t s) {
-    const std::int32_t k = record_index(s);
-    return k >= 0 ? record_number(k) : nullptr;
-}
 
 // The number of record k (see record_index).
 std::int32_t number_of_later(std::int32_t k) { return store.tableSize + (k - store.slotNumbered); }
 
-const OOVMStateRecord* parent_of(const OOVMStateRecord* r) {
-    return r->parentRecord >= 0 ? record_number(r->parentRecord) : nullptr;
-}
+std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
 
 std::int32_t home_slot(std::uint64_t hash) {
     return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
@@ -476,11 +558,40 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
     allocator_log::Apply(at + 1, at[0], redo);
 }
 
-void undo_record(const OOVMStateRecord& r) {
-    for (std::int32_t k = 0; k < r.changeCount; ++k) {
+// Writes into the machine (words and their backups) every page whose contents differ between the
+// two roots, as it is in to.
+void copy_pages(page_tree::Root from, page_tree::Root to) {
+    store.tree.CopyDifferentPages(from, to, I::memory);
+    store.tree.CopyDifferentPages(from, to, I::memoryBackup);
+}
+
+page_tree::Root root_of(const OOVMStateRecord& r) { return page_tree::Root{r.root, r.rootLevel}; }
+
+// The record's word changes: its triples for a state stored without a root; otherwise the pages
+// its root and its parent's differ in (a state with a root has a parent with one, or none).
+void undo_words(const OOVMStateRecord& r) {
+    if (r.root != page_tree::kNoRoot) {
+        if (r.parentRecord >= 0) copy_pages(root_of(r), root_of(r.parentRecord));
+        return;
+    }
+    for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
         const std::int32_t* c = r.changes + 3 * k;
         I::memory[c[0]] = I::memoryBackup[c[0]] = c[1];
     }
+}
+void redo_words(const OOVMStateRecord& r) {
+    if (r.root != page_tree::kNoRoot) {
+        if (r.parentRecord >= 0) copy_pages(root_of(r.parentRecord), root_of(r));
+        return;
+    }
+    for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
+        const std::int32_t* c = r.changes + 3 * k;
+        I::memory[c[0]] = I::memoryBackup[c[0]] = c[2];
+    }
+}
+
+// The record's other changes: symbolic values, objects' lists, the allocator.
+void undo_side(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
         const FlagChange& f = r.flagChanges[k];
         I::flags[f.address] = I::flagsBackup[f.address] = f.before;
@@ -493,11 +604,7 @@ void undo_record(const OOVMStateRecord& r) {
     }
 }
 
-void redo_record(const OOVMStateRecord& r) {
-    for (std::int32_t k = 0; k < r.changeCount; ++k) {
-        const std::int32_t* c = r.changes + 3 * k;
-        I::memory[c[0]] = I::memoryBackup[c[0]] = c[2];
-    }
+void redo_side(const OOVMStateRecord& r) {
     for (std::int32_t k = 0; k < r.flagChangeCount; ++k) {
         const FlagChange& f = r.flagChanges[k];
         I::flags[f.address] = I::flagsBackup[f.address] = f.after;
@@ -511,16 +618,27 @@ void redo_record(const OOVMStateRecord& r) {
     }
 }
 
-// The nearest common ancestor of a and b (a state is its own ancestor); null when none.
-const OOVMStateRecord* common_ancestor(const OOVMStateRecord* a, const OOVMStateRecord* b) {
-    while (a != b && a != nullptr && b != nullptr) {
-        if (a->depth >= b->depth) {
+void undo_record(std::int32_t k) {
+    const OOVMStateRecord r = view_of(k);
+    undo_words(r);
+    undo_side(r);
+}
+void redo_record(std::int32_t k) {
+    const OOVMStateRecord r = view_of(k);
+    redo_words(r);
+    redo_side(r);
+}
+
+// The nearest common ancestor of records a and b (a record is its own ancestor); -1 when none.
+std::int32_t common_ancestor(std::int32_t a, std::int32_t b) {
+    while (a != b && a >= 0 && b >= 0) {
+        if (rec(a).depth >= rec(b).depth) {
             a = parent_of(a);
         } else {
             b = parent_of(b);
         }
     }
-    return a == b ? a : nullptr;
+    return a == b ? a : -1;
 }
 
 /* ---- The current step ---- */
@@ -539,20 +657,27 @@ void discard_step(SmiExpr* previousPathCondition) {
     I::pathCondition = previousPathCondition;
 }
 
-// Fills the record's change arrays from the change sets of the step.
+// Fills the record's change arrays from the change sets of the step. The changed words are kept
+// as triples only for a state without a root (the tree holds the words of the others): for those
+// only their count is kept.
 void build_step_record(OOVMStateRecord& r) {
-    const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
-    std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
     std::int32_t n = 0;
-    AddressMap::ForEach([&](std::int32_t a) {
-        if (I::memory[a] == I::memoryBackup[a]) return;
-        changes[3 * n] = a;
-        changes[3 * n + 1] = I::memoryBackup[a];
-        changes[3 * n + 2] = I::memory[a];
-        ++n;
-    });
-    store.words.Commit(static_cast<std::size_t>(n) * 3);
-    r.changes = n > 0 ? changes : nullptr;
+    r.changes = nullptr;
+    if (r.root != page_tree::kNoRoot) {
+        AddressMap::ForEach([&](std::int32_t a) { n += I::memory[a] != I::memoryBackup[a] ? 1 : 0; });
+    } else {
+        const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
+        std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
+        AddressMap::ForEach([&](std::int32_t a) {
+            if (I::memory[a] == I::memoryBackup[a]) return;
+            changes[3 * n] = a;
+            changes[3 * n + 1] = I::memoryBackup[a];
+            changes[3 * n + 2] = I::memory[a];
+            ++n;
+        });
+        store.words.Commit(static_cast<std::size_t>(n) * 3);
+        r.changes = n > 0 ? changes : nullptr;
+    }
     r.changeCount = n;
 
     flag_scratch.clear();
@@ -626,14 +751,22 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
     if (map.Fixed(slot) == 0) map.Value(slot) = before;
 }
 
-void note_stored_record(const OOVMStateRecord* r) {
-    for (std::int32_t k = 0; k < r->changeCount; ++k) note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+void note_stored_record(std::int32_t k) {
+    const SideEntry* r = side_of(k);
+    if (r == nullptr) return;
+    for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
+        note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
+    }
     for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
         note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
     }
 }
-void note_base_record(const OOVMStateRecord* r) {
-    for (std::int32_t k = 0; k < r->changeCount; ++k) note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+void note_base_record(std::int32_t k) {
+    const SideEntry* r = side_of(k);
+    if (r == nullptr) return;
+    for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
+        note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
+    }
     for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {
         note_base_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].before);
     }
@@ -642,16 +775,21 @@ void note_base_record(const OOVMStateRecord* r) {
 // True when every memory word of the current machine equals that word in stored state c, and
 // every flags entry holds the same symbolic value. The machine holds base state P plus the step's
 // changes; words no record between P and c touches and the step did not write are equal in both,
-// so only those words are compared, in one walk of the path.
-bool same_words(const OOVMStateRecord* c) {
-    const OOVMStateRecord* p = record_at(store.baseState);
-    if (p == nullptr) return false;
+// so only those words are compared, in one walk of the path. With wordsEqual (equal roots) only
+// the symbolic values are compared. Without it, the records of the path are states without a
+// root, which keep their word triples.
+bool same_words(std::int32_t c, bool wordsEqual) {
+    std::int32_t p = store.baseRecord;
+    if (p < 0) return false;
     scratch.Begin();
     flag_values.Begin();
     // One climb from both ends to the common ancestor, noting each record as it is passed.
     while (p != c) {
-        if (p == nullptr || c == nullptr) return false;
-        if (p->depth >= c->depth) {
+        if (p < 0 || c < 0) return false;
+        // A record with a root keeps no triples: without equal roots its words are not known here.
+        const std::int32_t r = rec(p).depth >= rec(c).depth ? p : c;
+        if (!wordsEqual && rooted(r) && rec(r).parentRecord >= 0) return false;
+        if (rec(p).depth >= rec(c).depth) {
             note_base_record(p);
             p = parent_of(p);
         } else {
@@ -659,14 +797,16 @@ bool same_words(const OOVMStateRecord* c) {
             c = parent_of(c);
         }
     }
-    for (std::int32_t slot : scratch.Used()) {
-        if (I::memory[scratch.Address(slot)] != scratch.Value(slot)) return false;
+    if (!wordsEqual) {
+        for (std::int32_t slot : scratch.Used()) {
+            if (I::memory[scratch.Address(slot)] != scratch.Value(slot)) return false;
+        }
+        bool same = true;
+        AddressMap::ForEach([&](std::int32_t w) {
+            if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
+        });
+        if (!same) return false;
     }
-    bool same = true;
-    AddressMap::ForEach([&](std::int32_t w) {
-        if (same && I::memory[w] != I::memoryBackup[w] && !scratch.Contains(w)) same = false;
-    });
-    if (!same) return false;
     for (std::int32_t slot : flag_values.Used()) {
         if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
     }
@@ -677,29 +817,42 @@ bool same_words(const OOVMStateRecord* c) {
     return true;
 }
 
-// The page tree root of the current machine: its base state's root with the step's changes;
-// no root when the base state has none. Notes a symbolic value the step leaves in the machine.
-page_tree::Root current_root() {
+// The current machine as the page tree sees it: its base state's root and the step's changes
+// (in change_scratch, placed); known is false when the base state has no root. Notes a symbolic
+// value the step leaves in the machine.
+struct TreeStep {
+    page_tree::Root base;
+    bool known = false;
+};
+
+TreeStep current_step() {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
         if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
     }
-    const OOVMStateRecord* base = record_at(store.baseState);
-    if (base == nullptr || base->root == page_tree::kNoRoot) return page_tree::Root{};
+    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
     change_scratch.clear();
     AddressMap::ForEach([](std::int32_t a) {
         if (I::memory[a] != I::memoryBackup[a]) change_scratch.push_back(page_tree::WordChange{a, I::memory[a]});
     });
-    return store.tree.Apply(page_tree::Root{base->root, base->rootLevel}, change_scratch);
+    if (!store.tree.Place(change_scratch)) return TreeStep{};
+    return TreeStep{root_of(store.baseRecord), true};
 }
 
-// True when the current machine (whose tree root is root) holds the words and symbolic values of
-// stored state c.
-bool same_state(const OOVMStateRecord* c, page_tree::Root root) {
-    if (root.id != page_tree::kNoRoot && c->root != page_tree::kNoRoot) {
-        if (store.tree.Lift(page_tree::Root{c->root, c->rootLevel}) != store.tree.Lift(root)) return false;
+// The tree root of the current machine (built only for a state that is stored).
+page_tree::Root current_root(const TreeStep& step) {
+    return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};
+}
+
+// True when the current machine holds the words and symbolic values of stored state c. A state
+// with a root and one without never share an ancestor (a state gets a root when its parent has
+// one), so they are told apart without a walk.
+bool same_state(std::int32_t c, const TreeStep& step) {
+    if (step.known != rooted(c)) return false;
+    if (step.known) {
+        if (!store.tree.Holds(root_of(c), step.base, change_scratch)) return false;
         if (!store.symbolic) return true;
     }
-    return same_words(c);
+    return same_words(c, step.known);
 }
 
 // "hashpcond": the shorter printed text (the stored one at equal lengths) inside the longer.
@@ -768,26 +921,27 @@ bool literals_compatible(const SmiExpr* stored) {
     return compatible;
 }
 
-bool path_conditions_merge(const OOVMStateRecord& r) {
-    if (r.pathCondition == I::pathCondition) return true;
+bool path_conditions_merge(std::int32_t k) {
+    SmiExpr* stored = path_condition_of(k);
+    if (stored == I::pathCondition) return true;
     switch (I::duplicateCheckMode) {
         case sarnol::kDuplicatesOnlyConcrete: return true;
-        case sarnol::kDuplicatesHashPCond: return texts_overlap(I::pathCondition, r.pathCondition);
-        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(I::pathCondition, r.pathCondition);
-        case sarnol::kDuplicatesCheckPCondBool: return literals_compatible(r.pathCondition);
+        case sarnol::kDuplicatesHashPCond: return texts_overlap(I::pathCondition, stored);
+        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(I::pathCondition, stored);
+        case sarnol::kDuplicatesCheckPCondBool: return literals_compatible(stored);
         default: return false;
     }
 }
 
-// The stored twin of the current state (whose hash and tree root are given): the first stored
+// The stored twin of the current state (whose hash and tree view are given): the first stored
 // state of equal hash that counts as a duplicate. Its number, or -1.
-std::int32_t find_duplicate(std::uint64_t hash, page_tree::Root root) {
+std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
-    const auto twin = [&](const OOVMStateRecord* r) {
-        return r->hash == hash && same_state(r, root) && path_conditions_merge(*r);
+    const auto twin = [&](std::int32_t k) {
+        return rec(k).hash == hash && same_state(k, step) && path_conditions_merge(k);
     };
     // The states numbered by their slot: in the table they would fill, every state of this hash
     // lies in the run of taken slots from its home slot on (in the order stored), and the run
@@ -797,14 +951,14 @@ std::int32_t find_duplicate(std::uint64_t hash, page_tree::Root root) {
         for (;;) {
             const std::int32_t k = store.bySlot.Find(s);
             if (k < 0) break;
-            if (twin(record_number(k))) return s;
+            if (twin(k)) return s;
             s = s + 1 == store.tableSize ? 0 : s + 1;
         }
         store.freeSlotHash = hash;
         store.freeSlot = s;
         store.freeSlotRecords = store.recordCount;
     }
-    const std::int32_t k = store.laterByHash.First(hash, [&](std::int32_t record) { return twin(record_number(record)); });
+    const std::int32_t k = store.laterByHash.First(hash, twin);
     return k >= 0 ? number_of_later(k) : -1;
 }
 
@@ -828,28 +982,38 @@ namespace {
 // Moves the machine from stored state from to stored state to; the move's time counts from
 // started, weight times (0: the move is not timed).
 void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std::int64_t weight = 1) {
-    const OOVMStateRecord* rt = record_at(to);
-    const OOVMStateRecord* rf = record_at(from);
-    if (rt == nullptr || rf == nullptr) return;
-    I::pathCondition = rt->pathCondition;
+    const std::int32_t kt = record_index(to);
+    const std::int32_t kf = record_index(from);
+    if (kt < 0 || kf < 0) return;
+    I::pathCondition = path_condition_of(kt);
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
-        if (rt->parent >= 0) {
-            undo_record(*rt);
-            redo_record(*rt);
+        if (rec(kt).parent >= 0) {
+            undo_record(kt);
+            redo_record(kt);
         }
-    } else if (rf->parent == to) {
-        undo_record(*rf);
-    } else if (rt->parent == from) {
-        redo_record(*rt);
+    } else if (rooted(kf) && rooted(kt)) {
+        // The words differ in the pages the roots differ in; the other changes lie along the path.
+        copy_pages(root_of(kf), root_of(kt));
+        if (store.sideChanges) {
+            const std::int32_t a = common_ancestor(kf, kt);
+            for (std::int32_t r = kf; r != a && r >= 0; r = parent_of(r)) undo_side(view_of(r));
+            path_scratch.clear();
+            for (std::int32_t r = kt; r != a && r >= 0; r = parent_of(r)) path_scratch.push_back(r);
+            for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_side(view_of(*it));
+        }
+    } else if (rec(kf).parent == to) {
+        undo_record(kf);
+    } else if (rec(kt).parent == from) {
+        redo_record(kt);
     } else {
-        const OOVMStateRecord* a = common_ancestor(rf, rt);
-        for (const OOVMStateRecord* r = rf; r != a && r != nullptr; r = parent_of(r)) undo_record(*r);
+        const std::int32_t a = common_ancestor(kf, kt);
+        for (std::int32_t r = kf; r != a && r >= 0; r = parent_of(r)) undo_record(r);
         path_scratch.clear();
-        for (const OOVMStateRecord* r = rt; r != a && r != nullptr; r = parent_of(r)) path_scratch.push_back(r);
-        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(**it);
+        for (std::int32_t r = kt; r != a && r >= 0; r = parent_of(r)) path_scratch.push_back(r);
+        for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(*it);
     }
-    set_base(to, record_index(to), rt->hash);
+    set_base(to, kt, rec(kt).hash);
     if (weight > 0) moving_ns += (profile_ns() - started) * weight;
 }
 
@@ -889,6 +1053,11 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
         return -1;
     }
     const std::int32_t k = store.recordCount;
+    const std::int32_t up = record.parent < 0                    ? -1
+                            : record.parent == store.baseState ? store.baseRecord
+                                                               : record_index(record.parent);
+    page_tree::Root root{record.root, record.rootLevel};
+    std::int32_t* changes = record.changes;
     try {
         store.records.Reserve(k);
         if (bySlot) {
@@ -896,6 +1065,19 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
         } else {
             store.laterByHash.Reserve();
         }
+        if (root.id == page_tree::kNoRoot && up >= 0 && rooted(up)) {
+            // A record given without a root below one with a root gets its root from its triples
+            // (StoreSuccessorState gives every state a root when its parent has one).
+            change_scratch.clear();
+            for (std::int32_t c = 0; c < record.changeCount && changes != nullptr; ++c) {
+                const std::int32_t* t = changes + 3 * c;
+                if (t[1] != t[2]) change_scratch.push_back(page_tree::WordChange{t[0], t[2]});
+            }
+            root = store.tree.Apply(root_of(up), change_scratch);
+            changes = nullptr;
+        }
+        if (root.id != page_tree::kNoRoot) changes = nullptr;
+        room_for_one(store.side);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
         return -1;
@@ -912,12 +1094,33 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     } else {
         ++store.overflow;
     }
-    OOVMStateRecord& stored = *new (record_number(k)) OOVMStateRecord(record);
-    const std::int32_t up = record.parent < 0                    ? -1
-                            : record.parent == store.baseState ? store.baseRecord
-                                                               : record_index(record.parent);
+    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
+    stored.hash = record.hash;
+    stored.parent = record.parent;
     stored.parentRecord = up;
-    stored.depth = up >= 0 ? record_number(up)->depth + 1 : 0;
+    stored.depth = up >= 0 ? rec(up).depth + 1 : 0;
+    stored.step = record.step;
+    stored.root = root.id;
+    stored.thread = static_cast<std::int16_t>(record.thread);
+    stored.branchDecision = static_cast<std::int8_t>(record.branchDecision);
+    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    if (k == 0) store.firstCondition = record.pathCondition;
+    const bool firstCondition = record.pathCondition != nullptr && record.pathCondition == store.firstCondition;
+    if (firstCondition) stored.levelAndSide |= kFirstCondition;
+    const bool side = changes != nullptr || record.flagChangeCount > 0 || record.objectEvents != nullptr ||
+                      (record.pathCondition != nullptr && !firstCondition) || stored.thread != record.thread ||
+                      stored.branchDecision != record.branchDecision;
+    if (side) {
+        stored.levelAndSide |= kHasSide;
+        store.side.push_back(SideEntry{k, changes != nullptr ? record.changeCount : 0, record.flagChangeCount,
+                                       record.thread, record.branchDecision, changes,
+                                       record.flagChanges, record.objectEvents, record.pathCondition});
+    }
+    if (record.flagChangeCount > 0 || record.objectEvents != nullptr) store.sideChanges = true;
+    if (record.parent >= 0) {
+        ++store.stepRecords;
+        store.stepRecordWords += 5 + 3 * std::int64_t{record.changeCount} + 8 * std::int64_t{record.flagChangeCount};
+    }
     if (bySlot) {
         store.bySlot.Put(s, k);
     } else {
@@ -928,7 +1131,11 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
 }
 
 bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
-    return find_duplicate(hash, page_tree::Root{}) >= 0;
+    try {
+        return find_duplicate(hash, current_step()) >= 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
@@ -946,8 +1153,8 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        const page_tree::Root root = current_root();
-        if (!hits && store.tableSize > 0 && find_duplicate(hash, root) >= 0) {
+        const TreeStep treeStep = current_step();
+        if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(previousPathCondition);
             add_storing(timed, started);
@@ -968,6 +1175,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
+        const page_tree::Root root = current_root(treeStep);
         r.root = root.id;
         r.rootLevel = root.level;
         build_step_record(r);
@@ -1004,7 +1212,13 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // One clock read ends the storing and starts the move back to the parent.
     const std::int64_t stored = sample_ns(timed);
     if (timed) storing_ns += (stored - started) * ProfileSample::kWeight;
-    move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+    if (parent == store.baseState && store.baseRecord >= 0) {
+        // The backups hold the parent's words: the step is taken back as a discarded one is.
+        discard_step(path_condition_of(store.baseRecord));
+        if (timed) moving_ns += (profile_ns() - stored) * ProfileSample::kWeight;
+    } else {
+        move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+    }
 }
 
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -1017,9 +1231,9 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     std::int32_t s = -1;
     // As in StoreSuccessorState: a failed allocation of the step refuses the state.
     try {
-        const page_tree::Root root = current_root();
+        const TreeStep treeStep = current_step();
         if (!hits && store.tableSize > 0) {
-            const std::int32_t twin = find_duplicate(hash, root);
+            const std::int32_t twin = find_duplicate(hash, treeStep);
             if (twin >= 0) {
                 duplicate_states.fetch_add(1, std::memory_order_relaxed);
                 discard_step(pathCondition);
@@ -1037,6 +1251,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
+        const page_tree::Root root = current_root(treeStep);
         r.root = root.id;
         r.rootLevel = root.level;
         build_step_record(r);
@@ -1056,13 +1271,9 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // The machine stays in the new state: its words become the backups, as after a move to it.
-    const OOVMStateRecord* stored = record_at(s);
-    for (std::int32_t k = 0; k < stored->changeCount; ++k) {
-        const std::int32_t a = stored->changes[3 * k];
-        memoryBackup[a] = memory[a];
-    }
-    for (std::int32_t k = 0; k < stored->flagChangeCount; ++k) {
-        const std::int32_t a = stored->flagChanges[k].address;
+    AddressMap::ForEach([](std::int32_t a) { memoryBackup[a] = memory[a]; });
+    for (std::int32_t k = 0; k < FlagChangeSet.Count(); ++k) {
+        const auto a = static_cast<std::size_t>(FlagChangeSet.MemberAt(k));
         flagsBackup[a] = flags[a];
     }
     set_base(s, store.recordCount - 1, hash);
@@ -1083,9 +1294,14 @@ void OOVMInterpreter::FreeStateStore() {
     store.recordCount = 0;
     store.words.Release();
     store.flagWords.Release();
+    store.side = std::vector<SideEntry>();
+    store.firstCondition = nullptr;
+    store.stepRecords = 0;
+    store.stepRecordWords = 0;
     store.full = false;
     store.tree = page_tree::PageTree{};
     store.symbolic = false;
+    store.sideChanges = false;
     set_base(-1, -1, 0);
     store_stop.store(0, std::memory_order_relaxed);
 }
@@ -1140,7 +1356,24 @@ void OOVMInterpreter::SetStateCounters(std::int32_t newStates, std::int32_t dupl
 
 std::vector<std::int32_t>& OOVMInterpreter::SuccessorHeuristicValues() { return heuristic_values; }
 
-const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) { return record_at(s); }
+const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) {
+    // A few views in turn, so that several records can be read in one expression.
+    static thread_local std::array<OOVMStateRecord, 8> views;
+    static thread_local std::size_t next = 0;
+    const std::int32_t k = record_index(s);
+    if (k < 0) return nullptr;
+    OOVMStateRecord& v = views[next];
+    next = (next + 1) % views.size();
+    v = view_of(k);
+    return &v;
+}
+
+void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::int32_t step) {
+    const std::int32_t k = record_index(s);
+    if (k < 0) return;
+    rec(k).parent = parent;
+    rec(k).step = step;
+}
 
 const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) {
     static const std::vector<std::int32_t> empty;
@@ -1162,13 +1395,13 @@ StateStoreTotals state_store_totals() {
 }
 
 std::int32_t OOVMInterpreter::StateDepth(std::int32_t s) {
-    const OOVMStateRecord* r = record_at(s);
-    return r != nullptr ? r->depth : 0;
+    const std::int32_t k = record_index(s);
+    return k >= 0 ? rec(k).depth : 0;
 }
 
 void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
-    for (const OOVMStateRecord* r = record_at(s); r != nullptr && r->parent >= 0; r = parent_of(r)) {
-        ancestors.insert(r->parent);
+    for (std::int32_t k = record_index(s); k >= 0 && rec(k).parent >= 0; k = parent_of(k)) {
+        ancestors.insert(rec(k).parent);
     }
 }
 
@@ -1189,17 +1422,10 @@ std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
     return store.records.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
-           store.flagWords.Bytes() + store.tree.Bytes();
+           store.flagWords.Bytes() + store.tree.Bytes() +
+           static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }
 
 std::int32_t OOVMInterpreter::AverageStateRecordSize() {
-    std::int64_t words = 0;
-    std::int64_t records = 0;
-    for (std::int32_t k = 0; k < store.recordCount; ++k) {
-        const OOVMStateRecord* r = record_number(k);
-        if (r->parent < 0) continue;
-        words += 5 + 3 * std::int64_t{r->changeCount} + 8 * std::int64_t{r->flagChangeCount};
-        ++records;
-    }
-    return records > 0 ? static_cast<std::int32_t>(words / records) : 0;
+    return store.stepRecords > 0 ? static_cast<std::int32_t>(store.stepRecordWords / store.stepRecords) : 0;
 }

@@ -12,10 +12,15 @@
  * are the records stored after the last slot-numbered one (their number gives their record); a
  * second index, from hash to those records, finds their twins.
  *
- * Records: blocks that never move (the first of 256 records, each next one twice as large up to
- * 65536 records, then 65536 records each); a record's change arrays (memory triples, flag triples,
- * object events) come from arenas of chunks that grow the same way, so storing a state allocates
- * nothing but, now and then, a block, a chunk or a larger index.
+ * Records: 32 bytes a state (parent, depth, step, thread, root, hash) in blocks that never move
+ * (the first of 256 records, each next one twice as large up to 65536 records, then 65536 records
+ * each). What few states have - symbolic value changes, object events, a path condition other
+ * than the initial state's, and the word triples of a state stored without a page tree root -
+ * lies in a side table in record order;
+ * those arrays come from arenas of chunks that grow the same way, so storing a state allocates
+ * nothing but, now and then, a block, a chunk or a larger index. The changed words of a state
+ * with a root are not kept: its root holds them, and a move between two such states copies the
+ * pages their roots differ in (the other changes are taken back and redone along the tree path).
  *
  * Hash: the sum over all memory words of a 64-bit mix of (address, value), a word holding 0 adding
  * nothing. It covers the whole memory (thread blocks, control words, stacks, statics and heap)
@@ -31,9 +36,11 @@
  * differ) AND the duplicate-check mode accepts their path conditions. Every state stored by a
  * search keeps its words as a page tree (page_tree.h): equal words are then one comparison of
  * roots, however far apart the states lie. While no state of the search has held a symbolic value
- * that settles it; otherwise (and for states without a root) words and symbolic values are
- * compared along the tree path between the two states, so the check costs the changes on that
- * path, not the memory size. The path-condition modes:
+ * that settles it; otherwise the symbolic values are compared along the tree path between the two
+ * states, so the check costs the changes on that path, not the memory size. States stored without
+ * a root (by tests, below an initial state given without one) are compared word by word along
+ * that path; a state with a root and one without are never duplicates (they share no ancestor:
+ * a state gets a root when its parent has one). The path-condition modes:
  *   0 "onlyconcrete"   equal words and symbolic values suffice: the path conditions are not
  *                      compared, so a state reached under another path condition than the stored
  *                      one is not explored again;
@@ -86,6 +93,9 @@ void state_store_out_of_memory();
 // limit, as at the start); a further state is refused as by a full store. For tests.
 inline constexpr std::int32_t kStateStoreNoLimit = 0x7FFFFFFF;
 void state_store_set_limit(std::int32_t states);
+// Sets the parent number and the step that state s's record shows (not how the store links it).
+// For tests: a record released by the result writers shows parent -2.
+void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::int32_t step);
 // Sets the limit for its lifetime, however the scope is left.
 class ScopedStateStoreLimit {
 public:
@@ -102,10 +112,11 @@ struct FlagChange {
     SmiExpr* after;
 };
 
-// 80 bytes: the store holds one per state.
+// A stored state as StoreState takes it and as StateRecord shows it (the store keeps it packed;
+// see above). StateRecord's views are overwritten by later calls (a few can be read at once).
 struct OOVMStateRecord {
     std::int32_t parent = -1;           // -1 for the initial state
-    std::int32_t changeCount = 0;
+    std::int32_t changeCount = 0;       // the triples' count (none kept for a state with a root)
     std::int32_t flagChangeCount = 0;
     std::int32_t step = 0;              // the alternative taken at the choice
     std::int32_t thread = 0;            // the thread that made the step

@@ -194,11 +194,10 @@ TEST_F(ResultFilesTest, GoalFileWalkAndTraceNumbers) {
     EXPECT_TRUE(state_trace_numbers(I::StateRecord(path.back())->parent).empty());
 
     // The walk ends at a parent below 0 whatever its value (a released record).
-    OOVMStateRecord& middle = const_cast<OOVMStateRecord&>(*I::StateRecord(path[1]));
-    const OOVMStateRecord saved = middle;
-    middle.parent = -2;
+    const OOVMStateRecord saved = *I::StateRecord(path[1]);
+    state_store_set_parent_and_step(path[1], -2, saved.step);
     WriteGoalPath(file, goal, -1);
-    middle = saved;
+    state_store_set_parent_and_step(path[1], saved.parent, saved.step);
     EXPECT_EQ(Read(file), "0|1\nEND\n");
 }
 
@@ -234,12 +233,11 @@ TEST_F(ResultFilesTest, PathWritersThatNothingCalls) {
         const std::int32_t leaf = leaves[1];
         WritePathWithPendingStep(Path("p.txt"), leaf);
         EXPECT_EQ(Read(Path("p.txt")), "0|" + std::to_string(I::StateRecord(leaf)->step) + "\n0|0\nEND\n");
-        OOVMStateRecord& r = const_cast<OOVMStateRecord&>(*I::StateRecord(leaf));
-        const std::int32_t step = r.step;
-        r.step = -2;
+        const OOVMStateRecord saved = *I::StateRecord(leaf);
+        state_store_set_parent_and_step(leaf, saved.parent, -2);
         pending_final_step.value = -2;
         WritePathWithPendingStep(Path("p.txt"), leaf);
-        r.step = step;
+        state_store_set_parent_and_step(leaf, saved.parent, saved.step);
         pending_final_step = PendingFinalStep{};
         EXPECT_EQ(Read(Path("p.txt")), "END\n");
     }

@@ -1,5 +1,6 @@
 // Tests of the interned page trees: equal words give equal roots and only equal words do, over
-// random changes that place new pages (so the tree grows levels) and return words to zero.
+// random changes that place new pages (so the tree grows levels) and return words to zero; a
+// successor is matched against stored trees before its own is built; moves copy differing pages.
 #include "page_tree.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
     std::mt19937 rng(5);
     // Few distinct values over few pages, so that many steps reach words seen before; the pages
     // written grow from 4 to all of them, placing pages (and growing the tree) as the run goes.
-    const std::int32_t addresses[] = {0, 1, 3, 17, 40, 41, 100, 2000, 2015, 2016, 3333, 4999};
+    const std::int32_t addresses[] = {0, 1, 3, 17, 40, 41, 100, 2000, 2015, 2016, 2500, 3333, 4100, 4500, 4999};
     int equalRoots = 0;
     for (int k = 0; k < 3000; ++k) {
         const auto& [base, words] = states[rng() % states.size()];
@@ -41,8 +42,16 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
             next[static_cast<std::size_t>(a)] = v;
             changes.push_back(WordChange{a, v});
         }
-        const Root base_root = base;
-        const Root r = tree.Apply(base_root, changes);
+        // Every other step asks each stored tree whether it holds the successor before the
+        // successor's root is built.
+        const bool matchFirst = k % 2 == 1;
+        if (matchFirst) {
+            ASSERT_TRUE(tree.Place(changes));
+            for (const auto& [other, otherWords] : states) {
+                ASSERT_EQ(tree.Holds(other, base, changes), otherWords == next) << "step " << k;
+            }
+        }
+        const Root r = matchFirst ? tree.ApplyPlaced(base, changes) : tree.Apply(base, changes);
         ASSERT_NE(r.id, page_tree::kNoRoot);
         EXPECT_EQ(r.level, tree.Level());
         for (const auto& [other, otherWords] : states) {
@@ -50,13 +59,72 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
             ASSERT_EQ(sameRoot, otherWords == next) << "step " << k;
             equalRoots += sameRoot ? 1 : 0;
         }
-        if (states.size() < 400) states.emplace_back(r, next);
+        // Past 400 states a new one takes a random place, so roots of every level stay in play.
+        if (states.size() < 400) {
+            states.emplace_back(r, next);
+        } else {
+            states[rng() % states.size()] = {r, next};
+        }
     }
     EXPECT_GT(equalRoots, 1000);
     EXPECT_GT(tree.Level(), startLevel);
     // A base without a root gives none.
     std::vector<WordChange> none{{0, 1}};
     EXPECT_EQ(tree.Apply(Root{}, none).id, page_tree::kNoRoot);
+    EXPECT_FALSE(tree.Holds(states.front().first, Root{}, none));
+    EXPECT_FALSE(tree.Holds(Root{}, states.front().first, none));
+}
+
+// Moving the memory from one state's words to another's by the pages their trees differ in, for
+// random pairs of states built at different levels of a growing tree (the last page is partial).
+TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
+    constexpr std::int32_t kWords = 2001;  // the last page holds one word
+    constexpr std::int32_t kUnplaced = 1500;  // in a page no state ever writes
+    PageTree tree;
+    tree.Reset(kWords);
+    std::vector<std::int32_t> start(kWords, 0);
+    start[5] = 3;
+    std::vector<std::pair<Root, std::vector<std::int32_t>>> states{{tree.Build(start.data()), start}};
+    std::mt19937 rng(11);
+    const std::int32_t addresses[] = {5, 6, 20, 33, 200, 201, 700, 900, 1100, 1300, 1310, 1700, 1900, 2000};
+    for (int k = 0; k < 600; ++k) {
+        const auto& [base, words] = states[rng() % states.size()];
+        std::vector<std::int32_t> next = words;
+        const std::size_t reach = std::min<std::size_t>(3 + static_cast<std::size_t>(k / 50), std::size(addresses));
+        std::map<std::int32_t, std::int32_t> written;
+        for (int w = 0; w < 4; ++w) written[addresses[rng() % reach]] = static_cast<std::int32_t>(rng() % 4);
+        std::vector<WordChange> changes;
+        for (const auto& [a, v] : written) {
+            if (next[static_cast<std::size_t>(a)] == v) continue;
+            next[static_cast<std::size_t>(a)] = v;
+            changes.push_back(WordChange{a, v});
+        }
+        const Root r = tree.Apply(base, changes);
+        ASSERT_NE(r.id, page_tree::kNoRoot);
+        states.emplace_back(r, next);
+    }
+    ASSERT_GT(tree.Level(), states.front().first.level);
+    constexpr std::int32_t kGuard = -77;
+    int differing = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const auto& [from, fromWords] = states[rng() % states.size()];
+        const auto& [to, toWords] = states[rng() % states.size()];
+        std::vector<std::int32_t> memory = fromWords;
+        memory[kUnplaced] = kGuard;
+        memory.resize(kWords + page_tree::kPageWords, kGuard);  // words past the memory's end
+        tree.CopyDifferentPages(from, to, memory.data());
+        ASSERT_EQ(memory[kUnplaced], kGuard) << "pass " << k;
+        memory[kUnplaced] = 0;
+        for (std::int32_t a = kWords; a < kWords + page_tree::kPageWords; ++a) ASSERT_EQ(memory[static_cast<std::size_t>(a)], kGuard);
+        memory.resize(kWords);
+        ASSERT_EQ(memory, toWords) << "pass " << k << " levels " << int(from.level) << " -> " << int(to.level);
+        differing += fromWords != toWords ? 1 : 0;
+    }
+    EXPECT_GT(differing, 2000);
+    // No root, no words.
+    std::vector<std::int32_t> memory(kWords, 9);
+    tree.CopyDifferentPages(Root{}, states.back().first, memory.data());
+    EXPECT_EQ(memory, std::vector<std::int32_t>(kWords, 9));
 }
 
 }  // namespace

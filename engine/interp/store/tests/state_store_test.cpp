@@ -90,14 +90,16 @@ protected:
 };
 
 TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) {
-    // The word at kHeap + 1 is written and written back: no change triple for it.
+    // The word at kHeap + 1 is written and written back: it does not count as changed. The
+    // state has a page tree root, which holds its words: no triples are kept for it.
     const std::int32_t s = StepTo(root_, {{kHeap, 5}, {kHeap + 1, 9}, {kHeap + 1, 0}});
     ASSERT_GE(s, 0);
     const OOVMStateRecord* r = I::StateRecord(s);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->parent, root_);
-    ASSERT_EQ(r->changeCount, 1);
-    EXPECT_EQ((std::vector<std::int32_t>(r->changes, r->changes + 3)), (std::vector<std::int32_t>{kHeap, 0, 5}));
+    EXPECT_NE(r->root, page_tree::kNoRoot);
+    EXPECT_EQ(r->changes, nullptr);
+    EXPECT_EQ(I::AverageStateRecordSize(), 5 + 3 * 1);
     EXPECT_EQ(I::memory[kHeap], 0);
     EXPECT_EQ(I::NumNewStates(), 1);
 
@@ -108,6 +110,51 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
     EXPECT_EQ(I::memory[kHeap], 5);
     I::GotoState(s, root_);
     EXPECT_EQ(I::memory[kHeap], 0);
+}
+
+// The store keeps a record packed, with what few states have beside it: every record shows what it
+// was stored with, whether it fits the packed widths or not.
+TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
+    SmiExpr* other = parse("z");
+    std::int32_t events[] = {2, 3, 1000, 0};
+    const struct {
+        std::int32_t thread;
+        std::int16_t branch;
+        std::int32_t step;
+        SmiExpr* condition;
+        std::int32_t* events;
+    } cases[] = {
+        {1, 2, 7, nullptr, nullptr},
+        {70000, -1, -3, nullptr, nullptr},
+        {-40000, 300, 2147483647, other, events},
+        {32767, -128, -2147483647, I::StateRecord(root_)->pathCondition, nullptr},
+    };
+    std::uint64_t hash = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thread);
+        OOVMStateRecord r;
+        r.parent = root_;
+        r.thread = c.thread;
+        r.branchDecision = c.branch;
+        r.step = c.step;
+        r.pathCondition = c.condition;
+        r.objectEvents = c.events;
+        r.hash = ++hash;
+        const std::int32_t s = I::StoreState(r.hash, r);
+        ASSERT_GE(s, 0);
+        const OOVMStateRecord* v = I::StateRecord(s);
+        EXPECT_EQ(v->parent, root_);
+        EXPECT_EQ(v->depth, 1);
+        EXPECT_EQ(v->thread, c.thread);
+        EXPECT_EQ(v->branchDecision, c.branch);
+        EXPECT_EQ(v->step, c.step);
+        EXPECT_EQ(v->pathCondition, c.condition);
+        EXPECT_EQ(v->objectEvents, c.events);
+        EXPECT_EQ(v->hash, hash);
+        EXPECT_EQ(v->root, I::StateRecord(root_)->root) << "no word changed";
+    }
+    I::FreeStateStore();
+    smi_expr_free(other);
 }
 
 TEST_F(StateStoreTest, EqualMemoryIsADuplicateWhateverPathReachedIt) {
@@ -555,8 +602,9 @@ TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
 }
 
 // Random walks over a random tree: after every move the memory, flags and the incremental hash
-// are those the state had when it was stored.
-TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
+// are those the state had when it was stored. Without symbolic values a move copies the pages two
+// roots differ in and walks no path.
+void random_tree_moves(std::int32_t root_, bool symbolic) {
     I::duplicateCheckMode = 4;
     std::mt19937 rng(7);
     SmiExpr* node = parse("y");
@@ -585,7 +633,7 @@ TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
             const std::int32_t a = words[rng() % 6];
             I::memory[a] = static_cast<std::int32_t>(rng() % 3);
             AddressMap::Insert(a);
-            if (rng() % 4 == 0) {
+            if (symbolic && rng() % 4 == 0) {
                 I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
@@ -610,6 +658,10 @@ TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) {
     I::GotoState(current, root_);
     smi_expr_free(node);
 }
+
+TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) { random_tree_moves(root_, true); }
+
+TEST_F(StateStoreTest, RandomTreeMovesOfConcreteStatesRestoreEveryStateExactly) { random_tree_moves(root_, false); }
 
 // Random steps over few words and values, so that twins lie in distant branches and both sides of
 // the path between them rewrite the same words at several depths: a step is discarded exactly
