@@ -8,6 +8,7 @@
 
 #include <libxml/parser.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -48,6 +49,17 @@ const std::string& modelFile() {
     static const std::string path = generateFile();
     return path;
 }
+
+// The heap keeps what it has taken: glibc otherwise gives the top of the heap back to the system
+// whenever a free leaves enough there, and whichever step comes next faults the pages in again
+// (tens of microseconds each on a virtual machine). Which step that is depends only on how the
+// blocks of the previous steps happen to lie, so the load and the parse would each be charged
+// now and then with the other's memory. With fixed thresholds both are measured on a warm heap.
+const bool heapPinned = [] {
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
 
 struct RemoveFile {
     ~RemoveFile() { std::remove(modelFile().c_str()); }

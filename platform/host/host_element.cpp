@@ -1,5 +1,7 @@
 // The model element: building, paths, interface queries and the operations of every element.
 #include "host_element.h"
+
+#include <cstring>
 #include "host_internal.h"
 
 #include <algorithm>
@@ -83,19 +85,36 @@ HostElementPtr hostElementOf(const std::shared_ptr<IRPUnknown>& object) {
 // ---- Building -----------------------------------------------------------------------------------
 
 GuidSet::Print GuidSet::fingerprint(std::string_view text) {
-    // Two FNV-1a hashes of different seeds, each finished by the splitmix64 mixer.
-    auto hash = [&](std::uint64_t h) {
-        for (unsigned char c : text) {
-            h ^= c;
-            h *= 0x100000001b3ull;
-        }
+    // Two hashes of different seeds and multipliers over the text eight bytes at a time (the
+    // last word padded with zeros, the length mixed in first), each finished by the splitmix64
+    // mixer. The two chains are independent, so they run side by side.
+    auto finish = [](std::uint64_t h) {
         h ^= h >> 30;
         h *= 0xbf58476d1ce4e5b9ull;
         h ^= h >> 27;
         h *= 0x94d049bb133111ebull;
         return h ^ (h >> 31);
     };
-    return {hash(0xcbf29ce484222325ull), hash(0x6c62272e07bb0142ull)};
+    auto rotate = [](std::uint64_t v, int by) { return (v << by) | (v >> (64 - by)); };
+    std::uint64_t a = 0xcbf29ce484222325ull ^ text.size();
+    std::uint64_t b = 0x6c62272e07bb0142ull ^ (text.size() * 0x9e3779b97f4a7c15ull);
+    auto step = [&](std::uint64_t word) {
+        a = rotate((a ^ word) * 0x9e3779b97f4a7c15ull, 29);
+        b = rotate((b ^ word) * 0xc2b2ae3d27d4eb4full, 31);
+    };
+    const char* at = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        step(word);
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, left);
+        step(word);
+    }
+    return {finish(a), finish(b)};
 }
 
 std::size_t GuidSet::slotOf(const Print& p) const {
@@ -122,8 +141,9 @@ void GuidSet::rehash(std::size_t slots) {
             slots_[slotOf(p)] = p;
 }
 
-bool GuidSet::insert(std::string_view text) {
-    Print p = fingerprint(text);
+bool GuidSet::insert(std::string_view text) { return insertPrint(fingerprint(text)); }
+
+bool GuidSet::insertPrint(const Print& p) {
     if (p == Print{}) {
         if (hasZero_)
             return false;
@@ -139,6 +159,28 @@ bool GuidSet::insert(std::string_view text) {
     slots_[i] = p;
     ++size_;
     return true;
+}
+
+void GuidSet::insertAll(const std::vector<std::string_view>& texts) {
+    if (texts.empty())
+        return;
+    reserve(size_ + texts.size());
+    constexpr std::size_t kAhead = 8;
+    Print ahead[kAhead];
+    const std::size_t mask = slots_.size() - 1;
+    auto fetch = [&](std::size_t j) {
+        Print& p = ahead[j % kAhead];
+        p = fingerprint(texts[j]);
+        __builtin_prefetch(&slots_[static_cast<std::size_t>(p.a) & mask], 1);
+    };
+    for (std::size_t j = 0; j < kAhead && j < texts.size(); ++j)
+        fetch(j);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Print p = ahead[i % kAhead];
+        if (i + kAhead < texts.size())
+            fetch(i + kAhead);
+        insertPrint(p);
+    }
 }
 
 bool GuidSet::contains(std::string_view text) const {
@@ -207,7 +249,7 @@ std::vector<HostElementPtr> HostElement::linksOf(const std::string& role) const 
     return out;
 }
 
-void HostElement::addLink(const std::string& role, const HostElementPtr& target) {
+void HostElement::addLink(std::string_view role, const HostElementPtr& target) {
     links_.emplace_back(role, target);
     ++shared_->structure;  // a base link changes the paths of chart elements
 }

@@ -57,6 +57,9 @@ public:
     std::size_t size() const { return size_; }
     // Room for that many GUIDs in all, so that adding them does not grow the table step by step.
     void reserve(std::size_t count);
+    // Adds many texts at once. Their slots lie anywhere in a large table, so each is fetched
+    // into the cache a few texts ahead of its turn.
+    void insertAll(const std::vector<std::string_view>& texts);
 
 private:
     struct Print {
@@ -65,6 +68,7 @@ private:
     };
     static Print fingerprint(std::string_view text);
     std::size_t slotOf(const Print& p) const;
+    bool insertPrint(const Print& p);
     void rehash(std::size_t slots);
     std::vector<Print> slots_;  // a zero print is an empty slot
     bool hasZero_ = false;      // the one text whose print is zero
@@ -155,6 +159,12 @@ public:
         shared_->guids.insert(guid_);
         ++shared_->structure;
     }
+    // Sets the GUID without adding it to the model's set: for the loader, which adds the GUIDs
+    // it makes all at once (GuidSet::insertAll).
+    void setGuidUnrecorded(std::string guid) {
+        guid_ = std::move(guid);
+        ++shared_->structure;
+    }
     HostElementPtr owner() const { return owner_.lock(); }
     const std::vector<HostElementPtr>& children() const { return children_; }
     bool deleted() const { return deleted_; }
@@ -182,7 +192,7 @@ public:
     const std::vector<std::pair<std::string, HostElementWeak>>& links() const { return links_; }
     HostElementPtr link(const std::string& role) const;
     std::vector<HostElementPtr> linksOf(const std::string& role) const;
-    void addLink(const std::string& role, const HostElementPtr& target);
+    void addLink(std::string_view role, const HostElementPtr& target);
     // Own property values (key, value), and the types of keys added to the project.
     const std::vector<std::pair<std::string, std::string>>& properties() const { return props_; }
     void setProperty(const std::string& key, const std::string& value);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 namespace qmxhost {
 
@@ -21,30 +22,79 @@ bool oneOf(std::string_view value, std::initializer_list<std::string_view> names
 
 }  // namespace
 
-bool isChart(std::string_view m) { return oneOf(m, {"Statechart", "ActivityDiagram"}); }
+namespace {
 
-bool isChartNode(std::string_view m) {
-    return oneOf(m, {"State", "ObjectNode", "AcceptTimeEvent", "AcceptEventAction",
-                     "ReferenceActivity", "CallOperation"});
+// The families of the metaclasses; a known metaclass outside them has kOtherKnown only.
+enum Family : unsigned {
+    kChart = 1u << 0,
+    kChartNode = 1u << 1,
+    kConnector = 1u << 2,
+    kTransition = 1u << 3,
+    kClassifier = 1u << 4,
+    kOtherKnown = 1u << 5,
+};
+
+struct KnownMetaClass {
+    std::string_view name;
+    unsigned family;
+};
+
+constexpr KnownMetaClass kKnownMetaClasses[] = {
+    {"Statechart", kChart}, {"ActivityDiagram", kChart},
+    {"State", kChartNode}, {"ObjectNode", kChartNode}, {"AcceptTimeEvent", kChartNode},
+    {"AcceptEventAction", kChartNode}, {"ReferenceActivity", kChartNode},
+    {"CallOperation", kChartNode},
+    {"Fork", kConnector}, {"JoinConnector", kConnector}, {"Condition", kConnector},
+    {"JunctionConnector", kConnector}, {"EnterExit", kConnector},
+    {"DiagramConnector", kConnector}, {"HistoryConnector", kConnector},
+    {"Transition", kTransition}, {"DefaultTransition", kTransition},
+    {"Class", kClassifier}, {"Actor", kClassifier}, {"UseCase", kClassifier},
+    {"Type", kClassifier},
+    {"Project", kOtherKnown}, {"Package", kOtherKnown}, {"Object", kOtherKnown},
+    {"Configuration", kOtherKnown}, {"Component", kOtherKnown}, {"Operation", kOtherKnown},
+    {"EventReception", kOtherKnown}, {"Event", kOtherKnown}, {"Argument", kOtherKnown},
+    {"Attribute", kOtherKnown}, {"SequenceDiagram", kOtherKnown},
+    {"Requirement", kOtherKnown}, {"Port", kOtherKnown}, {"SysMLPort", kOtherKnown},
+    {"Tag", kOtherKnown}, {"Stereotype", kOtherKnown}, {"Dependency", kOtherKnown},
+    {"File", kOtherKnown}, {"ControlledFile", kOtherKnown}, {"Collaboration", kOtherKnown},
+    {"ClassifierRole", kOtherKnown}, {"Message", kOtherKnown},
+    {"AssociationEnd", kOtherKnown}, {"Link", kOtherKnown},
+};
+
+// The family of a metaclass text (0 for an unknown one). The reader asks this for every element
+// it reads and every path it makes, so the names are kept by length: a text meets only the few
+// names of its own length.
+unsigned familyOf(std::string_view m) {
+    constexpr std::size_t kLongest = 32;
+    struct ByLength {
+        std::array<std::vector<KnownMetaClass>, kLongest> names;
+        ByLength() {
+            for (const auto& k : kKnownMetaClasses)
+                names[k.name.size()].push_back(k);
+        }
+    };
+    static const ByLength table;
+    if (m.empty() || m.size() >= kLongest)
+        return 0;
+    for (const auto& k : table.names[m.size()])
+        if (k.name[0] == m[0] && k.name == m)
+            return k.family;
+    return 0;
 }
 
-bool isConnector(std::string_view m) {
-    return oneOf(m, {"Fork", "JoinConnector", "Condition", "JunctionConnector", "EnterExit",
-                     "DiagramConnector", "HistoryConnector"});
-}
+}  // namespace
 
-bool isTransition(std::string_view m) { return oneOf(m, {"Transition", "DefaultTransition"}); }
+bool isChart(std::string_view m) { return familyOf(m) & kChart; }
 
-bool isClassifier(std::string_view m) { return oneOf(m, {"Class", "Actor", "UseCase", "Type"}); }
+bool isChartNode(std::string_view m) { return familyOf(m) & kChartNode; }
 
-bool knownMetaClass(std::string_view m) {
-    return isChart(m) || isChartNode(m) || isConnector(m) || isTransition(m) || isClassifier(m) ||
-           oneOf(m, {"Project", "Package", "Object", "Configuration", "Component", "Operation",
-                     "EventReception", "Event", "Argument", "Attribute", "SequenceDiagram",
-                     "Requirement", "Port", "SysMLPort", "Tag", "Stereotype", "Dependency",
-                     "File", "ControlledFile", "Collaboration", "ClassifierRole", "Message", "AssociationEnd",
-                     "Link"});
-}
+bool isConnector(std::string_view m) { return familyOf(m) & kConnector; }
+
+bool isTransition(std::string_view m) { return familyOf(m) & kTransition; }
+
+bool isClassifier(std::string_view m) { return familyOf(m) & kClassifier; }
+
+bool knownMetaClass(std::string_view m) { return familyOf(m) != 0; }
 
 bool metaClassMatches(const std::string& element, const std::string& asked) {
     return asked.empty() || element == asked ||
@@ -133,23 +183,22 @@ std::string makeGuid(std::string_view metaClass, std::string_view path, unsigned
     char saltText[16];
     auto saltEnd = std::to_chars(saltText, saltText + sizeof saltText, salt).ptr;
     const std::string_view saltView(saltText, static_cast<std::size_t>(saltEnd - saltText));
-    // Two FNV-1a hashes over the same bytes with different seeds give 128 bits.
-    auto hash = [&](std::uint64_t h) {
-        auto mix = [&](std::string_view text) {
-            for (unsigned char c : text) {
-                h ^= c;
-                h *= 0x100000001b3ull;
-            }
-            h ^= 0xff;
-            h *= 0x100000001b3ull;
-        };
-        mix(metaClass);
-        mix(path);
-        mix(saltView);
-        return h;
+    // Two FNV-1a hashes over the same bytes with different seeds give 128 bits; the two chains
+    // are independent, so they run side by side in one pass.
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::uint64_t a = 0xcbf29ce484222325ull;
+    std::uint64_t b = 0x84222325cbf29ce4ull;
+    auto mix = [&](std::string_view text) {
+        for (unsigned char c : text) {
+            a = (a ^ c) * kPrime;
+            b = (b ^ c) * kPrime;
+        }
+        a = (a ^ 0xff) * kPrime;
+        b = (b ^ 0xff) * kPrime;
     };
-    std::uint64_t a = hash(0xcbf29ce484222325ull);
-    std::uint64_t b = hash(0x84222325cbf29ce4ull);
+    mix(metaClass);
+    mix(path);
+    mix(saltView);
     // "%08x-%04x-%04x-%04x-%012x" of a's 64 bits and b's 64 bits, in lower-case hexadecimal.
     std::string text(36, '-');
     auto hex = [&](std::size_t at, std::uint64_t value, int digits) {

@@ -71,6 +71,7 @@ public:
 
 private:
     HostModel();
+    template <class Tree>
     friend class HostModelReader;
 
     std::shared_ptr<HostShared> shared_;

@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,7 +25,33 @@ namespace qmxhost {
 
 namespace {
 
-using NameSet = std::set<std::string, std::less<>>;
+// A small set of names. The reader asks one for every attribute it reads, and each holds a few
+// short names: a scan that compares the lengths first beats a tree or a hash here.
+class NameSet {
+public:
+    NameSet() = default;
+    NameSet(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names)
+            insert(n);
+    }
+    void insert(std::string_view name) {
+        if (!contains(name))
+            names_.emplace_back(name);
+    }
+    void insert(const NameSet& other) {
+        for (const auto& n : other.names_)
+            insert(n);
+    }
+    bool contains(std::string_view name) const {
+        for (const auto& n : names_)
+            if (n.size() == name.size() && std::memcmp(n.data(), name.data(), n.size()) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
 
 const NameSet kCommonAttributes = {"name",       "guid",     "readonly",
                                                  "unresolved", "visibility", "description"};
@@ -35,7 +62,7 @@ const NameSet kReferenceAttributes = {
     "port",  "provided", "required", "fromPort", "toPort", "fromEnd", "toEnd"};
 
 // The references that may name several elements, separated by ",".
-bool listReference(const std::string& role) {
+bool listReference(std::string_view role) {
     return role == "base" || role == "provided" || role == "required";
 }
 
@@ -93,7 +120,7 @@ const NameSet& allowedAttributes(const std::string& m) {
     if (found != made.end())
         return found->second;
     NameSet allowed = attributesOf(m);
-    allowed.insert(kCommonAttributes.begin(), kCommonAttributes.end());
+    allowed.insert(kCommonAttributes);
     return made.emplace(m, std::move(allowed)).first->second;
 }
 
@@ -106,7 +133,7 @@ bool writtenAsChild(const std::string& m) { return m == "Tag" || m == "Dependenc
 // outside the file's anonymous namespace).
 struct PendingLink {
     HostElement* element;  // owned by the model's tree
-    std::string role;
+    std::string_view role;  // a literal or a name of the document, which outlives the reader
     std::string text;
     int line;
 };
@@ -125,6 +152,11 @@ struct LoadError {
 
 std::string xmlText(const xmlChar* text) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+// Whether a name of libxml2's is the text.
+bool sameName(const xmlChar* name, const char* text) {
+    return name && std::strcmp(reinterpret_cast<const char*>(name), text) == 0;
 }
 
 // A name of libxml2's (element, attribute), without a copy.
@@ -240,11 +272,13 @@ struct ReaderScratch {
     PathIndex paths;
     // The line of each element read, in document order (looked up only to report a fault).
     std::vector<std::pair<const HostElement*, int>> lines;
+    std::vector<std::string_view> guids;  // the GUIDs made for the elements
 
     void clear() {
         links.clear();
         paths.clear();
         lines.clear();
+        guids.clear();
     }
     static ReaderScratch& mine() {
         thread_local ReaderScratch scratch;
@@ -252,36 +286,317 @@ struct ReaderScratch {
     }
 };
 
-// Reads one document into a new model; throws LoadError with the first fault.
+// ---- The two forms a document is read from ----------------------------------------------------
+
+// The attributes of a libxml2 element, in document order.
+struct DomAttributes {
+    xmlAttrPtr first;
+    struct Iterator {
+        xmlAttrPtr at;
+        xmlAttrPtr operator*() const { return at; }
+        Iterator& operator++() {
+            at = at->next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {nullptr}; }
+};
+
+// libxml2's document tree: for a document outside the plain form (a document type, namespaces,
+// entities) and for the line of a fault.
+struct DomTree {
+    using Node = xmlNodePtr;
+    using Attr = xmlAttrPtr;
+
+    static Node firstChild(Node n) { return n->children; }
+    static Node next(Node n) { return n->next; }
+    static bool isElement(Node n) { return n->type == XML_ELEMENT_NODE; }
+    static std::string_view name(Node n) { return nameOf(n->name); }
+    static int line(Node n) { return static_cast<int>(xmlGetLineNo(n)); }
+    static DomAttributes attributes(Node n) { return {n->properties}; }
+    static std::string_view attrName(Attr a) { return nameOf(a->name); }
+    // An attribute's value in UTF-8, read from the attribute node itself (a value of one text
+    // node, as libxml2 makes without entities, is taken without a copy of its own).
+    static std::string_view value(Attr a, std::string& buffer) {
+        xmlNodePtr text = a->children;
+        if (text && !text->next && text->type == XML_TEXT_NODE)
+            return nameOf(text->content);
+        xmlChar* value = xmlNodeListGetString(a->doc, a->children, 1);
+        buffer = xmlText(value);
+        xmlFree(value);
+        return buffer;
+    }
+    // The value of the element's first attribute of that local name ("" when none), as
+    // xmlGetProp finds it. A document with a DTD may give attributes default values: libxml2
+    // looks those up.
+    static std::string_view find(Node node, const char* key, std::string& buffer) {
+        if (!hasDtd(node)) {
+            for (xmlAttrPtr a = node->properties; a; a = a->next)
+                if (sameName(a->name, key))
+                    return value(a, buffer);
+            return {};
+        }
+        xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(key));
+        buffer = xmlText(value);
+        xmlFree(value);
+        return buffer;
+    }
+    static bool has(Node node, const char* key) {
+        if (!hasDtd(node)) {
+            for (xmlAttrPtr a = node->properties; a; a = a->next)
+                if (sameName(a->name, key))
+                    return true;
+            return false;
+        }
+        return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
+    }
+    static bool hasDtd(Node node) {
+        return node->doc == nullptr || node->doc->intSubset != nullptr ||
+               node->doc->extSubset != nullptr;
+    }
+};
+
+// One attribute of a plain document: its name (in the parser's dictionary) and its value in
+// UTF-8.
+struct LightAttr {
+    const xmlChar* name;
+    std::string_view value;
+};
+
+// One element of a plain document.
+struct LightNode {
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    const xmlChar* name;  // in the parser's dictionary
+    const LightNode* firstChild = nullptr;
+    const LightNode* next = nullptr;
+    const LightAttr* attrs = nullptr;
+    std::uint32_t attrCount = 0;
+    // Positions in the document's arrays while it is read (they move as the arrays grow).
+    std::uint32_t firstChildAt = kNone, nextAt = kNone, lastChildAt = kNone, firstAttrAt = 0;
+};
+
+struct LightAttributes {
+    const LightAttr* first;
+    const LightAttr* last;
+    struct Iterator {
+        const LightAttr* at;
+        const LightAttr* operator*() const { return at; }
+        Iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {last}; }
+};
+
+// A plain document: elements and attributes without namespaces, and nothing that needs a
+// document type. A model file almost always is one. It is read straight from the parser's
+// events into two arrays, without libxml2's tree of nodes, and carries no lines: a fault found
+// in it is looked for again in libxml2's tree, which places it.
+struct LightTree {
+    using Node = const LightNode*;
+    using Attr = const LightAttr*;
+
+    static Node firstChild(Node n) { return n->firstChild; }
+    static Node next(Node n) { return n->next; }
+    static bool isElement(Node) { return true; }
+    static std::string_view name(Node n) { return nameOf(n->name); }
+    static int line(Node) { return 0; }
+    static LightAttributes attributes(Node n) { return {n->attrs, n->attrs + n->attrCount}; }
+    static std::string_view attrName(Attr a) { return nameOf(a->name); }
+    static std::string_view value(Attr a, std::string&) { return a->value; }
+    static std::string_view find(Node node, const char* key, std::string&) {
+        for (Attr a : attributes(node))
+            if (sameName(a->name, key))
+                return a->value;
+        return {};
+    }
+    static bool has(Node node, const char* key) {
+        for (Attr a : attributes(node))
+            if (sameName(a->name, key))
+                return true;
+        return false;
+    }
+};
+
+// Reads a plain document from libxml2's parser events. Kept per thread, like ReaderScratch, so
+// that loading models one after another reuses its arrays.
+class LightDocument {
+public:
+    static LightDocument& mine() {
+        thread_local LightDocument document;
+        return document;
+    }
+
+    // Runs the parse (a call of xmlCtxtReadFile or xmlCtxtReadMemory on the context) with this
+    // document's event handlers. False when the document is not plain or not well-formed, or
+    // any error or warning came up: the caller then reads it through libxml2's tree.
+    template <class Parse>
+    bool read(xmlParserCtxtPtr context, Parse parse) {
+        clear();
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        xmlSAXVersion(&handler, 2);
+        handler.startElementNs = onStart;
+        handler.endElementNs = onEnd;
+        handler.characters = nullptr;
+        handler.ignorableWhitespace = nullptr;
+        handler.cdataBlock = nullptr;
+        handler.comment = nullptr;
+        handler.processingInstruction = nullptr;
+        handler.internalSubset = onDocumentType;
+        handler.externalSubset = onDocumentType;
+        handler.reference = onReference;
+        handler.serror = onError;
+        *context->sax = handler;
+        context_ = context;
+        current() = this;
+        xmlDocPtr shell = parse(context);  // the document node alone: no tree is built
+        current() = nullptr;
+        context_ = nullptr;
+        const bool plain = shell != nullptr && plain_ && context->wellFormed && !nodes_.empty() &&
+                           open_.empty();
+        xmlFreeDoc(shell);
+        if (plain)
+            link();
+        return plain;
+    }
+    // The root element; the names stay valid while the parser context lives.
+    LightTree::Node root() const { return nodes_.empty() ? nullptr : &nodes_.front(); }
+    void clear() {
+        nodes_.clear();
+        attrs_.clear();
+        open_.clear();
+        texts_.clear();
+        plain_ = true;
+    }
+
+private:
+    static LightDocument*& current() {
+        thread_local LightDocument* document = nullptr;
+        return document;
+    }
+    // Not a plain document: the parse stops and the caller reads it again through the tree.
+    void notPlain() {
+        if (plain_ && context_)
+            xmlStopParser(context_);
+        plain_ = false;
+    }
+    // An attribute value as the parser hands it over: character references to "&" stay as
+    // "&#38;" (libxml2's tree builder decodes them); any other reference is already replaced.
+    std::string_view keep(const xmlChar* begin, const xmlChar* end) {
+        std::string_view value(reinterpret_cast<const char*>(begin),
+                               static_cast<std::size_t>(end - begin));
+        if (value.find('&') == std::string_view::npos)
+            return texts_.keep(value);
+        std::string decoded;
+        for (std::size_t at = 0; at < value.size();) {
+            if (value.compare(at, 5, "&#38;") == 0) {
+                decoded += '&';
+                at += 5;
+            } else {
+                decoded += value[at++];
+            }
+        }
+        return texts_.keep(decoded);
+    }
+    void link() {
+        for (LightNode& n : nodes_) {
+            n.firstChild = n.firstChildAt == LightNode::kNone ? nullptr : &nodes_[n.firstChildAt];
+            n.next = n.nextAt == LightNode::kNone ? nullptr : &nodes_[n.nextAt];
+            n.attrs = attrs_.data() + n.firstAttrAt;
+        }
+    }
+
+    static void onStart(void*, const xmlChar* localName, const xmlChar* prefix,
+                        const xmlChar* uri, int namespaces, const xmlChar**, int attributes,
+                        int defaulted, const xmlChar** values) {
+        LightDocument& d = *current();
+        if (!d.plain_)
+            return;
+        if (prefix || uri || namespaces > 0 || defaulted > 0 || (d.open_.empty() && !d.nodes_.empty()))
+            return d.notPlain();
+        const auto at = static_cast<std::uint32_t>(d.nodes_.size());
+        LightNode node{localName};
+        node.firstAttrAt = static_cast<std::uint32_t>(d.attrs_.size());
+        node.attrCount = static_cast<std::uint32_t>(attributes);
+        for (int i = 0; i < attributes; ++i) {
+            const xmlChar** a = values + 5 * i;  // name, prefix, URI, value, end of value
+            if (a[1] || a[2])
+                return d.notPlain();
+            d.attrs_.push_back(LightAttr{a[0], d.keep(a[3], a[4])});
+        }
+        if (!d.open_.empty()) {
+            LightNode& parent = d.nodes_[d.open_.back()];
+            if (parent.lastChildAt == LightNode::kNone)
+                parent.firstChildAt = at;
+            else
+                d.nodes_[parent.lastChildAt].nextAt = at;
+            parent.lastChildAt = at;
+        }
+        d.nodes_.push_back(node);
+        d.open_.push_back(at);
+    }
+    static void onEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
+        LightDocument& d = *current();
+        if (d.plain_ && !d.open_.empty())
+            d.open_.pop_back();
+    }
+    static void onDocumentType(void*, const xmlChar*, const xmlChar*, const xmlChar*) {
+        current()->notPlain();
+    }
+    static void onReference(void*, const xmlChar*) { current()->notPlain(); }
+    // Errors and warnings: the parse goes on as libxml2 decides (it may be inside a value that
+    // stopping would free), and the tree's reading reports it.
+    static void onError(void*, xmlErrorPtr) { current()->plain_ = false; }
+
+    std::vector<LightNode> nodes_;  // in document order, the root first
+    std::vector<LightAttr> attrs_;
+    std::vector<std::uint32_t> open_;  // the elements open at the parser's position
+    PathTexts texts_;                  // the attribute values
+    xmlParserCtxtPtr context_ = nullptr;
+    bool plain_ = true;
+};
+
+// Reads one document into a new model; throws LoadError with the first fault. Tree is the form
+// the document is read from (DomTree or LightTree).
+template <class Tree>
 class HostModelReader {
+    using Node = typename Tree::Node;
+    using Attr = typename Tree::Attr;
+
 public:
     HostModelReader(std::string name) : name_(std::move(name)) { scratch_.clear(); }
     ~HostModelReader() { scratch_.clear(); }
     HostModelReader(const HostModelReader&) = delete;
     HostModelReader& operator=(const HostModelReader&) = delete;
 
-    std::shared_ptr<HostModel> read(xmlDocPtr document, const std::string& folder) {
+    // The document's root element (null for none).
+    std::shared_ptr<HostModel> read(Node root, const std::string& folder) {
         model_.reset(new HostModel());
         model_->shared_->modelFolder = folder;
-        xmlNodePtr root = xmlDocGetRootElement(document);
-        if (root == nullptr || xmlText(root->name) != "hostmodel")
+        if (root == nullptr || Tree::name(root) != "hostmodel")
             fail(root, "the root element is not <hostmodel>");
         checkAttributes(root, {"version"});
         if (attr(root, "version") != "1")
             fail(root, "unknown model file version '" + attr(root, "version") + "'");
-        xmlNodePtr application = nullptr;
-        for (xmlNodePtr node = root->children; node; node = node->next)
-            if (node->type == XML_ELEMENT_NODE && xmlText(node->name) == "application" &&
+        Node application = nullptr;
+        for (Node node = Tree::firstChild(root); node; node = Tree::next(node))
+            if (Tree::isElement(node) && Tree::name(node) == "application" &&
                 !application) {
                 application = node;
                 // The version decides the full path names of chart elements, which references
                 // use: read it first.
                 readVersions(node);
             }
-        for (xmlNodePtr node = root->children; node; node = node->next) {
-            if (node->type != XML_ELEMENT_NODE)
+        for (Node node = Tree::firstChild(root); node; node = Tree::next(node)) {
+            if (!Tree::isElement(node))
                 continue;
-            std::string tag = xmlText(node->name);
+            std::string tag(Tree::name(node));
             if (node == application) {
                 continue;
             } else if (tag == "profile") {
@@ -306,42 +621,20 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(xmlNodePtr node, const std::string& text) {
-        fail(node ? static_cast<int>(xmlGetLineNo(node)) : 0, text);
+    [[noreturn]] void fail(Node node, const std::string& text) {
+        fail(node ? static_cast<int>(Tree::line(node)) : 0, text);
     }
     [[noreturn]] void fail(int line, const std::string& text) {
         throw LoadError{name_ + ":" + std::to_string(line) + ": " + text};
     }
 
-    // An attribute's value in the code page ("" when it has none). A document with a DTD may
-    // give attributes default values: libxml2 looks those up; without one, the element's own
-    // attribute nodes are all there is, and are read without copies.
-    std::string attr(xmlNodePtr node, const char* key) {
-        if (!hasDtd(node)) {
-            for (xmlAttrPtr a = node->properties; a; a = a->next)
-                if (a->ns == nullptr && nameOf(a->name) == key)
-                    return attrValue(node, a);
-            return {};
-        }
-        xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(key));
-        std::string utf8 = xmlText(value);
-        xmlFree(value);
-        return toAnsi(node, utf8);
+    // An attribute's value in the code page ("" when it has none).
+    std::string attr(Node node, const char* key) {
+        std::string buffer;
+        return toAnsi(node, Tree::find(node, key, buffer));
     }
-    bool has(xmlNodePtr node, const char* key) {
-        if (!hasDtd(node)) {
-            for (xmlAttrPtr a = node->properties; a; a = a->next)
-                if (nameOf(a->name) == key)
-                    return true;
-            return false;
-        }
-        return xmlHasProp(node, reinterpret_cast<const xmlChar*>(key)) != nullptr;
-    }
-    static bool hasDtd(xmlNodePtr node) {
-        return node->doc == nullptr || node->doc->intSubset != nullptr ||
-               node->doc->extSubset != nullptr;
-    }
-    std::string toAnsi(xmlNodePtr node, std::string_view utf8) {
+    bool has(Node node, const char* key) { return Tree::has(node, key); }
+    std::string toAnsi(Node node, std::string_view utf8) {
         // Plain ASCII (almost every text of a model) is the same in the code page.
         if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return std::string(utf8);
@@ -350,38 +643,32 @@ private:
             fail(node, "text '" + std::string(utf8) + "' cannot be held by the code page");
         return ansi;
     }
-    // An attribute's value in the code page, read from the attribute node itself (a value of one
-    // text node, as libxml2 makes without entities, is taken without a copy of its own).
-    std::string attrValue(xmlNodePtr node, xmlAttrPtr a) {
-        xmlNodePtr text = a->children;
-        if (text && !text->next && text->type == XML_TEXT_NODE)
-            return toAnsi(node, nameOf(text->content));
-        xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
-        std::string utf8 = xmlText(value);
-        xmlFree(value);
-        return toAnsi(node, utf8);
+    // An attribute's value in the code page.
+    std::string attrValue(Node node, Attr a) {
+        std::string buffer;
+        return toAnsi(node, Tree::value(a, buffer));
     }
-    void checkAttributes(xmlNodePtr node, const NameSet& allowed) {
-        for (xmlAttrPtr a = node->properties; a; a = a->next)
-            if (!allowed.contains(nameOf(a->name)))
+    void checkAttributes(Node node, const NameSet& allowed) {
+        for (Attr a : Tree::attributes(node))
+            if (!allowed.contains(Tree::attrName(a)))
                 unknownAttribute(node, a);
     }
-    void checkAttributes(xmlNodePtr node, std::initializer_list<std::string_view> allowed) {
-        for (xmlAttrPtr a = node->properties; a; a = a->next)
-            if (std::find(allowed.begin(), allowed.end(), nameOf(a->name)) == allowed.end())
+    void checkAttributes(Node node, std::initializer_list<std::string_view> allowed) {
+        for (Attr a : Tree::attributes(node))
+            if (std::find(allowed.begin(), allowed.end(), Tree::attrName(a)) == allowed.end())
                 unknownAttribute(node, a);
     }
-    [[noreturn]] void unknownAttribute(xmlNodePtr node, xmlAttrPtr a) {
-        fail(node, "unknown attribute '" + xmlText(a->name) + "' on <" + xmlText(node->name) + ">");
+    [[noreturn]] void unknownAttribute(Node node, Attr a) {
+        fail(node, "unknown attribute '" + std::string(Tree::attrName(a)) + "' on <" + std::string(Tree::name(node)) + ">");
     }
-    void checkNoChildren(xmlNodePtr node) {
-        for (xmlNodePtr c = node->children; c; c = c->next)
-            if (c->type == XML_ELEMENT_NODE)
-                fail(c, "unknown element <" + xmlText(c->name) + "> in <" +
-                            xmlText(node->name) + ">");
+    void checkNoChildren(Node node) {
+        for (Node c = Tree::firstChild(node); c; c = Tree::next(c))
+            if (Tree::isElement(c))
+                fail(c, "unknown element <" + std::string(Tree::name(c)) + "> in <" +
+                            std::string(Tree::name(node)) + ">");
     }
 
-    void readVersions(xmlNodePtr node) {
+    void readVersions(Node node) {
         checkAttributes(node, {"version", "build", "language", "omroot", "selected", "activeConfiguration"});
         checkNoChildren(node);
         auto& shared = *model_->shared_;
@@ -393,28 +680,28 @@ private:
             shared.language = attr(node, "language");
     }
 
-    void readApplication(xmlNodePtr node) {
+    void readApplication(Node node) {
         auto& shared = *model_->shared_;
         if (has(node, "omroot")) {
             shared.omroot = attr(node, "omroot");
             shared.hasOmroot = !shared.omroot.empty();
         }
         if (has(node, "selected"))
-            shared.selected = lookup(attr(node, "selected"), "", static_cast<int>(xmlGetLineNo(node)));
+            shared.selected = lookup(attr(node, "selected"), "", static_cast<int>(Tree::line(node)));
         if (has(node, "activeConfiguration")) {
             std::string text = attr(node, "activeConfiguration");
-            auto configuration = configurationNamed(text, static_cast<int>(xmlGetLineNo(node)));
+            auto configuration = configurationNamed(text, static_cast<int>(Tree::line(node)));
             model_->setActiveConfiguration(configuration);
         }
     }
 
-    void readProfile(xmlNodePtr node) {
+    void readProfile(Node node) {
         checkAttributes(node, {});
-        for (xmlNodePtr c = node->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE)
+        for (Node c = Tree::firstChild(node); c; c = Tree::next(c)) {
+            if (!Tree::isElement(c))
                 continue;
-            if (xmlText(c->name) != "Stereotype")
-                fail(c, "unknown element <" + xmlText(c->name) + "> in <profile>");
+            if (Tree::name(c) != "Stereotype")
+                fail(c, "unknown element <" + std::string(Tree::name(c)) + "> in <profile>");
             checkAttributes(c, {"name", "guid", "metaclass"});
             auto stereotype = makeElement(model_->shared_, "Stereotype",
                                                             attr(c, "name"));
@@ -422,23 +709,23 @@ private:
                 stereotype->setAttribute("metaclass", attr(c, "metaclass"));
             model_->roots_->profile->adopt(stereotype);
             noteGuid(stereotype, c);
-            for (xmlNodePtr t = c->children; t; t = t->next) {
-                if (t->type != XML_ELEMENT_NODE)
+            for (Node t = Tree::firstChild(c); t; t = Tree::next(t)) {
+                if (!Tree::isElement(t))
                     continue;
-                if (xmlText(t->name) != "tag")
-                    fail(t, "unknown element <" + xmlText(t->name) + "> in <Stereotype>");
+                if (Tree::name(t) != "tag")
+                    fail(t, "unknown element <" + std::string(Tree::name(t)) + "> in <Stereotype>");
                 readTag(t, stereotype);
             }
         }
     }
 
-    void noteGuid(const HostElementPtr& element, xmlNodePtr node) {
-        lines_.emplace_back(element.get(), static_cast<int>(xmlGetLineNo(node)));
+    void noteGuid(const HostElementPtr& element, Node node) {
+        lines_.emplace_back(element.get(), static_cast<int>(Tree::line(node)));
         if (has(node, "guid"))
             element->setGuid(attr(node, "guid"));
     }
 
-    void readTag(xmlNodePtr node, const HostElementPtr& owner) {
+    void readTag(Node node, const HostElementPtr& owner) {
         checkAttributes(node, {"name", "value", "guid"});
         checkNoChildren(node);
         auto tag = makeElement(model_->shared_, "Tag", attr(node, "name"));
@@ -448,8 +735,8 @@ private:
         noteGuid(tag, node);
     }
 
-    HostElementPtr readElement(xmlNodePtr node, const HostElementPtr& owner) {
-        std::string metaClass = xmlText(node->name);
+    HostElementPtr readElement(Node node, const HostElementPtr& owner) {
+        std::string metaClass(Tree::name(node));
         if (metaClass == "project")
             metaClass = "Project";
         checkAttributes(node, allowedAttributes(metaClass));
@@ -457,14 +744,14 @@ private:
         if (owner)
             owner->adopt(element);
         noteGuid(element, node);
-        int line = static_cast<int>(xmlGetLineNo(node));
-        for (xmlAttrPtr a = node->properties; a; a = a->next) {
-            std::string_view key = nameOf(a->name);
+        int line = static_cast<int>(Tree::line(node));
+        for (Attr a : Tree::attributes(node)) {
+            std::string_view key = Tree::attrName(a);
             if (key == "name" || key == "guid")
                 continue;
             std::string value = attrValue(node, a);
             if (kReferenceAttributes.contains(key))
-                links_.push_back(PendingLink{element.get(), std::string(key), std::move(value), line});
+                links_.push_back(PendingLink{element.get(), key, std::move(value), line});
             else
                 element->setAttribute(std::string(key), value);
         }
@@ -476,8 +763,8 @@ private:
             lines_.emplace_back(nodes.get(), line);
         }
         std::size_t nested = 0;
-        for (xmlNodePtr c = node->children; c; c = c->next)
-            nested += c->type == XML_ELEMENT_NODE;
+        for (Node c = Tree::firstChild(node); c; c = Tree::next(c))
+            nested += Tree::isElement(c);
         if (nested > 1)
             nodes->reserveChildren(nested);
         readChildren(node, element, nodes);
@@ -485,17 +772,16 @@ private:
     }
 
     // True unless the chart's only nested model element is a state named ROOT.
-    bool needsImplicitRoot(xmlNodePtr chart) {
+    bool needsImplicitRoot(Node chart) {
         int elements = 0;
         bool root = false;
-        for (xmlNodePtr c = chart->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE || !knownMetaClass(xmlText(c->name)))
+        for (Node c = Tree::firstChild(chart); c; c = Tree::next(c)) {
+            if (!Tree::isElement(c) || !knownMetaClass(Tree::name(c)))
                 continue;
             ++elements;
-            if (xmlText(c->name) == "State") {
-                xmlChar* name = xmlGetProp(c, reinterpret_cast<const xmlChar*>("name"));
-                root = root || xmlText(name) == "ROOT";
-                xmlFree(name);
+            if (Tree::name(c) == "State") {
+                std::string buffer;
+                root = root || Tree::find(c, "name", buffer) == "ROOT";
             }
         }
         return elements > 0 && !(elements == 1 && root);
@@ -503,14 +789,14 @@ private:
 
     // Reads the children of the element's XML node; nested model elements go below `nodes`
     // (the element itself, or a chart's implicit ROOT state).
-    void readChildren(xmlNodePtr node, const HostElementPtr& element,
+    void readChildren(Node node, const HostElementPtr& element,
                       HostElementPtr nodes = nullptr) {
         if (!nodes)
             nodes = element;
-        for (xmlNodePtr c = node->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE)
+        for (Node c = Tree::firstChild(node); c; c = Tree::next(c)) {
+            if (!Tree::isElement(c))
                 continue;
-            std::string_view tag = nameOf(c->name);
+            std::string_view tag = Tree::name(c);
             if (tag == "property") {
                 checkAttributes(c, {"key", "value", "type"});
                 checkNoChildren(c);
@@ -531,7 +817,7 @@ private:
                 element->adopt(dependency);
                 noteGuid(dependency, c);
                 links_.push_back(PendingLink{dependency.get(), "to", attr(c, "to"),
-                                             static_cast<int>(xmlGetLineNo(c))});
+                                             static_cast<int>(Tree::line(c))});
                 readChildren(c, dependency);
             } else if (tag == "graphic" && (element->metaClass() == "ClassifierRole" ||
                                             element->metaClass() == "Message")) {
@@ -542,7 +828,7 @@ private:
                 checkAttributes(c, {"ref"});
                 checkNoChildren(c);
                 links_.push_back(
-                    PendingLink{element.get(), "scope", attr(c, "ref"), static_cast<int>(xmlGetLineNo(c))});
+                    PendingLink{element.get(), "scope", attr(c, "ref"), static_cast<int>(Tree::line(c))});
             } else if (knownMetaClass(tag) && tag != "Project" && tag != "Tag" &&
                        tag != "Stereotype" && tag != "Dependency") {
                 readElement(c, nodes);
@@ -745,17 +1031,24 @@ private:
         std::unordered_map<Key, unsigned, KeyHash> occurrences;
         auto& guids = model_->shared_->guids;
         guids.reserve(guids.size() + all.size() + profile.size());
+        std::vector<std::string_view>& made = scratch_.guids;
+        made.reserve(all.size() + profile.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             auto [e, path] = all[i];
             if (!e->guid().empty())
                 continue;
             bool alone = !paths_.repeated[i] && (profilePaths.empty() || !profilePaths.count(path));
-            e->setGuid(makeGuid(e->metaClass(), path,
-                                alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
+            e->setGuidUnrecorded(makeGuid(e->metaClass(), path,
+                                          alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
+            made.push_back(e->guid());
         }
         for (const auto& [e, path] : profile)
-            if (e->guid().empty())
-                e->setGuid(makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+            if (e->guid().empty()) {
+                e->setGuidUnrecorded(
+                    makeGuid(e->metaClass(), path, occurrences[Key{e->metaClass(), path}]++));
+                made.push_back(e->guid());
+            }
+        guids.insertAll(made);
         // The model's set of GUIDs holds one for each element read and each predefined type:
         // any other count means that two elements share one, which is then looked for.
         const std::size_t count = all.size() + profile.size();
@@ -803,7 +1096,7 @@ std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr docu
     }
     std::shared_ptr<HostModel> model;
     try {
-        model = HostModelReader(name).read(document, folder);
+        model = HostModelReader<DomTree>(name).read(xmlDocGetRootElement(document), folder);
     } catch (const LoadError& e) {
         if (error)
             *error = e.message;
@@ -811,6 +1104,39 @@ std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr docu
     xmlFreeDoc(document);
     xmlFreeParserCtxt(context);
     return model;
+}
+
+// A model read as a plain document (see LightDocument); null when the document is not one or
+// holds a fault.
+template <class Parse>
+std::shared_ptr<HostModel> readPlain(Parse parse, const std::string& name,
+                                     const std::string& folder) {
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (context == nullptr)
+        return nullptr;
+    LightDocument& document = LightDocument::mine();
+    std::shared_ptr<HostModel> model;
+    if (document.read(context, parse)) {
+        try {
+            model = HostModelReader<LightTree>(name).read(document.root(), folder);
+        } catch (const LoadError&) {
+        }
+    }
+    document.clear();
+    xmlFreeParserCtxt(context);
+    return model;
+}
+
+// Reads a model: as a plain document first; any other document, and any fault, through
+// libxml2's tree, which gives the messages with their lines.
+template <class Parse>
+std::shared_ptr<HostModel> readModel(Parse parse, const std::string& name,
+                                     const std::string& folder, std::string* error) {
+    if (auto model = readPlain(parse, name, folder))
+        return model;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlDocPtr document = parse(context);
+    return readDocument(context, document, name, folder, error);
 }
 
 // No network. The document is only read, never changed, so libxml2 may keep short texts inside
@@ -837,23 +1163,26 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
         return nullptr;
     }
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    xmlDocPtr document = xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
-    return readDocument(context, document, path, folder, error);
+    return readModel(
+        [&](xmlParserCtxtPtr context) {
+            return xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
+        },
+        path, folder, error);
 }
 
 std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const std::string& name,
                                                std::string* error) {
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    xmlDocPtr document = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
-                                           name.c_str(), nullptr, kParseOptions);
     std::error_code ignored;
-    return readDocument(context, document, name, std::filesystem::current_path(ignored).string(),
-                        error);
+    return readModel(
+        [&](xmlParserCtxtPtr context) {
+            return xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                     name.c_str(), nullptr, kParseOptions);
+        },
+        name, std::filesystem::current_path(ignored).string(), error);
 }
 
 // ---- Writing ------------------------------------------------------------------------------------

@@ -1,11 +1,10 @@
 // The slot pool of a model's elements.
 #include "host_pool.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include <cstring>
+
+#if QMX_POOL_ASAN
 #include <sanitizer/asan_interface.h>
-#define QMX_POOL_ASAN 1
-#else
-#define QMX_POOL_ASAN 0
 #endif
 
 namespace qmxhost {
@@ -95,21 +94,18 @@ void* ElementPool::take(std::size_t bytes) {
     if (rounded(bytes) != slot_)
         return ::operator new(bytes);
     void* memory;
-    if (!free_.empty()) {
-        memory = free_.back();
-        free_.pop_back();
+    if (free_ != nullptr) {
+        memory = free_;
+        std::memcpy(&free_, memory, sizeof free_);
     } else {
         if (next_ == end_) {
             std::size_t size = slot_ * nextBlockSlots_;
-            // Room in the free list for every slot made, so that giving one back never
-            // allocates (it runs where nothing may throw).
-            free_.reserve(slots_ + nextBlockSlots_);
-            blocks_.reserve(blocks_.size() + 1);
+            if (blocks_.size() == blocks_.capacity())  // before the block is taken
+                blocks_.reserve(2 * blocks_.size() + 8);
             std::byte* block = BlockReserve::instance().take(size);
             if (block == nullptr)
                 block = static_cast<std::byte*>(::operator new(size));
             blocks_.emplace_back(block, size);
-            slots_ += nextBlockSlots_;
             poison(block, size);
             next_ = block;
             end_ = block + size;
@@ -131,9 +127,11 @@ void ElementPool::give(void* memory, std::size_t bytes) {
         return;
     }
     --inUse_;
+#if QMX_POOL_ASAN
     poison(memory, slot_);
-#if !QMX_POOL_ASAN
-    free_.push_back(memory);
+#else
+    std::memcpy(memory, &free_, sizeof free_);
+    free_ = memory;
 #endif
 }
 

@@ -15,10 +15,26 @@
 #include <utility>
 #include <vector>
 
+// Whether the build checks addresses (gcc names it with a macro, clang with a feature test).
+#if defined(__SANITIZE_ADDRESS__)
+#define QMX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QMX_POOL_ASAN 1
+#endif
+#endif
+#ifndef QMX_POOL_ASAN
+#define QMX_POOL_ASAN 0
+#endif
+
 namespace qmxhost {
 
 class ElementPool {
 public:
+    // Whether a slot given back is made again. Not in builds that check addresses: there a
+    // freed slot stays poisoned, so that a use of a freed element is still reported.
+    static constexpr bool kReusesSlots = !QMX_POOL_ASAN;
+
     ElementPool() = default;
     ElementPool(const ElementPool&) = delete;
     ElementPool& operator=(const ElementPool&) = delete;
@@ -35,9 +51,10 @@ public:
 private:
     mutable std::mutex mutex_;
     std::size_t slot_ = 0;
-    std::vector<void*> free_;
+    // The slots given back, each holding the next one's address in its first bytes (a list
+    // that needs no memory of its own, so giving a slot back never allocates).
+    void* free_ = nullptr;
     std::vector<std::pair<std::byte*, std::size_t>> blocks_;
-    std::size_t slots_ = 0;  // slots in all blocks
     std::byte* next_ = nullptr;
     std::byte* end_ = nullptr;
     std::size_t nextBlockSlots_ = 16;

@@ -114,12 +114,13 @@ Root PageTree::ApplyPlaced(Root base, const std::vector<WordChange>& placed) {
     return Root{Rebuild(id, level_, placed.data(), placed.data() + placed.size(), 0), level_};
 }
 
-// Child k of subtree r seen at the given level: a subtree of a lower level stands for itself in
-// its first child and zeros in the others.
-Root PageTree::ChildAt(Root r, std::uint8_t level, std::int32_t k) const {
+PageTree::Children PageTree::ChildrenOf(Root r, std::uint8_t level) const {
     const auto below = static_cast<std::uint8_t>(level - 1);
-    if (r.level == level) return Root{NodeAt(r.id)[static_cast<std::size_t>(k)], below};
-    return k == 0 ? r : Root{zero_[0], 0};
+    if (r.level == level) return Children{NodeAt(r.id), below, below};
+    Children c{{}, r.level, 0};
+    c.id.fill(zero_[0]);
+    c.id[0] = r.id;
+    return c;
 }
 
 bool PageTree::Holds(Root stored, Root base, const std::vector<WordChange>& placed) const {
@@ -138,12 +139,14 @@ bool PageTree::HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t 
                            sizeof(words)) == 0;
     }
     const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
+    const Children storedChildren = ChildrenOf(stored, level);
+    const Children baseChildren = ChildrenOf(base, level);
     const WordChange* from = begin;
     for (std::int32_t k = 0; k < kFan; ++k) {
         const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
         const WordChange* to = from;
         while (to != end && to->address < split) ++to;
-        if (!HoldsAt(ChildAt(stored, level, k), ChildAt(base, level, k), static_cast<std::uint8_t>(level - 1),
+        if (!HoldsAt(storedChildren.At(k), baseChildren.At(k), static_cast<std::uint8_t>(level - 1),
                      firstPlace + k * part, from, to)) {
             return false;
         }
@@ -158,8 +161,10 @@ bool PageTree::SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstP
     if (x.level == y.level) return x.id == y.id;
     if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return true;
     const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
+    const Children xs = ChildrenOf(x, level);
+    const Children ys = ChildrenOf(y, level);
     for (std::int32_t k = 0; k < kFan; ++k) {
-        if (!SameWords(ChildAt(x, level, k), ChildAt(y, level, k), static_cast<std::uint8_t>(level - 1),
+        if (!SameWords(xs.At(k), ys.At(k), static_cast<std::uint8_t>(level - 1),
                        firstPlace + k * part)) {
             return false;
         }
@@ -200,8 +205,10 @@ void PageTree::CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_
     }
     const auto below = static_cast<std::uint8_t>(level - 1);
     const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    const Children fromChildren = ChildrenOf(from, level);
+    const Children toChildren = ChildrenOf(to, level);
     for (std::int32_t k = 0; k < kFan; ++k) {
-        CopyDifferent(ChildAt(from, level, k), ChildAt(to, level, k), below, firstPlace + k * part, memory);
+        CopyDifferent(fromChildren.At(k), toChildren.At(k), below, firstPlace + k * part, memory);
     }
 }
 

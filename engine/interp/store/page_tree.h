@@ -102,7 +102,17 @@ private:
     bool SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstPlace) const;
     bool HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t firstPlace, const WordChange* begin,
                  const WordChange* end) const;
-    Root ChildAt(Root r, std::uint8_t level, std::int32_t k) const;
+    // The children of a subtree seen at some level: a subtree of a lower level stands for itself
+    // in its first child and zeros in the others.
+    struct Children {
+        Node id;
+        std::uint8_t firstLevel;
+        std::uint8_t restLevel;
+        Root At(std::int32_t k) const {
+            return Root{id[static_cast<std::size_t>(k)], k == 0 ? firstLevel : restLevel};
+        }
+    };
+    Children ChildrenOf(Root r, std::uint8_t level) const;
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
                           std::int32_t firstPlace);
     void GrowLeafIndex();

@@ -155,8 +155,9 @@ private:
 };
 
 // 32 bytes: the store holds one per state. What few states have (the word triples of a state
-// without a root, symbolic value changes, object events, a path condition, a thread or branch
-// decision beyond the packed widths) lies in the side table, in record order.
+// without a root, symbolic value changes, object events, a path condition other than the first
+// record's, a thread or branch decision beyond the packed widths) lies in the side table, in
+// record order.
 struct StoredRecord {
     std::uint64_t hash;
     std::int32_t parent;
@@ -751,8 +752,8 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
     if (map.Fixed(slot) == 0) map.Value(slot) = before;
 }
 
-void note_stored_record(std::int32_t k) {
-    const SideEntry* r = side_of(k);
+void note_stored_record(std::int32_t record) {
+    const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
@@ -761,8 +762,8 @@ void note_stored_record(std::int32_t k) {
         note_stored_side(flag_values, r->flagChanges[k].address, r->flagChanges[k].after);
     }
 }
-void note_base_record(std::int32_t k) {
-    const SideEntry* r = side_of(k);
+void note_base_record(std::int32_t record) {
+    const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace qmxhost;
 
@@ -162,6 +163,44 @@ TEST(HostFile, AttributeDefaultsOfTheDocumentTypeAreRead) {
     ASSERT_TRUE(model) << error;
     EXPECT_TRUE(model->find("Dflt"));
     EXPECT_TRUE(model->find("N"));
+}
+
+TEST(HostFile, PlainDocumentsReadAsThroughTheTree) {
+    // A plain document is read from the parser's events; one with a document type goes through
+    // libxml2's tree. Both must give the same model.
+    const std::string demo = readFile(kDemo);
+    const std::vector<std::string> documents = {
+        wrap("<Class name=\"a&amp;b&lt;c&gt;&quot;&apos;&#38;&#x26;&#65;&amp;#38;\" "
+             "description=\"tab&#9;line&#10;wrapped\n value \xC3\xA9\"/>\n"),
+        wrap("<Package name=\"K\"><Class name=\"A\"><Statechart><State name=\"X\"/><State "
+             "name=\"Y\"/><Transition from=\"ROOT.X\" to=\"ROOT.Y\"/><Transition/>"
+             "<!-- c --><![CDATA[ text ]]></Statechart></Class><Class name=\"B\" base=\"K::A\">"
+             "<property key=\"k\" value=\"v\" type=\"Bool\"/><dependency to=\"K::A\"/>"
+             "</Class></Package>\n"),
+        demo.substr(demo.find("<hostmodel")),
+    };
+    for (const std::string& plain : documents) {
+        std::string error;
+        auto read = HostModel::loadText(plain, "m", &error);
+        ASSERT_TRUE(read) << error;
+        auto throughTree = HostModel::loadText("<!DOCTYPE hostmodel>\n" + plain, "m", &error);
+        ASSERT_TRUE(throughTree) << error;
+        EXPECT_EQ(read->text(), throughTree->text()) << plain;
+    }
+    auto escaped = HostModel::loadText(documents[0], "m", nullptr);
+    ASSERT_TRUE(escaped);
+    EXPECT_TRUE(escaped->find("a&b<c>\"'&&A&#38;"));
+}
+
+TEST(HostFile, PrefixedAttributesCountByTheirLocalName) {
+    // The reader names attributes by their local name, in its checks and in its lookups alike.
+    std::string error;
+    auto model = HostModel::loadText(
+        wrap("<Class xmlns:q=\"u\" q:name=\"N\" q:guid=\"g-n\"/>\n"), "m", &error);
+    ASSERT_TRUE(model) << error;
+    auto cls = model->find("N");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->guid(), "g-n");
 }
 
 TEST(HostFile, TextsAreHeldInTheCodePage) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -655,10 +657,25 @@ TEST(HostMemory, ThePoolGivesSlotsOfOneSizeAndTheHeapTheRest) {
     pool.give(a, 100);
     pool.give(other, 300);
     EXPECT_EQ(pool.inUse(), 1u);
-    for (int i = 0; i < 100; ++i)  // several blocks
-        pool.give(pool.take(100), 100);
+    std::set<void*> many;  // blocks of 16, 32 and 64 slots
+    for (int i = 0; i < 100; ++i)
+        many.insert(pool.take(100));
+    EXPECT_EQ(many.size(), 100u);
+    EXPECT_FALSE(many.count(b));
+    EXPECT_EQ(pool.inUse(), 101u);
+    for (void* slot : many)
+        pool.give(slot, 100);
     pool.give(b, 100);
     EXPECT_EQ(pool.inUse(), 0u);
+    if (ElementPool::kReusesSlots) {
+        // The slot given back last is the next one taken.
+        void* c = pool.take(100);
+        void* d = pool.take(100);
+        pool.give(c, 100);
+        pool.give(d, 100);
+        EXPECT_EQ(pool.take(100), d);
+        EXPECT_EQ(pool.take(100), c);
+    }
 }
 
 TEST(HostMemory, TheGuidSetHoldsEachTextOnce) {
