@@ -11,15 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 
-// The coverage counters of -fsanitize=fuzzer(-no-link) programs; absent (null) in the replay
-// driver.
 extern "C" {
-extern uint8_t __start___sancov_cntrs[] __attribute__((weak));
-extern uint8_t __stop___sancov_cntrs[] __attribute__((weak));
 int __lsan_do_recoverable_leak_check(void) __attribute__((weak));
 void __asan_unpoison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
 void __real_exit(int code) __attribute__((noreturn));
 }
+
+// The inline coverage counters of a -fsanitize=fuzzer(-no-link) program and their number; null
+// and 0 where nothing is instrumented (the replay driver). Defined outside the instrumented
+// sources (coverage_counters.cpp): no instrumented file may declare the counters' bounds.
+uint8_t* fuzz_coverage_counters(size_t* count);
 
 namespace {
 
@@ -28,11 +29,12 @@ constexpr int kLeakExit = 98;       // the child leaked on the accepted path
 
 bool g_in_child = false;
 bool g_exit_forbidden = false;
-uint8_t* g_shared = nullptr;  // the child's counters, handed to the parent
+uint8_t* g_counters_here = nullptr;  // this process's coverage counters (null in the replay driver)
+uint8_t* g_shared = nullptr;         // the child's counters, handed to the parent
 size_t g_counters = 0;
 
 void hand_over_counters() {
-  if (g_shared && g_counters) memcpy(g_shared, __start___sancov_cntrs, g_counters);
+  if (g_shared && g_counters) memcpy(g_shared, g_counters_here, g_counters);
 }
 
 [[noreturn]] void child_end(int status) {
@@ -94,8 +96,8 @@ extern "C" void __wrap_exit(int code) {
 
 int fuzz_run_in_child(void (*fn)(const uint8_t*, size_t), const uint8_t* data, size_t size,
                       const int* allowed) {
-  if (__start___sancov_cntrs && !g_shared) {
-    g_counters = static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs);
+  if (!g_shared) g_counters_here = fuzz_coverage_counters(&g_counters);
+  if (g_counters_here && !g_shared) {
     void* p = mmap(nullptr, g_counters ? g_counters : 1, PROT_READ | PROT_WRITE,
                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) abort();
@@ -119,7 +121,7 @@ int fuzz_run_in_child(void (*fn)(const uint8_t*, size_t), const uint8_t* data, s
   }
   if (g_shared) {
     for (size_t k = 0; k < g_counters; ++k)
-      if (g_shared[k] > __start___sancov_cntrs[k]) __start___sancov_cntrs[k] = g_shared[k];
+      if (g_shared[k] > g_counters_here[k]) g_counters_here[k] = g_shared[k];
   }
   if (!WIFEXITED(status)) {
     fprintf(stderr, "fuzz: the child process ended by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
