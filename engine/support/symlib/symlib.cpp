@@ -21,6 +21,7 @@ symlib_free_function g_free_additional_data = free;
 symlib_free_function g_free_trace = free;
 
 [[noreturn]] void exit_with(int code) {
+  end_reading();
   fflush(stdout);
   fflush(stderr);
   exit(code);

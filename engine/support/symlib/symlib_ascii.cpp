@@ -651,11 +651,7 @@ symlib_symtab* read_stream(FILE* f, const char* path_for_messages) {
       g_reader.path = path;
       g_reader.line = 1;
     }
-    ~Active() {
-      g_reader.active = false;
-      g_reader.path.clear();
-      g_reader.line = 1;
-    }
+    ~Active() { end_reading(); }
   } active(path_for_messages);
   Scanner scanner(slurp(f));
   Parser parser(scanner);
@@ -663,6 +659,12 @@ symlib_symtab* read_stream(FILE* f, const char* path_for_messages) {
 }
 
 }  // namespace
+
+void symlib_detail::end_reading() {
+  g_reader.active = false;
+  g_reader.path.clear();
+  g_reader.line = 1;
+}
 
 // ---- Reading ----------------------------------------------------------------------------------
 

@@ -145,6 +145,10 @@ inline bool is_type(const symlib_object* o) {
          o->obj_class == SYMLIB_CLASS_TYPE_REFERENCE;
 }
 
+// Ends a text read in progress (the reader's state), so that an error that leaves the read without
+// unwinding it - the process ends, or a caller resumes after its exit - leaves no read behind.
+void end_reading();
+
 }  // namespace symlib_detail
 
 struct symlib_hash_table {
