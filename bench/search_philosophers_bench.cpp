@@ -80,7 +80,8 @@ BENCHMARK(BM_SearchPhilosophers)->Arg(5)->Arg(6)->Arg(7)->Iterations(1)->UseManu
  * BM_StartTestGeneration/<search type>/<N>: prepareTestGeneration on philosophers_N.ovs with a
  * goal that never holds, then startTestGeneration timed alone, breadth first (0) or depth first
  * (4), so that the whole space is searched. Counters as above; ratio is states/s over those of the
- * bare loop (ExploreBreadthFirst) measured in the same run.
+ * bare loop (ExploreBreadthFirst) measured in the same run. BM_StartTestGenerationSideChanges (below):
+ * the same on a variant with a symbolic value and objects made and deleted.
  *
  * BM_SearchLoop/<strategy>: the loop alone on a synthetic expander (a tree of 1,000,000 states
  * whose expansion costs nothing): pairs taken per second. BM_SearchHeap: heap insertions and
@@ -158,6 +159,53 @@ void BM_StartTestGeneration(benchmark::State& state) {
 
 BENCHMARK(BM_StartTestGeneration)
     ->ArgsProduct({{0, 4}, {5, 6, 7}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// BM_StartTestGenerationSideChanges/<search type>/<N>: the same searches on a variant of
+// philosophers_N.ovs whose states carry changes beside their words: the set-up reads a symbolic
+// input into a static (every state holds a symbolic value), and each philosopher makes an object
+// once it holds both forks and deletes it at the next instruction (instance lists and allocator
+// changes on those steps). Depth first against breadth first on it shows what the moves and the
+// duplicate checks cost when the store has such changes.
+std::string side_changes_program(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::string out;
+    int locks = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("FCTBEGIN", 0) == 0) locks = 0;
+        if (line == "OOVMSTARTED") out += "OOSYMBOLICI\nOOPUTSTATICI|input\n";
+        if (line.rfind("VAR|NORM|STATIC|fork0|", 0) == 0) out += "VAR|NORM|STATIC|input|OOINT\n";
+        out += line + "\n";
+        if (line == "OOLOCK" && ++locks == 2) out += "OONEW|Fork\nOODEL\n";
+    }
+    return out;
+}
+
+void BM_StartTestGenerationSideChanges(benchmark::State& state) {
+    const auto type = static_cast<std::int32_t>(state.range(0));
+    const auto n = static_cast<std::int32_t>(state.range(1));
+    char pattern[] = "/tmp/qmx_side_changes_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string path = dir + "/philosophers_" + std::to_string(n) + ".ovs";
+    std::ofstream(path) << side_changes_program(std::string(QMX_BENCH_DATA) + "/philosophers_" + std::to_string(n) + ".ovs");
+    SearchFigures f;
+    for (auto _ : state) {
+        f = start_test_generation_on(path, type);
+        state.SetIterationTime(f.seconds);
+    }
+    std::filesystem::remove_all(dir);
+    if (!f.ok) state.SkipWithError("the preparation failed or the store is full");
+    state.counters["states/s"] = f.seconds > 0 ? static_cast<double>(f.states) / f.seconds : 0;
+    state.counters["transitions/s"] = f.seconds > 0 ? static_cast<double>(f.transitions) / f.seconds : 0;
+    state.counters["bytes/state"] = f.bytesPerState;
+    state.counters["states"] = static_cast<double>(f.states);
+}
+
+BENCHMARK(BM_StartTestGenerationSideChanges)
+    ->ArgsProduct({{0, 4}, {4, 5}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -167,14 +167,18 @@ struct StoredRecord {
     std::uint32_t root;
     std::int16_t thread;
     std::int8_t branchDecision;
-    std::uint8_t levelAndSide;  // the root's level, and the two flags below
+    std::uint8_t levelAndSide;  // the root's level, and the four flags below
 };
 // The side table has an entry for the record.
 inline constexpr std::uint8_t kHasSide = 0x80;
 // The record's path condition is the first record's (all of them in a concrete search).
 inline constexpr std::uint8_t kFirstCondition = 0x40;
-// The page tree has at most 16 levels.
-inline constexpr std::uint8_t kLevelBits = 0x3F;
+// The record changed symbolic values, objects' lists or the allocator (its side changes).
+inline constexpr std::uint8_t kSideSelf = 0x20;
+// The record or one of its ancestors has side changes: the record has a side link (see Store).
+inline constexpr std::uint8_t kSideOnPath = 0x10;
+// The page tree has at most 16 levels (0 .. 15).
+inline constexpr std::uint8_t kLevelBits = 0x0F;
 
 struct SideEntry {
     std::int32_t record;
@@ -188,12 +192,13 @@ struct SideEntry {
     SmiExpr* pathCondition;
 };
 
-// The records: blocks that never move, the first of 256 records, each next one twice as large up
-// to 65536 records, then 65536 records each. A block is raw memory: a record is made in it when it
-// is stored (the record needs no destruction), so that no page is touched before it is needed.
-class RecordBlocks {
+// The records (and the side links): blocks that never move, the first of 256 elements, each next
+// one twice as large up to 65536, then 65536 each. A block is raw memory: an element is made in it
+// when it is stored (it needs no destruction), so that no page is touched before it is needed.
+template <typename T>
+class Blocks {
 public:
-    StoredRecord* At(std::int32_t k) const {
+    T* At(std::int32_t k) const {
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
             const int b = 31 - __builtin_clz(u) - kFirstShift;
@@ -202,12 +207,12 @@ public:
         const std::int32_t j = k - kGrowing;
         return Block(static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))) + (j & ((1 << kLastShift) - 1));
     }
-    // Room for record k, the one after the last; may throw std::bad_alloc.
+    // Room for element k, the one after the last; may throw std::bad_alloc.
     void Reserve(std::int32_t k) {
         if (k < capacity_) return;
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
-        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(StoredRecord)));
+        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(T)));
         blocks_.push_back(std::move(raw));
         capacity_ += size;
     }
@@ -216,7 +221,7 @@ public:
         capacity_ = 0;
     }
     std::int64_t Bytes() const {
-        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(StoredRecord));
+        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(T));
     }
 
 private:
@@ -225,15 +230,16 @@ private:
     static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
     // The records of the growing blocks: 256 * (2^9 - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
-    static_assert(std::is_trivially_destructible_v<StoredRecord>);
-    static_assert(sizeof(StoredRecord) == 32);
+    static_assert(std::is_trivially_destructible_v<T>);
     struct Free {
         void operator()(void* p) const { ::operator delete(p); }
     };
-    StoredRecord* Block(std::size_t b) const { return static_cast<StoredRecord*>(blocks_[b].get()); }
+    T* Block(std::size_t b) const { return static_cast<T*>(blocks_[b].get()); }
     std::vector<std::unique_ptr<void, Free>> blocks_;
     std::int32_t capacity_ = 0;
 };
+
+static_assert(sizeof(StoredRecord) == 32);
 
 // State number -> record number: open addressing with linear probing, doubled at 70 % load.
 class NumberIndex {
@@ -365,7 +371,7 @@ struct Store {
     std::int32_t slotNumbered = 0;
     std::int32_t overflow = 0;
     std::int32_t limit = kStateStoreNoLimit;
-    RecordBlocks records;
+    Blocks<StoredRecord> records;
     // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
     NumberIndex bySlot;
     HashIndex laterByHash;
@@ -384,8 +390,17 @@ struct Store {
     page_tree::PageTree tree;
     bool symbolic = false;
     // A stored state changed symbolic values, objects' lists or the allocator: moves between
-    // states with roots then also walk the tree path for those (their words come from the tree).
+    // states with roots then also redo those along the path (their words come from the tree).
     bool sideChanges = false;
+    // The side links of the records from linkBase on (the first record whose path has side
+    // changes; -1 while none has): for a record with kSideOnPath, its nearest proper ancestor with
+    // side changes, or -1. The records with side changes so form a tree of their own, and the side
+    // changes between two states lie along its path between their nearest such records: moves and
+    // the symbolic values' check walk that path, not the search tree's. A concrete search has none.
+    Blocks<std::int32_t> sideLinks;
+    std::int32_t linkBase = -1;
+    // Initial states stored: with one, every two records have a common ancestor.
+    std::int32_t initialRecords = 0;
     // The stored state whose words memoryBackup holds, its record and its hash.
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
@@ -447,6 +462,15 @@ page_tree::Root root_of(std::int32_t k) {
     return page_tree::Root{rec(k).root, static_cast<std::uint8_t>(rec(k).levelAndSide & kLevelBits)};
 }
 bool rooted(std::int32_t k) { return rec(k).root != page_tree::kNoRoot; }
+
+// The nearest proper ancestor of record k with side changes (k has kSideOnPath), or -1.
+std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
+// The nearest ancestor-or-self of record k with side changes, or -1.
+std::int32_t nearest_side(std::int32_t k) {
+    const std::uint8_t bits = rec(k).levelAndSide;
+    if ((bits & kSideOnPath) == 0) return -1;
+    return (bits & kSideSelf) != 0 ? k : side_link(k);
+}
 
 // Record k as the readers see it.
 OOVMStateRecord view_of(std::int32_t k) {
@@ -783,6 +807,19 @@ void note_base_record(std::int32_t record) {
 // so only those words are compared, in one walk of the path. With wordsEqual (equal roots) only
 // the symbolic values are compared. Without it, the records of the path are states without a
 // root, which keep their word triples.
+// The noted symbolic values of the stored state (flag_values) against the current machine's: the
+// noted addresses, and the step's changed ones that no record of the path touches.
+bool noted_flags_match() {
+    for (std::int32_t slot : flag_values.Used()) {
+        if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
+    }
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        const auto w = static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k));
+        if (!flag_values.Contains(w) && !same_symbolic_value(I::flags[w], I::flagsBackup[w])) return false;
+    }
+    return true;
+}
+
 bool same_words(std::int32_t c, bool wordsEqual) {
     std::int32_t p = store.baseRecord;
     if (p < 0) return false;
@@ -812,14 +849,28 @@ bool same_words(std::int32_t c, bool wordsEqual) {
         });
         if (!same) return false;
     }
-    for (std::int32_t slot : flag_values.Used()) {
-        if (!same_symbolic_value(I::flags[flag_values.Address(slot)], flag_values.Value(slot))) return false;
+    return noted_flags_match();
+}
+
+// True when the current machine holds the symbolic values of stored state c, a state with a root
+// below the same initial state as the machine's base state (whose words are known to be equal).
+// Only records with side changes change symbolic values: the two sides of their path are noted
+// as in same_words, and when neither state has one above it, the values are the initial state's.
+bool same_symbolic_values(std::int32_t c) {
+    std::int32_t p = nearest_side(store.baseRecord);
+    c = nearest_side(c);
+    scratch.Begin();
+    flag_values.Begin();
+    while (p != c) {
+        if (c < 0 || (p >= 0 && rec(p).depth >= rec(c).depth)) {
+            note_base_record(p);
+            p = side_link(p);
+        } else {
+            note_stored_record(c);
+            c = side_link(c);
+        }
     }
-    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
-        const auto w = static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k));
-        if (!flag_values.Contains(w) && !same_symbolic_value(I::flags[w], I::flagsBackup[w])) return false;
-    }
-    return true;
+    return noted_flags_match();
 }
 
 // The current machine as the page tree sees it: its base state's root and the step's changes
@@ -856,6 +907,8 @@ bool same_state(std::int32_t c, const TreeStep& step) {
     if (step.known) {
         if (!store.tree.Holds(root_of(c), step.base, change_scratch)) return false;
         if (!store.symbolic) return true;
+        // Below one initial state every two records meet: only the side changes are walked.
+        if (store.initialRecords == 1) return same_symbolic_values(c);
     }
     return same_words(c, step.known);
 }
@@ -1001,10 +1054,21 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
         // The words differ in the pages the roots differ in; the other changes lie along the path.
         copy_pages(root_of(kf), root_of(kt));
         if (store.sideChanges) {
-            const std::int32_t a = common_ancestor(kf, kt);
-            for (std::int32_t r = kf; r != a && r >= 0; r = parent_of(r)) undo_side(view_of(r));
+            // Up from the two states' nearest records with side changes to where their side
+            // paths meet (the nearest such ancestor of their common ancestor): what lies on
+            // from's side is taken back, nearest first, what lies on to's side is redone after.
+            std::int32_t a = nearest_side(kf);
+            std::int32_t b = nearest_side(kt);
             path_scratch.clear();
-            for (std::int32_t r = kt; r != a && r >= 0; r = parent_of(r)) path_scratch.push_back(r);
+            while (a != b) {
+                if (b < 0 || (a >= 0 && rec(a).depth >= rec(b).depth)) {
+                    undo_side(view_of(a));
+                    a = side_link(a);
+                } else {
+                    path_scratch.push_back(b);
+                    b = side_link(b);
+                }
+            }
             for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_side(view_of(*it));
         }
     } else if (rec(kf).parent == to) {
@@ -1063,8 +1127,12 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
                                                                : record_index(record.parent);
     page_tree::Root root{record.root, record.rootLevel};
     std::int32_t* changes = record.changes;
+    const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
+    const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
+    const bool sideOnPath = sideSelf || sideUp >= 0;
     try {
         store.records.Reserve(k);
+        if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
         if (bySlot) {
             store.bySlot.Reserve();
         } else {
@@ -1120,7 +1188,16 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
                                        record.thread, record.branchDecision, changes,
                                        record.flagChanges, record.objectEvents, record.pathCondition});
     }
-    if (record.flagChangeCount > 0 || record.objectEvents != nullptr) store.sideChanges = true;
+    if (sideSelf) {
+        store.sideChanges = true;
+        stored.levelAndSide |= kSideSelf;
+    }
+    if (sideOnPath) {
+        stored.levelAndSide |= kSideOnPath;
+        if (store.linkBase < 0) store.linkBase = k;
+    }
+    if (store.linkBase >= 0) *store.sideLinks.At(k - store.linkBase) = sideUp;
+    if (up < 0) ++store.initialRecords;
     if (record.parent >= 0) {
         ++store.stepRecords;
         store.stepRecordWords += 5 + 3 * std::int64_t{record.changeCount} + 8 * std::int64_t{record.flagChangeCount};
@@ -1306,6 +1383,9 @@ void OOVMInterpreter::FreeStateStore() {
     store.tree = page_tree::PageTree{};
     store.symbolic = false;
     store.sideChanges = false;
+    store.sideLinks.Release();
+    store.linkBase = -1;
+    store.initialRecords = 0;
     set_base(-1, -1, 0);
     store_stop.store(0, std::memory_order_relaxed);
 }
@@ -1426,7 +1506,7 @@ std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
     return store.records.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
-           store.flagWords.Bytes() + store.tree.Bytes() +
+           store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
            static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }
 

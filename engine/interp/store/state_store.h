@@ -20,7 +20,11 @@
  * those arrays come from arenas of chunks that grow the same way, so storing a state allocates
  * nothing but, now and then, a block, a chunk or a larger index. The changed words of a state
  * with a root are not kept: its root holds them, and a move between two such states copies the
- * pages their roots differ in (the other changes are taken back and redone along the tree path).
+ * pages their roots differ in. The other changes (symbolic values, objects' lists, the allocator)
+ * are taken back and redone along the path only where it has them: every record whose path from
+ * its initial state has such side changes links to its nearest proper ancestor with some (in a
+ * table kept only once a search has them), so a move walks the records with side changes between
+ * the two states and none of the others. A concrete search walks nothing.
  *
  * Hash: the sum over all memory words of a 64-bit mix of (address, value), a word holding 0 adding
  * nothing. It covers the whole memory (thread blocks, control words, stacks, statics and heap)
@@ -36,8 +40,9 @@
  * differ) AND the duplicate-check mode accepts their path conditions. Every state stored by a
  * search keeps its words as a page tree (page_tree.h): equal words are then one comparison of
  * roots, however far apart the states lie. While no state of the search has held a symbolic value
- * that settles it; otherwise the symbolic values are compared along the tree path between the two
- * states, so the check costs the changes on that path, not the memory size. States stored without
+ * that settles it; otherwise the symbolic values are compared along the path between the two
+ * states, walking only the records with side changes (none when neither path has any), so the
+ * check costs the changes on that path, not the memory size or the distance. States stored without
  * a root (by tests, below an initial state given without one) are compared word by word along
  * that path; a state with a root and one without are never duplicates (they share no ancestor:
  * a state gets a root when its parent has one). The path-condition modes:

@@ -10,9 +10,11 @@
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "allocator_log.h"
 #include "engine_errors.h"
 #include "interp_test_support.h"
 #include "symlib.h"
@@ -606,21 +608,69 @@ TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
     EXPECT_EQ(I::memory[kHeap], 0);
 }
 
-// Random walks over a random tree: after every move the memory, flags and the incremental hash
-// are those the state had when it was stored. Without symbolic values a move copies the pages two
-// roots differ in and walks no path.
-void random_tree_moves(std::int32_t root_, bool symbolic) {
+// What random steps change beside words: symbolic values, and objects made and deleted (with
+// their instance list entries and the allocator's heap top).
+struct SideSteps {
+    bool symbolic;
+    bool objects;
+};
+
+// Objects of class 1 that random steps make and delete: object k exists exactly while its
+// presence word holds 1; making it appends it to the class's instance list and raises the heap
+// top by 4, deleting it takes both back. So the list (in the order made) and the heap top follow
+// the words, as they do in a run.
+constexpr std::int32_t kPresence[] = {kHeap + 3, kHeap + 4};
+constexpr std::int32_t kObject[] = {kHeap + 40, kHeap + 44};
+
+struct ObjectState {
+    std::vector<std::int32_t> instances;
+    std::int32_t heapTop;
+    bool operator==(const ObjectState&) const = default;
+};
+ObjectState object_state() {
+    const std::int32_t* list = I::classInstances[1].get();
+    return ObjectState{std::vector<std::int32_t>(list + 1, list + 1 + list[0]), I::heapTop};
+}
+
+// Makes or deletes object k in the step being built (announced as a run announces it).
+void toggle_object(std::size_t k) {
+    const std::int32_t a = kPresence[k];
+    const bool make = I::memory[a] == 0;
+    I::memory[a] = make ? 1 : 0;
+    AddressMap::Insert(a);
+    std::int32_t* list = I::classInstances[1].get();
+    if (make) {
+        list[++list[0]] = kObject[k];
+    } else {
+        std::int32_t* end = list + 1 + list[0];
+        std::remove(list + 1, end, kObject[k]);
+        --list[0];
+    }
+    I::objectEventLog.emplace_back(make ? 1 : -1, kObject[k]);
+    const std::int32_t top = I::heapTop + (make ? 4 : -4);
+    allocator_log::changes.push_back(AllocatorChange{kHeapTopWord, 0, 0, I::heapTop, top});
+    I::heapTop = top;
+}
+
+// Random walks over a random tree: after every move the memory, flags, instance lists, heap top
+// and the incremental hash are those the state had when it was stored. Without symbolic values
+// or objects a move copies the pages two roots differ in and walks no path; with them made on
+// some steps only, it walks the records that have them.
+void random_tree_moves(std::int32_t root_, SideSteps side) {
     I::duplicateCheckMode = 4;
     std::mt19937 rng(7);
     SmiExpr* node = parse("y");
     const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, TestMachine::kStackStart + 1, 99999};
+    I::CreateRunTables({false, true}, 0);
+    const std::int32_t heapTop = I::heapTop;
     struct Stored {
         std::int32_t state;
         std::vector<std::int32_t> memory;
         std::vector<SmiExpr*> flags;
+        ObjectState objects;
     };
     auto snapshot = [&](std::int32_t s) {
-        Stored st{s, {}, {}};
+        Stored st{s, {}, {}, object_state()};
         for (std::int32_t a : words) {
             st.memory.push_back(I::memory[a]);
             st.flags.push_back(I::flags[a]);
@@ -638,16 +688,18 @@ void random_tree_moves(std::int32_t root_, bool symbolic) {
             const std::int32_t a = words[rng() % 6];
             I::memory[a] = static_cast<std::int32_t>(rng() % 3);
             AddressMap::Insert(a);
-            if (symbolic && rng() % 4 == 0) {
+            if (side.symbolic && rng() % 4 == 0) {
                 I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
+        if (side.objects && rng() % 5 == 0) toggle_object(rng() % 2);
         std::uint32_t key2 = 0;
         const std::uint64_t hash = I::HashState(key2);
         std::vector<std::int32_t> out;
         Stored after = snapshot(-1);
         I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        allocator_log::changes.clear();
         ASSERT_EQ(out.size(), 1u);
         after.state = out[0];
         EXPECT_EQ(I::StateRecord(out[0])->hash, hash);
@@ -658,15 +710,25 @@ void random_tree_moves(std::int32_t root_, bool symbolic) {
         current = st.state;
         EXPECT_EQ(snapshot(st.state).memory, st.memory);
         EXPECT_EQ(snapshot(st.state).flags, st.flags);
+        EXPECT_TRUE(snapshot(st.state).objects == st.objects) << "state " << st.state;
         EXPECT_EQ(full_state_hash(), I::StateRecord(st.state)->hash);
     }
     I::GotoState(current, root_);
+    EXPECT_EQ(I::heapTop, heapTop);
+    EXPECT_EQ(I::classInstances[1][0], 0);
     smi_expr_free(node);
 }
 
-TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) { random_tree_moves(root_, true); }
+TEST_F(StateStoreTest, RandomTreeMovesRestoreEveryStateExactly) { random_tree_moves(root_, {true, false}); }
 
-TEST_F(StateStoreTest, RandomTreeMovesOfConcreteStatesRestoreEveryStateExactly) { random_tree_moves(root_, false); }
+TEST_F(StateStoreTest, RandomTreeMovesOfConcreteStatesRestoreEveryStateExactly) {
+    random_tree_moves(root_, {false, false});
+}
+
+TEST_F(StateStoreTest, RandomTreeMovesWithObjectsMadeAndDeletedRestoreEveryStateExactly) {
+    random_tree_moves(root_, {false, true});
+    random_tree_moves(root_, {true, true});
+}
 
 // Random steps over few words and values, so that twins lie in distant branches and both sides of
 // the path between them rewrite the same words at several depths: a step is discarded exactly
@@ -675,17 +737,23 @@ TEST_F(StateStoreTest, RandomTreeMovesOfConcreteStatesRestoreEveryStateExactly) 
 // symbolic values): a step is discarded exactly when a stored state holds the same words and
 // values. The last word lies pages away from the others and is first written late, so the page
 // trees grow while twins are looked up.
-void random_tree_duplicates(std::int32_t root, bool symbolic) {
+// With objects, some steps also make or delete one (its instance list entry and the heap top
+// follow its presence word, as in a run), and the symbolic values are written on fewer steps, so
+// that many paths have no side changes and the others have them on some records only.
+void random_tree_duplicates(std::int32_t root, SideSteps side) {
     std::mt19937 rng(11);
     SmiExpr* node = parse("y");
+    I::CreateRunTables({false, true}, 0);
+    const std::int32_t heapTop = I::heapTop;
     const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, kHeap + 70};
-    using Snapshot = std::pair<std::vector<std::int32_t>, std::vector<SmiExpr*>>;
+    using Snapshot = std::tuple<std::vector<std::int32_t>, std::vector<SmiExpr*>, ObjectState>;
     auto snapshot = [&] {
-        Snapshot st;
+        Snapshot st{{}, {}, object_state()};
         for (std::int32_t a : words) {
-            st.first.push_back(I::memory[a]);
-            st.second.push_back(I::flags[a]);
+            std::get<0>(st).push_back(I::memory[a]);
+            std::get<1>(st).push_back(I::flags[a]);
         }
+        std::get<0>(st).push_back(I::memory[kPresence[0]]);
         return st;
     };
     std::vector<std::pair<std::int32_t, Snapshot>> stored{{root, snapshot()}};
@@ -695,22 +763,27 @@ void random_tree_duplicates(std::int32_t root, bool symbolic) {
         const std::int32_t from = stored[rng() % stored.size()].first;
         I::GotoState(current, from);
         current = from;
+        const ObjectState parentObjects = object_state();
         clear_step();
         for (int w = 0; w < 2; ++w) {
             const std::int32_t a = words[rng() % (k < 200 ? 4 : 5)];
             I::memory[a] = static_cast<std::int32_t>(rng() % 3);
             AddressMap::Insert(a);
-            if (symbolic && rng() % 8 == 0) {
+            if (side.symbolic && rng() % (side.objects ? 24 : 8) == 0) {
                 I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
+        if (side.objects && rng() % 6 == 0) toggle_object(0);
         const Snapshot now = snapshot();
         const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
         std::vector<std::int32_t> out;
         I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        allocator_log::changes.clear();
         ASSERT_EQ(out.empty(), seen) << "step " << k;
+        // A discarded step leaves the machine in its parent, objects and all.
         if (seen) {
+            EXPECT_TRUE(object_state() == parentObjects) << "step " << k;
             ++duplicates;
         } else {
             stored.emplace_back(out[0], now);
@@ -720,13 +793,20 @@ void random_tree_duplicates(std::int32_t root, bool symbolic) {
     EXPECT_GT(duplicates, 100);
     EXPECT_GT(stored.size(), 20u);
     I::GotoState(current, root);
+    EXPECT_EQ(I::heapTop, heapTop);
     smi_expr_free(node);
 }
 
-TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) { random_tree_duplicates(root_, true); }
+TEST_F(StateStoreTest, RandomTreeDuplicatesAreExactlyTheStatesSeenBefore) {
+    random_tree_duplicates(root_, {true, false});
+}
 
 TEST_F(StateStoreTest, RandomTreeDuplicatesOfConcreteStatesAreExactlyTheStatesSeenBefore) {
-    random_tree_duplicates(root_, false);
+    random_tree_duplicates(root_, {false, false});
+}
+
+TEST_F(StateStoreTest, RandomTreeDuplicatesWithObjectsAndSomeSymbolicValuesAreExactlyTheStatesSeenBefore) {
+    random_tree_duplicates(root_, {true, true});
 }
 
 // Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
