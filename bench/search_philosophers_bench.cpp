@@ -205,7 +205,7 @@ void BM_StartTestGenerationSideChanges(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartTestGenerationSideChanges)
-    ->ArgsProduct({{0, 4}, {4, 5}})
+    ->ArgsProduct({{0, 4}, {5, 6}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
