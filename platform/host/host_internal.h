@@ -4,6 +4,7 @@
 
 #include "RPInterfaces.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ bool metaClassMatches(const std::string& elementMetaClass, const std::string& as
 
 // A UUID-shaped text from a stable hash of the metaclass, the path and a salt.
 std::string makeGuid(std::string_view metaClass, std::string_view path, unsigned salt);
+
+// How many models this thread has read as plain documents, from the parser's events without
+// libxml2's tree (the tests check that the fast path is taken).
+std::size_t plainModelsRead();
 
 }  // namespace qmxhost
 

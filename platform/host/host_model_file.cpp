@@ -216,7 +216,6 @@ struct PathIndex {
     std::vector<std::size_t> table;  // the first element of each path, npos for an empty slot
     std::vector<std::size_t> next;   // the next element of the same path, or npos
     std::vector<std::size_t> last;   // of a path's first element: the path's last element
-    std::vector<bool> repeated;      // whether the element's path names another element too
 
     void clear() {
         texts.clear();
@@ -230,19 +229,20 @@ struct PathIndex {
         table.assign(size, npos);
         next.assign(all.size(), npos);
         last.assign(all.size(), npos);
-        repeated.assign(all.size(), false);
         for (std::size_t i = 0; i < all.size(); ++i) {
             std::size_t& head = table[slot(all[i].second)];
             if (head == npos) {
                 head = last[i] = i;
                 continue;
             }
-            repeated[head] = repeated[i] = true;
             next[last[head]] = i;
             last[head] = i;
         }
     }
-    bool has(std::string_view path) const { return find(path) != npos; }
+    // Whether the element's path names another element too: it is not its path's first element,
+    // or another element follows it.
+    bool repeated(std::size_t i) const { return last[i] == npos || next[i] != npos; }
+        bool has(std::string_view path) const { return find(path) != npos; }
     // The first element of the path, in document order, for which keep is true; null when none.
     template <class Keep>
     HostElementPtr firstWhere(std::string_view path, Keep keep) const {
@@ -928,9 +928,6 @@ private:
                 top = o;
         return top;
     }
-    static HostElementPtr outermostChart(const HostElementPtr& element) {
-        return outermostChart(*element);
-    }
 
     // A transition's end: a state or connector, by full path name, else by its dotted name in
     // the chart. Other elements of the same full path name (a nested class can have a state's
@@ -1030,14 +1027,13 @@ private:
         };
         std::unordered_map<Key, unsigned, KeyHash> occurrences;
         auto& guids = model_->shared_->guids;
-        guids.reserve(guids.size() + all.size() + profile.size());
         std::vector<std::string_view>& made = scratch_.guids;
         made.reserve(all.size() + profile.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             auto [e, path] = all[i];
             if (!e->guid().empty())
                 continue;
-            bool alone = !paths_.repeated[i] && (profilePaths.empty() || !profilePaths.count(path));
+            bool alone = !paths_.repeated(i) && (profilePaths.empty() || !profilePaths.count(path));
             e->setGuidUnrecorded(makeGuid(e->metaClass(), path,
                                           alone ? 0 : occurrences[Key{e->metaClass(), path}]++));
             made.push_back(e->guid());
@@ -1106,6 +1102,8 @@ std::shared_ptr<HostModel> readDocument(xmlParserCtxtPtr context, xmlDocPtr docu
     return model;
 }
 
+thread_local std::size_t plain_models_read = 0;
+
 // A model read as a plain document (see LightDocument); null when the document is not one or
 // holds a fault.
 template <class Parse>
@@ -1119,6 +1117,7 @@ std::shared_ptr<HostModel> readPlain(Parse parse, const std::string& name,
     if (document.read(context, parse)) {
         try {
             model = HostModelReader<LightTree>(name).read(document.root(), folder);
+            ++plain_models_read;
         } catch (const LoadError&) {
         }
     }
@@ -1147,6 +1146,8 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_COMPACT;
 void ignoreXmlError(void*, const char*, ...) {}
 
 }  // namespace
+
+std::size_t plainModelsRead() { return plain_models_read; }
 
 std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string* error) {
     std::FILE* probe = std::fopen(path.c_str(), "rb");

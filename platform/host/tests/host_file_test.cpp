@@ -1,4 +1,5 @@
 // The model file: loading, its errors, GUIDs, texts in the code page, and writing it back.
+#include "host_internal.h"
 #include "host_model.h"
 
 #include "win_codepage.h"
@@ -181,10 +182,13 @@ TEST(HostFile, PlainDocumentsReadAsThroughTheTree) {
     };
     for (const std::string& plain : documents) {
         std::string error;
+        const std::size_t plainBefore = qmxhost::plainModelsRead();
         auto read = HostModel::loadText(plain, "m", &error);
         ASSERT_TRUE(read) << error;
+        EXPECT_EQ(qmxhost::plainModelsRead(), plainBefore + 1) << "not read as plain: " << plain;
         auto throughTree = HostModel::loadText("<!DOCTYPE hostmodel>\n" + plain, "m", &error);
         ASSERT_TRUE(throughTree) << error;
+        EXPECT_EQ(qmxhost::plainModelsRead(), plainBefore + 1) << "a document type goes through the tree";
         EXPECT_EQ(read->text(), throughTree->text()) << plain;
     }
     auto escaped = HostModel::loadText(documents[0], "m", nullptr);
