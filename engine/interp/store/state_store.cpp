@@ -389,15 +389,15 @@ struct Store {
     // search holds a symbolic value (from then on, equal roots are confirmed along the path).
     page_tree::PageTree tree;
     bool symbolic = false;
-    // A stored state changed symbolic values, objects' lists or the allocator: moves between
-    // states with roots then also redo those along the path (their words come from the tree).
-    bool sideChanges = false;
     // The side links of the records from linkBase on (the first record whose path has side
     // changes; -1 while none has): for a record with kSideOnPath, its nearest proper ancestor with
     // side changes, or -1. The records with side changes so form a tree of their own, and the side
     // changes between two states lie along its path between their nearest such records: moves and
     // the symbolic values' check walk that path, not the search tree's. A concrete search has none.
     Blocks<std::int32_t> sideLinks;
+    // A stored state changed symbolic values, objects' lists or the allocator (then moves between
+    // states with roots also redo those along the path; their words come from the tree) exactly
+    // when linkBase >= 0.
     std::int32_t linkBase = -1;
     // Initial states stored: with one, every two records have a common ancestor.
     std::int32_t initialRecords = 0;
@@ -693,7 +693,8 @@ void build_step_record(OOVMStateRecord& r) {
     std::int32_t n = 0;
     r.changes = nullptr;
     if (r.root != page_tree::kNoRoot) {
-        AddressMap::ForEach([&](std::int32_t a) { n += I::memory[a] != I::memoryBackup[a] ? 1 : 0; });
+        // The root was built from the step's changed words, which current_step listed.
+        n = static_cast<std::int32_t>(change_scratch.size());
     } else {
         const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
         std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
@@ -1053,7 +1054,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     } else if (rooted(kf) && rooted(kt)) {
         // The words differ in the pages the roots differ in; the other changes lie along the path.
         copy_pages(root_of(kf), root_of(kt));
-        if (store.sideChanges) {
+        if (store.linkBase >= 0) {
             // Up from the two states' nearest records with side changes to where their side
             // paths meet (the nearest such ancestor of their common ancestor): what lies on
             // from's side is taken back, nearest first, what lies on to's side is redone after.
@@ -1188,10 +1189,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
                                        record.thread, record.branchDecision, changes,
                                        record.flagChanges, record.objectEvents, record.pathCondition});
     }
-    if (sideSelf) {
-        store.sideChanges = true;
-        stored.levelAndSide |= kSideSelf;
-    }
+    if (sideSelf) stored.levelAndSide |= kSideSelf;
     if (sideOnPath) {
         stored.levelAndSide |= kSideOnPath;
         if (store.linkBase < 0) store.linkBase = k;
@@ -1382,7 +1380,6 @@ void OOVMInterpreter::FreeStateStore() {
     store.full = false;
     store.tree = page_tree::PageTree{};
     store.symbolic = false;
-    store.sideChanges = false;
     store.sideLinks.Release();
     store.linkBase = -1;
     store.initialRecords = 0;
