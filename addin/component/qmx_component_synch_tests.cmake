@@ -9,6 +9,6 @@ if(TARGET qmx_component_synch_test)
   add_dependencies(qmx_component_synch_test qmxroot Probatron)
   target_compile_definitions(qmx_component_synch_test PRIVATE
     QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"
-    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/platform/tools/qmxroot/make-omroot"
+    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/standins/tools/qmxroot/make-omroot"
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
 endif()

@@ -9,8 +9,8 @@ qmx_module(qmx_sequence_writer
 
 if(QMX_BUILD_TESTS)
   qmx_test(qmx_sequence_writer_test
-    SOURCES tests/sequence_steps_test.cpp
-    DEPS qmx_sequence_writer host_model vnpadt_testsupport win_module)
+    SOURCES tests/sequence_steps_test.cpp tests/sequence_writer_test.cpp
+    DEPS qmx_sequence_writer host_model vnpadt_testsupport win_module qmx_component_test_support)
   target_compile_definitions(qmx_sequence_writer_test PRIVATE
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
   add_dependencies(qmx_sequence_writer_test Probatron)

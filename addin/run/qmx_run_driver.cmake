@@ -21,7 +21,7 @@ if(QMX_BUILD_TESTS)
     DEPS qmx_run_driver qmx_ui_entry host_model qmx_test_support qmx_component_test_support win_file win_process)
   add_dependencies(qmx_run_driver_test qmxroot)
   target_compile_definitions(qmx_run_driver_test PRIVATE QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"
-    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/platform/tools/qmxroot/make-omroot")
+    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/standins/tools/qmxroot/make-omroot")
   qmx_test(qmx_run_explorer_test
     SOURCES tests/explorer_start_test.cpp
     DEPS qmx_run_driver qmx_ui_entry host_model qmx_test_support)

@@ -16,6 +16,6 @@ if(TARGET qmx_tools_extern_test)
   add_dependencies(qmx_tools_extern_test qmxroot)
   target_compile_definitions(qmx_tools_extern_test PRIVATE
     QMX_ROOT="${PROJECT_BINARY_DIR}/qmxroot"
-    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/platform/tools/qmxroot/make-omroot"
-    QMX_FRAMEWORK_SOURCES="${PROJECT_SOURCE_DIR}/platform/tools/qmxroot/LangCppOXF")
+    MAKE_OMROOT="${PROJECT_SOURCE_DIR}/standins/tools/qmxroot/make-omroot"
+    QMX_FRAMEWORK_SOURCES="${PROJECT_SOURCE_DIR}/standins/tools/qmxroot/LangCppOXF")
 endif()

@@ -54,7 +54,7 @@ class CheckLayersAddinTest(unittest.TestCase):
         cases = [
             ("base/QMXTextUtil.cpp", "QMXMain.h", "project"),
             ("base/QMXMessageLog.h", "VNPClass.h", "vnpadt"),
-            ("vnpadt/VNPClass.cpp", "SourceInterface.h", "rhapsody"),
+            ("vnpadt/classes/VNPClass.cpp", "SourceInterface.h", "rhapsody"),
             ("rhapsody/SourceInterface.cpp", "QMXAbstractCC.h", "project"),
             ("rhapsody/tests/facade_test.cpp", "QMXMain.h", "project"),
             ("project/QMXMain.cpp", "QMXComponent.h", "component"),

@@ -15,7 +15,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "check-layers")
 ROOT = None
-SOURCE_FOLDERS = ["engine", "driver", "addin", "platform", "bench", "fuzz", "examples"]
+SOURCE_FOLDERS = ["engine", "driver", "addin", "platform", "standins", "bench", "fuzz", "examples"]
 
 
 def run_check(root):
@@ -130,12 +130,12 @@ class CheckLayersTest(unittest.TestCase):
                                   "engine, driver and addin include nothing of each other")
 
     def test_stand_ins_are_included_only_by_their_hosts(self):
-        self.write("platform/probatron/vnpapi_stub.h", "#pragma once\n")
-        self.write("platform/tools/trelwick/trelwick_options.h", "#pragma once\n")
-        for includer, header, owner in [("engine/support/util", "host_model.h", "platform/host"),
-                                        ("addin/rhapsody", "host_model.h", "platform/host"),
-                                        ("driver", "trelwick_options.h", "platform/tools/trelwick"),
-                                        ("addin/base", "vnpapi_stub.h", "platform/probatron")]:
+        self.write("standins/probatron/vnpapi_stub.h", "#pragma once\n")
+        self.write("standins/tools/trelwick/trelwick_options.h", "#pragma once\n")
+        for includer, header, owner in [("engine/support/util", "host_model.h", "standins/host"),
+                                        ("addin/rhapsody", "host_model.h", "standins/host"),
+                                        ("driver", "trelwick_options.h", "standins/tools/trelwick"),
+                                        ("addin/base", "vnpapi_stub.h", "standins/probatron")]:
             with self.subTest(includer=includer, header=header):
                 target = first_file(self.root, includer, ".cpp")
                 with open(target, encoding="utf-8", errors="replace") as f:
@@ -144,7 +144,7 @@ class CheckLayersTest(unittest.TestCase):
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(text)
         # Their own tests and their hosts may.
-        plant(first_file(self.root, "platform/host", ".cpp", tests=True), "host_model.h")
+        plant(first_file(self.root, "standins/host", ".cpp", tests=True), "host_model.h")
         plant(first_file(self.root, "addin/rhapsody", ".cpp", tests=True), "host_model.h")
         plant(first_file(self.root, "bench", ".cpp"), "host_model.h")
         code, out = run_check(self.root)

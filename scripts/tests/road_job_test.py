@@ -103,7 +103,7 @@ class RoadJob(unittest.TestCase):
         registry = os.path.join(self.target, "registry.txt")
         probatron = os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so")
         start = time.monotonic()
-        p = subprocess.run([os.path.join(BUILD, "platform", "host", "qmxhost"), "--registry", registry,
+        p = subprocess.run([os.path.join(BUILD, "standins", "host", "qmxhost"), "--registry", registry,
                             "--preload", probatron, os.path.join(self.target, "door.hostmodel.xml"),
                             'helper "Set QMX SilentMode"', "ui answer yes",
                             "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road", "saving"],
@@ -120,7 +120,7 @@ class RoadJob(unittest.TestCase):
         p = subprocess.run(["sh", JOB, empty], capture_output=True, text=True, timeout=60,
                            stdin=subprocess.DEVNULL)
         self.assertEqual(p.returncode, 2, p.stdout + p.stderr)
-        self.assertIn("road-job: " + os.path.join(empty, "platform", "host", "qmxhost") + " is missing", p.stderr)
+        self.assertIn("road-job: " + os.path.join(empty, "standins", "host", "qmxhost") + " is missing", p.stderr)
         self.assertFalse(os.path.exists(os.path.join(empty, "road")))
 
 
@@ -139,11 +139,11 @@ exit "$FAKE_QMXHOST"
         self.scratch = tempfile.mkdtemp(prefix="qmx_road_folders_")
         self.build = os.path.join(self.scratch, "build")
         for piece in ("addin/librhapqmx.so", "qmxroot/probatron/libProbatron.so", "qmxroot/registry.txt",
-                      "qmxroot/install/.keep", "examples/road/Fullmodel.cpp.ovs", "platform/host/qmxhost"):
+                      "qmxroot/install/.keep", "examples/road/Fullmodel.cpp.ovs", "standins/host/qmxhost"):
             os.makedirs(os.path.dirname(os.path.join(self.build, piece)), exist_ok=True)
             with open(os.path.join(self.build, piece), "w") as f:
                 f.write(self.QMXHOST if piece.endswith("qmxhost") else "")
-        os.chmod(os.path.join(self.build, "platform/host/qmxhost"), 0o755)
+        os.chmod(os.path.join(self.build, "standins/host/qmxhost"), 0o755)
 
     def tearDown(self):
         shutil.rmtree(self.scratch, ignore_errors=True)

@@ -1,5 +1,5 @@
 # The tests of the project objects, the trace import and the sequence-diagram writer that assemble
-# a project with its testing components. Their data stay with the project's tests.
+# a project with its testing components (the sequence writer's are in qmx_sequence_writer.cmake).
 if(QMX_BUILD_TESTS)
   find_package(Threads REQUIRED)
   find_package(LibXml2 REQUIRED)
@@ -12,12 +12,9 @@ if(QMX_BUILD_TESTS)
             tests/trace_import_test.cpp tests/trace_text_test.cpp tests/report_test.cpp
     DEPS qmx_project_objects qmx_component_core qmx_trace_import host_model win_module win_process
          LibXml2::LibXml2 Threads::Threads qmx_component_test_support
-    DATA ${CMAKE_CURRENT_SOURCE_DIR}/../project/tests/data)
+    DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   # The test-execution product's stand-in library.
   target_compile_definitions(qmx_project_objects_test PRIVATE
     PROBATRON_LIBRARY="$<TARGET_FILE:Probatron>")
   add_dependencies(qmx_project_objects_test Probatron)
-
-  qmx_test_sources(qmx_sequence_writer_test tests/sequence_writer_test.cpp)
-  target_link_libraries(qmx_sequence_writer_test PRIVATE qmx_component_test_support)
 endif()

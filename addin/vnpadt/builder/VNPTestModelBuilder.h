@@ -2,7 +2,7 @@
 // made here is linked exactly as the add-in's and the test-execution product's models are. Each
 // add... names the new element and, when a GUID is given, sets it. The builder frees the model with
 // DeleteVNPTestProject unless the model was taken. Later subsystems add their own add... operations
-// here; platform/probatron builds its test models with it too.
+// here; standins/probatron builds its test models with it too.
 #pragma once
 
 #include "VNPADT.h"
