@@ -257,8 +257,21 @@ void OOVMInterpreter::SetUpInterfaceObservation() {
         InterfaceDescription required;
         env_read_interface_file(outputFile, required);
         enter_interface(required, byName, requiredFunctions, requiredEventClasses, requiredObjects);
+        // A static operation names a function by its whole name, or by the signature that a
+        // compiled global function carries between "#" marks ("f#\";;f\".\"int\"#"), the way the
+        // interface writer lists the framework's functions.
+        FunctionsByName bySignature;
+        for (const auto& [name, functions] : byName) {
+            const std::size_t open = name.find('#');
+            const std::size_t close = name.rfind('#');
+            if (open == std::string::npos || close <= open + 1) continue;
+            auto& into = bySignature[name.substr(open + 1, close - open - 1)];
+            into.insert(into.end(), functions.begin(), functions.end());
+        }
         for (const InterfaceEntry& entry : required.staticEntries) {
-            if (entry.kind == 2) enter_named(byName, entry.name, staticInterfaceFunctions);
+            if (entry.kind != 2) continue;
+            enter_named(byName, entry.name, staticInterfaceFunctions);
+            enter_named(bySignature, entry.name, staticInterfaceFunctions);
         }
     }
     call_observer.called = &trace_observation::ObserveCall;

@@ -266,6 +266,23 @@ TEST_F(door, TheSampleRunsToSolvedTestCasesAndABadRoadKeepsThem) {
     ASSERT_NE(unlock, std::string::npos);
     EXPECT_NE(traces.find("\t\t\t\t\t4711\n", unlock), std::string::npos);
     EXPECT_NE(traces.find("\t\t\t\t\tup\n"), std::string::npos);
+    // The trace of the state closed tells the tester to wait: the door reaches closed only on
+    // time-outs, which pass as waits (TP) with the time of the later steps past zero.
+    std::string closedTrace;
+    {
+        std::vector<QMXTestCase*> goals;
+        root->GetTestCases(configuration, goals);
+        for (QMXTestCase* goal : goals)
+            if (goal->TYPE == "State" && goal->KEY.find("|ROOT.closed|") != std::string::npos)
+                closedTrace = goal->TRACE_IDS.substr(0, goal->TRACE_IDS.find('|'));
+    }
+    const std::size_t closedAt = traces.find("<trace id=\"" + closedTrace + "\"");
+    ASSERT_NE(closedAt, std::string::npos) << closedTrace;
+    const std::string closed = traces.substr(closedAt, traces.find("</trace>", closedAt) - closedAt);
+    const std::size_t wait = closed.find("<TP>");
+    ASSERT_NE(wait, std::string::npos) << closed;
+    EXPECT_NE(closed.find("timestr=\"(00:00:0", wait), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("timestr=\"(00:00:000) \"", wait), std::string::npos) << closed;
     int mappings = 0;
     for (char c : Read(work + "/traceMapping.txt")) mappings += c == '\n';
     EXPECT_EQ(mappings, traceCount);

@@ -97,6 +97,18 @@ TEST_F(InterfaceObservationTest, InheritedImplementationsAreObservedUnderTheInte
     EXPECT_TRUE(I::staticInterfaceFunctions.empty()) << "no required interface file";
 }
 
+TEST_F(InterfaceObservationTest, AStaticOperationNamesAGlobalFunctionByItsSignature) {
+    // The framework's functions are listed by the signature that their compiled names carry
+    // between "#" marks; a piece of a signature names nothing.
+    const std::string path = dir_ + "/required_tick.QMX";
+    std::ofstream(path) << "STATICBEGIN\nOPBEGIN\n\";;tick\".\"int\"\nOPEND\nOPBEGIN\n\";;tic\"\nOPEND\n"
+                           "OPBEGIN\nlog\nOPEND\nSTATICEND\nEND\n";
+    I::outputFile = path;
+    I::SetUpInterfaceObservation();
+    EXPECT_EQ(I::staticInterfaceFunctions,
+              (I::FunctionSet{Fn("OOINT||tick#\";;tick\".\"int\"#||OOVOID"), Fn("OOVOID||log||OOINT")}));
+}
+
 TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts) {
     I::SetUpInterfaceObservation();
     I::Start();
