@@ -4,7 +4,9 @@ sample's model and the build's add-in, whose non-interactive generation runs the
 Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal
 is solved with its trace, the traces name evUnlock with its code and the motor's calls, the
 add-in's log holds no error but the check that asked for the synchronisation; a second run on the
-saved project gives the same goals solved. (The agreement of the run's files with
+saved project gives the same goals solved. On a copy of the sample: a changed model is refused
+by the stand-in whose prepared output was made for the old one, with its message; a changed time
+limit and search strategy still run. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
 Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
 one the script made, an empty one or a new one (any other is refused untouched), and a failed run
@@ -13,6 +15,7 @@ prints no summary.
 Usage: road_job_test.py BUILD_DIR
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -113,6 +116,50 @@ class RoadJob(unittest.TestCase):
         self.assertIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1\n", p.stdout)
         again = test_cases(project)["Exe_Road/NewConfiguration0"]
         self.assertEqual({k: s for k, (s, _) in again.items()}, {k: s for k, (s, _) in goals.items()})
+
+    def copy_of_the_road(self, change_model=None, change_project=None):
+        """A copy of the road sample with road-job and road-stage beside it (they take the sample
+        from their own tree); the changes are (pattern, replacement) in the model file and the
+        project file."""
+        tree = os.path.join(self.scratch, "tree")
+        for piece in ("scripts/road-job", "scripts/road-stage", "standins/tools/qmxroot/make-omroot"):
+            os.makedirs(os.path.dirname(os.path.join(tree, piece)), exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, piece), os.path.join(tree, piece))
+        shutil.copytree(os.path.join(ROOT, "examples", "road"), os.path.join(tree, "examples", "road"))
+        for name, change in (("door.hostmodel.xml", change_model),
+                             (os.path.join("DoorRoad_QMX", "DoorRoad.xml"), change_project)):
+            if change:
+                path = os.path.join(tree, "examples", "road", name)
+                text = read(path)
+                changed = re.sub(change[0], change[1], text)
+                self.assertNotEqual(changed, text)
+                with open(path, "w", encoding="latin-1") as f:
+                    f.write(changed)
+        return os.path.join(tree, "scripts", "road-job")
+
+    def test_a_changed_model_is_refused_and_a_changed_configuration_runs(self):
+        # A state that nothing leads to: the prepared sources, entity list and program were made
+        # for the model without it. The host's generation refuses, the run fails, road-job says
+        # why, and no test case is reported.
+        job = self.copy_of_the_road(change_model=(r'(<State name="locked"/>)', r'\1<State name="broken"/>'))
+        p = subprocess.run(["sh", job, BUILD], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+        self.assertNotEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn("qmxhost: no code generator runs here: the prepared sources "
+                      f"{self.target}/generated were written for another model (Door::DoorCtrl differs); "
+                      "prepare them for this one, see examples/road/README.md\n", p.stderr)
+        self.assertNotIn("goals solved", p.stdout)
+        project = os.path.join(self.target, "DoorRoad_QMX", "DoorRoad.xml")
+        self.assertEqual(test_cases(project).get("Exe_Road/NewConfiguration0", {}), {})
+        shutil.rmtree(os.path.join(self.scratch, "tree"))
+
+        # Another time limit and search strategy leave the inputs of the prepared output alone.
+        job = self.copy_of_the_road(change_project=(r"(?s)(<TIMEOUT>\s*)1:0(\s*</TIMEOUT>)(.*<SEARCH_MODE>\s*)0",
+                                                    r"\g<1>2:30\g<2>\g<3>1"))
+        p = subprocess.run(["sh", job, BUILD], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn("goals solved (17 of 17)\n", p.stdout)
 
     def test_a_build_without_the_road_pieces_is_refused(self):
         empty = os.path.join(self.scratch, "nobuild")

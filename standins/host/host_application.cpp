@@ -4,7 +4,10 @@
 
 #include "win_path.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace qmxhost {
 
@@ -189,11 +192,142 @@ private:
         shared_->hooks.record(std::string(operation) + " " + request.configuration);
         RPStatus status = shared_->hooks.onBuild ? shared_->hooks.onBuild(request) : RP_S_OK;
         if (RPSucceeded(status) && request.operation != "make") {
-            if (configuration->hasAttribute("codeSource"))
+            if (configuration->hasAttribute("codeSource")) {
+                const std::string refusal = checkCodeSource(*configuration);
+                if (!refusal.empty()) {
+                    shared_->output.emplace_back("Build", refusal);
+                    shared_->hooks.record("writeToOutputWindow Build|" + refusal);
+                    if (shared_->hooks.onOutput)
+                        shared_->hooks.onOutput("Build", refusal);
+                    return RP_E_FAIL;
+                }
                 copyCodeSource(configuration->attribute("codeSource"), request.folder);
+            }
             configuration->setAttribute("codeState", "0");
         }
         return status;
+    }
+
+    std::string codeSourceFolder(const HostElement& configuration) const {
+        std::string source = configuration.attribute("codeSource");
+        while (source.size() > 1 && source.back() == '/')
+            source.pop_back();
+        return !source.empty() && source[0] == '/' ? source : qmxwin::path_join(shared_->modelFolder, source);
+    }
+
+    // The prepared sources answer only the model they were written for, recorded beside their
+    // folder in "<folder>.inputs": one line "<element> <digest>" for the configuration and for
+    // each element of its component's scope. A model that differs refuses the generation with a
+    // line in the output window; prepared sources without a record are taken as they are. With
+    // QMX_PREPARE_INPUTS set to a folder, the record of this model is written there
+    // (qmxhost.inputs) and nothing is checked.
+    std::string checkCodeSource(const HostElement& configuration) const {
+        const std::string from = codeSourceFolder(configuration);
+        const std::vector<std::pair<std::string, std::string>> given = modelInputs(configuration);
+        if (const char* prepare = std::getenv("QMX_PREPARE_INPUTS")) {
+            std::error_code ec;
+            std::filesystem::create_directories(prepare, ec);
+            std::ofstream out(qmxwin::path_join(prepare, "qmxhost.inputs"), std::ios::binary | std::ios::trunc);
+            out << "# The model elements that the prepared sources were written for (written by qmxhost)\n";
+            for (const auto& [name, digest] : given)
+                out << name << ' ' << digest << '\n';
+            return {};
+        }
+        std::ifstream in(from + ".inputs", std::ios::binary);
+        if (!in)
+            return {};
+        std::vector<std::pair<std::string, std::string>> recorded;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::size_t space = line.rfind(' ');
+            recorded.emplace_back(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+        }
+        std::string differs;
+        for (const auto& g : given) {
+            auto it = std::find_if(recorded.begin(), recorded.end(), [&](const auto& r) { return r.first == g.first; });
+            if (it == recorded.end() || it->second != g.second) {
+                differs = g.first;
+                break;
+            }
+        }
+        for (std::size_t i = 0; differs.empty() && i < recorded.size(); ++i)
+            if (std::none_of(given.begin(), given.end(), [&](const auto& g) { return g.first == recorded[i].first; }))
+                differs = recorded[i].first;
+        if (differs.empty())
+            return {};
+        return "qmxhost: no code generator runs here: the prepared sources " + from +
+               " were written for another model (" + differs +
+               " differs); prepare them for this one, see examples/road/README.md\n";
+    }
+
+    // The configuration and the elements of its component's scope, each with the digest of what
+    // the code is generated from: metaclass, name, attributes, links, properties, stereotypes and
+    // nested elements (a package's classes, actors, use cases and packages have files of their
+    // own, and entries of their own when they are in the scope). Not the GUIDs, the code state or
+    // where the code lies.
+    std::vector<std::pair<std::string, std::string>> modelInputs(const HostElement& configuration) const {
+        std::vector<std::pair<std::string, std::string>> inputs;
+        std::string text;
+        describe(configuration, false, text);
+        inputs.emplace_back(configuration.fullPath(), makeGuid("inputs", text, 0));
+        auto component = configuration.owner();
+        if (!component)
+            return inputs;
+        std::vector<HostElementPtr> scope;
+        if (std::atoi((component->hasAttribute("scopeflag") ? component->attribute("scopeflag") : "1").c_str()) == 0) {
+            std::vector<HostElementPtr> all;
+            if (auto project = shared_->project.lock())
+                project->collectDescendants(all);
+            for (const auto& e : all) {
+                auto o = e->owner();
+                if (e->metaClass() == "Package" ||
+                    ((e->metaClass() == "Class" || e->metaClass() == "Actor") && o &&
+                     (o->metaClass() == "Package" || o->metaClass() == "Project")))
+                    scope.push_back(e);
+            }
+        } else {
+            scope = component->linksOf("scope");
+        }
+        for (const auto& element : scope) {
+            if (!element || element->deleted())
+                continue;
+            text.clear();
+            describe(*element, true, text);
+            inputs.emplace_back(element->fullPath(), makeGuid("inputs", text, 0));
+        }
+        return inputs;
+    }
+
+    static void describe(const HostElement& e, bool withChildren, std::string& text) {
+        text += e.metaClass() + " " + e.name() + "\n";
+        for (const auto& [key, value] : e.attributes())
+            if (key != "codeState" && key != "codeSource" && key != "directory")
+                text += "@" + key + "=" + value + "\n";
+        for (const auto& [role, target] : e.links()) {
+            auto t = target.lock();
+            text += "~" + role + "=" + (t ? t->fullPath() : std::string()) + "\n";
+        }
+        for (const auto& [key, value] : e.properties())
+            text += "%" + key + "=" + value + "\n";
+        for (const auto& stereotype : e.stereotypes())
+            if (auto s = stereotype.lock())
+                text += "$" + s->fullPath() + "\n";
+        if (!withChildren)
+            return;
+        const bool package = e.metaClass() == "Package";
+        for (const auto& child : e.children()) {
+            const std::string& kind = child->metaClass();
+            if (child->deleted() ||
+                (package && (kind == "Class" || kind == "Actor" || kind == "UseCase" || kind == "Package")))
+                continue;
+            text += "{\n";
+            describe(*child, true, text);
+            text += "}\n";
+        }
     }
 
     // Stands in for generating the code: copies the files of the prepared folder (relative to the

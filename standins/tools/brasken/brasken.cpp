@@ -17,13 +17,19 @@
 // "--ce_files" list and the "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the
 // source; "--gmv_output" empty; "--cep_output" a copy of "<source>.cep.txt" or empty;
 // "--pos_output" a copy of "<source>.stmPositions.txt" or empty; "<cpp_output>.ovs" a copy of
-// "<source>.ovs" when that exists. Exit status 0. An output that names one of the inputs (the source,
+// "<source>.ovs" when that exists, "<cpp_output>.ovs.inputs" a copy of "<source>.ovs.inputs" (the
+// record of the inputs that program was made from) when that exists. Exit status 0. An output that names one of the inputs (the source,
 // the lists, the target configuration, the prepared files beside the source) is left as it is:
 // never removed, emptied or overwritten.
 //
 // Goal numbers: a prepared condition list carries its own goal numbers. When its first goal number
 // (the first line beginning with "cond" and a separator) differs from "--gmv_cond_start", a line
 // "<source>:1: warning: ..." is appended to the error output; the list is copied unchanged.
+//
+// Inputs: the prepared lists answer only the sources they were made from, recorded beside each in
+// "<list>.inputs" (input_digest.h): the source and the files its quoted includes name in its
+// folder. When one differs: the error block names the input and what to do, no output, exit
+// status 1. A prepared list without a record is taken as it is.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no annotated source and exits with
@@ -35,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "input_digest.h"
 #include "tool_stand_in.h"
 
 namespace {
@@ -96,7 +103,10 @@ int main(int argc, char** argv) {
     const std::string conditions = o.source + ".cep.txt";
     const std::string positions = o.source + ".stmPositions.txt";
     const std::string program = o.source + ".ovs";
-    const std::vector<std::string> inputs = {o.source, o.ceFiles, o.configXml, conditions, positions, program};
+    const std::string record = program + ".inputs";
+    const std::vector<std::string> inputs = {o.source,   o.ceFiles, o.configXml,          conditions,
+                                             positions,  program,   conditions + ".inputs", positions + ".inputs",
+                                             record};
     // An output that names an input is that input already: it counts as written.
     const auto write_output = [&inputs](const std::string& from, const std::string& to) {
         return names_input(to, inputs) || copy_file(from, to);
@@ -108,6 +118,19 @@ int main(int argc, char** argv) {
     if (!readable(o.ceFiles)) return fail(o, "cannot read the file list '" + o.ceFiles + "'");
     if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
 
+    // The prepared lists answer only the sources they were made from.
+    for (const std::string& list : {conditions, positions}) {
+        if (!readable(list)) continue;
+        const fs::path source = fs::absolute(o.source);
+        input_digest::Record given;
+        input_digest::add_unit(given, source.string(), "source", source.parent_path().string(),
+                               source.parent_path().parent_path().string());
+        const std::string differs = input_digest::check("Brasken", list, given);
+        if (!differs.empty())
+            return fail(o, "Brasken: no source-annotation tool runs here: the prepared list " + list +
+                               " was made for other sources (" + (differs == "source" ? o.source : differs) +
+                               " differs); prepare one for these, see examples/road/README.md");
+    }
     if (o.haveCondStart && readable(conditions)) {
         const long first = first_goal(conditions);
         const long announced = std::strtol(o.condStart.c_str(), nullptr, 10);
@@ -120,6 +143,8 @@ int main(int argc, char** argv) {
     if (!o.cppOutput.empty()) {
         if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
             return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+        if (readable(record) && !write_output(record, o.cppOutput + ".ovs.inputs"))
+            return fail(o, "cannot write '" + o.cppOutput + ".ovs.inputs'");
         // The annotated source last: its existence tells the add-in that the run succeeded.
         if (!write_output(o.source, o.cppOutput)) {
             fs::remove(o.cppOutput, ec);

@@ -13,7 +13,9 @@
 // Steps: each "--report" text is appended as a line to the error output; an existing output is
 // removed (a failed run never leaves an older one behind). Checks: the source and the
 // "--config_xml" file can be read. Outputs: "--cpp_output" a copy of the source;
-// "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists. Exit status 0. An output that
+// "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists, and "<cpp_output>.ovs.inputs" a
+// copy of "<source>.ovs.inputs" (the record of the inputs the program was made from) when that
+// exists. Exit status 0. An output that
 // names one of the inputs (the source, the target configuration, the prepared program) is left as
 // it is: never removed or overwritten.
 //
@@ -57,10 +59,11 @@ int main(int argc, char** argv) {
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
     // An output that names an input is that input already: it is neither removed nor written.
     const std::string program = o.source + ".ovs";
-    const std::vector<std::string> inputs = {o.source, o.configXml, program};
+    const std::string record = program + ".inputs";
+    const std::vector<std::string> inputs = {o.source, o.configXml, program, record};
     std::error_code ec;
     const auto remove_outputs = [&] {
-        for (const std::string& output : {o.cppOutput, o.cppOutput + ".ovs"})
+        for (const std::string& output : {o.cppOutput, o.cppOutput + ".ovs", o.cppOutput + ".ovs.inputs"})
             if (!o.cppOutput.empty() && !names_input(output, inputs)) fs::remove(output, ec);
     };
     const auto write_output = [&inputs](const std::string& from, const std::string& to) {
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
 
     if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
         return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+    if (readable(record) && !write_output(record, o.cppOutput + ".ovs.inputs")) {
+        remove_outputs();
+        return fail(o, "cannot write '" + o.cppOutput + ".ovs.inputs'");
+    }
     if (!write_output(o.source, o.cppOutput)) {
         remove_outputs();
         return fail(o, "cannot write '" + o.cppOutput + "'");

@@ -18,11 +18,19 @@
 // as a line to the error output first. A failure (a failed check, no prepared list) leaves the
 // info file empty, appends "<source>:1: error: <reason>" and an empty line to the error output and
 // exits with status 1.
+//
+// Inputs: a prepared entity list answers only the sources it was made from, recorded beside it in
+// "<path>.tovari.txt.inputs" (input_digest.h): the files that the source includes from the
+// list's folder, with the files they include from there. When one differs, the info file stays
+// empty, the error block names the input and what to do, exit status 1. A prepared list without a
+// record is taken as it is.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "input_digest.h"
 
 namespace {
 
@@ -120,6 +128,33 @@ bool include_path(const std::string& line, std::string& path) {
     return true;
 }
 
+// The sources a prepared list is made from: the files that the source includes from the list's
+// folder, each with the files it includes from there, each once, named relative to that folder.
+input_digest::Record sources(const std::string& source, const std::vector<std::string>& includes,
+                             const std::string& listed) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::absolute(source).parent_path();
+    const auto resolved = [&base](const std::string& name) {
+        return fs::path(name).is_absolute() ? fs::path(name) : base / name;
+    };
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(resolved(listed), ec).parent_path();
+    input_digest::Record record;
+    for (const std::string& name : includes) {
+        const fs::path file = fs::weakly_canonical(resolved(name), ec);
+        const fs::path relative = file.lexically_relative(folder);
+        if (ec || relative.empty() || *relative.begin() == ".." || !fs::is_regular_file(file, ec)) continue;
+        input_digest::Record unit;
+        input_digest::add_unit(unit, file.string(), relative.generic_string(), folder.string(), folder.string());
+        for (const input_digest::Entry& entry : unit) {
+            bool known = false;
+            for (const input_digest::Entry& e : record) known = known || e.first == entry.first;
+            if (!known) record.push_back(entry);
+        }
+    }
+    return record;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,10 +176,18 @@ int main(int argc, char** argv) {
     if (o.source.empty() || !source || std::filesystem::is_directory(o.source))
         return fail(o, "cannot read the source");
     std::string line, included;
-    while (read_line(source, line)) {
-        if (!include_path(line, included)) continue;
-        std::ifstream prepared(included + ".tovari.txt", std::ios::binary);
+    std::vector<std::string> includes;
+    while (read_line(source, line))
+        if (include_path(line, included)) includes.push_back(included);
+    for (const std::string& file : includes) {
+        const std::string list = file + ".tovari.txt";
+        std::ifstream prepared(list, std::ios::binary);
         if (!prepared) continue;
+        const std::string differs = input_digest::check("Tovari", list, sources(o.source, includes, file));
+        if (!differs.empty())
+            return fail(o, "Tovari: no C++ source parser runs here: the prepared entity list " + list +
+                               " was made for other sources (" + differs +
+                               " differs); prepare one for these, see examples/road/README.md");
         std::string text((std::istreambuf_iterator<char>(prepared)), std::istreambuf_iterator<char>());
         if (!write_info(o, text)) return fail(o, "cannot write the entity list '" + o.infoFile + "'");
         return 0;

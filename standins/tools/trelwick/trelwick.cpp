@@ -17,12 +17,22 @@
 // Exit status 0. Any failure: exit status 1, no program file, and one line naming the cause in the
 // error file (and on standard error). An error or warnings file that names the input, its prepared
 // program or the output is refused first, with exit status 1 and a line on standard error only. It writes no other file and starts no program.
+//
+// Inputs: the prepared program answers only the inputs it was made from, recorded beside it in
+// "<input>.ovs.inputs" (input_digest.h): the source (the input and the files its quoted includes
+// name in its folder) and the run's goal and interface files (Goals.QMX, whose goals may come in
+// any order, ProvidedInterface.QMX, RequiredInterface.QMX in the working folder, the folder above
+// the source's). When one differs,
+// no program is written, exit status 1, and the cause names the input and what to do. A prepared
+// program without a record is taken as it is.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "input_digest.h"
 
 namespace {
 
@@ -134,6 +144,11 @@ public:
         errorsCreated_ = true;
         std::ifstream in(prepared, std::ios::binary);
         if (!in) return fail("no prepared program " + prepared);
+        const std::string differs = input_digest::check("Trelwick", prepared, inputs());
+        if (!differs.empty())
+            return fail("no C++ compiler for the engine runs here: the prepared program " + prepared +
+                        " was made for other sources (" + (differs == "source" ? o_.input : differs) +
+                        " differs); prepare one for these, see examples/road/README.md");
         std::FILE* out = std::fopen(o_.output.c_str(), "wb");
         if (out == nullptr) return fail("cannot write " + o_.output);
         outputCreated_ = true;
@@ -150,6 +165,21 @@ public:
     }
 
 private:
+    // The inputs the program is made from: the source with the files it includes from its folder,
+    // the goal file and the interface files of the working folder.
+    input_digest::Record inputs() const {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::absolute(o_.input);
+        const std::string folder = source.parent_path().string();
+        const std::string work = source.parent_path().parent_path().string();
+        input_digest::Record record;
+        input_digest::add_unit(record, source.string(), "source", folder, work);
+        for (const char* name : {"Goals.QMX", "ProvidedInterface.QMX", "RequiredInterface.QMX"})
+            record.push_back(input_digest::file_entry(name, (fs::path(work) / name).string(), work,
+                                                      std::string(name) == "Goals.QMX"));
+        return record;
+    }
+
     const Options& o_;
     bool errorsCreated_ = false;
     bool outputCreated_ = false;

@@ -17,7 +17,8 @@
 // "--config_xml" file can be read; the product lists and the friend files named by the options
 // need not exist. Outputs: "--cpp_output" a copy of the source; "--stub_defs" empty;
 // "<cpp_output>.ovs" a copy of "<source>.ovs" when that exists (the prepared program that the
-// model compiler reads beside the full-model file). Exit status 0. An output that names one of the
+// model compiler reads beside the full-model file), and "<cpp_output>.ovs.inputs" a copy of the
+// record of the inputs that program was made from, "<source>.ovs.inputs", when that exists. Exit status 0. An output that names one of the
 // inputs (the source, the target configuration, the prepared program) is left as it is: never
 // removed, emptied or overwritten.
 //
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     for (const std::string& report : o.reports) append_line(o.errorOutput, report);
     // An output that names an input is that input already: it is neither removed nor written.
     const std::string program = o.source + ".ovs";
-    const std::vector<std::string> inputs = {o.source, o.configXml, program};
+    const std::string record = program + ".inputs";
+    const std::vector<std::string> inputs = {o.source, o.configXml, program, record};
     std::error_code ec;
     const auto remove_output = [&inputs, &ec](const std::string& output) {
         if (!output.empty() && !names_input(output, inputs)) fs::remove(output, ec);
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     const auto remove_outputs = [&] {
         remove_output(o.cppOutput);
         if (!o.cppOutput.empty()) remove_output(o.cppOutput + ".ovs");
+        if (!o.cppOutput.empty()) remove_output(o.cppOutput + ".ovs.inputs");
     };
     remove_outputs();
     remove_output(o.stubDefs);
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
 
     if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
         return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
+    if (readable(record) && !write_output(record, o.cppOutput + ".ovs.inputs")) {
+        remove_outputs();
+        return fail(o, "cannot write '" + o.cppOutput + ".ovs.inputs'");
+    }
     if (!write_output(o.source, o.cppOutput)) {
         remove_outputs();
         return fail(o, "cannot write '" + o.cppOutput + "'");

@@ -114,3 +114,59 @@ TEST_F(TovariTest, MissingOutputsAndBadCommandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A prepared entity list answers only the sources it was made from: the files that the source
+// includes from the list's folder and the files they include from there.
+TEST_F(TovariTest, APreparedListAnswersOnlyTheSourcesItWasMadeFrom) {
+    Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
+    Write("framework/oxf.h", "// framework\n");
+    const auto reset = [this] {
+        Write("code/Main.cpp", "#include \"A.h\"\n#include \"oxf/oxf.h\"\n");
+        Write("code/A.h", "class A {};\n");
+        Write("code/A.cpp", "#include \"A.h\"\n");
+        Write("code/Main.cpp.tovari.txt", "CLASS \";;A\" c1\n");
+    };
+    Write("Tovari.all.cpp", "#include \"" + dir_ + "/framework/oxf.h\"\n#include \"" + dir_ +
+                                "/code/Main.cpp\"\n#include \"" + dir_ + "/code/A.cpp\"\n");
+    reset();
+    setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+    const int prepared = Run(Options("@/Tovari.all.cpp"));
+    unsetenv("QMX_PREPARE_INPUTS");
+    ASSERT_EQ(prepared, 0) << Read("Warnings.QMX");
+    const std::string record = Read("prepared/Tovari.inputs");
+    EXPECT_NE(record.find("\nMain.cpp "), std::string::npos) << record;
+    EXPECT_NE(record.find("\nA.h "), std::string::npos) << record;
+    EXPECT_NE(record.find("\nA.cpp "), std::string::npos) << record;
+    EXPECT_EQ(record.find("oxf.h"), std::string::npos) << "not a file of the list's folder: " << record;
+
+    struct Case {
+        const char* file;  // changed to "class A { int b; };\n"; "" for none
+        const char* differs;
+    };
+    for (const Case& c : {Case{"", nullptr}, Case{"framework/oxf.h", nullptr}, Case{"code/A.h", "A.h"},
+                          Case{"code/A.cpp", "A.cpp"}}) {
+        SCOPED_TRACE(c.file);
+        reset();
+        Write("code/Main.cpp.tovari.txt.inputs", record);
+        Write("Warnings.QMX", "");
+        if (*c.file) Write(c.file, "class A { int b; };\n");
+        const int status = Run(Options("@/Tovari.all.cpp"));
+        if (c.differs == nullptr) {
+            EXPECT_EQ(status, 0) << Read("Warnings.QMX");
+            EXPECT_EQ(Read("comp/Tovari.txt"), "CLASS \";;A\" c1\n");
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(Read("comp/Tovari.txt"), "");
+        EXPECT_EQ(Read("Warnings.QMX"), Path("Tovari.all.cpp") +
+                                            ":1: error: Tovari: no C++ source parser runs here: the prepared "
+                                            "entity list " +
+                                            Path("code/Main.cpp.tovari.txt") + " was made for other sources (" +
+                                            c.differs + " differs); prepare one for these, see "
+                                            "examples/road/README.md\n\n");
+    }
+}
+
+}  // namespace

@@ -170,3 +170,86 @@ TEST_F(TrelwickTest, AnyOtherCommandLineGivesUsageAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prepared program answers only the inputs it was made from: the source with the files it
+// includes from its folder, and the goal and interface files of the working folder.
+TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
+    fs::create_directories(Path("src"));
+    const auto reset = [this] {
+        Write("src/Model.cpp", "#include \"oxf/frame.h\"\n#include \"Part.h\"\n#include \"" + dir_ +
+                                   "/src/Abs.h\"\nint main() {}\n");
+        Write("src/Part.h", "struct Part {};\n");
+        Write("src/Abs.h", "// " + dir_ + "\n");
+        Write("Goals.QMX", "A_QMXRhapProperty = 1\nA_QMXRhapProperty = 2\nEND\n");
+        Write("ProvidedInterface.QMX", "CLASSBEGIN\nA\nCLASSEND\nEND\n");
+        Write("RequiredInterface.QMX", "END\n");
+        Write("src/Model.cpp.ovs", kPrepared);
+    };
+    const std::vector<std::string> options = {"--ovs_errors", "@/err.txt", "@/src/Model.cpp", "--ovs_output",
+                                              "@/src/Model.ovs"};
+    // Preparing: the record of these inputs, written where QMX_PREPARE_INPUTS says.
+    reset();
+    setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+    const int prepared = Run(options);
+    unsetenv("QMX_PREPARE_INPUTS");
+    ASSERT_EQ(prepared, 0) << Read("err.txt");
+    const std::string record = Read("prepared/Trelwick.inputs");
+    for (const char* name : {"\nsource ", "\nPart.h ", "\nAbs.h ", "\nGoals.QMX ", "\nProvidedInterface.QMX ",
+                             "\nRequiredInterface.QMX "})
+        EXPECT_NE(record.find(name), std::string::npos) << name << record;
+    EXPECT_EQ(record.find("frame.h"), std::string::npos) << "not a file of the source's folder";
+
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;  // "" leaves the file as reset() wrote it
+        const char* differs;
+    };
+    const Case cases[] = {
+        {"the same inputs", "", "", nullptr},
+        {"the goals in another order", "Goals.QMX", "A_QMXRhapProperty = 2\nA_QMXRhapProperty = 1\nEND\n", nullptr},
+        {"another goal", "Goals.QMX", "A_QMXRhapProperty = 1\nA_QMXRhapProperty = 3\nEND\n", "Goals.QMX"},
+        {"an included file changed", "src/Part.h", "struct Part { int broken; };\n", "Part.h"},
+        {"the source changed", "src/Model.cpp", "#include \"Part.h\"\nint main() { return 1; }\n", "@/src/Model.cpp"},
+        {"an interface changed", "RequiredInterface.QMX", "CLASSBEGIN\nB\nCLASSEND\nEND\n", "RequiredInterface.QMX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        Write("src/Model.cpp.ovs.inputs", record);
+        if (*c.file) Write(c.file, c.text);
+        Write("src/Model.ovs", "an older program\n");
+        const int status = Run(options);
+        if (c.differs == nullptr) {
+            EXPECT_EQ(status, 0) << Read("err.txt");
+            EXPECT_TRUE(Exists("src/Model.ovs"));
+            continue;
+        }
+        std::string differs = c.differs;
+        if (differs[0] == '@') differs = dir_ + differs.substr(1);
+        EXPECT_EQ(status, 1);
+        EXPECT_FALSE(Exists("src/Model.ovs"));
+        EXPECT_EQ(Read("err.txt"), "Trelwick: no C++ compiler for the engine runs here: the prepared program " +
+                                       Path("src/Model.cpp.ovs") + " was made for other sources (" + differs +
+                                       " differs); prepare one for these, see examples/road/README.md\n");
+    }
+
+    // Where the run lies is no input: the same files in another folder agree with the record.
+    const std::string moved = dir_ + "/moved";
+    fs::create_directories(moved + "/src");
+    reset();
+    for (const char* name : {"src/Model.cpp", "src/Part.h", "Goals.QMX", "ProvidedInterface.QMX",
+                             "RequiredInterface.QMX", "src/Model.cpp.ovs"})
+        fs::copy_file(Path(name), moved + "/" + name);
+    std::ofstream(moved + "/src/Model.cpp", std::ios::binary)
+        << "#include \"oxf/frame.h\"\n#include \"Part.h\"\n#include \"" + moved + "/src/Abs.h\"\nint main() {}\n";
+    std::ofstream(moved + "/src/Abs.h", std::ios::binary) << "// " + moved + "\n";
+    std::ofstream(moved + "/src/Model.cpp.ovs.inputs", std::ios::binary) << record;
+    EXPECT_EQ(Run({"--ovs_errors", "@/err.txt", moved + "/src/Model.cpp", "--ovs_output", moved + "/src/Model.ovs"}),
+              0)
+        << Read("err.txt");
+}
+
+}  // namespace
