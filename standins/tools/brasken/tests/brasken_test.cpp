@@ -75,6 +75,35 @@ TEST_F(BraskenTest, CopiesTheSourceAndThePreparedLists) {
     EXPECT_EQ(Read("Warnings.QMX"), "checked\n");
 }
 
+TEST_F(BraskenTest, PreparedListsAnswerOnlyTheSourceTheyWereMadeFor) {
+    Write("Fullmodel.cpp", "#include \"A.h\"\nint main() { return 0; }\n");
+    Write("A.h", "struct A {};\n");
+    Write("Fullmodel.cpp.cep.txt", "begin routine\nA.cpp\n3\nx\nid\nf:run c:A\ncond=10\n");
+    Write("Fullmodel.cpp.ovs", "OORET\n");
+    Write("Fullmodel.cpp.ovs.inputs", "source 0123\n");
+    setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+    const int prepared = Run({});
+    unsetenv("QMX_PREPARE_INPUTS");
+    ASSERT_EQ(prepared, 0) << Read("Warnings.QMX");
+    EXPECT_EQ(Read("src/brasken.Fullmodel.cpp.ovs.inputs"), "source 0123\n") << "the program's record goes along";
+    const std::string record = Read("prepared/Brasken.inputs");
+    ASSERT_NE(record.find("\nA.h "), std::string::npos) << record;
+    Write("Fullmodel.cpp.cep.txt.inputs", record);
+    Write("Warnings.QMX", "");
+    EXPECT_EQ(Run({}), 0) << Read("Warnings.QMX");
+    EXPECT_EQ(Read("cep.txt"), Read("Fullmodel.cpp.cep.txt"));
+
+    Write("A.h", "struct A { int broken; };\n");
+    Write("Warnings.QMX", "");
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_FALSE(Exists("src/brasken.Fullmodel.cpp"));
+    EXPECT_EQ(Read("Warnings.QMX"), Path("Fullmodel.cpp") +
+                                        ":1: error: Brasken: no source-annotation tool runs here: the prepared list " +
+                                        Path("Fullmodel.cpp.cep.txt") +
+                                        " was made for other sources (A.h differs); prepare one for these, see "
+                                        "examples/road/README.md\n\n");
+}
+
 TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
     Write("src/brasken.Fullmodel.cpp", "int x;\n");
     Write("src/brasken.Fullmodel.cpp.ovs", "OORET\n");

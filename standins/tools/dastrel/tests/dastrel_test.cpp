@@ -63,19 +63,23 @@ protected:
 
 TEST_F(DastrelTest, CopiesTheSourceAndThePreparedProgram) {
     Write("src/brasken.Fullmodel.cpp.ovs", "OORET\n");
+    Write("src/brasken.Fullmodel.cpp.ovs.inputs", "source 0123\n");
     ASSERT_EQ(Run({"--report", "a.cpp:3: warning: checked"}), 0);
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), Read("src/brasken.Fullmodel.cpp"));
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp.ovs"), "OORET\n");
+    EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp.ovs.inputs"), "source 0123\n") << "the program's record goes along";
     EXPECT_EQ(Read("Warnings.QMX"), "a.cpp:3: warning: checked\n");
 }
 
 TEST_F(DastrelTest, AnEmptySourceGivesAnEmptyOutputAndNoProgramWithoutOne) {
     Write("src/brasken.Fullmodel.cpp", "");
     Write("src/dastrel.Fullmodel.cpp.ovs", "stale\n");
+    Write("src/dastrel.Fullmodel.cpp.ovs.inputs", "stale\n");
     ASSERT_EQ(Run({}), 0);
     EXPECT_TRUE(Exists("src/dastrel.Fullmodel.cpp"));
     EXPECT_EQ(Read("src/dastrel.Fullmodel.cpp"), "");
     EXPECT_FALSE(Exists("src/dastrel.Fullmodel.cpp.ovs"));
+    EXPECT_FALSE(Exists("src/dastrel.Fullmodel.cpp.ovs.inputs"));
 }
 
 TEST_F(DastrelTest, UnreadableInputsFailWithAnErrorBlockAndNoOutput) {

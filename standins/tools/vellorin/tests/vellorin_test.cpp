@@ -67,7 +67,9 @@ protected:
 
 TEST_F(VellorinTest, CopiesTheSourceWritesEmptyStubsAndCarriesThePreparedProgram) {
     Write("src/dastrel.Fullmodel.cpp.ovs", "OORET\n");
+    Write("src/dastrel.Fullmodel.cpp.ovs.inputs", "source 0123\n");
     ASSERT_EQ(Run({"--report", "a.cpp:3: warning: checked"}), 0);
+    EXPECT_EQ(Read("src/stub.Fullmodel.cpp.ovs.inputs"), "source 0123\n") << "the program's record goes along";
     EXPECT_EQ(Read("src/stub.Fullmodel.cpp"), "int main() { return 0; }\n");
     EXPECT_TRUE(Exists("src/ovs.stub_defs.cpp"));
     EXPECT_EQ(Read("src/ovs.stub_defs.cpp"), "");
@@ -78,10 +80,12 @@ TEST_F(VellorinTest, CopiesTheSourceWritesEmptyStubsAndCarriesThePreparedProgram
 TEST_F(VellorinTest, AMissingSourceFailsWithAnErrorBlockAndLeavesNoOlderOutput) {
     Write("src/stub.Fullmodel.cpp", "older\n");
     Write("src/stub.Fullmodel.cpp.ovs", "older\n");
+    Write("src/stub.Fullmodel.cpp.ovs.inputs", "older\n");
     fs::remove(Path("src/dastrel.Fullmodel.cpp"));
     EXPECT_EQ(Run({}), 1);
     EXPECT_FALSE(Exists("src/stub.Fullmodel.cpp"));
     EXPECT_FALSE(Exists("src/stub.Fullmodel.cpp.ovs"));
+    EXPECT_FALSE(Exists("src/stub.Fullmodel.cpp.ovs.inputs"));
     EXPECT_EQ(Read("Warnings.QMX"), Path("src/dastrel.Fullmodel.cpp") + ":1: error: cannot read the source file\n\n");
 }
 
