@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,7 @@ protected:
         <ControlledFile name="cover.html"><stereotype name="ModelCoverageResult"/></ControlledFile>
       </Class>
       <Component name="Exe">
+        <Scope ref="Pkg::Ctx"/>
         <Configuration name="Debug" directory="gen" codeSource="prepared" statechartImplementation="Flat"/>
         <Configuration name="Plain"/>
       </Component>
@@ -89,6 +92,55 @@ TEST_F(HostCodeGeneration, GenerationCopiesThePreparedFolderUnlessRefused) {
     const std::string saved = read("saved.hostmodel.xml");
     EXPECT_NE(saved.find("codeSource=\"prepared\""), std::string::npos);
     EXPECT_NE(saved.find("<ControlledFile name=\"cover.html\""), std::string::npos);
+}
+
+TEST_F(HostCodeGeneration, PreparedSourcesAnswerOnlyTheModelTheyWereWrittenFor) {
+    RPApplicationPtr app = model->application();
+    // Preparing: the record of this model, written where QMX_PREPARE_INPUTS says.
+    setenv("QMX_PREPARE_INPUTS", (folder + "/record").c_str(), 1);
+    const RPStatus prepared = app->generate();
+    unsetenv("QMX_PREPARE_INPUTS");
+    ASSERT_EQ(prepared, RP_S_OK);
+    const std::string record = read("record/qmxhost.inputs");
+    EXPECT_NE(record.find("\nPkg::Exe::Debug "), std::string::npos) << record;
+    EXPECT_NE(record.find("\nPkg::Ctx "), std::string::npos) << record;
+    write("prepared.inputs", record);
+
+    // The same model, generated again after the code state and folder changed: copied.
+    write("gen/Main.cpp", "old\n");
+    model->find("Pkg::Exe::Debug", "Configuration")->setAttribute("codeState", "1");
+    EXPECT_EQ(app->generate(), RP_S_OK);
+    EXPECT_EQ(read("gen/Main.cpp"), "int main() {}\n");
+
+    // A scope element or the configuration changed: refused, nothing copied, the reason shown.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* differs;
+    };
+    const Case cases[] = {
+        {"an attribute added to a class of the scope",
+         [this] { model->add(model->find("Pkg::Ctx", "Class"), "Attribute", "broken"); }, "Pkg::Ctx"},
+        {"another statechart implementation",
+         [this] { model->find("Pkg::Exe::Debug", "Configuration")->setAttribute("statechartImplementation", "Reusable"); },
+         "Pkg::Exe::Debug"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        model = HostModel::load(folder + "/m.hostmodel.xml", &error);
+        ASSERT_TRUE(model) << error;
+        app = model->application();
+        write("gen/Main.cpp", "old\n");
+        c.change();
+        EXPECT_EQ(app->generate(), RP_E_FAIL);
+        EXPECT_EQ(read("gen/Main.cpp"), "old\n");
+        const std::string shown = "writeToOutputWindow Build|qmxhost: no code generator runs here: the prepared sources " +
+                                  folder + "/prepared were written for another model (" + c.differs +
+                                  " differs); prepare them for this one, see examples/road/README.md\n";
+        const auto& records = model->hooks().records();
+        EXPECT_NE(std::find(records.begin(), records.end(), shown), records.end()) << shown;
+    }
 }
 
 TEST_F(HostCodeGeneration, StatechartImplementationAndControlledFiles) {
