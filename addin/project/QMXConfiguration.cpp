@@ -7,6 +7,7 @@
 #include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
 #include "QMXMain.h"
+#include "QMXMessageLog.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 #include "QMXXmlClass.h"
@@ -78,22 +79,68 @@ bool ScanInt(const std::string& text, std::int32_t& value) {
 
 }  // namespace
 
+namespace {
+
+// A stored value that does not read as its field's: the reader keeps the field's start value and
+// says so, so that the next save does not replace the user's text unnoticed.
+void ReportUnreadValue(QMXXmlClass* doc, const std::string& owner, const char* field, const std::string& value,
+                       const std::string& used) {
+    AddMessageToLog(CreateLogMessage("Warning: " + doc->GetFileName() + ": configuration '" + owner + "': " + field +
+                                         " '" + value + "' cannot be read; " + used + " is used",
+                                     MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXConfiguration",
+                                     "QMXConfiguration", 0, "QMXConfiguration", MessageVisibility::USER, 0));
+}
+
+bool OnlyBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    return *p == '\0';
+}
+
+// Whether the whole text is a decimal number (blanks around it allowed).
+bool IsWholeNumber(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    std::size_t at = first;
+    if (text[at] == '-' || text[at] == '+')
+        ++at;
+    const std::size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at > digits && text.find_first_not_of(" \t\r\n", at) == std::string::npos;
+}
+
+}  // namespace
+
 QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
     InitConfiguration();
     using qmxproject::ReadFlag;
     const std::string timeout = doc->GetValue("TIMEOUT");
     const char* p = timeout.c_str();
+    bool timeoutRead = false;
     if (timeout.find(':') != std::string::npos) {
         std::uint32_t minutes = timeoutMinutes;
         if (ScanUnsigned(p, minutes)) {
             timeoutMinutes = minutes;
             if (*p == ':') {
                 ++p;
-                ScanUnsigned(p, timeoutSeconds);
+                timeoutRead = ScanUnsigned(p, timeoutSeconds) && OnlyBlanks(p);
             }
         }
     } else if (ScanUnsigned(p, timeoutMinutes)) {
         timeoutSeconds = 0;
+        timeoutRead = OnlyBlanks(p);
+    }
+    if (!timeout.empty() && !timeoutRead)
+        ReportUnreadValue(doc, NAME, "TIMEOUT", timeout,
+                          "the time limit " + std::to_string(timeoutMinutes) + ":" + std::to_string(timeoutSeconds));
+    else if (timeoutRead && timeoutMinutes == 0 && timeoutSeconds == 0)
+        ReportUnreadValue(doc, NAME, "TIMEOUT", timeout, "a time limit of one minute");
+    for (const char* field : {"SEARCH_MODE", "BEAM_SIZE", "ENV_MODE", "TIMESTEPS"}) {
+        const std::string value = doc->GetValue(field);
+        if (!value.empty() && !IsWholeNumber(value))
+            ReportUnreadValue(doc, NAME, field, value, "its start value");
     }
     DELSDS = ReadFlag(doc->GetValue("DELSDS"));
     RECORD_MULTIPLE_COVERAGE = ReadFlag(doc->GetValue("RECORD_MULTIPLE_COVERAGE"));
@@ -237,6 +284,14 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
 }
 
 // ---- Settings ----
+
+std::string QMXConfiguration::InvalidRunSetting() const {
+    // 0 breadth first, 1 beam search: the strategies a run knows.
+    if (SEARCH_MODE != 0 && SEARCH_MODE != 1)
+        return "SEARCH_MODE " + IntToString(SEARCH_MODE) + " of the configuration '" + NAME +
+               "' is no search strategy (0 breadth first, 1 beam search)";
+    return "";
+}
 
 std::uint32_t QMXConfiguration::GetTimeoutMinutes(bool raw) const {
     if (timeoutMinutes != 0 || raw)

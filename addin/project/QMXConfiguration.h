@@ -70,6 +70,25 @@ public:
     // the "stubs" folder, the test cases with their tree items, both statement lists and files,
     // and the traces document. True.
     bool DeleteGeneratedFiles();
+    // Why a run cannot use the settings, naming the field and its value; "" when it can.
+    std::string InvalidRunSetting() const;
+    // ---- The results of the previous run while a run works ----
+    // A run's results replace the previous ones only when it completes. At its start the previous
+    // results (the report files, traces.xml, the statement files and the run's other files) move
+    // into the folder "results.previous" of the configuration's folder, and its test cases are
+    // kept as a copy, then taken out of the tree as DeleteGeneratedFiles does. A run that
+    // completes drops them (KeepRunResults, after the project file holds the new test cases); a
+    // run that fails puts them back (RestoreRunResults: its partial files go, the previous files,
+    // test cases, statement lists and traces document return). A run ended with the process
+    // leaves the folder: the next load of the project puts its files back (RecoverRunResults),
+    // and the project file still names the previous test cases. False when a file could not be
+    // set aside (logged; what moved is moved back, nothing is deleted).
+    bool SetRunResultsAside();
+    void KeepRunResults();
+    void RestoreRunResults();
+    // Puts the files of an interrupted run's "results.previous" back; nothing without one.
+    void RecoverRunResults();
+    bool HasRunResultsAside() const { return resultsAside_ != nullptr; }
     // Forgets both statement lists; with the flag also deletes stms.QMX and stms2.QMX.
     void ClearStatements(bool deleteFiles);
     // Appends the run's statement maps (statement key -> routine text) to both lists and files
@@ -80,8 +99,12 @@ public:
                            const std::map<std::string, std::string>& third);
     // Writes the configuration's traces (one per distinct trace of its test cases) as a document
     // of their own, root "traces", with a DTD named after the target's file in the target's
-    // folder (the installation's traces.dtd copied there). True when the document was written.
-    static bool ExportTracesToXML(QMXConfiguration* configuration, const std::string& path);
+    // folder (the installation's traces.dtd copied there). True when the document was written;
+    // false, with the reason in failure when given, for a target that is a folder or one of the
+    // project's own files (nothing written), for traces the traces document lacks (nothing
+    // written) and when the file could not be written.
+    static bool ExportTracesToXML(QMXConfiguration* configuration, const std::string& path,
+                                  std::string* failure = nullptr);
     // The configuration folder's AnimationWarnings.txt.
     std::string GetAnimationWarningsPath() const;
     // ---- The test-generation report ----
@@ -96,8 +119,10 @@ public:
     void ExportHtmlReport() override { TestCaseGenReport(true); }
     // Writes the report to target naming the DTD by its full path (the target's folder, its file
     // name without extension and ".dtd"), where the installation's report.dtd is copied. False,
-    // writing nothing, when the configuration has no report; false when target was not written.
-    bool SaveTestCaseGenReportAs(const std::string& target);
+    // writing nothing, when the configuration has no report or the target is refused
+    // (QMXMain::ExportTargetRefusal); false when target was not written. The reason goes to
+    // failure when given.
+    bool SaveTestCaseGenReportAs(const std::string& target, std::string* failure = nullptr);
 
     // Validates the configuration before a run: 0 go on, 1 synchronise first, -1 do not run.
     // Every finding is one log record (module QMXConfiguration, function Check).
@@ -149,6 +174,8 @@ public:
 
 private:
     mutable std::recursive_mutex tracesMutex_;
+    // The test cases of the previous run while a run works (SetRunResultsAside).
+    std::unique_ptr<QMXXmlClass> resultsAside_;
     void InitConfiguration();
     // One line of the legacy file's header or data section.
     void ReadHeaderLine(const std::string& line);

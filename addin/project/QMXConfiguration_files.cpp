@@ -8,6 +8,7 @@
 #include "QMXApp.h"
 #include "QMXFileUtil.h"
 #include "QMXMain.h"
+#include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
@@ -91,6 +92,136 @@ bool QMXConfiguration::DeleteGeneratedFiles() {
     return true;
 }
 
+// ---- The previous run's results while a run works ----
+
+namespace {
+
+// The files a run replaces; "stubs" is a folder.
+const char* const kRunResultFiles[] = {"RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt", "RhapQMXTCGenReport.html",
+                                       "traces.xml",             "stms.QMX",               "stms2.QMX",
+                                       "unit_settings.xml",      "exportDriver.cpp",       "stubs"};
+const char* const kResultsAside = "results.previous";
+
+void LogResultsFailure(const char* function, const std::string& text) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXConfiguration",
+                                     function, 0, "QMXConfiguration", MessageVisibility::USER, 0));
+}
+
+// Moves what the aside folder holds back into the configuration's folder, over what a run left
+// there; the aside folder goes when it is empty afterwards. False when something stayed aside.
+bool PutBackResults(const std::string& folder, const std::string& aside, const char* function) {
+    bool complete = true;
+    for (const char* name : kRunResultFiles) {
+        const std::string kept = qmxwin::path_join(aside, name);
+        const std::string target = qmxwin::path_join(folder, name);
+        if (!FileOrFolderExists(kept)) {
+            // The previous run had none: a file of the failed run goes.
+            RemoveFolderTree(target);
+            continue;
+        }
+        const bool isFolder = IsFolderPath(kept);
+        if ((isFolder && !RemoveFolderTree(target)) ||
+            (isFolder ? qmxwin::folder_rename(kept, target) : qmxwin::file_rename(kept, target)) != 0) {
+            LogResultsFailure(function, "Error: The previous result '" + kept + "' could not be put back to '" +
+                                            target + "'; it stays in '" + aside + "'.");
+            complete = false;
+        }
+    }
+    if (complete)
+        RemoveFolderTree(aside);
+    return complete;
+}
+
+}  // namespace
+
+bool QMXConfiguration::SetRunResultsAside() {
+    const char* function = "SetRunResultsAside";
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    // A folder that is not the configuration's own (the data folder itself, or outside it) keeps
+    // its files, as DeleteGeneratedFiles does.
+    if (IsInsideDataFolder(REL_PATH)) {
+        const std::string aside = FilePath(kResultsAside);
+        // An earlier run's leftover holds older results than the folder: those go back first.
+        if (FileOrFolderExists(aside) && !PutBackResults(GetDataFolder(), aside, function))
+            return false;
+        if (!CreateFolderPath(aside)) {
+            LogResultsFailure(function, "Error: The folder '" + aside + "' for the previous results cannot be created.");
+            return false;
+        }
+        for (const char* name : kRunResultFiles) {
+            const std::string file = FilePath(name);
+            if (!FileOrFolderExists(file))
+                continue;
+            const std::string kept = qmxwin::path_join(aside, name);
+            const int failed = IsFolderPath(file) ? qmxwin::folder_rename(file, kept) : qmxwin::file_rename(file, kept);
+            if (failed != 0) {
+                LogResultsFailure(function, "Error: The previous result '" + file + "' could not be moved to '" +
+                                                aside + "'; the run does not start.");
+                PutBackResults(GetDataFolder(), aside, function);
+                return false;
+            }
+        }
+    }
+    auto copy = std::make_unique<QMXXmlClass>();
+    copy->AddElement("TESTCASES", true);
+    if (root) {
+        std::vector<QMXTestCase*> testCases;
+        root->GetTestCases(this, testCases);
+        for (QMXTestCase* testCase : testCases) {
+            testCase->SaveXML(copy.get());
+            copy->Up();
+        }
+        root->DeleteChildObjects(this);
+    }
+    resultsAside_ = std::move(copy);
+    ClearStatements(false);
+    const auto lock = LockTraces();
+    tracesDocument.reset();
+    return true;
+}
+
+void QMXConfiguration::KeepRunResults() {
+    if (!resultsAside_)
+        return;
+    resultsAside_.reset();
+    if (IsInsideDataFolder(REL_PATH))
+        RemoveFolderTree(FilePath(kResultsAside));
+}
+
+void QMXConfiguration::RestoreRunResults() {
+    if (!resultsAside_)
+        return;
+    const std::unique_ptr<QMXXmlClass> copy = std::move(resultsAside_);
+    if (IsInsideDataFolder(REL_PATH))
+        PutBackResults(GetDataFolder(), FilePath(kResultsAside), "RestoreRunResults");
+    if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
+        root->DeleteChildObjects(this);
+        if (copy->SelectPath("/TESTCASES")) {
+            for (bool more = copy->ToFirstChild(QMXXmlNodeType::ELEMENT); more;
+                 more = copy->ToNextSibling(QMXXmlNodeType::ELEMENT)) {
+                auto testCase = std::make_unique<QMXTestCase>(copy.get());
+                if (root->InsertObject(this, testCase.get()))
+                    testCase.release();
+            }
+        }
+    }
+    ClearStatements(false);
+    {
+        const auto lock = LockTraces();
+        tracesDocument.reset();
+    }
+    LoadTraces();
+    UpdateStatistics();
+}
+
+void QMXConfiguration::RecoverRunResults() {
+    if (!IsInsideDataFolder(REL_PATH))
+        return;
+    const std::string aside = FilePath(kResultsAside);
+    if (IsFolderPath(aside))
+        PutBackResults(GetDataFolder(), aside, "RecoverRunResults");
+}
+
 std::string QMXConfiguration::GetAnimationWarningsPath() const {
     return FilePath("AnimationWarnings.txt");
 }
@@ -141,31 +272,63 @@ void QMXConfiguration::LoadStatementMaps(const std::map<std::string, std::string
         file->Close();
 }
 
-bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const std::string& path) {
-    std::vector<QMXTrace*> traces;
+bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const std::string& path,
+                                         std::string* failure) {
+    auto fail = [failure](const std::string& why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
     QMXMain* root = GetQMXApp()->GetQMXMain();
-    if (root && configuration)
-        root->GetTracesOfConfiguration(configuration, traces);
     // The DTD goes beside the target, named after its file ("out/result.xml" -> "out/result.dtd"),
     // never over the target itself.
     const std::string dtd = DtdPathBeside(path);
+    if (root) {
+        for (const std::string& file : {path, dtd}) {
+            const std::string refusal = root->ExportTargetRefusal(file);
+            if (!refusal.empty())
+                return fail(refusal);
+        }
+    }
+    std::vector<QMXTrace*> traces;
+    if (root && configuration)
+        root->GetTracesOfConfiguration(configuration, traces);
+    if (configuration && !traces.empty() && !configuration->tracesDocument)
+        configuration->LoadTraces();
 
     QMXXmlClass out;
     out.AddElement(QMXTraceXml::kTraces, true);
-    std::unique_lock<std::recursive_mutex> lock;
-    if (configuration)
-        lock = configuration->LockTraces();
-    QMXXmlClass* traceDocument = configuration ? configuration->tracesDocument.get() : nullptr;
-    for (QMXTrace* trace : traces) {
-        // An id the document lacks leaves the cursor where it was: copy nothing then.
-        if (traceDocument && traceDocument->SelectById(trace->id))
-            traceDocument->CopyCurrentTo(out);
+    bool noDocument = false;
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (configuration)
+            lock = configuration->LockTraces();
+        QMXXmlClass* traceDocument = configuration ? configuration->tracesDocument.get() : nullptr;
+        noDocument = !traces.empty() && traceDocument == nullptr;
+        for (QMXTrace* trace : traces) {
+            // An id the document lacks leaves the cursor where it was: copy nothing then.
+            if (traceDocument && traceDocument->SelectById(trace->id))
+                traceDocument->CopyCurrentTo(out);
+        }
     }
     QMXMain::DeleteObjects(traces);
+    // The test cases name traces but no traces.xml holds them: an empty export would look like a
+    // configuration without test cases.
+    if (noDocument)
+        return fail("the traces of the test cases cannot be read ('" + configuration->FilePath("traces.xml") +
+                    "' is missing); run the test generation again");
+    const std::string folder = qmxwin::path_folder(path);
+    if (!folder.empty() && !IsFolderPath(folder) && !CreateFolderPath(folder))
+        return fail("the folder '" + folder + "' cannot be created");
+    // The file is tried before the document is written: a target that cannot be written is a
+    // failure to report, not a question to ask.
+    if (!QMXMain::CanWriteWithoutAsking(path))
+        return fail("the file '" + path + "' cannot be written");
     out.SetDTDName(dtd);
-    const bool written = out.Save(path);
+    if (!out.Save(path))
+        return fail("the file '" + path + "' cannot be written");
     qmxwin::file_copy(qmxwin::path_join(GetQMXApp()->GetInstallDir(), "config", "traces.dtd"), dtd);
-    return written;
+    return true;
 }
 
 // ---- The legacy settings file ----

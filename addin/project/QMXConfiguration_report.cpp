@@ -5,6 +5,7 @@
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXFileUtil.h"
+#include "QMXMain.h"
 #include "QMXMessages.h"
 #include "QMXReport.h"
 #include "QMXReportExport.h"
@@ -61,6 +62,15 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
     const std::optional<std::string> chosen = qmxreport::AskReportTarget(html);
     if (!chosen) return;
     const std::string& target = *chosen;
+    // The report itself as the target writes nothing.
+    if (QMXMain* root = GetQMXApp()->GetQMXMain(); root != nullptr && target != source) {
+        const std::string refusal = root->ExportTargetRefusal(target);
+        if (!refusal.empty()) {
+            ShowOrLogError("Error: The report is not exported: " + refusal + ".", "QMXConfiguration",
+                           "TestCaseGenReport", __LINE__, "QMXConfiguration");
+            return;
+        }
+    }
 
     bool transformed = true;
     {
@@ -89,9 +99,25 @@ void QMXConfiguration::TestCaseGenReport(bool html) {
         target, [](int id, const std::string& etc) { ReportError(id, etc, __LINE__); });
 }
 
-bool QMXConfiguration::SaveTestCaseGenReportAs(const std::string& target) {
+bool QMXConfiguration::SaveTestCaseGenReportAs(const std::string& target, std::string* failure) {
+    auto fail = [failure](const std::string& why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
     const std::string source = GetTestCaseGenReportPath();
-    if (!IsPlainFilePath(source)) return false;
+    if (!IsPlainFilePath(source))
+        return fail("the configuration '" + NAME + "' has no test-generation report ('" + source +
+                    "' does not exist); run the test generation first");
     const std::string dtdPath = DtdPathBeside(target);
-    return CopyReportWithDtd(source, target, dtdPath, dtdPath);
+    if (QMXMain* root = GetQMXApp()->GetQMXMain()) {
+        for (const std::string& file : {target, dtdPath}) {
+            const std::string refusal = root->ExportTargetRefusal(file);
+            if (!refusal.empty())
+                return fail(refusal);
+        }
+    }
+    if (!CopyReportWithDtd(source, target, dtdPath, dtdPath))
+        return fail("the report '" + source + "' could not be copied to '" + target + "'");
+    return true;
 }

@@ -192,6 +192,17 @@ public:
     // covered by the model-coverage result (not for a single test case). Nothing for null.
     void ExportToVNP(QMXAbstractCC* object, int mode);
 
+    // ---- Targets of file exports ----
+    // Why an export may not write that file, "" when it may: a folder, or a path inside one of the
+    // add-in's own folders (the data folder with the project file and the components' and
+    // configurations' files, its backup, the run's working folder, a component's or
+    // configuration's folder elsewhere). Links are followed before the comparison.
+    std::string ExportTargetRefusal(const std::string& path) const;
+    // Whether an export can write the file (and the temporary file its save writes first) without
+    // a question: both are opened for appending, without retries, and what the test made is
+    // removed again, so an existing file keeps its content.
+    static bool CanWriteWithoutAsking(const std::string& path);
+
     // ---- Project settings ----
     bool newProject = true;
     std::int64_t NEXT_NEW_COMP_NUM = 0;

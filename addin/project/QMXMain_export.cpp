@@ -9,13 +9,16 @@
 #include "QMXApp.h"
 #include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "ui_message_box.h"
+#include "win_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 namespace {
@@ -479,4 +482,64 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
     } else if (problems) {
         Log(function, 25689, object->NAME, MessageSeverity::INFORMATION);
     }
+}
+
+// ---- Targets of file exports ----
+
+namespace {
+
+// The path made absolute with its links resolved as far as it exists; "" when it cannot be.
+std::filesystem::path ResolvedPath(const std::string& path) {
+    std::error_code failure;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, failure), failure);
+    return failure ? std::filesystem::path() : resolved.lexically_normal();
+}
+
+// Whether path is folder or lies below it (both resolved).
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    if (folder.empty())
+        return false;
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty())
+            continue;  // the empty last element of a folder that ends with a separator
+        if (p == path.end() || *p != *f)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string QMXMain::ExportTargetRefusal(const std::string& path) const {
+    if (path.empty())
+        return "no file named";
+    if (IsFolderPath(path))
+        return "'" + path + "' is a folder";
+    const std::filesystem::path target = ResolvedPath(path);
+    if (target.empty())
+        return "'" + path + "' is not a usable path";
+    const std::string data = GetQMXApp()->GetWorkingDir();
+    std::vector<std::string> own;
+    if (!data.empty())
+        own = {data, data + ".BAK", data + ".tmp"};
+    VisitTree([&own](QMXAbstractCC* object, int) { own.push_back(object->GetDataFolder()); });
+    for (const std::string& folder : own)
+        if (!folder.empty() && IsWithin(target, ResolvedPath(folder)))
+            return "'" + path + "' lies in the project's own folder '" + folder +
+                   "' (project file, traces and reports), which exports never write into";
+    return "";
+}
+
+bool QMXMain::CanWriteWithoutAsking(const std::string& path) {
+    for (const std::string& file : {path, path + ".tmp"}) {
+        const bool existed = FileOrFolderExists(file);
+        std::unique_ptr<QMXTextFile> opened = OpenStdioFileForAppending(file, true, 0);
+        if (!opened)
+            return false;
+        opened->Close();
+        if (!existed)
+            qmxwin::file_remove(file);
+    }
+    return true;
 }

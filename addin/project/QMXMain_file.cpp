@@ -114,6 +114,20 @@ bool NextNamedElement(QMXXmlClass* doc, const char* name, bool first) {
     return false;
 }
 
+// The number of lines of a file (0 when it cannot be read).
+std::size_t CountLines(const std::string& path) {
+    std::FILE* file = qmxwin::file_open(path, "rb");
+    if (!file)
+        return 0;
+    std::size_t lines = 0;
+    int last = '\n';
+    for (int c; (c = std::fgetc(file)) != EOF; last = c)
+        if (c == '\n')
+            ++lines;
+    std::fclose(file);
+    return last == '\n' ? lines : lines + 1;
+}
+
 std::uint32_t UnsignedValue(const std::string& text) {
     return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
 }
@@ -179,10 +193,29 @@ bool QMXMain::ReadProjectFile() {
     const std::string path = GetProjectFilePath();
     std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(path);
     // A file without its QMX element or cut before its end would read as a partial project.
-    if (!doc || !doc->SelectPath("/QMX") || !EndsWithClosedRoot(path))
+    const char* damage = !doc                         ? "it cannot be read"
+                         : !doc->SelectPath("/QMX")   ? "it holds no QMX element"
+                         : !EndsWithClosedRoot(path) ? "it ends before the end of its QMX element (cut short)"
+                                                      : nullptr;
+    if (damage != nullptr) {
+        AddMessageToLog(CreateLogMessage("Error: The project file '" + path + "' (" +
+                                             std::to_string(CountLines(path)) + " lines) is not loaded: " + damage +
+                                             ". It is left as it is; restore it from '" + GetBackupFolderPath() +
+                                             "' or repair it.",
+                                         MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXMain", "LoadXML", 0,
+                                         "QMXMain", MessageVisibility::USER, 0));
         return false;
+    }
 
     using qmxproject::ReadFlag;
+    for (const char* field : {"NEXT_NEW_COMP_NUM", "MAX_TRACE_LENGTH"}) {
+        const std::string value = doc->GetValue(field);
+        if (value.find_first_not_of("0123456789 \t\r\n") != std::string::npos)
+            AddMessageToLog(CreateLogMessage("Warning: " + path + ": " + field + " '" + value +
+                                                 "' cannot be read; the number it begins with (else 0) is used",
+                                             MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXMain", "LoadXML",
+                                             0, "QMXMain", MessageVisibility::USER, 0));
+    }
     NEXT_NEW_COMP_NUM = StringToInt(doc->GetValue("NEXT_NEW_COMP_NUM"));
     MAX_TRACE_LENGTH = UnsignedValue(doc->GetValue("MAX_TRACE_LENGTH"));
     MODEL_PATH = doc->GetValue("MODEL_PATH");
@@ -218,6 +251,9 @@ bool QMXMain::ReadProjectFile() {
             QMXConfiguration* configuration = ownedConfiguration.get();
             if (InsertObject(component, configuration))
                 ownedConfiguration.release();
+            // A run that ended with the process left the previous results aside; the project
+            // file names those.
+            configuration->RecoverRunResults();
             for (bool t = NextNamedElement(doc.get(), "QMX_TESTCASE", true); t;
                  t = NextNamedElement(doc.get(), "QMX_TESTCASE", false)) {
                 auto testCase = std::make_unique<QMXTestCase>(doc.get());

@@ -22,6 +22,7 @@
 #include "win_path.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -106,6 +107,12 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         return;
     }
     facade->WriteToOutputWindow("clear", "");
+    const std::string invalid = configuration->InvalidRunSetting();
+    if (!invalid.empty()) {
+        app->SearchDone(1, configuration);
+        LogError("Error: No test cases are generated: " + invalid + ".", "GenerateTraces", __LINE__);
+        return;
+    }
     int check = configuration->Check(false);
     if (check != 0 && check != -1) {
         // The code must be synchronised first: only "synchronise and go on" goes on.
@@ -135,6 +142,14 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         app->SearchDone(1, configuration);
         return;
     }
+    // The tools write here first: a folder that cannot be written would show only as a tool's
+    // later failure.
+    if (::access(working.c_str(), W_OK | X_OK) != 0) {
+        ShowError("Error: No test cases are generated: the working folder '" + working + "' cannot be written.",
+                  "GenerateTraces", __LINE__);
+        app->SearchDone(1, configuration);
+        return;
+    }
     if (!DeleteFolderContents(working)) {
         ShowError(LoadMessage(25840, "", "", "", working), "GenerateTraces", __LINE__);
         app->SearchDone(1, configuration);
@@ -148,7 +163,9 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         m_pSearchDlg->SetCoverage(nullptr);
         m_pSearchDlg->ClearGoalTree();
     }
-    if (!configuration->DeleteGeneratedFiles()) {
+    // The previous results stay aside until this run completes (the application's SearchDone
+    // keeps or restores them).
+    if (!configuration->SetRunResultsAside()) {
         const std::string text = LoadMessage(25819, "", "", "", configuration->NAME);
         app->SearchDone(1, configuration);
         LogError(text, "GenerateTraces", __LINE__);

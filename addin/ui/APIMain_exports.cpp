@@ -15,6 +15,7 @@
 #include "QMXFileUtil.h"
 #include "QMXInterfaceDlg.h"
 #include "QMXMain.h"
+#include "QMXMessageLog.h"
 #include "QMXTGDefDlg.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
@@ -50,19 +51,81 @@ void InitPagesFromTestContext(QMXMainDlg* frame, QMXConfiguration* configuration
     }
 }
 
-// The export of one configuration's test cases: DELSDS set first.
-int ExportConfiguration(QMXConfiguration* configuration,
-                        const std::function<void(QMXMain*, QMXConfiguration*)>& exportIt) {
+// A script may call before the tool was ever opened: the project is prepared as the helpers do.
+bool OpenTool() {
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    app->PrepareProject();
+    return app->InvokeQMX(true);
+}
+
+// A script call's refusal or failure: an error record the user sees (the log file, and the host's
+// output window), naming what is at fault. Scripts run without anyone to answer a box.
+void LogCallFailure(const char* function, const std::string& why) {
+    AddMessageToLog(CreateLogMessage(std::string("Error: ") + function + ": " + why + ".",
+                                     MessageSeverity::ERROR, MessageCriticality::HIGH, "APIMain", function, 0,
+                                     "APIMain_exports.cpp", MessageVisibility::USER, 0));
+}
+
+// The export of one configuration's test cases: DELSDS set first. exportIt answers "" when it
+// wrote, else why not; a failure is logged and answers 0.
+int ExportConfiguration(const char* function, QMXConfiguration* configuration,
+                        const std::function<std::string(QMXMain*, QMXConfiguration*)>& exportIt) {
     try {
         QMXMain* root = FillAPICache();
-        if (configuration == nullptr || root == nullptr || BusyWithRun(configuration->GetComponent()))
+        if (configuration == nullptr || root == nullptr)
             return 0;
+        if (BusyWithRun(configuration->GetComponent())) {
+            LogCallFailure(function, "a generation run works on the configuration '" + configuration->NAME + "'");
+            return 0;
+        }
         configuration->DELSDS = true;
-        exportIt(root, configuration);
+        const std::string failure = exportIt(root, configuration);
+        if (!failure.empty()) {
+            LogCallFailure(function, failure);
+            return 0;
+        }
         return 1;
     } catch (...) {
         return 0;
     }
+}
+
+// Why a script's code-generation configuration name is refused, "" when it names one: the model
+// must know it under exactly that full name ("Component::Configuration"), the name the testing
+// components are bound to. A bare or differently written name would bind a second component to
+// the same configuration.
+std::string ConfigurationNameRefusal(const std::string& name) {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (facade == nullptr || !facade->GetApplication())
+        return "no model is open";
+    const RPModelElementPtr found = facade->FindElementByKey("Configuration|" + name);
+    if (found == nullptr)
+        return "the model has no code-generation configuration '" + name +
+               "' (name it with its component, as in 'Component::Configuration')";
+    const std::string full = facade->GetFullPathName(found);
+    if (full != name)
+        return "'" + name + "' is not the full name of a code-generation configuration; use '" + full + "'";
+    return "";
+}
+
+// Opens the tool for a script call on a configuration name, refusing a name that does not name
+// one before anything is opened or written; false after logging why.
+bool OpenToolForConfiguration(const char* function, const char* name) {
+    if (name == nullptr)
+        return false;
+    std::string refusal = GetProjectFacade() != nullptr ? ConfigurationNameRefusal(name) : std::string();
+    if (refusal.empty()) {
+        if (!OpenTool()) {
+            LogCallFailure(function, "the tool could not open the project's data (see the messages above)");
+            return false;
+        }
+        refusal = ConfigurationNameRefusal(name);
+    }
+    if (!refusal.empty()) {
+        LogCallFailure(function, refusal);
+        return false;
+    }
+    return true;
 }
 
 // The folder of a path: up to its last separator; "" when it has none (the current folder).
@@ -82,7 +145,7 @@ bool RhapsodyConfigurationExists(const std::string& name) {
 QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name) {
     QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
     QMXMain* root = FillAPICache();
-    if (frame == nullptr || root == nullptr || !RhapsodyConfigurationExists(name))
+    if (frame == nullptr || root == nullptr || !ConfigurationNameRefusal(name).empty())
         return nullptr;
     // What the user typed on the page in front is stored before a page is filled anew: when the
     // found component is the selected one, no change of selection would store it.
@@ -127,15 +190,11 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
 }
 
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
-    return ExportConfiguration(configuration,
-                               [](QMXMain* root, QMXConfiguration* c) { root->ExportToVNP(c, 1); });
-}
-
-// A script may call before the tool was ever opened: the project is prepared as the helpers do.
-static bool OpenTool() {
-    CQMX4RhapsodyApp* app = GetQMXApp();
-    app->PrepareProject();
-    return app->InvokeQMX(true);
+    return ExportConfiguration("QMXAPIExportMissingTracesToVNP_ForConfiguration", configuration,
+                               [](QMXMain* root, QMXConfiguration* c) {
+                                   root->ExportToVNP(c, 1);
+                                   return std::string();
+                               });
 }
 
 // ---- Exports ----------------------------------------------------------------------------------------
@@ -144,7 +203,7 @@ extern "C" {
 
 int QMXAPIApplyQMXOnRhapConfByName(const char* name) {
     try {
-        if (name == nullptr || !OpenTool() || !RhapsodyConfigurationExists(name))
+        if (!OpenToolForConfiguration("QMXAPIApplyQMXOnRhapConfByName", name))
             return 0;
         QMXConfiguration* configuration = GetOrCreateComponentConfigForRhapConf(name);
         return configuration != nullptr && GetQMXApp()->StartSearching(configuration) ? 1 : 0;
@@ -155,7 +214,7 @@ int QMXAPIApplyQMXOnRhapConfByName(const char* name) {
 
 int QMXAPIApplyQMXOnRhapConfByNameNoninteractive(const char* name) {
     try {
-        if (name == nullptr || !OpenTool() || !RhapsodyConfigurationExists(name))
+        if (!OpenToolForConfiguration("QMXAPIApplyQMXOnRhapConfByNameNoninteractive", name))
             return 0;
         QMXConfiguration* configuration = GetOrCreateComponentConfigForRhapConf(name);
         return configuration != nullptr ? RunGenerationNoninteractive(configuration) : 0;
@@ -182,21 +241,32 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
 }
 
 int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
-    return ExportConfiguration(configuration,
-                               [](QMXMain* root, QMXConfiguration* c) { root->ExportToVNP(c, 0); });
+    return ExportConfiguration("QMXAPIExportTracesToVNP_ForConfiguration", configuration,
+                               [](QMXMain* root, QMXConfiguration* c) {
+                                   root->ExportToVNP(c, 0);
+                                   return std::string();
+                               });
 }
 
 int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration) {
-    return ExportConfiguration(configuration, [](QMXMain* root, QMXConfiguration* c) { root->ExportToSD(c); });
+    return ExportConfiguration("QMXAPIExportTracesToSD_ForConfiguration", configuration,
+                               [](QMXMain* root, QMXConfiguration* c) {
+                                   root->ExportToSD(c);
+                                   return std::string();
+                               });
 }
 
 int QMXAPIExportTracesToXML_ForConfiguration(QMXConfiguration* configuration, const char* file) {
     if (file == nullptr)
         return 0;
     const std::string target = file;
-    return ExportConfiguration(configuration, [&target](QMXMain*, QMXConfiguration* c) {
-        QMXConfiguration::ExportTracesToXML(c, target);
-    });
+    return ExportConfiguration("QMXAPIExportTracesToXML_ForConfiguration", configuration,
+                               [&target](QMXMain*, QMXConfiguration* c) {
+                                   std::string failure;
+                                   if (!QMXConfiguration::ExportTracesToXML(c, target, &failure) && failure.empty())
+                                       failure = "the traces could not be exported to '" + target + "'";
+                                   return failure;
+                               });
 }
 
 int QMXAPIGenerateTracesForConfiguration(QMXConfiguration* configuration) {
@@ -244,8 +314,13 @@ QMXConfiguration* QMXAPIGetConfigurationByName(QMXComponent* component, const ch
 
 QMXConfiguration* QMXAPIGetOrCreateComponentConfigForRhapConfByName(const char* name) {
     try {
-        if (name == nullptr || !RhapsodyConfigurationExists(name))
+        if (name == nullptr)
             return nullptr;
+        const std::string refusal = ConfigurationNameRefusal(name);
+        if (!refusal.empty()) {
+            LogCallFailure("QMXAPIGetOrCreateComponentConfigForRhapConfByName", refusal);
+            return nullptr;
+        }
         return GetOrCreateComponentConfigForRhapConf(name);
     } catch (...) {
         return nullptr;
@@ -279,16 +354,37 @@ int QMXAPISynchComponentWithCode(QMXComponent* component) {
 }
 
 int QMXAPITestCaseGenReportForConfiguration(QMXConfiguration* configuration, const char* path) {
+    const char* function = "QMXAPITestCaseGenReportForConfiguration";
     try {
-        if (configuration == nullptr || path == nullptr || BusyWithRun(configuration->GetComponent()))
+        if (configuration == nullptr || path == nullptr)
             return 0;
+        if (BusyWithRun(configuration->GetComponent())) {
+            LogCallFailure(function, "a generation run works on the configuration '" + configuration->NAME + "'");
+            return 0;
+        }
         const std::string folder = FolderOf(path);
-        if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder))
+        if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
+            LogCallFailure(function, "the folder '" + folder + "' does not exist and cannot be created");
             return -2;
-        // Opened once as a test: a file that stays locked gives 0 without a question.
-        if (!OpenStdioFileForWriting(path, true, 3))
+        }
+        // Nothing to export leaves the target as it was (the file is not opened as a test, which
+        // would empty it).
+        if (!IsPlainFilePath(configuration->GetTestCaseGenReportPath())) {
+            LogCallFailure(function, "the configuration '" + configuration->NAME +
+                                         "' has no test-generation report; run the test generation first ('" +
+                                         std::string(path) + "' is left as it was)");
             return 0;
-        configuration->SaveTestCaseGenReportAs(path);
+        }
+        if (!QMXMain::CanWriteWithoutAsking(path)) {
+            LogCallFailure(function, "the file '" + std::string(path) + "' cannot be written");
+            return 0;
+        }
+        std::string failure;
+        if (!configuration->SaveTestCaseGenReportAs(path, &failure)) {
+            LogCallFailure(function, failure.empty() ? "the report could not be written to '" + std::string(path) + "'"
+                                                     : failure);
+            return 0;
+        }
         return 1;
     } catch (...) {
         return -1;

@@ -305,9 +305,21 @@ bool CQMX4RhapsodyApp::PrepareProject() {
     QMX2RhapsodyInterface* facade = Facade();
     if (!Connected(facade) || !facade->StoreProjectGUID())
         return false;
+    // The project's name names the data, backup and working folders beside the project: a name
+    // with path parts would put them (and what the close empties) elsewhere.
+    const std::string name = facade->GetProjectName();
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) {
+        ShowOrLogError("Error: The project name '" + name +
+                           "' is not a plain name (it holds path parts); QMX keeps no data for this "
+                           "project. Rename the project.",
+                       "CQMX4RhapsodyApp", "PrepareProject", __LINE__, "QMX4Rhapsody");
+        projectDataUnusable_ = true;
+        return false;
+    }
     const std::string projectDir = WithSlash(facade->GetProjectDirectory());
     SetProjectDir(projectDir);
-    SetWorkingDir(projectDir + facade->GetProjectName() + "_QMX");
+    SetWorkingDir(projectDir + name + "_QMX");
     if (GetQMXMain() != nullptr)
         return true;
     // A fresh root decides anew whether the project's data can be used.
@@ -614,8 +626,14 @@ bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
         if (frame)
             frame->ApplyActivePage();
         QMXMain* root = GetQMXMain();
-        if (root == nullptr || !root->SaveXML())
+        if (root == nullptr)
             return false;
+        if (!root->SaveXML()) {
+            ShowOrLogError("Error: The run of '" + configuration->NAME + "' does not start: the project file '" +
+                               root->GetProjectFilePath() + "' cannot be written.",
+                           "CQMX4RhapsodyApp", "StartSearching", __LINE__, "QMX4Rhapsody");
+            return false;
+        }
         if (frame)
             frame->hide();
         RepaintHostMainWindow();
@@ -644,6 +662,34 @@ bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
 
 void CQMX4RhapsodyApp::SearchDone(int code, QMXConfiguration* configuration) {
     searchRunning_ = false;
+    // A completed run's results replace the previous ones: the project file names the new test
+    // cases before the previous files go. Any other end puts the previous results back.
+    auto resultSteps = [this, code, configuration] {
+        if (configuration == nullptr || !configuration->HasRunResultsAside())
+            return;
+        try {
+            if (code == 0) {
+                QMXMain* root = GetQMXMain();
+                if (root == nullptr || !root->SaveXML())
+                    ShowOrLogError("Error: The project file could not be written after the run of '" +
+                                       configuration->NAME + "'; save the project to keep its test cases.",
+                                   "CQMX4RhapsodyApp", "SearchDone", __LINE__, "QMX4Rhapsody");
+                configuration->KeepRunResults();
+            } else {
+                // The progress window shows the run's goals, which the restore deletes.
+                CPPInterface* driver = GetGenerationDriver();
+                if (driver != nullptr && driver->m_pSearchDlg) {
+                    driver->m_pSearchDlg->m_pGoals = nullptr;
+                    driver->m_pSearchDlg->m_pGoals2 = nullptr;
+                    driver->m_pSearchDlg->SetCoverage(nullptr);
+                    driver->m_pSearchDlg->ClearGoalTree();
+                }
+                configuration->RestoreRunResults();
+            }
+        } catch (...) {
+            Crash("CQMX4RhapsodyApp::SearchDone");
+        }
+    };
     auto windowSteps = [this, code, configuration] {
         try {
             if (configuration)
@@ -684,11 +730,15 @@ void CQMX4RhapsodyApp::SearchDone(int code, QMXConfiguration* configuration) {
     // When the window system is shutting down the window steps are dropped, the restore is not.
     if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
         if (!qmxui::send([&] {
+                resultSteps();
                 windowSteps();
                 restore();
-            }))
+            })) {
+            resultSteps();
             restore();
+        }
     } else {
+        resultSteps();
         windowSteps();
         restore();
     }

@@ -130,14 +130,21 @@ TEST_F(ConfigurationFilesTest, TracesExportCopiesOnlyKnownTracesWithTheDtdBeside
         EXPECT_EQ(ids, (Strings{"Conf1.trace3", "Conf1.trace2"}));
     }
 
-    // Without a traces document: an empty traces root.
+    // Without a traces document the export reads traces.xml; without that file the test cases'
+    // traces cannot be exported: refused, nothing written (an empty file would look complete).
     configuration->tracesDocument.reset();
-    const std::string target = base + "/empty.xml";
+    const std::string target = base + "/again.xml";
     ASSERT_TRUE(QMXConfiguration::ExportTracesToXML(configuration, target));
     auto doc = QMXXmlClass::Load(target);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->SelectPath("/traces"));
-    EXPECT_FALSE(doc->ToFirstChild(QMXXmlNodeType::ELEMENT));
+    EXPECT_TRUE(doc->ToFirstChild(QMXXmlNodeType::ELEMENT));
+    configuration->tracesDocument.reset();
+    fs::remove(folder + "/traces.xml");
+    std::string failure;
+    EXPECT_FALSE(QMXConfiguration::ExportTracesToXML(configuration, base + "/empty.xml", &failure));
+    EXPECT_NE(failure.find(folder + "/traces.xml"), std::string::npos) << failure;
+    EXPECT_FALSE(fs::exists(base + "/empty.xml"));
 }
 
 TEST_F(ConfigurationFilesTest, EverythingARunProducedIsRemoved) {

@@ -141,6 +141,68 @@ TEST_F(ProjectFileTest, ASavedProjectLoadsBackTheSame) {
     EXPECT_EQ(ReadAll(File()), written);
 }
 
+TEST_F(ProjectFileTest, ARunsResultsReplaceThePreviousOnesOnlyWhenItCompletes) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    auto first = [this] {
+        std::vector<QMXAbstractComponent*> components;
+        root->GetComponents(components);
+        return root->GetFirstConfiguration(components.at(0));
+    };
+    const std::string folder = data + "/QMX_Comp0/QMX_Conf0";
+    const std::map<std::string, std::string> previous = {
+        {"traces.xml", "<traces><trace id=\"t1\"/></traces>\n"},
+        {"RhapQMXTCGenReport.xml", "<report/>\n"},
+        {"stms.QMX", "IF|a.cpp|1||f\n"}};
+    for (const auto& [name, text] : previous)
+        WriteFile("QMX_Comp0/QMX_Conf0/" + name, text);
+    const Strings tree = TreeText(*root);
+    const std::string projectFile = ReadAll(File());
+    // What the folder holds of the results, and the aside folder.
+    auto results = [&folder] {
+        std::map<std::string, std::string> out = Tree(folder);
+        out.erase("results.previous");
+        return out;
+    };
+    const std::map<std::string, std::string> before = results();
+
+    // A run that fails: its partial files and test cases go, the previous ones come back.
+    QMXConfiguration* configuration = first();
+    ASSERT_TRUE(configuration->SetRunResultsAside());
+    std::vector<QMXTestCase*> testCases;
+    root->GetTestCases(configuration, testCases);
+    EXPECT_TRUE(testCases.empty());
+    EXPECT_FALSE(fs::exists(folder + "/traces.xml"));
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces");
+    WriteFile("QMX_Comp0/QMX_Conf0/stms2.QMX", "a run's half\n");
+    auto* goal = new QMXTestCase();
+    goal->NAME = "goal of the failed run";
+    ASSERT_TRUE(root->InsertObject(configuration, goal));
+    configuration->RestoreRunResults();
+    EXPECT_EQ(results(), before);
+    EXPECT_FALSE(fs::exists(folder + "/results.previous"));
+    EXPECT_EQ(TreeText(*root), tree);
+    ASSERT_NE(configuration->tracesDocument, nullptr);
+
+    // A run that ends with the process: the project file still names the previous test cases, and
+    // the next load puts the previous files back beside it.
+    ASSERT_TRUE(first()->SetRunResultsAside());
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces");
+    QMXMain& loaded = Fresh();
+    ASSERT_TRUE(loaded.InitQMXData());
+    EXPECT_EQ(ReadAll(File()), projectFile);
+    EXPECT_EQ(results(), before);
+    EXPECT_EQ(TreeText(loaded), tree);
+
+    // A run that completes: its files stay, the previous ones go.
+    ASSERT_TRUE(first()->SetRunResultsAside());
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces/>\n");
+    first()->KeepRunResults();
+    EXPECT_EQ(ReadAll(folder + "/traces.xml"), "<traces/>\n");
+    EXPECT_FALSE(fs::exists(folder + "/RhapQMXTCGenReport.xml"));
+    EXPECT_FALSE(fs::exists(folder + "/results.previous"));
+}
+
 TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
     // The component's own values stand before, between and after its configurations; other
     // elements between them are ignored.

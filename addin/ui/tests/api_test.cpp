@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -231,6 +232,8 @@ TEST_F(ApiTest, NameQueriesGiveHandlesThatEveryCommandTakesAndNothingElseDoes) {
         const char* value;  // with the right handle
     };
     const std::string reports = base + "/reports";
+    // The configuration holds the report of a run.
+    WriteAll(configuration->GetTestCaseGenReportPath(), "<?xml version=\"1.0\"?>\n<report/>\n");
     const Case cases[] = {
         {"QMX_ExportTracesToVNP_ForComponent", true, "", "1"},
         {"QMX_SynchComponentWithCode", true, "", "1"},
@@ -608,6 +611,9 @@ TEST_F(ApiTest, ScriptFunctionsRefuseNullObjectsUnknownNamesAndAMissingFacade) {
     EXPECT_EQ(QMXAPIGetComponentByName("C1"), nullptr);
     Connect();
     EXPECT_EQ(QMXAPIApplyQMXOnRhapConfByName("P::Nowhere"), 0);
+    // An unknown name is refused before the tool opens: nothing is prepared or written.
+    EXPECT_EQ(GetQMXApp()->GetQMXMain(), nullptr);
+    Invoke();
     ASSERT_NE(root = GetQMXApp()->GetQMXMain(), nullptr);
     EXPECT_EQ(ComponentCount(), 0u);
     EXPECT_EQ(QMXAPIExportTracesToVNP_ForComponent(nullptr), 0);
@@ -622,6 +628,59 @@ TEST_F(ApiTest, ScriptFunctionsRefuseNullObjectsUnknownNamesAndAMissingFacade) {
     QMXAPISetRemapSD();
     QMXAPISetStimuliSD();
     QMXAPISetTestContextvsEnvSD();
+}
+
+TEST_F(ApiTest, RefusedCallsChangeNoFileAskNothingAndLogWhatIsAtFault) {
+    MakeProject();
+    ASSERT_TRUE(root->SaveXML());
+    const std::string projectFile = root->GetProjectFilePath();
+    const std::string traces = configuration->GetDataFolder() + "/traces.xml";
+    WriteAll(traces, "<traces/>\n");
+    const std::string precious = base + "/precious.xml";
+    WriteAll(precious, "the user's own file\n");
+    fs::create_directories(base + "/a-folder");
+    SetUserInteractionLevel(0);
+    auto exportXml = [this](const std::string& target) {
+        return QMXAPIExportTracesToXML_ForConfiguration(configuration, target.c_str());
+    };
+    auto report = [this](const std::string& target) {
+        return QMXAPITestCaseGenReportForConfiguration(configuration, target.c_str());
+    };
+    auto apply = [](const std::string& name) { return QMXAPIApplyQMXOnRhapConfByNameNoninteractive(name.c_str()); };
+    struct Case {
+        std::function<int(const std::string&)> call;
+        std::string argument;
+        std::string named;  // what the logged reason names
+    };
+    const Case cases[] = {
+        // Exports over the project's own files.
+        {exportXml, projectFile, projectFile},
+        {exportXml, traces, traces},
+        {report, projectFile, projectFile},
+        // Exports that cannot write: a folder, a path below a file that cannot be a folder.
+        {exportXml, base + "/a-folder", base + "/a-folder"},
+        {exportXml, "/proc/no/such/export.xml", "/proc/no/such"},
+        // The report of a configuration that has none leaves the target as it was.
+        {report, precious, precious},
+        // Configuration names: a bare name, another letter case, an unknown one.
+        {apply, "A", "P::A"},
+        {apply, "p::a", "p::a"},
+        {apply, "P::Nope", "P::Nope"},
+    };
+    const std::string projectBefore = ReadAll(projectFile);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(c.argument), 0) << c.argument;
+        const LogMessageRef last = GetLastLogMessage();
+        ASSERT_NE(last, nullptr) << c.argument;
+        EXPECT_EQ(last->GetSeverity(), MessageSeverity::ERROR) << c.argument;
+        EXPECT_THAT(last->GetText(), HasSubstr(c.named)) << c.argument;
+    }
+    EXPECT_TRUE(Asked().empty()) << ::testing::PrintToString(Asked());
+    EXPECT_EQ(ReadAll(projectFile), projectBefore);
+    EXPECT_EQ(ReadAll(traces), "<traces/>\n");
+    EXPECT_EQ(ReadAll(precious), "the user's own file\n");
+    EXPECT_EQ(ComponentCount(), 1u) << "no second component for a bare name";
+    SetUserInteractionLevel(1);
 }
 
 TEST_F(ApiTest, TheReportRefusesAnUncreatableFolderAndALockedFileWithoutAQuestion) {
