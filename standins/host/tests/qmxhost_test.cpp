@@ -589,15 +589,19 @@ TEST(QmxHost, ACommandFileDrivesTheAddinThroughPropertiesHandlesAndExports) {
     // Without the tool's main window nothing is made; then the tool makes the component P_A.
     for (const char* line :
          {"Set QMX SilentMode: \nQMXAPIGetOrCreateComponentConfigForRhapConfByName: null\n",
-          "QMXAPIGetOrCreateComponentConfigForRhapConfByName: object\n"
-          "QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n"
+          "QMXAPIGetOrCreateComponentConfigForRhapConfByName: object\n",
+          "QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n",
           "QMXAPISetUseOrigOXF: 1\nQMXAPISetRemapSD: done\n"
           "QMX_GetComponentByName: \nQMX.API.ReturnValue: 1\n",
           "QMX_GetConfigurationByName: \n",
-          "QMX_TestCaseGenReportForConfiguration: \nQMX.API.ReturnValue: 1\nQMX.API.Argument2: \n"
+          "QMX_TestCaseGenReportForConfiguration: \nQMX.API.ReturnValue: 0\nQMX.API.Argument2: \n"
           "QMX_GetComponentByName: QMX : Error\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
-    EXPECT_TRUE(std::filesystem::exists(report));
+    // The unknown configuration and the report a new configuration does not have yet are refused
+    // on stderr; no report file is made.
+    EXPECT_NE(run.err.find("P::Nowhere"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("has no test-generation report"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(report));
     // The copy of a failed query ends the commands.
     EXPECT_NE(run.err.find("\n" + commands + ":22: copy: QMX.API.ReturnValue holds no handle ('0')\n"),
               std::string::npos)
