@@ -203,6 +203,44 @@ TEST_F(ProjectFileTest, ARunsResultsReplaceThePreviousOnesOnlyWhenItCompletes) {
     EXPECT_FALSE(fs::exists(folder + "/results.previous"));
 }
 
+TEST_F(ProjectFileTest, UnreadableValuesAndADamagedFileAreReportedWithTheFile) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    std::string text = ReadAll(File());
+    auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replaceAll("3:0", "abc");
+    replaceAll("4:0", "0:0");
+    const std::size_t mode = text.find("<SEARCH_MODE>");
+    ASSERT_NE(mode, std::string::npos);
+    const std::size_t zero = text.find('0', mode + 13);
+    text[zero] = '7';
+    std::ofstream(File(), std::ios::binary) << text;
+
+    QMXMain& loaded = Fresh();
+    ASSERT_TRUE(loaded.InitQMXData());
+    const Strings logged = Logged();
+    EXPECT_TRUE(Has(logged, File() + ": configuration 'Conf0': TIMEOUT 'abc' cannot be read; the time limit 1:0"))
+        << ::testing::PrintToString(logged);
+    EXPECT_TRUE(Has(logged, "TIMEOUT '0:0' cannot be read; a time limit of one minute")) << ::testing::PrintToString(logged);
+    // A number the run does not know is kept as it stands, and the run refuses it.
+    std::vector<QMXAbstractComponent*> components;
+    loaded.GetComponents(components);
+    EXPECT_NE(loaded.GetFirstConfiguration(components.at(0))->InvalidRunSetting().find("SEARCH_MODE 7"),
+              std::string::npos);
+
+    // A file cut short is refused, naming the file; it stays as it is.
+    text.resize(text.size() / 2);
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << text;
+    QMXMain& damaged = Fresh();
+    EXPECT_FALSE(damaged.InitQMXData());
+    EXPECT_TRUE(Has(Logged(), "The project file '" + File() + "'")) << ::testing::PrintToString(Logged());
+    EXPECT_TRUE(Has(Logged(), "cut short"));
+    EXPECT_EQ(ReadAll(File()), text);
+}
+
 TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
     // The component's own values stand before, between and after its configurations; other
     // elements between them are ignored.

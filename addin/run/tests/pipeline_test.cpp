@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -391,6 +392,58 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
             fs::rename(base + "/hidden", code);
         }
     }
+}
+
+TEST_F(PipelineTest, ARunThatFailsOrIsRefusedLeavesThePreviousResultsAsTheyWere) {
+    // The configuration holds a run's results: its files and a solved test case naming a trace.
+    const std::string folder = configuration->GetDataFolder();
+    const std::map<std::string, std::string> files = {
+        {"traces.xml", "<traces>\n\t<trace id=\"QMX_Conf0.trace1\" number=\"1\"/>\n</traces>\n"},
+        {"RhapQMXTCGenReport.xml", "<report/>\n"},
+        {"stms.QMX", "IF|a.cpp|1||f\n"}};
+    for (const auto& [name, text] : files)
+        Write(folder + "/" + name, text);
+    auto* solved = new QMXTestCase();
+    solved->NAME = "closed";
+    solved->KEY = "State|closed";
+    solved->STATUS = "solved";
+    solved->TRACE_IDS = "QMX_Conf0.trace1|";
+    ASSERT_TRUE(root->InsertObject(configuration, solved));
+    auto testCases = [this] {
+        std::vector<QMXTestCase*> list;
+        root->GetTestCases(configuration, list);
+        Strings out;
+        for (QMXTestCase* t : list)
+            out.push_back(t->NAME + "/" + t->STATUS + "/" + t->TRACE_IDS);
+        return out;
+    };
+    const Strings before = testCases();
+    auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const auto& [name, text] : files)
+            EXPECT_EQ(Read(folder + "/" + name), text) << name;
+        EXPECT_FALSE(fs::exists(folder + "/results.previous"));
+        EXPECT_EQ(testCases(), before);
+    };
+
+    // A search mode the run does not know: refused before anything changes, naming field and value.
+    configuration->SEARCH_MODE = 7;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
+    const Strings logged = Logged();
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                           [](const std::string& t) { return t.find("SEARCH_MODE 7") != std::string::npos; }),
+              logged.end())
+        << ::testing::PrintToString(logged);
+    unchanged("search mode");
+    configuration->SEARCH_MODE = 0;
+
+    // A run that fails after it set the previous results aside puts them back.
+    qmxwin::set_file_fault(working + "/src", EACCES);
+    EXPECT_FALSE(Run());
+    qmxwin::clear_file_faults();
+    EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
+    unchanged("failed run");
 }
 
 TEST_F(PipelineTest, StopsBeforeThePipelineHideThePreparingWindow) {
