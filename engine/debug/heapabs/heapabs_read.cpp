@@ -15,7 +15,7 @@ public:
 
     void Run() {
         // The title line: not interpreted, and comment lines are not skipped on it.
-        rest_ = read_line(file_);
+        rest_ = ReadLine();
         key_ = cut_token(rest_, "|");
         while (!AtEnd()) {
             Next();
@@ -42,11 +42,19 @@ private:
     bool AtEnd() const { return key_ == "END"; }
     bool Closes(const char* keyword) const { return key_ == keyword || AtEnd(); }
 
-    // The next line that counts, its key cut off.
+    // The next line, whole however long (a long expression or name must not turn into further
+    // records), or "END" at the end of the file.
+    std::string ReadLine() {
+        std::string line;
+        return read_whole_line(file_, line) ? line : "END";
+    }
+
+    // The next line that counts (not empty, not a "//" comment), its key cut off.
     void Next() {
-        rest_ = read_line(file_);
-        key_ = cut_token(rest_, "|");
-        skip_comment_lines(file_, rest_, key_);
+        do {
+            rest_ = ReadLine();
+            key_ = cut_token(rest_, "|");
+        } while (is_comment_key(key_));
     }
 
     void ReadClass() {

@@ -133,6 +133,23 @@ TEST(HeapAbsReadTest, InstancesAndGlobals) {
     EXPECT_EQ(heapabs_model().instances.at("a").param_bindings, (std::map<std::string, std::string>{{"p", "2"}}));
 }
 
+TEST(HeapAbsReadTest, LongLinesReadWhole) {
+    // Lines beyond the engine's piece length (9999 characters) stay one line: the tail of a long
+    // name or guard never becomes a record of its own.
+    const std::string name(12000, 'v');
+    const std::string guard = std::string(10500, ' ') + "x!=3";
+    const HeapAbsModel& m = ReadText("t\nGLOBALVARBEGIN\nINT|" + name + "\nGLOBALVAREND\nCLASSBEGIN|C\nFCTBEGIN\n"
+                                     "JMPBEGIN\n" + guard + "|L\nJMPEND\nFCTEND\nCLASSEND\nEND\n");
+    EXPECT_EQ(m.global_vars, (std::map<std::string, std::string>{{name, "INT"}}));
+    ASSERT_EQ(m.classes.count("C"), 1u);
+    const auto& in = m.classes.at("C")->body.instrs;
+    ASSERT_EQ(in.size(), 1u);
+    ASSERT_EQ(in[0].jumps.size(), 1u);
+    EXPECT_EQ(in[0].jumps[0].label, "L");
+    EXPECT_NE(in[0].jumps[0].guard, nullptr);
+    EXPECT_TRUE(m.errors.empty());
+}
+
 TEST(HeapAbsReadTest, MissingFileAndSecondRun) {
     ReadText("t\nCLASSBEGIN|C\nCLASSEND\nEND\n");
     heapabs_read_system("/nonexistent/heapabs_system.txt");
