@@ -4,7 +4,8 @@
 #include "QMXXmlClass.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
+#include <climits>
 
 namespace {
 
@@ -40,6 +41,20 @@ void CPPCovMetaSet::MapGoalToTrace(const std::string& goal, const std::string& t
     traceRefs[goal] = traceId;
 }
 
+long long CPPCovMetaSet::DecimalValue(const std::string& text) {
+    constexpr long long kHeld = 1000000000000000LL;
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    long long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at)
+        if (value < kHeld) value = std::min(kHeld, value * 10 + (text[at] - '0'));
+    return negative ? -value : value;
+}
+
+bool CPPCovMetaSet::IsGoalNumber(long long number) { return number >= 0 && number <= INT_MAX; }
+
 // ---- Bool sets -----------------------------------------------------------------------------------
 
 CPPCovBoolSet::CPPCovBoolSet(const std::string& goalSpec, const std::string& expressionText,
@@ -49,15 +64,15 @@ CPPCovBoolSet::CPPCovBoolSet(const std::string& goalSpec, const std::string& exp
     : CPPCovMetaSet(4, fileName, classPart, functionPart, namespacePart, lineNumber, identText),
       expression(expressionText), realExpression(realExpressionText) {
     std::size_t plus = goalSpec.find('+');
-    firstGoal = std::atoi(goalSpec.substr(0, plus).c_str());
-    lastGoal = firstGoal;
+    const long long first = DecimalValue(goalSpec.substr(0, plus));
+    firstGoal = IsGoalNumber(first) ? static_cast<int>(first) : 0;
+    if (!IsGoalNumber(first)) problem = "the first goal number " + goalSpec.substr(0, plus) + " is out of range";
+    long long last = first;
     std::string allocation;
     while (plus != std::string::npos && plus + 1 < goalSpec.size()) {
         const std::size_t star = goalSpec.find('*', plus + 1);
         const std::string weight = goalSpec.substr(plus + 1, star == std::string::npos ? std::string::npos
                                                                                        : star - plus - 1);
-        lastGoal += std::atoi(weight.c_str());
-        ++conditionCount;
         std::string name;
         if (star == std::string::npos) {
             plus = std::string::npos;
@@ -65,14 +80,32 @@ CPPCovBoolSet::CPPCovBoolSet(const std::string& goalSpec, const std::string& exp
             plus = goalSpec.find('+', star + 1);
             name = goalSpec.substr(star + 1, plus == std::string::npos ? std::string::npos : plus - star - 1);
         }
+        // Condition i has the weight 2^i: its digit in the goal offset and in the vector code.
+        if (conditionCount < kMaxConditions) {
+            const long long expected = 1LL << conditionCount;
+            if (problem.empty() && DecimalValue(weight) != expected)
+                problem = "condition " + std::to_string(conditionCount + 1) + " (" + name + ") has the weight " +
+                          weight + " instead of " + std::to_string(expected);
+            last += expected;
+        }
+        ++conditionCount;
         allocation += name + "=" + weight + ";";
     }
+    if (conditionCount > kMaxConditions)
+        problem = std::to_string(conditionCount) + " conditions, more than the " + std::to_string(kMaxConditions) +
+                  " of one decision that are counted";
+    else if (problem.empty() && last > INT_MAX)
+        problem = "its goal numbers " + std::to_string(first) + " to " + std::to_string(last) + " go beyond " +
+                  std::to_string(INT_MAX);
+    lastGoal = problem.empty() ? static_cast<int>(last) : firstGoal;
     tree_ = std::make_unique<CPPExpression>(expression, allocation);
+    if (problem.empty() && tree_->IsTooDeep())
+        problem = "its expression nests deeper than " + std::to_string(CPPExpression::kMaxDepth) + " levels";
     outcomes.assign(2 * static_cast<std::size_t>(conditionCount) + 2, 0);
 }
 
 bool CPPCovBoolSet::MarkGoalReached(int goal) {
-    if (goal < firstGoal || goal > lastGoal) return reached;
+    if (!problem.empty() || goal < firstGoal || goal > lastGoal) return reached;
     const unsigned offset = static_cast<unsigned>(goal - firstGoal);
     if (!reported_.insert(offset).second) return reached;
     reportedOffsets.push_back(offset);
@@ -101,9 +134,10 @@ bool CPPCovBoolSet::Record(unsigned offset, bool decision, int code) {
 
     // Condition outcomes: digit i of the code in base 3 (2: not looked at).
     bool changed = false;
+    auto digits = static_cast<unsigned>(code);
     for (int i = 0; i < conditionCount; ++i) {
-        const int digit = code % 3;
-        code /= 3;
+        const unsigned digit = digits % 3;
+        digits /= 3;
         if (digit == 2) continue;
         unsigned char& condition = outcomes[2 + 2 * static_cast<std::size_t>(i) + (digit == 1 ? 1 : 0)];
         if (condition == 0) {
@@ -154,7 +188,9 @@ bool CPPCovBoolSet::IsFoundGoal(int goal) const {
 
 std::vector<unsigned> CPPCovBoolSet::GetGoalList() const {
     std::vector<unsigned> goals;
-    for (int goal = firstGoal; goal <= lastGoal; ++goal) goals.push_back(static_cast<unsigned>(goal));
+    if (!problem.empty()) return goals;
+    goals.reserve(static_cast<std::size_t>(lastGoal - firstGoal) + 1);
+    for (long long goal = firstGoal; goal <= lastGoal; ++goal) goals.push_back(static_cast<unsigned>(goal));
     return goals;
 }
 
@@ -239,6 +275,7 @@ int CPPCovSwitchSet::GetReachedPercent() const {
 }
 
 std::vector<unsigned> CPPCovSwitchSet::GetGoalList() const {
+    if (!problem.empty()) return {};
     return std::vector<unsigned>(cases.begin(), cases.end());
 }
 
@@ -307,15 +344,18 @@ CPPCovOperation::CPPCovOperation(const std::string& goalText, const std::string&
                                  const std::string& namespacePart, int lineNumber,
                                  const std::string& identText)
     : CPPCovMetaSet(6, fileName, classPart, functionPart, namespacePart, lineNumber, identText) {
-    firstGoal = std::atoi(goalText.c_str());
+    const long long goal = DecimalValue(goalText);
+    if (IsGoalNumber(goal)) firstGoal = static_cast<int>(goal);
+    else problem = "the goal number " + goalText + " is out of range";
 }
 
 bool CPPCovOperation::MarkGoalReached(int goal) {
-    if (goal == firstGoal) reached = true;
+    if (goal == firstGoal && problem.empty()) reached = true;
     return reached;
 }
 
 std::vector<unsigned> CPPCovOperation::GetGoalList() const {
+    if (!problem.empty()) return {};
     return {static_cast<unsigned>(firstGoal)};
 }
 

@@ -47,7 +47,7 @@ public:
     virtual int GetReachedLevel() const = 0;
     // Whether the goal's report added coverage (always true for switch and function sets).
     virtual bool IsFoundGoal(int goal) const = 0;
-    // The goal numbers the set owns.
+    // The goal numbers the set owns (none while problem is set).
     virtual std::vector<unsigned> GetGoalList() const = 0;
     // Appends the set's "covinfo" element at the document's current node; the cursor returns.
     virtual void WriteXml(QMXXmlClass& document) = 0;
@@ -66,6 +66,12 @@ public:
     bool OwnsGoal(int goal) const override { return IsFoundGoal(goal); }
     void MapGoalToTrace(const std::string& goal, const std::string& traceId) override;
 
+    // A decimal number as atoi reads it (blanks, a sign, the leading digits; 0 without digits),
+    // held at +-10^15 instead of overflowing, so that a range check sees an oversized number.
+    static long long DecimalValue(const std::string& text);
+    // Whether the number can be a goal number (0 .. INT_MAX).
+    static bool IsGoalNumber(long long number);
+
     // ---- Fields ----
     bool reached = false;
     int firstGoal = 0;
@@ -77,6 +83,9 @@ public:
     std::string function;
     std::string nameSpace;  // outermost first, joined by "::"
     std::string ident;      // the key of the enclosing routine in the C++ source model
+    // Why the set cannot have goals (numbers of the condition list that do not fit the decision,
+    // or its expression); "" for a set with goals.
+    std::string problem;
     // Goal number (decimal text) -> the reference of the trace that reached it.
     std::unordered_map<std::string, std::string> traceRefs;
     QMXTestCase* codeGoal = nullptr;  // not owned: the project tree holds it
@@ -84,7 +93,14 @@ public:
 
 class CPPCovBoolSet : public CPPCovMetaSet {
 public:
-    // goalSpec: the first goal, then for each condition "+", its weight, "*" and its name.
+    // A decision owns one goal per combination of its conditions' values, 2^n for n conditions,
+    // and its condition-vector codes hold n base-3 digits in an int: at most 19 conditions.
+    static constexpr int kMaxConditions = 19;
+
+    // goalSpec: the first goal, then for each condition "+", its weight, "*" and its name. The
+    // weights must be 1, 2, 4, ... in this order, at most kMaxConditions of them, and the goals
+    // must stay within int; otherwise, and for an expression nested deeper than the tree allows,
+    // the set has a problem and no goals.
     CPPCovBoolSet(const std::string& goalSpec, const std::string& expression, const std::string& file,
                   int line, const std::string& className, const std::string& function,
                   const std::string& nameSpace, const std::string& realExpression,

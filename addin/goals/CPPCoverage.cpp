@@ -69,9 +69,31 @@ std::vector<int> CPPCovBase::GetGoalNumbers() const {
     return goals;
 }
 
+void CPPCovBase::Warn(const std::string& file, long long line, const std::string& text) {
+    readWarnings_.push_back(file + ":" + std::to_string(line) + ": " + text);
+}
+
 void CPPCovBase::AddSet(std::unique_ptr<CPPCovMetaSet> set) {
+    const std::string what = set->kindCode == 4 ? "decision" : set->kindCode == 5 ? "switch" : "function";
+    if (!set->problem.empty()) {
+        Warn(set->file, set->line, what + " left without goals: " + set->problem);
+        return;
+    }
+    // Goal numbers are unique over the whole list: a goal owned twice would count for one set only.
+    std::vector<unsigned> goals = set->GetGoalList();
+    std::sort(goals.begin(), goals.end());
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        const int goal = static_cast<int>(goals[i]);
+        const bool twice = i > 0 && goals[i - 1] == goals[i];
+        if (twice || goalMap_.count(goal) != 0) {
+            Warn(set->file, set->line,
+                 what + " left without goals: its goal number " + std::to_string(goal) +
+                     (twice ? " is listed twice" : " belongs to an earlier section"));
+            return;
+        }
+    }
     const std::size_t index = sets_.size();
-    for (unsigned goal : set->GetGoalList()) goalMap_[static_cast<int>(goal)] = index;
+    for (unsigned goal : goals) goalMap_[static_cast<int>(goal)] = index;
     sets_.push_back(std::move(set));
 }
 

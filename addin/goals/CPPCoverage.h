@@ -68,8 +68,12 @@ public:
 
     // ---- The tool's files ----
     // Reads the condition list; false when it cannot be opened. Sets that pass the filters join
-    // the set array and the goal map. A malformed section is skipped and the rest read.
+    // the set array and the goal map. A malformed section is skipped and the rest read. A set
+    // whose numbers do not fit (a problem of the set, or goal numbers an earlier set owns) is
+    // left without goals: dropped, with a warning naming its file and line.
     bool ReadConditionList(const std::string& path, bool keepClassless = false);
+    // The warnings of the last ReadConditionList, each "file:line: " and the text.
+    const std::vector<std::string>& GetReadWarnings() const { return readWarnings_; }
     // Function, class and namespace of a scope line "f:run c:Inner c:Outer n:b n:a" (innermost
     // first): "run", "Outer::Inner", "a::b".
     static void ParseScope(const std::string& scope, std::string& function, std::string& className,
@@ -77,7 +81,8 @@ public:
     // The source text of a decision (lines firstLine..lastLine from firstColumn, up to the ")"
     // that closes more than it opened) or, in case mode, the label of the case on lastLine. The
     // open file is kept for the next call that starts at or after the next line. "" when the file
-    // cannot be read.
+    // cannot be read. Lines past the end of the file are not there: the text stops at the end,
+    // with a warning.
     std::string ReadSourceText(const std::string& file, int firstLine, int firstColumn, int lastLine,
                                bool caseMode);
     // For each goal of the map: "cond = n", 24 "=", the owning set's text block and an empty line.
@@ -107,7 +112,10 @@ protected:
     // Whether the filters keep a set of the condition list (annotated sets skip the file,
     // namespace and function filters).
     bool KeepsSet(const CPPCovMetaSet& set, bool keepClassless) const;
+    // Adds the set and maps its goals, or drops it with a warning when it has a problem or one
+    // of its goals is taken.
     void AddSet(std::unique_ptr<CPPCovMetaSet> set);
+    void Warn(const std::string& file, long long line, const std::string& text);
     void CloseSourceCache();
 
     std::vector<std::unique_ptr<CPPCovMetaSet>> sets_;
@@ -123,6 +131,7 @@ protected:
     Filter namespaces_;
     Filter files_;
     std::unordered_set<std::string> annotationKeys_;
+    std::vector<std::string> readWarnings_;
 
 private:
     // Reads the remaining lines of one section kind; null when it yields no set.

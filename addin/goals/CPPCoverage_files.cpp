@@ -8,8 +8,9 @@
 #include "QMXFileUtil.h"
 #include "SourceInterface.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
@@ -56,7 +57,11 @@ public:
         for (std::string& line : text_) ReadLine(in, line);
     }
     const std::string& operator[](std::size_t position) const { return text_[position - 1]; }
-    int Number(std::size_t position) const { return std::atoi(text_[position - 1].c_str()); }
+    // The number as atoi reads it, held within int.
+    int Number(std::size_t position) const {
+        const long long value = CPPCovMetaSet::DecimalValue(text_[position - 1]);
+        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    }
 
 private:
     std::vector<std::string> text_;
@@ -112,26 +117,39 @@ std::string CPPCovBase::ReadSourceText(const std::string& file, int firstLine, i
         }
         cacheName_ = file;
     }
+    // The file ends where it ends: numbers beyond it read nothing (and never count past int).
     std::string line;
-    while (cacheNextLine_ < firstLine) {
-        ReadLine(cacheFile_, line);
-        ++cacheNextLine_;
+    bool pastEnd = false;
+    while (cacheNextLine_ < firstLine && !pastEnd) {
+        if (ReadLine(cacheFile_, line)) ++cacheNextLine_;
+        else pastEnd = true;
     }
-    for (int skip = firstColumn - 1; skip > 0; --skip) {
-        const int c = std::fgetc(cacheFile_);
-        if (c == EOF) break;
-        if (c == '\n') {
-            // The column lies beyond the line's end: the rest of the line is empty.
-            std::ungetc(c, cacheFile_);
-            break;
+    if (!pastEnd) {
+        for (int skip = firstColumn - 1; skip > 0; --skip) {
+            const int c = std::fgetc(cacheFile_);
+            if (c == EOF) break;
+            if (c == '\n') {
+                // The column lies beyond the line's end: the rest of the line is empty.
+                std::ungetc(c, cacheFile_);
+                break;
+            }
         }
     }
     std::string joined;
-    for (int number = firstLine; number <= lastLine; ++number) {
-        ReadLine(cacheFile_, line);
-        joined += line;
+    for (long long number = firstLine; number <= lastLine && !pastEnd; ++number) {
+        if (ReadLine(cacheFile_, line)) {
+            joined += line;
+            ++cacheNextLine_;
+        } else {
+            pastEnd = true;
+        }
     }
-    cacheNextLine_ = lastLine + 1;
+    if (pastEnd) {
+        line.clear();
+        Warn(file, firstLine,
+             "the lines " + std::to_string(firstLine) + " to " + std::to_string(lastLine) +
+                 " run past the end of the file (" + std::to_string(cacheNextLine_ - 1) + " lines)");
+    }
 
     if (caseMode) {
         std::string text = line;
@@ -200,6 +218,7 @@ std::unique_ptr<CPPCovMetaSet> CPPCovBase::ReadRoutineSection(std::FILE* in) {
     std::string className;
     std::string nameSpace;
     ParseScope(lines[5], function, className, nameSpace);
+    // The constructor marks a goal number out of range as the set's problem.
     return std::make_unique<CPPCovOperation>(Cut(lines[6], goalCut_), lines[1], className, function, nameSpace,
                                              lines.Number(2), lines[4]);
 }
@@ -227,7 +246,13 @@ std::unique_ptr<CPPCovMetaSet> CPPCovBase::ReadSwitchSection(std::FILE* in, std:
         }
         const int caseLine = record.Number(1);
         const std::string label = ReadSourceText(file, caseLine, 1, caseLine, true);
-        set->AddCase(std::atoi(Cut(record[5], goalCut_).c_str()), caseLine, label);
+        const std::string goalText = Cut(record[5], goalCut_);
+        const long long goal = CPPCovMetaSet::DecimalValue(goalText);
+        if (!CPPCovMetaSet::IsGoalNumber(goal)) {
+            if (set->problem.empty()) set->problem = "the case goal number " + goalText + " is out of range";
+            continue;
+        }
+        set->AddCase(static_cast<int>(goal), caseLine, label);
     }
     return set;
 }
@@ -237,6 +262,7 @@ bool CPPCovBase::ReadConditionList(const std::string& path, bool keepClassless) 
     if (in == nullptr) return false;
     CloseSourceCache();
     cacheName_.clear();
+    readWarnings_.clear();
 
     std::string line;
     std::string pending;

@@ -48,6 +48,12 @@ void CPPCoverage::CreateCodeGoals(const CPPCovElementMap* elementMap) {
                                          MessageCriticality::HIGH, "CPPCoverage", "CreateCodeGoals", __LINE__,
                                          __FILE__, MessageVisibility::USER, 0));
     }
+    // Sections whose numbers do not fit their decision or source file: the run goes on without
+    // their goals, and the user learns which ones.
+    for (const std::string& warning : GetReadWarnings())
+        AddMessageToLog(CreateLogMessage(warning, MessageSeverity::WARNING,
+                                         MessageCriticality::MEDIUM, "CPPCoverage", "CreateCodeGoals", __LINE__,
+                                         __FILE__, MessageVisibility::USER, 0));
     if (configuration_ != nullptr && configuration_->CODE_COVERAGE) ReadStatementPositions(elementMap);
 
     std::unordered_map<std::string, int> counters;  // kind text + routine name -> goals so far

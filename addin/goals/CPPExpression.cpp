@@ -2,28 +2,24 @@
 #include "CPPExpression.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
 bool IsExpressionBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsExpressionBlank(text[begin])) ++begin;
-    while (end > begin && IsExpressionBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsExpressionBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsExpressionBlank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
-void TrimLeft(std::string& text) {
-    std::size_t begin = 0;
-    while (begin < text.size() && IsExpressionBlank(text[begin])) ++begin;
-    text.erase(0, begin);
+void TrimLeft(std::string_view& text) {
+    while (!text.empty() && IsExpressionBlank(text.front())) text.remove_prefix(1);
 }
 
 // Whether the "(" at the front is the one the last ")" closes.
-bool IsEnclosed(const std::string& text) {
+bool IsEnclosed(std::string_view text) {
     if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,7 +30,7 @@ bool IsEnclosed(const std::string& text) {
     return false;
 }
 
-bool IsOperator(const std::string& token) { return token == "&&" || token == "||"; }
+bool IsOperator(std::string_view token) { return token == "&&" || token == "||"; }
 
 // The weight that the allocation gives the condition name: the text after "name=" up to ";", where
 // "name=" starts an entry (at the front or after a ";"), so that a name never matches the end of a
@@ -53,15 +49,15 @@ std::string WeightOf(const std::string& name, const std::string& allocation) {
 
 }  // namespace
 
-std::string CPPExpression::NextToken(std::string& text) {
-    std::string token;
+std::string_view CPPExpression::TakeToken(std::string_view& text) {
+    std::string_view token;
     if (text.empty()) return token;
     if (text[0] == '|' || text[0] == '&') {
         token = text.substr(0, 2);
-        text.erase(0, token.size());
+        text.remove_prefix(token.size());
     } else if (text[0] == '!') {
-        token = "!";
-        text.erase(0, 1);
+        token = text.substr(0, 1);
+        text.remove_prefix(1);
     } else {
         int open = 0;
         int close = 0;
@@ -73,54 +69,78 @@ std::string CPPExpression::NextToken(std::string& text) {
             else if (c == ')') ++close;
         }
         token = Trimmed(text.substr(0, end));
-        text.erase(0, end);
+        text.remove_prefix(end);
     }
     TrimLeft(text);
     return token;
 }
 
-CPPExpression::CPPExpression(const std::string& expression, const std::string& allocation) {
-    std::string s = Trimmed(expression);
-    while (IsEnclosed(s)) s = s.substr(1, s.size() - 2);
+std::string CPPExpression::NextToken(std::string& text) {
+    std::string_view rest = text;
+    const std::string token(TakeToken(rest));
+    text.erase(0, text.size() - rest.size());
+    return token;
+}
 
-    const std::string k = NextToken(s);
-    if (s.empty()) {
-        label_ = WeightOf(k, allocation);
+CPPExpression::CPPExpression(const std::string& expression, const std::string& allocation)
+    : CPPExpression(std::string_view(expression), allocation, 0, tooDeep_) {}
+
+// Each node and each pair of parentheses around a node's text counts as a level, so that neither
+// the recursion nor the repeated scans of the text grow with a hostile nesting.
+CPPExpression::CPPExpression(std::string_view expression, const std::string& allocation, int depth,
+                             bool& tooDeep) {
+    std::string_view s = Trimmed(expression);
+    while (IsEnclosed(s) && depth < kMaxDepth) {
+        s = s.substr(1, s.size() - 2);
+        ++depth;
+    }
+    if (depth >= kMaxDepth) {
+        tooDeep = true;
         return;
     }
-    std::string j = NextToken(s);
+    const auto child = [&](const std::string& text) {
+        return std::unique_ptr<CPPExpression>(new CPPExpression(text, allocation, depth + 1, tooDeep));
+    };
+
+    const std::string_view k = TakeToken(s);
+    if (s.empty()) {
+        label_ = WeightOf(std::string(k), allocation);
+        return;
+    }
+    std::string_view j = TakeToken(s);
     std::string h;
     while (!IsOperator(j) && !s.empty()) {
         h += j;
-        j = NextToken(s);
+        j = TakeToken(s);
     }
     if (j == "||") {
         kind_ = Or;
         label_ = "OR ";
-        left_ = std::make_unique<CPPExpression>(k + h, allocation);
-        right_ = std::make_unique<CPPExpression>(s, allocation);
+        left_ = child(std::string(k) + h);
+        right_ = child(std::string(s));
         return;
     }
-    std::string i = NextToken(s);
+    std::string_view i = TakeToken(s);
     std::string g;
     while (!IsOperator(i) && !s.empty()) {
         g += i;
-        i = NextToken(s);
+        i = TakeToken(s);
     }
     if (i == "||") {
         kind_ = Or;
         label_ = "OR ";
-        left_ = std::make_unique<CPPExpression>(k + h + j + g, allocation);
-        right_ = std::make_unique<CPPExpression>(s, allocation);
+        left_ = child(std::string(k) + h + std::string(j) + g);
+        right_ = child(std::string(s));
     } else if (j == "&&") {
         kind_ = And;
         label_ = "AND";
-        left_ = std::make_unique<CPPExpression>(k + h, allocation);
-        right_ = std::make_unique<CPPExpression>(g + i + s, allocation);
+        left_ = child(std::string(k) + h);
+        right_ = child(g + std::string(i) + std::string(s));
     } else if (k == "!") {
         kind_ = Not;
         label_ = "NOT";
-        left_ = std::make_unique<CPPExpression>(h + j + g + i + s, allocation);
+        h.append(j).append(g).append(i).append(s);
+        left_ = child(h);
     }
     // Otherwise no operator follows the first operand: a leaf without a label.
 }
@@ -135,8 +155,16 @@ void CPPExpression::Reset() {
 }
 
 int CPPExpression::Weight() const {
-    const int weight = std::atoi(label_.c_str());
-    return weight > 0 ? weight : 0;
+    // The leading digits, as atoi reads them, without overflow: a weight beyond int is no weight.
+    long long weight = 0;
+    std::size_t at = 0;
+    while (at < label_.size() && IsExpressionBlank(label_[at])) ++at;
+    if (at < label_.size() && label_[at] == '+') ++at;
+    for (; at < label_.size() && std::isdigit(static_cast<unsigned char>(label_[at])) != 0; ++at) {
+        weight = weight * 10 + (label_[at] - '0');
+        if (weight > INT_MAX) return 0;
+    }
+    return static_cast<int>(weight);
 }
 
 bool CPPExpression::Evaluate(unsigned offset, bool reset) {
@@ -168,20 +196,24 @@ bool CPPExpression::Evaluate(unsigned offset, bool reset) {
     return value_;
 }
 
-int CPPExpression::GetVectorCode() const {
+int CPPExpression::GetVectorCode() const { return static_cast<int>(VectorCode()); }
+
+// Unsigned: weights and repeated names that the tool never writes wrap around instead of
+// overflowing.
+unsigned CPPExpression::VectorCode() const {
     switch (kind_) {
     case Not:
-        return left_->GetVectorCode();
+        return left_->VectorCode();
     case And:
     case Or:
-        return right_->GetVectorCode() + left_->GetVectorCode();
+        return right_->VectorCode() + left_->VectorCode();
     case Leaf:
         break;
     }
     // A leaf that names no condition has no digit of its own.
     int weight = Weight();
     if (weight == 0) return 0;
-    int place = 1;
+    unsigned place = 1;
     while (weight > 1) {
         weight /= 2;
         place *= 3;
@@ -192,10 +224,11 @@ int CPPExpression::GetVectorCode() const {
 
 std::string CPPExpression::VectorToText(int code, int count) {
     std::string text;
+    auto digits = static_cast<unsigned>(code);
     for (int i = 0; i < count; ++i) {
-        const int digit = code % 3;
+        const unsigned digit = digits % 3;
         text += digit == 0 ? '0' : digit == 1 ? '1' : '*';
-        code /= 3;
+        digits /= 3;
     }
     return text;
 }

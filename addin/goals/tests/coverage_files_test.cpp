@@ -142,6 +142,48 @@ TEST_F(CoverageFilesTest, FiltersDecideWhichSetsStay) {
     }
 }
 
+TEST_F(CoverageFilesTest, SectionsWhoseNumbersDoNotFitAreLeftWithoutGoalsAndReported) {
+    // A bool section at source line 2 with the given goal spec and last line.
+    const auto decision = [](const std::string& spec, const std::string& lastLine, const std::string& line) {
+        return "begin bool\nstart:\n@/src/A.cpp\n" + line + "\n9\nu\nu\nu\nu\nu\nu\n" + lastLine +
+               "\n30\nid\nf:run c:A n:x\ncond=" + spec + "\nexpr=a\nu\nend bool\n";
+    };
+    std::string spec25 = "100";
+    for (int i = 0; i < 25; ++i) spec25 += "+" + std::to_string(1 << i) + "*c" + std::to_string(i);
+    WriteWith(work + "/bad.txt",
+              decision("10+1*a", "2", "2") + decision(spec25, "2", "3") + decision("2147483000+1000*a", "2", "4") +
+                  decision("11+1*a", "2", "5") +                   // goal 11 is taken
+                  decision("20+1*a", "2147483647", "1") +           // past the end: text cut, goals kept
+                  "begin routine\n@/src/A.cpp\n6\nu\nid\nf:run c:A n:x\ncond=99999999999\n"
+                  "begin switch\nu\n@/src/A.cpp\n3\n13\nu\nu\n3\n20\n"
+                  "case:\n4\n5\nid\nf:run c:A n:x\ncond=30\ncase:\n5\n5\nid\nf:run c:A n:x\ncond=30\n"
+                  "end switch\n");
+    ASSERT_TRUE(coverage->ReadConditionList(work + "/bad.txt"));
+    EXPECT_EQ(Kept(), (Strings{"bool 10", "bool 20"}));
+    EXPECT_EQ(coverage->GetGoalNumbers(), (std::vector<int>{10, 11, 20, 21}));
+    const std::string file = work + "/src/A.cpp";
+    EXPECT_EQ(coverage->GetReadWarnings(),
+              (Strings{file + ":3: decision left without goals: 25 conditions, more than the 19 of one decision "
+                              "that are counted",
+                       file + ":4: decision left without goals: condition 1 (a) has the weight 1000 instead of 1",
+                       file + ":5: decision left without goals: its goal number 11 belongs to an earlier section",
+                       file + ":1: the lines 1 to 2147483647 run past the end of the file (6 lines)",
+                       file + ":6: function left without goals: the goal number 99999999999 is out of range",
+                       file + ":3: switch left without goals: its goal number 30 is listed twice"}));
+    EXPECT_EQ(dynamic_cast<CPPCovBoolSet&>(*coverage->GetSets()[1]).realExpression,
+              "run() {if (a && (b || c)) {switch (mode) {case Ns::Val: x = 1;default: break;}");
+    EXPECT_FALSE(coverage->MarkGoalReached(100));
+    // The next read starts without the warnings of the last (the fixture's list has a decision on
+    // line 9 of a file of 6 lines; its goals are those of the first list: a new object).
+    ASSERT_TRUE(coverage->ReadConditionList(work + "/missing.txt") == false);
+    coverage->ReadConditionList(work + "/src/A.cpp");
+    EXPECT_TRUE(coverage->GetReadWarnings().empty());
+    coverage = std::make_unique<CPPCoverage>(configuration, work);
+    ASSERT_TRUE(coverage->ReadConditionList(work + "/brasken.cep.txt"));
+    EXPECT_EQ(coverage->GetReadWarnings(),
+              Strings{file + ":9: the lines 9 to 9 run past the end of the file (6 lines)"});
+}
+
 TEST_F(CoverageFilesTest, ScopeLines) {
     std::string function, className, nameSpace;
     CPPCovBase::ParseScope("f:run c:Inner c:Outer n:b n:a", function, className, nameSpace);

@@ -38,6 +38,55 @@ std::string Xml(CPPCovMetaSet& set) {
     return text;
 }
 
+// The goal spec of a decision of n conditions with the weights the tool writes (1, 2, 4, ...).
+std::string Spec(const std::string& first, int n) {
+    std::string spec = first;
+    for (int i = 0; i < n; ++i) spec += "+" + std::to_string(1LL << i) + "*c" + std::to_string(i);
+    return spec;
+}
+
+TEST(CoverageSetsTest, GoalSpecsThatDoNotFitTheDecisionLeaveItWithoutGoals) {
+    struct Case {
+        std::string spec;
+        std::string expression;
+        std::size_t goals;       // 0: a problem, no goals
+        const char* problem;     // a part of the problem's text
+    };
+    const Case cases[] = {
+        {"10+1*a+2*b", "a && b", 4, ""},
+        {"7", "x", 1, ""},
+        {Spec("1", 19), "c0", std::size_t{1} << 19, ""},
+        {Spec("1", 20), "c0", 0, "20 conditions, more than the 19"},
+        {Spec("1", 25), "c0", 0, "25 conditions"},
+        {"1+1048576*a", "a", 0, "has the weight 1048576 instead of 1"},
+        {"1+1*a+1*b", "a && b", 0, "(b) has the weight 1 instead of 2"},
+        {"2147483000+1000*a", "a", 0, "instead of 1"},
+        {"2147483647+1*a", "a", 0, "go beyond 2147483647"},
+        {"-5+1*a", "a", 0, "first goal number -5 is out of range"},
+        {"99999999999+1*a", "a", 0, "out of range"},
+        {"1+1*a", std::string(300, '!') + "a", 0, "nests deeper than 128 levels"},
+    };
+    for (const Case& c : cases) {
+        CPPCovBoolSet set(c.spec, c.expression, "f.cpp", 3, "A", "f", "", "", "id");
+        EXPECT_EQ(set.GetGoalList().size(), c.goals) << c.spec;
+        EXPECT_NE(set.problem.find(c.problem), std::string::npos) << c.spec << ": " << set.problem;
+        EXPECT_EQ(set.problem.empty(), c.goals != 0) << c.spec;
+        if (c.goals == 0) {
+            EXPECT_FALSE(set.MarkGoalReached(set.firstGoal)) << c.spec;
+            EXPECT_TRUE(set.reportedOffsets.empty()) << c.spec;
+        }
+    }
+    // The largest decision counts every condition: marking all its goals reaches it.
+    CPPCovBoolSet wide(Spec("0", 19), "c0 && c1 && c2 && c3 && c4 && c5 && c6 && c7 && c8 && c9 && c10 && "
+                                      "c11 && c12 && c13 && c14 && c15 && c16 && c17 && c18",
+                       "f.cpp", 3, "A", "f", "", "", "id");
+    EXPECT_EQ(wide.lastGoal, (1 << 19) - 1);
+    bool reached = false;
+    for (int goal = wide.lastGoal; goal >= 0 && !reached; --goal) reached = wide.MarkGoalReached(goal);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(wide.AllocationText(wide.foundOffsets.front()), "true(1111111111111111111)");
+}
+
 TEST(CoverageSetsTest, BoolSetReachesConditionAndDecisionCoverage) {
     auto set = AndSet();
     EXPECT_EQ(set->GetGoalList(), (std::vector<unsigned>{10, 11, 12, 13}));

@@ -77,6 +77,39 @@ TEST(ExpressionTest, VectorTextsListTheLowestDigitFirst) {
     EXPECT_EQ(CPPExpression::VectorToText(5, 0), "");
 }
 
+TEST(ExpressionTest, NestingBeyondTheDepthLimitIsCutAndReported) {
+    // Negations nested thousands deep, with and without parentheses, and parentheses alone: the
+    // tree stops at the limit (no stack overflow), and says so.
+    const int deep = 6000;
+    std::string nested;
+    for (int i = 0; i < deep; ++i) nested += "!(";
+    nested += "a" + std::string(deep, ')');
+    for (const std::string& text :
+         {nested, std::string(4000, '!') + "a", std::string(deep, '(') + "a" + std::string(deep, ')')}) {
+        CPPExpression tree(text, "a=1;");
+        EXPECT_TRUE(tree.IsTooDeep()) << text.substr(0, 8);
+        EXPECT_FALSE(tree.Evaluate(1, true));
+    }
+    // Below the limit the tree is whole: 100 negations of a give a.
+    CPPExpression tree(std::string(100, '!') + "a", "a=1;");
+    EXPECT_FALSE(tree.IsTooDeep());
+    EXPECT_TRUE(tree.Evaluate(1, true));
+    EXPECT_FALSE(tree.Evaluate(0, true));
+    EXPECT_EQ(CPPExpression::VectorToText(tree.GetVectorCode(), 1), "0");
+}
+
+TEST(ExpressionTest, VectorCodesOfWeightsBeyondTheDigitsDoNotOverflow) {
+    // The tool writes weights 1, 2, 4, ...; a larger one (2^20, 2^30) or a name given twice must
+    // not overflow the code (the sanitizer build checks), whatever the code then says.
+    for (const char* allocation : {"a=1048576;", "a=1073741824;", "a=99999999999;"}) {
+        CPPExpression tree("a || a || a", allocation);
+        tree.Evaluate(0, true);
+        (void)tree.GetVectorCode();
+        tree.Evaluate(1073741824u, true);
+        (void)CPPExpression::VectorToText(tree.GetVectorCode(), 21);
+    }
+}
+
 TEST(ExpressionTest, TokensKeepParenthesisedGroupsWhole) {
     std::string text = "(a || b) && !c";
     EXPECT_EQ(CPPExpression::NextToken(text), "(a || b)");
