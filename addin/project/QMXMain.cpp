@@ -258,7 +258,10 @@ QMXAbstractComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyC
             SplitAtLastChar(name, '_');
         name += "_" + IntToString(++counter);
     }
-    QMXAbstractComponent* component = factory.create(name, rhapsodyConfigurationName, relPath);
+    // Owned here until the tree takes it: a synchronisation that throws frees it.
+    std::unique_ptr<QMXAbstractComponent> component(factory.create(name, rhapsodyConfigurationName, relPath));
+    if (!component)
+        return nullptr;
     const bool synchronised = component->SynchWithCode();
     const bool portBased = component->IsPortBasedStimulation();
     if (synchronised && portBased) {
@@ -266,9 +269,10 @@ QMXAbstractComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyC
         component->SynchWithCode();
     }
     ++NEXT_NEW_COMP_NUM;
-    InsertObject(nullptr, component);
+    if (!InsertObject(nullptr, component.get()))
+        return nullptr;
     SetDataModified();
-    return component;
+    return component.release();
 }
 
 QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXAbstractComponent* component,

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -102,6 +103,29 @@ TEST_F(MainTest, NewComponentNamesAvoidTheNamesOfExistingComponents) {
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(component->NAME, c.expected) << ::testing::PrintToString(c.existing);
     }
+}
+
+TEST_F(MainTest, ANewComponentWhoseSynchronisationThrowsIsFreed) {
+    struct Throwing : QMXComponent {
+        Throwing(const std::string& n, const std::string& c, const std::string& r, bool& freed)
+            : QMXComponent(n, c, r), freed_(freed) {}
+        ~Throwing() override { freed_ = true; }
+        bool SynchWithCode() override { throw std::runtime_error("synchronisation failed"); }
+        bool& freed_;
+    };
+    bool freed = false;
+    const QMXComponentFactory installed = GetComponentFactory();
+    QMXComponentFactory factory = installed;
+    factory.create = [&freed](const std::string& n, const std::string& c, const std::string& r) {
+        return new Throwing(n, c, r, freed);
+    };
+    SetComponentFactory(factory);
+    EXPECT_THROW(root->CreatNewQMXComponent("P::A"), std::runtime_error);
+    SetComponentFactory(installed);
+    EXPECT_TRUE(freed);
+    std::vector<QMXAbstractComponent*> components;
+    root->GetComponents(components);
+    EXPECT_TRUE(components.empty());
 }
 
 TEST_F(MainTest, NoComponentForAConfigurationThatIsMissingOrNotApplicable) {
