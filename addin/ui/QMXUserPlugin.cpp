@@ -22,13 +22,12 @@ namespace {
 
 std::atomic<int> g_liveObjects{0};
 
-std::mutex g_faultMutex;
-std::string g_bodyFault;
+std::atomic<CQMXUserPlugin::BodyEntryHook> g_bodyEntryHook{nullptr};
 
-void ThrowIfFaulted(const char* method) {
-    std::lock_guard<std::mutex> lock(g_faultMutex);
-    if (!g_bodyFault.empty() && g_bodyFault == method)
-        throw std::runtime_error(std::string("fault in ") + method);
+// Called as a method's body begins, inside its exception guard.
+void EnterBody(const char* method) {
+    if (CQMXUserPlugin::BodyEntryHook hook = g_bodyEntryHook.load())
+        hook(method);
 }
 
 // The wrapper of the methods with an integer answer.
@@ -36,7 +35,7 @@ RPStatus IntegerMethod(const char* method, int* result, const std::function<int(
     if (result == nullptr)
         return RP_E_POINTER;
     try {
-        ThrowIfFaulted(method);
+        EnterBody(method);
         *result = body();
         return RP_S_OK;
     } catch (...) {
@@ -55,7 +54,7 @@ RPStatus Helper(const std::u16string& name, const std::u16string* argument, std:
         return RP_E_FAIL;
     }
     try {
-        ThrowIfFaulted("InvokeHelper");
+        EnterBody("InvokeHelper");
         const int result = InvokeHelper(helper, text, argumentText);
         *answer = qmxwin::ansi_to_utf16(text.c_str());
         return result > 0 ? RP_S_OK : RP_E_FAIL;
@@ -170,10 +169,7 @@ std::shared_ptr<CQMXUserPlugin> CQMXUserPlugin::Create() {
     return plugin;
 }
 
-void CQMXUserPlugin::SetBodyFault(const std::string& method) {
-    std::lock_guard<std::mutex> lock(g_faultMutex);
-    g_bodyFault = method;
-}
+void CQMXUserPlugin::SetBodyEntryHook(BodyEntryHook hook) { g_bodyEntryHook.store(hook); }
 
 RPStatus CQMXUserPlugin::QueryInterface(const RPIID& iid, std::shared_ptr<void>* out) {
     if (out == nullptr)
@@ -258,7 +254,7 @@ RPStatus CQMXUserPlugin::doCommand(const std::u16string& command) {
     if (!qmxwin::utf16_to_ansi(command, &text))
         return RP_E_FAIL;
     try {
-        ThrowIfFaulted("doCommand");
+        EnterBody("doCommand");
         ::doCommand(text);
         return RP_S_OK;
     } catch (...) {

@@ -41,9 +41,11 @@ public:
                                       const std::u16string& argument,
                                       std::u16string* answer) override;
 
-    // Test hook: the body of the named method ("PluginInit", "RhpPluginCleanup", ...) throws
-    // instead of running; "" removes the fault.
-    static void SetBodyFault(const std::string& method);
+    // A function called with the method's name ("PluginInit", "RhpPluginCleanup", ...) as its
+    // body begins, inside the body's exception guard (the tests make bodies throw through it);
+    // null, the default, calls nothing.
+    using BodyEntryHook = void (*)(const char* method);
+    static void SetBodyEntryHook(BodyEntryHook hook);
 
 private:
     std::weak_ptr<CQMXUserPlugin> self_;

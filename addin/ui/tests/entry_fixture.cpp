@@ -105,7 +105,7 @@ void EntryTest::TearDown() {
         plugin.reset();
     }
     CPPInterface::SetRunFunction(nullptr);
-    CQMXUserPlugin::SetBodyFault("");
+    CQMXUserPlugin::SetBodyEntryHook(nullptr);
     SetHelperDispatcher({});
     ClearLocalizedStringTable();
     qmxwin::clear_file_faults();

@@ -44,11 +44,14 @@ TEST_F(EntryTest, NullOutParametersAnswerEPointerWithoutTheBody) {
 }
 
 TEST_F(EntryTest, AnExceptionInABodyAnswersEFailWithZero) {
-    CQMXUserPlugin::SetBodyFault("RhpSavingProject");
+    CQMXUserPlugin::SetBodyEntryHook([](const char* method) {
+        if (std::string(method) == "RhpSavingProject")
+            throw std::runtime_error("fault");
+    });
     int result = 5;
     EXPECT_EQ(plugin->RhpSavingProject(&result), RP_E_FAIL);
     EXPECT_EQ(result, 0);
-    CQMXUserPlugin::SetBodyFault("");
+    CQMXUserPlugin::SetBodyEntryHook(nullptr);
     EXPECT_EQ(plugin->RhpSavingProject(&result), RP_S_OK);
     EXPECT_EQ(result, 1);
 }
