@@ -122,6 +122,26 @@ TEST_F(CoverageGoalsTest, AMissingConditionListIsReported) {
     EXPECT_NE(logged[0].find(work + "/brasken.cep.txt"), std::string::npos) << logged[0];
 }
 
+TEST_F(CoverageGoalsTest, ADecisionLeftWithoutGoalsIsReportedInTheRunsWarnings) {
+    // A 20-condition decision at line 11 and a routine whose goal the first decision owns: no code
+    // goals for them, the others as before, one warning each.
+    std::string spec = "40";
+    for (int i = 0; i < 20; ++i) spec += "+" + std::to_string(1 << i) + "*c" + std::to_string(i);
+    WriteWith(work + "/brasken.cep.txt",
+              std::string(kConditions) +
+                  "begin bool\nstart:\n@/src/A.cpp\n11\n1\nu\nu\nu\nu\nu\nu\n11\n1\n"
+                  "ROUTINE|::Pkg::A::run\nf:run c:A n:Pkg\ncond=" + spec + "\nexpr=c0\nu\n"
+                  "begin routine\n@/src/A.cpp\n12\nu\nROUTINE|::Pkg::A::run\nf:run c:A n:Pkg\ncond=11\n");
+    MakeGoals();
+    EXPECT_EQ(coverage->GetCodeGoals().size(), 7u);
+    const std::string file = work + "/src/A.cpp";
+    EXPECT_EQ(Logged(), (std::vector<std::string>{
+                            file + ":11: decision left without goals: 20 conditions, more than the 19 of one "
+                                   "decision that are counted",
+                            file + ":12: function left without goals: its goal number 11 belongs to an earlier "
+                                   "section"}));
+}
+
 TEST_F(CoverageGoalsTest, StatementGoalsMoveToReachedOnce) {
     configuration->CODE_COVERAGE = true;
     WriteWith(work + "/brasken.stmPositions.txt",
