@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ enum Tok {
   T_FAST,
   T_SLOW
 };
+
+// A text of the library's allocation (xstrdup), freed unless released into an object.
+struct FreeText {
+  void operator()(char* text) const { free(text); }
+};
+using OwnedText = std::unique_ptr<char, FreeText>;
 
 struct Keyword {
   const char* text;
@@ -162,10 +169,11 @@ class Scanner {
 
   Tok tok() const { return tok_; }
   int number() const { return number_; }
-  // The value of the last STRING, handed over to the caller.
-  char* take_string() { return xstrdup(string_.c_str()); }
+  // The value of the last STRING, handed over to the caller: owned until it is stored in an
+  // object, so that a read refused on the way does not leave it allocated.
+  OwnedText take_string() { return OwnedText(xstrdup(string_.c_str())); }
   // A short name; an empty one is none, as the binary form reads it.
-  char* take_short_name() { return string_.c_str()[0] ? xstrdup(string_.c_str()) : nullptr; }
+  OwnedText take_short_name() { return OwnedText(string_.c_str()[0] ? xstrdup(string_.c_str()) : nullptr); }
   const std::string& string_value() const { return string_; }
 
  private:
@@ -264,19 +272,19 @@ class Parser {
   void parse_object() {
     expect(T_LPAREN);
     advance_expect(T_STRING);
-    char* name = s_.take_string();
+    OwnedText name = s_.take_string();
     advance_expect(T_COMMA);
-    char* shortname = nullptr;
+    OwnedText shortname;
     if (s_.next() == T_STRING) {
       shortname = s_.take_short_name();
       s_.next();
     }
     expect(T_COMMA);
     symlib_object* o = symlib_object_new();
-    o->shortname = shortname;
+    o->shortname = shortname.release();
     append(o);
-    o->name = name;
-    symlib_name_check(name);
+    o->name = name.release();
+    symlib_name_check(o->name);
     s_.next();
     parse_definition(o);
     expect(T_RPAREN);
@@ -374,22 +382,24 @@ class Parser {
     for (;;) {
       expect(T_LPAREN);
       advance_expect(T_STRING);
-      char* name = s_.take_string();
+      OwnedText owned_name = s_.take_string();
       advance_expect(T_COMMA);
-      char* shortname = nullptr;
+      OwnedText shortname;
       if (s_.next() == T_STRING) {
         shortname = s_.take_short_name();
         s_.next();
       }
       expect(T_RPAREN);
+      // In the table at once: a refused element goes with the table.
       symlib_object* el = symlib_object_new();
-      el->name = name;
+      append(el);
+      el->shortname = shortname.release();
+      el->name = owned_name.release();
+      char* name = el->name;
       symlib_name_check(name);
-      el->shortname = shortname;
       el->obj_class = SYMLIB_CLASS_ENUM_COMPONENT;
       el->instantiating_object = o;
       el->type_reference = o;
-      append(el);
       // Elements follow the rules of the binary reader: a new name, unique in its enumeration.
       for (int k = 0; k < o->components_count; ++k)
         if (strcmp(o->components[k]->name, name) == 0)
@@ -440,7 +450,7 @@ class Parser {
     advance_expect(T_STRING);
     std::string type_name = s_.string_value();
     advance_expect(T_COMMA);
-    char* init = nullptr;
+    OwnedText init;
     if (s_.next() == T_STRING) {
       init = s_.take_string();
       s_.next();
@@ -456,11 +466,9 @@ class Parser {
     }
     expect(T_RPAREN);
     o->event_speed = speed;
-    if (init && !*init) {
-      free(init);
-      init = nullptr;
-    }
-    o->initexpr = init;
+    // As in the binary form, an empty initial text is none.
+    if (init && !*init) init.reset();
+    o->initexpr = init.release();
     symlib_object* type = lookup(type_name);
     if (!type)
       symlib_error(SYMLIB_ERR_LOOKUP, "%sType\"%s\" not found for Object \"%s\". Lookup failed",
