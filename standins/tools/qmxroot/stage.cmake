@@ -1,7 +1,8 @@
 # Writes the staged installation root (cmake -P stage.cmake with -D ROOT, ENGINE, DRIVER, SOURCE,
-# SCRAMBLE): install/ is the engine's staged folder with the driver, make_predef_macro_table and
-# xsltproc beside the engine; config/ holds the framework key and the stub generator's product
-# lists; LangCppOXF/ the framework headers, the folders of the compiler-environment kinds scrambled
+# REPORTS, SCRAMBLE): install/ is the engine's staged folder with the driver, make_predef_macro_table
+# and xsltproc beside the engine; config/ holds the framework key, the stub generator's product
+# lists, the document types of reports and exported traces and the reports' HTML style sheet (from
+# REPORTS); LangCppOXF/ the framework headers, the folders of the compiler-environment kinds scrambled
 # with that key.
 file(MAKE_DIRECTORY ${ROOT}/config ${ROOT}/LangCppOXF ${ROOT}/probatron)
 file(CREATE_LINK ${ENGINE} ${ROOT}/install SYMBOLIC)
@@ -12,6 +13,11 @@ file(COPY ${SOURCE}/config/framework.key DESTINATION ${ROOT}/config)
 # The product lists of the stub generator (small lists of the framework's classes and files).
 foreach(list sfa.files sfa.single fmf sfa.baseClasses sfa.set)
   file(COPY ${SOURCE}/config/${list}.uml.QMX DESTINATION ${ROOT}/config)
+endforeach()
+# The document types of the reports and of exported traces (an export copies its DTD beside the
+# file it writes) and the style sheet that turns a report into HTML.
+foreach(report htmlreport.xslt report.dtd report2.dtd traces.dtd)
+  file(COPY ${REPORTS}/${report} DESTINATION ${ROOT}/config)
 endforeach()
 foreach(plain includeQMX aom oxf osconfig)
   file(REMOVE_RECURSE ${ROOT}/LangCppOXF/${plain})
