@@ -15,11 +15,14 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.normpath(os.path.join(HERE, ".."))
-NAMES = ["build", "demo", "demo-job", "fuzz", "install-deps", "road-job", "road-stage", "test"]
+NAMES = ["build", "check-layers", "demo", "demo-job", "fuzz", "install-deps", "road-job", "road-stage", "test"]
 
 
 def run(name, *args, env=None):
-    p = subprocess.run(["sh", os.path.join(SCRIPTS, name), *args], capture_output=True,
+    path = os.path.join(SCRIPTS, name)
+    with open(path) as f:
+        shell = "python3" if "python" in f.readline() else "sh"
+    p = subprocess.run([shell, path, *args], capture_output=True,
                        text=True, timeout=60, stdin=subprocess.DEVNULL, env=env)
     return p.returncode, p.stdout, p.stderr
 
@@ -39,6 +42,7 @@ class ScriptArguments(unittest.TestCase):
                   ("install-deps", "extra"), ("demo-job", "build/default", "extra"),
                   ("road-job", "build/default", "extra"),
                   ("road-stage", "build/default"), ("road-stage", "build/default", "t", "extra"),
+                  ("check-layers", ".", "extra"),
                   ("fuzz", "expr", "soon")]
         for name, *args in cases:
             with self.subTest(script=name, args=args):

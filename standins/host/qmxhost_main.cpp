@@ -9,17 +9,24 @@
 #include "ui_message_box.h"
 #include "ui_script.h"
 #include "ui_system.h"
+#include "ui_tree.h"
+#include "win_clock.h"
 #include "win_codepage.h"
 #include "win_module.h"
 #include "win_registry.h"
 
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,6 +59,10 @@ const char kHelp[] =
     "  --registry FILE    the registry file (default: the one QMX_REGISTRY names, else none)\n"
     "  --register LIB     register the library (its DllRegisterServer) in the registry and exit\n"
     "  --unregister LIB   unregister the library (its DllUnregisterServer) and exit\n"
+    "  --progress         while a command runs, print what the add-in's progress windows show\n"
+    "                     (the preparing step, or the search's state, time and goals reached of\n"
+    "                     their total) on standard error, at most every 2 s:\n"
+    "                     qmxhost: progress: 0:12 preparing: Instrumenting source files\n"
     "  -h, --help         print this help and exit 0\n"
     "\n"
     "commands:\n"
@@ -81,6 +92,10 @@ const char kHelp[] =
     "  load MODEL         another model file becomes the active project (ActiveProjectAboutToChange,\n"
     "                     then ActiveProjectHasChanged)\n"
     "  save FILE          writes the model now\n"
+    "  testcases FOLDER   selects every goal of the add-in's project tree in turn (its window must\n"
+    "                     be open: invoke) and writes what the test case page shows, the goal,\n"
+    "                     its status, its test cases and their message sequence as text, to\n"
+    "                     FOLDER/GOAL.txt (made when missing); prints testcases: N in FOLDER\n"
     "  ui LINE            one line of the window action script against the host's main window and\n"
     "                     the add-in's windows: dump [WIN] [nogeom], answer ANSWER (the next\n"
     "                     message box's answer), click, type, close, minimise, restore, ...;\n"
@@ -174,7 +189,7 @@ bool parseCommand(const std::string& line, Command* command, std::string* error)
         return true;
     }
     if (w != "helper" && w != "do" && w != "select" && w != "activate" && w != "load" &&
-        w != "save" && w != "ui" && w != "property" && w != "copy" && w != "call") {
+        w != "save" && w != "ui" && w != "property" && w != "copy" && w != "call" && w != "testcases") {
         *error = "unknown command '" + w + "'";
         return false;
     }
@@ -312,7 +327,92 @@ class HostMainWindow final : public qmxui::Window {
 public:
     HostMainWindow() { set_text("Rhapsody"); }
     const char* kind() const override { return "host"; }
+    void on_timer(int timer_id) override {
+        if (timer_id == kProgressTimer && onProgress)
+            onProgress();
+    }
+    static constexpr int kProgressTimer = 1;
+    std::function<void()> onProgress;
 };
+
+// ---- What the add-in's windows show ----------------------------------------------------------------
+
+// The controls of the add-in's windows that a user reads (ids of its dialog templates): the
+// preparing window's step, the progress window's status line, time bar and goal tree; the main
+// frame's project tree (in the splitter) and page sheet; the test case page with its goal, status,
+// test cases and message sequence.
+enum AddinControl {
+    kPreparingStep = 2147,
+    kProgressStatus = 2065,
+    kProgressTime = 2070,
+    kProgressGoals = 2095,
+    kFrameSplitter = 59648,
+    kFrameTree = 59648,
+    kFrameSheet = 0,
+    kTestCasePage = 2004,
+    kPageObjective = 2025,
+    kPageStatus = 2023,
+    kPageTestCases = 2024,
+    kPageSequence = 2093,
+};
+
+// The top visible top-level window that has a child of that id (the add-in's windows need not be
+// owned by the host's: the preparing window has no owner).
+qmxui::Window* showing(int childId) {
+    for (qmxui::Window* window : qmxui::Window::stacking_order())
+        if (window->visible() && window->child(childId) != nullptr)
+            return window;
+    return nullptr;
+}
+
+// A text without carriage returns and without blanks at its ends.
+std::string plain(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    const size_t begin = out.find_first_not_of(" \t\n");
+    if (begin == std::string::npos)
+        return "";
+    return out.substr(begin, out.find_last_not_of(" \t\n") - begin + 1);
+}
+
+// A tree item's label without the counts the tree shows after three blanks.
+std::string itemLabel(const std::string& text) { return text.substr(0, text.find("   ")); }
+
+// One progress line from what the add-in's progress windows show; "" when none is shown. UI thread.
+std::string progressLine() {
+    if (qmxui::Window* preparing = showing(kPreparingStep))
+        return "preparing: " + plain(preparing->child(kPreparingStep)->text());
+    qmxui::Window* progress = showing(kProgressStatus);
+    if (progress == nullptr)
+        return "";
+    // The status line's last line, without the turning mark the window animates it with.
+    std::string status = plain(progress->child(kProgressStatus)->text());
+    status = status.substr(status.find_last_of('\n') + 1);
+    const size_t mark = status.find_last_of(' ');
+    if (mark != std::string::npos &&
+        status.find_first_not_of("-/|\\", mark + 1) == std::string::npos)
+        status = plain(status.substr(0, mark));
+    std::vector<std::string> details;
+    if (qmxui::Window* time = progress->child(kProgressTime))
+        details.push_back("search time " + time->content());
+    // The goal tree's root shows the goals reached of their total first: "NAME   3/17  0/0  0/0".
+    if (auto* tree = dynamic_cast<qmxui::TreeControl*>(progress->child(kProgressGoals))) {
+        const std::string root = tree->item_text(tree->root_item());
+        const size_t counts = root.find("   ");
+        const size_t slash = root.find('/', counts == std::string::npos ? root.size() : counts);
+        if (counts != std::string::npos && slash != std::string::npos) {
+            const std::string reached = plain(root.substr(counts, slash - counts));
+            const std::string total = root.substr(slash + 1, root.find(' ', slash) - slash - 1);
+            details.push_back("goals reached " + reached + " of " + total);
+        }
+    }
+    std::string line = status;
+    for (size_t k = 0; k < details.size(); ++k)
+        line += (k == 0 ? " (" : ", ") + details[k];
+    return details.empty() ? line : line + ")";
+}
 
 // ---- The tool -----------------------------------------------------------------------------------
 
@@ -326,6 +426,7 @@ public:
             report(error);
             return false;
         }
+        model->hooks().onEnter = [this](const std::string&) { readProgress(false); };
         model->hooks().onOutput = [](const std::string& pane, const std::string& text) {
             std::printf("[%s] %s\n", qmxwin::ansi_to_utf8(pane.c_str()).c_str(),
                         qmxwin::ansi_to_utf8(text.c_str()).c_str());
@@ -401,9 +502,16 @@ public:
     // Runs one command, then serves the windows (the add-in's posted and cross-thread calls); an
     // exit status. *quit is set by "quit". `where` names the command's source for messages.
     int run(const Command& c, bool* quit, const std::string& where) {
+        setProgressCommand(c.word + (c.first.empty() ? "" : " " + c.first) + (c.hasRest ? " " + c.rest : ""));
         int status = runCommand(c, quit, where);
         qmxui::pump();
+        setProgressCommand("");
         return status;
+    }
+
+    void setProgressCommand(std::string text) {
+        std::lock_guard<std::mutex> lock(progress_.mutex);
+        progress_.command = std::move(text);
     }
 
     int runCommand(const Command& c, bool* quit, const std::string& where) {
@@ -461,7 +569,57 @@ public:
             return copy(c, where);
         if (c.word == "call")
             return call(c, where);
+        if (c.word == "testcases")
+            return testCases(c.first, where);
         return save(c.first);  // "save"
+    }
+
+    // From now on prints, every 2 s, what the add-in's progress windows show, with the time since
+    // the start, on standard error. The windows are read on the UI thread only (at each host call
+    // the add-in makes there and at a timer tick while the windows are served); a thread of its own
+    // prints the last reading, so that the time goes on while the UI thread runs a long step.
+    void startProgress() {
+        progress_.start = qmxwin::clock_now_ms();
+        mainWindow_->onProgress = [this] { readProgress(true); };
+        qmxui::set_timer(*mainWindow_, HostMainWindow::kProgressTimer, 500);
+        progress_.printer = std::thread([this] {
+            std::unique_lock<std::mutex> lock(progress_.mutex);
+            while (!progress_.wake.wait_for(lock, std::chrono::seconds(2), [this] { return progress_.stop; })) {
+                const std::string& state = progress_.state.empty() ? progress_.command : progress_.state;
+                if (state.empty())
+                    continue;
+                const std::int64_t seconds = (qmxwin::clock_now_ms() - progress_.start) / 1000;
+                std::fprintf(stderr, "qmxhost: progress: %lld:%02lld %s\n", static_cast<long long>(seconds / 60),
+                             static_cast<long long>(seconds % 60), state.c_str());
+                std::fflush(stderr);
+            }
+        });
+    }
+
+    void stopProgress() {
+        if (!progress_.printer.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(progress_.mutex);
+            progress_.stop = true;
+        }
+        progress_.wake.notify_all();
+        progress_.printer.join();
+        qmxui::kill_timer(*mainWindow_, HostMainWindow::kProgressTimer);
+    }
+
+    // Takes what the progress windows show now (on the UI thread; a host call reads at most
+    // every 200 ms).
+    void readProgress(bool tick) {
+        if (!progress_.printer.joinable() || !qmxui::on_ui_thread())
+            return;
+        const std::int64_t now = qmxwin::clock_now_ms();
+        if (!tick && now - progress_.lastRead < 200)
+            return;
+        progress_.lastRead = now;
+        std::string state = progressLine();
+        std::lock_guard<std::mutex> lock(progress_.mutex);
+        progress_.state = std::move(state);
     }
 
     // Ends the plug-in as the tool does; an exit status.
@@ -497,6 +655,7 @@ public:
         qmxui::set_responder(&responder_);
     }
     ~Tool() {
+        stopProgress();
         qmxui::set_responder(nullptr);
         qmxui::set_thread_main_window(nullptr);
     }
@@ -567,6 +726,88 @@ private:
         report(where + ": ui: wait: no visible window showed '" + text + "' within " +
                std::to_string(seconds) + " seconds");
         return kExitPlugin;
+    }
+
+    // ---- The test cases as the add-in's pages show them ----
+
+    // Selects every goal of the project tree (its leaves) the way a user clicks it, and writes
+    // what the test case page then shows to FOLDER/GOAL.txt.
+    int testCases(const std::string& folder, const std::string& where) {
+        qmxui::Window* frame = showing(kFrameSplitter);
+        qmxui::Window* splitter = frame != nullptr ? frame->child(kFrameSplitter) : nullptr;
+        auto* tree = splitter != nullptr ? dynamic_cast<qmxui::TreeControl*>(splitter->child(kFrameTree)) : nullptr;
+        if (tree == nullptr) {
+            report(where + ": testcases: the add-in's project tree is not open (invoke opens it)");
+            return kExitPlugin;
+        }
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || !std::filesystem::is_directory(folder)) {
+            report(where + ": testcases: cannot make the folder " + folder + ": " +
+                   (error ? error.message() : std::string("not a folder")));
+            return kExitPlugin;
+        }
+        std::vector<std::string> leaves;
+        collectLeaves(*tree, tree->root_item(), "", &leaves);
+        int written = 0;
+        for (const std::string& path : leaves) {
+            qmxui::ScriptOptions options;
+            options.responder = &responder_;
+            const qmxui::ScriptResult selected = qmxui::run_script(
+                *mainWindow_, "tree-select 0/" + std::to_string(kFrameSplitter) + "/" +
+                                  std::to_string(kFrameTree) + " \"" + path + "\"", options);
+            qmxui::pump();
+            qmxui::Window* sheet = splitter->child(kFrameSheet);
+            qmxui::Window* page = sheet != nullptr ? sheet->child(kTestCasePage) : nullptr;
+            if (!selected.ok() || page == nullptr || !page->visible() || page->child(kPageSequence) == nullptr)
+                continue;  // not a goal, or the page refused the change
+            auto text = [page](int id) { return plain(page->child(id) ? page->child(id)->text() : ""); };
+            const std::string objective = text(kPageObjective);
+            // The objective's second line names the goal: "State Activation\n  P::C::Chart::ROOT.s\n ...".
+            const size_t second = objective.find('\n');
+            std::string goal = plain(objective.substr(second == std::string::npos ? 0 : second + 1));
+            goal = goal.substr(0, goal.find('\n'));
+            // The file is named after the goal: "P::C::Chart::ROOT.s" gives "P.C.Chart.ROOT.s.txt".
+            std::string name, from = goal.empty() ? itemLabel(path.substr(path.find_last_of('/') + 1)) : goal;
+            for (size_t k = 0; k < from.size(); ++k) {
+                const char ch = from[k];
+                if (ch == ':' && k + 1 < from.size() && from[k + 1] == ':') {
+                    name += '.';
+                    ++k;
+                } else {
+                    name += std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' ? ch : '_';
+                }
+            }
+            std::filesystem::path file = std::filesystem::path(folder) / (name + ".txt");
+            for (int k = 2; std::filesystem::exists(file); ++k)
+                file = std::filesystem::path(folder) / (name + "." + std::to_string(k) + ".txt");
+            std::ofstream out(file, std::ios::binary);
+            out << objective << "\n" << text(kPageStatus) << "\n" << text(kPageTestCases) << "\n\n";
+            const std::string sequence = text(kPageSequence);
+            out << (sequence.empty() ? "(no message sequence)" : sequence) << "\n";
+            out.close();
+            if (!out) {
+                report(where + ": testcases: cannot write " + file.string());
+                return kExitPlugin;
+            }
+            ++written;
+        }
+        std::printf("testcases: %d in %s\n", written, folder.c_str());
+        std::fflush(stdout);
+        return kExitOk;
+    }
+
+    // The paths of the tree's leaves below the item and its next siblings ("A/B/C", labels
+    // without their counts).
+    static void collectLeaves(const qmxui::TreeControl& tree, qmxui::TreeItem item, const std::string& above,
+                              std::vector<std::string>* leaves) {
+        for (; item != nullptr; item = tree.next_sibling(item)) {
+            const std::string path = (above.empty() ? "" : above + "/") + itemLabel(tree.item_text(item));
+            if (qmxui::TreeItem child = tree.first_child(item))
+                collectLeaves(tree, child, path, leaves);
+            else
+                leaves->push_back(path);
+        }
     }
 
     int helper(const Command& c) {
@@ -727,6 +968,16 @@ private:
     std::shared_ptr<IRPInternalOEMPlugin> plugin_;
     HostResponder responder_;
     std::unique_ptr<HostMainWindow> mainWindow_;
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::thread printer;
+        std::string state;    // the last reading; "" while no progress window shows
+        std::string command;  // the command that runs, shown while no progress window shows
+        bool stop = false;
+        std::int64_t start = 0;
+        std::int64_t lastRead = 0;  // UI thread only
+    } progress_;
 };
 
 // The library the registry names for the add-in's ProgID (its current version, that version's
@@ -795,6 +1046,7 @@ int main(int argc, char** argv) {
     std::string addin, runFile, savePath, modelPath, registryFile, registerLib, unregisterLib;
     std::vector<std::string> preloads;
     std::vector<Command> commands;
+    bool progress = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // Options may stand anywhere: no command begins with '-'.
@@ -802,6 +1054,10 @@ int main(int argc, char** argv) {
             if (a == "-h" || a == "--help") {
                 std::fputs(kHelp, stdout);
                 return kExitOk;
+            }
+            if (a == "--progress") {
+                progress = true;
+                continue;
             }
             if (a != "--addin" && a != "--preload" && a != "--run" && a != "--save" &&
                 a != "--registry" && a != "--register" && a != "--unregister")
@@ -878,6 +1134,8 @@ int main(int argc, char** argv) {
     int status = tool.connect(preloads, addin.empty() ? defaultAddin() : addin);
     if (status == kExitAddin)
         return status;
+    if (progress)
+        tool.startProgress();
     bool quit = false;
     for (size_t k = 0; status == kExitOk && !quit && k < commands.size(); ++k)
         status = tool.run(commands[k], &quit, "command line:" + std::to_string(k + 1));
@@ -900,6 +1158,7 @@ int main(int argc, char** argv) {
                                   std::to_string(number));
         }
     }
+    tool.stopProgress();
     int ended = tool.disconnect();
     if (status == kExitOk)
         status = ended;
