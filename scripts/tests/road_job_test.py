@@ -4,13 +4,17 @@ sample's model and the build's add-in, whose non-interactive generation runs the
 Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal
 is solved with its trace, the traces name evUnlock with its code and the motor's calls, the
 add-in's log holds no error but the check that asked for the synchronisation; a second run on the
-saved project gives the same goals solved. On a copy of the sample: a changed model is refused
-by the stand-in whose prepared output was made for the old one, with its message; a changed time
-limit and search strategy still run. (The agreement of the run's files with
+saved project gives the same goals solved. The summary names the search's figures from the
+driver's kept summary line, the goals not solved (a program whose marker of one goal was changed
+leaves that goal unsolved), every goal's test case as text beside traces.xml with one of them
+shown, and progress reaches standard error while it runs. On a copy of the sample: a changed model is refused by the stand-in whose prepared
+output was made for the old one, with its message; a changed time limit and search strategy still
+run. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
 Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
-one the script made, an empty one or a new one (any other is refused untouched), and a failed run
-prints no summary.
+one the script made, an empty one or a new one (any other is refused untouched, a folder that
+cannot be written is named with the reason in one line), a sample that lacks a piece is refused in
+one line, and a failed run prints its reason and no summary.
 
 Usage: road_job_test.py BUILD_DIR
 """
@@ -55,10 +59,10 @@ class RoadJob(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def run_job(self):
+    def run_job(self, **env):
         start = time.monotonic()
         p = subprocess.run(["sh", JOB, BUILD], capture_output=True, text=True, timeout=600,
-                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target, **env), stdin=subprocess.DEVNULL)
         print(p.stdout + p.stderr + "(%.1f s)" % (time.monotonic() - start), flush=True)
         return p.returncode, p.stdout, p.stderr
 
@@ -96,11 +100,25 @@ class RoadJob(unittest.TestCase):
         self.assertEqual(log.count("SEVERITY: ERROR"), 1, log)
         self.assertIn("needs to be updated", log)
 
-        # The summary: goals solved of the total, the traces, the folders; the project last.
-        self.assertIn("goals solved (17 of 17)\n", out)
+        # The summary: goals solved of the total, the search, the traces, the folders; the project
+        # last. What the driver wrote is kept beside the results; every goal's test case as text.
+        self.assertIn("goals solved (17 of 17)\n  strategy: breadth first, time limit 1:00", out)
+        self.assertIn("  search ended: every goal solved (ended)\n", out)
+        self.assertIn("  errors found: none\n  goals not solved: none\n", out)
+        folder = os.path.dirname(traces_file)
+        self.assertRegex(read(os.path.join(folder, "Lumdrix.out")), r"(?m)^Lumdrix: sse done \(ended\): ")
+        self.assertIn("Total number of generated states", read(os.path.join(folder, "ovs.QMX.rss")))
+        texts = os.path.join(folder, "testcases")
+        self.assertEqual(len(os.listdir(texts)), 17)
+        closed = read(os.path.join(texts, "Door.DoorCtrl.StatechartOfDoorCtrl.ROOT.closed.txt"))
+        self.assertIn("Status: Coverage Criteria fulfilled\n", closed)
+        self.assertIn("output: Operation up() called on Motor[0]\n", closed)
+        self.assertIn(f"test cases as text: 17 in {texts}\none of them, {texts}/", out)
         self.assertIn(f"traces: {count} (in {traces_file})\n", out)
+        self.assertIn(f"report: {os.path.join(folder, 'RhapQMXTCGenReport.xml')}\n", out)
         self.assertIn(f"working folder: {work} ", out)
         self.assertTrue(out.endswith(f"project: {project}\n"), out)
+        self.assertRegex(err, r"(?m)^road: \d+:\d\d (preparing: |call QMXAPIApply)")
 
         # A second run on the saved project gives the same goals solved.
         registry = os.path.join(self.target, "registry.txt")
@@ -161,6 +179,43 @@ class RoadJob(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertIn("goals solved (17 of 17)\n", p.stdout)
 
+    def test_a_goal_the_program_cannot_reach_is_named_with_the_search_figures(self):
+        # The marker of one transition's goal (13: locked -> closed) set to a number no goal has.
+        with open(os.path.join(BUILD, "examples", "road", "Fullmodel.cpp.ovs"), encoding="latin-1") as f:
+            program = f.read()
+        marker = "OOCONSTI|13\nOOPUTSTATICI|DoorCtrl_QMXRhapProperty\n"
+        self.assertEqual(program.count(marker), 1)
+        changed = os.path.join(self.scratch, "Fullmodel.cpp.ovs")
+        with open(changed, "w", encoding="latin-1") as f:
+            f.write(program.replace(marker, "OOCONSTI|99\nOOPUTSTATICI|DoorCtrl_QMXRhapProperty\n"))
+        # The search then runs until the time limit, here ten seconds in a copy of the project file.
+        with open(os.path.join(ROOT, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml"), encoding="latin-1") as f:
+            project = f.read()
+        self.assertEqual(project.count("<TIMEOUT>\n\t\t\t\t1:0\n"), 1)
+        short = os.path.join(self.scratch, "DoorRoad.xml")
+        with open(short, "w", encoding="latin-1") as f:
+            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:10\n"))
+        status, out, err = self.run_job(QMX_ROAD_PROGRAM=changed, QMX_ROAD_PROJECT=short)
+        self.assertEqual(status, 0, out + err)
+        goals = test_cases(os.path.join(self.target, "DoorRoad_QMX", "DoorRoad.xml"))["Exe_Road/NewConfiguration0"]
+        unsolved = [key for key, (goal_status, _) in goals.items() if goal_status != "solved"]
+        self.assertEqual(len(unsolved), 1, goals)
+        kind, name = unsolved[0].split("|", 1)[0], None
+        root = ET.parse(os.path.join(self.target, "DoorRoad_QMX", "DoorRoad.xml")).getroot()
+        for case in root.iter("QMX_TESTCASE"):
+            if case.findtext("STATUS").strip() != "solved":
+                name = case.findtext("NAME").strip()
+        self.assertEqual(kind, "Transition")
+        # The time limit ended the search: every figure of the driver's summary line is printed.
+        self.assertRegex(out, r"goals solved \(16 of 17\)\n"
+                              r"  strategy: breadth first, time limit 0:10 \(minutes:seconds\)\n"
+                              r"  search ended: the time limit \(stop file\)\n"
+                              r"  states: \d+ stored, \d+ reached; \d+ transitions; depth \d+\n"
+                              r"  peak memory \d+ MB, search time [\d.]+ s\n"
+                              r"  errors found: none\n"
+                              r"  goals not solved: 1\n"
+                              rf"    Transition {re.escape(name)} \(notsolved\)\n")
+
     def test_a_build_without_the_road_pieces_is_refused(self):
         empty = os.path.join(self.scratch, "nobuild")
         os.makedirs(empty)
@@ -172,21 +227,40 @@ class RoadJob(unittest.TestCase):
 
 
 class RoadJobFolders(unittest.TestCase):
-    """The staging folder and the failed runs, on a stand-in build: its qmxhost answers the
-    registration and then fails as FAKE_QMXHOST says (a status, or "answer" for a generation that
-    answers 0)."""
+    """The staging folder and the failed runs, on a stand-in build inside a copy of the scripts and
+    the road sample: its qmxhost answers the registration and then fails as FAKE_QMXHOST says (a
+    status, or "answer" for a generation that answers 0 after logging its reason and a question)."""
 
     QMXHOST = """#!/bin/sh
 case "$*" in *--register*) exit 0 ;; esac
-[ "$FAKE_QMXHOST" = answer ] && { echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0'; exit 0; }
+for arg do case $arg in *.hostmodel.xml) folder=$(dirname "$arg") ;; esac; done
+if [ "$FAKE_QMXHOST" = answer ]; then
+    printf 'ID: 0\\nMSG: The Sourcecode needs to be updated\\n\\nSEVERITY: ERROR\\n' >"$folder/qmx.log"
+    printf 'ID: 1\\nMSG: No configuration Exe::Nope\\nin the model\\n\\nSEVERITY: ERROR\\n' >>"$folder/qmx.log"
+    echo '[ui] window shown: Preparing' >&2
+    echo 'static 2147: Please wait' >&2
+    echo '[ui] message box [OK] QMX: the folder cannot be written -> OK' >&2
+    echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0'
+    exit 0
+fi
 exit "$FAKE_QMXHOST"
 """
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="qmx_road_folders_")
-        self.build = os.path.join(self.scratch, "build")
+        self.repo = os.path.join(self.scratch, "repo")
+        for name in ("road-job", "road-stage"):
+            os.makedirs(os.path.join(self.repo, "scripts"), exist_ok=True)
+            shutil.copy(os.path.join(ROOT, "scripts", name), os.path.join(self.repo, "scripts", name))
+        for piece in ("examples/road/door.hostmodel.xml", "examples/road/generated",
+                      "examples/road/DoorRoad_QMX", "standins/tools/qmxroot/make-omroot"):
+            source, copy = os.path.join(ROOT, piece), os.path.join(self.repo, piece)
+            os.makedirs(os.path.dirname(copy), exist_ok=True)
+            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, copy)
+        self.job = os.path.join(self.repo, "scripts", "road-job")
+        self.build = os.path.join(self.repo, "build", "default")
         for piece in ("addin/librhapqmx.so", "qmxroot/probatron/libProbatron.so", "qmxroot/registry.txt",
-                      "qmxroot/install/.keep", "examples/road/Fullmodel.cpp.ovs", "standins/host/qmxhost"):
+                      "qmxroot/install/Lumdrix", "examples/road/Fullmodel.cpp.ovs", "standins/host/qmxhost"):
             os.makedirs(os.path.dirname(os.path.join(self.build, piece)), exist_ok=True)
             with open(os.path.join(self.build, piece), "w") as f:
                 f.write(self.QMXHOST if piece.endswith("qmxhost") else "")
@@ -195,11 +269,34 @@ exit "$FAKE_QMXHOST"
     def tearDown(self):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def run_job(self, target, fake="answer"):
-        p = subprocess.run(["sh", JOB, self.build], capture_output=True, text=True, timeout=120,
+    def run_job(self, target, fake="answer", *args, cwd=None):
+        p = subprocess.run(["sh", self.job, *(args or [self.build])], capture_output=True, text=True, timeout=120,
                            env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake),
-                           stdin=subprocess.DEVNULL)
+                           stdin=subprocess.DEVNULL, cwd=cwd)
         return p.returncode, p.stdout, p.stderr
+
+    def test_a_failed_generation_prints_the_add_ins_reasons(self):
+        # Started from another folder without a build folder: the repository's build/default.
+        status, out, err = self.run_job(os.path.join(self.scratch, "road"), "answer", cwd=self.scratch)
+        self.assertEqual(status, 3, out + err)
+        self.assertIn("road-job: the generation failed (QMXAPIApplyQMXOnRhapConfByNameNoninteractive answered 0):\n"
+                      "  No configuration Exe::Nope in the model\n"
+                      "  [ui] message box [OK] QMX: the folder cannot be written -> OK\n", err)
+        self.assertNotIn("needs to be updated", err)
+        self.assertNotIn("Please wait", err)
+
+    def test_a_folder_that_cannot_be_written_or_a_missing_sample_piece_is_one_line(self):
+        afile = os.path.join(self.scratch, "afile")
+        with open(afile, "w") as f:
+            f.write("kept\n")
+        status, out, err = self.run_job(os.path.join(afile, "road"))
+        self.assertEqual((status, err), (2, f"road-stage: cannot use {afile}/road: Not a directory\n"), out)
+        project = os.path.join(self.repo, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml")
+        os.remove(project)
+        status, out, err = self.run_job(os.path.join(self.scratch, "road"))
+        self.assertEqual(status, 2, out + err)
+        self.assertEqual(err.count("\n"), 1, err)
+        self.assertIn(f"road-stage: {project} is missing", err)
 
     def test_a_folder_or_file_it_did_not_stage_is_refused_untouched(self):
         folder = os.path.join(self.scratch, "precious")
