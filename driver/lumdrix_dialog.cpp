@@ -10,6 +10,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "sarnol_values.h"
 #include "win_clock.h"
 #include "win_file.h"
 #include "win_memory.h"
@@ -209,6 +210,7 @@ bool CLumdrixDlg::OnInitDialog() {
     engine_.bind_optional("get_currentsourceline");
     engine_.bind_optional("getSearchEnded");
     engine_.bind_optional("getSearchCutReason");
+    engine_.bind_optional("setSearchStopReason");
     for (const char* name : {"getNumStoredStates", "getNumTransitions", "getNumSearchGoals", "getNumErrorGoals"})
         engine_.bind_optional(name);
     engine_transfer_options(engine_, options_);
@@ -411,6 +413,17 @@ void CLumdrixDlg::request_stop(const char* reason) {
     // (the search already over) leaves it "ended". Asked before the stop, which may end the
     // search at once. An engine without the query keeps the first stop's reason.
     const bool search_ended = engine_.call("getSearchEnded") != 0;
+    // The engine's profiling report says why the search was stopped.
+    if (!stopRequested_ && !search_ended) {
+        static const std::pair<const char*, std::int32_t> kReasons[] = {
+            {"stop file", sarnol::kStopFile},
+            {"time-out", sarnol::kStopTimeout},
+            {"low memory", sarnol::kStopLowMemory},
+            {"interrupted", sarnol::kStopInterrupt},
+        };
+        for (const auto& [text, code] : kReasons)
+            if (std::string(text) == reason) engine_.call_number("setSearchStopReason", code);
+    }
     engine_.call("stopTestGeneration");
     if (stopRequested_ || search_ended) return;
     stopRequested_ = true;
@@ -443,6 +456,10 @@ void CLumdrixDlg::take_engine_cut() {
         case 3:
             stopReason_ = "engine error";
             write_reason(kEngineErrorReason);
+            break;
+        case 4:
+            // Not a stop: the search ended where the job's depth limit told it to.
+            stopReason_ = "depth limit";
             break;
         default: break;
     }

@@ -537,9 +537,17 @@ and "--config_xml" with their two dashes), a value on the line after its option,
 The summary line of an exploration (on stdout, at its end):
   Lumdrix: sse done (REASON): S states stored, R reached, T transitions, depth D, G of N goals
   solved, no errors found, peak memory M MB, SECONDS s
-REASON is why the search ended: ended, stop file, time-out, low memory, interrupted, or the
-engine's own cut: store full, out of memory or engine error. S counts the distinct states, R
-the states generated with their duplicates, T the successors generated.
+REASON is why the search ended: ended (every goal solved, or nothing left to explore), depth
+limit (states at the depth limit were left unexplored), stop file, time-out, low memory,
+interrupted, or the engine's own cut: store full, out of memory or engine error. The engine's
+profiling report (the program file's name and ".rss") says the same in its "Search cut:" or
+"Search stopped:" line. S counts the distinct states, R the states generated with their
+duplicates, T the successors generated.
+
+The watchdog of an exploration (every 2 s: the low-memory stop, the cut of a solver call that
+hangs, the stop file, the information file, the solved-goals file and the time-out) runs only when
+-stopfile, -infofile, -timeout or -solvedgoalsfile is given: a job without them has no memory
+guard, and its progress line is printed every 2 s all the same.
 When the search found run-time errors, "no errors found" reads "errors found:" with each kind and
 its count (one for each program location at fault) and where their traces are listed, for example
 errors found: 1 deadlock, 2 null pointer dereferences (traces listed in RESULTFILE!.err).

@@ -238,6 +238,10 @@ FAKE std::int32_t getNumErrorGoals(std::int32_t kind) {
 }
 // Not logged either.
 FAKE std::int32_t getSearchCutReason() { return std::atoi(script("cut", "0").c_str()); }
+FAKE std::int32_t setSearchStopReason(std::int32_t reason) {
+    log1("setSearchStopReason", std::to_string(reason));
+    return 1;
+}
 FAKE std::int32_t stopTestGeneration() {
     log0("stopTestGeneration");
     {

@@ -293,6 +293,7 @@ TEST(LumdrixActions, ASearchTheEngineCutSaysSo) {
         {"cut 1\n", false, "store full", kStoreFullReason},
         {"cut 2\n", true, "out of memory", kStoreMemoryReason},
         {"cut 3\n", false, "engine error", kEngineErrorReason},
+        {"cut 4\n", false, "depth limit", nullptr},
         {"cut 1\nsearch stop\n", false, "time-out", nullptr},
     };
     for (const Case& c : cases) {
@@ -409,6 +410,9 @@ TEST(LumdrixLoop, TimeOutStopsOnceAndTicksGoOnUntilTheSearchEnds) {
     const auto stop = std::find(log.begin(), log.end(), "stopTestGeneration");
     ASSERT_NE(stop, log.end());
     EXPECT_EQ(std::count(log.begin(), stop, "get_lininsolver"), 3);  // the third tick
+    // The engine is told why, for its report, just before the stop; once.
+    EXPECT_EQ(*(stop - 1), "setSearchStopReason(2)");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setSearchStopReason(2)"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "stopTestGeneration"), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "startTestGeneration.end"), log.end());
     EXPECT_NE(result.out.find("(time-out)"), std::string::npos);
@@ -551,6 +555,8 @@ TEST(LumdrixProgram, ParametersFileAndStopFile) {
                              [](int) { write_file("stop.QMX", ""); });  // the job folder is the current one
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Lumdrix: sse done (stop file)"), std::string::npos) << r.out;
+    Lines log = job.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setSearchStopReason(1)"), 1);
     EXPECT_EQ(read_lines(job.path("info.txt")).size(), 5u);
     EXPECT_TRUE(std::filesystem::exists(job.path("p.ovs")));
     EXPECT_NE(r.err.find("Lumdrix: 2 s: "), std::string::npos) << r.err;
@@ -563,6 +569,10 @@ TEST(LumdrixProgram, ParametersFileAndStopFile) {
                                  [](int) { write_file("stop.QMX", ""); });
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_NE(ended.out.find("Lumdrix: sse done (ended)"), std::string::npos) << ended.out;
+    log = job.log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.rfind("setSearchStopReason", 0) == 0; }),
+              0);
 }
 
 // An exploration starts clean of an earlier run's files (a stale stop file would end it at once),

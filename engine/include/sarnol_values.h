@@ -46,4 +46,14 @@ enum TraceType : std::int32_t {
     kTraceCallsEventsAndTimeouts = 1, // also events sent by genFunction, and time-outs
 };
 
+// setSearchStopReason: why the caller stops the search it is about to stop (the driver's stop file,
+// time-out, low-memory stop, Ctrl-C). The profiling report says it; any other number is no reason.
+enum StopReason : std::int32_t {
+    kStopNone = 0,
+    kStopFile = 1,        // "stop file"
+    kStopTimeout = 2,     // "time-out"
+    kStopLowMemory = 3,   // "low memory"
+    kStopInterrupt = 4,   // "interrupted"
+};
+
 }  // namespace sarnol

@@ -21,8 +21,13 @@ SARNOL_EXPORT std::int32_t startTestGeneration();
 SARNOL_EXPORT std::int32_t getSearchEnded();
 // Why the latest search was cut by the engine itself, fixed when it ended: 0 not cut (it ended by
 // itself or was stopped), 1 the visited-state store reached its limit, 2 the store could get no
-// more memory. 0 while a search runs.
+// more memory, 3 an unexpected error, 4 the depth limit (nothing left to expand but states at
+// it). 0 while a search runs.
 SARNOL_EXPORT std::int32_t getSearchCutReason();
+// Records why the caller is about to stop the running search (sarnol::StopReason), for the
+// profiling report: the first reason given since the search started counts. 1 when this one was
+// recorded, else 0 (a reason given before, or a number that is no reason).
+SARNOL_EXPORT std::int32_t setSearchStopReason(std::int32_t reason);
 // What the last search found, counted when it ended (the driver's summary; ask after the start
 // export has returned): the distinct states it stored, the successors it generated, the goals
 // it looked for, and the error states it found of a kind (0 all; 1 deadlock, 2 null pointer,

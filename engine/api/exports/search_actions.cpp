@@ -11,6 +11,7 @@ std::int32_t prepareSpecificTestGeneration(const char* goal) { return prepare_sp
 std::int32_t startTestGeneration() { return start_test_generation(); }
 std::int32_t getSearchEnded() { return search_has_ended() ? 1 : 0; }
 std::int32_t getSearchCutReason() { return search_cut_reason(); }
+std::int32_t setSearchStopReason(std::int32_t reason) { return search_give_stop_reason(reason) ? 1 : 0; }
 std::int32_t getNumStoredStates() { return last_search_totals().storedStates; }
 std::int32_t getNumTransitions() { return last_search_totals().transitions; }
 std::int32_t getNumSearchGoals() { return last_search_totals().goals; }

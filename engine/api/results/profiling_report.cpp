@@ -13,6 +13,7 @@
 #include "random_solve.h"
 #include "result_files.h"
 #include "sarnol_options.h"
+#include "sarnol_values.h"
 #include "search_dispatch.h"
 #include "search_strategies.h"
 #include "state_store.h"
@@ -33,6 +34,17 @@ const char* error_kind_text(std::int32_t code) {
     if (code == OOVMDEADLOCKERROR) text = "DEADLOCK";
     if (code == OOVMNULLPOINTERERROR) text = "NULL POINTER DEREFERENCE";
     return text;
+}
+
+// The reasons of setSearchStopReason in the words of the driver's summary.
+const char* stop_reason_text(std::int32_t reason) {
+    switch (reason) {
+        case sarnol::kStopFile: return "stop file";
+        case sarnol::kStopTimeout: return "time-out";
+        case sarnol::kStopLowMemory: return "low memory";
+        case sarnol::kStopInterrupt: return "interrupted";
+        default: return "stop requested";
+    }
 }
 
 }  // namespace
@@ -104,7 +116,14 @@ void WriteProfilingInfo(std::string fileName) {
         case static_cast<std::int32_t>(StateStoreStop::Memory):
             std::fprintf(f, "Search cut: %s\n", kStateStoreMemoryMessage);
             break;
+        case kSearchCutByDepthLimit:
+            std::fprintf(f, "Search cut: %s\n", kSearchDepthLimitMessage);
+            break;
         default: break;
+    }
+    // A search that a stop request ended says so, with its caller's reason.
+    if (const std::int32_t stop = search_stop_reason(); stop != 0) {
+        std::fprintf(f, "Search stopped: %s\n", stop_reason_text(stop));
     }
     if (!search_error_text().empty()) std::fprintf(f, "Search cut: %s\n", search_error_text().c_str());
 

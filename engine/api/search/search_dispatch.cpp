@@ -57,11 +57,17 @@ void call(void (*writer)()) {
 }
 
 // A stop asked for during an earlier search ended that search; the one that starts runs.
-void clear_stop_request() { sarnol_run_state.stopFlag.store(0, std::memory_order_relaxed); }
+std::atomic<std::int32_t> g_stop_reason_given{0};
+
+void clear_stop_request() {
+    sarnol_run_state.stopFlag.store(0, std::memory_order_relaxed);
+    g_stop_reason_given.store(0, std::memory_order_relaxed);
+}
 
 // Read by the driver's timer thread while the worker writes the results.
 std::atomic<bool> g_search_ended{false};
 std::atomic<std::int32_t> g_search_cut{0};
+std::atomic<std::int32_t> g_search_stop{0};
 
 SearchTotals g_search_totals;
 
@@ -94,9 +100,11 @@ void take_search_totals() {
 template <typename Search>
 void run_search(Search&& search) {
     g_search_cut.store(0, std::memory_order_relaxed);
+    g_search_stop.store(0, std::memory_order_relaxed);
     g_search_error.clear();
     // A search that returns before making its store (no heuristic goal) was not cut.
     state_store_clear_stop();
+    search_forget_depth_limit_end();
     std::int32_t cut = 0;
     try {
         search();
@@ -110,7 +118,13 @@ void run_search(Search&& search) {
         failed("unknown error");
     }
     if (cut == 0) cut = static_cast<std::int32_t>(state_store_stop());
+    if (cut == 0 && search_ended_at_depth_limit()) cut = kSearchCutByDepthLimit;
     g_search_cut.store(cut, std::memory_order_relaxed);
+    if (sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0) {
+        const std::int32_t reason = g_stop_reason_given.load(std::memory_order_relaxed);
+        g_search_stop.store(reason != sarnol::kStopNone ? reason : kSearchStoppedWithoutReason,
+                            std::memory_order_relaxed);
+    }
     take_search_totals();
 }
 
@@ -134,6 +148,14 @@ SearchErrorKind search_error_kind(std::int32_t code) {
 bool search_has_ended() { return g_search_ended.load(std::memory_order_acquire); }
 
 std::int32_t search_cut_reason() { return g_search_cut.load(std::memory_order_relaxed); }
+
+std::int32_t search_stop_reason() { return g_search_stop.load(std::memory_order_relaxed); }
+
+bool search_give_stop_reason(std::int32_t reason) {
+    if (reason < sarnol::kStopFile || reason > sarnol::kStopInterrupt) return false;
+    std::int32_t none = sarnol::kStopNone;
+    return g_stop_reason_given.compare_exchange_strong(none, reason, std::memory_order_relaxed);
+}
 
 const std::string& search_error_text() { return g_search_error; }
 

@@ -33,14 +33,25 @@ bool search_has_ended();
 // Why the latest search of the three starts was cut by the engine itself, fixed when its search
 // ended: 0 not cut (it ended, or a stop was asked for), 1 the visited-state store reached its
 // limit, 2 the search could get no more memory (in the store or anywhere else), 3 the search
-// failed on an unexpected error (kSearchErrorMessage and its text in the error container). 0
-// while a search runs.
+// failed on an unexpected error (kSearchErrorMessage and its text in the error container), 4 it
+// had nothing left to expand but states at its depth limit. 0 while a search runs.
 inline constexpr std::int32_t kSearchCutByError = 3;
+inline constexpr std::int32_t kSearchCutByDepthLimit = 4;
+inline constexpr const char* kSearchDepthLimitMessage =
+    "The search reached its depth limit: states at that depth were not expanded.";
 inline constexpr const char* kSearchErrorMessage = "The search ended on an unexpected error: ";
 // Said in the error container when a result writer ran out of memory.
 inline constexpr const char* kResultsOutOfMemoryMessage =
     "There was not enough memory to write all the results of the search.";
 std::int32_t search_cut_reason();
+// Whether a stop request ended the latest search, fixed when it ended: 0 no, else the reason its
+// caller gave (sarnol::StopReason), or kSearchStoppedWithoutReason.
+inline constexpr std::int32_t kSearchStoppedWithoutReason = -1;
+std::int32_t search_stop_reason();
+// Records why a caller is about to ask the running search to stop (sarnol::StopReason): the first
+// reason given since the search started counts. False when a reason was given before, or the
+// number is no reason.
+bool search_give_stop_reason(std::int32_t reason);
 // The text of the latest search's unexpected error (kSearchErrorMessage and what failed), or "".
 const std::string& search_error_text();
 

@@ -40,6 +40,10 @@ public:
 
 std::deque<SearchPair> work_list;
 
+// See search_ended_at_depth_limit: pairs left at the limit by the running search, and the verdict.
+bool g_left_at_depth_limit = false;
+bool g_ended_at_depth_limit = false;
+
 bool stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
 
 bool search_ends(SearchMachine& m) { return m.OpenGoals() == 0 || stop_requested() || m.StoreFull(); }
@@ -161,6 +165,8 @@ enum class Reporting { DepthAndProfile, DeepestOnly };
 // The one loop of the searches that take one pair at a time, on a prepared machine.
 void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& frontier, Reporting reporting) {
     const bool profiled = reporting == Reporting::DepthAndProfile;
+    g_left_at_depth_limit = false;
+    g_ended_at_depth_limit = false;
     const std::int32_t initial = m.InitialState();
     if (initial != -1) frontier.AddInitial(initial);
     if (profiled) search_profile = SearchProfile{};
@@ -188,9 +194,15 @@ void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& 
                 search_profile.generation += (t1 - t0) * ProfileSample::kWeight;
                 search_profile.queueing += (profile_ticks() - t1) * ProfileSample::kWeight;
             }
+        } else {
+            g_left_at_depth_limit = true;
         }
-        if (search_ends(m)) break;
+        if (search_ends(m)) {
+            g_left_at_depth_limit = false;
+            break;
+        }
     }
+    g_ended_at_depth_limit = g_left_at_depth_limit;
     if (profiled) search_profile.total += profile_ticks() - started;
 }
 
@@ -202,6 +214,10 @@ SearchMachine& interpreter_search_machine() {
 }
 
 std::deque<SearchPair>& search_work_list() { return work_list; }
+
+bool search_ended_at_depth_limit() { return g_ended_at_depth_limit; }
+
+void search_forget_depth_limit_end() { g_ended_at_depth_limit = false; }
 
 /* ---- Heap ---- */
 
@@ -275,6 +291,8 @@ void search_random(SearchMachine& m, std::int32_t depthLimit, std::int32_t table
 void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals,
                  std::int32_t beamSize) {
     work_list.clear();
+    g_left_at_depth_limit = false;
+    g_ended_at_depth_limit = false;
     std::vector<SearchPair> candidates;
     candidates.reserve(kPairArrayStart);
     std::set<std::int32_t> goalStates;
@@ -303,6 +321,8 @@ void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSi
                         candidates.push_back({x, p.depth + 1});
                     }
                 }
+            } else {
+                g_left_at_depth_limit = true;
             }
             if (search_ends(m)) return;
         }
@@ -317,6 +337,7 @@ void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSi
         }
         candidates.clear();
     }
+    g_ended_at_depth_limit = g_left_at_depth_limit;
 }
 
 void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,

@@ -119,6 +119,13 @@ void search_beam(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSi
 void search_heuristic(SearchMachine& m, std::int32_t depthLimit, std::int32_t tableSize,
                       const std::set<std::string>& goals, const std::string& heuristicGoal, std::int32_t weight);
 
+// True when the latest search ran out of pairs to expand while it had left pairs unexpanded at
+// its depth limit: the depth limit, not the state space, ended it. False while a search runs and
+// after a search that ended otherwise (goals solved, a stop, the store full).
+bool search_ended_at_depth_limit();
+// Forgets the verdict of the previous search (for a start that runs no search).
+void search_forget_depth_limit_end();
+
 // The same on the interpreter, with the beam size and heuristic weight of the options.
 void search_bfs(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals);
 void search_dfs(std::int32_t depthLimit, std::int32_t tableSize, const std::set<std::string>& goals);

@@ -10,6 +10,8 @@
 #include "machine_layout.h"
 #include "result_files.h"
 #include "search_dispatch.h"
+#include "engine_errors.h"
+#include "sarnol_values.h"
 #include "search_fixture.h"
 #include "search_strategies.h"
 #include "test_preparation.h"
@@ -134,6 +136,48 @@ TEST_F(ProfilingReportTest, ACutSearchSaysSoAfterItsCounts) {
     search_result_writers = SearchResultWriters{};
     EXPECT_EQ(search_cut_reason(), 0);
     EXPECT_EQ(Read(report).find("Search cut:"), std::string::npos) << Read(report);
+}
+
+// A search that its depth limit ended, and one that a stop request ended, say so after the counts;
+// the stop with its caller's reason, or without one.
+TEST_F(ProfilingReportTest, ADepthLimitOrAStopRequestSaysHowTheSearchEnded) {
+    Write(Path("goals.txt"), "cond = 99\n");
+    sarnol_options.goalsFile = Path("goals.txt");
+    static std::string report;
+    report = Path("p.rss");
+    search_result_writers = SearchResultWriters{};
+    search_result_writers.rssFile = [] { WriteProfilingInfo(report); };
+    const auto ending = [&] {
+        const std::vector<std::string> lines = report_lines_of(Read(report));
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("Number of duplicate states:", 0) == 0; });
+        std::vector<std::string> after;
+        for (++at; at < lines.end() && !at->empty(); ++at) after.push_back(*at);
+        return after;
+    };
+    sarnol_options.userDepthLimit = 3;
+    EXPECT_EQ(start_test_generation(), 1);
+    EXPECT_EQ(ending(), (std::vector<std::string>{std::string("Search cut: ") + kSearchDepthLimitMessage}));
+
+    // A stop asked for as the search begins (the log line just before it), with a reason and without.
+    static std::int32_t reason = 0;
+    log_message_hook_set([](std::string_view line) {
+        if (line != "Begin searching") return;
+        search_give_stop_reason(reason);
+        sarnol_run_state.stopFlag = 1;
+    });
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {sarnol::kStopFile, "stop file"},       {sarnol::kStopTimeout, "time-out"},
+        {sarnol::kStopLowMemory, "low memory"}, {sarnol::kStopInterrupt, "interrupted"},
+        {sarnol::kStopNone, "stop requested"},
+    };
+    for (const auto& [code, text] : cases) {
+        reason = code;
+        EXPECT_EQ(start_test_generation(), 1);
+        EXPECT_EQ(ending(), (std::vector<std::string>{std::string("Search stopped: ") + text}));
+    }
+    log_message_hook_set(nullptr);
+    search_result_writers = SearchResultWriters{};
 }
 
 TEST_F(ProfilingReportTest, ErrorKindsWithTheNullPointerTestSecond) {

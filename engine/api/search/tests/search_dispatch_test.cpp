@@ -12,6 +12,7 @@
 #include "failing_allocation.h"
 #include "search_exports.h"
 #include "search_fixture.h"
+#include "sarnol_values.h"
 #include "search_strategies.h"
 
 namespace {
@@ -190,6 +191,29 @@ TEST_F(SearchDispatchTest, ASearchCutByTheStoreSaysSo) {
     }
 }
 
+// A search that has nothing left but states at its depth limit was cut by that limit, whatever
+// its strategy; one that solved its goals first, or had its space explored within the limit, was
+// not.
+TEST_F(SearchDispatchTest, ASearchEndedByItsDepthLimitSaysSo) {
+    Write(Path("hgoal.txt"), "cond = 3\n");
+    sarnol_options.hGoalFile = Path("hgoal.txt");
+    sarnol_options.beamSize = 2;
+    for (std::int32_t type : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        sarnol_options.searchType = type;
+        sarnol_options.userDepthLimit = 1;  // the goal lies at depth 2
+        ASSERT_EQ(prepareTestGeneration(), 1);
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumSolvedTestGoals(), 0);
+        EXPECT_EQ(getSearchCutReason(), kSearchCutByDepthLimit);
+        sarnol_options.userDepthLimit = 10;
+        ASSERT_EQ(prepareTestGeneration(), 1);
+        EXPECT_EQ(startTestGeneration(), 1);
+        EXPECT_EQ(getNumSolvedTestGoals(), 1);
+        EXPECT_EQ(getSearchCutReason(), 0);
+    }
+}
+
 TEST_F(SearchDispatchTest, WithoutAHeuristicGoalFileNoSearchRunsButResultsAreWritten) {
     ASSERT_EQ(prepareTestGeneration(), 1);
     sarnol_options.searchType = 3;
@@ -234,10 +258,16 @@ TEST_F(SearchDispatchTest, StopFromTheDriversThread) {
         EXPECT_EQ(getNumSolvedTestGoals(), 0);
         std::this_thread::yield();
     }
+    // The caller's reason, for the report: the first one given counts.
+    EXPECT_EQ(setSearchStopReason(sarnol::kStopTimeout), 1);
+    EXPECT_EQ(setSearchStopReason(sarnol::kStopFile), 0);
+    EXPECT_EQ(setSearchStopReason(99), 0);
     stopTestGeneration();
     const std::int32_t depthAtStop = getMaxReachedSearchDepth();
     worker.join();
     EXPECT_FALSE(searching);
+    EXPECT_EQ(search_stop_reason(), sarnol::kStopTimeout);
+    EXPECT_EQ(getSearchCutReason(), 0);
     // One state a depth: at most the expansion under way and one more after the request.
     EXPECT_LE(getMaxReachedSearchDepth(), depthAtStop + 1);
     EXPECT_EQ(WriterCalls::results, 1);
@@ -251,6 +281,7 @@ TEST_F(SearchDispatchTest, StopFromTheDriversThread) {
     EXPECT_EQ(getNumSolvedTestGoals(), 1);
     EXPECT_EQ(getMaxReachedSearchDepth(), 2);
     EXPECT_EQ(sarnol_run_state.stopFlag.load(), 0);
+    EXPECT_EQ(search_stop_reason(), 0);
     // Likewise the specific starts.
     ASSERT_EQ(prepareTestGeneration(), 1);
     stopTestGeneration();
