@@ -89,7 +89,30 @@ void BM_SimplifyPathConditionFlattened(benchmark::State& state) {
 }
 BENCHMARK(BM_SimplifyPathConditionFlattened)->Arg(30);
 
-// The baseline of the benchmark above: copy and free only.
+// A chain of 30 comparisons joined by nand, nor or -> (argument 0, 1, 2) with junction flattening
+// on: negations pushed inward turn each distribution's or-chains into and-chains for the next one,
+// and the growth budget stops the run, which is done again without flattening.
+void BM_SimplifyFlattenedChain(benchmark::State& state) {
+  static const char* const ops[] = {" nand ", " nor ", " -> "};
+  std::string text = "(x < 1)";
+  for (int k = 2; k <= 30; ++k) text += ops[state.range(0)] + ("(x < " + std::to_string(k) + ")");
+  SmiExpr* in = parse(text);
+  smi_expr_simplify_junctions_on();
+  size_t allocs = 0;
+  for (auto _ : state) {
+    size_t before = g_allocs;
+    SmiExpr* r = smi_expr_simplify(smi_expr_copy(in));
+    benchmark::DoNotOptimize(r);
+    smi_expr_free(r);
+    allocs += g_allocs - before;
+  }
+  smi_expr_simplify_junctions_off();
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  smi_expr_free(in);
+}
+BENCHMARK(BM_SimplifyFlattenedChain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The baseline of BM_SimplifyPathCondition: copy and free only.
 void BM_CopyPathCondition(benchmark::State& state) {
   SmiExpr* pc = parse(path_condition(static_cast<int>(state.range(0)), 7));
   size_t allocs = 0;

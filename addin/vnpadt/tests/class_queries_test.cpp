@@ -2,8 +2,6 @@
 // of its proxy ports.
 #include "structure_fixture.h"
 
-#include <chrono>
-
 namespace VNPADT::testing {
 namespace {
 
@@ -199,8 +197,8 @@ TEST_F(OperationQueryTest, AClassReachedOnTwoPathsAddsItsOperationsOnce) {
 }
 
 // Twelve classes whose proxy ports type each other, half of the ports reversed: the walks ask each
-// class once per side, so they answer at once; along every path through the ports they would take
-// minutes.
+// class once per side, so they answer at once (bench/vnpadt_port_walks_bench); along every path
+// through the ports they would take minutes, and the suite's time-out would end them.
 TEST_F(OperationQueryTest, ProxyPortsTypingEachOtherAreWalkedOncePerClassAndSide) {
     std::vector<VNPInterface*> blocks;
     for (int i = 0; i < 12; ++i)
@@ -216,12 +214,10 @@ TEST_F(OperationQueryTest, ProxyPortsTypingEachOtherAreWalkedOncePerClassAndSide
     needed->setTag("direction", "required", 51);
     operation(blocks[11], "call", 0, "required");
 
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(blocks[0]->offersInterfaceItem(event("ev"), true));
     EXPECT_FALSE(blocks[0]->offersInterfaceItem(event("none"), true));
     EXPECT_EQ(listed(blocks[0]->getInterfaceOperations(nullptr, false)), "Block11.call ");
     EXPECT_EQ(listed(blocks[0]->getInterfaceOperations(nullptr, true)), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(OperationQueryTest, ClassesOfferOperationsThroughOperationsOnly) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -304,10 +303,9 @@ TEST_P(SimplifyChainBoundsTest, ChainOfComparisonsStaysSmallWithFlattening) {
   Setting s{smi_expr_simplify_junctions_off};
   SmiExpr* in = smi_expr_parse(text.c_str(), 2, nullptr);
   ASSERT_NE(in, nullptr);
-  auto start = std::chrono::steady_clock::now();
+  // Milliseconds as it is (bench/simplify_bench, BM_SimplifyFlattenedChain), hours when every step
+  // distributes again: the suite's time-out would end it.
   SmiExpr* out = smi_expr_simplify(smi_expr_copy(in));
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(ms, 20000.0);  // milliseconds as it is, hours when every step distributes again
   EXPECT_EQ(str(out), plain);
   EXPECT_LT(smi_expr_node_count(out), 200);
   for (int x = -1; x <= 31; ++x) {
