@@ -454,6 +454,7 @@ constexpr Entry kTable[] = {
     {25855, "File '%ETC' could not be opened for writing!\nCannot collect information about compiler settings."},
     {25891, "The option '%ETC' holds a line end and cannot be written to the options file '%FOO'."},
     {25892, "The framework key file '%ETC' does not hold 16 bytes; the built-in key is used."},
+    {25893, "The driver program did not end after the stop request; it was stopped."},
     // Model facade: code generation and build.
     {26002, "Error: Could not get path OMROOT from Rhapsody application!"},
     {26003, "Error: Could not regenerate C++ code for Code Generation Config '%ETC'."},

@@ -135,7 +135,7 @@ bool CPPExtern::WriteScript(const std::string& path, const std::string& text, in
 
 // ---- Running ----
 
-int CPPExtern::RunAndWait(const std::string& script) {
+int CPPExtern::RunAndWait(const std::string& script, qmxwin::RunningProgram* running) {
     // A script that is missing or unreadable is a start that failed, as for a missing batch file.
     const int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
@@ -146,7 +146,10 @@ int CPPExtern::RunAndWait(const std::string& script) {
         errno = EISDIR;
         return 0;
     }
-    if (!qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script}).started) {
+    const qmxwin::ProcessStart start = running != nullptr
+                                           ? qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script}, running)
+                                           : qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script});
+    if (!start.started) {
         if (errno == 0) errno = ECHILD;
         return 0;
     }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "RPInterfaces.h"
+#include "win_process.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,7 +69,7 @@ public:
     // Runs the script hidden through /bin/sh and waits for its end. 1 when it was started (its
     // exit status is not read); 0 when it could not be, errno then telling why. A script that does
     // not exist or cannot be read counts as not started.
-    static int RunAndWait(const std::string& script);
+    static int RunAndWait(const std::string& script, qmxwin::RunningProgram* running = nullptr);
 
     // One start of an external program through its options file (the C++ tools and the driver).
     struct ToolStart {
@@ -235,7 +236,12 @@ public:
     // W/invoke.txt and the one-line script invoke.sh (without a line end) and runs it, waiting
     // for the driver's end. -1 when either file cannot be written (25808, nothing runs); 0 when
     // the script cannot be started (25809 with the error number); else RunAndWait's result.
+    // The driver runs in a process group of its own while startOmvex waits for it, so that
+    // StopDriver can end it (the script's shell and the driver).
     int startOmvex(std::string workingFolder);
+    // Stops the driver program that a startOmvex of this process waits for (a driver that does
+    // not obey the stop request); false when none runs.
+    static bool StopDriver();
 
 private:
     // The real probe behind GetIncludeFolder.

@@ -14,6 +14,16 @@
 
 using namespace cppextern;
 
+namespace {
+// The driver program that a run of this process waits for.
+qmxwin::RunningProgram& RunningDriver() {
+    static qmxwin::RunningProgram running;
+    return running;
+}
+}  // namespace
+
+bool CPPExtern::StopDriver() { return RunningDriver().terminate(); }
+
 int CPPExtern::startOmvex(std::string workingFolder) {
     const std::string install = GetInstallRoot();
     const std::string source = qmxwin::path_join(workingFolder, "src");
@@ -70,7 +80,7 @@ int CPPExtern::startOmvex(std::string workingFolder) {
     // The script's shell would start and then fail to find the driver, which a caller could not
     // tell from a driver that ran: a driver that is not there is a start that failed.
     errno = 0;
-    const int started = ::access(driver.c_str(), X_OK) == 0 ? RunAndWait(script) : 0;
+    const int started = ::access(driver.c_str(), X_OK) == 0 ? RunAndWait(script, &RunningDriver()) : 0;
     if (started == 0) {
         const int error = errno;
         LogError(LoadMessage(25809, "", "", "", IntToString(error)), "startOmvex", __LINE__);

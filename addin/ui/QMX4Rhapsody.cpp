@@ -3,6 +3,7 @@
 #include "QMX4Rhapsody.h"
 
 #include "APIMain.h"
+#include "CPPExtern.h"
 #include "CPPInterface.h"
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractCC.h"
@@ -34,6 +35,10 @@
 namespace {
 
 const char kModule[] = "QMX4Rhapsody";
+
+// How long a tear-down waits for a run's end after the stop request before it stops the driver
+// program: as long as the stop itself waits.
+constexpr std::int64_t kDriverStopWaitMs = 1000;
 
 std::atomic<bool> g_frameClosing{false};
 
@@ -420,8 +425,16 @@ bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
     }
     // A run's worker may still use the project root, the working folder and the driver: wait
     // until it has ended, serving its calls to this thread meanwhile. The driver program obeys the
-    // stop request that the caller wrote.
-    qmxui::wait_while([this] { return runInProgress_.load(); });
+    // stop request that the caller wrote; one that has not ended after the wait for it is
+    // stopped, so that a hung driver cannot hang the tear-down. What the worker does after the
+    // driver's end (reading the run's files) ends by itself.
+    if (!qmxui::wait_while([this] { return runInProgress_.load(); }, kDriverStopWaitMs)) {
+        if (CPPExtern::StopDriver())
+            AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
+                                             MessageCriticality::HIGH, kModule, function, 0, kModule,
+                                             MessageVisibility::USER, 0));
+        qmxui::wait_while([this] { return runInProgress_.load(); });
+    }
     if (GetQMXMain() != nullptr) {
         const std::string working = WorkingFolder();
         if (!DeleteFolderContents(working) && !searchInterrupted)

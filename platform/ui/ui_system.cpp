@@ -414,6 +414,16 @@ void wait_while(const std::function<bool()>& busy) {
     }
 }
 
+bool wait_while(const std::function<bool()>& busy, std::int64_t limit_ms) {
+    if (on_ui_thread()) return run_until([&busy] { return !busy(); }, limit_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(limit_ms, 0));
+    while (busy()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 void ui_sleep(std::int64_t ms) {
     if (!on_ui_thread()) {
         sleep_ms(ms);

@@ -127,6 +127,9 @@ bool run_until(const std::function<bool()>& done, std::int64_t limit_ms);
 // Waits until busy() is false. On the UI thread it serves the queue and the timers meanwhile;
 // on another thread it only waits.
 void wait_while(const std::function<bool()>& busy);
+// The same for at most limit_ms (run_until's limit on the UI thread, real time elsewhere): true
+// when busy() turned false, false when the limit passed first.
+bool wait_while(const std::function<bool()>& busy, std::int64_t limit_ms);
 // Sleeps ms through the clock seam. On the UI thread it serves sends only.
 void ui_sleep(std::int64_t ms);
 

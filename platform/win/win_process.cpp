@@ -2,6 +2,7 @@
 #include "win_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,25 +20,55 @@ ProcessRecorder* recorder = nullptr;
 // when it could not be started, errno then telling why (posix_spawn answers the error instead of
 // setting errno).
 bool spawn_child(const char* program, const std::vector<char*>& args, bool searchPath, pid_t* pid,
-                 bool hidden = false) {
+                 bool hidden = false, bool ownGroup = false) {
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return false;
+    }
     if (hidden) {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    const int rc = searchPath ? posix_spawnp(pid, program, &actions, nullptr, args.data(), environ)
-                              : posix_spawn(pid, program, &actions, nullptr, args.data(), environ);
+    const int rc = searchPath ? posix_spawnp(pid, program, &actions, &attributes, args.data(), environ)
+                              : posix_spawn(pid, program, &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) errno = rc;
     return rc == 0;
 }
 }  // namespace
 
+struct RunningProgramAccess {
+    static void set(RunningProgram* running, pid_t group) {
+        std::lock_guard<std::mutex> lock(running->mutex_);
+        running->group_ = group;
+    }
+};
+
+bool RunningProgram::terminate() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group_ <= 0) return false;
+    // The group's leader is not collected before the record is cleared: its id (the group's) is
+    // still ours here.
+    return ::kill(-group_, SIGKILL) == 0;
+}
+
+bool RunningProgram::running() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return group_ > 0;
+}
+
 static ProcessStart start_and_wait(const std::string& program, const std::vector<std::string>& argv,
-                                   bool hidden) {
+                                   bool hidden, RunningProgram* running = nullptr) {
     ProcessStart result;
     if (recorder != nullptr) {
         recorder->starts.push_back({program, argv, hidden});
@@ -49,8 +80,17 @@ static ProcessStart start_and_wait(const std::string& program, const std::vector
     args.push_back(nullptr);
 
     pid_t pid = 0;
-    if (!spawn_child(program.c_str(), args, false, &pid, hidden)) return result;
+    if (!spawn_child(program.c_str(), args, false, &pid, hidden, running != nullptr)) return result;
     result.started = true;
+    if (running != nullptr) {
+        RunningProgramAccess::set(running, pid);
+        // Waits for the end without collecting it, so that terminate never signals an id that
+        // has been given to another process; then forgets the group and collects.
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        RunningProgramAccess::set(running, 0);
+    }
     int status = 0;
     pid_t waited;
     do {
@@ -66,6 +106,11 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
 
 ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv) {
     return start_and_wait(program, argv, true);
+}
+
+ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv,
+                                 RunningProgram* running) {
+    return start_and_wait(program, argv, true, running);
 }
 
 bool open_document(const std::string& path) {

@@ -7,7 +7,9 @@
 // nothing is started.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace qmxwin {
@@ -24,6 +26,27 @@ ProcessStart run_program_and_wait(const std::string& program, const std::vector<
 // The hidden start: as run_program_and_wait, but the child's standard input, output and error are
 // /dev/null, so that nothing of it reaches the host's console.
 ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv);
+
+// A program that another thread may have to stop before it ends by itself. A start given one
+// runs the program in a process group of its own and records it while it runs, so that
+// `terminate` reaches the program and everything it started (a script's shell and the program
+// the script runs) and never a process that has already been collected.
+class RunningProgram {
+public:
+    // Kills the running program's process group; false when none runs.
+    bool terminate();
+    // Whether a program runs now.
+    bool running();
+
+private:
+    friend struct RunningProgramAccess;
+    std::mutex mutex_;
+    pid_t group_ = 0;
+};
+
+// The hidden start of a program that `running` can stop meanwhile.
+ProcessStart run_hidden_and_wait(const std::string& program, const std::vector<std::string>& argv,
+                                 RunningProgram* running);
 
 // Opens a document in the desktop's viewer for its kind (xdg-open), the path handed over as one
 // argument, shown normally and not waited for. True when the viewer was started.

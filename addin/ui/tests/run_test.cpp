@@ -3,6 +3,7 @@
 
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
+#include "ExplorerThreadProc.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
@@ -16,7 +17,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -212,6 +215,45 @@ TEST_F(RunTest, ATearDownDuringARunWaitsForTheWorkerAndServesItsEnd) {
     EXPECT_EQ(Frame(), nullptr);
     // The configuration came back before the project root went.
     EXPECT_EQ(ConfigurationChanges(), (std::vector<std::string>{"setConfiguration A", "setConfiguration B"}));
+}
+
+TEST_F(RunTest, ATearDownStopsADriverProgramThatIgnoresTheStopRequest) {
+    // The driver stand-in ignores the stop request and hangs in a program it started; the pid of
+    // that program is kept outside the working folder, which the tear-down empties.
+    const std::string pidFile = project + "hung.pid";
+    WriteAll(install + "/install/Lumdrix",
+             "#!/bin/sh\ntrap '' TERM INT\nsleep 600 &\necho $! >'" + pidFile + ".tmp'\nmv '" + pidFile +
+                 ".tmp' '" + pidFile + "'\nwait\n");
+    std::filesystem::permissions(install + "/install/Lumdrix", std::filesystem::perms::owner_all);
+    const std::string work = data + ".tmp";
+    CPPInterface::SetRunFunction([this, work](QMXConfiguration* c) {
+        RunStateExplorer(c, work, false);
+        return 2;
+    });
+    ASSERT_TRUE(app->StartSearching(configuration));
+    while (!std::filesystem::exists(pidFile))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::string pid;
+    {
+        std::ifstream in(pidFile);
+        in >> pid;
+    }
+    EXPECT_EQ(Cleanup(), 999);
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_EQ(app->GetQMXMain(), nullptr);
+    EXPECT_EQ(app->GetGenerationDriver(), nullptr);
+    EXPECT_THAT(Logged(), Contains(HasSubstr(LoadMessage(25893))));
+    // The program the script started went with it.
+    bool gone = false;
+    for (int i = 0; i < 2000 && !gone; ++i) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        gone = !stat.good() || (close != std::string::npos && line.compare(close, 3, ") Z") == 0);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(gone) << "pid " << pid;
 }
 
 TEST_F(RunTest, GeneratingForAComponentDoesNothing) {

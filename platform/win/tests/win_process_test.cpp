@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,53 @@ TEST(WinProcess, TheHiddenStartGivesTheChildNullStreamsAndIsRecorded) {
     EXPECT_TRUE(recorder.starts[0].hidden);
     recorder.failStart = true;
     EXPECT_FALSE(qmxwin::run_hidden_and_wait("/bin/sh", {"sh", "-c", "exit 0"}).started);
+}
+
+// Whether the process is gone (or only waits to be collected).
+bool ProcessGone(const std::string& pid) {
+    std::FILE* f = std::fopen(("/proc/" + pid + "/stat").c_str(), "r");
+    if (f == nullptr) return true;
+    char buffer[512] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    const std::string stat(buffer, n);
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+TEST(WinProcess, ARunningProgramIsStoppedWithWhatItStarted) {
+    // A script that hangs in a program it started, as a script that runs a hung driver does.
+    const std::string pidFile = std::filesystem::temp_directory_path() /
+                                ("running_" + std::to_string(getpid()));
+    std::remove(pidFile.c_str());
+    qmxwin::RunningProgram running;
+    EXPECT_FALSE(running.terminate());
+    qmxwin::ProcessStart r;
+    std::thread waiter([&] {
+        r = qmxwin::run_hidden_and_wait(
+            "/bin/sh", {"sh", "-c", "sleep 600 & echo $! >\"$1.tmp\"; mv \"$1.tmp\" \"$1\"; wait", "sh", pidFile},
+            &running);
+    });
+    std::string child;
+    while (child.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::FILE* f = std::fopen(pidFile.c_str(), "r")) {
+            char buffer[32] = {};
+            if (std::fgets(buffer, sizeof buffer, f) != nullptr) child = buffer;
+            std::fclose(f);
+        }
+    }
+    while (!child.empty() && (child.back() == '\n')) child.pop_back();
+    EXPECT_TRUE(running.running());
+    EXPECT_TRUE(running.terminate());
+    waiter.join();
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitStatus, -1);
+    EXPECT_FALSE(running.running());
+    EXPECT_FALSE(running.terminate());
+    for (int i = 0; i < 2000 && !ProcessGone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(ProcessGone(child));
+    std::remove(pidFile.c_str());
 }
 
 }  // namespace
