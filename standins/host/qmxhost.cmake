@@ -14,7 +14,7 @@ if(QMX_BUILD_TESTS)
   add_library(host_test_plugin SHARED tests/plugin/test_plugin.cpp)
   set_target_properties(host_test_plugin PROPERTIES CXX_VISIBILITY_PRESET hidden
                         VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces ${CMAKE_DL_LIBS})
+  target_link_libraries(host_test_plugin PRIVATE rhapsody_interfaces ui_dialogs ${CMAKE_DL_LIBS})
   qmx_test(qmxhost_test SOURCES tests/qmxhost_test.cpp DEPS host_model)
   target_compile_definitions(qmxhost_test PRIVATE QMXHOST_PROGRAM="$<TARGET_FILE:qmxhost>"
                              TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"

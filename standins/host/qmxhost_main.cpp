@@ -15,7 +15,11 @@
 #include "win_module.h"
 #include "win_registry.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -103,7 +107,12 @@ const char kHelp[] =
     "                     text (failure after SECONDS, default 10)\n"
     "  quit               runs no further command\n"
     "Lines of a --run file that are empty or begin with '#' are skipped. The first failing command\n"
-    "ends the commands; the plug-in is still ended and --save still written.\n"
+    "or bad line ends the commands of the command line and of a --run file or pipe (a script\n"
+    "stops where it went wrong); the plug-in is still ended and --save still written. Commands\n"
+    "typed on a terminal (--run - with standard input a terminal) go on after a failure: the\n"
+    "error is printed and the next line read; the exit status is the first failure's. While\n"
+    "qmxhost waits for a line of standard input it serves the windows, so a generation started\n"
+    "by an earlier command goes on.\n"
     "\n"
     "exit status:\n"
     "  0  success\n"
@@ -1034,6 +1043,50 @@ int registration(const std::string& library, bool registering) {
     return kExitOk;
 }
 
+// The lines of standard input. While no whole line has arrived, the windows are served (the add-in's
+// posted calls, a worker's sends and the timers), so that a generation goes on while the user
+// types or thinks.
+class InputLines {
+public:
+    // The next line without its line end; false at the end of the input (a last line without a
+    // line end is still a line).
+    bool next(std::string* line) {
+        for (;;) {
+            const size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                *line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return true;
+            }
+            if (ended_) {
+                if (buffer_.empty())
+                    return false;
+                line->swap(buffer_);
+                buffer_.clear();
+                return true;
+            }
+            qmxui::pump();
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            const int n = ::poll(&ready, 1, kServePeriodMs);
+            if (n < 0 && errno != EINTR) {
+                ended_ = true;
+            } else if (n > 0) {
+                char chunk[4096];
+                const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+                if (got > 0)
+                    buffer_.append(chunk, static_cast<size_t>(got));
+                else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+                    ended_ = true;
+            }
+        }
+    }
+
+private:
+    static constexpr int kServePeriodMs = 10;
+    std::string buffer_;
+    bool ended_ = false;
+};
+
 int usage(const std::string& message) {
     report("qmxhost: " + message + " (qmxhost --help shows the usage)");
     return kExitUsage;
@@ -1140,22 +1193,29 @@ int main(int argc, char** argv) {
     for (size_t k = 0; status == kExitOk && !quit && k < commands.size(); ++k)
         status = tool.run(commands[k], &quit, "command line:" + std::to_string(k + 1));
     if (input) {
+        // Commands typed on a terminal go on after a bad one: the error is reported and the next
+        // line read; the session's status is still the first failure's. From a file or a pipe the
+        // first failure ends the commands.
+        const bool typed = runFile == "-" && ::isatty(STDIN_FILENO);
+        const std::string source = runFile == "-" ? std::string("standard input") : runFile;
+        InputLines lines;
         std::string line;
-        for (int number = 1; status == kExitOk && !quit && std::getline(*input, line); ++number) {
+        auto nextLine = [&] { return runFile == "-" ? lines.next(&line) : static_cast<bool>(std::getline(*input, line)); };
+        for (int number = 1; (status == kExitOk || typed) && !quit && nextLine(); ++number) {
             size_t first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#')
                 continue;
             Command command;
             std::string error;
+            int result = kExitOk;
             if (!parseCommand(line, &command, &error)) {
-                report((runFile == "-" ? std::string("standard input") : runFile) + ":" +
-                       std::to_string(number) + ": " + error);
-                status = kExitUsage;
-                break;
+                report(source + ":" + std::to_string(number) + ": " + error);
+                result = kExitUsage;
+            } else {
+                result = tool.run(command, &quit, source + ":" + std::to_string(number));
             }
-            status = tool.run(command, &quit,
-                              (runFile == "-" ? std::string("standard input") : runFile) + ":" +
-                                  std::to_string(number));
+            if (status == kExitOk)
+                status = result;
         }
     }
     tool.stopProgress();

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,95 @@ TEST(QmxHost, CommandsFromAFileOrStandardInputAndAnotherModel) {
                                 readFile(script));
     EXPECT_EQ(fromInput.exit, 0) << fromInput.err;
     EXPECT_EQ(fromInput.out, expected);
+}
+
+// qmxhost with its standard input on `input` (a pipe's reading end or a terminal), its output in
+// files of the folder; the caller writes the commands and then collects it with finish().
+struct LiveHost {
+    LiveHost(const TempFolder& folder, int input, std::vector<std::string> args)
+        : outPath(folder / "live.out"), errPath(folder / "live.err") {
+        args.insert(args.begin(), QMXHOST_PROGRAM);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        if (posix_spawn(&pid, QMXHOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // Whether the output shows the text within about 20 s.
+    bool awaitOutput(const std::string& text) const {
+        for (int i = 0; i < 2000; ++i) {
+            if (readFile(outPath).find(text) != std::string::npos)
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+    HostRun finish() {
+        HostRun run;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid)
+            run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = readFile(outPath);
+        run.err = readFile(errPath);
+        return run;
+    }
+    std::string outPath, errPath;
+    pid_t pid = 0;
+};
+
+void writeAll(int fd, const std::string& text) {
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+TEST(QmxHost, StandardInputIsWaitedForWhileTheWindowsAreServed) {
+    // A worker posts to the UI thread after the command that started it: the post is served while
+    // qmxhost waits for the next line, not only when that line comes.
+    TempFolder folder;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    LiveHost host(folder, pipeEnds[0], {"--addin", TEST_PLUGIN, "--run", "-", kDemo});
+    ::close(pipeEnds[0]);
+    writeAll(pipeEnds[1], "do later\n");
+    const bool served = host.awaitOutput("[Plugin] posted later\n");
+    writeAll(pipeEnds[1], "helper ProjectName\n");
+    ::close(pipeEnds[1]);
+    HostRun run = host.finish();
+    EXPECT_TRUE(served) << run.out;
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("[Plugin] posted later\n[Plugin] InvokeHelper ProjectName\n"), std::string::npos)
+        << run.out;
+}
+
+TEST(QmxHost, OnATerminalABadLineIsReportedAndTheNextOneRead) {
+    TempFolder folder;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    LiveHost host(folder, terminal, {"--addin", TEST_PLUGIN, "--run", "-", kDemo});
+    ::close(terminal);
+    // A line qmxhost cannot read, a command the plug-in fails, then one that works; Ctrl-D ends.
+    writeAll(master, "frobnicate\nhelper Fail\nhelper ProjectName\n\x04");
+    HostRun run = host.finish();
+    ::close(master);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.out.find("ProjectName: Demo\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("standard input:1: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("InvokeHelper answered"), std::string::npos) << run.err;
+    // From a pipe the first bad line ends the commands.
+    HostRun piped = qmxhost({"--addin", TEST_PLUGIN, "--run", "-", kDemo}, "frobnicate\nhelper ProjectName\n");
+    EXPECT_EQ(piped.exit, 1);
+    EXPECT_EQ(piped.out.find("ProjectName: Demo"), std::string::npos) << piped.out;
 }
 
 TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {

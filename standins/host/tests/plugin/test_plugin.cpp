@@ -3,13 +3,18 @@
 // receives to the output window pane "Plugin", answers the helper "ProjectName" with the active
 // project's name, echoes the argument of "Echo", adds a package "Added" on its menu item, and
 // cleans a test package through a test-execution product the tool loaded before it
-// ("CleanTestPackage MODULE|PACKAGE", as the add-in reaches that product).
+// ("CleanTestPackage MODULE|PACKAGE", as the add-in reaches that product). The command "later"
+// starts a worker that posts the output line "posted later" to the UI thread 200 ms later, as a
+// run's worker posts to the add-in's windows.
 #include "RPInterfaces.h"
+#include "ui_system.h"
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -17,6 +22,12 @@ std::u16string wide(const std::string& text) { return std::u16string(text.begin(
 std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 RPApplicationPtr theApplication;
+std::thread theWorker;
+
+void joinWorker() {
+    if (theWorker.joinable())
+        theWorker.join();
+}
 
 void write(const std::string& pane, const std::string& text) {
     if (theApplication)
@@ -63,6 +74,7 @@ public:
         return answer(result, 1);
     }
     RPStatus RhpPluginCleanup(int* result) override {
+        joinWorker();
         called("RhpPluginCleanup");
         return answer(result, 1);
     }
@@ -106,6 +118,13 @@ public:
     RPStatus HostNotification2(int, const std::u16string&) override { return RP_S_OK; }
     RPStatus doCommand(const std::u16string& command) override {
         called("doCommand " + narrow(command));
+        if (narrow(command) == "later") {
+            joinWorker();
+            theWorker = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                qmxui::post([] { called("posted later"); });
+            });
+        }
         return RP_S_OK;
     }
     RPStatus HostTextNotification(const std::u16string*) override { return RP_S_OK; }
