@@ -17,6 +17,7 @@
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXOutputWindow.h"
 #include "RPInterfaces.h"
 #include "qmxmaindlg.h"
 #include "ui_message_box.h"
@@ -292,6 +293,10 @@ bool CQMX4RhapsodyApp::ReadProbatronPath() {
 
 int CQMX4RhapsodyApp::RhpPluginFinalCleanup() {
     try {
+        // Lines that workers queued for the output window and the window system has not served
+        // yet reach it before the facade goes.
+        if (!qmxui::window_system_running() || qmxui::on_ui_thread())
+            FlushOutputWindowMessages();
         QMXModelFacade* facade = GetRhapsodyInterface();
         SetRhapsodyInterface(nullptr);
         delete facade;

@@ -83,8 +83,9 @@ public:
     std::uint32_t GetTextBackgroundColor() const { return valueBack_; }
     void SetTextBackgroundColor(std::uint32_t c) { valueBack_ = c; }
 
-    ImageList* GetImageList() const { return images_; }
-    void SetImageList(ImageList* list) { images_ = list; }
+    // Null when none was set or the list has been destroyed since.
+    ImageList* GetImageList() const { return images_.get(); }
+    void SetImageList(ImageList* list) { images_ = ImageListRef(list); }
     int GetIconIndex() const { return icon_; }
     void SetIconIndex(int index) { icon_ = index; }
 
@@ -108,7 +109,7 @@ private:
     bool readOnly_ = false;
     std::uint32_t labelBack_ = kColourWhite;
     std::uint32_t valueBack_ = kColourWhite;
-    ImageList* images_ = nullptr;
+    ImageListRef images_;
     int icon_ = -1;
     bool expanded_ = false;
     bool highlighted_ = false;

@@ -305,6 +305,7 @@ void shutdown_window_system() {
         s.done_cv.notify_all();
     }
     for (std::size_t i = 0; i < failed.size(); ++i) ui_log("send failed: the window system shut down");
+    for (std::size_t i = 0; i < dropped.size(); ++i) ui_log("post dropped: the window system shut down");
 }
 
 bool window_system_running() {

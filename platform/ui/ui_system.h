@@ -34,7 +34,8 @@
 // make progress; no test waits real time.
 //
 // Shutdown: `shutdown_window_system` (UI thread) fails the sends that are waiting (they answer
-// false and are logged), drops the posted calls and the timers; later posts and sends are refused
+// false and are logged), drops the posted calls (each logged) and the timers; serve the queue
+// first where what is queued must still happen. Later posts and sends are refused
 // the same way, so no worker waits for ever. Windows stay as they are; their owners delete them.
 // Stop or join the workers after the shutdown, and destroy the windows after the workers: a worker
 // that still sends then gets false instead of reaching a deleted window.

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,16 @@ struct TreeItemTag;
 using TreeItem = TreeItemTag*;
 
 // Images for trees: a list of images appended by bitmap id (no pixels), with overlay images 1 to
-// 3. One list can serve several trees; a tree does not own its list.
+// 3. One list can serve several trees; a tree does not own its list, and a tree whose list is
+// destroyed has none from then on (ImageListRef).
 class ImageList {
 public:
+    ImageList() = default;
+    // A copy is a list of its own: the trees of the original keep the original.
+    ImageList(const ImageList& other) = default;
+    ImageList& operator=(const ImageList& other) = default;
+    // Ends with the list: the trees that show it stop seeing it.
+    std::weak_ptr<const void> lifetime() const { return life_.token; }
     // Sets the image size, mask colour (an RGB value), initial capacity and growth; empties the list.
     void create(int cx, int cy, std::uint32_t mask_colour, int initial, int grow);
     // Appends `count` images from the bitmap with that id: the index of the first, -1 when count < 1.
@@ -66,6 +74,25 @@ private:
     int grow_ = 0;
     std::vector<int> bitmaps_;
     int overlays_[3] = {-1, -1, -1};
+    // One token per object, never shared by a copy.
+    struct Life {
+        std::shared_ptr<const void> token = std::make_shared<char>(0);
+        Life() = default;
+        Life(const Life&) : Life() {}
+        Life& operator=(const Life&) { return *this; }
+    } life_;
+};
+
+// A window's link to an image list it does not own: null once the list is destroyed.
+class ImageListRef {
+public:
+    ImageListRef() = default;
+    explicit ImageListRef(ImageList* list) : list_(list), life_(list != nullptr ? list->lifetime() : std::weak_ptr<const void>()) {}
+    ImageList* get() const { return life_.expired() ? nullptr : list_; }
+
+private:
+    ImageList* list_ = nullptr;
+    std::weak_ptr<const void> life_;
 };
 
 enum class Expand { Expand, Collapse, Toggle };
@@ -83,8 +110,9 @@ public:
     // when set, data through the formatter, "sel" at the selection; children indented.
     void dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const override;
 
-    void set_image_list(ImageList* list) { images_ = list; }
-    ImageList* image_list() const { return images_; }
+    void set_image_list(ImageList* list) { images_ = ImageListRef(list); }
+    // The list, null when none was set or it has been destroyed since.
+    ImageList* image_list() const { return images_.get(); }
 
     // Inserts an item as the last child of parent, or as the last root item when parent is null;
     // null when the parent is a stale handle.
@@ -198,7 +226,7 @@ private:
     TreeItem first_root_ = nullptr;
     TreeItem last_root_ = nullptr;
     TreeItem selected_ = nullptr;
-    ImageList* images_ = nullptr;
+    ImageListRef images_;
 };
 
 }  // namespace qmxui

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -110,6 +111,24 @@ TEST_F(EntryTest, CleanupAnswers999AfterATearDownAndOneWithoutAFacade) {
     EXPECT_EQ(Cleanup(), 1);
     Connect();
     EXPECT_EQ(Cleanup(), 999);
+}
+
+TEST_F(EntryTest, AWorkersOutputLineQueuedAtTheEndReachesTheOutputWindow) {
+    Connect();
+    EXPECT_EQ(Cleanup(), 999);
+    // A worker's record after the tear-down: its output line waits for the user-interface thread,
+    // which the host ends the add-in on without serving the windows again.
+    std::thread worker([] {
+        AddMessageToLog(CreateLogMessage("late record", MessageSeverity::ERROR, MessageCriticality::HIGH, "Run",
+                                         "f", 1, "x.cpp", MessageVisibility::USER, 0));
+    });
+    worker.join();
+    int result = 0;
+    EXPECT_EQ(plugin->RhpPluginFinalCleanup(&result), RP_S_OK);
+    bool delivered = false;
+    for (const auto& [pane, text] : model->output())
+        delivered = delivered || text.find("late record") != std::string::npos;
+    EXPECT_TRUE(delivered);
 }
 
 TEST_F(EntryTest, TheModuleHandsOutOnlyItsClassAndCountsLiveObjects) {

@@ -150,7 +150,7 @@ TEST_F(UiThread, CallsForADestroyedWindowAreDropped) {
     EXPECT_NE(other.handle(), h);
 }
 
-TEST_F(UiThread, SendsFailWhenTheWindowSystemShutsDown) {
+TEST_F(UiThread, SendsFailAndPostsAreDroppedWithARecordWhenTheWindowSystemShutsDown) {
     std::vector<std::string> log;
     std::mutex log_mutex;
     set_log_sink([&](const std::string& line) {
@@ -161,6 +161,7 @@ TEST_F(UiThread, SendsFailWhenTheWindowSystemShutsDown) {
     bool pending_result = true;
     std::thread waiting([&] { pending_result = send([&] { ran = true; }); });
     until_send_queued();
+    ASSERT_TRUE(post([&] { ran = true; }));
     shutdown_window_system();
     waiting.join();
     EXPECT_FALSE(pending_result);
@@ -173,6 +174,7 @@ TEST_F(UiThread, SendsFailWhenTheWindowSystemShutsDown) {
     EXPECT_FALSE(ran);
     std::lock_guard<std::mutex> lock(log_mutex);
     EXPECT_EQ(log, (std::vector<std::string>{"send failed: the window system shut down",
+                                             "post dropped: the window system shut down",
                                              "send failed: the window system is not running",
                                              "post refused: the window system is not running"}));
 }

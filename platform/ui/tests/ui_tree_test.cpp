@@ -1,5 +1,6 @@
 // The tree control: selection and its notifications, deletion, stale handles, sorting, rows and
 // hit tests, reflection and the image list.
+#include "ui_option_tree.h"
 #include "ui_tree.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,25 @@ TEST(ImageList, ImagesByBitmapOverlaysAndSharing) {
     EXPECT_TRUE(a.set_overlay(i, 3));
     EXPECT_FALSE(a.set_overlay(i, 4));
     EXPECT_EQ(a.overlay(i), 3);
+}
+
+TEST(ImageList, ATreeDoesNotKeepAListThatIsGone) {
+    TreeControl tree(1);
+    COptionTreeItem item;
+    auto images = std::make_unique<ImageList>();
+    images->create(16, 16, 0, 1, 1);
+    images->add(310);
+    tree.set_image_list(images.get());
+    item.SetImageList(images.get());
+    // A copy is a list of its own: destroying it leaves the original shown.
+    { ImageList copy(*images); }
+    EXPECT_EQ(tree.image_list(), images.get());
+    EXPECT_EQ(item.GetImageList(), images.get());
+    images.reset();
+    EXPECT_EQ(tree.image_list(), nullptr);
+    EXPECT_EQ(item.GetImageList(), nullptr);
+    tree.set_image_list(nullptr);
+    EXPECT_EQ(tree.image_list(), nullptr);
 }
 
 }  // namespace
