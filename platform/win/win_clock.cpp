@@ -32,14 +32,14 @@ std::int64_t clock_now_ms() { return clock().now_ms(); }
 void clock_sleep_ms(std::int64_t ms) { clock().sleep_ms(ms); }
 void set_clock(Clock* c) { g_clock.store(c, std::memory_order_release); }
 
-std::int64_t ManualClock::now_ms() { return now_; }
+std::int64_t ManualClock::now_ms() { return now_.load(); }
 void ManualClock::sleep_ms(std::int64_t ms) {
     if (ms <= 0) return;
-    now_ += ms;
-    slept_ += ms;
+    now_.fetch_add(ms);
+    slept_.fetch_add(ms);
 }
-void ManualClock::advance(std::int64_t ms) { now_ += ms; }
-std::int64_t ManualClock::slept_ms() const { return slept_; }
+void ManualClock::advance(std::int64_t ms) { now_.fetch_add(ms); }
+std::int64_t ManualClock::slept_ms() const { return slept_.load(); }
 
 ScopedClock::ScopedClock(Clock* c) : previous_(g_clock.load()) { set_clock(c); }
 ScopedClock::~ScopedClock() { set_clock(previous_); }

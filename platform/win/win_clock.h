@@ -2,6 +2,7 @@
 // measures time goes through here, so that tests can replace the clock and make waits instant.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace qmxwin {
@@ -33,8 +34,9 @@ public:
     std::int64_t slept_ms() const;
 
 private:
-    std::int64_t now_ = 0;
-    std::int64_t slept_ = 0;
+    // A worker sleeps through the clock while the UI thread reads and moves it.
+    std::atomic<std::int64_t> now_{0};
+    std::atomic<std::int64_t> slept_{0};
 };
 
 // Installs a clock for the lifetime of the guard, then restores the previous one.
