@@ -125,7 +125,8 @@ std::string CPPCovBase::ReadSourceText(const std::string& file, int firstLine, i
         else pastEnd = true;
     }
     if (!pastEnd) {
-        for (int skip = firstColumn - 1; skip > 0; --skip) {
+        // A column before the first (down to INT_MIN) starts at the first.
+        for (long long skip = static_cast<long long>(firstColumn) - 1; skip > 0; --skip) {
             const int c = std::fgetc(cacheFile_);
             if (c == EOF) break;
             if (c == '\n') {

@@ -4,6 +4,7 @@
 
 #include "QMXTestCase.h"
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -202,6 +203,10 @@ TEST_F(CoverageFilesTest, SourceTexts) {
     const std::string file = work + "/src/A.cpp";
     WriteText(work + "/src/if.cpp", "if (a && (b || c)) {\n");
     EXPECT_EQ(coverage->ReadSourceText(work + "/src/if.cpp", 1, 5, 1, false), "a && (b || c)");
+    // A column before the first starts at the first, down to the least int.
+    const std::string whole = coverage->ReadSourceText(work + "/src/if.cpp", 1, 1, 1, false);
+    EXPECT_FALSE(whole.empty());
+    EXPECT_EQ(coverage->ReadSourceText(work + "/src/if.cpp", 1, INT_MIN, 1, false), whole);
     // Forward from an open file, then back (reopened), then another file and back.
     EXPECT_EQ(coverage->ReadSourceText(file, 4, 1, 4, true), "Ns::Val");
     EXPECT_EQ(coverage->ReadSourceText(file, 5, 1, 5, true), "default");
