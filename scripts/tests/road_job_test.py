@@ -229,7 +229,8 @@ class RoadJob(unittest.TestCase):
 class RoadJobFolders(unittest.TestCase):
     """The staging folder and the failed runs, on a stand-in build inside a copy of the scripts and
     the road sample: its qmxhost answers the registration and then fails as FAKE_QMXHOST says (a
-    status, or "answer" for a generation that answers 0 after logging its reason and a question)."""
+    status, "answer" for a generation that answers 0 after logging its reason and a question, or
+    "notraces" for one that answers 1 but saves no traces)."""
 
     QMXHOST = """#!/bin/sh
 case "$*" in *--register*) exit 0 ;; esac
@@ -241,6 +242,10 @@ if [ "$FAKE_QMXHOST" = answer ]; then
     echo 'static 2147: Please wait' >&2
     echo '[ui] message box [OK] QMX: the folder cannot be written -> OK' >&2
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0'
+    exit 0
+fi
+if [ "$FAKE_QMXHOST" = notraces ]; then
+    echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
 fi
 exit "$FAKE_QMXHOST"
@@ -284,6 +289,17 @@ exit "$FAKE_QMXHOST"
                       "  [ui] message box [OK] QMX: the folder cannot be written -> OK\n", err)
         self.assertNotIn("needs to be updated", err)
         self.assertNotIn("Please wait", err)
+
+    def test_a_generation_without_traces_fails_and_leaves_the_callers_folder_alone(self):
+        mine = os.path.join(self.scratch, "testcases")
+        os.makedirs(mine)
+        with open(os.path.join(mine, "keep.txt"), "w") as f:
+            f.write("kept\n")
+        status, out, err = self.run_job(os.path.join(self.scratch, "road"), "notraces", cwd=self.scratch)
+        self.assertEqual(status, 3, out + err)
+        self.assertIn("road-job: the generation saved no traces", err)
+        self.assertNotIn("goals solved", out)
+        self.assertEqual(read(os.path.join(mine, "keep.txt")), "kept\n")
 
     def test_a_folder_that_cannot_be_written_or_a_missing_sample_piece_is_one_line(self):
         afile = os.path.join(self.scratch, "afile")
