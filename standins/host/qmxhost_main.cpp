@@ -620,7 +620,9 @@ public:
     // Takes what the progress windows show now (on the UI thread; a host call reads at most
     // every 200 ms).
     void readProgress(bool tick) {
-        if (!progress_.printer.joinable() || !qmxui::on_ui_thread())
+        // The add-in's worker threads enter here too; only the UI thread, which starts and joins
+        // the printer, may look at it.
+        if (!qmxui::on_ui_thread() || !progress_.printer.joinable())
             return;
         const std::int64_t now = qmxwin::clock_now_ms();
         if (!tick && now - progress_.lastRead < 200)
