@@ -19,6 +19,7 @@
 #include "win_path.h"
 
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 void QMXConfiguration::LoadTraces() {
@@ -101,6 +102,10 @@ const char* const kRunResultFiles[] = {"RhapQMXTCGenReport.xml", "RhapQMXTCGenRe
                                        "traces.xml",             "stms.QMX",               "stms2.QMX",
                                        "unit_settings.xml",      "exportDriver.cpp",       "stubs"};
 const char* const kResultsAside = "results.previous";
+// In the aside folder: the names of kRunResultFiles the previous results did not hold, one a line.
+// Only those are removed from the configuration's folder when the results go back; a name that
+// is neither aside nor listed was put back already or never moved, and stays.
+const char* const kAbsentList = "absent.txt";
 
 void LogResultsFailure(const char* function, const std::string& text) {
     AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXConfiguration",
@@ -110,13 +115,20 @@ void LogResultsFailure(const char* function, const std::string& text) {
 // Moves what the aside folder holds back into the configuration's folder, over what a run left
 // there; the aside folder goes when it is empty afterwards. False when something stayed aside.
 bool PutBackResults(const std::string& folder, const std::string& aside, const char* function) {
+    std::set<std::string> absent;
+    if (std::FILE* list = qmxwin::file_open(qmxwin::path_join(aside, kAbsentList), "rb")) {
+        for (std::string line; ReadFileLine(list, line);)
+            absent.insert(line);
+        std::fclose(list);
+    }
     bool complete = true;
     for (const char* name : kRunResultFiles) {
         const std::string kept = qmxwin::path_join(aside, name);
         const std::string target = qmxwin::path_join(folder, name);
         if (!FileOrFolderExists(kept)) {
             // The previous run had none: a file of the failed run goes.
-            RemoveFolderTree(target);
+            if (absent.count(name) != 0)
+                RemoveFolderTree(target);
             continue;
         }
         const bool isFolder = IsFolderPath(kept);
@@ -146,6 +158,18 @@ bool QMXConfiguration::SetRunResultsAside() {
             return false;
         if (!CreateFolderPath(aside)) {
             LogResultsFailure(function, "Error: The folder '" + aside + "' for the previous results cannot be created.");
+            return false;
+        }
+        std::string absent;
+        for (const char* name : kRunResultFiles)
+            if (!FileOrFolderExists(FilePath(name)))
+                absent += std::string(name) + "\n";
+        const std::string listPath = qmxwin::path_join(aside, kAbsentList);
+        std::FILE* list = qmxwin::file_open(listPath, "wb");
+        const bool listed = list != nullptr && std::fwrite(absent.data(), 1, absent.size(), list) == absent.size();
+        if (list == nullptr || std::fclose(list) != 0 || !listed) {
+            LogResultsFailure(function, "Error: The file '" + listPath + "' cannot be written; the run does not start.");
+            RemoveFolderTree(aside);
             return false;
         }
         for (const char* name : kRunResultFiles) {

@@ -203,6 +203,36 @@ TEST_F(ProjectFileTest, ARunsResultsReplaceThePreviousOnesOnlyWhenItCompletes) {
     EXPECT_FALSE(fs::exists(folder + "/results.previous"));
 }
 
+// A result that cannot be put back stays aside; a later put-back (the next load or run) must not
+// take the files that did come back for a failed run's.
+TEST_F(ProjectFileTest, ResultsPutBackInPartsKeepWhatCameBack) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    std::vector<QMXAbstractComponent*> components;
+    root->GetComponents(components);
+    QMXConfiguration* configuration = root->GetFirstConfiguration(components.at(0));
+    const std::string folder = data + "/QMX_Comp0/QMX_Conf0";
+    WriteFile("QMX_Comp0/QMX_Conf0/RhapQMXTCGenReport.xml", "<report/>\n");
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces/>\n");
+    WriteFile("QMX_Comp0/QMX_Conf0/stms.QMX", "IF|a.cpp|1||f\n");
+    ASSERT_TRUE(configuration->SetRunResultsAside());
+    // The failed run left a report that cannot be replaced (a non-empty folder in its place) and
+    // a traces file of its own.
+    WriteFile("QMX_Comp0/QMX_Conf0/RhapQMXTCGenReport.xml/held", "x");
+    WriteFile("QMX_Comp0/QMX_Conf0/traces.xml", "<traces");
+    configuration->RestoreRunResults();
+    EXPECT_EQ(ReadAll(folder + "/traces.xml"), "<traces/>\n");
+    EXPECT_EQ(ReadAll(folder + "/stms.QMX"), "IF|a.cpp|1||f\n");
+    EXPECT_TRUE(fs::exists(folder + "/results.previous/RhapQMXTCGenReport.xml"));
+
+    fs::remove_all(folder + "/RhapQMXTCGenReport.xml");
+    configuration->RecoverRunResults();
+    EXPECT_EQ(ReadAll(folder + "/RhapQMXTCGenReport.xml"), "<report/>\n");
+    EXPECT_EQ(ReadAll(folder + "/traces.xml"), "<traces/>\n");
+    EXPECT_EQ(ReadAll(folder + "/stms.QMX"), "IF|a.cpp|1||f\n");
+    EXPECT_FALSE(fs::exists(folder + "/results.previous"));
+}
+
 TEST_F(ProjectFileTest, UnreadableValuesAndADamagedFileAreReportedWithTheFile) {
     BuildProject();
     ASSERT_TRUE(root->SaveXML());
