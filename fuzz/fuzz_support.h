@@ -11,8 +11,9 @@
  * or an exit after the point where none is allowed is a finding (abort). The replay driver runs
  * each input in a child process, which also checks the accepted path for leaks. A libFuzzer
  * program runs it in process: an exit unwinds the stack to the target (running destructors, as a
- * thread cancellation does) and resumes there; what the reader had allocated by hand on a refused
- * input stays allocated, so those programs run without leak detection.
+ * thread cancellation does) and resumes there. The readers keep what they allocate in owners that
+ * those destructors free, so a refused input leaves nothing behind and the leak check runs on
+ * every input.
  */
 #ifndef QMX_FUZZ_SUPPORT_H
 #define QMX_FUZZ_SUPPORT_H

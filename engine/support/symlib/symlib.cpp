@@ -20,11 +20,18 @@ symlib_free_function g_free_interpreter_data = free;
 symlib_free_function g_free_additional_data = free;
 symlib_free_function g_free_trace = free;
 
+// exit() is declared not to throw, and the compiler would then drop the cleanups (the reader's
+// tables and texts) of every caller of an error. A process that resumes after an exit (a driver
+// that intercepts it and unwinds to its own frame) needs them: the call goes through a pointer the
+// compiler cannot see through.
+void (*volatile g_end_process)(int) = exit;
+
 [[noreturn]] void exit_with(int code) {
   end_reading();
   fflush(stdout);
   fflush(stderr);
-  exit(code);
+  g_end_process(code);
+  abort();
 }
 
 void release_word(void*& word, symlib_free_function f) {

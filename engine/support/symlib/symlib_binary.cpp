@@ -388,12 +388,13 @@ char** read_names(int count, int per_entry) {
 }
 
 // A text that the text form writes between quotes cannot hold a quote or a line feed: a table
-// with one could not be read back from its text form.
-char* quotable(char* text) {
-  if (text && strpbrk(text, "'\n"))
+// with one could not be read back from its text form. The text is stored first, so that the
+// record frees it when the read is refused.
+void read_quotable(char*& target) {
+  target = read_string_from_array();
+  if (target && strpbrk(target, "'\n"))
     symlib_error(SYMLIB_ERR_USAGE, "%sfile \"%s\" is damaged: text with a quote or a line break before offset %ld",
                  kReadOp, g_r.path.c_str(), g_r.pos);
-  return text;
 }
 
 void read_record(symlib_object_extract* e) {
@@ -404,7 +405,7 @@ void read_record(symlib_object_extract* e) {
                  kReadOp, g_r.path.c_str(), g_r.pos);
   // Names follow the rules of the text reader.
   symlib_name_check(e->name);
-  e->shortname = quotable(read_string_from_array());
+  read_quotable(e->shortname);
   int cls = read_byte_from_array();
   if (cls > 4) {
     std::string text = std::to_string(cls);
@@ -423,8 +424,8 @@ void read_record(symlib_object_extract* e) {
         symlib_error(SYMLIB_ERR_USAGE, "%sunknown mode %d for class %s\n", kReadOp, mode,
                      "SYMLIB_CLASS_VAR_DEFINITION");
       e->mode = 1 << mode;
-      e->referenced = quotable(read_string_from_array());
-      e->initexpr = quotable(read_string_from_array());
+      read_quotable(e->referenced);
+      read_quotable(e->initexpr);
       // As in the text form, an empty initial text is none.
       if (e->initexpr && !*e->initexpr) {
         free(e->initexpr);
@@ -490,7 +491,7 @@ void read_record(symlib_object_extract* e) {
         if (!e->components[i])
           symlib_error(SYMLIB_ERR_CONSISTENCY, "(symlib_symtab_read):\nillegal SMI-identifier \"%s\"", "");
         symlib_name_check(e->components[i]);
-        e->enum_shortnames[i] = quotable(read_string_from_array());
+        read_quotable(e->enum_shortnames[i]);
       }
       break;
     default: break;
