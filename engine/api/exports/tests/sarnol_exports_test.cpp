@@ -34,9 +34,9 @@ const char* const kExports[] = {
     "stopTestGeneration", "set_linterminate",
     // Actions.
     "initDll", "generateCode", "loadDll", "prepareTestGeneration", "prepareSpecificTestGeneration",
-    "startTestGeneration", "getSearchEnded", "getSearchCutReason", "getNumStoredStates", "getNumTransitions",
-    "getNumSearchGoals", "getNumErrorGoals", "startSpecificTestGeneration", "startSpecificBFSTestGeneration",
-    "writeGoalsResultFile",
+    "startTestGeneration", "getSearchEnded", "getSearchCutReason", "setSearchStopReason", "getNumStoredStates",
+    "getNumTransitions", "getNumSearchGoals", "getNumErrorGoals", "startSpecificTestGeneration",
+    "startSpecificBFSTestGeneration", "writeGoalsResultFile",
     "createTraces", "minimizeTraces", "generateEnv", "generateMacroEnv", "generatePrefixTraceEnv",
     "generatePrefixTracesEnv", "generateTraceEnv", "generateStateGoalsAfterPrepareTestGeneration",
     // Plug-in entries.
@@ -66,7 +66,7 @@ F bind(const char* name) {
 
 TEST(SarnolExports, ExactlyTheExportsHaveTheirPlainNames) {
     ASSERT_NE(engine(), nullptr) << dlerror();
-    ASSERT_EQ(std::size(kExports), 85u);
+    ASSERT_EQ(std::size(kExports), 86u);
     std::set<std::string> expected;
     for (const char* name : kExports) {
         EXPECT_NE(dlsym(engine(), name), nullptr) << name;
