@@ -268,8 +268,18 @@ public:
 
     /* ---- Change tracking: AddressMap (interp_containers.h) is the change set of memory words ---- */
     static inline IntHashSet FlagChangeSet{kInterpreterSetCapacity};
-    // (class index, object address), the class index negated for a destruction.
-    static inline std::vector<std::pair<std::int32_t, std::int32_t>> objectEventLog;
+    // A construction or destruction of the step: (class index, object address), the class index
+    // negated for a destruction, and for a destruction the place (1-based) the object held in its
+    // class's instance list, so that taking the destruction back puts it where it was.
+    struct ObjectEvent {
+        ObjectEvent(std::int32_t classIndex, std::int32_t object, std::int32_t at = 0)
+            : first(classIndex), second(object), place(at) {}
+        std::int32_t first;
+        std::int32_t second;
+        std::int32_t place;
+        bool operator==(const ObjectEvent&) const = default;
+    };
+    static inline std::vector<ObjectEvent> objectEventLog;
     static inline std::int32_t trackThreadRegisters = 0;
     static inline std::int32_t trackStackWrites = 0;
     static inline std::int32_t trackHeapWrites = 0;

@@ -105,7 +105,7 @@ const char* keep_instance_list(std::int32_t kind, std::int32_t c, std::int32_t o
         if (n + 1 > kInstanceLimit) return "nullpointer8";
         q[n + 1] = o;
         q[0] = n + 1;
-        I::objectEventLog.emplace_back(c, o);
+        I::objectEventLog.push_back({c, o});
         return nullptr;
     }
     const std::int32_t m = std::min(n, kInstanceLimit);
@@ -114,7 +114,7 @@ const char* keep_instance_list(std::int32_t kind, std::int32_t c, std::int32_t o
         for (std::int32_t k = j; k < m; ++k) q[k] = q[k + 1];
         q[m] = 0;
         q[0] = m - 1;
-        I::objectEventLog.emplace_back(-c, o);
+        I::objectEventLog.push_back({-c, o, j});
         return nullptr;
     }
     return nullptr;

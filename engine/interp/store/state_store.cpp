@@ -549,10 +549,13 @@ void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
 
 /* ---- Moving along the tree ---- */
 
-void remove_instance(std::int32_t classIndex, std::int32_t object) {
-    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return;
-    std::int32_t* list = I::classInstances[static_cast<std::size_t>(classIndex)].get();
-    if (list == nullptr) return;
+// Class classIndex's instance list (the count, then the objects in the order made), or null.
+std::int32_t* instance_list(std::int32_t classIndex) {
+    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return nullptr;
+    return I::classInstances[static_cast<std::size_t>(classIndex)].get();
+}
+
+void list_remove(std::int32_t* list, std::int32_t object) {
     const std::int32_t n = std::min(list[0], kClassListWords - 1);
     for (std::int32_t k = 1; k <= n; ++k) {
         if (list[k] != object) continue;
@@ -563,20 +566,63 @@ void remove_instance(std::int32_t classIndex, std::int32_t object) {
     }
 }
 
-void append_instance(std::int32_t classIndex, std::int32_t object) {
-    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return;
-    std::int32_t* list = I::classInstances[static_cast<std::size_t>(classIndex)].get();
-    if (list == nullptr || list[0] >= kClassListWords - 1) return;
-    list[++list[0]] = object;
+// Puts object at the given place (1-based) of the list; at its end for a place outside it.
+void list_insert(std::int32_t* list, std::int32_t object, std::int32_t place) {
+    const std::int32_t n = list[0];
+    if (n < 0 || n >= kClassListWords - 1) return;
+    if (place < 1 || place > n) place = n + 1;
+    std::memmove(list + place + 1, list + place, static_cast<std::size_t>(n + 1 - place) * sizeof(std::int32_t));
+    list[place] = object;
+    list[0] = n + 1;
 }
 
-// Applies (redo) or takes back (undo) a construction or destruction entry.
-void apply_object_event(std::int32_t classIndex, std::int32_t object, bool redo) {
+// Applies (redo) or takes back (undo) a construction (classIndex > 0) or destruction (negated
+// class, with the place the object held) on the list that list_of gives for the class (null: the
+// class is left alone). A destruction taken back puts the object back where it was.
+template <typename ListOf>
+void apply_object_event(std::int32_t classIndex, std::int32_t object, std::int32_t place, bool redo, ListOf&& list_of) {
     const bool construction = classIndex > 0;
+    std::int32_t* list = list_of(construction ? classIndex : -classIndex);
+    if (list == nullptr) return;
     if (construction == redo) {
-        append_instance(construction ? classIndex : -classIndex, object);
+        list_insert(list, object, construction ? 0 : place);
     } else {
-        remove_instance(construction ? classIndex : -classIndex, object);
+        list_remove(list, object);
+    }
+}
+
+// The object events of a record (objectEvents: 2n, n pairs, then the allocator changes, then the
+// place of each destruction in order) applied (redo, in order) or taken back (the last first).
+template <typename ListOf>
+void apply_record_events(const std::int32_t* events, bool redo, ListOf&& list_of) {
+    if (events == nullptr) return;
+    const std::int32_t n = events[0] / 2;
+    const std::int32_t* allocator = events + events[0] + 1;
+    const std::int32_t* places = allocator + 1 + kAllocatorChangeWords * allocator[0];
+    std::int32_t destructions = 0;
+    for (std::int32_t k = 1; k <= n; ++k) destructions += events[2 * k - 1] < 0 ? 1 : 0;
+    if (redo) {
+        std::int32_t d = 0;
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const bool destruction = events[2 * k - 1] < 0;
+            apply_object_event(events[2 * k - 1], events[2 * k], destruction ? places[d] : 0, true, list_of);
+            d += destruction ? 1 : 0;
+        }
+    } else {
+        std::int32_t d = destructions;
+        for (std::int32_t k = n; k >= 1; --k) {
+            const bool destruction = events[2 * k - 1] < 0;
+            d -= destruction ? 1 : 0;
+            apply_object_event(events[2 * k - 1], events[2 * k], destruction ? places[d] : 0, false, list_of);
+        }
+    }
+}
+
+// Takes back the current step's object events on the lists list_of gives.
+template <typename ListOf>
+void undo_step_events(ListOf&& list_of) {
+    for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
+        apply_object_event(it->first, it->second, it->place, false, list_of);
     }
 }
 
@@ -627,9 +673,7 @@ void undo_side(const OOVMStateRecord& r) {
     }
     if (r.objectEvents != nullptr) {
         apply_allocator_changes(r, false);
-        for (std::int32_t k = r.objectEvents[0] / 2; k >= 1; --k) {
-            apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], false);
-        }
+        apply_record_events(r.objectEvents, false, instance_list);
     }
 }
 
@@ -639,10 +683,7 @@ void redo_side(const OOVMStateRecord& r) {
         I::flags[f.address] = I::flagsBackup[f.address] = f.after;
     }
     if (r.objectEvents != nullptr) {
-        const std::int32_t n = r.objectEvents[0] / 2;
-        for (std::int32_t k = 1; k <= n; ++k) {
-            apply_object_event(r.objectEvents[2 * k - 1], r.objectEvents[2 * k], true);
-        }
+        apply_record_events(r.objectEvents, true, instance_list);
         apply_allocator_changes(r, true);
     }
 }
@@ -679,9 +720,7 @@ void discard_step(SmiExpr* previousPathCondition) {
         const auto a = static_cast<std::size_t>(I::FlagChangeSet.MemberAt(k));
         I::flags[a] = I::flagsBackup[a];
     }
-    for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
-        apply_object_event(it->first, it->second, false);
-    }
+    undo_step_events(instance_list);
     allocator_log::Undo();
     I::pathCondition = previousPathCondition;
 }
@@ -731,7 +770,10 @@ void build_step_record(OOVMStateRecord& r) {
     if (!I::objectEventLog.empty() || !allocator_log::changes.empty()) {
         const std::size_t m = I::objectEventLog.size();
         const std::size_t a = allocator_log::changes.size();
-        const std::size_t words = 2 * m + 2 + kAllocatorChangeWords * a;
+        const auto destructions = static_cast<std::size_t>(
+            std::count_if(I::objectEventLog.begin(), I::objectEventLog.end(),
+                          [](const I::ObjectEvent& e) { return e.first < 0; }));
+        const std::size_t words = 2 * m + 2 + kAllocatorChangeWords * a + destructions;
         std::int32_t* e = store.words.Reserve(words);
         e[0] = static_cast<std::int32_t>(2 * m);
         for (std::size_t k = 0; k < m; ++k) {
@@ -746,6 +788,9 @@ void build_step_record(OOVMStateRecord& r) {
             *c++ = change.place;
             *c++ = change.before;
             *c++ = change.after;
+        }
+        for (const I::ObjectEvent& event : I::objectEventLog) {
+            if (event.first < 0) *c++ = event.place;
         }
         store.words.Commit(words);
         r.objectEvents = e;
@@ -781,9 +826,20 @@ void note_base_side(WordScratch<V>& map, std::int32_t address, V before) {
     if (map.Fixed(slot) == 0) map.Value(slot) = before;
 }
 
+// The records with object events passed on the way from the machine's base state (nearest
+// first) and from the stored state (nearest first) to where their paths meet.
+std::vector<std::int32_t> base_side_events;
+std::vector<std::int32_t> stored_side_events;
+// A class's instance list as the stored state holds it, and the classes to compare.
+std::vector<std::int32_t> list_copy;
+std::vector<std::int32_t> list_classes;
+
+bool has_object_events(const SideEntry* r) { return r->objectEvents != nullptr && r->objectEvents[0] > 0; }
+
 void note_stored_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
+    if (has_object_events(r)) stored_side_events.push_back(record);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
     }
@@ -794,6 +850,7 @@ void note_stored_record(std::int32_t record) {
 void note_base_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
+    if (has_object_events(r)) base_side_events.push_back(record);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
     }
@@ -821,11 +878,52 @@ bool noted_flags_match() {
     return true;
 }
 
+// Starts a walk of the path between the machine's base state and a stored state.
+void begin_path_notes() {
+    scratch.Begin();
+    flag_values.Begin();
+    base_side_events.clear();
+    stored_side_events.clear();
+}
+
+// True when the current machine's instance lists are those of the stored state whose path from
+// the machine's base state was noted: for every class that an object event on the path or of the
+// step touches, the machine's list with the step's and the base side's events taken back and the
+// stored side's made again is the machine's list. Equal words do not imply equal lists: the
+// lists keep the order the objects were made in, and addresses are reused.
+bool same_instance_lists() {
+    list_classes.clear();
+    for (const I::ObjectEvent& e : I::objectEventLog) list_classes.push_back(std::abs(e.first));
+    for (const auto* side : {&base_side_events, &stored_side_events}) {
+        for (std::int32_t k : *side) {
+            const std::int32_t* events = side_of(k)->objectEvents;
+            for (std::int32_t j = 1; j <= events[0] / 2; ++j) list_classes.push_back(std::abs(events[2 * j - 1]));
+        }
+    }
+    if (list_classes.empty()) return true;
+    std::sort(list_classes.begin(), list_classes.end());
+    list_classes.erase(std::unique(list_classes.begin(), list_classes.end()), list_classes.end());
+    list_copy.resize(kClassListWords);
+    for (std::int32_t c : list_classes) {
+        const std::int32_t* live = instance_list(c);
+        if (live == nullptr) continue;
+        const std::int32_t words = std::clamp(live[0], 0, kClassListWords - 1) + 1;
+        std::copy_n(live, words, list_copy.data());
+        const auto only_c = [&](std::int32_t k) { return k == c ? list_copy.data() : nullptr; };
+        undo_step_events(only_c);
+        for (std::int32_t k : base_side_events) apply_record_events(side_of(k)->objectEvents, false, only_c);
+        for (auto it = stored_side_events.rbegin(); it != stored_side_events.rend(); ++it) {
+            apply_record_events(side_of(*it)->objectEvents, true, only_c);
+        }
+        if (list_copy[0] != live[0] || !std::equal(live, live + words, list_copy.data())) return false;
+    }
+    return true;
+}
+
 bool same_words(std::int32_t c, bool wordsEqual) {
     std::int32_t p = store.baseRecord;
     if (p < 0) return false;
-    scratch.Begin();
-    flag_values.Begin();
+    begin_path_notes();
     // One climb from both ends to the common ancestor, noting each record as it is passed.
     while (p != c) {
         if (p < 0 || c < 0) return false;
@@ -850,18 +948,18 @@ bool same_words(std::int32_t c, bool wordsEqual) {
         });
         if (!same) return false;
     }
-    return noted_flags_match();
+    return noted_flags_match() && same_instance_lists();
 }
 
-// True when the current machine holds the symbolic values of stored state c, a state with a root
-// below the same initial state as the machine's base state (whose words are known to be equal).
-// Only records with side changes change symbolic values: the two sides of their path are noted
-// as in same_words, and when neither state has one above it, the values are the initial state's.
-bool same_symbolic_values(std::int32_t c) {
+// True when the current machine holds the symbolic values and instance lists of stored state c, a
+// state with a root below the same initial state as the machine's base state (whose words are
+// known to be equal). Only records with side changes change them: the two sides of their path
+// are noted as in same_words, and when neither state has one above it, they are the initial
+// state's.
+bool same_side_state(std::int32_t c) {
     std::int32_t p = nearest_side(store.baseRecord);
     c = nearest_side(c);
-    scratch.Begin();
-    flag_values.Begin();
+    begin_path_notes();
     while (p != c) {
         if (c < 0 || (p >= 0 && rec(p).depth >= rec(c).depth)) {
             note_base_record(p);
@@ -871,7 +969,7 @@ bool same_symbolic_values(std::int32_t c) {
             c = side_link(c);
         }
     }
-    return noted_flags_match();
+    return noted_flags_match() && same_instance_lists();
 }
 
 // The current machine as the page tree sees it: its base state's root and the step's changes
@@ -907,9 +1005,10 @@ bool same_state(std::int32_t c, const TreeStep& step) {
     if (step.known != rooted(c)) return false;
     if (step.known) {
         if (!store.tree.Holds(root_of(c), step.base, change_scratch)) return false;
-        if (!store.symbolic) return true;
+        // Without symbolic values or object events anywhere, equal words are the whole state.
+        if (!store.symbolic && store.linkBase < 0 && I::objectEventLog.empty()) return true;
         // Below one initial state every two records meet: only the side changes are walked.
-        if (store.initialRecords == 1) return same_symbolic_values(c);
+        if (store.initialRecords == 1) return same_side_state(c);
     }
     return same_words(c, step.known);
 }

@@ -37,7 +37,9 @@
  * Duplicates: a new state is a duplicate of a stored one only when their full hashes are equal AND
  * every memory word is equal AND every word holds the same symbolic value (no `flags` entry in
  * both, or equal expressions; a symbolic word and a concrete one with its placeholder value
- * differ) AND the duplicate-check mode accepts their path conditions. Every state stored by a
+ * differ) AND every class's instance list holds the same objects in the same order (compared
+ * only for the classes that object events on the path between the two states touch) AND the
+ * duplicate-check mode accepts their path conditions. Every state stored by a
  * search keeps its words as a page tree (page_tree.h): equal words are then one comparison of
  * roots, however far apart the states lie. While no state of the search has held a symbolic value
  * that settles it; otherwise the symbolic values are compared along the path between the two
@@ -130,7 +132,8 @@ struct OOVMStateRecord {
     std::int32_t* changes = nullptr;    // changeCount triples (address, old, new)
     FlagChange* flagChanges = nullptr;  // in ascending address order
     // Null, or 2n then n pairs (class index, object), then m and m allocator changes of
-    // kAllocatorChangeWords words each (allocator_log.h).
+    // kAllocatorChangeWords words each (allocator_log.h), then for each pair of a destruction
+    // (negative class index), in order, the place the object held in its class's instance list.
     std::int32_t* objectEvents = nullptr;
     SmiExpr* pathCondition = nullptr;   // shared with the interpreter, not owned
     std::uint64_t hash = 0;             // the full state hash

@@ -494,7 +494,7 @@ TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     ASSERT_EQ(TestMachine::Error(), 0);
     EXPECT_EQ(InstanceCount(2), 1) << "a second constructor call adds nothing; the virtual one neither";
     EXPECT_EQ(I::classInstances[2][1], b);
-    const std::vector<std::pair<std::int32_t, std::int32_t>> log{{2, a}, {2, b}, {-2, a}};
+    const std::vector<I::ObjectEvent> log{{2, a}, {2, b}, {-2, a, 1}};
     EXPECT_EQ(I::objectEventLog, log);
 }
 

@@ -641,15 +641,68 @@ void toggle_object(std::size_t k) {
     std::int32_t* list = I::classInstances[1].get();
     if (make) {
         list[++list[0]] = kObject[k];
+        I::objectEventLog.emplace_back(1, kObject[k]);
     } else {
         std::int32_t* end = list + 1 + list[0];
+        const auto place = static_cast<std::int32_t>(std::find(list + 1, end, kObject[k]) - list);
         std::remove(list + 1, end, kObject[k]);
         --list[0];
+        I::objectEventLog.emplace_back(-1, kObject[k], place);
     }
-    I::objectEventLog.emplace_back(make ? 1 : -1, kObject[k]);
     const std::int32_t top = I::heapTop + (make ? 4 : -4);
     allocator_log::changes.push_back(AllocatorChange{kHeapTopWord, 0, 0, I::heapTop, top});
     I::heapTop = top;
+}
+
+// Equal words are not one state when the instance lists hold the objects in another order (making
+// object 0 then 1, or 1 then 0), and a step that deletes an object that is not the last one on its
+// list, once taken back (as a duplicate or by a move), leaves the list in its order.
+TEST_F(StateStoreTest, InstanceListsInAnotherOrderMakeAnotherState) {
+    I::CreateRunTables({false, true}, 0);
+    std::int32_t at = root_;
+    const auto go = [&](std::int32_t s) {
+        I::GotoState(at, s);
+        at = s;
+    };
+    const auto step = [&](std::int32_t from, std::size_t object, std::int32_t word = 0) {
+        go(from);
+        clear_step();
+        toggle_object(object);
+        if (word != 0) {
+            I::memory[kHeap + 60] = word;
+            AddressMap::Insert(kHeap + 60);
+        }
+        std::vector<std::int32_t> out;
+        I::StoreSuccessorState(0, 0, from, out, I::pathCondition);
+        allocator_log::changes.clear();
+        return out.empty() ? -1 : out[0];
+    };
+    using List = std::vector<std::int32_t>;
+    const List list01{kObject[0], kObject[1]};
+    const List list10{kObject[1], kObject[0]};
+    const std::int32_t made0 = step(root_, 0);
+    const std::int32_t made01 = step(made0, 1);
+    const std::int32_t made1 = step(root_, 1);
+    ASSERT_GE(made0, 0);
+    ASSERT_GE(made01, 0);
+    ASSERT_GE(made1, 0);
+    const std::int32_t made10 = step(made1, 0);
+    EXPECT_GE(made10, 0) << "the words of made01 with the list in the other order";
+    // Deleting object 0 again reaches made1's state: discarded, with the list as it was.
+    EXPECT_EQ(step(made01, 0), -1);
+    EXPECT_EQ(object_state().instances, list01);
+    EXPECT_EQ(step(made10, 0), -1);
+    EXPECT_EQ(object_state().instances, list10);
+    // A stored step that deletes object 0 is taken back by the move to its parent.
+    const std::int32_t deleted = step(made01, 0, 5);
+    ASSERT_GE(deleted, 0);
+    go(deleted);
+    EXPECT_EQ(object_state().instances, List{kObject[1]});
+    for (const auto& [s, list] : std::vector<std::pair<std::int32_t, List>>{
+             {made01, list01}, {made10, list10}, {deleted, List{kObject[1]}}, {made0, List{kObject[0]}}, {root_, List{}}}) {
+        go(s);
+        EXPECT_EQ(object_state().instances, list) << "state " << s;
+    }
 }
 
 // Random walks over a random tree: after every move the memory, flags, instance lists, heap top
@@ -737,8 +790,9 @@ TEST_F(StateStoreTest, RandomTreeMovesWithObjectsMadeAndDeletedRestoreEveryState
 // symbolic values): a step is discarded exactly when a stored state holds the same words and
 // values. The last word lies pages away from the others and is first written late, so the page
 // trees grow while twins are looked up.
-// With objects, some steps also make or delete one (its instance list entry and the heap top
-// follow its presence word, as in a run), and the symbolic values are written on fewer steps, so
+// With objects, some steps also make or delete one of two (its instance list entry and the heap
+// top follow its presence word, as in a run; the list's order follows the path, not the words),
+// and the symbolic values are written on fewer steps, so
 // that many paths have no side changes and the others have them on some records only.
 void random_tree_duplicates(std::int32_t root, SideSteps side) {
     std::mt19937 rng(11);
@@ -753,7 +807,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
             std::get<0>(st).push_back(I::memory[a]);
             std::get<1>(st).push_back(I::flags[a]);
         }
-        std::get<0>(st).push_back(I::memory[kPresence[0]]);
+        for (std::int32_t a : kPresence) std::get<0>(st).push_back(I::memory[a]);
         return st;
     };
     std::vector<std::pair<std::int32_t, Snapshot>> stored{{root, snapshot()}};
@@ -774,7 +828,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (side.objects && rng() % 6 == 0) toggle_object(0);
+        if (side.objects && rng() % 6 == 0) toggle_object(rng() % 2);
         const Snapshot now = snapshot();
         const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
         std::vector<std::int32_t> out;
