@@ -63,7 +63,7 @@ bool same_node(const Node& x, const Node& y) {
 }  // namespace
 
 void PageTree::InternIndex::Reset(std::size_t size) {
-    std::vector<std::uint32_t>(size, 0u).swap(slots);
+    decltype(slots)(size, 0u).swap(slots);
     count = 0;
     shift = 0;
     while ((std::size_t{1} << shift) < size) ++shift;
@@ -306,11 +306,10 @@ namespace {
 
 // Enters the hashes of ids 0..n-1 into a fresh index twice the size of the old one; the old one
 // stays as it was when the room cannot be had.
-template <typename HashOf>
-void grow_index(std::vector<std::uint32_t>& slots, std::uint32_t& shift, std::uint32_t& limit, std::uint32_t n,
-                HashOf hash_of) {
+template <typename Slots, typename HashOf>
+void grow_index(Slots& slots, std::uint32_t& shift, std::uint32_t& limit, std::uint32_t n, HashOf hash_of) {
     if (shift >= 31) throw std::bad_alloc();
-    std::vector<std::uint32_t> bigger(slots.size() * 2, 0u);
+    Slots bigger(slots.size() * 2, 0u);
     const std::uint32_t newShift = shift + 1;
     const std::size_t mask = bigger.size() - 1;
     for (std::uint32_t id = 0; id < n; ++id) {

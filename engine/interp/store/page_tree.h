@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include "big_memory.h"
+
 namespace page_tree {
 
 inline constexpr std::int32_t kPageShift = 4;
@@ -83,7 +85,7 @@ private:
     // the index has slots, so the load factor keeps it in range) and the upper bits of the
     // contents' hash above them: a probe past other contents seldom reads them.
     struct InternIndex {
-        std::vector<std::uint32_t> slots;
+        std::vector<std::uint32_t, big_memory::Allocator<std::uint32_t>> slots;
         std::uint32_t count = 0;
         std::uint32_t shift = 0;  // log2 of the slot count
         std::uint32_t limit = 0;  // grows past this many ids
@@ -123,7 +125,7 @@ private:
     static constexpr std::uint32_t kChunkNodes = std::uint32_t{1} << kChunkShift;
 
     std::int32_t memoryWords_ = 0;
-    std::vector<std::int32_t> leafWords_;  // kPageWords words per leaf id
+    std::vector<std::int32_t, big_memory::Allocator<std::int32_t>> leafWords_;  // kPageWords words per leaf id
     InternIndex leafIndex_;
     std::vector<std::unique_ptr<Node[]>> nodeChunks_;
     std::uint32_t nodeCount_ = 0;

@@ -11,9 +11,11 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
+#include "big_memory.h"
 #include "engine_errors.h"
 #include "linsolve.h"
 #include "listlib.h"
@@ -212,8 +214,9 @@ public:
         if (k < capacity_) return;
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
-        std::unique_ptr<void, Free> raw(::operator new(static_cast<std::size_t>(size) * sizeof(T)));
-        blocks_.push_back(std::move(raw));
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(RawBlock{big_memory::Allocate(static_cast<std::size_t>(size) * sizeof(T)),
+                                static_cast<std::size_t>(size) * sizeof(T)});
         capacity_ += size;
     }
     void Release() {
@@ -231,11 +234,21 @@ private:
     // The records of the growing blocks: 256 * (2^9 - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
     static_assert(std::is_trivially_destructible_v<T>);
-    struct Free {
-        void operator()(void* p) const { ::operator delete(p); }
+    // Raw memory of a block and its size in bytes, given back when the block goes.
+    class RawBlock {
+    public:
+        RawBlock(void* memory, std::size_t bytes) : memory_(memory), bytes_(bytes) {}
+        RawBlock(RawBlock&& other) noexcept : memory_(std::exchange(other.memory_, nullptr)), bytes_(other.bytes_) {}
+        RawBlock& operator=(RawBlock&&) = delete;
+        ~RawBlock() { big_memory::Free(memory_, bytes_); }
+        T* Get() const { return static_cast<T*>(memory_); }
+
+    private:
+        void* memory_;
+        std::size_t bytes_;
     };
-    T* Block(std::size_t b) const { return static_cast<T*>(blocks_[b].get()); }
-    std::vector<std::unique_ptr<void, Free>> blocks_;
+    T* Block(std::size_t b) const { return blocks_[b].Get(); }
+    std::vector<RawBlock> blocks_;
     std::int32_t capacity_ = 0;
 };
 
@@ -265,7 +278,7 @@ public:
         ++count_;
     }
     void Release() {
-        entries_ = std::vector<Entry>();
+        entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
         count_ = 0;
         mask_ = 0;
         shift_ = 64;
@@ -283,7 +296,7 @@ private:
     }
     void Grow() {
         const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
-        std::vector<Entry> old(size);
+        std::vector<Entry, big_memory::Allocator<Entry>> old(size);
         old.swap(entries_);
         mask_ = size - 1;
         shift_ = 64 - __builtin_ctzll(size);
@@ -292,7 +305,7 @@ private:
             if (e.number >= 0) Put(e.number, e.record);
         }
     }
-    std::vector<Entry> entries_;
+    std::vector<Entry, big_memory::Allocator<Entry>> entries_;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 64;
@@ -327,7 +340,7 @@ public:
         ++count_;
     }
     void Release() {
-        entries_ = std::vector<Entry>();
+        entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
         count_ = 0;
         mask_ = 0;
         shift_ = 64;
@@ -344,7 +357,7 @@ private:
     }
     void Grow() {
         const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
-        std::vector<Entry> old(size);
+        std::vector<Entry, big_memory::Allocator<Entry>> old(size);
         old.swap(entries_);
         mask_ = size - 1;
         shift_ = 64 - __builtin_ctzll(size);
@@ -359,7 +372,7 @@ private:
             if (e.record >= 0) Put(e.tag, e.record);
         }
     }
-    std::vector<Entry> entries_;
+    std::vector<Entry, big_memory::Allocator<Entry>> entries_;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 64;

@@ -1,0 +1,44 @@
+// Memory for the store's large arrays (see big_memory.h).
+#include "big_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace big_memory {
+
+namespace {
+
+std::size_t mapped_size(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+}  // namespace
+
+void* Allocate(std::size_t bytes) {
+    if (bytes < kHugePage) return ::operator new(bytes);
+    if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    const std::size_t size = mapped_size(bytes);
+    // One huge page more than needed, so that a 2 MB aligned start lies inside; the rest is
+    // given back at once.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t end = start + size + kHugePage;
+    if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    void* p = reinterpret_cast<void*>(aligned);
+    // Only advice: without huge pages the memory works as well, a page at a time.
+    static_cast<void>(::madvise(p, size, MADV_HUGEPAGE));
+    return p;
+}
+
+void Free(void* p, std::size_t bytes) noexcept {
+    if (p == nullptr) return;
+    if (bytes < kHugePage) {
+        ::operator delete(p);
+        return;
+    }
+    ::munmap(p, mapped_size(bytes));
+}
+
+}  // namespace big_memory

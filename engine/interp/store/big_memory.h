@@ -1,0 +1,39 @@
+/* Memory for the visited-state store's large arrays (records, indexes, page-tree tables).
+ *
+ * An array of 2 MB or more comes straight from the kernel, aligned to 2 MB and marked for
+ * transparent huge pages: the store's probes land anywhere in arrays of up to gigabytes, and with
+ * 4 KB pages nearly each of them also misses the TLB and the first touch of each page faults.
+ * Smaller arrays come from operator new. Both throw std::bad_alloc when memory is refused.
+ */
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace big_memory {
+
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Room for bytes bytes; give it back with Free(p, bytes).
+void* Allocate(std::size_t bytes);
+void Free(void* p, std::size_t bytes) noexcept;
+
+// A std::vector allocator over Allocate and Free.
+template <typename T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { Free(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace big_memory
