@@ -12,6 +12,8 @@
 //                   philosophers_store_search.h for the same N (states stored plus duplicates per
 //                   second), which interpret nothing
 //   ratio           states/s over store_states/s
+//   cpu_states/s, cpu_transitions/s   the same per CPU second of the searching thread (on a busy
+//                   machine the figures to set beside another program's CPU time)
 // The search runs on one core; only the search loop is timed.
 
 #include <benchmark/benchmark.h>
@@ -35,14 +37,16 @@ struct SearchFigures {
     std::int64_t states = 0;
     std::int64_t transitions = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
     double bytesPerState = 0;
     bool ok = false;
 };
 
 SearchFigures search_program(const std::string& path) {
     SearchFigures f;
-    ExploreProgramFile(path, QMX_INSTALL_DATA, 11111111, [&](std::int32_t root, double seconds) {
+    ExploreProgramFile(path, QMX_INSTALL_DATA, 11111111, [&](std::int32_t root, double seconds, double cpuSeconds) {
         f.seconds = seconds;
+        f.cpuSeconds = cpuSeconds;
         f.states = I::StoredRecordCount();
         f.transitions = I::NumNewStates() + I::NumDuplicateStates() - 1;
         f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
@@ -69,6 +73,8 @@ void BM_SearchPhilosophers(benchmark::State& state) {
     state.counters["states"] = static_cast<double>(f.states);
     state.counters["store_states/s"] = storePerSecond;
     state.counters["ratio"] = storePerSecond > 0 ? state.counters["states/s"] / storePerSecond : 0;
+    state.counters["cpu_states/s"] = f.cpuSeconds > 0 ? static_cast<double>(f.states) / f.cpuSeconds : 0;
+    state.counters["cpu_transitions/s"] = f.cpuSeconds > 0 ? static_cast<double>(f.transitions) / f.cpuSeconds : 0;
 }
 
 BENCHMARK(BM_SearchPhilosophers)->Arg(5)->Arg(6)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

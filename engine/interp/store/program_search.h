@@ -7,16 +7,19 @@
  *
  * The callback sees the finished store, the machine in the root state (root -1 when the initial
  * state could not be had), before everything is reset; seconds is the time of the exploration
- * alone.
+ * alone. A callback of three parameters also gets the exploring thread's CPU seconds of it (what
+ * a measurement on a busy machine compares).
  */
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine_errors.h"
@@ -45,6 +48,13 @@ inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
     return current;
 }
 
+// The CPU seconds the calling thread has used.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // False when the program did not load (the callback is not called then).
 template <typename Inspect>
 bool ExploreProgramFile(const std::string& path, const char* installData, std::int32_t slots, Inspect inspect) {
@@ -63,10 +73,16 @@ bool ExploreProgramFile(const std::string& path, const char* installData, std::i
         I::SetStateCounters(0, 0);
         const std::int32_t root = I::ComputeInitialState();
         const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = ThreadCpuSeconds();
         const std::int32_t last = ExploreBreadthFirst(root);
+        const double cpuSeconds = ThreadCpuSeconds() - cpuStarted;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (last != root) I::GotoState(last, root);
-        inspect(root, seconds);
+        if constexpr (std::is_invocable_v<Inspect, std::int32_t, double, double>) {
+            inspect(root, seconds, cpuSeconds);
+        } else {
+            inspect(root, seconds);
+        }
     }
     I::ResetAll();
     reset_program();
