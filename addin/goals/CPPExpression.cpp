@@ -83,12 +83,15 @@ std::string CPPExpression::NextToken(std::string& text) {
 }
 
 CPPExpression::CPPExpression(const std::string& expression, const std::string& allocation)
-    : CPPExpression(std::string_view(expression), allocation, 0, tooDeep_) {}
+    : CPPExpression(std::string_view(expression), allocation, 0, nullptr) {}
 
 // Each node and each pair of parentheses around a node's text counts as a level, so that neither
 // the recursion nor the repeated scans of the text grow with a hostile nesting.
 CPPExpression::CPPExpression(std::string_view expression, const std::string& allocation, int depth,
-                             bool& tooDeep) {
+                             bool* rootTooDeep) {
+    // The root records a cut in its own flag; the nodes below record it in the root's. The root's
+    // flag is reached only here, once its members exist (not through the delegating call).
+    bool& tooDeep = rootTooDeep ? *rootTooDeep : tooDeep_;
     std::string_view s = Trimmed(expression);
     while (IsEnclosed(s) && depth < kMaxDepth) {
         s = s.substr(1, s.size() - 2);
@@ -99,7 +102,7 @@ CPPExpression::CPPExpression(std::string_view expression, const std::string& all
         return;
     }
     const auto child = [&](const std::string& text) {
-        return std::unique_ptr<CPPExpression>(new CPPExpression(text, allocation, depth + 1, tooDeep));
+        return std::unique_ptr<CPPExpression>(new CPPExpression(text, allocation, depth + 1, &tooDeep));
     };
 
     const std::string_view k = TakeToken(s);

@@ -56,7 +56,7 @@ public:
     static std::string NextToken(std::string& text);
 
 private:
-    CPPExpression(std::string_view expression, const std::string& allocation, int depth, bool& tooDeep);
+    CPPExpression(std::string_view expression, const std::string& allocation, int depth, bool* rootTooDeep);
     // NextToken over a view: the token, with the view advanced past it and its blanks (no copy
     // of the rest, so that a long text is read in one pass).
     static std::string_view TakeToken(std::string_view& text);
