@@ -1,4 +1,4 @@
-// QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams of one trace of 10,000 operation calls
+// QMXSequenceWriter::WriteTestCasesAsSequenceDiagrams of one trace of 10,000 operation calls
 // over 20 lifelines, into the in-memory modelling tool (host calls included): reading the trace,
 // composing the collaboration and publishing the annotated diagram.
 #include "QMX2RhapsodyInterface.h"
@@ -7,6 +7,7 @@
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
+#include "QMXSequenceWriter.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "QMXXmlClass.h"
@@ -100,7 +101,7 @@ void WriteTenThousandSteps(benchmark::State& state) {
     QMXTrace trace(world.testCase, "Conf.trace1");
     trace.goalList = "g1 P::C0";
     for (auto _ : state) {
-        const int result = world.facade->WriteTestCasesAsSequenceDiagrams(&trace, "D", "Out");
+        const int result = QMXSequenceWriter(*world.facade).WriteTestCasesAsSequenceDiagrams(&trace, "D", "Out");
         if (result != 1) state.SkipWithError("the diagram was not written");
     }
     state.SetItemsProcessed(state.iterations() * kSteps);

@@ -1,10 +1,12 @@
-// The application object: Probatron's module.
+// The application object's data and accessors: Probatron's module, the folders, the project root,
+// the windows and the run's state. Every text and pointer is read and written under the object's lock.
 #include "QMXApp.h"
 
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "ui_system.h"
+#include "ui_window.h"
 #include "win_module.h"
 
 namespace {
@@ -121,9 +123,44 @@ std::string CQMX4RhapsodyApp::GetProbatronDir() const {
     return probatronDir_;
 }
 
+void CQMX4RhapsodyApp::SetProbatronInstallation(const std::string& folder, const std::string& dllPath,
+                                                bool available) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    probatronDir_ = folder;
+    probatronDllPath_ = dllPath;
+    probatronAvailable_ = available;
+}
+
 QMXMainDlg* CQMX4RhapsodyApp::GetMainFrame() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return mainFrame_.get();
+}
+
+std::shared_ptr<QMXMainDlg> CQMX4RhapsodyApp::GetMainFrameShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainFrame_;
+}
+
+void CQMX4RhapsodyApp::SetMainFrame(std::shared_ptr<QMXMainDlg> frame, qmxui::Window* window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mainFrame_ = std::move(frame);
+    mainWindow_ = window;
+}
+
+std::shared_ptr<QMXMainDlg> CQMX4RhapsodyApp::TakeMainFrame() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mainWindow_ = nullptr;
+    return std::move(mainFrame_);
+}
+
+void CQMX4RhapsodyApp::ShowMainFrame() {
+    qmxui::Window* window = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        window = mainWindow_;
+    }
+    if (window != nullptr && window->alive())
+        window->show();
 }
 
 qmxui::ImageList* CQMX4RhapsodyApp::GetMainImageList() const {
@@ -139,6 +176,31 @@ void CQMX4RhapsodyApp::SetMainImageList(qmxui::ImageList* images) {
 CPPInterface* CQMX4RhapsodyApp::GetGenerationDriver() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return driver_.get();
+}
+
+std::shared_ptr<CPPInterface> CQMX4RhapsodyApp::GetGenerationDriverShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return driver_;
+}
+
+void CQMX4RhapsodyApp::SetGenerationDriver(std::shared_ptr<CPPInterface> driver) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    driver_ = std::move(driver);
+}
+
+std::shared_ptr<CPPInterface> CQMX4RhapsodyApp::TakeGenerationDriver() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(driver_);
+}
+
+void CQMX4RhapsodyApp::SetConfigurationBeforeRun(RPConfigurationPtr configuration) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    configurationBeforeRun_ = std::move(configuration);
+}
+
+RPConfigurationPtr CQMX4RhapsodyApp::TakeConfigurationBeforeRun() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(configurationBeforeRun_);
 }
 
 void CQMX4RhapsodyApp::BeginWaitCursor() { qmxui::begin_wait_cursor(); }

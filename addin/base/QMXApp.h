@@ -3,11 +3,12 @@
 // of the open project, and the flags that the windows, the generation run and the command
 // interface share.
 //
-// This floor holds the object's data and the accessors the lower floors use (the test-execution
-// product's module, the folders, the project root, the data-modified flag, the wait cursor). The
-// bodies that need the model facade, the project, the run or the windows (start-up, the life
-// cycle with the active project, the start and end of a run) are defined by the add-in's entry
-// (addin/ui/QMX4Rhapsody.cpp); nothing here includes a higher floor.
+// This floor holds the object's data and its accessors (the test-execution product's module, the
+// folders, the project root, the data-modified flag, the windows, the run's flags, the wait
+// cursor). The life cycle that needs the model facade, the project, the run or the windows
+// (start-up, the tool's life cycle with the active project, the start and end of a run) belongs to
+// the add-in's entry, CQMX4RhapsodyEntry (addin/ui/QMX4Rhapsody.h), which keeps its state here;
+// nothing here declares or calls a body of a higher floor.
 //
 // Threads: texts and pointers are read and written under one lock; the run flags are atomics,
 // because a run's worker thread clears them while the user-interface thread reads them.
@@ -20,6 +21,7 @@
 
 namespace qmxui {
 class ImageList;
+class Window;
 }
 class QMXMain;
 class QMXMainDlg;
@@ -66,58 +68,55 @@ public:
     void SetQMXMain(QMXMain* root);
     void AdoptQMXMain(std::shared_ptr<QMXMain> root);
 
-    // ---- Start-up and final clean-up (the add-in's entry) ----
-    int PluginInit() { return 1; }
-    // Connects the add-in to the host: install folder, localized texts, facade, error handler,
-    // message log, the product's folder. Answers 1 in every case.
-    int RhpPluginSetApplication(const RPApplicationPtr& application);
-    // Deletes the facade, then the error handler. 1.
-    int RhpPluginFinalCleanup();
-    // The install folder from the registry (the "Path" value up to its path component
-    // "install"); false after the box 25005 or 25006.
-    bool ReadInstallPath();
-    // The product's folder and library path from the registry; false after a WARNING record
-    // (25008, 25009, 25010) when the product is not usable.
-    bool ReadProbatronPath();
+    // The product's folder, its library path and whether the library exists, as the entry read
+    // them from the registry (cleared before each read).
+    void SetProbatronInstallation(const std::string& folder, const std::string& dllPath, bool available);
     std::string GetProbatronDir() const;
     // 1 built-in English texts, 2 simplified Chinese, 3 traditional Chinese, 4 Korean, 5 Japanese.
     int GetResourceLanguage() const { return resourceLanguage_.load(); }
+    void SetResourceLanguage(int language) { resourceLanguage_ = language; }
 
-    // ---- The tool's life cycle with the active project ----
-    bool PrepareProject();
-    bool InvokeQMX(bool show);
-    bool DeleteQMX(bool searchInterrupted);
-    void ShowMainFrame();
-    bool HideMainFrame();
-    int RhpPluginInvokeItem();
-    int RhpPluginCleanup();
-    int RhpSavingProject();
-    int ActiveProjectAboutToChange();
-    int ActiveProjectHasChanged();
+    // ---- The windows ----
     // The main window; null before the tool is first opened and after the tear-down. UI thread.
+    // SetMainFrame records the window the entry made, with its window-system view (the same
+    // object); TakeMainFrame hands the window back for its destruction and clears both.
     QMXMainDlg* GetMainFrame() const;
+    std::shared_ptr<QMXMainDlg> GetMainFrameShared() const;
+    void SetMainFrame(std::shared_ptr<QMXMainDlg> frame, qmxui::Window* window);
+    std::shared_ptr<QMXMainDlg> TakeMainFrame();
+    // Shows the main window when it exists and is alive (UI thread).
+    void ShowMainFrame();
     // The image list of the main window's project tree, for the windows of lower floors that show
     // the same pictures (the progress window's goal tree); null while the main window has none.
     // The main window sets it when it makes its list and clears it when the list goes.
     qmxui::ImageList* GetMainImageList() const;
     void SetMainImageList(qmxui::ImageList* images);
+    // Set when a fresh project root could not read the project's data; the tool is then not opened.
     bool IsProjectDataUnusable() const { return projectDataUnusable_.load(); }
+    void SetProjectDataUnusable(bool unusable) { projectDataUnusable_ = unusable; }
+    // Whether the tool reopens after the active project changed.
     bool IsReopenAfterProjectChange() const { return reopenAfterProjectChange_.load(); }
+    void SetReopenAfterProjectChange(bool reopen) { reopenAfterProjectChange_ = reopen; }
 
     // ---- Generation runs ----
-    // Starts a run for the configuration; false when none was started (no configuration, a run in
-    // progress, the project file not written).
-    bool StartSearching(QMXConfiguration* configuration);
-    // Ends a run with its end code (0 results collected, 1 failed before the driver program, 2 and
-    // 3 other ends); any thread.
-    void SearchDone(int code, QMXConfiguration* configuration);
-    void StartSearchingForComponent(QMXAbstractComponent* component) { (void)component; }
+    // Set at the start of a run; the search flag clears when the run begins to end, the run flag
+    // when it has ended (any thread).
     bool IsSearchRunning() const { return searchRunning_.load(); }
+    void SetSearchRunning(bool running) { searchRunning_ = running; }
     bool IsRunInProgress() const { return runInProgress_.load(); }
+    void SetRunInProgress(bool inProgress) { runInProgress_ = inProgress; }
     // The end code of the last run that ended; -1 before the first.
     int GetLastSearchCode() const { return lastSearchCode_.load(); }
-    // The generation driver; null before the first run and after the tear-down.
+    void SetLastSearchCode(int code) { lastSearchCode_ = code; }
+    // The generation driver; null before the first run and after the tear-down. The entry makes it
+    // (SetGenerationDriver) and takes it back for its clean-up (TakeGenerationDriver).
     CPPInterface* GetGenerationDriver() const;
+    std::shared_ptr<CPPInterface> GetGenerationDriverShared() const;
+    void SetGenerationDriver(std::shared_ptr<CPPInterface> driver);
+    std::shared_ptr<CPPInterface> TakeGenerationDriver();
+    // The host's active configuration before a run changed it, restored at the run's end.
+    void SetConfigurationBeforeRun(RPConfigurationPtr configuration);
+    RPConfigurationPtr TakeConfigurationBeforeRun();
 
     // The wait cursor over the window system's counter; WaitCursor shows it for a scope.
     void BeginWaitCursor();
@@ -131,11 +130,6 @@ public:
     };
 
 private:
-    // The bodies of the entry, each inside the exception handler of its plug-in method.
-    void StopRunningSearch(bool* interrupted);
-    bool SaveProjectData();
-    void MoveDataAfterSaveAs(const std::string& newDataDir);
-
     mutable std::mutex mutex_;
     std::string probatronDllPath_;
     bool probatronAvailable_ = false;
@@ -146,6 +140,7 @@ private:
     bool dataModified_ = false;
     std::shared_ptr<QMXMain> root_;
     std::shared_ptr<QMXMainDlg> mainFrame_;
+    qmxui::Window* mainWindow_ = nullptr;  // mainFrame_ as a window of the window system
     qmxui::ImageList* mainImages_ = nullptr;
     std::shared_ptr<CPPInterface> driver_;
     RPConfigurationPtr configurationBeforeRun_;

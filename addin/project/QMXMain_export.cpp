@@ -12,6 +12,7 @@
 #include "QMXFileUtil.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXSequenceWriter.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "ui_message_box.h"
@@ -99,7 +100,7 @@ int DiagramFailure(int rc, const std::string& name, const std::string& package) 
 
 int QMXMain::WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
                                   const std::string& packagePath) {
-    return Facade().WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
+    return QMXSequenceWriter(Facade()).WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
 }
 
 int QMXMain::TC2SD(QMXTrace* trace) {

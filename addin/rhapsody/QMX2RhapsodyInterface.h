@@ -42,11 +42,6 @@ namespace VNPADT {
 class VNPTestContext;
 }
 
-// The testing component's check of a test context's package (false: still marked populated or no
-// longer in the model); the second argument asks the user. Without one every package passes.
-using CleanTestPackageFunction = bool (*)(VNPADT::VNPTestContext* context, bool ask);
-void SetCleanTestPackageFunction(CleanTestPackageFunction function);
-
 class QMX2RhapsodyInterface : public QMXModelFacade {
 public:
     // Stores the application process-wide and creates the five caches; a null application sets
@@ -206,19 +201,6 @@ public:
     bool InitRequirementCoverageSummaryComputation(const std::string& guid);
     bool StartRequirementCoverageSummaryComputation(const std::string& guid);
     bool ResetRequirementCoverageComputation();
-    // Hands the trace's covered elements (each normalised goal's text after its first blank,
-    // "|"-joined) to the test-execution product, which adds dependencies from the element of that
-    // GUID to the requirements the trace fulfils. The product's answer; false when it was not
-    // called (no module: 25702 logged; no such function).
-    bool AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,
-                                                const std::string& label);
-    // The code-generation configuration of the test context selected in the tool, through the
-    // product: 0 found and applicable; -1 no module (25702 shown), no function or no context;
-    // -2 the selected class's new-term stereotype is not "TestContext" (any letter case); -3 it
-    // has none; -4 not a class; -5 nothing selected; -6 the context's package failed its check;
-    // -7 the configuration is not applicable (it is still returned). The product's test model is
-    // freed on every path; an unknown or missing test configuration throws RPComError.
-    int GetVNPTestContextByPathname(RPConfigurationPtr& configuration);
     // Sets the time model and the framework properties test generation expects, reporting each
     // in the text; false at the first refusal.
     bool GetFrameworkSettingsText(RPConfigurationPtr configuration, std::string& text);
@@ -304,13 +286,6 @@ public:
     // 1 done (also nothing to delete), 0 the host refused, -1 package read-only, -2 a diagram
     // read-only. An empty name deletes every diagram of the package tree.
     int DeleteSequenceDiagrams(const std::string& name, const std::string& packagePath);
-    // Writes the trace as the sequence diagram of that name in the package path ("A::B", created
-    // as needed): 1 written; 0 no traces document or unknown trace, a package refused, or the
-    // diagram not found again after it was stereotyped; -1 no message step in the trace (nothing
-    // touched) or no message left in the diagram (deleted again); -2 a read-only package. Host
-    // failures throw RPComError, leaving what was done so far.
-    int WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const std::string& diagramName,
-                                         const std::string& packagePath);
     // Appends the "|"-separated file names not yet listed, each followed by ",". True.
     bool AddConfigurationAdditionalSources(RPConfigurationPtr configuration,
                                            const std::string& names);

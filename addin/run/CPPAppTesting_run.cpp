@@ -14,6 +14,7 @@
 #include "QMXFileUtil.h"
 #include "QMXSearchDlg.h"
 #include "QMXWarningsFile.h"
+#include "RunListener.h"
 #include "ui_system.h"
 #include "win_path.h"
 
@@ -74,7 +75,7 @@ void CPPAppTesting::collectResults(int result) {
             // Report first, end the run last: the end lets the next run start, and that run
             // clears the output window and empties the working folder this report reads.
             driver_->handleErrors(CPP_ERR_NO_RESULTS);
-            searchDone(2, configuration_);
+            searchDone(static_cast<int>(RunEnd::kNoResults), configuration_);
             return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
@@ -87,11 +88,11 @@ void CPPAppTesting::collectResults(int result) {
         if (imported) {
             configuration_->UpdateStatistics();
             if (configuration_->WriteTestGenerationReport(window != nullptr ? window->GetElapsedSeconds() : 0))
-                searchDone(0, configuration_);
+                searchDone(static_cast<int>(RunEnd::kResults), configuration_);
             if (window != nullptr) window->StopProgressTimer();
         } else {
             if (window != nullptr) window->StopProgressTimer();
-            searchDone(3, configuration_);
+            searchDone(static_cast<int>(RunEnd::kNotImported), configuration_);
         }
     } catch (CPP_ERRORS code) {
         driver_->handleErrors(code);
@@ -109,5 +110,5 @@ void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
     // delete them once the run has ended (the next run's preparation, the project's close).
     if (driver_ != nullptr) driver_->ReleaseTreeGoals();
     m_runEnded = true;
-    GetQMXApp()->SearchDone(code, configuration);
+    EndRun(code, configuration);
 }

@@ -4,6 +4,7 @@
 #include "CPPExtern.h"
 #include "CPPGoals.h"
 #include "CPPTesting.h"
+#include "ExplorerThreadProc.h"
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
@@ -18,6 +19,7 @@
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
+#include "RunListener.h"
 #include "ui_system.h"
 #include "win_path.h"
 
@@ -100,60 +102,54 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
         RunInstalled(run, configuration);
         return;
     }
-    CQMX4RhapsodyApp* app = GetQMXApp();
-    QMX2RhapsodyInterface* facade = GetProjectFacade();
-    if (configuration == nullptr || facade == nullptr) {
-        app->SearchDone(1, configuration);
-        return;
+    // Every stop before the worker thread ends the run here, the one place; a failure the user
+    // reads in the log is logged after the end.
+    std::string logAfterEnd;
+    if (!PrepareRun(configuration, &logAfterEnd)) {
+        EndRun(RunEnd::kNotStarted, configuration);
+        if (!logAfterEnd.empty()) LogError(logAfterEnd, "GenerateTraces", __LINE__);
     }
+}
+
+bool CPPInterface::PrepareRun(QMXConfiguration* configuration, std::string* logAfterEnd) {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (configuration == nullptr || facade == nullptr) return false;
     facade->WriteToOutputWindow("clear", "");
     const std::string invalid = configuration->InvalidRunSetting();
     if (!invalid.empty()) {
-        app->SearchDone(1, configuration);
-        LogError("Error: No test cases are generated: " + invalid + ".", "GenerateTraces", __LINE__);
-        return;
+        *logAfterEnd = "Error: No test cases are generated: " + invalid + ".";
+        return false;
     }
     int check = configuration->Check(false);
     if (check != 0 && check != -1) {
         // The code must be synchronised first: only "synchronise and go on" goes on.
         auto* component = dynamic_cast<QMXComponent*>(configuration->GetComponent());
-        if (component == nullptr || component->AskAndSynchWithCode() != 2) {
-            app->SearchDone(1, configuration);
-            return;
-        }
+        if (component == nullptr || component->AskAndSynchWithCode() != 2) return false;
         facade->WriteToOutputWindow("clear", "");
         check = configuration->Check(true);
-        if (check != 0 && check != -1) {
-            // Still out of date after the synchronisation: the run stops here.
-            app->SearchDone(1, configuration);
-            return;
-        }
+        // Still out of date after the synchronisation: the run stops here.
+        if (check != 0 && check != -1) return false;
     }
     if (check == -1) {
-        const std::string text = LoadMessage(25818, "", "", "", configuration->NAME);
-        app->SearchDone(1, configuration);
-        LogError(text, "GenerateTraces", __LINE__);
-        return;
+        *logAfterEnd = LoadMessage(25818, "", "", "", configuration->NAME);
+        return false;
     }
 
     const std::string working = CPPExtern::GetWorkingFolder();
     if (!CreateFolderPath(working)) {
         ShowError(LoadMessage(25839, "", "", "", working), "GenerateTraces", __LINE__);
-        app->SearchDone(1, configuration);
-        return;
+        return false;
     }
     // The tools write here first: a folder that cannot be written would show only as a tool's
     // later failure.
     if (::access(working.c_str(), W_OK | X_OK) != 0) {
         ShowError("Error: No test cases are generated: the working folder '" + working + "' cannot be written.",
                   "GenerateTraces", __LINE__);
-        app->SearchDone(1, configuration);
-        return;
+        return false;
     }
     if (!DeleteFolderContents(working)) {
         ShowError(LoadMessage(25840, "", "", "", working), "GenerateTraces", __LINE__);
-        app->SearchDone(1, configuration);
-        return;
+        return false;
     }
     // The next step deletes the configuration's goals: the progress window shows none of them
     // from now until it takes this run's goals.
@@ -166,12 +162,10 @@ void CPPInterface::GenerateTraces(QMXConfiguration* configuration) {
     // The previous results stay aside until this run completes (the application's SearchDone
     // keeps or restores them).
     if (!configuration->SetRunResultsAside()) {
-        const std::string text = LoadMessage(25819, "", "", "", configuration->NAME);
-        app->SearchDone(1, configuration);
-        LogError(text, "GenerateTraces", __LINE__);
-        return;
+        *logAfterEnd = LoadMessage(25819, "", "", "", configuration->NAME);
+        return false;
     }
-    if (!CreateTraces(configuration)) app->SearchDone(1, configuration);
+    return CreateTraces(configuration);
 }
 
 bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
@@ -277,10 +271,8 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
     progress->InitGoalTree();
     progress->AddCoverageGoals();
     progress->StartProgress();
-    unsigned limit = 60;
-    if (configuration != nullptr)
-        limit = configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
-    progress->SetSearchParameters(CPPExtern::GetWorkingFolder(), limit, true, nullptr, "", "");
+    progress->SetSearchParameters(CPPExtern::GetWorkingFolder(), ExplorerTimeLimit(configuration), true, nullptr,
+                                  "", "");
     worker_ = std::thread([this, run, configuration, progress] {
         int code = 2;
         try {
@@ -291,7 +283,7 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
         progress->HidePreparingWindow();
         progress->StopProgressTimer();
         if (code != 0) progress->CloseSearch(false);
-        GetQMXApp()->SearchDone(code, configuration);
+        EndRun(code, configuration);
     });
 }
 

@@ -5,7 +5,7 @@
 // animation settings, annotates the generated sources, probes the Cygwin compiler, has the target
 // configuration written, and builds the pipeline object, which writes the remaining inputs, runs
 // the source tools and starts the driver program on a worker thread. Every stop before that thread
-// ends the run in the application object with end code 1.
+// ends the run (EndRun, RunListener.h) with RunEnd::kNotStarted.
 //
 // The driver owns the progress window, the structural-goal object, the pipeline of the latest run
 // and the four maps of a run:
@@ -53,7 +53,7 @@ public:
     CPPInterface& operator=(const CPPInterface&) = delete;
 
     // One run for the configuration; every outcome is reported to the user or the log. When no
-    // worker thread was started the run ends here with SearchDone(1, configuration).
+    // worker thread was started the run ends here (EndRun with RunEnd::kNotStarted).
     void GenerateTraces(QMXConfiguration* configuration);
     // The preparation of a run up to the start of the worker thread; true when it was started. A
     // failure code raised on the way is reported (handleErrors) and answers false.
@@ -118,6 +118,9 @@ public:
     static void SetExplorerStart(ExplorerStart start);
 
 private:
+    // The checks and the preparation of GenerateTraces; false when the run stops before its worker
+    // (a text to log after the end of the run may be left in logAfterEnd).
+    bool PrepareRun(QMXConfiguration* configuration, std::string* logAfterEnd);
     // Shows a failure: a box with the error icon at user-interaction level 1, else an error record.
     void ShowError(const std::string& text, const char* function, int line);
     void LogError(const std::string& text, const char* function, int line);

@@ -46,8 +46,7 @@ public:
     virtual void collectResults(int result) = 0;
     // The working folder, without a trailing separator.
     virtual std::string getWorkFolder() = 0;
-    // Ends the run in the application: hides the progress window unless the code is 0, then
-    // CQMX4RhapsodyApp::SearchDone.
+    // Ends the run: hides the progress window unless the code is 0, then EndRun (RunListener.h).
     void searchDone(int code, QMXConfiguration* configuration);
 
     CPPInterface* GetDriver() const { return driver_; }

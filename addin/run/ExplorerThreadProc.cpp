@@ -7,6 +7,7 @@
 #include "QMXConfiguration.h"
 #include "QMXMessageLog.h"
 #include "QMXSearchDlg.h"
+#include "RunListener.h"
 #include "win_path.h"
 
 #include <exception>
@@ -87,7 +88,7 @@ int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs) {
     if (!pipeline->HasRunEnded()) {
         Guarded("ending the run", __LINE__, [&] {
             if (QMXSearchDlg* progress = pipeline->GetSearchDlg()) progress->StopProgressTimer();
-            pipeline->searchDone(3, pipeline->GetConfiguration());
+            pipeline->searchDone(static_cast<int>(RunEnd::kNotImported), pipeline->GetConfiguration());
         });
     }
     return 0;

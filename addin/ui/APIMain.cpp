@@ -2,6 +2,7 @@
 #include "APIMain.h"
 
 #include "QMX2RhapsodyInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
@@ -10,6 +11,7 @@
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXSequenceWriter.h"
 #include "RPInterfaces.h"
 #include "ui_message_box.h"
 
@@ -182,9 +184,8 @@ enum class Selected { kFound, kNone, kFailed };
 // full path name. kNone: found nothing to work on (answer 1); kFailed: *result set.
 Selected OpenAndFindConfiguration(CommandFrame& frame, std::string& answer, std::string* path,
                                   RPConfigurationPtr* configuration, int* result) {
-    CQMX4RhapsodyApp* app = GetQMXApp();
-    app->PrepareProject();
-    if (!app->InvokeQMX(true)) {
+    GetQMXEntry()->PrepareProject();
+    if (!GetQMXEntry()->InvokeQMX(true)) {
         *result = -1;
         return Selected::kFailed;
     }
@@ -193,7 +194,7 @@ Selected OpenAndFindConfiguration(CommandFrame& frame, std::string& answer, std:
         *result = -1;
         return Selected::kFailed;
     }
-    const int code = facade->GetVNPTestContextByPathname(*configuration);
+    const int code = QMXSequenceWriter(*facade).GetVNPTestContextByPathname(*configuration);
     if (code != 0) {
         if (const int id = SelectionMessage(code))
             ReportSelection(answer, LoadMessage(id));
@@ -226,7 +227,7 @@ int GenerateAuto(CommandFrame& frame, std::string& answer) {
     }
     // The caller learns of a refused start (a run in progress, a project file that cannot be
     // written) from the answer; StartSearching has reported why.
-    if (!GetQMXApp()->StartSearching(found)) {
+    if (!GetQMXEntry()->StartSearching(found)) {
         answer = kError;
         return -1;
     }
@@ -247,10 +248,9 @@ int Apply(CommandFrame& frame, std::string& answer) {
 
 // Probatron's requirement coverage summary of the selected package.
 int CoverageSummary(CommandFrame& frame) {
-    CQMX4RhapsodyApp* app = GetQMXApp();
     QMX2RhapsodyInterface* facade = frame.facade();
-    app->PrepareProject();
-    if (!app->InvokeQMX(false) || facade == nullptr)
+    GetQMXEntry()->PrepareProject();
+    if (!GetQMXEntry()->InvokeQMX(false) || facade == nullptr)
         return -1;
     RPModelElementPtr selected = facade->GetSelectedElement();
     if (!selected || !RPQuery<IRPPackage>(selected))
@@ -324,7 +324,7 @@ int Dispatch(const std::string& name, std::string& answer) {
         frame.Write(std::to_string(QMXAPITestCaseGenReportForConfiguration(configuration, path.c_str())));
         result = 1;
     } else if (name == "RhpPluginInvokeItem") {
-        frame.Write(std::to_string(GetQMXApp()->RhpPluginInvokeItem()));
+        frame.Write(std::to_string(GetQMXEntry()->RhpPluginInvokeItem()));
         result = 1;
     } else {
         answer = "QMX : undefined helper";

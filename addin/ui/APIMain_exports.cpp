@@ -5,6 +5,7 @@
 #include "CPPInterface.h"
 #include "MyCPropertyPage.h"
 #include "QMX2RhapsodyInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAPIwaitdlg.h"
 #include "QMXAbstractCC.h"
 #include "QMXApp.h"
@@ -53,9 +54,8 @@ void InitPagesFromTestContext(QMXMainDlg* frame, QMXConfiguration* configuration
 
 // A script may call before the tool was ever opened: the project is prepared as the helpers do.
 bool OpenTool() {
-    CQMX4RhapsodyApp* app = GetQMXApp();
-    app->PrepareProject();
-    return app->InvokeQMX(true);
+    GetQMXEntry()->PrepareProject();
+    return GetQMXEntry()->InvokeQMX(true);
 }
 
 // A script call's refusal or failure: an error record the user sees (the log file, and the host's
@@ -174,7 +174,7 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
 int RunGenerationNoninteractive(QMXConfiguration* configuration) {
     FillAPICache();
     CQMX4RhapsodyApp* app = GetQMXApp();
-    const bool started = app->StartSearching(configuration);
+    const bool started = GetQMXEntry()->StartSearching(configuration);
     if (qmxui::window_system_running() && qmxui::on_ui_thread()) {
         QMXAPIwaitdlg wait(GetHostMainWindow());
         wait.do_modal();
@@ -206,7 +206,7 @@ int QMXAPIApplyQMXOnRhapConfByName(const char* name) {
         if (!OpenToolForConfiguration("QMXAPIApplyQMXOnRhapConfByName", name))
             return 0;
         QMXConfiguration* configuration = GetOrCreateComponentConfigForRhapConf(name);
-        return configuration != nullptr && GetQMXApp()->StartSearching(configuration) ? 1 : 0;
+        return configuration != nullptr && GetQMXEntry()->StartSearching(configuration) ? 1 : 0;
     } catch (...) {
         return 0;
     }

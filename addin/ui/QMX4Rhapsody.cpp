@@ -1,5 +1,6 @@
-// The application object's bodies: start-up and final clean-up, the tool's life cycle with the
-// active project, and the start and end of a generation run.
+// The add-in's entry: start-up and final clean-up, the tool's life cycle with the active project,
+// and the start and end of a generation run (see QMX4Rhapsody.h). The state lives in the
+// application object; the bodies here run on the user-interface thread, the end of a run on any.
 #include "QMX4Rhapsody.h"
 
 #include "APIMain.h"
@@ -18,6 +19,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXOutputWindow.h"
+#include "QMXSequenceWriter.h"
 #include "RPInterfaces.h"
 #include "qmxmaindlg.h"
 #include "ui_message_box.h"
@@ -44,6 +46,8 @@ constexpr std::int64_t kDriverStopWaitMs = 1000;
 std::atomic<bool> g_frameClosing{false};
 
 QMX2RhapsodyInterface* Facade() { return GetProjectFacade(); }
+
+CQMX4RhapsodyApp* App() { return GetQMXApp(); }
 
 // A facade that reaches the host's application; one made without it may only be destroyed.
 bool Connected(QMX2RhapsodyInterface* facade) { return facade && facade->GetApplication(); }
@@ -196,9 +200,19 @@ std::string InstallFolderOfPath(const std::string& value) {
     return value;
 }
 
+// ---- The entry object ---------------------------------------------------------------------------
+
+CQMX4RhapsodyEntry::CQMX4RhapsodyEntry() { AddRunListener(this); }
+CQMX4RhapsodyEntry::~CQMX4RhapsodyEntry() { RemoveRunListener(this); }
+
+CQMX4RhapsodyEntry* GetQMXEntry() {
+    static CQMX4RhapsodyEntry entry;
+    return &entry;
+}
+
 // ---- Start-up and final clean-up ----------------------------------------------------------------
 
-int CQMX4RhapsodyApp::RhpPluginSetApplication(const RPApplicationPtr& application) {
+int CQMX4RhapsodyEntry::RhpPluginSetApplication(const RPApplicationPtr& application) {
     try {
         if (GetRhapsodyInterface() == nullptr) {
             RPApplicationPtr host = RPQuery<IRPApplication>(application);
@@ -216,12 +230,12 @@ int CQMX4RhapsodyApp::RhpPluginSetApplication(const RPApplicationPtr& applicatio
                 if (language != entry.language)
                     continue;
                 const std::string table =
-                    qmxwin::path_join(GetInstallDir(), "install", TableName(entry.module));
+                    qmxwin::path_join(App()->GetInstallDir(), "install", TableName(entry.module));
                 if (!LoadLocalizedStringTable(table)) {
                     Report(25028, kModule, table);
                     return 1;
                 }
-                resourceLanguage_ = entry.resourceLanguage;
+                App()->SetResourceLanguage(entry.resourceLanguage);
             }
             SetRhapsodyInterface(new QMX2RhapsodyInterface(host));
             // The seams the lower floors call up through, installed for good.
@@ -239,7 +253,7 @@ int CQMX4RhapsodyApp::RhpPluginSetApplication(const RPApplicationPtr& applicatio
     return 1;
 }
 
-bool CQMX4RhapsodyApp::ReadInstallPath() {
+bool CQMX4RhapsodyEntry::ReadInstallPath() {
     const std::string key = "SOFTWARE\\Korvex\\Rhapsody QMX\\" + GetQMXVersion();
     if (qmxwin::registry_open_key(qmxwin::RegistryRoot::LocalMachine, key) != qmxwin::kRegistryOk) {
         ReportInBox(25005, key);
@@ -253,17 +267,12 @@ bool CQMX4RhapsodyApp::ReadInstallPath() {
         ReportInBox(25006, key);
         return false;
     }
-    SetInstallDir(InstallFolderOfPath(value));
+    App()->SetInstallDir(InstallFolderOfPath(value));
     return true;
 }
 
-bool CQMX4RhapsodyApp::ReadProbatronPath() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        probatronDllPath_.clear();
-        probatronDir_.clear();
-        probatronAvailable_ = false;
-    }
+bool CQMX4RhapsodyEntry::ReadProbatronPath() {
+    App()->SetProbatronInstallation("", "", false);
     const std::string key = "SOFTWARE\\Korvex\\Rhapsody Probatron\\" + GetProbatronVersion();
     const std::string etc = "HKEY_LOCAL_MACHINE\\" + key;
     if (qmxwin::registry_open_key(qmxwin::RegistryRoot::LocalMachine, key) != qmxwin::kRegistryOk) {
@@ -280,18 +289,13 @@ bool CQMX4RhapsodyApp::ReadProbatronPath() {
     const std::string dll = qmxwin::path_join(folder, qmxwin::module_name("Probatron.dll"));
     struct stat info {};
     const bool exists = ::stat(dll.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        probatronDir_ = folder;
-        probatronDllPath_ = dll;
-        probatronAvailable_ = exists;
-    }
+    App()->SetProbatronInstallation(folder, dll, exists);
     if (!exists)
         Warn(25010, dll);
     return exists;
 }
 
-int CQMX4RhapsodyApp::RhpPluginFinalCleanup() {
+int CQMX4RhapsodyEntry::RhpPluginFinalCleanup() {
     try {
         // Lines that workers queued for the output window and the window system has not served
         // yet reach it before the facade goes.
@@ -311,7 +315,7 @@ int CQMX4RhapsodyApp::RhpPluginFinalCleanup() {
 
 // ---- The tool's life cycle ------------------------------------------------------------------------
 
-bool CQMX4RhapsodyApp::PrepareProject() {
+bool CQMX4RhapsodyEntry::PrepareProject() {
     QMX2RhapsodyInterface* facade = Facade();
     if (!Connected(facade) || !facade->StoreProjectGUID())
         return false;
@@ -324,39 +328,39 @@ bool CQMX4RhapsodyApp::PrepareProject() {
                            "' is not a plain name (it holds path parts); QMX keeps no data for this "
                            "project. Rename the project.",
                        "CQMX4RhapsodyApp", "PrepareProject", __LINE__, "QMX4Rhapsody");
-        projectDataUnusable_ = true;
+        App()->SetProjectDataUnusable(true);
         return false;
     }
     const std::string projectDir = WithSlash(facade->GetProjectDirectory());
-    SetProjectDir(projectDir);
-    SetWorkingDir(projectDir + name + "_QMX");
-    if (GetQMXMain() != nullptr)
+    App()->SetProjectDir(projectDir);
+    App()->SetWorkingDir(projectDir + name + "_QMX");
+    if (App()->GetQMXMain() != nullptr)
         return true;
     // A fresh root decides anew whether the project's data can be used.
-    projectDataUnusable_ = false;
+    App()->SetProjectDataUnusable(false);
     auto root = std::make_shared<QMXMain>();
     ClearAPICache();
-    AdoptQMXMain(root);
+    App()->AdoptQMXMain(root);
     if (!root->InitQMXData()) {
-        projectDataUnusable_ = true;
+        App()->SetProjectDataUnusable(true);
         return false;
     }
     return true;
 }
 
-bool CQMX4RhapsodyApp::InvokeQMX(bool show) {
+bool CQMX4RhapsodyEntry::InvokeQMX(bool show) {
     const char* function = "InvokeQMX";
-    if (projectDataUnusable_) {
+    if (App()->IsProjectDataUnusable()) {
         Report(25011, function);
         return false;
     }
-    if (searchRunning_)
+    if (App()->IsSearchRunning())
         return true;
     if (!Connected(Facade())) {
         Report(25012, function);
         return false;
     }
-    QMXMain* root = GetQMXMain();
+    QMXMain* root = App()->GetQMXMain();
     if (root == nullptr) {
         // No active project could be prepared: the tool has nothing to open.
         Report(25011, function);
@@ -367,31 +371,26 @@ bool CQMX4RhapsodyApp::InvokeQMX(bool show) {
         Report(25016, function);
         return false;
     }
-    std::shared_ptr<QMXMainDlg> frame;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        frame = mainFrame_;
-    }
+    std::shared_ptr<QMXMainDlg> frame = App()->GetMainFrameShared();
     if (!frame) {
         SetFrameClosing(false);
         frame = std::make_shared<QMXMainDlg>(root);
         frame->Create(GetHostMainWindow(), MainFrameRect());
-        std::lock_guard<std::mutex> lock(mutex_);
-        mainFrame_ = frame;
+        App()->SetMainFrame(frame, frame.get());
     }
     if (show)
         frame->show();
     return true;
 }
 
-bool CQMX4RhapsodyApp::SaveProjectData() {
-    QMXMain* root = GetQMXMain();
+bool CQMX4RhapsodyEntry::SaveProjectData() {
+    QMXMain* root = App()->GetQMXMain();
     if (root == nullptr || !root->SaveXML())
         return false;
     return root->Backup();
 }
 
-bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
+bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     const char* function = "DeleteQMX";
     QMX2RhapsodyInterface* facade = Facade();
     if (facade == nullptr)
@@ -399,11 +398,11 @@ bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
     // What the user typed on the active page counts before the save question: a text still held
     // by an edit would otherwise be committed only when the frame is destroyed, after the
     // question, and be thrown away with the project data.
-    if (GetQMXMain() != nullptr) {
-        if (QMXMainDlg* frame = GetMainFrame())
+    if (App()->GetQMXMain() != nullptr) {
+        if (QMXMainDlg* frame = App()->GetMainFrame())
             frame->ApplyActivePage();
     }
-    if (!projectDataUnusable_ && Connected(facade) && IsDataModified()) {
+    if (!App()->IsProjectDataUnusable() && Connected(facade) && App()->IsDataModified()) {
         qmxui::MessageBoxRequest request;
         request.text = LoadMessage(25018);
         request.buttons = qmxui::Buttons::YesNo;
@@ -411,15 +410,11 @@ bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
         request.default_answer = qmxui::Answer::Yes;
         if (qmxui::message_box(request) == qmxui::Answer::Yes) {
             SaveProjectData();
-        } else if (QMXMain* root = GetQMXMain()) {
+        } else if (QMXMain* root = App()->GetQMXMain()) {
             root->Restore();
         }
     }
-    std::shared_ptr<QMXMainDlg> frame;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        frame = std::move(mainFrame_);
-    }
+    std::shared_ptr<QMXMainDlg> frame = App()->TakeMainFrame();
     if (frame) {
         SetFrameClosing(true);
         if (frame->alive()) {
@@ -433,57 +428,43 @@ bool CQMX4RhapsodyApp::DeleteQMX(bool searchInterrupted) {
     // stop request that the caller wrote; one that has not ended after the wait for it is
     // stopped, so that a hung driver cannot hang the tear-down. What the worker does after the
     // driver's end (reading the run's files) ends by itself.
-    if (!qmxui::wait_while([this] { return runInProgress_.load(); }, kDriverStopWaitMs)) {
+    if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, kDriverStopWaitMs)) {
         if (CPPExtern::StopDriver())
             AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
                                              MessageCriticality::HIGH, kModule, function, 0, kModule,
                                              MessageVisibility::USER, 0));
-        qmxui::wait_while([this] { return runInProgress_.load(); });
+        qmxui::wait_while([] { return App()->IsRunInProgress(); });
     }
-    if (GetQMXMain() != nullptr) {
+    if (App()->GetQMXMain() != nullptr) {
         const std::string working = WorkingFolder();
         if (!DeleteFolderContents(working) && !searchInterrupted)
             ReportFolderFailure(25019, function, working);
         ClearAPICache();
-        AdoptQMXMain(nullptr);
+        App()->AdoptQMXMain(nullptr);
     }
-    std::shared_ptr<CPPInterface> driver;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        driver = std::move(driver_);
-    }
+    std::shared_ptr<CPPInterface> driver = App()->TakeGenerationDriver();
     if (driver) {
         driver->Cleanup();
         driver.reset();
     }
     facade->ClearCaches();
-    SetProjectDir("");
-    SetWorkingDir("");
-    searchRunning_ = false;
-    SetDataModified(false);
-    RPConfigurationPtr before;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        before = std::move(configurationBeforeRun_);
-    }
+    App()->SetProjectDir("");
+    App()->SetWorkingDir("");
+    App()->SetSearchRunning(false);
+    App()->SetDataModified(false);
+    RPConfigurationPtr before = App()->TakeConfigurationBeforeRun();
     return true;
 }
 
-void CQMX4RhapsodyApp::ShowMainFrame() {
-    if (QMXMainDlg* frame = GetMainFrame())
-        if (frame->alive())
-            frame->show();
-}
-
-bool CQMX4RhapsodyApp::HideMainFrame() {
-    if (QMXMainDlg* frame = GetMainFrame()) {
+bool CQMX4RhapsodyEntry::HideMainFrame() {
+    if (QMXMainDlg* frame = App()->GetMainFrame()) {
         frame->hide();
         RepaintHostMainWindow();
     }
     return true;
 }
 
-int CQMX4RhapsodyApp::RhpPluginInvokeItem() {
+int CQMX4RhapsodyEntry::RhpPluginInvokeItem() {
     try {
         if (GetRhapsodyInterface() == nullptr)
             return 1;
@@ -495,18 +476,14 @@ int CQMX4RhapsodyApp::RhpPluginInvokeItem() {
     return 1;
 }
 
-void CQMX4RhapsodyApp::StopRunningSearch(bool* interrupted) {
+void CQMX4RhapsodyEntry::StopRunningSearch(bool* interrupted) {
     *interrupted = false;
-    if (!searchRunning_)
+    if (!App()->IsSearchRunning())
         return;
-    std::shared_ptr<CPPInterface> driver;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        driver = driver_;
-    }
+    std::shared_ptr<CPPInterface> driver = App()->GetGenerationDriverShared();
     if (!driver)
         return;
-    WaitCursor cursor;
+    CQMX4RhapsodyApp::WaitCursor cursor;
     if (driver->m_pSearchDlg)
         driver->m_pSearchDlg->InterruptSearching();
     RepaintHostMainWindow();
@@ -514,14 +491,14 @@ void CQMX4RhapsodyApp::StopRunningSearch(bool* interrupted) {
     *interrupted = true;
 }
 
-int CQMX4RhapsodyApp::RhpPluginCleanup() {
+int CQMX4RhapsodyEntry::RhpPluginCleanup() {
     int answer = 1;
     try {
         if (GetRhapsodyInterface() == nullptr)
             return 1;
         bool interrupted = false;
         StopRunningSearch(&interrupted);
-        reopenAfterProjectChange_ = false;
+        App()->SetReopenAfterProjectChange(false);
         ClearAPICache();
         if (DeleteQMX(interrupted))
             answer = 999;
@@ -531,19 +508,19 @@ int CQMX4RhapsodyApp::RhpPluginCleanup() {
     return answer;
 }
 
-int CQMX4RhapsodyApp::ActiveProjectAboutToChange() {
+int CQMX4RhapsodyEntry::ActiveProjectAboutToChange() {
     try {
         if (GetRhapsodyInterface() == nullptr)
             return 1;
         bool interrupted = false;
         StopRunningSearch(&interrupted);
         if (interrupted) {
-            reopenAfterProjectChange_ = true;
+            App()->SetReopenAfterProjectChange(true);
         } else {
-            reopenAfterProjectChange_ = false;
-            QMXMainDlg* frame = GetMainFrame();
+            App()->SetReopenAfterProjectChange(false);
+            QMXMainDlg* frame = App()->GetMainFrame();
             if (frame && frame->alive() && (frame->visible() || frame->minimised()))
-                reopenAfterProjectChange_ = true;
+                App()->SetReopenAfterProjectChange(true);
         }
         DeleteQMX(interrupted);
         ClearAPICache();
@@ -553,15 +530,15 @@ int CQMX4RhapsodyApp::ActiveProjectAboutToChange() {
     return 1;
 }
 
-int CQMX4RhapsodyApp::ActiveProjectHasChanged() {
+int CQMX4RhapsodyEntry::ActiveProjectHasChanged() {
     try {
         if (GetRhapsodyInterface() == nullptr)
             return 1;
         ClearAPICache();
         if (PrepareProject()) {
-            QMXMain* root = GetQMXMain();
+            QMXMain* root = App()->GetQMXMain();
             // A project without tool data is not opened by itself.
-            if (reopenAfterProjectChange_ && root && !root->newProject)
+            if (App()->IsReopenAfterProjectChange() && root && !root->newProject)
                 InvokeQMX(true);
             InitLogFiles();
         }
@@ -571,10 +548,10 @@ int CQMX4RhapsodyApp::ActiveProjectHasChanged() {
     return 1;
 }
 
-void CQMX4RhapsodyApp::MoveDataAfterSaveAs(const std::string& newDataDir) {
+void CQMX4RhapsodyEntry::MoveDataAfterSaveAs(const std::string& newDataDir) {
     const char* function = "RhpSavingProject";
     QMX2RhapsodyInterface* facade = Facade();
-    const std::string oldDataDir = GetWorkingDir();
+    const std::string oldDataDir = App()->GetWorkingDir();
     // The old project's own working folder goes; another project's beside it stays.
     const std::string oldWorking = oldDataDir + ".tmp";
     struct stat info {};
@@ -589,30 +566,30 @@ void CQMX4RhapsodyApp::MoveDataAfterSaveAs(const std::string& newDataDir) {
     const std::string newName = facade->GetProjectName();
     if (!oldName.empty() && oldName != newName)
         qmxwin::file_remove(qmxwin::path_join(newDataDir, oldName + ".xml"));
-    SetWorkingDir(newDataDir);
+    App()->SetWorkingDir(newDataDir);
     const std::string newProjectDir = WithSlash(facade->GetProjectDirectory());
-    if (!SameFolder(newProjectDir, GetProjectDir(), true)) {
-        SetProjectDir(newProjectDir);
-        if (QMXMain* root = GetQMXMain())
+    if (!SameFolder(newProjectDir, App()->GetProjectDir(), true)) {
+        App()->SetProjectDir(newProjectDir);
+        if (QMXMain* root = App()->GetQMXMain())
             root->CheckComponentPaths();
         InitLogFiles();
     }
 }
 
-int CQMX4RhapsodyApp::RhpSavingProject() {
+int CQMX4RhapsodyEntry::RhpSavingProject() {
     try {
         QMX2RhapsodyInterface* facade = Facade();
-        if (facade == nullptr || projectDataUnusable_ || !Connected(facade))
+        if (facade == nullptr || App()->IsProjectDataUnusable() || !Connected(facade))
             return 1;
         if (facade->GetGUID(facade->GetActiveProject()) != facade->GetStoredProjectGUID())
             return 1;
         const std::string newDataDir =
             WithSlash(facade->GetProjectDirectory()) + facade->GetProjectName() + "_QMX";
-        const std::string oldDataDir = GetWorkingDir();
+        const std::string oldDataDir = App()->GetWorkingDir();
         if (!oldDataDir.empty() && !SameFolder(oldDataDir, newDataDir, false))
             MoveDataAfterSaveAs(newDataDir);
-        if (GetQMXMain() != nullptr) {
-            if (QMXMainDlg* frame = GetMainFrame())
+        if (App()->GetQMXMain() != nullptr) {
+            if (QMXMainDlg* frame = App()->GetMainFrame())
                 frame->ApplyActivePage();
             qmxui::ui_sleep(100);
             SaveProjectData();
@@ -625,25 +602,23 @@ int CQMX4RhapsodyApp::RhpSavingProject() {
 
 // ---- Generation runs ----------------------------------------------------------------------------
 
-bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
+bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
     if (configuration == nullptr)
         return false;
     // One run at a time: a second start during a run changes nothing.
-    if (runInProgress_)
+    if (App()->IsRunInProgress())
         return false;
     bool flagsSet = false;
     try {
-        std::shared_ptr<CPPInterface> driver;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!driver_)
-                driver_ = std::make_shared<CPPInterface>();
-            driver = driver_;
+        std::shared_ptr<CPPInterface> driver = App()->GetGenerationDriverShared();
+        if (!driver) {
+            driver = std::make_shared<CPPInterface>();
+            App()->SetGenerationDriver(driver);
         }
-        QMXMainDlg* frame = GetMainFrame();
+        QMXMainDlg* frame = App()->GetMainFrame();
         if (frame)
             frame->ApplyActivePage();
-        QMXMain* root = GetQMXMain();
+        QMXMain* root = App()->GetQMXMain();
         if (root == nullptr)
             return false;
         if (!root->SaveXML()) {
@@ -655,17 +630,14 @@ bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
         if (frame)
             frame->hide();
         RepaintHostMainWindow();
-        searchRunning_ = true;
-        runInProgress_ = true;
+        App()->SetSearchRunning(true);
+        App()->SetRunInProgress(true);
         flagsSet = true;
         QMX2RhapsodyInterface* facade = Facade();
         if (facade == nullptr)
             throw RPComError(RP_E_POINTER);
         RPConfigurationPtr before = facade->SetActiveConfiguration(configuration->GetRhapsodyConfiguration());
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            configurationBeforeRun_ = std::move(before);
-        }
+        App()->SetConfigurationBeforeRun(std::move(before));
         driver->GenerateTraces(configuration);
         return true;
     } catch (...) {
@@ -673,68 +645,35 @@ bool CQMX4RhapsodyApp::StartSearching(QMXConfiguration* configuration) {
         // The run's worker never started: end the run as one that failed before its driver
         // program, so that the flags are not left set.
         if (flagsSet)
-            SearchDone(1, configuration);
+            EndRun(RunEnd::kNotStarted, configuration);
         return false;
     }
 }
 
-void CQMX4RhapsodyApp::SearchDone(int code, QMXConfiguration* configuration) {
-    searchRunning_ = false;
-    // A completed run's results replace the previous ones: the project file names the new test
-    // cases before the previous files go. Any other end puts the previous results back.
-    auto resultSteps = [this, code, configuration] {
-        if (configuration == nullptr || !configuration->HasRunResultsAside())
-            return;
-        try {
-            if (code == 0) {
-                QMXMain* root = GetQMXMain();
-                if (root == nullptr || !root->SaveXML())
-                    ShowOrLogError("Error: The project file could not be written after the run of '" +
-                                       configuration->NAME + "'; save the project to keep its test cases.",
-                                   "CQMX4RhapsodyApp", "SearchDone", __LINE__, "QMX4Rhapsody");
-                configuration->KeepRunResults();
-            } else {
-                // The progress window shows the run's goals, which the restore deletes.
-                CPPInterface* driver = GetGenerationDriver();
-                if (driver != nullptr && driver->m_pSearchDlg) {
-                    driver->m_pSearchDlg->m_pGoals = nullptr;
-                    driver->m_pSearchDlg->m_pGoals2 = nullptr;
-                    driver->m_pSearchDlg->SetCoverage(nullptr);
-                    driver->m_pSearchDlg->ClearGoalTree();
-                }
-                configuration->RestoreRunResults();
-            }
-        } catch (...) {
-            Crash("CQMX4RhapsodyApp::SearchDone");
-        }
-    };
+void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) {
     auto windowSteps = [this, code, configuration] {
         try {
             if (configuration)
                 configuration->UpdateStatistics();
-            if (QMXMainDlg* frame = GetMainFrame()) {
+            if (QMXMainDlg* frame = App()->GetMainFrame()) {
                 if (configuration) {
                     frame->ComponentChanged(configuration->GetComponent());
                     frame->UpdateTreeItem(configuration);
                 }
             }
             if (code <= 0) {
-                CPPInterface* driver = GetGenerationDriver();
+                CPPInterface* driver = App()->GetGenerationDriver();
                 if (driver && driver->m_pSearchDlg)
                     driver->m_pSearchDlg->SearchFinished();
             } else {
-                ShowMainFrame();
+                App()->ShowMainFrame();
             }
         } catch (...) {
             Crash("CQMX4RhapsodyApp::SearchDone");
         }
     };
-    auto restore = [this] {
-        RPConfigurationPtr before;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            before = std::move(configurationBeforeRun_);
-        }
+    auto restore = [] {
+        RPConfigurationPtr before = App()->TakeConfigurationBeforeRun();
         if (!before)
             return;
         try {
@@ -748,18 +687,12 @@ void CQMX4RhapsodyApp::SearchDone(int code, QMXConfiguration* configuration) {
     // When the window system is shutting down the window steps are dropped, the restore is not.
     if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
         if (!qmxui::send([&] {
-                resultSteps();
                 windowSteps();
                 restore();
-            })) {
-            resultSteps();
+            }))
             restore();
-        }
     } else {
-        resultSteps();
         windowSteps();
         restore();
     }
-    lastSearchCode_ = code;
-    runInProgress_ = false;
 }

@@ -1,8 +1,74 @@
-// The add-in's entry: the process-wide values beside the application object (its bodies are in
-// QMX4Rhapsody.cpp, its data in addin/base/QMXApp.h).
+// The add-in's entry: start-up and final clean-up, the tool's life cycle with the active project
+// (open, close, save, change of project), and the start and end of a generation run. The entry is
+// one object per process (GetQMXEntry); it keeps its state in the application object
+// (addin/base/QMXApp.h) and follows the runs as a RunListener, registered when it is made.
+//
+// Threads: every body runs on the user-interface thread except RunFinished, which a run's worker
+// may call; it hands the window steps over to the user-interface thread.
 #pragma once
 
+#include "RunListener.h"
+
+#include <memory>
 #include <string>
+
+class QMXConfiguration;
+class QMXAbstractComponent;
+class IRPApplication;
+using RPApplicationPtr = std::shared_ptr<IRPApplication>;
+
+class CQMX4RhapsodyEntry : public RunListener {
+public:
+    // Registers the entry as a listener of the runs.
+    CQMX4RhapsodyEntry();
+    ~CQMX4RhapsodyEntry() override;
+    CQMX4RhapsodyEntry(const CQMX4RhapsodyEntry&) = delete;
+    CQMX4RhapsodyEntry& operator=(const CQMX4RhapsodyEntry&) = delete;
+
+    // ---- Start-up and final clean-up ----
+    int PluginInit() { return 1; }
+    // Connects the add-in to the host: install folder, localized texts, facade, error handler,
+    // message log, the product's folder. Answers 1 in every case.
+    int RhpPluginSetApplication(const RPApplicationPtr& application);
+    // Deletes the facade, then the error handler. 1.
+    int RhpPluginFinalCleanup();
+    // The install folder from the registry (the "Path" value up to its path component
+    // "install"); false after the box 25005 or 25006.
+    bool ReadInstallPath();
+    // The product's folder and library path from the registry; false after a WARNING record
+    // (25008, 25009, 25010) when the product is not usable.
+    bool ReadProbatronPath();
+
+    // ---- The tool's life cycle with the active project ----
+    bool PrepareProject();
+    bool InvokeQMX(bool show);
+    bool DeleteQMX(bool searchInterrupted);
+    bool HideMainFrame();
+    int RhpPluginInvokeItem();
+    int RhpPluginCleanup();
+    int RhpSavingProject();
+    int ActiveProjectAboutToChange();
+    int ActiveProjectHasChanged();
+
+    // ---- Generation runs ----
+    // Starts a run for the configuration; false when none was started (no configuration, a run in
+    // progress, the project file not written).
+    bool StartSearching(QMXConfiguration* configuration);
+    void StartSearchingForComponent(QMXAbstractComponent* component) { (void)component; }
+    // The end of a run (see RunListener; any thread): the configuration's statistics, the main
+    // window's tree, the progress window's final state or the main window, and the host's active
+    // configuration as it was before the run.
+    void RunFinished(int code, QMXConfiguration* configuration) override;
+
+private:
+    // The bodies of the entry, each inside the exception handler of its plug-in method.
+    void StopRunningSearch(bool* interrupted);
+    bool SaveProjectData();
+    void MoveDataAfterSaveAs(const std::string& newDataDir);
+};
+
+// The entry (one per process).
+CQMX4RhapsodyEntry* GetQMXEntry();
 
 // The frame-closing flag: cleared just before the main window is created, set just before it is
 // destroyed; the main window's page selection does not activate a page while it is set.

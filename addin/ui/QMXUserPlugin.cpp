@@ -1,6 +1,7 @@
 #include "QMXUserPlugin.h"
 
 #include "APIMain.h"
+#include "QMX4Rhapsody.h"
 #include "QMXApp.h"
 #include "QMXErrorHandler.h"
 #include "ui_system.h"
@@ -189,23 +190,23 @@ RPStatus CQMXUserPlugin::PluginInit(int* result) {
     // The calling thread's main window is the host's: recorded before anything else, also when
     // the call fails.
     SetHostMainWindow(qmxui::thread_main_window());
-    return IntegerMethod("PluginInit", result, [] { return GetQMXApp()->PluginInit(); });
+    return IntegerMethod("PluginInit", result, [] { return GetQMXEntry()->PluginInit(); });
 }
 
 RPStatus CQMXUserPlugin::RhpPluginSetApplication(const RPApplicationPtr& application, int* result) {
     if (!application)
         return RP_E_POINTER;
     return IntegerMethod("RhpPluginSetApplication", result,
-                         [&] { return GetQMXApp()->RhpPluginSetApplication(application); });
+                         [&] { return GetQMXEntry()->RhpPluginSetApplication(application); });
 }
 
 RPStatus CQMXUserPlugin::RhpPluginCleanup(int* result) {
-    return IntegerMethod("RhpPluginCleanup", result, [] { return GetQMXApp()->RhpPluginCleanup(); });
+    return IntegerMethod("RhpPluginCleanup", result, [] { return GetQMXEntry()->RhpPluginCleanup(); });
 }
 
 RPStatus CQMXUserPlugin::RhpPluginFinalCleanup(int* result) {
     return IntegerMethod("RhpPluginFinalCleanup", result,
-                         [] { return GetQMXApp()->RhpPluginFinalCleanup(); });
+                         [] { return GetQMXEntry()->RhpPluginFinalCleanup(); });
 }
 
 RPStatus CQMXUserPlugin::InvokeHelper(const std::u16string& helperName, std::u16string* answer) {
@@ -220,21 +221,21 @@ RPStatus CQMXUserPlugin::InvokeHelperWithArgument(const std::u16string& helperNa
 
 RPStatus CQMXUserPlugin::RhpPluginInvokeItem(int* result) {
     return IntegerMethod("RhpPluginInvokeItem", result,
-                         [] { return GetQMXApp()->RhpPluginInvokeItem(); });
+                         [] { return GetQMXEntry()->RhpPluginInvokeItem(); });
 }
 
 RPStatus CQMXUserPlugin::RhpSavingProject(int* result) {
-    return IntegerMethod("RhpSavingProject", result, [] { return GetQMXApp()->RhpSavingProject(); });
+    return IntegerMethod("RhpSavingProject", result, [] { return GetQMXEntry()->RhpSavingProject(); });
 }
 
 RPStatus CQMXUserPlugin::ActiveProjectAboutToChange(int* result) {
     return IntegerMethod("ActiveProjectAboutToChange", result,
-                         [] { return GetQMXApp()->ActiveProjectAboutToChange(); });
+                         [] { return GetQMXEntry()->ActiveProjectAboutToChange(); });
 }
 
 RPStatus CQMXUserPlugin::ActiveProjectHasChanged(int* result) {
     return IntegerMethod("ActiveProjectHasChanged", result,
-                         [] { return GetQMXApp()->ActiveProjectHasChanged(); });
+                         [] { return GetQMXEntry()->ActiveProjectHasChanged(); });
 }
 
 RPStatus CQMXUserPlugin::HostNotification1(int code, const std::u16string& text) {

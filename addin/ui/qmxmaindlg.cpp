@@ -552,7 +552,7 @@ void QMXMainDlg::RenameTreeItem(QMXAbstractCC* object, const std::string& text) 
 
 // ---- Window messages --------------------------------------------------------------------------
 
-void QMXMainDlg::on_close() { GetQMXApp()->HideMainFrame(); }
+void QMXMainDlg::on_close() { GetQMXEntry()->HideMainFrame(); }
 
 void QMXMainDlg::on_get_min_max_info(qmxui::MinMaxInfo& info) {
     info.min_cx = kMinTrackWidth;

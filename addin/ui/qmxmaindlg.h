@@ -4,9 +4,9 @@
 // the selected item and sets its title. The commands, the application object and the script
 // functions change the tree only through the frame's operations below.
 //
-// Closing the frame only hides it (the application object's HideMainFrame); it lives until the
+// Closing the frame only hides it (the entry's HideMainFrame); it lives until the
 // tool is torn down. The frame, its views and its pages belong to the UI thread; the end of a run
-// reaches them there (the application object's SearchDone).
+// reaches them there (the entry's RunFinished).
 //
 // The operations ShowPages, CanLeavePage and ComponentChanged catch every exception and report it
 // through the project root's crash clean-up; CanLeavePage then answers true.

@@ -4,6 +4,7 @@
 #include "EditDialog.h"
 #include "MyCPropertyPage.h"
 #include "QMX2RhapsodyInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
@@ -435,7 +436,7 @@ void QMXMainDlg::OnFileFilters() {
 }
 
 void QMXMainDlg::OnFileExit() {
-    Guarded([&] { GetQMXApp()->HideMainFrame(); });
+    Guarded([&] { GetQMXEntry()->HideMainFrame(); });
 }
 
 // ---- Edit ------------------------------------------------------------------------------------
@@ -572,7 +573,7 @@ void QMXMainDlg::OnToolsGenerateTestCases() {
     Guarded([&] {
         QMXAbstractCC* object = GetSelectedObject();
         if (object != nullptr && object->GetType() == kConfigurationType)
-            GetQMXApp()->StartSearching(static_cast<QMXConfiguration*>(object));
+            GetQMXEntry()->StartSearching(static_cast<QMXConfiguration*>(object));
     });
 }
 

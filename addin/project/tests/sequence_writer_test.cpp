@@ -6,6 +6,7 @@
 #include "QMXAccessors.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXSequenceWriter.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "VNPTestModelBuilder.h"
@@ -160,7 +161,7 @@ protected:
         QMXTrace trace(testCase, "Conf.trace1");
         trace.goalList = goals;
         model->hooks().clearRecords();
-        return facade->WriteTestCasesAsSequenceDiagrams(&trace, name, path);
+        return QMXSequenceWriter(*facade).WriteTestCasesAsSequenceDiagrams(&trace, name, path);
     }
 
     // The recorded changes that begin with one of the prefixes.
@@ -262,7 +263,7 @@ TEST_F(SequenceWriterTest, ResultCodes) {
     EXPECT_EQ(Write(), 0);
     Traces("<TP>5</TP>");
     QMXTrace unknown(testCase, "Conf.trace9");
-    EXPECT_EQ(facade->WriteTestCasesAsSequenceDiagrams(&unknown, "D", "Out"), 0);
+    EXPECT_EQ(QMXSequenceWriter(*facade).WriteTestCasesAsSequenceDiagrams(&unknown, "D", "Out"), 0);
     EXPECT_EQ(Write(), -1);
     EXPECT_TRUE(model->hooks().records().empty());
 
@@ -577,7 +578,7 @@ TEST_F(SequenceWriterCoverageTest, DependenciesToRequirementsReplaceTheTags) {
 
     // An empty goal list is handed over as an empty list.
     QMXTrace trace(testCase, "Conf.trace1");
-    EXPECT_TRUE(facade->AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
+    EXPECT_TRUE(QMXSequenceWriter(*facade).AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
     EXPECT_EQ(Calls().substr(Calls().rfind("start")),
               "start " + Guid(model->find<IRPModelElement>("Comp::A")) + " /  / G / G / L;");
 }
@@ -586,7 +587,7 @@ TEST_F(SequenceWriterCoverageTest, WithoutTheModuleTheCallLogs25702) {
     GetQMXApp()->SetProbatronDllPath("/nonexistent/libProbatron.so");
     QMXTrace trace(testCase, "Conf.trace1");
     ClearMessageLog();
-    EXPECT_FALSE(facade->AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
+    EXPECT_FALSE(QMXSequenceWriter(*facade).AddDependenciesOfFulfilledRequirements(&trace, "G", "L"));
     const Strings logged = Logged();
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(), "Unable to get Rhapsody Probatron module handle");
@@ -641,7 +642,7 @@ protected:
     int Lookup(const std::string& selected) {
         model->setSelected(selected.empty() ? nullptr : model->find(selected));
         found.reset();
-        return facade->GetVNPTestContextByPathname(found);
+        return QMXSequenceWriter(*facade).GetVNPTestContextByPathname(found);
     }
     RPConfigurationPtr found;
 };

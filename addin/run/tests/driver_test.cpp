@@ -237,6 +237,33 @@ TEST_F(DriverTest, NoResultsDoNotFilterTheWarningsASecondTime) {
     EXPECT_FALSE(Exists(working + "/abstractions.txt"));
 }
 
+// A run without a configuration ends at once, in the one place: the listeners learn the end code
+// before the application records it and lets a new run start.
+TEST_F(DriverTest, TheEndOfARunReachesItsListeners) {
+    CQMX4RhapsodyApp* app = GetQMXApp();
+    struct Probe : RunListener {
+        int seenCode = -2;
+        bool runFlagWhenTold = false;
+        void RunFinished(int code, QMXConfiguration*) override {
+            seenCode = code;
+            runFlagWhenTold = GetQMXApp()->IsRunInProgress();
+        }
+    } probe;
+    AddRunListener(&probe);
+    app->SetRunInProgress(true);
+    app->SetSearchRunning(true);
+    driver.GenerateTraces(nullptr);
+    RemoveRunListener(&probe);
+    ASSERT_EQ(listener.ends.size(), 1u);
+    EXPECT_EQ(listener.ends[0].code, static_cast<int>(RunEnd::kNotStarted));
+    EXPECT_EQ(listener.ends[0].configuration, nullptr);
+    EXPECT_EQ(probe.seenCode, 1);
+    EXPECT_TRUE(probe.runFlagWhenTold);
+    EXPECT_EQ(app->GetLastSearchCode(), 1);
+    EXPECT_FALSE(app->IsRunInProgress());
+    EXPECT_FALSE(app->IsSearchRunning());
+}
+
 TEST_F(DriverTest, ChecksBeforeTheRunEndItAsCodeOne) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     // Out of date (no entity list): the synchronisation question, answered Cancel.

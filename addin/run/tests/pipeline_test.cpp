@@ -15,6 +15,7 @@
 #include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "QMXSearchDlg.h"
+#include "RunListener.h"
 #include "SourceInterface.h"
 #include "ui_controls.h"
 #include "win_file.h"
@@ -101,7 +102,7 @@ protected:
     bool Run() {
         started = nullptr;
         ClearMessageLog();
-        GetQMXApp()->SearchDone(-1, nullptr);
+        EndRun(-1, nullptr);
         driver->GenerateTraces(configuration);
         return started != nullptr;
     }

@@ -82,9 +82,11 @@ void RunTest::SetUp() {
     CPPExtern::SetIncludeFolderProbe([](std::shared_ptr<IRPConfiguration>) { return std::string(); });
     ClearMessageLog();
     SetUserInteractionLevel(0);
+    AddRunListener(&listener);
 }
 
 void RunTest::TearDown() {
+    RemoveRunListener(&listener);
     scopedClock_.reset();
     scopedProcesses_.reset();
     scopedResponder_.reset();

@@ -10,6 +10,7 @@
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
+#include "RunListener.h"
 #include "host_model.h"
 #include "qmx_temp_folder.h"
 #include "ui_message_box.h"
@@ -34,6 +35,19 @@ public:
         if (onQuestion) onQuestion(request);
         return ScriptedResponder::answer(request);
     }
+};
+
+// A listener of the runs in place of the windows above the run: it records each end.
+class RecordingRunListener : public RunListener {
+public:
+    struct End {
+        int code;
+        QMXConfiguration* configuration;
+    };
+    std::vector<std::string> preparing;
+    std::vector<End> ends;
+    void RunPreparing(const std::string& text) override { preparing.push_back(text); }
+    void RunFinished(int code, QMXConfiguration* configuration) override { ends.push_back({code, configuration}); }
 };
 
 class RunTest : public ::testing::Test {
@@ -68,6 +82,7 @@ protected:
     RunResponder responder;
     qmxwin::ProcessRecorder processes;  // records documents opened; starts run for real
     qmxwin::ManualClock clock;
+    RecordingRunListener listener;  // registered for the test
 
 private:
     std::unique_ptr<qmxui::ScopedResponder> scopedResponder_;

@@ -3,6 +3,7 @@
 // non-interactive run with its hidden wait, on the fake driver.
 #include "entry_fixture.h"
 
+#include "QMX4Rhapsody.h"
 #include "QMXAPIwaitdlg.h"
 #include "QMXAccessors.h"
 #include "QMXComponent.h"
@@ -777,7 +778,7 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
 }
 
 TEST_F(ApiTest, WithoutTheMainWindowNoRunStarts) {
-    ASSERT_TRUE(GetQMXApp()->PrepareProject());
+    ASSERT_TRUE(GetQMXEntry()->PrepareProject());
     root = GetQMXApp()->GetQMXMain();
     QMXAbstractComponent* made = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(made, nullptr);
@@ -819,7 +820,7 @@ TEST_F(ApiTest, AWaitWhoseWindowGoesEndsWhileTheRunGoesOn) {
             std::this_thread::yield();
         return 0;
     });
-    ASSERT_TRUE(GetQMXApp()->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     // The owner goes (and the hidden wait with it) while the run is still on.
     auto owner = std::make_unique<qmxui::Window>();
     QMXAPIwaitdlg wait(owner.get());
@@ -839,7 +840,7 @@ TEST_F(ApiTest, ScriptFunctionsLeaveTheRunningComponentAlone) {
         return 0;
     });
     const int synchs = ScriptedComponent::synchs;
-    ASSERT_TRUE(GetQMXApp()->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_EQ(QMXAPISynchComponentWithCode(component), 0);
     EXPECT_EQ(QMXAPIExportTracesToVNP_ForComponent(component), 0);
     EXPECT_EQ(QMXAPIExportTracesToSD_ForConfiguration(configuration), 0);

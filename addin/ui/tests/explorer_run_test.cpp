@@ -3,6 +3,7 @@
 #include "entry_fixture.h"
 
 #include "CPPTesting.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "QMXConfiguration.h"
@@ -56,7 +57,7 @@ protected:
             released_.wait(lock, [this] { return release_; });
             return 1;
         });
-        ASSERT_TRUE(app->StartSearching(configuration));
+        ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
         started_ = true;
         driver = app->GetGenerationDriver();
         ASSERT_NE(driver, nullptr);

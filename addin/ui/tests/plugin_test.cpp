@@ -297,10 +297,10 @@ TEST_F(EntryTest, TheProductsRegistrationIsOnlyLogged) {
     ClearMessageLog();
     const std::string folder = base + "/probatron";
     WriteRegistry(true, install + "/install", folder);
-    EXPECT_FALSE(GetQMXApp()->ReadProbatronPath());
+    EXPECT_FALSE(GetQMXEntry()->ReadProbatronPath());
     EXPECT_THAT(Logged(), ElementsAre("WARNING: " + LoadMessage(25010, "", "", "", folder + "/libProbatron.so")));
     WriteAll(folder + "/libProbatron.so", "");
-    EXPECT_TRUE(GetQMXApp()->ReadProbatronPath());
+    EXPECT_TRUE(GetQMXEntry()->ReadProbatronPath());
     EXPECT_TRUE(GetQMXApp()->IsProbatronAvailable());
     EXPECT_EQ(GetQMXApp()->GetProbatronDir(), folder);
 }

@@ -1,6 +1,7 @@
 // The start and end of a generation run, with a fake driver on the run's worker thread.
 #include "entry_fixture.h"
 
+#include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "ExplorerThreadProc.h"
@@ -90,7 +91,7 @@ TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesB
         activations.clear();
         model->hooks().clearRecords();
         CPPInterface::SetRunFunction([code](QMXConfiguration*) { return code; });
-        ASSERT_TRUE(app->StartSearching(configuration)) << code;
+        ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration)) << code;
         WaitForTheEnd();
         EXPECT_FALSE(app->IsSearchRunning());
         EXPECT_EQ(app->GetLastSearchCode(), code);
@@ -117,7 +118,7 @@ TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesB
 }
 
 TEST_F(RunTest, WithoutADriverProgramTheRunEndsAtOnceAsCodeOne) {
-    ASSERT_TRUE(app->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_EQ(app->GetLastSearchCode(), 1);
     EXPECT_TRUE(Frame()->visible());
@@ -133,13 +134,13 @@ TEST_F(RunTest, AProjectFileThatCannotBeWrittenStartsNoRun) {
     SetUserInteractionLevel(0);
     qmxwin::set_file_fault(data + "/Shop.xml.tmp", EACCES);
     qmxwin::set_file_fault(data + "/Shop.xml", EACCES);
-    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_FALSE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_TRUE(Frame()->visible());
     EXPECT_FALSE(ran);
     EXPECT_TRUE(ConfigurationChanges().empty());
-    EXPECT_FALSE(app->StartSearching(nullptr));
+    EXPECT_FALSE(GetQMXEntry()->StartSearching(nullptr));
 }
 
 TEST_F(RunTest, AnExceptionBeforeTheWorkerStartsEndsTheRunAsCodeOne) {
@@ -156,7 +157,7 @@ TEST_F(RunTest, AnExceptionBeforeTheWorkerStartsEndsTheRunAsCodeOne) {
             throw std::runtime_error("the host fails");
         }
     };
-    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_FALSE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_TRUE(thrown);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(app->IsSearchRunning());
@@ -177,12 +178,12 @@ TEST_F(RunTest, DuringARunASecondStartIsRefusedAndOpeningShowsNothing) {
         return 2;
     });
     const size_t asked = Asked().size();  // the component's synchronisation in the set-up
-    ASSERT_TRUE(app->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_TRUE(app->IsSearchRunning());
     EXPECT_FALSE(Frame()->visible());
     const auto written = std::filesystem::last_write_time(data + "/Shop.xml");
     const size_t changes = ConfigurationChanges().size();
-    EXPECT_FALSE(app->StartSearching(configuration));
+    EXPECT_FALSE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_EQ(ConfigurationChanges().size(), changes);
     EXPECT_EQ(std::filesystem::last_write_time(data + "/Shop.xml"), written);
     EXPECT_TRUE(app->IsSearchRunning());
@@ -205,7 +206,7 @@ TEST_F(RunTest, ATearDownDuringARunWaitsForTheWorkerAndServesItsEnd) {
         c->UpdateStatistics();
         return 2;
     });
-    ASSERT_TRUE(app->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     EXPECT_EQ(Cleanup(), 999);
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_FALSE(app->IsSearchRunning());
@@ -230,7 +231,7 @@ TEST_F(RunTest, ATearDownStopsADriverProgramThatIgnoresTheStopRequest) {
         RunStateExplorer(c, work, false);
         return 2;
     });
-    ASSERT_TRUE(app->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     while (!std::filesystem::exists(pidFile))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::string pid;
@@ -257,7 +258,7 @@ TEST_F(RunTest, ATearDownStopsADriverProgramThatIgnoresTheStopRequest) {
 }
 
 TEST_F(RunTest, GeneratingForAComponentDoesNothing) {
-    app->StartSearchingForComponent(component);
+    GetQMXEntry()->StartSearchingForComponent(component);
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_TRUE(ConfigurationChanges().empty());
 }
@@ -293,7 +294,7 @@ TEST_F(RunTest, TheEndOfARunRefreshesTheTreeOnTheUserInterfaceThread) {
     testCase->threads.clear();
 
     CPPInterface::SetRunFunction([](QMXConfiguration*) { return 1; });
-    ASSERT_TRUE(app->StartSearching(configuration));
+    ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
     WaitForTheEnd();
     // The configuration's subtree was made anew, its items on this thread.
     const qmxui::TreeItem after = tree->FindObjectItem(testCase);

@@ -8,6 +8,7 @@
 // folder written as @WORK_DIR@: the way expected/ is made again after the add-in changed.
 #include "CPPInterface.h"
 #include "QMX2RhapsodyInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXComponent.h"
@@ -15,6 +16,7 @@
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXSearchDlg.h"
+#include "QMXSequenceWriter.h"
 #include "QMXTestCase.h"
 #include "SourceInterface.h"
 #include "host_model.h"
@@ -162,7 +164,7 @@ protected:
     // looked at every 200 ms; then, unless told not to, the save the host's save makes. The run's
     // end code.
     int Run(bool save = true) {
-        EXPECT_TRUE(app->StartSearching(configuration));
+        EXPECT_TRUE(GetQMXEntry()->StartSearching(configuration));
         while (app->IsRunInProgress()) qmxui::run_until([] { return false; }, 200);
         if (save) {
             EXPECT_TRUE(root->SaveXML());

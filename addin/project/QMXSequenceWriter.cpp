@@ -4,6 +4,7 @@
 // diagram in its target package.
 #include "QMX2RhapsodyInterface.h"
 #include "QMX2RhapsodyInterface_internal.h"
+#include "QMXSequenceWriter.h"
 #include "QMXApp.h"
 #include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
@@ -512,7 +513,7 @@ private:
         const std::string label = (c_.component != nullptr ? c_.component->NAME : std::string()) +
                                   "::" + c_.configuration->NAME;
         if (c_.configuration->ADD_DEPENDENCIES_TO_REQS) {
-            c_.facade.AddDependenciesOfFulfilledRequirements(c_.trace, guid, label);
+            QMXSequenceWriter(c_.facade).AddDependenciesOfFulfilledRequirements(c_.trace, guid, label);
         } else {
             c_.facade.SetTagValue(diagram, "covered_modelelements", labels);
             c_.facade.SetTagValue(diagram, "date",
@@ -602,9 +603,8 @@ private:
 
 }  // namespace
 
-int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
-                                                            const std::string& diagramName,
-                                                            const std::string& packagePath) {
+int QMXSequenceWriter::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const std::string& diagramName,
+                                                        const std::string& packagePath) {
     if (trace == nullptr || trace->owner == nullptr) return 0;
     QMXTestCase* testCase = trace->owner;
     QMXConfiguration* configuration = testCase->GetConfiguration();
@@ -615,7 +615,7 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
         if (!configuration->tracesDocument) return 0;
     }
     QMXAbstractComponent* component = testCase->GetComponent();
-    SequenceContext c{*this, trace, testCase, configuration, component,
+    SequenceContext c{facade_, trace, testCase, configuration, component,
                       testCase->GetSourceInterface(), nullptr, {}, false, false, true};
     c.exactTimers = configuration->EXACT_MODEL_TIMERS;
 
@@ -633,7 +633,7 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
         options.hasTestContext = true;
         options.testContextName = c.testContextName;
         if (VNPADT::VNPRhapPackage* owner = c.testContext->getOwningVNPRhapPackage())
-            c.assertionMode = GetPropertyValue(FindElementByGUID(owner->getGUID()),
+            c.assertionMode = facade_.GetPropertyValue(facade_.FindElementByGUID(owner->getGUID()),
                                                "Probatron.Settings.TestingMode") ==
                               "AssertionBased";
     }
@@ -652,13 +652,12 @@ int QMX2RhapsodyInterface::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace,
     return Publisher(c, collaboration, steps.records.size()).Run(diagramName, packagePath);
 }
 
-bool QMX2RhapsodyInterface::AddDependenciesOfFulfilledRequirements(QMXTrace* trace,
-                                                                   const std::string& guid,
-                                                                   const std::string& label) {
+bool QMXSequenceWriter::AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,
+                                                               const std::string& label) {
     RPConfigurationPtr configuration;
     if (trace != nullptr && trace->owner != nullptr)
         configuration = trace->owner->GetRhapsodyConfiguration();
-    std::string configurationGuid = GetGUID(configuration);
+    std::string configurationGuid = facade_.GetGUID(configuration);
     // The covered elements: each goal's text after its first blank, "|"-joined.
     std::string covered;
     const std::string goals = trace != nullptr ? NormalizeIdList(trace) : std::string();

@@ -2,6 +2,7 @@
 // the code-generation configuration it is bound to.
 #include "QMX2RhapsodyInterface.h"
 #include "QMX2RhapsodyInterface_internal.h"
+#include "QMXSequenceWriter.h"
 #include "QMXApp.h"
 #include "QMXMessages.h"
 #include "VNPADT.h"
@@ -47,7 +48,7 @@ void SetCleanTestPackageFunction(CleanTestPackageFunction function) {
     g_cleanTestPackage = function;
 }
 
-int QMX2RhapsodyInterface::GetVNPTestContextByPathname(RPConfigurationPtr& configuration) {
+int QMXSequenceWriter::GetVNPTestContextByPathname(RPConfigurationPtr& configuration) {
     configuration.reset();
     void* module = GetQMXApp()->GetProbatronModule();
     if (module == nullptr) {
@@ -58,17 +59,17 @@ int QMX2RhapsodyInterface::GetVNPTestContextByPathname(RPConfigurationPtr& confi
         qmxui::message_box(request);
         return -1;
     }
-    RPModelElementPtr selected = GetSelectedElement();
+    RPModelElementPtr selected = facade_.GetSelectedElement();
     if (!selected) return -5;
-    if (GetMetaClass(selected) != "Class") return -4;
+    if (facade_.GetMetaClass(selected) != "Class") return -4;
     std::shared_ptr<IRPStereotype> stereotype;
     if (RPFailed(selected->getNewTermStereotype(&stereotype)) || !stereotype) return -3;
-    if (!EqualsIgnoringCase(GetName(stereotype), "TestContext")) return -2;
+    if (!EqualsIgnoringCase(facade_.GetName(stereotype), "TestContext")) return -2;
     using Function = VNPADT::VNPTestContext* (*)(const char*);
     auto function =
         reinterpret_cast<Function>(qmxwin::module_function(module, "VNPAPI_GetVNPTestContextByPathname"));
     if (function == nullptr) return -1;
-    const std::string path = GetFullPathName(selected);
+    const std::string path = facade_.GetFullPathName(selected);
     VNPADT::VNPTestContext* context = function(path.c_str());
     if (context == nullptr) return -1;
     // The test model is the add-in's from here on, freed on every path.
@@ -79,9 +80,9 @@ int QMX2RhapsodyInterface::GetVNPTestContextByPathname(RPConfigurationPtr& confi
     }
     VNPADT::VNPRhapConfiguration* testConfiguration = context->getItsTestConfiguration();
     if (testConfiguration == nullptr) ThrowPointer();
-    RPModelElementPtr element = FindElementByGUID(testConfiguration->getGUID());
+    RPModelElementPtr element = facade_.FindElementByGUID(testConfiguration->getGUID());
     if (!element) ThrowPointer();
     configuration = Query<IRPConfiguration>(element);
     guard.Free();
-    return CheckQMXApplicability(configuration) ? 0 : -7;
+    return facade_.CheckQMXApplicability(configuration) ? 0 : -7;
 }
