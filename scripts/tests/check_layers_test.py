@@ -18,8 +18,8 @@ ROOT = None
 SOURCE_FOLDERS = ["engine", "driver", "addin", "platform", "standins", "bench", "fuzz", "examples"]
 
 
-def run_check(root):
-    p = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+def run_check(root, *extra):
+    p = subprocess.run([sys.executable, CHECK, root, *extra], capture_output=True, text=True)
     return p.returncode, p.stdout + p.stderr
 
 
@@ -169,6 +169,63 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn("folder 'widgets' has no floor" if "widgets" in rel
                               else "folder 'tools' has no floor", out)
+
+    def test_angle_bracket_include_of_a_tree_header_fails(self):
+        target = first_file(self.root, "addin/base", ".cpp")
+        with open(target, encoding="utf-8", errors="replace") as f:
+            line = f.read().count("\n") + 1
+        with open(target, "a", encoding="utf-8") as f:
+            f.write("#include <QMXMain.h>\n#include QMX_HEADER\n")
+        code, out = run_check(self.root)
+        self.assertEqual(code, 1, out)
+        self.assertIn(f"{self.rel(target)}:{line}: includes <QMXMain.h>, a header of the tree, with "
+                      "angle brackets", out)
+        self.assertIn(f"{self.rel(target)}:{line + 1}: includes through a macro", out)
+        # A system header keeps its angle brackets.
+        self.fresh_copy()
+        plant(target, "QMXApp.h")
+        with open(target, "a", encoding="utf-8") as f:
+            f.write("#include <string>\n")
+        self.assertEqual(run_check(self.root)[0], 0)
+
+    def test_module_cycle_fails(self):
+        self.write("addin/base/planted.cmake",
+                   "qmx_module(planted_a SOURCES a.cpp DEPS planted_b qmx_base_util)\n"
+                   "# a comment names qmx_module(planted_c DEPS planted_a)\n"
+                   "qmx_module(planted_b\n  SOURCES b.cpp\n  DEPS planted_a)\n")
+        code, out = run_check(self.root)
+        self.assertEqual(code, 1, out)
+        self.assertIn("addin/base/planted.cmake: the modules planted_a, planted_b depend on each other "
+                      "(a module cycle)", out)
+        self.assertNotIn("planted_c", out)
+
+    def test_library_needing_a_symbol_defined_above_it_fails(self):
+        # A build folder of three libraries: one of addin/base that needs a function of addin/ui,
+        # which needs one of addin/base back (a link cycle), and one of addin/vnpadt that needs
+        # one of addin/base (downward: allowed).
+        build = os.path.join(self.tmp, "build")
+
+        def library(folder, name, source):
+            out = os.path.join(build, folder)
+            os.makedirs(out, exist_ok=True)
+            src = os.path.join(out, name + ".cpp")
+            with open(src, "w") as f:
+                f.write(source)
+            obj = os.path.join(out, name + ".o")
+            subprocess.run(["c++", "-c", src, "-o", obj], check=True)
+            subprocess.run(["ar", "rcs", os.path.join(out, "lib" + name + ".a"), obj], check=True)
+
+        library("addin/base", "planted_low", "void planted_up();\nvoid planted_low() { planted_up(); }\n")
+        library("addin/ui", "planted_high", "void planted_low();\nvoid planted_up() { planted_low(); }\n")
+        library("addin/vnpadt", "planted_mid", "void planted_low();\nvoid planted_mid() { planted_low(); }\n")
+        code, out = run_check(self.root, "--libs", build)
+        self.assertEqual(code, 1, out)
+        self.assertIn("addin/base: libplanted_low.a needs planted_up(), defined only above it in "
+                      "planted_high (addin/ui)", out)
+        self.assertIn("the libraries libplanted_high.a, libplanted_low.a need symbols of each other "
+                      "(a link cycle)", out)
+        self.assertNotIn("libplanted_mid.a needs", out)
+        self.assertNotIn("libplanted_high.a needs", out)
 
 
 if __name__ == "__main__":
