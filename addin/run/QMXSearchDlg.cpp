@@ -4,6 +4,7 @@
 
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
+#include "ExplorerThreadProc.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXErrorHandler.h"
@@ -202,10 +203,7 @@ void QMXSearchDlg::StartProgress() {
             tree->expand(tree->root_item(), qmxui::Expand::Expand);
 
         elapsed_ = timed_ = 0;
-        int limit = 60;
-        if (m_pConfiguration != nullptr)
-            limit = static_cast<int>(m_pConfiguration->GetTimeoutMinutes(false) * 60 +
-                                     m_pConfiguration->GetTimeoutSeconds());
+        const int limit = static_cast<int>(ExplorerTimeLimit(m_pConfiguration));
         if (qmxui::CProgressCtrlX* bar = GetBar(IDC_TIME_BAR)) {
             bar->SetText(FormatTime(0));
             bar->SetRange32(0, limit);

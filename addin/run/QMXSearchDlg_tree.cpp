@@ -25,11 +25,9 @@
 
 namespace {
 
-bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // A code goal's or statement's element: state and transition goals carry the instance "-1".
 std::string ElementNodeKey(const std::string& key) {
-    return BeginsWith(key, "Transition") || BeginsWith(key, "State") ? key + "|-1" : key;
+    return key.starts_with("Transition") || key.starts_with("State") ? key + "|-1" : key;
 }
 
 std::string TreeKeyOf(const QMXTestCase& goal) {

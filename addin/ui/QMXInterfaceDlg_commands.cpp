@@ -67,8 +67,6 @@ MenuTexts TextsForIcon(int icon) {
     return MenuTexts{25370 + row, 25380 + row, 25390 + row, 25413 + row, 25430 + row};
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 void QMXInterfaceDlg::OnContextMenu(qmxui::Window* from, qmxui::Point screen) {
@@ -142,14 +140,14 @@ void QMXInterfaceDlg::ResetInterface() {
         if (key.empty()) {
             m_pObject->ClearInterface(provided);
         } else if (CppEntity* entity = m_pObject->GetEntity(key)) {
-            if (StartsWith(key, "CLASS")) {
+            if (key.starts_with("CLASS")) {
                 if (auto* cls = dynamic_cast<CppClass*>(entity)) ResetClassInterface(cls, provided);
-            } else if (StartsWith(key, "ROUTINE")) {
+            } else if (key.starts_with("ROUTINE")) {
                 if (auto* routine = dynamic_cast<CppRoutine*>(entity)) ResetRoutineInterface(routine, provided);
-            } else if (StartsWith(key, "EVENTRECEPTION")) {
+            } else if (key.starts_with("EVENTRECEPTION")) {
                 if (auto* reception = dynamic_cast<CppEventReception*>(entity))
                     ResetEventReceptionInterface(reception, provided);
-            } else if (StartsWith(key, "ARGUMENT")) {
+            } else if (key.starts_with("ARGUMENT")) {
                 m_pObject->RemoveInterfaceValue(key, provided);
             }
         }
@@ -251,7 +249,7 @@ bool QMXInterfaceDlg::SetItemFromTestContext(COptionTreeItem* item, bool provide
     if (!ItemValue(item).empty()) return false;
 
     std::string value;
-    if (StartsWith(key, "CLASS|::")) {
+    if (key.starts_with("CLASS|::")) {
         auto* component = dynamic_cast<QMXComponent*>(GetObjectComponent());
         std::vector<std::string> paths;
         if (component != nullptr)
@@ -263,13 +261,13 @@ bool QMXInterfaceDlg::SetItemFromTestContext(COptionTreeItem* item, bool provide
         }
     } else if (!(provided && portBased)) {
         value = source->GetDefaultInterfaceValue(key, provided);
-    } else if (StartsWith(key, "ROUTINE|")) {
+    } else if (key.starts_with("ROUTINE|")) {
         // With port-based stimulation only the relay operations stimulate.
         CppEntity* routine = m_pObject->GetEntity(key);
         QMX2RhapsodyInterface* facade = GetProjectFacade();
         if (routine != nullptr && facade != nullptr && facade->HasStereotype(routine->GetModelElement(), "RelayOperation"))
             value = source->GetDefaultInterfaceValue(key, provided);
-    } else if (StartsWith(key, "ARGUMENT|")) {
+    } else if (key.starts_with("ARGUMENT|")) {
         value = source->GetDefaultInterfaceValue(key, provided);
     }
     if (value.empty()) return false;

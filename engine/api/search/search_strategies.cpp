@@ -44,9 +44,7 @@ std::deque<SearchPair> work_list;
 bool g_left_at_depth_limit = false;
 bool g_ended_at_depth_limit = false;
 
-bool stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
-
-bool search_ends(SearchMachine& m) { return m.OpenGoals() == 0 || stop_requested() || m.StoreFull(); }
+bool search_ends(SearchMachine& m) { return m.OpenGoals() == 0 || sarnol_stop_requested() || m.StoreFull(); }
 
 void set_max_depth(std::int32_t d) { sarnol_run_state.maxReachedDepth.store(d, std::memory_order_relaxed); }
 

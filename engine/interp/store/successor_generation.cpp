@@ -26,8 +26,6 @@ using I = OOVMInterpreter;
 // The threads to expand (a copy: the runs refill enabledThreads).
 std::vector<std::int32_t> working_threads;
 
-bool stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
-
 inline OOVMInstruction fetch(std::int32_t pc) {
     if (I::program != nullptr && static_cast<std::uint32_t>(pc) <= static_cast<std::uint32_t>(I::programLength)) {
         return I::program[pc];
@@ -63,7 +61,7 @@ public:
             const std::int32_t n = I::memory[I::sp];
             const std::int32_t room = I::StateStoreRoom();
             std::int32_t v = 0;
-            for (; v < n && v < room && !I::StateStoreFull() && !stop_requested(); ++v) Choose(t, instruction, v);
+            for (; v < n && v < room && !I::StateStoreFull() && !sarnol_stop_requested(); ++v) Choose(t, instruction, v);
             if (v == room && n > room) I::RefuseStates();
         } else if (op == OONONDETBOOL) {
             Choose(t, instruction, 0);

@@ -44,8 +44,6 @@ const char* constant_text(const SmiExpr* e) {
   return symlib_object_initexpr_get_NC(d);
 }
 
-bool starts_with(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
-
 }  // namespace
 
 bool is_true(const SmiExpr* e) {
@@ -161,13 +159,13 @@ std::unique_ptr<linsolve_var> entry_from_node(const SmiExpr* identifier, int* un
 
   auto v = std::make_unique<linsolve_var>();
   v->primed = smi_expr_type_get(identifier) == SMI_EXPR_PRIMED_IDENTIFIER;
-  if (starts_with(name, kInternalPrefix) && smi_expr_obj_get(identifier) == nullptr) {
+  if (name.starts_with(kInternalPrefix) && smi_expr_obj_get(identifier) == nullptr) {
     v->internal = 1;
-    if (starts_with(name, kIntPrefix)) {
+    if (name.starts_with(kIntPrefix)) {
       v->kind = LINSOLVE_KIND_UNBOUNDED_INTEGER;
       v->lower = kAuxLower;
       v->upper = kAuxUpper;
-    } else if (starts_with(name, kRealPrefix)) {
+    } else if (name.starts_with(kRealPrefix)) {
       v->kind = LINSOLVE_KIND_REAL;
       v->lower = kAuxLower;
       v->upper = kAuxUpper;

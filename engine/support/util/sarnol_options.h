@@ -128,6 +128,10 @@ struct SarnolRunState {
 
 extern SarnolOptions sarnol_options;
 extern SarnolRunState sarnol_run_state;
+
+// Whether the driver asked the running search to stop (the searches and the successor generation
+// poll it between steps).
+inline bool sarnol_stop_requested() { return sarnol_run_state.stopFlag.load(std::memory_order_relaxed) != 0; }
 // The heuristic goal text: absent at load; kept by a specific preparation, replaced by the heuristic
 // search for its run. Read and written by the worker only.
 extern OptionText sarnol_heuristic_goal;
