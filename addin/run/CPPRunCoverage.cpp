@@ -1,3 +1,7 @@
+// The progress window's view of a run's code-coverage goals: each call hands on to the run's
+// CPPCoverage. The pipeline owns both. The adapter adds no lock: the progress window calls it from
+// its poll (user-interface thread) and its final read (the worker), which the window's own mutex
+// keeps apart.
 #include "CPPRunCoverage.h"
 
 #include "CPPCoverage.h"

@@ -1,3 +1,7 @@
+// The start of the exploration driver for a run and the procedure of the run's worker thread: the
+// run's time limit, the driver's items and its start, then the pipeline's collection of the
+// results. The inputs are read on the user-interface thread before the worker starts; the worker
+// catches and logs every exception and makes sure the run ends.
 #include "ExplorerThreadProc.h"
 
 #include "CPPExtern.h"

@@ -1,3 +1,6 @@
+// The runs of the source tools Dastrel and Vellorin for one test-generation run, over the
+// configuration's code-generation configuration. Called on the user-interface thread while the
+// pipeline writes the engine's inputs; nothing here owns the configuration.
 #include "RunSourceTools.h"
 
 #include "CPPExtern.h"

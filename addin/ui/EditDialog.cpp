@@ -1,3 +1,5 @@
+// The small text editor (EditDialog.h): its one multi-line edit, sized with the dialog, and its
+// least size. The caller owns the dialog and reads the text back after OK. UI thread only.
 #include "EditDialog.h"
 
 #include "QMXMessages.h"

@@ -1,3 +1,7 @@
+// The shared base of the main window's property pages (MyCPropertyPage.h): control access and
+// layout, the way a page reaches the frame and its tree item, the report of refused input, the edit
+// that commits on leaving, the name rule and the coverage bars. A page is owned by the frame and
+// points to its project object without owning it. UI thread only.
 #include "MyCPropertyPage.h"
 
 #include "QMXAccessors.h"

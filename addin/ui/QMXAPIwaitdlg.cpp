@@ -1,3 +1,6 @@
+// The hidden wait of a non-interactive generation run (QMXAPIwaitdlg.h): its timer looks at the run
+// and ends the modal loop once the run is over or the driver has gone. UI thread only; the caller
+// owns the dialog.
 #include "QMXAPIwaitdlg.h"
 
 #include "CPPInterface.h"

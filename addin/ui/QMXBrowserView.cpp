@@ -1,3 +1,8 @@
+// The project tree (QMXBrowserView.h): building it from the project, refreshing component,
+// configuration and combined test-case items, item texts with their counts, sorting, finding an
+// object's item, deleting items, and the tree's notifications. The tree owns the QMXBrowserItem of
+// every item and frees it with the item; the project objects the items point to are the project's.
+// UI thread only.
 #include "QMXBrowserView.h"
 
 #include "QMX2RhapsodyInterface.h"

@@ -1,3 +1,6 @@
+// The page pane (QMXDataView.h): the making of its property sheet (a child that the frame's
+// splitter owns), its placement over the pane at every size change, and the removal of its pages.
+// The pages belong to the frame; the pane only points to them. UI thread only.
 #include "QMXDataView.h"
 
 #include "MyCPropertyPage.h"

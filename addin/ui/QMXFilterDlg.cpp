@@ -1,3 +1,7 @@
+// "Test Definition Options" (QMXFilterDlg.h): the controls of both faces built from one table, the
+// data exchange, and the editing of the include paths and source files through the text editor,
+// accepted only when every entry exists. The caller owns the dialog and its members. UI thread
+// only.
 #include "QMXFilterDlg.h"
 
 #include "CPPExtern.h"

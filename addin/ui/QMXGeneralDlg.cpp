@@ -1,3 +1,5 @@
+// The "General" page of the project tree's grouping items (QMXGeneralDlg.h): its template, and the
+// information text and coverage bars the frame fills in before adding it. UI thread only.
 #include "QMXGeneralDlg.h"
 
 #include "QMXMessages.h"

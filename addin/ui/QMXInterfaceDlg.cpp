@@ -1,3 +1,7 @@
+// The interface definition page (QMXInterfaceDlg.h): the two option trees of the component's
+// classes with their routines, receptions and arguments, their display from the object's maps, and
+// the writing of every change back into them. The page points to its project object and its model
+// classes without owning them; the option tree owns its items. UI thread only.
 #include "QMXInterfaceDlg.h"
 
 #include "QMX2RhapsodyInterface.h"

@@ -1,3 +1,6 @@
+// The choice of a code-generation configuration for a new testing component (QMXSelCodeGenDlg.h):
+// the list of configurations, the OK button enabled by a selection, and the layout. The caller owns
+// the dialog and the list. UI thread only.
 #include "QMXSelCodeGenDlg.h"
 
 #include "QMXAbstractCC.h"

@@ -1,3 +1,6 @@
+// The project settings dialog (QMXSettingsDlg.h): its controls, the data exchange of its members
+// and the truncation switch that enables the message limit. The caller owns the dialog. UI thread
+// only.
 #include "QMXSettingsDlg.h"
 
 #include "QMXMessages.h"

@@ -1,3 +1,6 @@
+// The read-only "General" page of a test case (QMXTCGeneralDlg.h): its template, and its texts
+// filled from the bound test case or from the ready texts of a statement item. The page owns
+// neither. UI thread only.
 #include "QMXTCGeneralDlg.h"
 
 #include "QMXApp.h"

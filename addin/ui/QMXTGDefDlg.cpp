@@ -1,3 +1,8 @@
+// The coverage definition page of a test-generation configuration (QMXTGDefDlg.h): the three
+// switches, the option tree of coverable classes in class or instance mode, the context menu
+// (reset, from the test context, apply to all) and the writing of every change into the
+// configuration's goal selection. The page points to its configuration without owning it. UI thread
+// only.
 #include "QMXTGDefDlg.h"
 
 #include "QMX2RhapsodyInterface.h"

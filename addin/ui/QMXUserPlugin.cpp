@@ -1,3 +1,7 @@
+// The plug-in object and its class factory (QMXUserPlugin.h), and the module's server exports that
+// register and unregister the class. Each method checks its out-parameter, runs its body inside a
+// handler that catches everything and reaches the one application object. The host owns the plug-in
+// objects through shared pointers; the methods run on the host's user-interface thread.
 #include "QMXUserPlugin.h"
 
 #include "APIMain.h"

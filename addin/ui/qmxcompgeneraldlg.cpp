@@ -1,3 +1,6 @@
+// The "General" page of a testing component (qmxcompgeneraldlg.h): its template, the name checked
+// on leaving, the description written at once, and the coverage bars over all its configurations.
+// The page points to its component without owning it. UI thread only.
 #include "qmxcompgeneraldlg.h"
 
 #include "QMXComponent.h"

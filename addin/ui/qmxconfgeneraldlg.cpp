@@ -1,3 +1,6 @@
+// The "General" page of a test-generation configuration (qmxconfgeneraldlg.h): its template, the
+// name and the time-out checked on leaving, the export options and package written at once, and the
+// coverage bars. The page points to its configuration without owning it. UI thread only.
 #include "qmxconfgeneraldlg.h"
 
 #include "QMX2RhapsodyInterface.h"

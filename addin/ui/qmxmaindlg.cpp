@@ -1,3 +1,7 @@
+// The tool's main window (qmxmaindlg.h): its menu resources and labels, the splitter with the tree
+// and the page pane, the exchange of pages for the selected tree item, and the frame's operations
+// on the tree. The frame owns its views and its pages and lives until the tool is torn down; the
+// commands are in qmxmaindlg_commands.cpp. UI thread only.
 #include "qmxmaindlg.h"
 
 #include "MyCPropertyPage.h"

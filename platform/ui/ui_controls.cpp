@@ -1,3 +1,7 @@
+// The bodies of the list and combo controls (ui_controls.h): ListBox, ListControl with its columns
+// and cells, and ComboBox with its sorted list, its editable field and its notifications, plus the
+// text metric. Each control owns its items as plain strings; like every window they are used on the
+// UI thread only.
 #include "ui_controls.h"
 
 #include "ui_dump.h"

@@ -1,3 +1,6 @@
+// The text dump of a window tree (ui_dump.h): one line a window, the content lines that each
+// control writes through dump_content, then its children and owned windows. It reads the windows
+// only and runs on the UI thread.
 #include "ui_dump.h"
 
 #include "ui_menu.h"

@@ -1,3 +1,6 @@
+// The bodies of FrameWindow (the menu bar loaded from a resource, the enabling of its commands, the
+// routing of a chosen command to the active view, choose_menu by id or by label path) and of the
+// static SplitterWindow, which owns its pane views and lays them out. UI thread only.
 #include "ui_frame.h"
 
 #include "ui_message_box.h"

@@ -1,3 +1,7 @@
+// Menu resources as code and the Menu operations (ui_menu.h). The resource registry is
+// process-wide, guarded by a mutex and never destroyed (menus may be loaded while static objects
+// are torn down); a menu owns its entries and its sub-menus. track_popup_menu hands the popup to
+// the responder.
 #include "ui_menu.h"
 
 #include "ui_dump.h"

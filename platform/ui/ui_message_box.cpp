@@ -1,3 +1,7 @@
+// Message boxes, save-as dialogs and popup menus answered by a responder (ui_message_box.h): the
+// headless and the scripted responder, the process-wide responder pointer, and the UI log with its
+// sink. A box asked on a worker thread is sent to the UI thread and answered there; the responder
+// is owned by whoever installs it.
 #include "ui_message_box.h"
 
 #include "ui_menu.h"

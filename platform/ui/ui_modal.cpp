@@ -1,3 +1,6 @@
+// Modal dialogs (ui_modal.h): radio-button groups, the data exchange between controls and members
+// with its refusal of bad numbers, and ModalDialog's do_modal, which asks the responder or runs a
+// hidden modal loop that serves the window system's queue until end_dialog. UI thread only.
 #include "ui_modal.h"
 
 #include "ui_controls.h"

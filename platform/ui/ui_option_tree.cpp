@@ -1,3 +1,7 @@
+// The option-tree kit (ui_option_tree.h): the tree's child window, item insertion and navigation,
+// the visible rows, pending edits committed by Return, another selection or losing the focus, the
+// item-changed notification and the dump. The COptionTree owns its items; its window only points
+// back to it, and each forgets the other when it goes first. UI thread only.
 #include "ui_option_tree.h"
 
 #include "ui_dump.h"

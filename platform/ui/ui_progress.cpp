@@ -1,3 +1,5 @@
+// The progress-bar kit CProgressCtrlX (ui_progress.h): range, position, step, colours, the shown
+// text built from its format, and its dump lines. UI thread only.
 #include "ui_progress.h"
 
 #include "ui_dump.h"

@@ -1,3 +1,8 @@
+// The action script (ui_script.h): one user action a line, run against a root window as a user
+// would act (clicks, checks, typing, keys, focus, combo, tab, tree, option-tree and menu verbs),
+// plus dump and answer lines for the scripted responder. A failing line is recorded with its number
+// and the script goes on. It runs on the UI thread; the dialogs a line opens report to the
+// innermost script running on that thread.
 #include "ui_script.h"
 
 #include "ui_controls.h"

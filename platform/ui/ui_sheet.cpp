@@ -1,3 +1,7 @@
+// Property sheets and pages (ui_sheet.h): the page's window, made when the sheet first activates
+// the page and handing its messages to it, the tab control, and the activation protocol in which
+// the active page may refuse to be left. The sheet does not own its pages; their owners delete
+// them. UI thread only.
 #include "ui_sheet.h"
 
 #include "ui_dump.h"

@@ -1,3 +1,8 @@
+// The window system of the process (ui_system.h): the queue of posted and sent calls, the timers,
+// the window-handle registry, the loops that serve the queue (pump, run_until, wait_while,
+// ui_sleep) and shutdown. All state sits in one System object under its mutex, leaked on purpose so
+// that a worker calling post or send while the process ends finds a system that is shut down, not
+// destroyed. Posts and sends come from any thread; everything else runs on the UI thread.
 #include "ui_system.h"
 
 #include "ui_internal.h"

@@ -1,3 +1,6 @@
+// Dialog templates as code (ui_template.h): the process-wide registry of templates under a mutex,
+// each kept by pointer so a found template stays put, and make_control, which builds the control of
+// a template entry for its caller to own.
 #include "ui_template.h"
 
 #include "ui_controls.h"

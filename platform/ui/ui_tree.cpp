@@ -1,3 +1,7 @@
+// The tree control and its image list (ui_tree.h). Items are nodes in a table addressed by opaque
+// handles that carry a generation, so a deleted item's handle is never valid again; the control
+// owns its nodes, not the data words its users store in them. Insertion, deletion, expansion,
+// selection with its notifications and sorting run on the UI thread.
 #include "ui_tree.h"
 
 #include "ui_dump.h"

@@ -1,3 +1,7 @@
+// The bodies of Window, Edit, Button, CheckBox and the modeless Dialog (ui_window.h): handles, the
+// keyboard focus, the stacking order of top-level windows (one process-wide list under a mutex),
+// ownership between windows (a parent owns its attached children; owned windows are only pointed
+// to), minimising, moving, sizing, closing and destroying. UI thread only.
 #include "ui_window.h"
 
 #include "ui_internal.h"
