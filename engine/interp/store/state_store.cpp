@@ -254,62 +254,86 @@ private:
 
 static_assert(sizeof(StoredRecord) == 32);
 
-// State number -> record number: open addressing with linear probing, doubled at 70 % load.
-class NumberIndex {
+// Slot -> record for the states numbered by their slot: open addressing with linear probing,
+// doubled at 70 % load. An entry is placed by its slot's position in the table (the home of slot
+// s lies at s * size / table size), so the entries of consecutive slots lie side by side and the
+// duplicate check's walk along a run of taken slots stays in a few cache lines. Each entry keeps
+// the top bits of its state's hash beside the record number (slot-numbered records are fewer than
+// 2^24), so the walk reads a record only when those bits match.
+class SlotIndex {
 public:
-    // The record of state number s, or -1.
-    std::int32_t Find(std::int32_t s) const {
+    static constexpr std::uint32_t kRecordBits = 24;
+    static constexpr std::uint32_t kRecordMask = (std::uint32_t{1} << kRecordBits) - 1;
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 56); }
+
+    // The table the slots belong to; the index must be empty.
+    void SetTableSize(std::int32_t tableSize) {
+        tableSize_ = static_cast<std::uint64_t>(std::max(tableSize, 1));
+        Scale();
+    }
+    // The record of slot s (0 <= s < the table size), or -1; tag receives the hash bits kept.
+    std::int32_t Find(std::int32_t s, std::uint32_t& tag) const {
         if (entries_.empty()) return -1;
         for (std::size_t p = Home(s);; p = (p + 1) & mask_) {
             const Entry& e = entries_[p];
-            if (e.number == s) return e.record;
-            if (e.number < 0) return -1;
+            if (e.slot == s) {
+                tag = e.recordAndTag >> kRecordBits;
+                return static_cast<std::int32_t>(e.recordAndTag & kRecordMask);
+            }
+            if (e.slot < 0) return -1;
         }
+    }
+    std::int32_t Find(std::int32_t s) const {
+        std::uint32_t tag = 0;
+        return Find(s, tag);
     }
     // Room for one more entry; may throw std::bad_alloc.
     void Reserve() {
         if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
     }
-    // Enters a number that is not in the index yet (after Reserve).
-    void Put(std::int32_t s, std::int32_t record) {
+    // Enters a slot that is not in the index yet (after Reserve), for a record below 2^24.
+    void Put(std::int32_t s, std::int32_t record, std::uint32_t tag) {
         std::size_t p = Home(s);
-        while (entries_[p].number >= 0) p = (p + 1) & mask_;
-        entries_[p] = Entry{s, record};
+        while (entries_[p].slot >= 0) p = (p + 1) & mask_;
+        entries_[p] = Entry{s, (tag << kRecordBits) | static_cast<std::uint32_t>(record)};
         ++count_;
     }
     void Release() {
         entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
         count_ = 0;
         mask_ = 0;
-        shift_ = 64;
+        scale_ = 0;
     }
     std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
 
 private:
     struct Entry {
-        std::int32_t number = -1;
-        std::int32_t record = -1;
+        std::int32_t slot = -1;
+        std::uint32_t recordAndTag = 0;
     };
+    // s * size / table size in fixed point (32 fraction bits): never decreasing in s, below size.
     std::size_t Home(std::int32_t s) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) *
-                                         0x9E3779B97F4A7C15ull) >> shift_);
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(static_cast<std::uint32_t>(s)) * scale_) >> 32);
     }
+    void Scale() { scale_ = (static_cast<std::uint64_t>(entries_.size()) << 32) / tableSize_; }
     void Grow() {
         const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
         std::vector<Entry, big_memory::Allocator<Entry>> old(size);
         old.swap(entries_);
         mask_ = size - 1;
-        shift_ = 64 - __builtin_ctzll(size);
+        Scale();
         count_ = 0;
         for (const Entry& e : old) {
-            if (e.number >= 0) Put(e.number, e.record);
+            if (e.slot >= 0) Put(e.slot, static_cast<std::int32_t>(e.recordAndTag & kRecordMask), e.recordAndTag >> kRecordBits);
         }
     }
     std::vector<Entry, big_memory::Allocator<Entry>> entries_;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
-    int shift_ = 64;
+    std::uint64_t tableSize_ = 1;
+    std::uint64_t scale_ = 0;
 };
+static_assert(kStateSlotNumbered <= (std::int32_t{1} << SlotIndex::kRecordBits));
 
 // Full hash -> records, for the states numbered on from the table size (the others are found
 // through their slots): open addressing with linear probing, placed by the hash's upper half,
@@ -386,7 +410,7 @@ struct Store {
     std::int32_t limit = kStateStoreNoLimit;
     Blocks<StoredRecord> records;
     // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
-    NumberIndex bySlot;
+    SlotIndex bySlot;
     HashIndex laterByHash;
     std::int32_t recordCount = 0;
     Arena<std::int32_t> words;     // memory triples and object events
@@ -1119,10 +1143,12 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     // ends at the slot a new state of this hash takes.
     if (store.slotNumbered > 0) {
         std::int32_t s = home_slot(hash);
+        const std::uint32_t tag = SlotIndex::Tag(hash);
         for (;;) {
-            const std::int32_t k = store.bySlot.Find(s);
+            std::uint32_t kept = 0;
+            const std::int32_t k = store.bySlot.Find(s, kept);
             if (k < 0) break;
-            if (twin(k)) return s;
+            if (kept == tag && twin(k)) return s;
             s = s + 1 == store.tableSize ? 0 : s + 1;
         }
         store.freeSlotHash = hash;
@@ -1313,7 +1339,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
         store.stepRecordWords += 5 + 3 * std::int64_t{record.changeCount} + 8 * std::int64_t{record.flagChangeCount};
     }
     if (bySlot) {
-        store.bySlot.Put(s, k);
+        store.bySlot.Put(s, k, SlotIndex::Tag(record.hash));
     } else {
         store.laterByHash.Put(HashIndex::Tag(hash), k);
     }
@@ -1504,6 +1530,7 @@ void OOVMInterpreter::InitStateStore(std::int32_t n) {
     if (n > 0) {
         store.tableSize = n;
         store.slotNumbered = std::min(n - 1, kStateSlotNumbered);
+        store.bySlot.SetTableSize(n);
     }
     dup_check_solver_calls = 0;
     dup_check_solver_ns = 0;

@@ -564,48 +564,52 @@ TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
 // A state takes the first slot from its home slot (its hash modulo the table size) that no
 // earlier state took, wrapping around, until all slots but one are taken; later states are
 // numbered on from the table size. The store holds them all, finds each again as a duplicate and
-// moves into each.
+// moves into each. With 1009 slots the slot index grows while the slots fill up, and its homes
+// spread the slots wider than the table.
 TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
-    constexpr std::int32_t kSlots = 7;
-    I::InitStateStore(kSlots);
-    root_ = I::StoreInitialState();
-    const std::uint64_t rootHash = I::StateRecord(root_)->hash;
-    ASSERT_EQ(root_, static_cast<std::int32_t>(rootHash % kSlots));
-    std::vector<bool> taken(kSlots, false);
-    taken[static_cast<std::size_t>(root_)] = true;
-    std::int32_t stored = 1;
-    std::int32_t next = kSlots;
-    std::vector<std::int32_t> numbers;
-    for (std::int32_t v = 1; v <= 300; ++v) {
-        std::int32_t expected = next;
-        if (stored < kSlots - 1) {
-            expected = static_cast<std::int32_t>((rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v))) % kSlots);
-            while (taken[static_cast<std::size_t>(expected)]) expected = (expected + 1) % kSlots;
-            taken[static_cast<std::size_t>(expected)] = true;
-        } else {
-            ++next;
+    for (const auto& [kSlots, kStates] : {std::pair{7, 300}, std::pair{1009, 1500}}) {
+        SCOPED_TRACE(kSlots);
+        I::InitStateStore(kSlots);
+        I::SetStateCounters(0, 0);
+        root_ = I::StoreInitialState();
+        const std::uint64_t rootHash = I::StateRecord(root_)->hash;
+        ASSERT_EQ(root_, static_cast<std::int32_t>(rootHash % kSlots));
+        std::vector<bool> taken(kSlots, false);
+        taken[static_cast<std::size_t>(root_)] = true;
+        std::int32_t stored = 1;
+        std::int32_t next = kSlots;
+        std::vector<std::int32_t> numbers;
+        for (std::int32_t v = 1; v <= kStates; ++v) {
+            std::int32_t expected = next;
+            if (stored < kSlots - 1) {
+                expected = static_cast<std::int32_t>((rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v))) % kSlots);
+                while (taken[static_cast<std::size_t>(expected)]) expected = (expected + 1) % kSlots;
+                taken[static_cast<std::size_t>(expected)] = true;
+            } else {
+                ++next;
+            }
+            ++stored;
+            const std::int32_t s = StepTo(root_, {{kHeap, v}});
+            ASSERT_EQ(s, expected) << v;
+            numbers.push_back(s);
         }
-        ++stored;
-        const std::int32_t s = StepTo(root_, {{kHeap, v}});
-        ASSERT_EQ(s, expected) << v;
-        numbers.push_back(s);
+        EXPECT_FALSE(I::StateStoreFull());
+        EXPECT_EQ(state_table_size(), next);
+        EXPECT_EQ(I::StoredRecordCount(), kStates + 1);
+        for (std::int32_t v = 1; v <= kStates; ++v) EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1) << v;
+        EXPECT_EQ(I::NumDuplicateStates(), kStates);
+        std::int32_t at = root_;
+        for (std::int32_t v = kStates; v >= 1; v -= 37) {
+            const std::int32_t s = numbers[static_cast<std::size_t>(v - 1)];
+            I::GotoState(at, s);
+            at = s;
+            EXPECT_EQ(I::memory[kHeap], v);
+            EXPECT_EQ(I::StateDepth(s), 1);
+            EXPECT_EQ(I::StateRecord(s)->parent, root_);
+        }
+        I::GotoState(at, root_);
+        EXPECT_EQ(I::memory[kHeap], 0);
     }
-    EXPECT_FALSE(I::StateStoreFull());
-    EXPECT_EQ(state_table_size(), next);
-    EXPECT_EQ(I::StoredRecordCount(), 301);
-    for (std::int32_t v = 1; v <= 300; ++v) EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1) << v;
-    EXPECT_EQ(I::NumDuplicateStates(), 300);
-    std::int32_t at = root_;
-    for (std::int32_t v = 300; v >= 1; v -= 37) {
-        const std::int32_t s = numbers[static_cast<std::size_t>(v - 1)];
-        I::GotoState(at, s);
-        at = s;
-        EXPECT_EQ(I::memory[kHeap], v);
-        EXPECT_EQ(I::StateDepth(s), 1);
-        EXPECT_EQ(I::StateRecord(s)->parent, root_);
-    }
-    I::GotoState(at, root_);
-    EXPECT_EQ(I::memory[kHeap], 0);
 }
 
 // What random steps change beside words: symbolic values, and objects made and deleted (with
