@@ -227,6 +227,36 @@ class CheckLayersTest(unittest.TestCase):
         self.assertNotIn("libplanted_mid.a needs", out)
         self.assertNotIn("libplanted_high.a needs", out)
 
+    def test_subsystem_archive_hides_no_upward_link(self):
+        # A subsystem's archive (engine/api's sarnol_api) holds the objects of every module below
+        # its folder: its copy of a definition of engine/api/exports does not make that definition
+        # reachable from engine/api/goals.
+        build = os.path.join(self.tmp, "build")
+
+        def compile_to(folder, name, source):
+            out = os.path.join(build, folder)
+            os.makedirs(out, exist_ok=True)
+            src = os.path.join(out, name + ".cpp")
+            with open(src, "w") as f:
+                f.write(source)
+            obj = os.path.join(out, name + ".o")
+            subprocess.run(["c++", "-c", src, "-o", obj], check=True)
+            return obj
+
+        def archive(folder, name, *objects):
+            subprocess.run(["ar", "rcs", os.path.join(build, folder, "lib" + name + ".a"), *objects], check=True)
+
+        low = compile_to("engine/api/goals", "planted_goals", "void planted_export();\n"
+                         "void planted_goal() { planted_export(); }\n")
+        high = compile_to("engine/api/exports", "planted_exports", "void planted_export() {}\n")
+        archive("engine/api/goals", "planted_goals", low)
+        archive("engine/api/exports", "planted_exports", high)
+        archive("engine/api", "sarnol_api", low, high)
+        code, out = run_check(self.root, "--libs", build)
+        self.assertEqual(code, 1, out)
+        self.assertIn("engine/api/goals: libplanted_goals.a needs planted_export(), defined only above it in "
+                      "planted_exports (engine/api/exports)", out)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
