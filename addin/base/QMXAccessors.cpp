@@ -2,6 +2,7 @@
 
 #include "QMXMessageLog.h"
 #include "QMXOutputWindow.h"
+#include "QMXTextUtil.h"
 #include "ui_message_box.h"
 #include "ui_system.h"
 #include "win_path.h"
@@ -24,13 +25,6 @@ constexpr std::size_t kNameBufferSize = 200;
 std::string NameOrUnknown(const std::optional<std::string>& name) {
     if (!name || name->size() >= kNameBufferSize) return "unknown";
     return *name;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 // The output-window lines written on other threads than the user-interface thread, oldest first.

@@ -3,9 +3,11 @@
 #include "ui_message_box.h"
 #include "win_codepage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -16,27 +18,15 @@ void ReplaceUntilGone(std::string& text, const std::string& what, const std::str
     }
 }
 
-void TrimBlanks(std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-void MakeLower(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-}
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
 bool IsValidNumberList(std::string text) {
     if (text.empty()) return true;
-    TrimBlanks(text);
-    MakeLower(text);
+    text = Lower(Trim(text, " "));
     if (text == "*") return true;
 
     ReplaceUntilGone(text, " ,", ",");
@@ -68,8 +58,47 @@ bool IsValidNumberList(const std::string& settingName, std::string text) {
     return IsValidNumberList(std::move(text));
 }
 
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string Trim(const std::string& text, std::string_view blanks) {
+    return std::string(Trim(std::string_view(text), blanks));
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = LowerChar(c);
+    return text;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = UpperChar(c);
+    return text;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    }
+    return true;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(LowerChar(a[i]));
+        const auto y = static_cast<unsigned char>(LowerChar(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
 std::string MakeIdentifier(std::string text) {
-    MakeLower(text);
+    text = Lower(std::move(text));
     for (char& c : text) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!keep) c = '_';

@@ -14,6 +14,24 @@ bool IsValidNumberList(std::string text);
 // The same check, reached with the setting's name first (the name does not matter).
 bool IsValidNumberList(const std::string& settingName, std::string text);
 
+// The blanks that Trim removes unless it is given others: space, tab, the line ends, form feed
+// and vertical tab.
+inline constexpr std::string_view kBlanks = " \t\r\n\f\v";
+
+// The text without the blanks at its two ends ("" when it holds nothing else). Given a view, a view
+// into the same text; given a string, a copy.
+std::string_view Trim(std::string_view text, std::string_view blanks = kBlanks);
+std::string Trim(const std::string& text, std::string_view blanks = kBlanks);
+
+// The text with A-Z made a-z (Lower) or a-z made A-Z (Upper); every other byte stays.
+std::string Lower(std::string text);
+std::string Upper(std::string text);
+// Whether the two texts are equal when the case of A-Z is disregarded.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// <0, 0 or >0 as a sorts before, equal to or after b, letters compared as lower case; a text sorts
+// before a longer one that begins with it.
+int CompareNoCase(std::string_view a, std::string_view b);
+
 // Lower case, every character outside a-z, 0-9 and "_" replaced by "_"; same length.
 std::string MakeIdentifier(std::string text);
 

@@ -103,14 +103,9 @@ void QMXComponent::ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list
 }
 
 bool QMXComponent::CheckInstanceSelection(const std::string& original) {
-    std::string selection = original;
-    if (selection.empty())
+    if (original.empty())
         return true;
-    const std::size_t first = selection.find_first_not_of(' ');
-    const std::size_t last = selection.find_last_not_of(' ');
-    selection = first == std::string::npos ? std::string() : selection.substr(first, last - first + 1);
-    for (char& c : selection)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string selection = Lower(Trim(original, " "));
     if (selection == "*")
         return true;
     ReplaceEvery(selection, " ,", ",");

@@ -12,6 +12,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXTestCase.h"
+#include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
 #include "SourceInterface.h"
 #include "ui_message_box.h"
@@ -56,9 +57,7 @@ int RunTovariTool(QMXComponent* component, std::string source) {
     std::string implementation;
     if (!configuration || RPFailed(configuration->getStatechartImplementation(&implementation)))
         implementation.clear();
-    std::transform(implementation.begin(), implementation.end(), implementation.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (implementation != "flat")
+    if (Lower(implementation) != "flat")
         tool.AddOption("-D", "OM_REUSABLE_STATECHART_IMPLEMENTATION");
     std::string environment =
         facade != nullptr ? facade->GetPropertyValue(configuration, "CPP_CG.Configuration.Environment")

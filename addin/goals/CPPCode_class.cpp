@@ -21,13 +21,8 @@ namespace {
 
 bool Has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
-std::string Trimmed(const std::string& text) {
-    static const char* kBlanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+// The blanks trimmed from the names in the generated code's marker comments.
+constexpr std::string_view kLineBlanks = " \t\r\n";
 
 std::string WithoutTrailingDots(std::string text) {
     while (!text.empty() && text.back() == '.')
@@ -215,10 +210,10 @@ bool CPPCode::annotateClass(bool specification, CppClass* classEntity,
             return;
 
         if (Has(text, "//## transition")) {
-            blockKey = "Transition|" + Trimmed(Behind(text, "//## transition"));
+            blockKey = "Transition|" + Trim(Behind(text, "//## transition"), kLineBlanks);
             mapLine(number + 1);
         } else if (Has(text, "//#[ transition")) {
-            blockKey = "Transition|" + Trimmed(Behind(text, "//#[ transition"));
+            blockKey = "Transition|" + Trim(Behind(text, "//#[ transition"), kLineBlanks);
             inBlock = true;
         } else if (Has(text, "//#[ state") && (Has(text, "(Entry)") || Has(text, "(Exit)"))) {
             std::string state = Behind(text, "//#[ state");
@@ -234,7 +229,7 @@ bool CPPCode::annotateClass(bool specification, CppClass* classEntity,
         } else if (Has(text, "//#[ activity_action") || Has(text, "//#[ activity_control")) {
             const char* comment =
                 Has(text, "//#[ activity_action") ? "//#[ activity_action" : "//#[ activity_control";
-            const std::string action = WithoutTrailingDots(Trimmed(Behind(text, comment)));
+            const std::string action = WithoutTrailingDots(Trim(Behind(text, comment), kLineBlanks));
             blockKey = "Action|" + action;
             inBlock = true;
             marker("Action|" + classPath + "|" + action, position, out);

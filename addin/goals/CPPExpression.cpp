@@ -1,5 +1,6 @@
 // Parsing and evaluation of the decisions of the condition list.
 #include "CPPExpression.h"
+#include "QMXTextUtil.h"
 
 #include <cctype>
 #include <climits>
@@ -7,12 +8,6 @@
 namespace {
 
 bool IsExpressionBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsExpressionBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsExpressionBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 void TrimLeft(std::string_view& text) {
     while (!text.empty() && IsExpressionBlank(text.front())) text.remove_prefix(1);
@@ -68,7 +63,7 @@ std::string_view CPPExpression::TakeToken(std::string_view& text) {
             if (c == '(') ++open;
             else if (c == ')') ++close;
         }
-        token = Trimmed(text.substr(0, end));
+        token = Trim(text.substr(0, end));
         text.remove_prefix(end);
     }
     TrimLeft(text);
@@ -92,7 +87,7 @@ CPPExpression::CPPExpression(std::string_view expression, const std::string& all
     // The root records a cut in its own flag; the nodes below record it in the root's. The root's
     // flag is reached only here, once its members exist (not through the delegating call).
     bool& tooDeep = rootTooDeep ? *rootTooDeep : tooDeep_;
-    std::string_view s = Trimmed(expression);
+    std::string_view s = Trim(expression);
     while (IsEnclosed(s) && depth < kMaxDepth) {
         s = s.substr(1, s.size() - 2);
         ++depth;

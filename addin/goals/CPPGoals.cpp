@@ -142,10 +142,9 @@ void CPPGoals::RunSelection(QMXConfiguration* configuration, CppClass* classEnti
         configuration->GetGoalSelection("OperationStateTransition|" + classEntity->GetKey());
     if (stored.empty())
         return;
-    std::string selection;
-    for (char c : stored)
-        if (c != ' ')
-            selection.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    std::string selection = stored;
+    std::erase(selection, ' ');
+    selection = Lower(std::move(selection));
     if (!IsValidNumberList("OperationStateTransition", selection)) {
         WarnSelection(classEntity, stored);
         return;

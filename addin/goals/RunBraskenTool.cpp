@@ -5,6 +5,7 @@
 #include "QMXAbstractCC.h"
 #include "QMXComponent.h"
 #include "QMXFileUtil.h"
+#include "QMXTextUtil.h"
 #include "win_path.h"
 
 #include <algorithm>
@@ -23,9 +24,7 @@ std::string StatechartImplementation(const RPConfigurationPtr& configuration) {
     std::string implementation;
     if (!configuration || RPFailed(configuration->getStatechartImplementation(&implementation)))
         implementation.clear();
-    std::transform(implementation.begin(), implementation.end(), implementation.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return implementation;
+    return Lower(implementation);
 }
 
 }  // namespace

@@ -69,18 +69,6 @@ bool ReadFlag(const std::string& text) { return StringToInt(text) == 1; }
 
 const char* FlagText(bool value) { return value ? "1" : "0"; }
 
-bool EqualsNoCase(const std::string& text, const char* word) {
-    std::size_t n = std::char_traits<char>::length(word);
-    if (text.size() != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string ColonsToUnderscores(std::string text) {
     ReplaceAll(text, "::", "_");
     return text;
@@ -273,7 +261,7 @@ void QMXAbstractCC::LoadInterface(bool provided, std::FILE* file, QMXInterfaceMa
         if (!ReadFileLine(file, selection))
             return;
         SetInterfaceItem(map, key,
-                         qmxproject::EqualsNoCase(selection, "all") ? std::string("*") : selection);
+                         EqualsNoCase(selection, "all") ? std::string("*") : selection);
     }
 }
 
@@ -393,7 +381,7 @@ void QMXAbstractCC::GetRoutines(std::vector<CppRoutine*>& list, const std::strin
     } else if (filterMode == 2) {
         KeepInterfaceEntities(list);
         // The entity list writes the visibility word in either case ("public", "PUBLIC").
-        std::erase_if(list, [](CppRoutine* routine) { return !qmxproject::EqualsNoCase(routine->inWord, "PUBLIC"); });
+        std::erase_if(list, [](CppRoutine* routine) { return !EqualsNoCase(routine->inWord, "PUBLIC"); });
     }
 }
 

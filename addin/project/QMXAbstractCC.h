@@ -243,8 +243,6 @@ void ReadItems(QMXXmlClass* doc,
 // Writes an interface map's items below the cursor: "all" in any case as "*", empty selections
 // left out.
 void WriteInterfaceItems(QMXXmlClass* doc, const QMXInterfaceMap* map);
-// True when the text equals the word in any letter case.
-bool EqualsNoCase(const std::string& text, const char* word);
 // Every "::" replaced by "_".
 std::string ColonsToUnderscores(std::string text);
 }  // namespace qmxproject

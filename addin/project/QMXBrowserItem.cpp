@@ -85,20 +85,6 @@ QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
 
 namespace {
 
-// <0, 0 or >0 as a before, equal to or after b, letters compared as lower case.
-int CompareNoCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 const std::string& TypeOf(const QMXBrowserItem& item) {
     static const std::string none;
     if (item.object != nullptr && item.object->GetType() == 3)

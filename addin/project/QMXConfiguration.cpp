@@ -278,7 +278,7 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
     doc->AddElement("GOAL_DEFINITION", true);
     for (const auto& [key, value] : *goalSelection) {
         if (!value.empty())
-            qmxproject::WriteItem(doc, key, qmxproject::EqualsNoCase(value, "any") ? "*" : value);
+            qmxproject::WriteItem(doc, key, EqualsNoCase(value, "any") ? "*" : value);
     }
     doc->Up();
 }

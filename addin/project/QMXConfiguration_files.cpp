@@ -478,7 +478,7 @@ void QMXConfiguration::ReadDataLine(const std::string& line, std::FILE* file) {
             // Goals of operations, states and transitions are selected per class today.
             if (kind == "Operation" || kind == "State" || kind == "Transition")
                 continue;
-            (*goalSelection)[key] = qmxproject::EqualsNoCase(text, "any") ? std::string("*") : text;
+            (*goalSelection)[key] = EqualsNoCase(text, "any") ? std::string("*") : text;
         }
     } else if (line.starts_with("DESCRIPTION_BEGIN")) {
         // Pieces keep their line ends, so a line longer than a piece comes back whole.

@@ -15,18 +15,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 // The folder of an entity: its source file name lower-cased, cut before its last separator.
 std::string EntityFolder(CppEntity* entity) {
     const std::string file = Lower(entity->GetSourceFileName(false));

@@ -163,7 +163,7 @@ bool QMXMain::InitQMXData() {
         return false;
     }
     const std::string current = GetQMXApp()->GetProjectDir();
-    if (!MODEL_PATH.empty() && !qmxproject::EqualsNoCase(MODEL_PATH, current.c_str())) {
+    if (!MODEL_PATH.empty() && !EqualsNoCase(MODEL_PATH, current.c_str())) {
         std::vector<QMXAbstractComponent*> components;
         GetComponents(components);
         for (QMXAbstractComponent* component : components)

@@ -24,12 +24,6 @@ void ReportApplicability(int id, const std::string& etc, int line) {
                                      line, kSourceFile, MessageVisibility::USER, 0));
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 bool QMX2RhapsodyInterface::CheckQMXApplicability(RPConfigurationPtr configuration) {

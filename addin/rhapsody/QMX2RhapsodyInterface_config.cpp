@@ -3,11 +3,11 @@
 
 #include "QMX2RhapsodyInterface_internal.h"
 #include "QMXMessages.h"
+#include "QMXTextUtil.h"
 #include "win_path.h"
 
 #include <algorithm>
 #include <cctype>
-#include <locale>
 
 using namespace qmxfacade;
 
@@ -71,9 +71,7 @@ std::string QMX2RhapsodyInterface::GetInstrumentationMode(RPConfigurationPtr con
         return {};
     std::string mode =
         ReadText([&](std::string* t) { return configuration->getInstrumentationType(t); });
-    for (char& c : mode)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return mode;
+    return Lower(mode);
 }
 
 std::string QMX2RhapsodyInterface::GetComponentLanguage(RPConfigurationPtr configuration) {
@@ -109,14 +107,6 @@ std::string QMX2RhapsodyInterface::GetComponentFileNames(RPComponentPtr componen
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // An absolute path: "/..." here, or a drive path ("C:\..." or "C:/...").
 bool IsAbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/')
@@ -149,7 +139,7 @@ std::string QMX2RhapsodyInterface::CollectFileNames(const RPComponentPtr& compon
         if (!file)
             return;
         std::string kind = ReadText([&](std::string* t) { return file->getFileType(t); });
-        std::string path = Trimmed(ReadText([&](std::string* t) { return file->getPath(t); }));
+        std::string path = Trim(ReadText([&](std::string* t) { return file->getPath(t); }), " \t");
         std::string name = GetName(file);
         std::string base;
         if (!path.empty()) {
@@ -452,20 +442,6 @@ QMX2RhapsodyInterface::ScopeElements QMX2RhapsodyInterface::GetComponentScopeEle
 
 // ---- Configuration lists --------------------------------------------------------------------------
 
-namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    const std::locale& locale = std::locale();
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(a[i], locale) != std::tolower(b[i], locale))
-            return false;
-    return true;
-}
-
-}  // namespace
-
 QMXConfigurationList QMX2RhapsodyInterface::GetComponentConfigurations(RPComponentPtr component) {
     QMXConfigurationList list;
     if (!component)
@@ -502,7 +478,7 @@ QMXConfigurationList QMX2RhapsodyInterface::GetExecutableConfigurations() {
                 return;
             std::string buildType =
                 ReadText([&](std::string* t) { return component->getBuildType(t); });
-            if (!EqualsIgnoringCase(buildType, "executable"))
+            if (!EqualsNoCase(buildType, "executable"))
                 return;
             QMXConfigurationList more = GetComponentConfigurations(component);
             list.insert(list.end(), more.begin(), more.end());

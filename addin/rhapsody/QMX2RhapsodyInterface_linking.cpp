@@ -21,11 +21,6 @@ std::string WithoutQuotes(std::string text) {
 // The next part of a CNAMES text (parts are separated by quote, blank, quote), quotes removed.
 std::string NextCName(std::string& names) { return WithoutQuotes(SplitAtFirst(names, "\" \"")); }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Cuts the text at the first occurrence of the marker (quote followed by a framework type) and
 // removes the blanks before it.
 void CutFrameworkArgument(std::string& names, const std::string& marker) {
@@ -98,7 +93,7 @@ bool QMX2RhapsodyInterface::HasNewTermStereotype(const CppEntity* entity, const 
     if (!element) return false;
     std::shared_ptr<IRPStereotype> stereotype;
     if (RPFailed(element->getNewTermStereotype(&stereotype)) || !stereotype) return false;
-    return Lower(GetName(stereotype)) == Lower(name);
+    return EqualsNoCase(GetName(stereotype), name);
 }
 
 std::shared_ptr<IRPClassifier> QMX2RhapsodyInterface::GetArgumentType(RPModelElementPtr argument) {

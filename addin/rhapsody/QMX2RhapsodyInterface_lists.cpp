@@ -2,6 +2,7 @@
 #include "QMX2RhapsodyInterface.h"
 
 #include "QMX2RhapsodyInterface_internal.h"
+#include "QMXTextUtil.h"
 
 #include <cctype>
 
@@ -160,9 +161,7 @@ std::string QMX2RhapsodyInterface::GetNamespace(std::shared_ptr<IRPPackage> pack
     if (!package)
         return {};
     std::string result;
-    std::string define = GetPropertyValue(package, "CPP_CG.Package.DefineNameSpace");
-    for (char& c : define)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string define = Lower(GetPropertyValue(package, "CPP_CG.Package.DefineNameSpace"));
     if (define == "true")
         result = GetName(package);
     if (auto outer = GetOwningPackage(package)) {

@@ -156,8 +156,7 @@ void CppType::Classify() {
     sourceInterface = nullptr;
     isVoid = isInteger = isReal = isString = isUnsigned = false;
     isEnum = isStruct = isUnion = isTypedef = isBoolean = false;
-    std::string t = shortName;
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string t = Lower(shortName);
     if (t.starts_with("::")) t.erase(0, 2);
     static const char* const kIntegers[] = {
         "char", "signed char", "unsigned char", "rhpcharacter", "rhpinteger", "rhppositive",

@@ -3,6 +3,7 @@
 #include "SourceInterface.h"
 
 #include "QMX2RhapsodyInterface.h"
+#include "QMXTextUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,8 +18,7 @@ void DropInherited(std::vector<T*>& list) {
 std::string SortName(const CppEntity* entity) {
     std::string name = entity->shortName;
     if (name.starts_with("~")) name.erase(0, 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
+    return Lower(name);
 }
 
 }  // namespace

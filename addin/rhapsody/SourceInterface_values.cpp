@@ -17,12 +17,6 @@ namespace {
 
 enum TokenKind { kInteger = 0, kReal = 1, kString = 2, kName = 3, kComma = 4, kRange = 5, kSign = 6, kNone = 7 };
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The most values an array form may expand into; a longer expansion (a step far too small for its
 // range) keeps the inner text, as a step of 0 does, instead of exhausting memory.
 constexpr double kMaxExpandedValues = 1000000;
@@ -167,7 +161,7 @@ ValueToken ReadValueToken(std::string& text, int previous) {
     }
     ValueToken token;
     token.kind = kind;
-    token.text = Trimmed(text.substr(0, end));
+    token.text = Trim(text.substr(0, end), " ");
     text.erase(0, end);
     if (kind == kName) {
         token.text.erase(0, token.text.find_first_not_of('"') == std::string::npos ? token.text.size()
@@ -204,8 +198,7 @@ bool CppType::CheckValue(const std::string& valueText) const {
         return resolved != nullptr && resolved->CheckValue(value);
     }
     if (isBoolean) {
-        std::transform(value.begin(), value.end(), value.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        value = Lower(value);
         ReplaceAll(value, "true", "1");
         ReplaceAll(value, "false", "0");
     }

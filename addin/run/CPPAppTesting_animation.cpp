@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool NotAnimated(QMX2RhapsodyInterface& facade, const RPModelElementPtr& element, const char* property) {
     return Lower(facade.GetPropertyValue(element, property)) == "false";
 }

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
 // The class part of the qualified name of a member definition that the line opens, "::" written
 // as "@": for "Pkg::A::A(int x) :" it is "Pkg@A". A definition starts in the line's first column
 // and holds "::" and "(" but no ";" (its "{" may follow on a later line). Empty for other lines.
@@ -26,7 +20,7 @@ std::string DefinitionClass(const std::string& line) {
     if (line.empty() || line[0] == ' ' || line[0] == '\t' || line.find("::") == std::string::npos ||
         line.find('(') == std::string::npos || line.find(';') != std::string::npos)
         return "";
-    std::string name = Trimmed(line.substr(0, line.find('(')));
+    std::string name = Trim(line.substr(0, line.find('(')), " \t");
     const std::size_t blank = name.find_last_of(" \t*&");
     if (blank != std::string::npos) name = name.substr(blank + 1);
     const std::size_t last = name.rfind("::");

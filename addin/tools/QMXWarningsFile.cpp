@@ -11,18 +11,7 @@
 namespace {
 
 // The line without leading and trailing white space, in lower case: what every test looks at.
-std::string TestForm(const std::string& line) {
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(line[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(line[end - 1])))
-        --end;
-    std::string form = line.substr(begin, end - begin);
-    for (char& c : form)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return form;
-}
+std::string TestForm(const std::string& line) { return Lower(Trim(line)); }
 
 bool WriteWhole(const std::string& path, const std::string& text) {
     std::unique_ptr<QMXTextFile> file = OpenStdioFileForWriting(path, true, 3);

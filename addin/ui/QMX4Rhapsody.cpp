@@ -20,6 +20,7 @@
 #include "QMXMessages.h"
 #include "QMXOutputWindow.h"
 #include "QMXSequenceWriter.h"
+#include "QMXTextUtil.h"
 #include "RPInterfaces.h"
 #include "qmxmaindlg.h"
 #include "ui_message_box.h"
@@ -127,13 +128,6 @@ std::string WithoutSlash(std::string folder) {
     return folder;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 // Two folders are the same when they name one directory on disk; only when one of them does not
 // exist are their texts compared (with or without regard to letter case).
 bool SameFolder(const std::string& a, const std::string& b, bool ignoreCase) {
@@ -141,7 +135,7 @@ bool SameFolder(const std::string& a, const std::string& b, bool ignoreCase) {
     const std::string x = WithoutSlash(a), y = WithoutSlash(b);
     if (::stat(x.c_str(), &sa) == 0 && ::stat(y.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return ignoreCase ? EqualNoCase(x, y) : x == y;
+    return ignoreCase ? EqualsNoCase(x, y) : x == y;
 }
 
 // The working folder of the prepared project: the data folder and ".tmp".

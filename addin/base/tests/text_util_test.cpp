@@ -32,6 +32,50 @@ TEST(MakeIdentifier, LowerCaseAndUnderscores) {
     EXPECT_EQ(MakeIdentifier(""), "");
 }
 
+TEST(Trim, BlankSetsAndViews) {
+    struct Case {
+        const char* text;
+        const char* blanks;  // null: the default set
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {" \t a b \r\n", nullptr, "a b"}, {"\f\va\v", nullptr, "a"}, {" \t\r\n", nullptr, ""},
+        {"", nullptr, ""},                 {"\ta \t", " ", "\ta \t"}, {" \ta\n ", " \t", "a\n"},
+        {"xxaxx", "x", "a"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        const std::string copy = c.blanks ? Trim(text, c.blanks) : Trim(text);
+        EXPECT_EQ(copy, c.trimmed) << "'" << c.text << "'";
+        const std::string_view view = c.blanks ? Trim(std::string_view(text), c.blanks) : Trim(std::string_view(text));
+        EXPECT_EQ(view, c.trimmed) << "'" << c.text << "'";
+        // A view stays inside the text it was given.
+        if (!view.empty()) {
+            EXPECT_TRUE(view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size());
+        }
+    }
+}
+
+TEST(CaseBlind, ChangeEqualsAndOrder) {
+    EXPECT_EQ(Lower("AbC-9_Z\xC4"), "abc-9_z\xC4");  // only A-Z change
+    EXPECT_EQ(Upper("aBc-9_z\xE4"), "ABC-9_Z\xE4");
+    EXPECT_TRUE(EqualsNoCase("TestContext", "testcontext"));
+    EXPECT_TRUE(EqualsNoCase("", ""));
+    EXPECT_FALSE(EqualsNoCase("any", "anyx"));
+    EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));
+    struct Order {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Order orders[] = {{"abc", "ABD", -1}, {"B", "a", 1}, {"Ab", "aB", 0}, {"ab", "ABC", -1},
+                            {"abc", "AB", 1},   {"", "", 0},   {"_", "a", -1},  {"Z", "_", 1}};
+    for (const Order& o : orders) {
+        const int c = CompareNoCase(o.a, o.b);
+        EXPECT_EQ((c > 0) - (c < 0), o.sign) << o.a << " vs " << o.b;
+    }
+}
+
 TEST(SplitAtFirst, TakesRecordsApart) {
     struct Case {
         const char* text;
