@@ -5,6 +5,7 @@
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
+#include "QMXProbatronAPI.h"
 #include "ui_system.h"
 #include "ui_window.h"
 #include "win_module.h"
@@ -14,8 +15,6 @@ namespace {
 // A box with the error icon while the user may be asked, else a log record without module,
 // function or file.
 void ReportModuleMessage(int id) { ShowOrLogError(LoadMessage(id), "", "", 0, ""); }
-
-using IsInitializedFunction = bool (*)();
 
 }  // namespace
 
@@ -43,8 +42,7 @@ void* CQMX4RhapsodyApp::GetProbatronModule() {
         ReportModuleMessage(25641);
         return nullptr;
     }
-    auto initialized = reinterpret_cast<IsInitializedFunction>(
-        qmxwin::module_function(module, "VNPAPI_IsVNPInitialized"));
+    auto initialized = probatron::ProbatronBinding(module).Bind<probatron::IsVNPInitialized>();
     if (initialized == nullptr || !initialized()) {
         ReportModuleMessage(25682);
         return nullptr;

@@ -5,33 +5,29 @@
 #include "CPPGoals.h"
 
 #include "QMXAccessors.h"
-#include "QMXApp.h"
 #include "QMXMessages.h"
-#include "win_module.h"
+#include "QMXProbatronAPI.h"
 
 namespace {
 
-using IsAnnotatedFunction = bool (*)(std::string guid, bool* ownMarker);
-using DependentsFunction = void (*)(std::string guid, std::set<std::string>*& set);
-
-// The product's function of that name; null without the module (then 25641 is reported) or
+// The product's function of that descriptor; null without the module (then 25641 is reported) or
 // without the export (nothing reported: the caller answers as without the module).
-void* ProductFunction(const char* name) {
-    void* module = GetQMXApp()->GetProbatronModule();
-    if (module == nullptr) {
+template <class Function>
+typename Function::Type ProductFunction() {
+    probatron::ProbatronBinding product;
+    if (!product.HasModule()) {
         ShowOrLogError(LoadMessage(25641), "CPPGoals", "CPPGoals::GetCodeDepElem", __LINE__,
                        __FILE__);
         return nullptr;
     }
-    return qmxwin::module_function(module, name);
+    return product.Bind<Function>();
 }
 
 }  // namespace
 
 std::unique_ptr<std::set<std::string>> CPPGoals::GetCodeDepElem(std::string guid) {
     auto set = std::make_unique<std::set<std::string>>();
-    auto function = reinterpret_cast<DependentsFunction>(
-        ProductFunction("VNPAPI_GetCodeDependentElements"));
+    auto function = ProductFunction<probatron::GetCodeDependentElements>();
     if (function == nullptr)
         return set;
     std::set<std::string>* filled = set.get();
@@ -43,8 +39,7 @@ std::unique_ptr<std::set<std::string>> CPPGoals::GetCodeDepElem(std::string guid
 }
 
 bool CPPGoals::GetCodeDepElem(std::string guid, bool* ownMarker) {
-    auto function = reinterpret_cast<IsAnnotatedFunction>(
-        ProductFunction("VNPAPI_IsCodeAnnotatedStatechartElement"));
+    auto function = ProductFunction<probatron::IsCodeAnnotatedStatechartElement>();
     if (function == nullptr)
         return false;
     return function(guid, ownMarker);

@@ -10,6 +10,7 @@
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
+#include "QMXProbatronAPI.h"
 #include "QMXSequenceSteps.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
@@ -19,7 +20,6 @@
 #include "VNPRhapInstance.h"
 #include "VNPRhapPackage.h"
 #include "VNPTestContext.h"
-#include "win_module.h"
 
 #include <algorithm>
 #include <ctime>
@@ -671,17 +671,15 @@ bool QMXSequenceWriter::AddDependenciesOfFulfilledRequirements(QMXTrace* trace, 
         if (blank != std::string::npos) covered += item.substr(blank + 1);
         start = end + 1;
     }
-    void* module = GetQMXApp()->GetProbatronModule();
-    if (module == nullptr) {
+    probatron::ProbatronBinding product;
+    if (!product.HasModule()) {
         LogError(LoadMessage(25702), "AddDependenciesOfFulfilledRequirements", __LINE__);
         return false;
     }
-    void* address = qmxwin::module_function(module, "VNPAPI_StartRequirementCoverageComputation");
-    if (address == nullptr) return false;
+    auto compute = product.Bind<probatron::StartRequirementCoverageComputation>();
+    if (compute == nullptr) return false;
     std::string diagramGuid = guid;
     std::string sameGuid = guid;
     std::string text = label;
-    using Function = bool (*)(std::string&, std::string&, std::string&, std::string&, std::string&);
-    return reinterpret_cast<Function>(address)(configurationGuid, covered, diagramGuid, sameGuid,
-                                               text);
+    return compute(configurationGuid, covered, diagramGuid, sameGuid, text);
 }

@@ -5,9 +5,10 @@
 #include "QMXSequenceWriter.h"
 #include "QMXApp.h"
 #include "QMXMessages.h"
+#include "QMXProbatronAPI.h"
+#include "QMXTextUtil.h"
 #include "VNPADT.h"
 #include "ui_message_box.h"
-#include "win_module.h"
 
 #include <cctype>
 
@@ -16,15 +17,6 @@ using namespace qmxfacade;
 namespace {
 
 CleanTestPackageFunction g_cleanTestPackage = nullptr;
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Frees the product's test model when the scope ends, whatever ends it.
 class TestModelGuard {
@@ -50,8 +42,8 @@ void SetCleanTestPackageFunction(CleanTestPackageFunction function) {
 
 int QMXSequenceWriter::GetVNPTestContextByPathname(RPConfigurationPtr& configuration) {
     configuration.reset();
-    void* module = GetQMXApp()->GetProbatronModule();
-    if (module == nullptr) {
+    probatron::ProbatronBinding product;
+    if (!product.HasModule()) {
         // Shown whatever the interaction level; a headless run's responder logs it.
         qmxui::MessageBoxRequest request;
         request.text = LoadMessage(25702);
@@ -64,10 +56,8 @@ int QMXSequenceWriter::GetVNPTestContextByPathname(RPConfigurationPtr& configura
     if (facade_.GetMetaClass(selected) != "Class") return -4;
     std::shared_ptr<IRPStereotype> stereotype;
     if (RPFailed(selected->getNewTermStereotype(&stereotype)) || !stereotype) return -3;
-    if (!EqualsIgnoringCase(facade_.GetName(stereotype), "TestContext")) return -2;
-    using Function = VNPADT::VNPTestContext* (*)(const char*);
-    auto function =
-        reinterpret_cast<Function>(qmxwin::module_function(module, "VNPAPI_GetVNPTestContextByPathname"));
+    if (!EqualsNoCase(facade_.GetName(stereotype), "TestContext")) return -2;
+    auto function = product.Bind<probatron::GetVNPTestContextByPathname>();
     if (function == nullptr) return -1;
     const std::string path = facade_.GetFullPathName(selected);
     VNPADT::VNPTestContext* context = function(path.c_str());

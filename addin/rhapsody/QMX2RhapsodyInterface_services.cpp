@@ -6,7 +6,7 @@
 #include "QMXApp.h"
 #include "QMXFileUtil.h"
 #include "QMXMessages.h"
-#include "win_module.h"
+#include "QMXProbatronAPI.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -246,19 +246,21 @@ std::string QMX2RhapsodyInterface::GetOperationSignature(RPModelElementPtr opera
 
 bool QMX2RhapsodyInterface::CallRequirementCoverage(const char* function,
                                                     const std::string* guid) {
-    void* module = GetQMXApp()->GetProbatronModule();
-    if (module == nullptr) {
+    probatron::ProbatronBinding product;
+    if (!product.HasModule()) {
         LogError(LoadMessage(25702), function, __LINE__);
         return false;
     }
-    std::string name = std::string("VNPAPI_") + function;
-    void* address = qmxwin::module_function(module, name.c_str());
-    if (address == nullptr)
+    const std::string name = std::string("VNPAPI_") + function;
+    if (guid == nullptr) {
+        auto call = product.BindNamed<bool (*)()>(name.c_str());
+        return call != nullptr && call();
+    }
+    auto call = product.BindNamed<bool (*)(std::string&)>(name.c_str());
+    if (call == nullptr)
         return false;
-    if (guid == nullptr)
-        return reinterpret_cast<bool (*)()>(address)();
     std::string text = *guid;
-    return reinterpret_cast<bool (*)(std::string&)>(address)(text);
+    return call(text);
 }
 
 bool QMX2RhapsodyInterface::InitRequirementCoverageComputation(const std::string& guid) {
