@@ -9,12 +9,13 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAccessors.h"
 #include "QMXConfiguration.h"
+#include "QMXGuard.h"
 #include "QMXMessageLog.h"
 #include "QMXSearchDlg.h"
 #include "RunListener.h"
 #include "win_path.h"
 
-#include <exception>
+#include <utility>
 #include <memory>
 
 ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const std::string& workingFolder,
@@ -70,15 +71,9 @@ void LogWorkerError(const std::string& text, int line) {
 // Runs the step; an exception that leaves it is logged and answers false.
 template <typename F>
 bool Guarded(const char* step, int line, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        LogWorkerError(std::string("Error: ") + step + ": " + e.what(), line);
-    } catch (...) {
-        LogWorkerError(std::string("Error: ") + step + ": an unknown exception", line);
-    }
-    return false;
+    return RunGuarded(std::forward<F>(f), [step, line](const char* what) {
+        LogWorkerError(std::string("Error: ") + step + ": " + (what != nullptr ? what : "an unknown exception"), line);
+    });
 }
 
 }  // namespace

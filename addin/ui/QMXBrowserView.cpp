@@ -10,6 +10,7 @@
 #include "QMXApp.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXGuard.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "qmxmaindlg.h"
@@ -85,15 +86,13 @@ void QMXBrowserView::Forget(const QMXBrowserItem* itemData, Item item) {
 }
 
 void QMXBrowserView::Guarded(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (...) {
+    RunGuarded(operation, [this](const char*) {
         QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr;
         if (root == nullptr)
             root = ProjectRoot();
         if (root != nullptr)
             root->CleanUpOnCrash("");
-    }
+    });
 }
 
 // ---- Building and refreshing ----------------------------------------------------------------

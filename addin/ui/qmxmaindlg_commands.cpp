@@ -15,6 +15,7 @@
 #include "QMXDataView.h"
 #include "QMXFileUtil.h"
 #include "QMXFilterDlg.h"
+#include "QMXGuard.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
@@ -198,11 +199,7 @@ std::optional<bool> QMXMainDlg::OnUpdateCommand(int id) {
 }
 
 void QMXMainDlg::Guarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (...) {
-        ReportCrash();
-    }
+    RunGuarded(body, [this](const char*) { ReportCrash(); });
 }
 
 QMXConfiguration* QMXMainDlg::GetCopiedConfiguration() {
