@@ -90,16 +90,9 @@ long first_goal(const std::string& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--options_file") {
-        std::fprintf(stderr, "usage: Brasken --options_file <path>\n");
-        return 2;
-    }
     Options o;
-    if (!read_options(argv[2], o, [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); })) {
-        std::fprintf(stderr, "Brasken: cannot read the options file %s\n", argv[2]);
-        return 1;
-    }
-    for (const std::string& report : o.reports) append_line(o.errorOutput, report);
+    const auto slot = [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); };
+    if (const int status = start(argc, argv, "Brasken", o, slot); status != 0) return status;
     const std::string conditions = o.source + ".cep.txt";
     const std::string positions = o.source + ".stmPositions.txt";
     const std::string program = o.source + ".ovs";

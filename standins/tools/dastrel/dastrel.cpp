@@ -22,8 +22,6 @@
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +29,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace tool_stand_in;
 
 using Options = CommonOptions;
@@ -47,43 +44,10 @@ std::string* value_slot(const std::string& key, Options& o, std::string& ignored
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--options_file") {
-        std::fprintf(stderr, "usage: Dastrel --options_file <path>\n");
-        return 2;
-    }
     Options o;
-    if (!read_options(argv[2], o, [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); })) {
-        std::fprintf(stderr, "Dastrel: cannot read the options file %s\n", argv[2]);
-        return 1;
-    }
-    for (const std::string& report : o.reports) append_line(o.errorOutput, report);
-    // An output that names an input is that input already: it is neither removed nor written.
-    const std::string program = o.source + ".ovs";
-    const std::string record = program + ".inputs";
-    const std::vector<std::string> inputs = {o.source, o.configXml, program, record};
-    std::error_code ec;
-    const auto remove_outputs = [&] {
-        for (const std::string& output : {o.cppOutput, o.cppOutput + ".ovs", o.cppOutput + ".ovs.inputs"})
-            if (!o.cppOutput.empty() && !names_input(output, inputs)) fs::remove(output, ec);
-    };
-    const auto write_output = [&inputs](const std::string& from, const std::string& to) {
-        return names_input(to, inputs) || copy_file(from, to);
-    };
-    remove_outputs();
-
-    if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
-    if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
-    if (o.cppOutput.empty()) return fail(o, "no output file given");
-
-    if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
-        return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
-    if (readable(record) && !write_output(record, o.cppOutput + ".ovs.inputs")) {
-        remove_outputs();
-        return fail(o, "cannot write '" + o.cppOutput + ".ovs.inputs'");
-    }
-    if (!write_output(o.source, o.cppOutput)) {
-        remove_outputs();
-        return fail(o, "cannot write '" + o.cppOutput + "'");
-    }
-    return 0;
+    const auto slot = [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); };
+    if (const int status = start(argc, argv, "Dastrel", o, slot); status != 0) return status;
+    const SourceCopy copy(o);
+    copy.remove_outputs();
+    return copy.run();
 }

@@ -27,10 +27,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "input_digest.h"
+#include "tool_stand_in.h"
 
 namespace {
 
@@ -45,11 +47,8 @@ struct Options {
     bool haveConfig = false;
 };
 
-bool read_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
+using tool_stand_in::read_line;
+using tool_stand_in::readable;
 
 bool takes_value(const std::string& token) {
     static const char* const kValued[] = {"--info_file", "-D", "--config_xml", "--edg_base_dir", "-I",
@@ -59,38 +58,24 @@ bool takes_value(const std::string& token) {
     return false;
 }
 
-bool read_options(const char* path, Options& o) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string token;
-    while (read_line(in, token)) {
-        if (takes_value(token)) {
-            std::string value;
-            read_line(in, value);  // a missing last value reads as empty
-            if (token == "--info_file") {
-                o.infoFile = value;
-                o.haveInfo = true;
-            } else if (token == "--error_output") {
-                o.errorOutput = value;
-                o.haveErrors = true;
-            } else if (token == "--config_xml") {
-                o.configXml = value;
-                o.haveConfig = true;
-            } else if (token == "--report") {
-                o.reports.push_back(value);
-            }
-        } else if (!token.empty() && token[0] == '-') {
-            // a flag: the known ones change nothing here, unknown ones are ignored
-        } else {
-            o.source = token;
-        }
+void take_value(Options& o, const std::string& token, const std::string& value) {
+    if (token == "--info_file") {
+        o.infoFile = value;
+        o.haveInfo = true;
+    } else if (token == "--error_output") {
+        o.errorOutput = value;
+        o.haveErrors = true;
+    } else if (token == "--config_xml") {
+        o.configXml = value;
+        o.haveConfig = true;
+    } else if (token == "--report") {
+        o.reports.push_back(value);
     }
-    return true;
 }
 
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return !path.empty() && static_cast<bool>(in) && !std::filesystem::is_directory(path);
+// A flag (the known ones change nothing here, unknown ones are ignored) or the source.
+void take_line(Options& o, const std::string& token) {
+    if (token.empty() || token[0] != '-') o.source = token;
 }
 
 void append_errors(const Options& o, const std::string& text) {
@@ -158,13 +143,12 @@ input_digest::Record sources(const std::string& source, const std::vector<std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--options_file") {
-        std::fputs("usage: Tovari --options_file <path>\n", stderr);
-        return 2;
-    }
+    const char* path = tool_stand_in::options_file_argument(argc, argv, "Tovari");
+    if (path == nullptr) return 2;
     Options o;
-    if (!read_options(argv[2], o)) {
-        std::fprintf(stderr, "Tovari: cannot read the options file %s\n", argv[2]);
+    if (!tool_stand_in::read_option_lines(path, takes_value, std::bind_front(take_value, std::ref(o)),
+                                          std::bind_front(take_line, std::ref(o)))) {
+        std::fprintf(stderr, "Tovari: cannot read the options file %s\n", path);
         return 1;
     }
     for (const std::string& report : o.reports) append_errors(o, report + "\n");

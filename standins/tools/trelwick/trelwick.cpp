@@ -26,13 +26,14 @@
 // no program is written, exit status 1, and the cause names the input and what to do. A prepared
 // program without a record is taken as it is.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "input_digest.h"
+#include "tool_stand_in.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ struct Options {
     bool sourceLines = false;
 };
 
-bool read_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
+using tool_stand_in::read_line;
 
 bool takes_value(const std::string& token) {
     static const char* const kValued[] = {"--microsoft_version", "--config_xml", "-I", "-D", "--fw_classes",
@@ -65,30 +62,24 @@ bool stands_alone(const std::string& token) {
            token == "--sourceline_commands";
 }
 
-bool read_options(const char* path, Options& o) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string token;
-    while (read_line(in, token)) {
-        if (takes_value(token)) {
-            std::string value;
-            read_line(in, value);  // a missing last value reads as empty
-            if (token == "--ovs_output") {
-                o.output = value;
-                o.haveOutput = true;
-            } else if (token == "--ovs_errors") {
-                o.errors = value;
-            } else if (token == "--error_output") {
-                o.warnings = value;
-            }
-        } else if (stands_alone(token)) {
-            if (token == "--sourceline_commands") o.sourceLines = true;
-        } else {
-            o.input = token;  // the last positional line wins; the earlier ones are switches
-            o.haveInput = true;
-        }
+void take_value(Options& o, const std::string& token, const std::string& value) {
+    if (token == "--ovs_output") {
+        o.output = value;
+        o.haveOutput = true;
+    } else if (token == "--ovs_errors") {
+        o.errors = value;
+    } else if (token == "--error_output") {
+        o.warnings = value;
     }
-    return true;
+}
+
+void take_line(Options& o, const std::string& token) {
+    if (stands_alone(token)) {
+        if (token == "--sourceline_commands") o.sourceLines = true;
+        return;
+    }
+    o.input = token;  // the last positional line wins; the earlier ones are switches
+    o.haveInput = true;
 }
 
 // The same file under two names: the same text, or two existing paths to one file.
@@ -188,13 +179,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--options_file") != 0) {
-        std::fprintf(stderr, "usage: Trelwick --options_file <path>\n");
-        return 2;
-    }
+    const char* path = tool_stand_in::options_file_argument(argc, argv, "Trelwick");
+    if (path == nullptr) return 2;
     Options options;
-    if (!read_options(argv[2], options)) {
-        std::fprintf(stderr, "Trelwick: cannot read options file %s\n", argv[2]);
+    if (!tool_stand_in::read_option_lines(path, takes_value, std::bind_front(take_value, std::ref(options)),
+                                          std::bind_front(take_line, std::ref(options)))) {
+        std::fprintf(stderr, "Trelwick: cannot read options file %s\n", path);
         return 1;
     }
     return Run(options).run();

@@ -25,8 +25,6 @@
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no output and exits with status 1.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +32,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace tool_stand_in;
 
 struct Options : tool_stand_in::CommonOptions {
@@ -56,52 +53,16 @@ std::string* value_slot(const std::string& key, Options& o, std::string& ignored
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--options_file") {
-        std::fprintf(stderr, "usage: Vellorin --options_file <path>\n");
-        return 2;
-    }
     Options o;
-    if (!read_options(argv[2], o, [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); })) {
-        std::fprintf(stderr, "Vellorin: cannot read the options file %s\n", argv[2]);
-        return 1;
-    }
-    for (const std::string& report : o.reports) append_line(o.errorOutput, report);
-    // An output that names an input is that input already: it is neither removed nor written.
-    const std::string program = o.source + ".ovs";
-    const std::string record = program + ".inputs";
-    const std::vector<std::string> inputs = {o.source, o.configXml, program, record};
-    std::error_code ec;
-    const auto remove_output = [&inputs, &ec](const std::string& output) {
-        if (!output.empty() && !names_input(output, inputs)) fs::remove(output, ec);
-    };
-    const auto write_output = [&inputs](const std::string& from, const std::string& to) {
-        return names_input(to, inputs) || copy_file(from, to);
-    };
-    const auto remove_outputs = [&] {
-        remove_output(o.cppOutput);
-        if (!o.cppOutput.empty()) remove_output(o.cppOutput + ".ovs");
-        if (!o.cppOutput.empty()) remove_output(o.cppOutput + ".ovs.inputs");
-    };
-    remove_outputs();
-    remove_output(o.stubDefs);
-
-    if (!o.haveSource || !readable(o.source)) return fail(o, "cannot read the source file");
-    if (!readable(o.configXml)) return fail(o, "cannot read the target configuration '" + o.configXml + "'");
-    if (o.cppOutput.empty()) return fail(o, "no output file given");
-
-    if (readable(program) && !write_output(program, o.cppOutput + ".ovs"))
-        return fail(o, "cannot write '" + o.cppOutput + ".ovs'");
-    if (readable(record) && !write_output(record, o.cppOutput + ".ovs.inputs")) {
-        remove_outputs();
-        return fail(o, "cannot write '" + o.cppOutput + ".ovs.inputs'");
-    }
-    if (!write_output(o.source, o.cppOutput)) {
-        remove_outputs();
-        return fail(o, "cannot write '" + o.cppOutput + "'");
-    }
+    const auto slot = [&o](const std::string& key, std::string& ignored) { return value_slot(key, o, ignored); };
+    if (const int status = start(argc, argv, "Vellorin", o, slot); status != 0) return status;
+    const SourceCopy copy(o);
+    copy.remove_outputs();
+    copy.remove(o.stubDefs);
+    if (const int status = copy.run(); status != 0) return status;
     // Last, so that a failure before it leaves no stub file either.
-    if (!o.stubDefs.empty() && !write_output("", o.stubDefs)) {
-        remove_outputs();
+    if (!o.stubDefs.empty() && !copy.write("", o.stubDefs)) {
+        copy.remove_outputs();
         return fail(o, "cannot write '" + o.stubDefs + "'");
     }
     return 0;
