@@ -80,7 +80,7 @@ void PageTree::Reset(std::int32_t memoryWords) {
     zero_.clear();
     placeOfPage_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), -1);
     pageOfPlace_.clear();
-    level_ = 0;
+    level_ = 1;
 }
 
 Root PageTree::Build(const std::int32_t* words) {
@@ -88,11 +88,15 @@ Root PageTree::Build(const std::int32_t* words) {
     for (std::int32_t a = 0; a < memoryWords_; ++a) {
         if (words[a] != 0) changes.push_back(WordChange{a, words[a]});
     }
-    return Apply(Root{ZeroAt(0), 0}, changes);
+    if (!Place(changes)) return Root{};
+    Root zero;
+    zero.child.fill(ZeroAt(static_cast<std::uint8_t>(level_ - 1)));
+    zero.level = level_;
+    return ApplyPlaced(zero, changes);
 }
 
-Root PageTree::Apply(Root base, std::vector<WordChange>& changes) {
-    if (base.id == kNoRoot || !Place(changes)) return Root{};
+Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
+    if (!base.Known() || !Place(changes)) return Root{};
     return ApplyPlaced(base, changes);
 }
 
@@ -108,28 +112,55 @@ bool PageTree::Place(std::vector<WordChange>& changes) {
     return true;
 }
 
-Root PageTree::ApplyPlaced(Root base, const std::vector<WordChange>& placed) {
-    if (base.id == kNoRoot) return Root{};
-    const std::uint32_t id = Lift(base);
-    return Root{Rebuild(id, level_, placed.data(), placed.data() + placed.size(), 0), level_};
+Node PageTree::LiftedChildren(const Root& r) {
+    if (r.level == level_) return r.child;
+    // The root's node is interned at its level and lifted, as the first child of the new root.
+    std::uint32_t id = InternNode(r.child);
+    for (auto l = r.level; l + 1 < level_; ++l) {
+        Node n;
+        n.fill(ZeroAt(l));
+        n[0] = id;
+        id = InternNode(n);
+    }
+    Node top;
+    top.fill(ZeroAt(static_cast<std::uint8_t>(level_ - 1)));
+    top[0] = id;
+    return top;
 }
 
-PageTree::Children PageTree::ChildrenOf(Root r, std::uint8_t level) const {
+Root PageTree::ApplyPlaced(const Root& base, const std::vector<WordChange>& placed) {
+    if (!base.Known()) return Root{};
+    Root r;
+    r.child = LiftedChildren(base);
+    r.level = level_;
+    const auto below = static_cast<std::uint8_t>(level_ - 1);
+    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    const WordChange* from = placed.data();
+    const WordChange* end = from + placed.size();
+    for (std::int32_t k = 0; k < kFan && from != end; ++k) {
+        const std::int32_t split = ((k + 1) * part) << kPageShift;
+        const WordChange* to = from;
+        while (to != end && to->address < split) ++to;
+        auto& child = r.child[static_cast<std::size_t>(k)];
+        child = Rebuild(child, below, from, to, k * part);
+        from = to;
+    }
+    return r;
+}
+
+PageTree::Children PageTree::ChildrenOf(const Sub& r, std::uint8_t level) const {
     const auto below = static_cast<std::uint8_t>(level - 1);
-    if (r.level == level) return Children{NodeAt(r.id), below, below};
-    Children c{{}, r.level, 0};
-    c.id.fill(zero_[0]);
-    c.id[0] = r.id;
-    return c;
+    if (r.level == level) return Children{r.top != nullptr ? r.top->child.data() : NodeAt(r.id).data(), {}, 0, below};
+    return Children{nullptr, r, zero_[0], below};
 }
 
-bool PageTree::Holds(Root stored, Root base, const std::vector<WordChange>& placed) const {
-    if (stored.id == kNoRoot || base.id == kNoRoot || zero_.empty()) return false;
-    return HoldsAt(stored, base, level_, 0, placed.data(), placed.data() + placed.size());
+bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
+    if (!stored.Known() || !base.Known() || zero_.empty()) return false;
+    return HoldsAt(TopOf(stored), TopOf(base), level_, 0, placed.data(), placed.data() + placed.size());
 }
 
-bool PageTree::HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t firstPlace, const WordChange* begin,
-                       const WordChange* end) const {
+bool PageTree::HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
+                       const WordChange* begin, const WordChange* end) const {
     if (begin == end) return SameWords(stored, base, level, firstPlace);
     if (level == 0) {
         std::int32_t words[kPageWords];
@@ -155,45 +186,38 @@ bool PageTree::HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t 
     return true;
 }
 
-// Subtrees x and y seen at the given level hold the same words. Equal levels decide by the ids
-// (interned contents); a root built before the tree grew is compared child by child.
-bool PageTree::SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstPlace) const {
-    if (x.level == y.level) return x.id == y.id;
+bool PageTree::Same(const Root& x, const Root& y) const {
+    if (!x.Known() || !y.Known() || zero_.empty()) return false;
+    return SameWords(TopOf(x), TopOf(y), level_, 0);
+}
+
+// Subtrees x and y seen at the given level hold the same words. Interned subtrees of one level
+// are decided by their ids (interned contents), roots of one level by their children; otherwise
+// they are compared child by child.
+bool PageTree::SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::int32_t firstPlace) const {
+    if (x.level == y.level && (x.top == nullptr) == (y.top == nullptr)) return SameSub(x, y);
     if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return true;
     const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
     const Children xs = ChildrenOf(x, level);
     const Children ys = ChildrenOf(y, level);
     for (std::int32_t k = 0; k < kFan; ++k) {
-        if (!SameWords(xs.At(k), ys.At(k), static_cast<std::uint8_t>(level - 1),
-                       firstPlace + k * part)) {
+        if (!SameWords(xs.At(k), ys.At(k), static_cast<std::uint8_t>(level - 1), firstPlace + k * part)) {
             return false;
         }
     }
     return true;
 }
 
-std::uint32_t PageTree::Lift(Root r) {
-    if (r.id == kNoRoot) return kNoRoot;
-    std::uint32_t id = r.id;
-    for (std::uint8_t l = r.level; l < level_; ++l) {
-        Node n;
-        n.fill(ZeroAt(l));
-        n[0] = id;
-        id = InternNode(n);
-    }
-    return id;
-}
-
-void PageTree::CopyDifferentPages(Root from, Root to, std::int32_t* memory) const {
-    if (from.id == kNoRoot || to.id == kNoRoot || zero_.empty()) return;
-    CopyDifferent(from, to, std::max(from.level, to.level), 0, memory);
+void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory) const {
+    if (!from.Known() || !to.Known() || zero_.empty()) return;
+    CopyDifferent(TopOf(from), TopOf(to), std::max(from.level, to.level), 0, memory);
 }
 
 // from and to are subtrees seen at the given level over the places from firstPlace on; a subtree
 // of a lower level stands for itself in its first child and zeros in the others.
-void PageTree::CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace,
+void PageTree::CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level, std::int32_t firstPlace,
                              std::int32_t* memory) const {
-    if (from.level == to.level && from.id == to.id) return;
+    if (SameSub(from, to)) return;
     // Places nobody holds are zero in every tree.
     if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
     if (level == 0) {

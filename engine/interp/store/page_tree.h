@@ -1,15 +1,18 @@
 /* The memory words of stored states as shared trees of interned pages, so that two states'
- * words are compared by one number, however far apart the states lie in the search tree.
+ * words are compared by a few numbers, however far apart the states lie in the search tree.
  *
  * The memory is cut into pages of kPageWords words. A page gets a place (a leaf position of the
  * tree) the first time a state holds a non-zero word in it or a step writes it; pages without a
  * place are zero in every state seen so far. The tree has kFan children per inner node over the
- * places, kFan^level leaves wide: a leaf is the id of the page's contents, an inner node the id of
- * its children's ids. Pages and nodes are interned (one id per distinct contents), so two trees of
- * one level hold the same words exactly when their root ids are equal.
+ * places, kFan^level leaves wide (level 1 at least): a leaf is the id of the page's contents, an
+ * inner node the id of its children's ids. Pages and inner nodes are interned (one id per distinct
+ * contents). A state's root node is not: every state has a root of its own, so the state keeps
+ * the root's children and level itself (Root), and two roots of one level hold the same words
+ * exactly when their children are equal. This keeps one node and its index entry per state out
+ * of the tree, and a duplicate check reads the stored root from the state's own record.
  *
  * When the places outgrow the tree it gets one level more: a root of a lower level stands for the
- * same words as the node (root, all-zero subtrees) one level up (Lift).
+ * same words as the node (root, all-zero subtrees) one level up.
  *
  * A successor's root is built from its parent's root and the words its step changed: only the
  * pages it wrote and the nodes above them are looked up, never the whole memory. Whether a stored
@@ -29,17 +32,19 @@ namespace page_tree {
 
 inline constexpr std::int32_t kPageShift = 4;
 inline constexpr std::int32_t kPageWords = 1 << kPageShift;
-// The root of a state whose words the tree does not know.
-inline constexpr std::uint32_t kNoRoot = 0xFFFFFFFFu;
 // An inner node has kFan children.
 inline constexpr std::int32_t kFanShift = 2;
 inline constexpr std::int32_t kFan = 1 << kFanShift;
 using Node = std::array<std::uint32_t, kFan>;
 
-// A tree root and the level it was built at.
+// A state's words: the children of its root node and the level the root was built at (1 to 15);
+// level 0 for a state whose words the tree does not know.
 struct Root {
-    std::uint32_t id = kNoRoot;
+    Node child{};
     std::uint8_t level = 0;
+    bool Known() const { return level != 0; }
+    // Equal roots hold equal words (a root and one of another level may too: PageTree::Same).
+    bool operator==(const Root&) const = default;
 };
 
 // One changed word: its address and new value.
@@ -56,28 +61,29 @@ public:
     Root Build(const std::int32_t* words);
     // The root of the words of base with the given changes applied (addresses in any order, each
     // at most once, every value differing from base's word).
-    Root Apply(Root base, std::vector<WordChange>& changes);
+    Root Apply(const Root& base, std::vector<WordChange>& changes);
     // The two halves of Apply, so that a successor can be compared with stored states before (or
     // without) building its root. Place turns the changes' addresses into place addresses, in
     // order (false when a page cannot have a place); ApplyPlaced builds the root from them.
     bool Place(std::vector<WordChange>& changes);
-    Root ApplyPlaced(Root base, const std::vector<WordChange>& placed);
+    Root ApplyPlaced(const Root& base, const std::vector<WordChange>& placed);
     // True when the tree of root stored holds the words of base with the placed changes applied:
     // reads stored's nodes along the changed places only, and interns nothing.
-    bool Holds(Root stored, Root base, const std::vector<WordChange>& placed) const;
-    // The id at the tree's current level of root r (kNoRoot stays kNoRoot).
-    std::uint32_t Lift(Root r);
+    bool Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const;
+    // The two roots hold the same words (false when either is unknown).
+    bool Same(const Root& x, const Root& y) const;
     // Writes into memory (indexed by word address) the words of every page whose contents differ
     // between the trees of roots from and to (either may be of a lower level), as they are in to.
     // Only subtrees whose ids differ are visited; pages equal in both trees are left as they are.
-    // Both roots must be roots of this tree (nothing is written when either is kNoRoot).
-    void CopyDifferentPages(Root from, Root to, std::int32_t* memory) const;
+    // Both roots must be roots of this tree (nothing is written when either is unknown).
+    void CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory) const;
     std::uint8_t Level() const { return level_; }
     // Reset has been called since construction.
     bool Ready() const { return !leafIndex_.slots.empty(); }
     // The bytes the pages, nodes and their indexes take.
     std::int64_t Bytes() const;
     std::size_t PageCount() const { return leafWords_.size() / kPageWords; }
+    // The interned inner nodes (the states' roots are not among them).
     std::size_t NodeCount() const { return nodeCount_; }
 
 private:
@@ -95,26 +101,45 @@ private:
         std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
     };
 
+    // A subtree: an interned page or node (id) of some level, or a state's root (top; its level
+    // is the root's).
+    struct Sub {
+        std::uint32_t id;
+        std::uint8_t level;
+        const Root* top = nullptr;
+    };
+    static Sub TopOf(const Root& r) { return Sub{0, r.level, &r}; }
+
     const Node& NodeAt(std::uint32_t id) const { return nodeChunks_[id >> kChunkShift][id & (kChunkNodes - 1)]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     std::uint32_t InternNode(const Node& node);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
-    void CopyDifferent(Root from, Root to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory) const;
-    bool SameWords(Root x, Root y, std::uint8_t level, std::int32_t firstPlace) const;
-    bool HoldsAt(Root stored, Root base, std::uint8_t level, std::int32_t firstPlace, const WordChange* begin,
-                 const WordChange* end) const;
+    // The children of the root at the tree's level: a lower root's node interned and lifted.
+    Node LiftedChildren(const Root& r);
+    void CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level, std::int32_t firstPlace,
+                       std::int32_t* memory) const;
+    bool SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::int32_t firstPlace) const;
+    bool HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
+                 const WordChange* begin, const WordChange* end) const;
+    // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
+    static bool SameSub(const Sub& x, const Sub& y) {
+        if (x.level != y.level || (x.top == nullptr) != (y.top == nullptr)) return false;
+        return x.top == nullptr ? x.id == y.id : x.top->child == y.top->child;
+    }
     // The children of a subtree seen at some level: a subtree of a lower level stands for itself
     // in its first child and zeros in the others.
     struct Children {
-        Node id;
-        std::uint8_t firstLevel;
-        std::uint8_t restLevel;
-        Root At(std::int32_t k) const {
-            return Root{id[static_cast<std::size_t>(k)], k == 0 ? firstLevel : restLevel};
+        const std::uint32_t* id;  // the node's children (one level below), or null: the first, then zeros
+        Sub first;
+        std::uint32_t zero;
+        std::uint8_t below;
+        Sub At(std::int32_t k) const {
+            if (id != nullptr) return Sub{id[k], below};
+            return k == 0 ? first : Sub{zero, 0};
         }
     };
-    Children ChildrenOf(Root r, std::uint8_t level) const;
+    Children ChildrenOf(const Sub& r, std::uint8_t level) const;
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
                           std::int32_t firstPlace);
     void GrowLeafIndex();
@@ -133,7 +158,7 @@ private:
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
     std::vector<std::int32_t> placeOfPage_;  // -1 for a page without a place
     std::vector<std::int32_t> pageOfPlace_;
-    std::uint8_t level_ = 0;
+    std::uint8_t level_ = 1;
 };
 
 }  // namespace page_tree

@@ -156,20 +156,24 @@ private:
     std::uint32_t generation_ = 0;
 };
 
-// 32 bytes: the store holds one per state. What few states have (the word triples of a state
-// without a root, symbolic value changes, object events, a path condition other than the first
-// record's, a thread or branch decision beyond the packed widths) lies in the side table, in
-// record order.
+// The store holds one record per state, in two parts: 32 bytes of what duplicate checks and
+// moves read (one cache line: the hash, the root's children, the parent's record and the flags)
+// and 12 bytes of what the readers of the search tree read. What few states have (the word
+// triples of a state without a root, symbolic value changes, object events, a path condition
+// other than the first record's, a thread or branch decision beyond the packed widths) lies in
+// the side table, in record order.
 struct StoredRecord {
     std::uint64_t hash;
-    std::int32_t parent;
+    page_tree::Node root;  // the root's children (page_tree::Root); level 0 below: no root
     std::int32_t parentRecord;
-    std::int32_t depth;
-    std::int32_t step;
-    std::uint32_t root;
     std::int16_t thread;
     std::int8_t branchDecision;
     std::uint8_t levelAndSide;  // the root's level, and the four flags below
+};
+struct RecordTail {
+    std::int32_t parent;
+    std::int32_t depth;
+    std::int32_t step;
 };
 // The side table has an entry for the record.
 inline constexpr std::uint8_t kHasSide = 0x80;
@@ -179,7 +183,7 @@ inline constexpr std::uint8_t kFirstCondition = 0x40;
 inline constexpr std::uint8_t kSideSelf = 0x20;
 // The record or one of its ancestors has side changes: the record has a side link (see Store).
 inline constexpr std::uint8_t kSideOnPath = 0x10;
-// The page tree has at most 16 levels (0 .. 15).
+// The root's level: 1 .. 15, 0 for a record without a root.
 inline constexpr std::uint8_t kLevelBits = 0x0F;
 
 struct SideEntry {
@@ -252,7 +256,7 @@ private:
     std::int32_t capacity_ = 0;
 };
 
-static_assert(sizeof(StoredRecord) == 32);
+static_assert(sizeof(StoredRecord) == 32 && sizeof(RecordTail) == 12);
 
 // Slot -> record for the states numbered by their slot: open addressing with linear probing,
 // doubled at 70 % load. An entry is placed by its slot's position in the table (the home of slot
@@ -409,6 +413,7 @@ struct Store {
     std::int32_t overflow = 0;
     std::int32_t limit = kStateStoreNoLimit;
     Blocks<StoredRecord> records;
+    Blocks<RecordTail> tails;
     // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
     SlotIndex bySlot;
     HashIndex laterByHash;
@@ -480,6 +485,8 @@ void add_storing(bool timed, std::int64_t started) {
 }
 
 StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
+RecordTail& tail(std::int32_t k) { return *store.tails.At(k); }
+std::int32_t depth_of(std::int32_t k) { return tail(k).depth; }
 
 // The side entry of record k, or null.
 const SideEntry* side_of(std::int32_t k) {
@@ -498,7 +505,7 @@ SmiExpr* path_condition_of(std::int32_t k) {
 page_tree::Root root_of(std::int32_t k) {
     return page_tree::Root{rec(k).root, static_cast<std::uint8_t>(rec(k).levelAndSide & kLevelBits)};
 }
-bool rooted(std::int32_t k) { return rec(k).root != page_tree::kNoRoot; }
+bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
 
 // The nearest proper ancestor of record k with side changes (k has kSideOnPath), or -1.
 std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
@@ -513,14 +520,13 @@ std::int32_t nearest_side(std::int32_t k) {
 OOVMStateRecord view_of(std::int32_t k) {
     const StoredRecord& r = rec(k);
     OOVMStateRecord v;
-    v.parent = r.parent;
-    v.step = r.step;
+    v.parent = tail(k).parent;
+    v.step = tail(k).step;
     v.thread = r.thread;
-    v.depth = r.depth;
+    v.depth = tail(k).depth;
     v.parentRecord = r.parentRecord;
     v.hash = r.hash;
-    v.root = r.root;
-    v.rootLevel = root_of(k).level;
+    v.root = root_of(k);
     v.branchDecision = r.branchDecision;
     v.pathCondition = path_condition_of(k);
     if (const SideEntry* e = side_of(k)) {
@@ -672,18 +678,16 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
 
 // Writes into the machine (words and their backups) every page whose contents differ between the
 // two roots, as it is in to.
-void copy_pages(page_tree::Root from, page_tree::Root to) {
+void copy_pages(const page_tree::Root& from, const page_tree::Root& to) {
     store.tree.CopyDifferentPages(from, to, I::memory);
     store.tree.CopyDifferentPages(from, to, I::memoryBackup);
 }
 
-page_tree::Root root_of(const OOVMStateRecord& r) { return page_tree::Root{r.root, r.rootLevel}; }
-
 // The record's word changes: its triples for a state stored without a root; otherwise the pages
 // its root and its parent's differ in (a state with a root has a parent with one, or none).
 void undo_words(const OOVMStateRecord& r) {
-    if (r.root != page_tree::kNoRoot) {
-        if (r.parentRecord >= 0) copy_pages(root_of(r), root_of(r.parentRecord));
+    if (r.root.Known()) {
+        if (r.parentRecord >= 0) copy_pages(r.root, root_of(r.parentRecord));
         return;
     }
     for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
@@ -692,8 +696,8 @@ void undo_words(const OOVMStateRecord& r) {
     }
 }
 void redo_words(const OOVMStateRecord& r) {
-    if (r.root != page_tree::kNoRoot) {
-        if (r.parentRecord >= 0) copy_pages(root_of(r.parentRecord), root_of(r));
+    if (r.root.Known()) {
+        if (r.parentRecord >= 0) copy_pages(root_of(r.parentRecord), r.root);
         return;
     }
     for (std::int32_t k = 0; k < r.changeCount && r.changes != nullptr; ++k) {
@@ -739,7 +743,7 @@ void redo_record(std::int32_t k) {
 // The nearest common ancestor of records a and b (a record is its own ancestor); -1 when none.
 std::int32_t common_ancestor(std::int32_t a, std::int32_t b) {
     while (a != b && a >= 0 && b >= 0) {
-        if (rec(a).depth >= rec(b).depth) {
+        if (depth_of(a) >= depth_of(b)) {
             a = parent_of(a);
         } else {
             b = parent_of(b);
@@ -768,7 +772,7 @@ void discard_step(SmiExpr* previousPathCondition) {
 void build_step_record(OOVMStateRecord& r) {
     std::int32_t n = 0;
     r.changes = nullptr;
-    if (r.root != page_tree::kNoRoot) {
+    if (r.root.Known()) {
         // The root was built from the step's changed words, which current_step listed.
         n = static_cast<std::int32_t>(change_scratch.size());
     } else {
@@ -965,9 +969,9 @@ bool same_words(std::int32_t c, bool wordsEqual) {
     while (p != c) {
         if (p < 0 || c < 0) return false;
         // A record with a root keeps no triples: without equal roots its words are not known here.
-        const std::int32_t r = rec(p).depth >= rec(c).depth ? p : c;
+        const std::int32_t r = depth_of(p) >= depth_of(c) ? p : c;
         if (!wordsEqual && rooted(r) && rec(r).parentRecord >= 0) return false;
-        if (rec(p).depth >= rec(c).depth) {
+        if (depth_of(p) >= depth_of(c)) {
             note_base_record(p);
             p = parent_of(p);
         } else {
@@ -998,7 +1002,7 @@ bool same_side_state(std::int32_t c) {
     c = nearest_side(c);
     begin_path_notes();
     while (p != c) {
-        if (c < 0 || (p >= 0 && rec(p).depth >= rec(c).depth)) {
+        if (c < 0 || (p >= 0 && depth_of(p) >= depth_of(c))) {
             note_base_record(p);
             p = side_link(p);
         } else {
@@ -1185,7 +1189,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     I::pathCondition = path_condition_of(kt);
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
-        if (rec(kt).parent >= 0) {
+        if (tail(kt).parent >= 0) {
             undo_record(kt);
             redo_record(kt);
         }
@@ -1200,7 +1204,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
             std::int32_t b = nearest_side(kt);
             path_scratch.clear();
             while (a != b) {
-                if (b < 0 || (a >= 0 && rec(a).depth >= rec(b).depth)) {
+                if (b < 0 || (a >= 0 && depth_of(a) >= depth_of(b))) {
                     undo_side(view_of(a));
                     a = side_link(a);
                 } else {
@@ -1210,9 +1214,9 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
             }
             for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_side(view_of(*it));
         }
-    } else if (rec(kf).parent == to) {
+    } else if (tail(kf).parent == to) {
         undo_record(kf);
-    } else if (rec(kt).parent == from) {
+    } else if (tail(kt).parent == from) {
         redo_record(kt);
     } else {
         const std::int32_t a = common_ancestor(kf, kt);
@@ -1264,20 +1268,21 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     const std::int32_t up = record.parent < 0                    ? -1
                             : record.parent == store.baseState ? store.baseRecord
                                                                : record_index(record.parent);
-    page_tree::Root root{record.root, record.rootLevel};
+    page_tree::Root root = record.root;
     std::int32_t* changes = record.changes;
     const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
     const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
     const bool sideOnPath = sideSelf || sideUp >= 0;
     try {
         store.records.Reserve(k);
+        store.tails.Reserve(k);
         if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
         if (bySlot) {
             store.bySlot.Reserve();
         } else {
             store.laterByHash.Reserve();
         }
-        if (root.id == page_tree::kNoRoot && up >= 0 && rooted(up)) {
+        if (!root.Known() && up >= 0 && rooted(up)) {
             // A record given without a root below one with a root gets its root from its triples
             // (StoreSuccessorState gives every state a root when its parent has one).
             change_scratch.clear();
@@ -1287,7 +1292,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
             }
             root = store.tree.Apply(root_of(up), change_scratch);
         }
-        if (root.id != page_tree::kNoRoot) changes = nullptr;
+        if (root.Known()) changes = nullptr;
         room_for_one(store.side);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
@@ -1307,11 +1312,10 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     }
     StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
     stored.hash = record.hash;
-    stored.parent = record.parent;
+
     stored.parentRecord = up;
-    stored.depth = up >= 0 ? rec(up).depth + 1 : 0;
-    stored.step = record.step;
-    stored.root = root.id;
+    new (store.tails.At(k)) RecordTail{record.parent, up >= 0 ? depth_of(up) + 1 : 0, record.step};
+    stored.root = root.child;
     stored.thread = static_cast<std::int16_t>(record.thread);
     stored.branchDecision = static_cast<std::int8_t>(record.branchDecision);
     stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
@@ -1392,9 +1396,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
-        const page_tree::Root root = current_root(treeStep);
-        r.root = root.id;
-        r.rootLevel = root.level;
+        r.root = current_root(treeStep);
         build_step_record(r);
         s = StoreState(hash, r);
     } catch (const std::bad_alloc&) {
@@ -1468,9 +1470,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
         r.thread = thread;
         r.branchDecision = static_cast<std::int16_t>(branchDecision);
         r.hash = hash;
-        const page_tree::Root root = current_root(treeStep);
-        r.root = root.id;
-        r.rootLevel = root.level;
+        r.root = current_root(treeStep);
         build_step_record(r);
         s = StoreState(hash, r);
     } catch (const std::bad_alloc&) {
@@ -1504,6 +1504,7 @@ void OOVMInterpreter::FreeStateStore() {
     store.slotNumbered = 0;
     store.overflow = 0;
     store.records.Release();
+    store.tails.Release();
     store.bySlot.Release();
     store.laterByHash.Release();
     store.freeSlot = -1;
@@ -1554,9 +1555,7 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
             store.symbolic = false;
         }
         for (std::int32_t a = 0; a < memorySize && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
-        const page_tree::Root root = store.tree.Build(memory);
-        r.root = root.id;
-        r.rootLevel = root.level;
+        r.root = store.tree.Build(memory);
         s = StoreState(hash, r);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
@@ -1591,8 +1590,8 @@ const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) {
 void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::int32_t step) {
     const std::int32_t k = record_index(s);
     if (k < 0) return;
-    rec(k).parent = parent;
-    rec(k).step = step;
+    tail(k).parent = parent;
+    tail(k).step = step;
 }
 
 const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) {
@@ -1616,12 +1615,12 @@ StateStoreTotals state_store_totals() {
 
 std::int32_t OOVMInterpreter::StateDepth(std::int32_t s) {
     const std::int32_t k = record_index(s);
-    return k >= 0 ? rec(k).depth : 0;
+    return k >= 0 ? depth_of(k) : 0;
 }
 
 void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
-    for (std::int32_t k = record_index(s); k >= 0 && rec(k).parent >= 0; k = parent_of(k)) {
-        ancestors.insert(rec(k).parent);
+    for (std::int32_t k = record_index(s); k >= 0 && tail(k).parent >= 0; k = parent_of(k)) {
+        ancestors.insert(tail(k).parent);
     }
 }
 
@@ -1641,7 +1640,7 @@ void OOVMInterpreter::RefuseStates() { refuse_state(StateStoreStop::Full); }
 std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t OOVMInterpreter::StateStoreBytes() {
-    return store.records.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
+    return store.records.Bytes() + store.tails.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
            store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
            static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }

@@ -12,7 +12,7 @@
  * are the records stored after the last slot-numbered one (their number gives their record); a
  * second index, from hash to those records, finds their twins.
  *
- * Records: 32 bytes a state (parent, depth, step, thread, root, hash) in blocks that never move
+ * Records: 44 bytes a state (parent, depth, step, thread, the root's children, hash) in blocks that never move
  * (the first of 256 records, each next one twice as large up to 65536 records, then 65536 records
  * each). What few states have - symbolic value changes, object events, a path condition other
  * than the initial state's, and the word triples of a state stored without a page tree root -
@@ -137,10 +137,9 @@ struct OOVMStateRecord {
     std::int32_t* objectEvents = nullptr;
     SmiExpr* pathCondition = nullptr;   // shared with the interpreter, not owned
     std::uint64_t hash = 0;             // the full state hash
-    // The state's words as a page tree (page_tree.h), or kNoRoot for a state stored without one.
-    std::uint32_t root = page_tree::kNoRoot;
+    // The state's words as a page tree (page_tree.h); unknown for a state stored without one.
+    page_tree::Root root;
     std::int16_t branchDecision = 0;    // -1 .. 2: the interpreter's decision at the step's last branch
-    std::uint8_t rootLevel = 0;
 
     std::uint32_t Key2() const { return static_cast<std::uint32_t>(hash >> 32); }
 };

@@ -52,10 +52,10 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
             }
         }
         const Root r = matchFirst ? tree.ApplyPlaced(base, changes) : tree.Apply(base, changes);
-        ASSERT_NE(r.id, page_tree::kNoRoot);
+        ASSERT_TRUE(r.Known());
         EXPECT_EQ(r.level, tree.Level());
         for (const auto& [other, otherWords] : states) {
-            const bool sameRoot = tree.Lift(other) == tree.Lift(r);
+            const bool sameRoot = tree.Same(other, r);
             ASSERT_EQ(sameRoot, otherWords == next) << "step " << k;
             equalRoots += sameRoot ? 1 : 0;
         }
@@ -70,7 +70,7 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
     EXPECT_GT(tree.Level(), startLevel);
     // A base without a root gives none.
     std::vector<WordChange> none{{0, 1}};
-    EXPECT_EQ(tree.Apply(Root{}, none).id, page_tree::kNoRoot);
+    EXPECT_FALSE(tree.Apply(Root{}, none).Known());
     EXPECT_FALSE(tree.Holds(states.front().first, Root{}, none));
     EXPECT_FALSE(tree.Holds(Root{}, states.front().first, none));
 }
@@ -100,7 +100,7 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
             changes.push_back(WordChange{a, v});
         }
         const Root r = tree.Apply(base, changes);
-        ASSERT_NE(r.id, page_tree::kNoRoot);
+        ASSERT_TRUE(r.Known());
         states.emplace_back(r, next);
     }
     ASSERT_GT(tree.Level(), states.front().first.level);

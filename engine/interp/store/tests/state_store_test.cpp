@@ -99,7 +99,7 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
     const OOVMStateRecord* r = I::StateRecord(s);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->parent, root_);
-    EXPECT_NE(r->root, page_tree::kNoRoot);
+    EXPECT_TRUE(r->root.Known());
     EXPECT_EQ(r->changes, nullptr);
     EXPECT_EQ(I::AverageStateRecordSize(), 5 + 3 * 1);
     EXPECT_EQ(I::memory[kHeap], 0);
