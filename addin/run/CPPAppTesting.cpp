@@ -12,9 +12,9 @@
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
-#include "QMXSearchDlg.h"
 #include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
+#include "RunListener.h"
 #include "RunSourceTools.h"
 #include "SourceInterface.h"
 #include "ui_system.h"
@@ -23,8 +23,8 @@
 
 #include <filesystem>
 
-CPPTesting::CPPTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals, QMXSearchDlg* progress)
-    : driver_(driver), progress_(progress), goals_(goals), configuration_(configuration) {}
+CPPTesting::CPPTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals)
+    : driver_(driver), goals_(goals), configuration_(configuration) {}
 
 CPPTesting::~CPPTesting() {
     JoinRunThread();
@@ -40,9 +40,8 @@ void CPPTesting::JoinRunThread() {
     m_runThread.join();
 }
 
-CPPAppTesting::CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals,
-                             QMXSearchDlg* progress)
-    : CPPTesting(driver, configuration, goals, progress) {
+CPPAppTesting::CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals)
+    : CPPTesting(driver, configuration, goals) {
     coverage_ = std::make_unique<CPPCoverage>(configuration, CPPExtern::GetWorkingFolder());
     coverageView_ = std::make_unique<CPPRunCoverage>(*coverage_);
 }
@@ -59,7 +58,7 @@ void CPPAppTesting::generate(const std::vector<std::string>* statements,
                              const std::unordered_map<std::string, std::string>* elements) {
     const std::string work = CPPExtern::GetWorkingFolder();
     const std::string source = qmxwin::path_join(work, "src");
-    progress_->SetPreparingText("Generating Test Generation Environment");
+    NotifyRunPreparing("Generating Test Generation Environment");
 
     interfaceWriter_.reset();
     interfaceWriter_ = std::make_unique<CPPWriteIface>();
@@ -77,7 +76,7 @@ void CPPAppTesting::generate(const std::vector<std::string>* statements,
     if (environmentGenerator_->hasErrors) throw CPP_ERR_INTERFACE_FILES;
     if (!IsPlainFilePath(environment)) throw CPP_ERR_CODE_GENERATION;
 
-    progress_->SetPreparingText("Instrumenting source files");
+    NotifyRunPreparing("Instrumenting source files");
     std::string goalList;
     if (configuration_->ME_COVERAGE) goalList += goals_->InsertMarkedGoals(configuration_);
     if (!configuration_->CODE_COVERAGE) coverage_->SetSectionSwitches(false, false, true);
@@ -106,7 +105,7 @@ void CPPAppTesting::generate(const std::vector<std::string>* statements,
     coverage_->SetAnnotationKeys(keys ? *keys : std::vector<std::string>());
     keys.reset();
 
-    progress_->SetPreparingText("Analyzing Model for Test Generation");
+    NotifyRunPreparing("Analyzing Model for Test Generation");
     coverage_->RunBrasken(static_cast<int>(configuration_->goalNumber) + 1, false);
     if (!IsPlainFilePath(qmxwin::path_join(source, "brasken.Fullmodel.cpp"))) throw CPP_ERR_TOOL_ERRORS;
     coverage_->CreateCodeGoals(elements);
@@ -115,15 +114,14 @@ void CPPAppTesting::generate(const std::vector<std::string>* statements,
 
     // A tool that did not run (its start failure is in the log) stops the run as one that
     // reported errors would.
-    progress_->SetPreparingText("Preparing Model for Test Generation Phase I");
+    NotifyRunPreparing("Preparing Model for Test Generation Phase I");
     int ran = RunDastrelTool(work, configuration_, true);
     if (CheckWarningsFile() || ran != 1) throw CPP_ERR_TOOL_ERRORS;
-    progress_->SetPreparingText("Preparing Model for Test Generation Phase II");
+    NotifyRunPreparing("Preparing Model for Test Generation Phase II");
     ran = RunVellorinTool(work, configuration_, stubs);
     if (CheckWarningsFile() || ran != 1) throw CPP_ERR_TOOL_ERRORS;
 
-    progress_->SetCoverage(coverageView_.get());
-    progress_->AddCoverageGoals();
+    NotifyRunCodeGoals(coverageView_.get());
 }
 
 bool CheckWarningsFile() {

@@ -12,10 +12,8 @@
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
-#include "QMXSearchDlg.h"
 #include "QMXWarningsFile.h"
 #include "RunListener.h"
-#include "ui_system.h"
 #include "win_path.h"
 
 #include <cstdio>
@@ -33,10 +31,7 @@ bool CPPAppTesting::startExplorerRun() {
     for (const char* name : {"Warnings.QMX", "Errors.QMX", "anaerrors.txt", "typeerrors.txt"})
         std::remove(qmxwin::path_join(work, name).c_str());
     const unsigned limit = ExplorerTimeLimit(configuration_);
-    if (progress_ != nullptr) {
-        progress_->StartProgress();
-        progress_->SetSearchParameters(work, limit, true, GetCoverageView(), "", "");
-    }
+    NotifyRunStarted(work, limit, GetCoverageView());
     // What the worker needs is read here, so that it reads neither the configuration nor the model.
     ExplorerRunInputs inputs = ReadExplorerRunInputs(configuration_, work, !isRhapsodyApplication());
     JoinRunThread();
@@ -60,18 +55,13 @@ void CPPAppTesting::collectResults(int result) {
     // the result file is what the import needs.
     (void)result;
     const std::string work = m_runWorkFolder.empty() ? getWorkFolder() : m_runWorkFolder;
-    // The pipeline may run without a progress window (startExplorerRun allows it): a null window
-    // on the worker would end the host process, which no handler can catch.
-    QMXSearchDlg* window = progress_;
     try {
-        if (window != nullptr) {
-            window->HidePreparingWindow();
-            window->StopSearching();
-            window->ReadTestVectors();
-        }
+        NotifyRunPreparationOver();
+        // The listeners' final read of the run files; the seconds they counted go into the report.
+        const int elapsed = NotifyRunDriverEnded();
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
-            if (window != nullptr) window->CloseSearch(false);
+            NotifyRunWithdrawn(true);
             // Report first, end the run last: the end lets the next run start, and that run
             // clears the output window and empties the working folder this report reads.
             driver_->handleErrors(CPP_ERR_NO_RESULTS);
@@ -79,7 +69,7 @@ void CPPAppTesting::collectResults(int result) {
             return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
-            window != nullptr ? window->m_pConfiguration : configuration_, driver_->GetGoalMap(),
+            configuration_, driver_->GetGoalMap(),
             driver_->GetUnnumberedGoalMap(), driver_->GetCodeLineMap(), driver_->GetGoalCounter(),
             interfaceWriter_.get());
         const bool imported = transform->TransformTraces(coverage_.get(), work);
@@ -87,11 +77,13 @@ void CPPAppTesting::collectResults(int result) {
         transform.reset();
         if (imported) {
             configuration_->UpdateStatistics();
-            if (configuration_->WriteTestGenerationReport(window != nullptr ? window->GetElapsedSeconds() : 0))
-                searchDone(static_cast<int>(RunEnd::kResults), configuration_);
-            if (window != nullptr) window->StopProgressTimer();
+            // The clock stops before the end: once the run has ended the next one may start, and its
+            // clock must keep running.
+            const bool reported = configuration_->WriteTestGenerationReport(elapsed);
+            NotifyRunClockStopped();
+            if (reported) searchDone(static_cast<int>(RunEnd::kResults), configuration_);
         } else {
-            if (window != nullptr) window->StopProgressTimer();
+            NotifyRunClockStopped();
             searchDone(static_cast<int>(RunEnd::kNotImported), configuration_);
         }
     } catch (CPP_ERRORS code) {
@@ -100,12 +92,7 @@ void CPPAppTesting::collectResults(int result) {
 }
 
 void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
-    if (code != 0 && progress_ != nullptr) {
-        if (qmxui::window_system_running() && !qmxui::on_ui_thread())
-            qmxui::send([this] { progress_->hide(); });
-        else
-            progress_->hide();
-    }
+    if (code != 0) NotifyRunWithdrawn(false);
     // The worker's import may have placed goals the driver took over at the start; the tree may
     // delete them once the run has ended (the next run's preparation, the project's close).
     if (driver_ != nullptr) driver_->ReleaseTreeGoals();

@@ -55,15 +55,6 @@ std::uintmax_t FileLength(const std::string& path) {
     return ec ? 0 : size;
 }
 
-// The driver's progress window, created over the host's main window. Its goal tree shows the
-// pictures of the main window's project tree; without a main window it has none.
-void MakeProgressWindow(std::unique_ptr<QMXSearchDlg>& window) {
-    window = std::make_unique<QMXSearchDlg>();
-    window->Create(GetHostMainWindow());
-    if (qmxui::TreeControl* tree = window->GetTree())
-        tree->set_image_list(GetQMXApp()->GetMainImageList());
-}
-
 }  // namespace
 
 void CPPInterface::SetRunFunction(RunFunction run) {
@@ -155,14 +146,9 @@ bool CPPInterface::PrepareRun(QMXConfiguration* configuration, std::string* logA
         ShowError(LoadMessage(25840, "", "", "", working), "GenerateTraces", __LINE__);
         return false;
     }
-    // The next step deletes the configuration's goals: the progress window shows none of them
-    // from now until it takes this run's goals.
-    if (m_pSearchDlg) {
-        m_pSearchDlg->m_pGoals = nullptr;
-        m_pSearchDlg->m_pGoals2 = nullptr;
-        m_pSearchDlg->SetCoverage(nullptr);
-        m_pSearchDlg->ClearGoalTree();
-    }
+    // The next step deletes the configuration's goals: the listeners show none of them from now
+    // until they learn this run's goals.
+    NotifyRunGoalsDropped();
     // The previous results stay aside until this run completes (the application's SearchDone
     // keeps or restores them).
     if (!configuration->SetRunResultsAside()) {
@@ -173,11 +159,7 @@ bool CPPInterface::PrepareRun(QMXConfiguration* configuration, std::string* logA
 }
 
 bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
-    if (!m_pSearchDlg) {
-        MakeProgressWindow(m_pSearchDlg);
-    }
-    QMXSearchDlg* progress = m_pSearchDlg.get();
-    progress->ShowPreparingWindow();
+    NotifyRunPreparationBegun();
 
     goals_.clear();
     unnumberedGoals_.clear();
@@ -202,7 +184,7 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
         adopt.driver = this;
         goalsObject_->CreateGoals(configuration, !configuration->ME_COVERAGE);
         if (!CPPAppTesting::checkAnimationSettings(configuration, &goals_, &codeLines_)) {
-            progress->HidePreparingWindow();
+            NotifyRunPreparationOver();
             return false;
         }
 
@@ -217,12 +199,9 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
             elements = annotation.GetElementMap();
         }
 
-        progress->m_pConfiguration = configuration;
-        progress->m_pGoals = &goals_;
-        progress->m_pGoals2 = &unnumberedGoals_;
-        progress->InitGoalTree();
+        NotifyRunGoals(configuration, &goals_, &unnumberedGoals_);
         configuration_ = configuration;
-        // The window now shows this run's goals only: the earlier runs' own goals can go.
+        // The listeners now show this run's goals only: the earlier runs' own goals can go.
         FreeAdoptedGoals();
 
         const RPConfigurationPtr rhapsodyConfiguration = configuration->GetRhapsodyConfiguration();
@@ -232,18 +211,18 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
                               : std::string();
         if (environment == "Cygwin" && !CPPExtern::evaluateGCCInformation(rhapsodyConfiguration)) {
             LogError(LoadMessage(25852), "CreateTraces", __LINE__);
-            progress->HidePreparingWindow();
+            NotifyRunPreparationOver();
             return false;
         }
         if (CPPExtern::GenerateTargetConfig(rhapsodyConfiguration) != 1) {
-            progress->HidePreparingWindow();
+            NotifyRunPreparationOver();
             return false;
         }
 
         // The previous pipeline's worker has ended (one run at a time); wait for its last return.
         if (pipeline_) pipeline_->JoinRunThread();
         pipeline_.reset();
-        pipeline_ = std::make_unique<CPPAppTesting>(this, configuration, goalsObject_.get(), progress);
+        pipeline_ = std::make_unique<CPPAppTesting>(this, configuration, goalsObject_.get());
         pipeline_->generate(statements.get(), std::move(keys), elements.get());
 
         // The worker reads the goal maps from its start on: the loose goals are taken over here,
@@ -256,37 +235,29 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
         handleErrors(code);
         return false;
     } catch (...) {
-        // Whatever else ends the preparation (the host, the memory), the topmost window goes too.
-        progress->HidePreparingWindow();
+        // Whatever else ends the preparation (the host, the memory), the listeners learn that it
+        // is over (the topmost preparing window goes too).
+        NotifyRunPreparationOver();
         throw;
     }
 }
 
 void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* configuration) {
     JoinWorker();
-    if (!m_pSearchDlg) {
-        MakeProgressWindow(m_pSearchDlg);
-    }
-    QMXSearchDlg* progress = m_pSearchDlg.get();
-    progress->ShowPreparingWindow();
-    progress->m_pConfiguration = configuration;
-    progress->m_pGoals = nullptr;
-    progress->m_pGoals2 = nullptr;
-    progress->InitGoalTree();
-    progress->AddCoverageGoals();
-    progress->StartProgress();
-    progress->SetSearchParameters(CPPExtern::GetWorkingFolder(), ExplorerTimeLimit(configuration), true, nullptr,
-                                  "", "");
-    worker_ = std::thread([this, run, configuration, progress] {
+    NotifyRunPreparationBegun();
+    NotifyRunGoals(configuration, nullptr, nullptr);
+    NotifyRunCodeGoals(nullptr);
+    NotifyRunStarted(CPPExtern::GetWorkingFolder(), ExplorerTimeLimit(configuration), nullptr);
+    worker_ = std::thread([run, configuration] {
         int code = 2;
         try {
             code = run(configuration);
         } catch (...) {
             code = 2;
         }
-        progress->HidePreparingWindow();
-        progress->StopProgressTimer();
-        if (code != 0) progress->CloseSearch(false);
+        NotifyRunPreparationOver();
+        NotifyRunClockStopped();
+        if (code != 0) NotifyRunWithdrawn(true);
         EndRun(code, configuration);
     });
 }
@@ -294,8 +265,6 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
 void CPPInterface::Cleanup() {
     JoinWorker();
     if (pipeline_) pipeline_->JoinRunThread();
-    if (m_pSearchDlg) m_pSearchDlg->destroy();
-    m_pSearchDlg.reset();
     pipeline_.reset();
     goalsObject_.reset();
     // The goals of the maps are the project tree's or already adopted (at the end of their run):
@@ -358,7 +327,7 @@ std::string CPPInterface::GetErrorText(CPP_ERRORS code) {
 }
 
 void CPPInterface::handleErrors(CPP_ERRORS code) {
-    if (m_pSearchDlg) m_pSearchDlg->HidePreparingWindow();
+    NotifyRunPreparationOver();
     const std::string text = GetErrorText(code);
     // The result collection filters the warnings file before it raises 3; a second pass would
     // find no abstractions left and append the error lines again.

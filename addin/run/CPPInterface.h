@@ -1,14 +1,14 @@
 // The generation driver: turns the request to generate test cases for one test-generation
 // configuration into a run. On the user-interface thread it checks the configuration (asking for a
-// synchronisation with the code when needed), prepares the working folder, shows the progress
-// window, writes the full-model source Fullmodel.cpp, derives the structural goals, checks the
-// animation settings, annotates the generated sources, probes the Cygwin compiler, has the target
-// configuration written, and builds the pipeline object, which writes the remaining inputs, runs
-// the source tools and starts the driver program on a worker thread. Every stop before that thread
-// ends the run (EndRun, RunListener.h) with RunEnd::kNotStarted.
+// synchronisation with the code when needed), prepares the working folder, tells its listeners
+// that the preparation has begun, writes the full-model source Fullmodel.cpp, derives the
+// structural goals, checks the animation settings, annotates the generated sources, probes the
+// Cygwin compiler, has the target configuration written, and builds the pipeline object, which
+// writes the remaining inputs, runs the source tools and starts the driver program on a worker
+// thread. Every stop before that thread ends the run (EndRun, RunListener.h) with RunEnd::kNotStarted.
 //
-// The driver owns the progress window, the structural-goal object, the pipeline of the latest run
-// and the four maps of a run:
+// The driver tells the run's listeners (RunListener.h) of its steps; it knows no window. It owns the
+// structural-goal object, the pipeline of the latest run and the four maps of a run:
 //  - first goal map: goal condition ("<marker> = <n>") -> numbered structural goal;
 //  - second goal map: element key, "|", instance index -> unnumbered goal;
 //  - code-line map: element key -> the marker statements (each ended by ";\n") the annotation
@@ -17,7 +17,7 @@
 // Each run empties the two goal maps and the code-line map and sets the counter to 0; the
 // last-condition map keeps the entries of earlier runs. The goals the maps point to belong to the
 // project tree once inserted there; those a run made that never reached the tree are the driver's,
-// freed when the next run's progress window no longer shows them (or at Cleanup).
+// freed when the next run's listeners no longer show them (or at Cleanup).
 //
 // One run at a time: the application refuses a start while a run is in progress, and a new run
 // joins the previous pipeline's worker thread (which has then ended) before it deletes the
@@ -26,7 +26,6 @@
 
 #include "CPPTraceTransform.h"
 #include "CPP_ERRORS.h"
-#include "QMXSearchDlg.h"
 #include "RPInterfaces.h"
 
 #include <functional>
@@ -42,9 +41,6 @@ class QMXTestCase;
 
 class CPPInterface {
 public:
-    // The progress window; null before the first run.
-    std::unique_ptr<QMXSearchDlg> m_pSearchDlg;
-
     // Makes the four maps (empty), the counter (0) and the structural-goal object over them.
     CPPInterface();
     // Cleanup.
@@ -64,14 +60,14 @@ public:
     // the code folder is empty, Fullmodel.cpp cannot be written or a subfolder cannot be created.
     bool createSourcecodeFile(QMXConfiguration* configuration, std::string sourceFolder, std::string fullModelPath,
                               bool includeMainFile);
-    // Reports a failed run: hides the preparing window, logs the code's text, filters the warnings
-    // file, and points the user to each non-empty error file of the working folder (copied into
-    // the output window; the summary in a box at user-interaction level 1, the log at level 0).
+    // Reports a failed run: tells the listeners that the preparation is over, logs the code's
+    // text, filters the warnings file, and points the user to each non-empty error file of the
+    // working folder (copied into the output window; the summary in a box at user-interaction level 1, the log at level 0).
     // Any thread.
     void handleErrors(CPP_ERRORS code);
     // The text handleErrors logs for a code ("" for 11).
     static std::string GetErrorText(CPP_ERRORS code);
-    // Releases the progress window, the goals object, the pipeline (after its worker has ended) and
+    // Releases the goals object, the pipeline (after its worker has ended) and
     // the goals the driver owns; the maps are emptied.
     void Cleanup();
 

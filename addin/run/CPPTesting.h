@@ -5,6 +5,8 @@
 // a worker thread, which ends in collectResults). A failure ends generate by throwing a
 // CPP_ERRORS value; the driver reports it.
 //
+// The pipeline tells the run's listeners (RunListener.h) of its steps; it knows no window.
+//
 // Ownership: the pipeline belongs to the driver, which deletes it at the start of the next run or
 // at its clean-up; the pipeline owns the run's coverage object, interface writer and environment
 // generator, and the worker thread, which its destructor joins (the worker never outlives it).
@@ -27,12 +29,11 @@ class CPPGoals;
 class CPPInterface;
 class CPPWriteIface;
 class QMXConfiguration;
-class QMXSearchDlg;
 
 class CPPTesting {
 public:
-    // Keeps the driver, the configuration, the goals and the progress window (none owned).
-    CPPTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals, QMXSearchDlg* progress);
+    // Keeps the driver, the configuration and the goals (none owned).
+    CPPTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals);
     // Joins the worker thread unless called on it; deletes the environment generator, then the
     // interface writer.
     virtual ~CPPTesting();
@@ -46,14 +47,14 @@ public:
     virtual void collectResults(int result) = 0;
     // The working folder, without a trailing separator.
     virtual std::string getWorkFolder() = 0;
-    // Ends the run: hides the progress window unless the code is 0, then EndRun (RunListener.h).
+    // Ends the run: the listeners learn that it is withdrawn unless the code is 0, then EndRun
+    // (RunListener.h).
     void searchDone(int code, QMXConfiguration* configuration);
 
     CPPInterface* GetDriver() const { return driver_; }
-    QMXSearchDlg* GetSearchDlg() const { return progress_; }
     CPPGoals* GetGoals() const { return goals_; }
     CPPCoverage* GetCoverage() const { return coverage_.get(); }
-    // The progress window's view of the coverage object (null when there is none).
+    // The listeners' view of the coverage object (null when there is none).
     CPPRunCoverage* GetCoverageView() const { return coverageView_.get(); }
     QMXConfiguration* GetConfiguration() const { return configuration_; }
     CPPWriteIface* GetInterfaceWriter() const { return interfaceWriter_.get(); }
@@ -67,7 +68,6 @@ public:
 
 protected:
     CPPInterface* driver_;
-    QMXSearchDlg* progress_;
     CPPGoals* goals_;
     std::unique_ptr<CPPCoverage> coverage_;
     std::unique_ptr<CPPRunCoverage> coverageView_;  // over coverage_
@@ -87,7 +87,7 @@ class CPPAppTesting : public CPPTesting {
 public:
     // As CPPTesting, and makes the run's coverage object for the configuration and the working
     // folder.
-    CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals, QMXSearchDlg* progress);
+    CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals);
     // Deletes the coverage object (then the base's members go).
     ~CPPAppTesting() override;
 

@@ -11,7 +11,6 @@
 #include "QMXConfiguration.h"
 #include "QMXGuard.h"
 #include "QMXMessageLog.h"
-#include "QMXSearchDlg.h"
 #include "RunListener.h"
 #include "win_path.h"
 
@@ -86,7 +85,7 @@ int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs) {
     // Whatever went wrong, the application must learn that the run is over.
     if (!pipeline->HasRunEnded()) {
         Guarded("ending the run", __LINE__, [&] {
-            if (QMXSearchDlg* progress = pipeline->GetSearchDlg()) progress->StopProgressTimer();
+            NotifyRunClockStopped();
             pipeline->searchDone(static_cast<int>(RunEnd::kNotImported), pipeline->GetConfiguration());
         });
     }

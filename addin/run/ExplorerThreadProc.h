@@ -40,6 +40,6 @@ int RunStateExplorer(QMXConfiguration* configuration, std::string workingFolder,
 
 // The procedure of the run's worker thread: runs the driver program with the inputs, then the
 // pipeline's collection of the results. Every exception is caught and logged; when the run has not
-// told the application its end by then, the run timer is stopped and the run ends with code 3, so
-// that no run stays in progress for ever. 0.
+// told the application its end by then, the run's clock stops (RunClockStopped) and the run ends
+// with code 3, so that no run stays in progress for ever. 0.
 int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs);

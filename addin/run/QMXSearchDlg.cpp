@@ -56,11 +56,66 @@ QMXSearchDlg::QMXSearchDlg() : qmxui::Dialog(IDD) {
     preparing_->create(nullptr);
     preparing_->set_text(LoadMessage(26202));
     preparing_->add_child(std::make_unique<qmxui::Static>(IDC_PREPARING_TEXT, LoadMessage(26203)));
+    AddRunListener(this);
 }
 
 QMXSearchDlg::~QMXSearchDlg() {
+    RemoveRunListener(this);
     // The tree owns its items' records; a window never destroyed still frees them here.
     ClearGoalTree();
+}
+
+std::unique_ptr<QMXSearchDlg> QMXSearchDlg::MakeOverMainWindow() {
+    auto window = std::make_unique<QMXSearchDlg>();
+    window->Create(GetHostMainWindow());
+    if (qmxui::TreeControl* tree = window->GetTree())
+        tree->set_image_list(GetQMXApp()->GetMainImageList());
+    return window;
+}
+
+// ---- What a run tells the window ----
+
+void QMXSearchDlg::RunGoalsDropped() {
+    m_pGoals = nullptr;
+    m_pGoals2 = nullptr;
+    SetCoverage(nullptr);
+    ClearGoalTree();
+}
+
+void QMXSearchDlg::RunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals) {
+    m_pConfiguration = configuration;
+    m_pGoals = goals;
+    m_pGoals2 = unnumberedGoals;
+    InitGoalTree();
+}
+
+void QMXSearchDlg::RunCodeGoals(QMXRunCoverage* coverage) {
+    SetCoverage(coverage);
+    AddCoverageGoals();
+}
+
+void QMXSearchDlg::RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
+    StartProgress();
+    SetSearchParameters(workingFolder, timeLimit, true, coverage, "", "");
+}
+
+void QMXSearchDlg::RunDriverEnded(int& elapsedSeconds) {
+    StopSearching();
+    ReadTestVectors();
+    elapsedSeconds = GetElapsedSeconds();
+}
+
+void QMXSearchDlg::RunWithdrawn(bool closed) {
+    if (closed) {
+        CloseSearch(false);
+        return;
+    }
+    OnUiThread([this] { hide(); });
+}
+
+void QMXSearchDlg::RunFinished(int code, QMXConfiguration* configuration) {
+    (void)code;
+    (void)configuration;
 }
 
 bool QMXSearchDlg::on_init_dialog() {

@@ -10,10 +10,15 @@
 // at the time limit, when every goal is reached, when the pipeline has seen the driver program end,
 // and when the application interrupts the search.
 //
+// The window follows the runs as a RunListener: it registers itself when it is made and leaves when
+// it is destroyed, and learns through the listener's calls what it shows (the preparing texts, the
+// goals, the start, the end of the driver program, the stop of the clock, the withdrawal). The
+// add-in's entry owns the window and reaches it for what the user asks of it.
+//
 // Threads. The window belongs to the user-interface thread, where its timers tick. The run's worker
-// calls HidePreparingWindow, StopSearching, StopProgressTimer, ReadTestVectors, SearchFinished and
-// CloseSearch: each hands its window steps to the user-interface thread (send) and returns when
-// they ran. ReadTestVectors reads the result files on the worker. The poll and the final read share
+// tells it of the driver's end, the clock and the withdrawal, and the entry of the end
+// (SearchFinished, CloseSearch): each hands its window steps to the user-interface thread (send)
+// and returns when they ran. ReadTestVectors reads the result files on the worker. The poll and the final read share
 // one mutex: the final read takes it, marks "results being read" and lets it go, and a poll tests
 // that mark under the same mutex before it begins, so no poll runs after the final read has begun
 // and the two never touch the coverage object or the goal tree at the same time. The driver keeps
@@ -22,6 +27,7 @@
 
 #include "CPPTraceTransform.h"
 #include "QMXBrowserItem.h"
+#include "RunListener.h"
 #include "ui_progress.h"
 #include "ui_system.h"
 #include "ui_tree.h"
@@ -42,7 +48,7 @@ class QMXConfiguration;
 class QMXRunCoverage;
 class QMXTestCase;
 
-class QMXSearchDlg : public qmxui::Dialog {
+class QMXSearchDlg : public qmxui::Dialog, public RunListener {
 public:
     // Dialog templates, timers, controls and commands.
     enum : int {
@@ -75,11 +81,37 @@ public:
     };
     static const RowControls kRowControls[kRows];
 
-    // Builds the members and the preparing window (created, titled, hidden).
+    // Builds the members and the preparing window (created, titled, hidden), and registers the
+    // window as a listener of the runs.
     QMXSearchDlg();
+    // Leaves the listeners of the runs.
     ~QMXSearchDlg() override;
 
-    // Set by the driver before each InitGoalTree (not owned).
+    // The progress window of the runs: created over the host's main window, its goal tree showing
+    // the pictures of the main window's project tree (none without a main window).
+    static std::unique_ptr<QMXSearchDlg> MakeOverMainWindow();
+
+    // ---- What a run tells the window (RunListener) ----
+    void RunPreparationBegun() override { ShowPreparingWindow(); }
+    void RunPreparing(const std::string& text) override { SetPreparingText(text); }
+    void RunPreparationOver() override { HidePreparingWindow(); }
+    // Shows none of the goals from now until the next RunGoals.
+    void RunGoalsDropped() override;
+    // Takes the configuration and the goal maps and rebuilds the goal tree.
+    void RunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals) override;
+    // Takes the coverage object and adds the code goals.
+    void RunCodeGoals(QMXRunCoverage* coverage) override;
+    // StartProgress, then the search parameters (stop display on, no context).
+    void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) override;
+    // The stop request and the final read; the seconds of the time bar.
+    void RunDriverEnded(int& elapsedSeconds) override;
+    void RunClockStopped() override { StopProgressTimer(); }
+    // Closed: CloseSearch without the main frame; otherwise the window hides.
+    void RunWithdrawn(bool closed) override;
+    // The window's end state is the entry's to set (SearchFinished or the main window).
+    void RunFinished(int code, QMXConfiguration* configuration) override;
+
+    // What the window shows (set by RunGoals; the window's tests set them directly; not owned).
     QMXConfiguration* m_pConfiguration = nullptr;
     CPPGoalMap* m_pGoals = nullptr;
     CPPGoalMap* m_pGoals2 = nullptr;

@@ -4,14 +4,12 @@
 // listeners are told.
 #include "RunListener.h"
 
-#include "CPPInterface.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
-#include "QMXSearchDlg.h"
 #include "ui_system.h"
 
 #include <algorithm>
@@ -55,14 +53,8 @@ void SettleResults(int code, QMXConfiguration* configuration) {
                                "CQMX4RhapsodyApp", "SearchDone", __LINE__, "QMX4Rhapsody");
             configuration->KeepRunResults();
         } else {
-            // The progress window shows the run's goals, which the restore deletes.
-            CPPInterface* driver = GetQMXApp()->GetGenerationDriver();
-            if (driver != nullptr && driver->m_pSearchDlg) {
-                driver->m_pSearchDlg->m_pGoals = nullptr;
-                driver->m_pSearchDlg->m_pGoals2 = nullptr;
-                driver->m_pSearchDlg->SetCoverage(nullptr);
-                driver->m_pSearchDlg->ClearGoalTree();
-            }
+            // The listeners show the run's goals, which the restore deletes.
+            NotifyRunGoalsDropped();
             configuration->RestoreRunResults();
         }
     } catch (...) {
@@ -83,20 +75,50 @@ void RemoveRunListener(RunListener* listener) {
     g_listeners.erase(std::remove(g_listeners.begin(), g_listeners.end(), listener), g_listeners.end());
 }
 
+void NotifyRunPreparationBegun() {
+    for (RunListener* listener : Listeners()) listener->RunPreparationBegun();
+}
+
 void NotifyRunPreparing(const std::string& text) {
     for (RunListener* listener : Listeners()) listener->RunPreparing(text);
 }
 
-void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit) {
-    for (RunListener* listener : Listeners()) listener->RunStarted(workingFolder, timeLimit);
+void NotifyRunPreparationOver() {
+    for (RunListener* listener : Listeners()) listener->RunPreparationOver();
 }
 
-void NotifyRunGoals(QMXConfiguration* configuration, int goals) {
-    for (RunListener* listener : Listeners()) listener->RunGoals(configuration, goals);
+void NotifyRunGoalsDropped() {
+    for (RunListener* listener : Listeners()) listener->RunGoalsDropped();
 }
 
-void NotifyRunStatistics(int reachedGoals, int elapsedSeconds) {
-    for (RunListener* listener : Listeners()) listener->RunStatistics(reachedGoals, elapsedSeconds);
+void NotifyRunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals) {
+    for (RunListener* listener : Listeners()) listener->RunGoals(configuration, goals, unnumberedGoals);
+}
+
+void NotifyRunCodeGoals(QMXRunCoverage* coverage) {
+    for (RunListener* listener : Listeners()) listener->RunCodeGoals(coverage);
+}
+
+void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
+    for (RunListener* listener : Listeners()) listener->RunStarted(workingFolder, timeLimit, coverage);
+}
+
+int NotifyRunDriverEnded() {
+    int elapsed = 0;
+    for (RunListener* listener : Listeners()) {
+        int counted = 0;
+        listener->RunDriverEnded(counted);
+        elapsed = std::max(elapsed, counted);
+    }
+    return elapsed;
+}
+
+void NotifyRunClockStopped() {
+    for (RunListener* listener : Listeners()) listener->RunClockStopped();
+}
+
+void NotifyRunWithdrawn(bool closed) {
+    for (RunListener* listener : Listeners()) listener->RunWithdrawn(closed);
 }
 
 void EndRun(int code, QMXConfiguration* configuration) {

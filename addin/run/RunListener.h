@@ -1,21 +1,28 @@
 // What a generation run tells those who follow it, and the one place where a run ends.
 //
 // The run (the driver, the pipeline and its worker) knows nothing of the windows above it: the
-// progress window, the main window and the add-in's entry learn of a run's steps by registering a
-// RunListener. A run tells its listeners the text of each preparation step, its start (the working
-// folder and the time limit), the goals it shows and the counts of each poll, and its end with the
-// end code. EndRun is the only way a run ends: it clears the application's search flag, settles the
+// progress window and the add-in's entry learn of a run's steps by registering a RunListener. A run
+// tells its listeners the begin, the text of each step and the end of its preparation, the goals it
+// works on (structural and code goals, and that the goals shown so far are about to go), its start
+// (the working folder, the time limit and the coverage object), the end of the driver program with
+// the final read of the run files, the stop of its clock, its withdrawal when it ends without
+// results, and its end with the end code. EndRun is the only way a run ends: it clears the application's search flag, settles the
 // run's results (a completed run's replace the previous ones, any other end puts those back), tells
 // the listeners and then records the end code and clears the run flag, so that a new run may start.
 //
-// Threads: listeners are told on the thread of the step (the end often on the run's worker); a
-// listener that needs the user-interface thread hands its work over itself. Registration takes a
+// Threads: listeners are told on the thread of the step: the preparation, the goals and the start
+// on the user-interface thread, the driver's end, the clock, the withdrawal and often the end on the
+// run's worker. A listener that needs the user-interface thread hands its work over itself and
+// returns when it ran (the run relies on the order). Registration takes a
 // lock; a listener is told outside it and must stay registered until it is destroyed.
 #pragma once
+
+#include "CPPTraceTransform.h"
 
 #include <string>
 
 class QMXConfiguration;
+class QMXRunCoverage;
 
 // How a run ended (the values are the end codes the application records and the scripting
 // interface answers).
@@ -34,24 +41,39 @@ enum class RunEnd : int {
 class RunListener {
 public:
     virtual ~RunListener() = default;
+    // The preparation of a run has begun (its steps follow).
+    virtual void RunPreparationBegun() {}
     // The text of the preparation step now running.
     virtual void RunPreparing(const std::string& text) { (void)text; }
-    // The driver program is about to start: the working folder (without trailing separator) and
-    // the time limit in seconds.
-    virtual void RunStarted(const std::string& workingFolder, unsigned timeLimit) {
-        (void)workingFolder;
-        (void)timeLimit;
-    }
-    // The goals of the run have been placed (total number of structural goals).
-    virtual void RunGoals(QMXConfiguration* configuration, int goals) {
+    // The preparation is over without a start, or the driver program has ended.
+    virtual void RunPreparationOver() {}
+    // The goals shown so far are about to be deleted: none of them may be read from now on.
+    virtual void RunGoalsDropped() {}
+    // The run's structural goals have been placed: the configuration and the driver's numbered and
+    // unnumbered goal maps (null: none), which stay valid until RunGoalsDropped.
+    virtual void RunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals) {
         (void)configuration;
         (void)goals;
+        (void)unnumberedGoals;
     }
-    // The counts of one read of the run files: reached goals of all kinds and seconds elapsed.
-    virtual void RunStatistics(int reachedGoals, int elapsedSeconds) {
-        (void)reachedGoals;
-        (void)elapsedSeconds;
+    // The run's code goals are known: the run's coverage object (null: none).
+    virtual void RunCodeGoals(QMXRunCoverage* coverage) { (void)coverage; }
+    // The driver program is about to start: the working folder (without trailing separator), the
+    // time limit in seconds and the coverage object (null: none).
+    virtual void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
+        (void)workingFolder;
+        (void)timeLimit;
+        (void)coverage;
     }
+    // The driver program has ended: a listener that follows the run files stops following them and
+    // takes its final read now, on the calling thread. A listener that counts the run's seconds sets
+    // elapsedSeconds (the run's report states them; 0 when none counts).
+    virtual void RunDriverEnded(int& elapsedSeconds) { (void)elapsedSeconds; }
+    // The run's clock stops: the results are read, or the run is about to end without them.
+    virtual void RunClockStopped() {}
+    // The run ends without results: its windows go, without bringing any other window up (closed:
+    // everything the run showed; otherwise its progress only).
+    virtual void RunWithdrawn(bool closed) { (void)closed; }
     // The run has ended (code is the end code; a test run may hand any code).
     virtual void RunFinished(int code, QMXConfiguration* configuration) = 0;
 };
@@ -60,11 +82,18 @@ public:
 void AddRunListener(RunListener* listener);
 void RemoveRunListener(RunListener* listener);
 
-// Tells every listener of the step (see RunListener).
+// Tells every listener of the step (see RunListener), in the order they registered.
+void NotifyRunPreparationBegun();
 void NotifyRunPreparing(const std::string& text);
-void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit);
-void NotifyRunGoals(QMXConfiguration* configuration, int goals);
-void NotifyRunStatistics(int reachedGoals, int elapsedSeconds);
+void NotifyRunPreparationOver();
+void NotifyRunGoalsDropped();
+void NotifyRunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals);
+void NotifyRunCodeGoals(QMXRunCoverage* coverage);
+void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage);
+// The seconds the listeners counted (the largest; 0 when none counts).
+int NotifyRunDriverEnded();
+void NotifyRunClockStopped();
+void NotifyRunWithdrawn(bool closed);
 
 // Ends the run (any thread): the search flag clears, the results are settled on the user-interface
 // thread, the listeners are told in the order they registered, then the end code is recorded and

@@ -17,6 +17,7 @@
 #include "QMXInterfaceDlg.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
+#include "QMXSearchDlg.h"
 #include "QMXTGDefDlg.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
@@ -33,8 +34,7 @@ bool BusyWithRun(QMXAbstractComponent* component) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     if (!app->IsRunInProgress())
         return false;
-    CPPInterface* driver = app->GetGenerationDriver();
-    QMXSearchDlg* progress = driver != nullptr ? driver->m_pSearchDlg.get() : nullptr;
+    QMXSearchDlg* progress = app->GetGenerationDriver() != nullptr ? GetQMXEntry()->GetProgressWindow() : nullptr;
     QMXConfiguration* running = progress != nullptr ? progress->m_pConfiguration : nullptr;
     return running == nullptr || running->GetComponent() == component;
 }
@@ -181,9 +181,9 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
     } else {
         // No window system to serve: wait for the run's end alone.
         qmxui::wait_while([app] { return app->IsRunInProgress(); });
-        CPPInterface* driver = app->GetGenerationDriver();
-        if (driver != nullptr && driver->m_pSearchDlg)
-            driver->m_pSearchDlg->CloseSearch(true);
+        QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
+        if (app->GetGenerationDriver() != nullptr && progress != nullptr)
+            progress->CloseSearch(true);
     }
     // A script learns of a failed run only from this answer.
     return started && !app->IsRunInProgress() && app->GetLastSearchCode() == 0 ? 1 : 0;

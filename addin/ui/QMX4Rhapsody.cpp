@@ -19,6 +19,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXOutputWindow.h"
+#include "QMXSearchDlg.h"
 #include "QMXSequenceWriter.h"
 #include "QMXTextUtil.h"
 #include "RPInterfaces.h"
@@ -197,7 +198,17 @@ std::string InstallFolderOfPath(const std::string& value) {
 // ---- The entry object ---------------------------------------------------------------------------
 
 CQMX4RhapsodyEntry::CQMX4RhapsodyEntry() { AddRunListener(this); }
-CQMX4RhapsodyEntry::~CQMX4RhapsodyEntry() { RemoveRunListener(this); }
+
+CQMX4RhapsodyEntry::~CQMX4RhapsodyEntry() {
+    RemoveRunListener(this);
+    DestroyProgressWindow();
+}
+
+void CQMX4RhapsodyEntry::DestroyProgressWindow() {
+    if (progress_)
+        progress_->destroy();
+    progress_.reset();
+}
 
 CQMX4RhapsodyEntry* GetQMXEntry() {
     static CQMX4RhapsodyEntry entry;
@@ -440,6 +451,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     if (driver) {
         driver->Cleanup();
         driver.reset();
+        DestroyProgressWindow();
     }
     facade->ClearCaches();
     App()->SetProjectDir("");
@@ -478,8 +490,8 @@ void CQMX4RhapsodyEntry::StopRunningSearch(bool* interrupted) {
     if (!driver)
         return;
     CQMX4RhapsodyApp::WaitCursor cursor;
-    if (driver->m_pSearchDlg)
-        driver->m_pSearchDlg->InterruptSearching();
+    if (progress_)
+        progress_->InterruptSearching();
     RepaintHostMainWindow();
     qmxui::ui_sleep(1000);
     *interrupted = true;
@@ -644,6 +656,14 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
     }
 }
 
+void CQMX4RhapsodyEntry::RunPreparationBegun() {
+    // Listeners registered during a call learn of the next one: the new window is handed this one.
+    if (progress_)
+        return;
+    progress_ = QMXSearchDlg::MakeOverMainWindow();
+    progress_->RunPreparationBegun();
+}
+
 void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) {
     auto windowSteps = [this, code, configuration] {
         try {
@@ -656,9 +676,8 @@ void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) 
                 }
             }
             if (code <= 0) {
-                CPPInterface* driver = App()->GetGenerationDriver();
-                if (driver && driver->m_pSearchDlg)
-                    driver->m_pSearchDlg->SearchFinished();
+                if (App()->GetGenerationDriver() && progress_)
+                    progress_->SearchFinished();
             } else {
                 App()->ShowMainFrame();
             }

@@ -1,7 +1,9 @@
 // The add-in's entry: start-up and final clean-up, the tool's life cycle with the active project
 // (open, close, save, change of project), and the start and end of a generation run. The entry is
 // one object per process (GetQMXEntry); it keeps its state in the application object
-// (addin/base/QMXApp.h) and follows the runs as a RunListener, registered when it is made.
+// (addin/base/QMXApp.h) and follows the runs as a RunListener, registered when it is made. It owns
+// the progress window (made with the first run whose preparation begins, destroyed when the
+// project closes), which follows the runs itself.
 //
 // Threads: every body runs on the user-interface thread except RunFinished, which a run's worker
 // may call; it hands the window steps over to the user-interface thread.
@@ -14,6 +16,7 @@
 
 class QMXConfiguration;
 class QMXAbstractComponent;
+class QMXSearchDlg;
 class IRPApplication;
 using RPApplicationPtr = std::shared_ptr<IRPApplication>;
 
@@ -55,16 +58,24 @@ public:
     // progress, the project file not written).
     bool StartSearching(QMXConfiguration* configuration);
     void StartSearchingForComponent(QMXAbstractComponent* component) { (void)component; }
+    // Makes the progress window when there is none yet, and hands it this first call.
+    void RunPreparationBegun() override;
     // The end of a run (see RunListener; any thread): the configuration's statistics, the main
     // window's tree, the progress window's final state or the main window, and the host's active
     // configuration as it was before the run.
     void RunFinished(int code, QMXConfiguration* configuration) override;
+    // The progress window; null before the first run and after the project's close.
+    QMXSearchDlg* GetProgressWindow() const { return progress_.get(); }
 
 private:
     // The bodies of the entry, each inside the exception handler of its plug-in method.
     void StopRunningSearch(bool* interrupted);
     bool SaveProjectData();
     void MoveDataAfterSaveAs(const std::string& newDataDir);
+    // Destroys the progress window (the run's worker has ended).
+    void DestroyProgressWindow();
+
+    std::unique_ptr<QMXSearchDlg> progress_;
 };
 
 // The entry (one per process).

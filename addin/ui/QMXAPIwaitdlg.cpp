@@ -4,7 +4,9 @@
 #include "QMXAPIwaitdlg.h"
 
 #include "CPPInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXApp.h"
+#include "QMXSearchDlg.h"
 #include "ui_system.h"
 
 #include <memory>
@@ -27,8 +29,7 @@ void QMXAPIwaitdlg::on_timer(int timer_id) {
     if (timer_id != timer_ || timer_ == 0)
         return;
     CQMX4RhapsodyApp* app = GetQMXApp();
-    CPPInterface* driver = app->GetGenerationDriver();
-    QMXSearchDlg* progress = driver != nullptr ? driver->m_pSearchDlg.get() : nullptr;
+    QMXSearchDlg* progress = app->GetGenerationDriver() != nullptr ? GetQMXEntry()->GetProgressWindow() : nullptr;
     if (progress != nullptr && app->IsRunInProgress())
         return;
     qmxui::kill_timer(handle(), timer_);

@@ -8,6 +8,7 @@
 #include "CPPGoals.h"
 #include "CPPInterface.h"
 #include "CPPTesting.h"
+#include "ExplorerThreadProc.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXErrorHandler.h"
@@ -83,6 +84,7 @@ protected:
     void TearDown() override {
         CPPInterface::SetExplorerStart(nullptr);
         driver.reset();
+        window.reset();
         RunTest::TearDown();
     }
     // The entity list of the last synchronisation (class Pkg::A, then the further lines), and the
@@ -108,15 +110,15 @@ protected:
     }
 
     std::unique_ptr<CPPInterface> driver = std::make_unique<CPPInterface>();
+    // The progress window, following the runs as the add-in's entry makes it.
+    std::unique_ptr<QMXSearchDlg> window = QMXSearchDlg::MakeOverMainWindow();
     CPPAppTesting* started = nullptr;
     std::string classKey;
 };
 
 TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
-    // The progress window made beforehand, its preparing text recorded.
-    driver->m_pSearchDlg = std::make_unique<QMXSearchDlg>();
-    driver->m_pSearchDlg->Create(GetHostMainWindow());
-    qmxui::Dialog* preparing = driver->m_pSearchDlg->GetPreparingWindow();
+    // The progress window's preparing text recorded.
+    qmxui::Dialog* preparing = window->GetPreparingWindow();
     ASSERT_NE(preparing, nullptr);
     preparing->child(QMXSearchDlg::IDC_PREPARING_TEXT)->destroy();
     Strings texts;
@@ -140,16 +142,43 @@ TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
     const std::string single = Read(working + "/stub.attribute.single.QMX");
     EXPECT_EQ(single.substr(single.size() - 26), ";;Pkg;;A;;QMXRhapProperty\n");
 
-    // A second run reuses the progress window, starts with an empty code-line map and keeps the
-    // last conditions of elements it does not visit.
-    QMXSearchDlg* window = driver->m_pSearchDlg.get();
+    // A second run starts with an empty code-line map and keeps the last conditions of elements
+    // it does not visit; the listeners learn its preparation again.
     (*driver->GetCodeLineMap())["Class|Stale"] = "stale = 1;\n";
     (*driver->GetLastConditionMap())["Class|Kept"] = "kept = 1";
+    texts.clear();
     ASSERT_TRUE(Run());
-    EXPECT_EQ(driver->m_pSearchDlg.get(), window);
+    EXPECT_EQ(texts.size(), 5u);
     EXPECT_EQ(driver->GetCodeLineMap()->count("Class|Stale"), 0u);
     EXPECT_EQ(driver->GetLastConditionMap()->count("Class|Kept"), 1u);
     EXPECT_EQ(SortedLines(Read(working + "/Goals.QMX")), SortedLines(goals + "END\n"));
+}
+
+// A run tells its listeners each step in order: the goals shown so far go, the preparation begins
+// with its texts, the run's goals, its code goals and the start; then, on the worker, the end of
+// the driver program with the final read and, without results, the withdrawal, the report and the
+// end, whose restore of the previous results drops the goals again.
+TEST_F(PipelineTest, TheStepsOfARunReachItsListenersInOrder) {
+    CPPInterface::SetExplorerStart([this](CPPAppTesting& pipeline) {
+        started = &pipeline;
+        processes.failStart = true;  // the driver program cannot start: no result file
+        return pipeline.startExplorerRun();
+    });
+    EndRun(-1, nullptr);
+    listener.steps.clear();
+    driver->GenerateTraces(configuration);
+    ASSERT_NE(started, nullptr) << ::testing::PrintToString(Logged());
+    started->JoinRunThread();
+    processes.failStart = false;
+    const std::string start = "started " + started->getWorkFolder() + " " +
+                              std::to_string(ExplorerTimeLimit(configuration));
+    EXPECT_EQ(listener.steps,
+              (Strings{"goals dropped", "preparation begun", "goals", "preparing Generating Test Generation Environment",
+                       "preparing Instrumenting source files", "preparing Analyzing Model for Test Generation",
+                       "preparing Preparing Model for Test Generation Phase I",
+                       "preparing Preparing Model for Test Generation Phase II", "code goals", start,
+                       "preparation over", "driver ended", "withdrawn, closed", "preparation over", "withdrawn",
+                       "goals dropped", "finished 2"}));
 }
 
 // With code coverage, the annotation tool's condition goals follow the structural goals in
@@ -228,7 +257,7 @@ TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeT
 // without a main window it has none and the run goes on.
 TEST_F(PipelineTest, TheGoalTreeTakesTheMainWindowsImages) {
     ASSERT_TRUE(Run());
-    EXPECT_EQ(driver->m_pSearchDlg->GetTree()->image_list(), nullptr);
+    EXPECT_EQ(window->GetTree()->image_list(), nullptr);
 
     qmxui::ImageList images;
     struct MainImages {
@@ -236,15 +265,15 @@ TEST_F(PipelineTest, TheGoalTreeTakesTheMainWindowsImages) {
         ~MainImages() { GetQMXApp()->SetMainImageList(nullptr); }
     } scoped(&images);
     driver = std::make_unique<CPPInterface>();
+    window = QMXSearchDlg::MakeOverMainWindow();
     ASSERT_TRUE(Run());
-    EXPECT_EQ(driver->m_pSearchDlg->GetTree()->image_list(), &images);
+    EXPECT_EQ(window->GetTree()->image_list(), &images);
 }
 
 // The next run deletes the configuration's goals before it has its own: from then on the progress
 // window shows none of the earlier run's (a question meanwhile lets the window paint).
 TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeDeletingThem) {
     ASSERT_TRUE(Run());
-    QMXSearchDlg* window = driver->m_pSearchDlg.get();
     ASSERT_NE(window->GetTree()->root_item(), nullptr);
     ASSERT_NE(window->m_pGoals, nullptr);
     SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
@@ -264,8 +293,8 @@ TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeD
 TEST_F(PipelineTest, AnUnexpectedFailureStillHidesThePreparingWindow) {
     CPPInterface::SetExplorerStart([](CPPAppTesting&) -> bool { throw std::runtime_error("the host went away"); });
     EXPECT_THROW(driver->GenerateTraces(configuration), std::runtime_error);
-    ASSERT_TRUE(driver->m_pSearchDlg);
-    EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->GetPreparingWindow()->visible());
 }
 
 // The line after the constructor's notification of one class; generated code writes it on a line
@@ -474,7 +503,7 @@ TEST_F(PipelineTest, StopsBeforeThePipelineHideThePreparingWindow) {
         EXPECT_FALSE(Run());
         EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
         EXPECT_EQ(driver->GetPipeline(), nullptr);
-        EXPECT_FALSE(driver->m_pSearchDlg->GetPreparingWindow()->visible());
+        EXPECT_FALSE(window->GetPreparingWindow()->visible());
         if (!c.logged.empty()) {
             const Strings logged = Logged();
             ASSERT_FALSE(logged.empty());

@@ -37,17 +37,40 @@ public:
     }
 };
 
-// A listener of the runs in place of the windows above the run: it records each end.
+// A listener of the runs in place of the windows above the run: it records each step, the
+// preparing texts and each end.
 class RecordingRunListener : public RunListener {
 public:
     struct End {
         int code;
         QMXConfiguration* configuration;
     };
+    std::vector<std::string> steps;
     std::vector<std::string> preparing;
     std::vector<End> ends;
-    void RunPreparing(const std::string& text) override { preparing.push_back(text); }
-    void RunFinished(int code, QMXConfiguration* configuration) override { ends.push_back({code, configuration}); }
+    void RunPreparationBegun() override { steps.push_back("preparation begun"); }
+    void RunPreparing(const std::string& text) override {
+        steps.push_back("preparing " + text);
+        preparing.push_back(text);
+    }
+    void RunPreparationOver() override { steps.push_back("preparation over"); }
+    void RunGoalsDropped() override { steps.push_back("goals dropped"); }
+    void RunGoals(QMXConfiguration*, CPPGoalMap* goals, CPPGoalMap*) override {
+        steps.push_back(goals != nullptr ? "goals" : "no goals");
+    }
+    void RunCodeGoals(QMXRunCoverage* coverage) override {
+        steps.push_back(coverage != nullptr ? "code goals" : "no code goals");
+    }
+    void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage*) override {
+        steps.push_back("started " + workingFolder + " " + std::to_string(timeLimit));
+    }
+    void RunDriverEnded(int&) override { steps.push_back("driver ended"); }
+    void RunClockStopped() override { steps.push_back("clock stopped"); }
+    void RunWithdrawn(bool closed) override { steps.push_back(closed ? "withdrawn, closed" : "withdrawn"); }
+    void RunFinished(int code, QMXConfiguration* configuration) override {
+        steps.push_back("finished " + std::to_string(code));
+        ends.push_back({code, configuration});
+    }
 };
 
 class RunTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "entry_fixture.h"
 
 #include "QMX4Rhapsody.h"
+#include "QMXSearchDlg.h"
 #include "QMXAPIwaitdlg.h"
 #include "QMXAccessors.h"
 #include "QMXComponent.h"
@@ -762,8 +763,9 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
         EXPECT_FALSE(GetQMXApp()->IsRunInProgress()) << c.name;
         // The progress window is closed and the main window shown.
         EXPECT_TRUE(Frame()->visible()) << c.name;
-        if (CPPInterface* driver = GetQMXApp()->GetGenerationDriver(); driver && driver->m_pSearchDlg) {
-            EXPECT_FALSE(driver->m_pSearchDlg->IsVisible()) << c.name;
+        QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
+        if (GetQMXApp()->GetGenerationDriver() && progress) {
+            EXPECT_FALSE(progress->IsVisible()) << c.name;
         }
     }
     // The wait stays hidden: it never reaches the user.

@@ -61,8 +61,8 @@ protected:
         started_ = true;
         driver = app->GetGenerationDriver();
         ASSERT_NE(driver, nullptr);
-        ASSERT_TRUE(driver->m_pSearchDlg);
-        progress = driver->m_pSearchDlg.get();
+        progress = GetQMXEntry()->GetProgressWindow();
+        ASSERT_TRUE(progress);
         // One structural goal of the run, in the project tree and in the driver's goal map.
         goal = new QMXTestCase();
         goal->TYPE = "State";
@@ -97,7 +97,7 @@ protected:
     // Starts the pipeline's run and serves the user-interface thread until the run has ended.
     int Run(std::unique_ptr<CPPAppTesting> made = nullptr) {
         pipeline = made ? std::move(made)
-                        : std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), progress);
+                        : std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals());
         EXPECT_TRUE(pipeline->startExplorerRun());
         qmxui::wait_while([this] { return app->IsRunInProgress(); });
         // What the log held when the run ended: a report must come before the end, for the next
@@ -203,11 +203,13 @@ TEST_F(ExplorerRunTest, AFailedImportStillWritesTheSummaryAndStopsTheTimer) {
     EXPECT_FALSE(Exists(configuration->GetTestCaseGenReportPath()));
 }
 
-// A pipeline made without a progress window collects its results too.
+// A run that no progress window follows collects its results too.
 TEST_F(ExplorerRunTest, APipelineWithoutAProgressWindowCollectsTheResults) {
     SetUserInteractionLevel(0);
     Driver(Results(true));
-    EXPECT_EQ(Run(std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals(), nullptr)), 0);
+    RemoveRunListener(progress);
+    EXPECT_EQ(Run(std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals())), 0);
+    AddRunListener(progress);
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_EQ(goal->STATUS, "solved");
 }
@@ -216,7 +218,7 @@ TEST_F(ExplorerRunTest, APipelineWithoutAProgressWindowCollectsTheResults) {
 TEST_F(ExplorerRunTest, FailuresOnTheWorkerStillEndTheRun) {
     SetUserInteractionLevel(0);
     Driver(Results(true));
-    EXPECT_EQ(Run(std::make_unique<ThrowingPipeline>(driver, configuration, driver->GetGoals(), progress)), 3);
+    EXPECT_EQ(Run(std::make_unique<ThrowingPipeline>(driver, configuration, driver->GetGoals())), 3);
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_THAT(Logged(), Contains(HasSubstr("the collection broke")));
     EXPECT_FALSE(qmxui::has_timer(progress->handle(), QMXSearchDlg::kRunTimer));

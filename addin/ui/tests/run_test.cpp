@@ -2,6 +2,7 @@
 #include "entry_fixture.h"
 
 #include "QMX4Rhapsody.h"
+#include "QMXSearchDlg.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "ExplorerThreadProc.h"
@@ -87,6 +88,7 @@ private:
 };
 
 TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesBack) {
+    QMXSearchDlg* first = nullptr;
     for (int code : {0, 1, 2, 3}) {
         activations.clear();
         model->hooks().clearRecords();
@@ -104,8 +106,11 @@ TEST_F(RunTest, TheEndCodeDecidesWhenTheFrameShowsAndTheHostsConfigurationComesB
         EXPECT_EQ(activations[1].thread, std::this_thread::get_id());
         EXPECT_FALSE(activations[1].searchRunning);
         EXPECT_TRUE(activations[1].runInProgress);
-        QMXSearchDlg* progress = app->GetGenerationDriver()->m_pSearchDlg.get();
+        QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
         ASSERT_NE(progress, nullptr);
+        // Every run reuses the progress window.
+        if (first == nullptr) first = progress;
+        EXPECT_EQ(progress, first) << code;
         // The goal tree shows the pictures of the frame's project tree.
         EXPECT_EQ(progress->GetTree()->image_list(), Frame()->m_pImageList.get());
         EXPECT_EQ(Frame()->visible(), code != 0) << code;

@@ -245,7 +245,7 @@ TEST_F(door, TheSampleRunsToSolvedTestCasesAndABadRoadKeepsThem) {
     }
 
     // The end: the window shows 26224 with Close enabled.
-    QMXSearchDlg* progress = app->GetGenerationDriver()->m_pSearchDlg.get();
+    QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->IsFinished());
     EXPECT_NE(progress->GetControlText(QMXSearchDlg::IDC_STATUS).find("TestCase Generation Finished."),
