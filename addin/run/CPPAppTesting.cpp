@@ -33,11 +33,11 @@ CPPTesting::~CPPTesting() {
 }
 
 void CPPTesting::JoinRunThread() {
-    if (!m_runThread.joinable() || m_runThread.get_id() == std::this_thread::get_id()) return;
+    if (!runThread_.joinable() || runThread_.get_id() == std::this_thread::get_id()) return;
     // The worker's last steps may wait for this thread (send): serve them until it is done.
     if (qmxui::window_system_running() && qmxui::on_ui_thread())
-        qmxui::wait_while([this] { return !m_runThreadDone.load(); });
-    m_runThread.join();
+        qmxui::wait_while([this] { return !runThreadDone_.load(); });
+    runThread_.join();
 }
 
 CPPAppTesting::CPPAppTesting(CPPInterface* driver, QMXConfiguration* configuration, CPPGoals* goals)

@@ -35,17 +35,17 @@ bool CPPAppTesting::startExplorerRun() {
     // What the worker needs is read here, so that it reads neither the configuration nor the model.
     ExplorerRunInputs inputs = ReadExplorerRunInputs(configuration_, work, !isRhapsodyApplication());
     JoinRunThread();
-    m_runWorkFolder = work;
-    m_runEnded = false;
-    m_runThreadDone = false;
-    m_runThread = std::thread([this, inputs = std::move(inputs)]() mutable {
+    runWorkFolder_ = work;
+    runEnded_ = false;
+    runThreadDone_ = false;
+    runThread_ = std::thread([this, inputs = std::move(inputs)]() mutable {
         // Nothing may leave the thread (that would end the process), and the joining UI thread
         // waits for the done flag.
         try {
             ExplorerThreadProc(this, std::move(inputs));
         } catch (...) {
         }
-        m_runThreadDone = true;
+        runThreadDone_ = true;
     });
     return true;
 }
@@ -54,7 +54,7 @@ void CPPAppTesting::collectResults(int result) {
     // The driver's result does not decide: a run that started a driver may have left nothing, and
     // the result file is what the import needs.
     (void)result;
-    const std::string work = m_runWorkFolder.empty() ? getWorkFolder() : m_runWorkFolder;
+    const std::string work = runWorkFolder_.empty() ? getWorkFolder() : runWorkFolder_;
     try {
         NotifyRunPreparationOver();
         // The listeners' final read of the run files; the seconds they counted go into the report.
@@ -96,6 +96,6 @@ void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
     // The worker's import may have placed goals the driver took over at the start; the tree may
     // delete them once the run has ended (the next run's preparation, the project's close).
     if (driver_ != nullptr) driver_->ReleaseTreeGoals();
-    m_runEnded = true;
+    runEnded_ = true;
     EndRun(code, configuration);
 }

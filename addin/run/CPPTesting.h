@@ -64,7 +64,7 @@ public:
     // user-interface thread the calls the worker hands over are served meanwhile.
     void JoinRunThread();
     // Whether the run has told the application its end (searchDone).
-    bool HasRunEnded() const { return m_runEnded.load(); }
+    bool HasRunEnded() const { return runEnded_.load(); }
 
 protected:
     CPPInterface* driver_;
@@ -73,13 +73,13 @@ protected:
     std::unique_ptr<CPPRunCoverage> coverageView_;  // over coverage_
     QMXConfiguration* configuration_;
     std::unique_ptr<CPPWriteIface> interfaceWriter_;
-    std::thread m_runThread;  // the worker of the driver program
+    std::thread runThread_;  // the worker of the driver program
     // The working folder, read on the user-interface thread before the worker starts.
-    std::string m_runWorkFolder;
+    std::string runWorkFolder_;
     // Set when the run has told the application its end (searchDone).
-    std::atomic<bool> m_runEnded{false};
+    std::atomic<bool> runEnded_{false};
     // False from the worker's start until its very last step.
-    std::atomic<bool> m_runThreadDone{true};
+    std::atomic<bool> runThreadDone_{true};
     std::unique_ptr<CPPEnvironmentGenerator> environmentGenerator_;
 };
 
