@@ -202,6 +202,10 @@ CQMX4RhapsodyEntry::CQMX4RhapsodyEntry() { AddRunListener(this); }
 CQMX4RhapsodyEntry::~CQMX4RhapsodyEntry() {
     RemoveRunListener(this);
     DestroyProgressWindow();
+    // Without the final clean-up (the process ends) the facade and the error handler stay
+    // registered and are left to the process: their destructors could reach objects gone by now.
+    (void)facade_.release();
+    (void)errorHandler_.release();
 }
 
 void CQMX4RhapsodyEntry::DestroyProgressWindow() {
@@ -222,7 +226,8 @@ int CQMX4RhapsodyEntry::RhpPluginSetApplication(const RPApplicationPtr& applicat
         if (GetRhapsodyInterface() == nullptr) {
             RPApplicationPtr host = RPQuery<IRPApplication>(application);
             if (!host) {
-                SetRhapsodyInterface(new QMX2RhapsodyInterface(nullptr));
+                facade_ = std::make_unique<QMX2RhapsodyInterface>(nullptr);
+                SetRhapsodyInterface(facade_.get());
                 Report(25001, kModule);
                 return 1;
             }
@@ -242,13 +247,16 @@ int CQMX4RhapsodyEntry::RhpPluginSetApplication(const RPApplicationPtr& applicat
                 }
                 App()->SetResourceLanguage(entry.resourceLanguage);
             }
-            SetRhapsodyInterface(new QMX2RhapsodyInterface(host));
+            facade_ = std::make_unique<QMX2RhapsodyInterface>(host);
+            SetRhapsodyInterface(facade_.get());
             // The seams the lower floors call up through, installed for good.
             SetCleanTestPackageFunction(cleantestpackage_func);
             InstallComponentFactory();
         }
-        if (GetErrorHandler() == nullptr)
-            SetErrorHandler(new QMXErrorHandler());
+        if (GetErrorHandler() == nullptr) {
+            errorHandler_ = std::make_unique<QMXErrorHandler>();
+            SetErrorHandler(errorHandler_.get());
+        }
         InitLogFiles();
         if (Connected(Facade()))
             ReadProbatronPath();
@@ -306,12 +314,10 @@ int CQMX4RhapsodyEntry::RhpPluginFinalCleanup() {
         // yet reach it before the facade goes.
         if (!qmxui::window_system_running() || qmxui::on_ui_thread())
             FlushOutputWindowMessages();
-        QMXModelFacade* facade = GetRhapsodyInterface();
         SetRhapsodyInterface(nullptr);
-        delete facade;
-        QMXErrorHandler* handler = GetErrorHandler();
+        facade_.reset();
         SetErrorHandler(nullptr);
-        delete handler;
+        errorHandler_.reset();
     } catch (...) {
         Crash("RhpPluginFinalCleanup");
     }

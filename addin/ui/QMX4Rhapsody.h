@@ -17,6 +17,8 @@
 class QMXConfiguration;
 class QMXAbstractComponent;
 class QMXSearchDlg;
+class QMX2RhapsodyInterface;
+class QMXErrorHandler;
 class IRPApplication;
 using RPApplicationPtr = std::shared_ptr<IRPApplication>;
 
@@ -33,7 +35,7 @@ public:
     // Connects the add-in to the host: install folder, localized texts, facade, error handler,
     // message log, the product's folder. Answers 1 in every case.
     int RhpPluginSetApplication(const RPApplicationPtr& application);
-    // Deletes the facade, then the error handler. 1.
+    // Deletes the facade, then the error handler (each unregistered first). 1.
     int RhpPluginFinalCleanup();
     // The install folder from the registry (the "Path" value up to its path component
     // "install"); false after the box 25005 or 25006.
@@ -75,6 +77,10 @@ private:
     // Destroys the progress window (the run's worker has ended).
     void DestroyProgressWindow();
 
+    // The facade and the error handler the entry made and registered (GetRhapsodyInterface,
+    // GetErrorHandler) until the final clean-up.
+    std::unique_ptr<QMX2RhapsodyInterface> facade_;
+    std::unique_ptr<QMXErrorHandler> errorHandler_;
     std::unique_ptr<QMXSearchDlg> progress_;
 };
 
