@@ -1,6 +1,6 @@
 // Texts of the tree items of project objects and statement lines.
 #include "QMXBrowserItem.h"
-#include "QMXComponent.h"
+#include "fake_component.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 
@@ -9,7 +9,7 @@
 namespace {
 
 TEST(BrowserItem, ItemsOfProjectObjects) {
-    QMXComponent component("Comp", "P::A", "/QMX_Comp0/.");
+    FakeComponent component("Comp", "P::A", "/QMX_Comp0/.");
     const std::uint64_t counts[6] = {10, 20, 3, 4, 5, 6};
     std::copy(std::begin(counts), std::end(counts), component.goalStatistics);
     QMXBrowserItem c(&component);

@@ -1,8 +1,7 @@
 // The files of a configuration's folder: statement lists, the traces document and its export, and
 // the legacy settings file.
-#include "project_fixture.h"
+#include "fake_project_test.h"
 
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 
@@ -19,7 +18,7 @@ class ConfigurationFilesTest : public ProjectTest {
 protected:
     void SetUp() override {
         ProjectTest::SetUp();
-        component = new QMXComponent("Comp", "P::A", "/QMX_Comp0/.");
+        component = new FakeComponent("Comp", "P::A", "/QMX_Comp0/.");
         ASSERT_TRUE(root->InsertObject(nullptr, component));
         configuration = new QMXConfiguration("Conf", "/QMX_Comp0/./QMX_Conf0");
         ASSERT_TRUE(root->InsertObject(component, configuration));
@@ -34,7 +33,7 @@ protected:
         EXPECT_TRUE(root->InsertObject(configuration, t));
         return t;
     }
-    QMXComponent* component = nullptr;
+    FakeComponent* component = nullptr;
     QMXConfiguration* configuration = nullptr;
     std::string folder;
 };

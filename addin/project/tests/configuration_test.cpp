@@ -1,9 +1,8 @@
 // The test-generation configuration: defaults, its project-file element, the time limit, goal
 // selections, the default export package, statistics, reset and locating its package.
-#include "project_fixture.h"
+#include "fake_project_test.h"
 
 #include "QMXApp.h"
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 #include "QMXXmlClass.h"
@@ -18,7 +17,7 @@ class ConfigurationTest : public ProjectTest {
 protected:
     // A component "A::B" with a configuration "C::D" in the tree.
     QMXConfiguration* AddConfiguration() {
-        component = new QMXComponent("A::B", "P::A", "/QMX_Comp0/.");
+        component = new FakeComponent("A::B", "P::A", "/QMX_Comp0/.");
         EXPECT_TRUE(root->InsertObject(nullptr, component));
         auto* configuration = new QMXConfiguration("C::D", "/QMX_Comp0/./QMX_Conf0");
         EXPECT_TRUE(root->InsertObject(component, configuration));
@@ -43,7 +42,7 @@ protected:
             doc->AddTextElement(key, value, false);
         return doc;
     }
-    QMXComponent* component = nullptr;
+    FakeComponent* component = nullptr;
 };
 
 TEST_F(ConfigurationTest, DefaultsOfANewConfiguration) {

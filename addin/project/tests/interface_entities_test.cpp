@@ -1,8 +1,7 @@
 // The interface-entity list and the source-model queries that keep only its entities.
-#include "project_fixture.h"
+#include "fake_project_test.h"
 
 #include "CPPExtern.h"
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 
@@ -15,7 +14,7 @@ class InterfaceEntitiesTest : public ProjectTest {
 protected:
     void SetUp() override {
         ProjectTest::SetUp();
-        component = new QMXComponent("C", "P::A", "/QMX_Comp0/.");
+        component = new FakeComponent("C", "P::A", "/QMX_Comp0/.");
         ASSERT_TRUE(root->InsertObject(nullptr, component));
         configuration = new QMXConfiguration("K", "/QMX_Comp0/./QMX_Conf0");
         ASSERT_TRUE(root->InsertObject(component, configuration));
@@ -117,7 +116,7 @@ protected:
         return out;
     }
 
-    QMXComponent* component = nullptr;
+    FakeComponent* component = nullptr;
     QMXConfiguration* configuration = nullptr;
     int probes = 0;
     bool probedConfiguration = false;

@@ -1,7 +1,6 @@
 // The test case: defaults, its project-file element, the copy, the report element and its texts.
-#include "project_fixture.h"
+#include "fake_project_test.h"
 
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 #include "QMXXmlClass.h"
@@ -179,7 +178,7 @@ TEST_F(TestCaseTest, AppendCodeCoverageInfo) {
 }
 
 TEST_F(TestCaseTest, LocateShowsTheGoalsElement) {
-    auto* component = new QMXComponent("C", "P::A", "/QMX_Comp0/.");
+    auto* component = new FakeComponent("C", "P::A", "/QMX_Comp0/.");
     ASSERT_TRUE(root->InsertObject(nullptr, component));
     auto* configuration = new QMXConfiguration("K", "/QMX_Comp0/./QMX_Conf0");
     ASSERT_TRUE(root->InsertObject(component, configuration));
@@ -216,7 +215,7 @@ TEST_F(TestCaseTest, LocateShowsTheGoalsElement) {
 }
 
 TEST_F(TestCaseTest, TraceTextIsEmptyWithoutATracesDocument) {
-    auto* component = new QMXComponent("C", "P::A", "/QMX_Comp0/.");
+    auto* component = new FakeComponent("C", "P::A", "/QMX_Comp0/.");
     ASSERT_TRUE(root->InsertObject(nullptr, component));
     auto* configuration = new QMXConfiguration("K", "/QMX_Comp0/./QMX_Conf0");
     ASSERT_TRUE(root->InsertObject(component, configuration));

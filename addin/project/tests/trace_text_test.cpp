@@ -1,7 +1,6 @@
 // The readable text of a trace, and a test case's text of all its traces.
-#include "project_fixture.h"
+#include "fake_project_test.h"
 
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 #include "QMXTraceText.h"
@@ -43,7 +42,7 @@ class TraceTexts : public TraceTextTest {
 protected:
     void SetUp() override {
         TraceTextTest::SetUp();
-        component = new QMXComponent("C", "P::A", "/QMX_Comp0/.");
+        component = new FakeComponent("C", "P::A", "/QMX_Comp0/.");
         ASSERT_TRUE(root->InsertObject(nullptr, component));
         LoadSourceModel(component, kRoutines);
     }
@@ -52,7 +51,7 @@ protected:
         std::ofstream(path) << text;
         return QMXXmlClass::Load(path);
     }
-    QMXComponent* component = nullptr;
+    FakeComponent* component = nullptr;
 };
 
 TEST_F(TraceTexts, RendersEachTraceOfTheFixture) {
