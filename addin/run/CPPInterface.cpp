@@ -1,7 +1,7 @@
 // The generation driver (CPPInterface.h): GenerateTraces with the checks and preparation of a run
 // on the user-interface thread, the installed test run, the clean-up of a run's goals and the error
-// texts. The driver owns the progress window and the pipeline of the latest run; the hooks that
-// tests install are read under their own mutex.
+// texts. The driver tells the run's listeners of its steps and owns the pipeline of the latest run;
+// the hooks that tests install are read under their own mutex.
 #include "CPPInterface.h"
 
 #include "CPPCode.h"
