@@ -1,8 +1,8 @@
 // Trace handles: made from test cases, merged by id, reduced for the exports, named; and the test
-// cases a component lists, one per goal.
-#include "project_fixture.h"
+// cases a component lists, one per goal (the component's model-coverage list is tested in
+// addin/component/tests/component_coverage_test).
+#include "fake_project_test.h"
 
-#include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CoverageComponent : public QMXComponent {
+class CoverageComponent : public FakeComponent {
 public:
-    using QMXComponent::QMXComponent;
+    using FakeComponent::FakeComponent;
     bool IsNotCoveredByModelCoverageResult(const QMXTrace* trace) override {
         return trace->id != "drop";
     }
@@ -236,24 +236,6 @@ TEST_F(TraceTest, ReductionByMessagesAndTheFurtherListOperations) {
     traces = {handle("keep", "g"), handle("drop", "g"), new QMXTrace(nullptr, "ownerless")};
     QMXMain::KeepCoveredTraces(traces);
     EXPECT_EQ(Handles(), Strings{"keep=g"});
-}
-
-TEST_F(TraceTest, ModelCoverageDecidesWhetherATraceIsKept) {
-    QMXComponent plain("c", "P::A", "/QMX_Comp9/.");
-    QMXTrace t(nullptr, "t");
-    t.goalList = "State a|State b.ROOT";
-    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));  // no coverage list
-    plain.coveredElements = {"State a"};
-    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));  // all else ends in .ROOT
-    t.goalList = "State a|State c";
-    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));
-    t.goalList = "";
-    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));
-    // Trailing blanks and tabs of an entry do not count, also before ".ROOT".
-    t.goalList = "State a \t|State b.ROOT\t";
-    EXPECT_FALSE(plain.IsNotCoveredByModelCoverageResult(&t));
-    t.goalList = " State a";
-    EXPECT_TRUE(plain.IsNotCoveredByModelCoverageResult(&t));
 }
 
 TEST_F(TraceTest, ComponentListsOneTestCasePerGoalByStatus) {

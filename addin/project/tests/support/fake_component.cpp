@@ -2,6 +2,7 @@
 
 #include "QMX2RhapsodyInterface.h"
 #include "QMXApp.h"
+#include "QMXConfiguration.h"
 #include "QMXMain.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
@@ -31,6 +32,22 @@ FakeComponent::~FakeComponent() {
         for (QMXAbstractCC* child : children)
             delete child;
     }
+}
+
+void FakeComponent::GetConfigurations(std::vector<QMXConfiguration*>& list) {
+    QMXMain* root = GetQMXApp()->GetQMXMain();
+    if (root == nullptr)
+        return;
+    std::vector<QMXAbstractCC*> children;
+    root->GetChildObjects(this, children);
+    for (QMXAbstractCC* child : children)
+        if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
+            list.push_back(configuration);
+}
+
+void FakeComponent::GetTestCases(std::vector<QMXTestCase*>& list) {
+    if (QMXMain* root = GetQMXApp()->GetQMXMain())
+        root->GetComponentTestCases(this, list);
 }
 
 RPConfigurationPtr FakeComponent::GetRhapsodyConfiguration() {

@@ -1,7 +1,8 @@
 // A testing component for the project objects' tests, made by the fake component factory in place
 // of the testing component built above the project objects: the fields every component has, its
 // own source model, bound by name to the model's code-generation configuration (looked up at each
-// call) and written as a QMX_COMPONENT element with its name, configuration and folder. Its other
+// call) and written as a QMX_COMPONENT element with its name, configuration and folder; its
+// configurations and test cases come from the project tree. Its other
 // operations do nothing and answer "none". Deleting it deletes its children in the project tree,
 // as the deletion of a component does.
 #pragma once
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FakeComponent : public QMXAbstractComponent {
 public:
@@ -21,6 +23,10 @@ public:
     ~FakeComponent() override;
 
     SourceInterface* GetSourceInterface() override { return sourceModel_.get(); }
+    // Its configurations are its children in the project tree; its test cases those the project
+    // root lists for it.
+    void GetConfigurations(std::vector<QMXConfiguration*>& list) override;
+    void GetTestCases(std::vector<QMXTestCase*>& list) override;
     RPConfigurationPtr GetRhapsodyConfiguration() override;
     void RefreshRhapsodyConfiguration() override {}
     // kBound when the configuration is found, else kMissing.
