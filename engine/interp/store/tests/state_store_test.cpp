@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -865,6 +867,126 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesOfConcreteStatesAreExactlyTheStatesSe
 
 TEST_F(StateStoreTest, RandomTreeDuplicatesWithObjectsAndSomeSymbolicValuesAreExactlyTheStatesSeenBefore) {
     random_tree_duplicates(root_, {true, true});
+}
+
+// A search's worth of random steps against a reference map from each state's full contents (its
+// words, symbolic values, instance list and heap top) to the number it was stored under: every
+// step from a random stored state is stored exactly when the map lacks its contents, and a
+// duplicate names exactly the state the map gives. The words lie in pages all over the memory
+// and are first written at different times, so the page trees gain places and levels between
+// states (twins and parents of other levels); the table sizes make the slot index grow, walk
+// long runs of taken slots past records whose kept hash bits match by chance, wrap around the
+// table's end, and give the later states their numbers through the hash index. Late in the run
+// the store is stopped at its limit: new states are refused, duplicates are still found, and
+// every move still restores the state exactly.
+struct SearchCase {
+    std::int32_t tableSize;
+    bool quick;
+    SideSteps side;
+};
+
+void random_search_against_reference(std::int32_t root, const SearchCase& c) {
+    std::mt19937 rng(static_cast<std::uint32_t>(c.tableSize) * 31u + (c.quick ? 1u : 0u));
+    SmiExpr* node = parse("y");
+    I::CreateRunTables({false, true}, 0);
+    std::vector<std::int32_t> words{150, TestMachine::kStackStart + 1, I::memorySize - 1};
+    for (std::int32_t k = 0; k < 24; ++k) words.push_back(kHeap + 5 + k * 2477);
+    // The words, their symbolic values, the heap top and the instance list, in one sequence.
+    using Contents = std::vector<std::intptr_t>;
+    const auto contents = [&] {
+        Contents now;
+        for (std::int32_t a : words) now.push_back(I::memory[a]);
+        for (std::int32_t a : kPresence) now.push_back(I::memory[a]);
+        for (std::int32_t a : words) now.push_back(reinterpret_cast<std::intptr_t>(I::flags[a]));
+        const ObjectState objects = object_state();
+        now.push_back(objects.heapTop);
+        now.insert(now.end(), objects.instances.begin(), objects.instances.end());
+        return now;
+    };
+    std::map<Contents, std::int32_t> seen{{contents(), root}};
+    std::vector<std::pair<std::int32_t, Contents>> stored{{root, contents()}};
+    std::int32_t current = root;
+    constexpr int kSteps = 6000;
+    constexpr int kStopAt = 5000;
+    int duplicates = 0;
+    int refused = 0;
+    std::unique_ptr<ScopedStateStoreLimit> limit;
+    for (int k = 0; k < kSteps; ++k) {
+        SCOPED_TRACE(k);
+        if (k == kStopAt) limit = std::make_unique<ScopedStateStoreLimit>(I::StoredRecordCount());
+        const auto& [from, fromContents] = stored[rng() % stored.size()];
+        I::GotoState(current, from);
+        current = from;
+        ASSERT_EQ(contents(), fromContents) << "the move to state " << from;
+        clear_step();
+        // The words reached grow over the run: pages get places (and the tree levels) late.
+        const std::size_t reach = std::min(words.size(), 4 + static_cast<std::size_t>(k / 200));
+        for (int w = 0; w < 2; ++w) {
+            const std::int32_t a = words[rng() % reach];
+            I::memory[a] = static_cast<std::int32_t>(rng() % 3);
+            AddressMap::Insert(a);
+            if (c.side.symbolic && rng() % 16 == 0) {
+                I::flags[a] = I::flags[a] == nullptr ? node : nullptr;
+                I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
+            }
+        }
+        if (c.side.objects && rng() % 8 == 0) toggle_object(rng() % 2);
+        const Contents now = contents();
+        const auto twin = seen.find(now);
+        std::int32_t s = -1;
+        if (c.quick) {
+            s = I::StoreSuccessorStateQuick(0, 0, from);
+        } else {
+            std::vector<std::int32_t> out;
+            I::StoreSuccessorState(0, 0, from, out, I::pathCondition);
+            s = out.empty() ? -1 : out[0];
+        }
+        allocator_log::changes.clear();
+        if (twin != seen.end()) {
+            ++duplicates;
+            ASSERT_EQ(s, c.quick ? twin->second : -1);
+            ASSERT_EQ(contents(), fromContents) << "a duplicate leaves the machine in its parent";
+        } else if (k >= kStopAt) {
+            ++refused;
+            ASSERT_EQ(s, -1);
+            ASSERT_EQ(contents(), fromContents) << "a refused state leaves the machine in its parent";
+        } else {
+            ASSERT_GE(s, 0);
+            ASSERT_EQ(I::StateDepth(s), I::StateDepth(from) + 1);
+            ASSERT_EQ(I::StateRecord(s)->parent, from);
+            seen.emplace(now, s);
+            stored.emplace_back(s, now);
+            if (c.quick) current = s;
+        }
+    }
+    EXPECT_EQ(I::StateStoreFull(), refused > 0);
+    EXPECT_GT(duplicates, kSteps / 8);
+    EXPECT_GT(stored.size(), std::size_t{2000});
+    EXPECT_EQ(I::StoredRecordCount(), static_cast<std::int32_t>(stored.size()));
+    for (const auto& [s, st] : stored) {
+        I::GotoState(current, s);
+        current = s;
+        ASSERT_EQ(contents(), st) << "state " << s;
+        ASSERT_EQ(full_state_hash(), I::StateRecord(s)->hash) << "state " << s;
+    }
+    I::GotoState(current, root);
+    smi_expr_free(node);
+}
+
+TEST_F(StateStoreTest, RandomSearchesFindExactlyTheDuplicatesAReferenceSetFinds) {
+    for (const SearchCase& c : {SearchCase{7, false, {false, false}}, SearchCase{3001, false, {false, false}},
+                                SearchCase{3001, true, {false, false}}, SearchCase{1 << 20, true, {false, false}},
+                                SearchCase{4093, false, {true, true}}, SearchCase{4093, true, {true, false}}}) {
+        SCOPED_TRACE(testing::Message() << "table " << c.tableSize << (c.quick ? " quick" : "") << " symbolic "
+                                        << c.side.symbolic << " objects " << c.side.objects);
+        TearDown();
+        SetUp();
+        I::InitStateStore(c.tableSize);
+        I::SetStateCounters(0, 0);
+        root_ = I::StoreInitialState();
+        ASSERT_GE(root_, 0);
+        random_search_against_reference(root_, c);
+    }
 }
 
 // Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
