@@ -16,6 +16,7 @@
 #include "random_streams.h"
 #include "state_store.h"
 #include "win_clock.h"
+#include "written_pages.h"
 
 GoalTableHooks goal_table_hooks;
 
@@ -119,11 +120,12 @@ struct StartingState {
     std::int32_t currentThread = 0;
     std::int32_t forceThreadSwitch = 0;
     std::int32_t debugDeadlock = 0;
-    std::vector<std::int32_t> memory;
-    std::vector<SmiExpr*> flags;
-    std::vector<std::int32_t> arrayDescriptors;
-    std::vector<std::int32_t> memoryBackup;
-    std::vector<SmiExpr*> flagsBackup;
+    // The words of the machine's arrays: only those of pages that may hold non-zero words.
+    written_pages::Copy<std::int32_t> memory;
+    written_pages::Copy<SmiExpr*> flags;
+    written_pages::Copy<std::int32_t> arrayDescriptors;
+    written_pages::Copy<std::int32_t> memoryBackup;
+    written_pages::Copy<SmiExpr*> flagsBackup;
     std::vector<std::vector<CallRecord>> callRecordStacks;
     std::vector<HeapObjectRecord> heapObjectRecords;
     std::vector<HeapObjectRecord> allocationRecords;
@@ -134,7 +136,7 @@ struct StartingState {
     ListTable classObjectLists;
     ListTable arrayAllocLists;
     std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
-    std::vector<std::int32_t> blockWordNumber;
+    written_pages::Copy<std::int32_t> blockWordNumber;
     bool runTablesExist = false;
     SmiExpr* pathCondition = nullptr;  // owned copies
     SmiExpr* zeroNode = nullptr;
@@ -147,26 +149,6 @@ struct StartingState {
 };
 
 StartingState starting;
-
-template <typename T>
-std::vector<T> words_of(const T* source) {
-    return source != nullptr ? std::vector<T>(source, source + I::memorySize) : std::vector<T>{};
-}
-
-// Word ranges [begin, end) of the memory.
-struct WordRange {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-template <typename T>
-void copy_words(T* target, const std::vector<T>& saved, const WordRange (&ranges)[2]) {
-    if (target == nullptr) return;
-    for (const WordRange& r : ranges) {
-        const std::size_t end = std::min(r.end, saved.size());
-        if (r.begin < end) std::copy(saved.begin() + static_cast<std::ptrdiff_t>(r.begin), saved.begin() + static_cast<std::ptrdiff_t>(end), target + r.begin);
-    }
-}
 
 }  // namespace
 
@@ -203,12 +185,13 @@ void OOVMInterpreter::ResetAll() {
     debugDeadlock = 0;
     debugFailedInstructions.clear();
     if (bounds_usable("ResetAll") && memory != nullptr) {
+        // Only the pages some run wrote: the arrays are millions of words, a run uses few.
         const auto n = static_cast<std::size_t>(memorySize);
-        std::memset(memory, 0, n * sizeof(std::int32_t));
-        std::memset(flags, 0, n * sizeof(SmiExpr*));
-        std::memset(arrayDescriptors, 0, n * sizeof(std::int32_t));
-        std::memset(memoryBackup, 0, n * sizeof(std::int32_t));
-        std::memset(flagsBackup, 0, n * sizeof(SmiExpr*));
+        written_pages::Zero(memory, n);
+        written_pages::Zero(flags, n);
+        written_pages::Zero(arrayDescriptors, n);
+        written_pages::Zero(memoryBackup, n);
+        written_pages::Zero(flagsBackup, n);
         S::InitStatics();
         InitThreadSlots();
     }
@@ -249,11 +232,12 @@ void OOVMInterpreter::SaveStartingState() {
     s.currentThread = currentThread;
     s.forceThreadSwitch = forceThreadSwitch;
     s.debugDeadlock = debugDeadlock;
-    s.memory = words_of(memory);
-    s.flags = words_of(flags);
-    s.arrayDescriptors = words_of(arrayDescriptors);
-    s.memoryBackup = words_of(memoryBackup);
-    s.flagsBackup = words_of(flagsBackup);
+    const auto n = static_cast<std::size_t>(std::max(0, memorySize));
+    s.memory.Take(memory, n);
+    s.flags.Take(flags, n);
+    s.arrayDescriptors.Take(arrayDescriptors, n);
+    s.memoryBackup.Take(memoryBackup, n);
+    s.flagsBackup.Take(flagsBackup, n);
     s.callRecordStacks = callRecordStacks;
     s.heapObjectRecords = heapObjectRecords;
     s.allocationRecords = allocationRecords;
@@ -264,7 +248,7 @@ void OOVMInterpreter::SaveStartingState() {
     s.classObjectLists = copy_lists(classObjectLists, kClassListWords);
     s.arrayAllocLists = copy_lists(arrayAllocLists, kClassListWords);
     for (const auto& [size, list] : blockSizeLists) s.blockSizeLists[size] = copy_list(list.get(), kBlockListPlaces);
-    s.blockWordNumber = blockWordNumber;
+    s.blockWordNumber.Take(blockWordNumber.data(), blockWordNumber.size());
     s.runTablesExist = runTablesExist;
     s.pathCondition = smi_expr_copy(pathCondition);
     s.zeroNode = smi_expr_copy(zeroNode);
@@ -286,12 +270,12 @@ void OOVMInterpreter::RestoreStartingState() {
     debugDeadlock = s.debugDeadlock;
     // Every word is copied back: a run may have written anywhere (above the heap top, into the
     // stack of a thread it never made), and a later replay must start from exactly these words.
-    const WordRange ranges[2] = {{0, static_cast<std::size_t>(std::max(0, memorySize))}, {}};
-    copy_words(memory, s.memory, ranges);
-    copy_words(flags, s.flags, ranges);
-    copy_words(arrayDescriptors, s.arrayDescriptors, ranges);
-    copy_words(memoryBackup, s.memoryBackup, ranges);
-    copy_words(flagsBackup, s.flagsBackup, ranges);
+    const auto n = static_cast<std::size_t>(std::max(0, memorySize));
+    s.memory.Restore(memory, n);
+    s.flags.Restore(flags, n);
+    s.arrayDescriptors.Restore(arrayDescriptors, n);
+    s.memoryBackup.Restore(memoryBackup, n);
+    s.flagsBackup.Restore(flagsBackup, n);
     callRecordStacks = s.callRecordStacks;
     heapObjectRecords = s.heapObjectRecords;
     allocationRecords = s.allocationRecords;
@@ -310,11 +294,8 @@ void OOVMInterpreter::RestoreStartingState() {
         if (current == nullptr) current = std::make_unique_for_overwrite<std::int32_t[]>(kBlockListPlaces);
         std::copy_n(list.get(), kBlockListPlaces, current.get());
     }
-    if (blockWordNumber.size() == s.blockWordNumber.size()) {
-        copy_words(blockWordNumber.data(), s.blockWordNumber, ranges);
-    } else {
-        blockWordNumber = s.blockWordNumber;
-    }
+    if (blockWordNumber.size() != s.blockWordNumber.size) blockWordNumber.assign(s.blockWordNumber.size, 0);
+    s.blockWordNumber.Restore(blockWordNumber.data(), blockWordNumber.size());
     runTablesExist = s.runTablesExist || runTablesExist;
     // A new copy each time: the run that follows extends it, the saved one stays as taken.
     retire(zeroNode);
@@ -354,8 +335,8 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
     if (ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
         ThreadWord(currentThread, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
     }
-    std::copy_n(memory, memorySize, memoryBackup);
-    std::copy_n(flags, memorySize, flagsBackup);
+    written_pages::Mirror(memoryBackup, memory, static_cast<std::size_t>(memorySize));
+    written_pages::Mirror(flagsBackup, flags, static_cast<std::size_t>(memorySize));
     const std::int32_t s = StoreInitialState();
     // The start-up run's writes belong to the initial state.
     ResetChangeTracking();
@@ -388,8 +369,8 @@ void OOVMInterpreter::StartTraceRun() {
     knownValues.clear();
     RunToNextChoice();
     if (memory == nullptr) return;
-    std::copy_n(memory, memorySize, memoryBackup);
-    std::copy_n(flags, memorySize, flagsBackup);
+    written_pages::Mirror(memoryBackup, memory, static_cast<std::size_t>(memorySize));
+    written_pages::Mirror(flagsBackup, flags, static_cast<std::size_t>(memorySize));
 }
 
 void OOVMInterpreter::DebugStart() {

@@ -83,10 +83,14 @@ void PageTree::Reset(std::int32_t memoryWords) {
     level_ = 1;
 }
 
-Root PageTree::Build(const std::int32_t* words) {
+Root PageTree::Build(const std::int32_t* words, const std::vector<written_pages::Span>* spans) {
     std::vector<WordChange> changes;
-    for (std::int32_t a = 0; a < memoryWords_; ++a) {
-        if (words[a] != 0) changes.push_back(WordChange{a, words[a]});
+    const auto n = static_cast<std::size_t>(memoryWords_);
+    const std::vector<written_pages::Span> all{{0, n}};
+    for (const written_pages::Span& s : spans != nullptr ? *spans : all) {
+        for (std::size_t a = s.begin; a < std::min(s.end, n); ++a) {
+            if (words[a] != 0) changes.push_back(WordChange{static_cast<std::int32_t>(a), words[a]});
+        }
     }
     if (!Place(changes)) return Root{};
     Root zero;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "big_memory.h"
+#include "written_pages.h"
 
 namespace page_tree {
 
@@ -57,8 +58,9 @@ class PageTree {
 public:
     // Forgets every page and node; the memory has memoryWords words.
     void Reset(std::int32_t memoryWords);
-    // The root of the given words (memoryWords of them), placing every non-zero page.
-    Root Build(const std::int32_t* words);
+    // The root of the given words (memoryWords of them), placing every non-zero page; only the
+    // words of the spans are read when spans are given (all others are zero).
+    Root Build(const std::int32_t* words, const std::vector<written_pages::Span>* spans = nullptr);
     // The root of the words of base with the given changes applied (addresses in any order, each
     // at most once, every value differing from base's word).
     Root Apply(const Root& base, std::vector<WordChange>& changes);

@@ -23,6 +23,7 @@
 #include "profile_clock.h"
 #include "program_setup.h"
 #include "sarnol_values.h"
+#include "written_pages.h"
 
 StoreGoalHooks store_goal_hooks;
 
@@ -1238,9 +1239,12 @@ void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
 
 std::uint64_t full_state_hash() {
     std::uint64_t h = 0;
-    for (std::int32_t a = 0; a < I::memorySize; ++a) {
-        const std::uint32_t v = static_cast<std::uint32_t>(I::memory[a]);
-        if (v != 0) h += state_word_hash(static_cast<std::uint32_t>(a), v);
+    // Only the pages some run wrote can hold a word other than 0, which adds nothing.
+    for (const written_pages::Span& s : written_pages::Of(I::memory, static_cast<std::size_t>(std::max(0, I::memorySize)))) {
+        for (std::size_t a = s.begin; a < s.end; ++a) {
+            const auto v = static_cast<std::uint32_t>(I::memory[a]);
+            if (v != 0) h += state_word_hash(static_cast<std::uint32_t>(a), v);
+        }
     }
     return h;
 }
@@ -1554,8 +1558,13 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
             store.tree.Reset(memorySize);
             store.symbolic = false;
         }
-        for (std::int32_t a = 0; a < memorySize && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
-        r.root = store.tree.Build(memory);
+        // Words and symbolic values only where some run wrote: the arrays are mostly untouched.
+        const auto n = static_cast<std::size_t>(std::max(0, memorySize));
+        for (const written_pages::Span& s : written_pages::Of(flags, n)) {
+            for (std::size_t a = s.begin; a < s.end && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
+        }
+        const std::vector<written_pages::Span> written = written_pages::Of(memory, n);
+        r.root = store.tree.Build(memory, &written);
         s = StoreState(hash, r);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
