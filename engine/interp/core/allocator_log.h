@@ -54,6 +54,19 @@ inline void Put(std::int32_t kind, std::int32_t key, std::int32_t place, std::in
 // stored as kAllocatorChangeWords words each.
 void Apply(const std::int32_t* stored, std::int32_t count, bool redo);
 
+// A value that an allocator word holds in some state, noted with a rank (the search's duplicate
+// check notes several per word and takes the one of lowest rank).
+struct Note {
+    std::int32_t kind;
+    std::int32_t key;
+    std::int32_t place;
+    std::int32_t value;
+    std::int64_t rank;
+};
+
+// True when every word noted holds the value of its note of lowest rank. Sorts the notes.
+bool HoldsLowestRanked(std::vector<Note>& notes);
+
 // Puts back the current step's changes and forgets them (a step that is not kept).
 void Undo();
 

@@ -622,24 +622,36 @@ struct SideSteps {
 };
 
 // Objects of class 1 that random steps make and delete: object k exists exactly while its
-// presence word holds 1; making it appends it to the class's instance list and raises the heap
-// top by 4, deleting it takes both back. So the list (in the order made) and the heap top follow
-// the words, as they do in a run.
+// presence word holds 1; making it appends it to the class's instance list, deleting it takes it
+// off. The allocator either follows the words (making raises the heap top by 4, deleting takes it
+// back) or works as the heap's: the first making of an object on a path raises the heap top by 4
+// and puts the object on the class's object list, and both stay when it is deleted, so that equal
+// words may come with another allocator.
 constexpr std::int32_t kPresence[] = {kHeap + 3, kHeap + 4};
 constexpr std::int32_t kObject[] = {kHeap + 40, kHeap + 44};
+enum class Allocator { FollowsWords, GrowsOnly };
 
 struct ObjectState {
     std::vector<std::int32_t> instances;
     std::int32_t heapTop;
+    std::vector<std::int32_t> objectList;
     bool operator==(const ObjectState&) const = default;
 };
 ObjectState object_state() {
     const std::int32_t* list = I::classInstances[1].get();
-    return ObjectState{std::vector<std::int32_t>(list + 1, list + 1 + list[0]), I::heapTop};
+    const std::int32_t* made = I::classObjectLists[1].get();
+    return ObjectState{std::vector<std::int32_t>(list + 1, list + 1 + list[0]), I::heapTop,
+                       std::vector<std::int32_t>(made + 1, made + 1 + made[0])};
+}
+
+// Sets an allocator word in the step being built, noted as the allocator notes it.
+void put_allocator_word(std::int32_t kind, std::int32_t place, std::int32_t& word, std::int32_t value) {
+    allocator_log::changes.push_back(AllocatorChange{kind, kind == kObjectListWord ? 1 : 0, place, word, value});
+    word = value;
 }
 
 // Makes or deletes object k in the step being built (announced as a run announces it).
-void toggle_object(std::size_t k) {
+void toggle_object(std::size_t k, Allocator allocator = Allocator::FollowsWords) {
     const std::int32_t a = kPresence[k];
     const bool make = I::memory[a] == 0;
     I::memory[a] = make ? 1 : 0;
@@ -655,9 +667,15 @@ void toggle_object(std::size_t k) {
         --list[0];
         I::objectEventLog.emplace_back(-1, kObject[k], place);
     }
-    const std::int32_t top = I::heapTop + (make ? 4 : -4);
-    allocator_log::changes.push_back(AllocatorChange{kHeapTopWord, 0, 0, I::heapTop, top});
-    I::heapTop = top;
+    if (allocator == Allocator::FollowsWords) {
+        put_allocator_word(kHeapTopWord, 0, I::heapTop, I::heapTop + (make ? 4 : -4));
+        return;
+    }
+    std::int32_t* made = I::classObjectLists[1].get();
+    if (!make || std::find(made + 1, made + 1 + made[0], kObject[k]) != made + 1 + made[0]) return;
+    put_allocator_word(kHeapTopWord, 0, I::heapTop, I::heapTop + 4);
+    put_allocator_word(kObjectListWord, made[0] + 1, made[made[0] + 1], kObject[k]);
+    put_allocator_word(kObjectListWord, 0, made[0], made[0] + 1);
 }
 
 // Equal words are not one state when the instance lists hold the objects in another order (making
@@ -752,7 +770,7 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (side.objects && rng() % 5 == 0) toggle_object(rng() % 2);
+        if (side.objects && rng() % 5 == 0) toggle_object(rng() % 2, Allocator::GrowsOnly);
         std::uint32_t key2 = 0;
         const std::uint64_t hash = I::HashState(key2);
         std::vector<std::int32_t> out;
@@ -775,6 +793,7 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
     I::GotoState(current, root_);
     EXPECT_EQ(I::heapTop, heapTop);
     EXPECT_EQ(I::classInstances[1][0], 0);
+    EXPECT_EQ(I::classObjectLists[1][0], 0);
     smi_expr_free(node);
 }
 
@@ -796,10 +815,11 @@ TEST_F(StateStoreTest, RandomTreeMovesWithObjectsMadeAndDeletedRestoreEveryState
 // symbolic values): a step is discarded exactly when a stored state holds the same words and
 // values. The last word lies pages away from the others and is first written late, so the page
 // trees grow while twins are looked up.
-// With objects, some steps also make or delete one of two (its instance list entry and the heap
-// top follow its presence word, as in a run; the list's order follows the path, not the words),
-// and the symbolic values are written on fewer steps, so
-// that many paths have no side changes and the others have them on some records only.
+// With objects, some steps also make or delete one of two (its instance list entry follows its
+// presence word, as in a run; the list's order and the allocator follow the path, not the words:
+// a state is also seen before only with the same lists and allocator), and the symbolic values
+// are written on fewer steps, so that many paths have no side changes and the others have them
+// on some records only.
 void random_tree_duplicates(std::int32_t root, SideSteps side) {
     std::mt19937 rng(11);
     SmiExpr* node = parse("y");
@@ -834,7 +854,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (side.objects && rng() % 6 == 0) toggle_object(rng() % 2);
+        if (side.objects && rng() % 6 == 0) toggle_object(rng() % 2, Allocator::GrowsOnly);
         const Snapshot now = snapshot();
         const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
         std::vector<std::int32_t> out;

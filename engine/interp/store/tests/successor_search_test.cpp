@@ -88,31 +88,73 @@ std::string AllocatingProgram(bool allocate) {
     return s;
 }
 
-// A move to a stored state takes the allocator back with the memory: an allocation made in any
-// interleaving lands where a fresh run of that interleaving puts it, so the search meets as many
-// states as when the thread writes a number instead, and every state holds the array at one
-// address.
-TEST(SuccessorSearch, AnAllocationInEveryInterleavingLandsAtOneAddress) {
-    std::set<std::int32_t> addresses;
-    std::int32_t states = 0;
-    const std::string path = ProgramPath("allocating");
-    std::ofstream(path, std::ios::binary) << AllocatingProgram(true);
+// Explores the program and moves to every stored state: the values the static p takes in them
+// (0 left out); states, when given, receives the number of states stored.
+std::set<std::int32_t> ValuesOfP(const std::string& text, std::int32_t* states = nullptr) {
+    std::set<std::int32_t> values;
+    const std::string path = ProgramPath("values_of_p");
+    std::ofstream(path, std::ios::binary) << text;
     const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 20011, [&](std::int32_t root, double) {
         ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
-        states = I::NumNewStates();
+        if (states != nullptr) *states = I::NumNewStates();
         const std::int32_t p = OOVMSourceInfo::GetStaticAddress("p");
         std::int32_t current = root;
         for (std::int32_t s = 0; s < state_table_size(); ++s) {
             if (I::StateRecord(s) == nullptr) continue;
             I::GotoState(current, s);
             current = s;
-            if (I::memory[p] != 0) addresses.insert(I::memory[p]);
+            if (I::memory[p] != 0) values.insert(I::memory[p]);
         }
     });
-    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded);
     std::filesystem::remove(path);
-    EXPECT_EQ(addresses.size(), 1u);
+    return values;
+}
+
+// A move to a stored state takes the allocator back with the memory: an allocation made in any
+// interleaving lands where a fresh run of that interleaving puts it, so the search meets as many
+// states as when the thread writes a number instead, and every state holds the array at one
+// address.
+TEST(SuccessorSearch, AnAllocationInEveryInterleavingLandsAtOneAddress) {
+    std::int32_t states = 0;
+    EXPECT_EQ(ValuesOfP(AllocatingProgram(true), &states).size(), 1u);
     EXPECT_EQ(states, SearchProgram(AllocatingProgram(false)).states);
+}
+
+// Thread 1 writes x = 1, waits for y != 0, then writes x = 2. Thread 0 reads x once: unless it
+// reads 0 it makes a Scratch object and deletes it at once; then it sets y = 1, waits for x == 2
+// and makes a Kept object, whose address it keeps in p. The two ways meet at y = 1 with equal
+// memory (the deleted object's words are 0 again) and equal instance lists, but the allocator
+// differs: after the deletion the heap top lies past the Scratch object, so Kept lands further
+// up. Neither thread gets past its wait before y = 1, so each address of p is reached only from
+// the meeting states of its own way.
+std::string DeletedObjectProgram() {
+    std::string s = "// an object made and deleted on one way only\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("CLASSBEGIN|") + c + "\nVAR|NORM|MEMBER|id|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n";
+    }
+    s += "CLASSBEGIN|Scratch\nVAR|NORM|MEMBER|id|OOINT\nCLASSEND\nCLASSBEGIN|Kept\nVAR|NORM|MEMBER|id|OOINT\nCLASSEND\n";
+    s += "VAR|NORM|STATIC|p|OOINT\nVAR|NORM|STATIC|x|OOINT\nVAR|NORM|STATIC|y|OOINT\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Maker::run||OOVOID\n";
+    s += "OOGETSTATICI|x\nOOJMPZERO|meet\nOONEW|Scratch\nOODEL\n";
+    s += "OOLABEL|meet\nOOCONSTI|1\nOOPUTSTATICI|y\n";
+    s += "OOLABEL|wait\nOOGETSTATICI|x\nOOCONSTI|2\nOOIFEQI\nOOJMPZERO|wait\n";
+    s += "OONEW|Kept\nOOPUTSTATICI|p\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
+    s += "OOLABEL|hold\nOOGETSTATICI|y\nOOJMPZERO|hold\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
+    }
+    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+    return s;
+}
+
+// Two states of equal memory whose allocators differ are two states: an allocation from each
+// lands at another address, so both addresses of p are reached, as fresh runs of the two ways
+// reach them.
+TEST(SuccessorSearch, StatesThatDifferOnlyInTheAllocatorAreKeptApart) {
+    EXPECT_EQ(ValuesOfP(DeletedObjectProgram()).size(), 2u);
 }
 
 // The benchmark's programs are this generator's texts.
