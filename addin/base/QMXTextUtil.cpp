@@ -2,8 +2,8 @@
 
 #include "ui_message_box.h"
 #include "win_codepage.h"
+#include "win_text.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +17,6 @@ void ReplaceUntilGone(std::string& text, const std::string& what, const std::str
     while (ReplaceAll(text, what, with) > 0) {
     }
 }
-
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -68,34 +64,14 @@ std::string Trim(const std::string& text, std::string_view blanks) {
     return std::string(Trim(std::string_view(text), blanks));
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = LowerChar(c);
-    return text;
-}
+// The letter-case rule is the platform's (win_text.h), shared with the window system.
+std::string Lower(std::string text) { return qmxwin::to_lower(std::move(text)); }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = UpperChar(c);
-    return text;
-}
+std::string Upper(std::string text) { return qmxwin::to_upper(std::move(text)); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-    }
-    return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return qmxwin::equals_no_case(a, b); }
 
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(LowerChar(a[i]));
-        const auto y = static_cast<unsigned char>(LowerChar(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
+int CompareNoCase(std::string_view a, std::string_view b) { return qmxwin::compare_no_case(a, b); }
 
 std::string MakeIdentifier(std::string text) {
     text = Lower(std::move(text));

@@ -5,9 +5,9 @@
 #include "ui_controls.h"
 
 #include "ui_dump.h"
+#include "win_text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace qmxui {
 
@@ -15,12 +15,6 @@ namespace {
 
 // The dialog that owns a control, or null.
 Dialog* owning_dialog(const Window& control) { return dynamic_cast<Dialog*>(control.parent()); }
-
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ bool ListBox::set_selection(int row) {
 
 int ListBox::find_exact(const std::string& text) const {
     for (int i = 0; i < count(); ++i) {
-        if (equal_ignoring_case(items_[i], text)) return i;
+        if (qmxwin::equals_no_case(items_[i], text)) return i;
     }
     return -1;
 }
@@ -164,19 +158,6 @@ void ListControl::on_click() {
 
 int text_width(const std::string& text) { return kTextCharWidth * static_cast<int>(text.size()); }
 
-namespace {
-// Orders texts as the sorted list does: without regard to letter case, then by bytes.
-bool sorts_before(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-}
-}  // namespace
-
 void ComboBox::dump_content(std::string& out, const std::string& indent, const DumpOptions& options) const {
     (void)options;
     for (int i = 0; i < count(); ++i) out += indent + (i == selected_ ? "* " : "  ") + quote_text(items_[i]) + "\n";
@@ -190,8 +171,9 @@ std::string ComboBox::item(int index) const {
 int ComboBox::add_string(std::string text) {
     std::size_t at = items_.size();
     if (sorted_) {
+        // Behind every entry that does not sort after it, letter case disregarded.
         at = 0;
-        while (at < items_.size() && !sorts_before(text, items_[at])) ++at;
+        while (at < items_.size() && qmxwin::compare_no_case(text, items_[at]) >= 0) ++at;
     }
     return insert_string(static_cast<int>(at), std::move(text));
 }
@@ -224,7 +206,7 @@ int ComboBox::find_string_exact(int start, const std::string& text) const {
     const int n = count();
     for (int k = 0; k < n; ++k) {
         const int i = start < 0 || start >= n ? k : (start + 1 + k) % n;
-        if (equal_ignoring_case(items_[static_cast<std::size_t>(i)], text)) return i;
+        if (qmxwin::equals_no_case(items_[static_cast<std::size_t>(i)], text)) return i;
     }
     return -1;
 }

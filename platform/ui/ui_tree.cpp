@@ -5,9 +5,9 @@
 #include "ui_tree.h"
 
 #include "ui_dump.h"
+#include "win_text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace qmxui {
 namespace {
@@ -16,16 +16,6 @@ namespace {
 std::uintptr_t key(TreeItem item) { return reinterpret_cast<std::uintptr_t>(item); }
 TreeItem item_handle(std::uint32_t index, std::uint32_t generation) {
     return reinterpret_cast<TreeItem>((static_cast<std::uintptr_t>(generation) << 32) | (index + std::uintptr_t{1}));
-}
-
-int compare_ignoring_case(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace
@@ -308,7 +298,7 @@ bool TreeControl::sort_with(TreeItem item, Less less) {
 }
 
 bool TreeControl::sort_children(TreeItem item) {
-    return sort_with(item, [](const Node& a, const Node& b) { return compare_ignoring_case(a.text, b.text) < 0; });
+    return sort_with(item, [](const Node& a, const Node& b) { return qmxwin::compare_no_case(a.text, b.text) < 0; });
 }
 
 bool TreeControl::sort_children(TreeItem item, const Compare& compare) {

@@ -1,17 +1,9 @@
 #include "win_naming.h"
 
-#include <algorithm>
-#include <cctype>
+#include "win_text.h"
 
 namespace qmxwin {
 namespace {
-
-bool ends_with_nocase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 // Splits a path into its folder part (with the trailing separator) and its last component.
 std::pair<std::string_view, std::string_view> split(std::string_view path) {
@@ -23,15 +15,15 @@ std::pair<std::string_view, std::string_view> split(std::string_view path) {
 }  // namespace
 
 std::string program_name(std::string_view windows_name) {
-    if (ends_with_nocase(windows_name, ".exe")) windows_name.remove_suffix(4);
+    if (ends_with_no_case(windows_name, ".exe")) windows_name.remove_suffix(4);
     return std::string(windows_name);
 }
 
 std::string module_name(std::string_view windows_name) {
     auto [folder, base] = split(windows_name);
-    if (ends_with_nocase(base, ".dll")) base.remove_suffix(4);
+    if (ends_with_no_case(base, ".dll")) base.remove_suffix(4);
     std::string out(folder);
-    if (base.substr(0, 3) == "lib" && base.size() > 3 && ends_with_nocase(base, ".so")) {
+    if (base.substr(0, 3) == "lib" && base.size() > 3 && ends_with_no_case(base, ".so")) {
         out.append(base);
         return out;
     }
@@ -40,9 +32,9 @@ std::string module_name(std::string_view windows_name) {
 }
 
 std::string script_name(std::string_view windows_name) {
-    if (ends_with_nocase(windows_name, ".bat") || ends_with_nocase(windows_name, ".cmd")) {
+    if (ends_with_no_case(windows_name, ".bat") || ends_with_no_case(windows_name, ".cmd")) {
         windows_name.remove_suffix(4);
-    } else if (ends_with_nocase(windows_name, ".sh")) {
+    } else if (ends_with_no_case(windows_name, ".sh")) {
         return std::string(windows_name);
     }
     return std::string(windows_name) + ".sh";

@@ -1,7 +1,8 @@
 #include "win_registry.h"
 
+#include "win_text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,13 +45,7 @@ const char* rootName(RegistryRoot root) {
     return root == RegistryRoot::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CLASSES_ROOT";
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool sameText(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+bool sameText(const std::string& a, const std::string& b) { return equals_no_case(a, b); }
 
 std::string normalKey(const std::string& key) {
     size_t begin = 0, end = key.size();

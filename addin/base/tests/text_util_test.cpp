@@ -56,26 +56,6 @@ TEST(Trim, BlankSetsAndViews) {
     }
 }
 
-TEST(CaseBlind, ChangeEqualsAndOrder) {
-    EXPECT_EQ(Lower("AbC-9_Z\xC4"), "abc-9_z\xC4");  // only A-Z change
-    EXPECT_EQ(Upper("aBc-9_z\xE4"), "ABC-9_Z\xE4");
-    EXPECT_TRUE(EqualsNoCase("TestContext", "testcontext"));
-    EXPECT_TRUE(EqualsNoCase("", ""));
-    EXPECT_FALSE(EqualsNoCase("any", "anyx"));
-    EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));
-    struct Order {
-        const char* a;
-        const char* b;
-        int sign;
-    };
-    const Order orders[] = {{"abc", "ABD", -1}, {"B", "a", 1}, {"Ab", "aB", 0}, {"ab", "ABC", -1},
-                            {"abc", "AB", 1},   {"", "", 0},   {"_", "a", -1},  {"Z", "_", 1}};
-    for (const Order& o : orders) {
-        const int c = CompareNoCase(o.a, o.b);
-        EXPECT_EQ((c > 0) - (c < 0), o.sign) << o.a << " vs " << o.b;
-    }
-}
-
 TEST(SplitAtFirst, TakesRecordsApart) {
     struct Case {
         const char* text;

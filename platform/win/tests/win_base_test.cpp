@@ -2,6 +2,7 @@
 #include "win_codepage.h"
 #include "win_naming.h"
 #include "win_path.h"
+#include "win_text.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,29 @@ TEST(Naming, ProgramsModulesAndScripts) {
         EXPECT_EQ(program_name(c.in), c.program) << c.in;
         EXPECT_EQ(module_name(c.in), c.module) << c.in;
         EXPECT_EQ(script_name(c.in), c.script) << c.in;
+    }
+}
+
+TEST(LetterCase, ChangeEqualsAndOrder) {
+    EXPECT_EQ(qmxwin::to_lower("AbC-9_Z\xC4"), "abc-9_z\xC4");  // only A-Z change
+    EXPECT_EQ(qmxwin::to_upper("aBc-9_z\xE4"), "ABC-9_Z\xE4");
+    EXPECT_TRUE(qmxwin::equals_no_case("TestContext", "testcontext"));
+    EXPECT_TRUE(qmxwin::equals_no_case("", ""));
+    EXPECT_FALSE(qmxwin::equals_no_case("any", "anyx"));
+    EXPECT_FALSE(qmxwin::equals_no_case("\xC4", "\xE4"));
+    EXPECT_TRUE(qmxwin::ends_with_no_case("Trelwick.EXE", ".exe"));
+    EXPECT_FALSE(qmxwin::ends_with_no_case("exe", ".exe"));
+    struct Order {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Order orders[] = {{"abc", "ABD", -1}, {"B", "a", 1}, {"Ab", "aB", 0},  {"ab", "ABC", -1},
+                            {"abc", "AB", 1},   {"", "", 0},   {"_", "a", -1},   {"Z", "_", 1},
+                            {"a", "\xE4", -1}};
+    for (const Order& o : orders) {
+        const int c = qmxwin::compare_no_case(o.a, o.b);
+        EXPECT_EQ((c > 0) - (c < 0), o.sign) << o.a << " vs " << o.b;
     }
 }
 
