@@ -9,6 +9,7 @@
 #include "read_line.h"
 #include "record_tokens.h"
 #include "smi_expr.h"
+#include "win_text.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ bool is_keyword(const std::string& word) {
 bool is_verbatim(const std::string& word) {
     const signed char c = static_cast<signed char>(word[0]);
     return c < 'A' || c > 'z';
-}
-
-// The SMI parser knows the keywords in lower case only.
-std::string lower_keyword(std::string word) {
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return word;
 }
 
 std::string next_word(std::string& rest) {
@@ -64,7 +59,7 @@ bool append_word(const std::string& word, std::string& rest, BoundVariableMap& b
         return true;
     }
     if (is_keyword(word)) {
-        out += " " + lower_keyword(word);
+        out += " " + qmxwin::to_lower(word);  // the SMI parser knows the keywords in lower case only
         return true;
     }
     const GoalTerm* term = translate_goal_term(word, bound, error);
