@@ -12,6 +12,8 @@
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
+#include "QMXMessageLog.h"
+#include "QMXMessages.h"
 #include "QMXTextUtil.h"
 #include "QMXWarningsFile.h"
 #include "RunListener.h"
@@ -32,11 +34,19 @@ CPPTesting::~CPPTesting() {
     interfaceWriter_.reset();
 }
 
+void WaitForRunWorker(const std::function<bool()>& done, const char* function) {
+    const auto running = [&done] { return !done(); };
+    if (qmxui::wait_while(running, CPPExtern::kDriverStopWaitMs)) return;
+    if (CPPExtern::StopDriver()) {
+        AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING, MessageCriticality::HIGH,
+                                         "CPPTesting", function, 0, "CPPTesting", MessageVisibility::USER, 0));
+    }
+    qmxui::wait_while(running);
+}
+
 void CPPTesting::JoinRunThread() {
     if (!runThread_.joinable() || runThread_.get_id() == std::this_thread::get_id()) return;
-    // The worker's last steps may wait for this thread (send): serve them until it is done.
-    if (qmxui::window_system_running() && qmxui::on_ui_thread())
-        qmxui::wait_while([this] { return !runThreadDone_.load(); });
+    WaitForRunWorker([this] { return runThreadDone_.load(); }, "JoinRunThread");
     runThread_.join();
 }
 

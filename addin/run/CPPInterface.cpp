@@ -74,7 +74,9 @@ CPPInterface::CPPInterface() {
 CPPInterface::~CPPInterface() { Cleanup(); }
 
 void CPPInterface::JoinWorker() {
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+    if (!worker_.joinable() || worker_.get_id() == std::this_thread::get_id()) return;
+    WaitForRunWorker([this] { return workerDone_.load(); }, "Cleanup");
+    worker_.join();
 }
 
 void CPPInterface::LogError(const std::string& text, const char* function, int line) {
@@ -248,7 +250,8 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
     NotifyRunGoals(configuration, nullptr, nullptr);
     NotifyRunCodeGoals(nullptr);
     NotifyRunStarted(CPPExtern::GetWorkingFolder(), ExplorerTimeLimit(configuration), nullptr);
-    worker_ = std::thread([run, configuration] {
+    workerDone_ = false;
+    worker_ = std::thread([this, run, configuration] {
         int code = 2;
         try {
             code = run(configuration);
@@ -259,6 +262,7 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
         NotifyRunClockStopped();
         if (code != 0) NotifyRunWithdrawn(true);
         EndRun(code, configuration);
+        workerDone_ = true;
     });
 }
 

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <unordered_set>
 
@@ -137,4 +138,5 @@ private:
     std::unique_ptr<CPPGoals> goalsObject_;
     std::unordered_set<QMXTestCase*> adoptedGoals_;
     std::thread worker_;  // the installed RunFunction's thread
+    std::atomic<bool> workerDone_{true};  // false from its start until its last step
 };

@@ -16,6 +16,7 @@
 #include "CPP_ERRORS.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,11 @@ class CPPGoals;
 class CPPInterface;
 class CPPWriteIface;
 class QMXConfiguration;
+
+// Waits until done() holds; on the user-interface thread the calls a worker hands over are served
+// meanwhile. A driver program still running after CPPExtern::kDriverStopWaitMs is stopped (logged
+// for function), so that a hung driver cannot hang the wait; the worker then ends by itself.
+void WaitForRunWorker(const std::function<bool()>& done, const char* function);
 
 class CPPTesting {
 public:

@@ -242,6 +242,9 @@ public:
     // Stops the driver program that a startOmvex of this process waits for (a driver that does
     // not obey the stop request); false when none runs.
     static bool StopDriver();
+    // How long a wait for a run's end gives the driver program before StopDriver ends it: as long
+    // as a stop request is given.
+    static constexpr std::int64_t kDriverStopWaitMs = 1000;
 
 private:
     // The real probe behind GetIncludeFolder.

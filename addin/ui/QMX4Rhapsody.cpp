@@ -41,10 +41,6 @@ namespace {
 
 const char kModule[] = "QMX4Rhapsody";
 
-// How long a tear-down waits for a run's end after the stop request before it stops the driver
-// program: as long as the stop itself waits.
-constexpr std::int64_t kDriverStopWaitMs = 1000;
-
 std::atomic<bool> g_frameClosing{false};
 
 QMX2RhapsodyInterface* Facade() { return GetProjectFacade(); }
@@ -439,7 +435,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     // stop request that the caller wrote; one that has not ended after the wait for it is
     // stopped, so that a hung driver cannot hang the tear-down. What the worker does after the
     // driver's end (reading the run's files) ends by itself.
-    if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, kDriverStopWaitMs)) {
+    if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, CPPExtern::kDriverStopWaitMs)) {
         if (CPPExtern::StopDriver())
             AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
                                              MessageCriticality::HIGH, kModule, function, 0, kModule,

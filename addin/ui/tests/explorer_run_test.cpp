@@ -8,6 +8,7 @@
 #include "QMXAccessors.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
+#include "QMXMessages.h"
 #include "QMXSearchDlg.h"
 #include "QMXTestCase.h"
 #include "ui_system.h"
@@ -16,10 +17,12 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ::testing::AllOf;
@@ -135,6 +138,21 @@ private:
     bool release_ = false;
     bool started_ = false;
 };
+
+// A driver program that ignores the stop request and hangs does not hang the wait for the run's
+// worker: after the stop wait the driver is stopped (and that is logged), and the worker ends.
+TEST_F(ExplorerRunTest, AHungDriverDoesNotHangTheWaitForTheWorker) {
+    const std::string pidFile = project + "hung.pid";
+    Driver("trap '' TERM INT\nsleep 600 &\necho $! >'" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile +
+           "'\nwait\n");
+    pipeline = std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals());
+    ASSERT_TRUE(pipeline->startExplorerRun());
+    while (!fs::exists(pidFile))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pipeline->JoinRunThread();
+    EXPECT_TRUE(pipeline->HasRunEnded());
+    EXPECT_THAT(Logged(), Contains(HasSubstr(LoadMessage(25893))));
+}
 
 TEST_F(ExplorerRunTest, AResultFileIsImportedAndTheWindowShowsTheEnd) {
     SetUserInteractionLevel(0);
