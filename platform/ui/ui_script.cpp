@@ -170,146 +170,13 @@ public:
 
     void run_line(const std::vector<std::string>& a) {
         const std::string& verb = a[0];
-        if (verb == "click") {
-            need(a, 2, "click <window>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            Window* parent = w.parent();
-            if (auto* b = dynamic_cast<Button*>(&w); b != nullptr && dynamic_cast<Dialog*>(parent) == nullptr) {
-                if (!b->click()) throw LineError{name_of(w) + " did not take the click"};
-            } else if (auto* d = dynamic_cast<Dialog*>(parent)) {
-                d->click(w.id());
-            } else if (parent != nullptr) {
-                w.set_focus();
-                parent->command(w.id());
-            } else {
-                throw LineError{name_of(w) + " has no parent to press it in"};
-            }
-        } else if (verb == "check") {
-            need(a, 3, "check <window> on|off");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            CheckBox& box = require_kind<CheckBox>(w, "check box");
-            if (a[2] != "on" && a[2] != "off") throw LineError{"usage: check <window> on|off"};
-            if (box.checked() != (a[2] == "on")) {
-                auto* d = dynamic_cast<Dialog*>(box.parent());
-                if (!(d != nullptr ? d->click(box.id()) : box.click()))
-                    throw LineError{name_of(w) + " did not take the click"};
-            }
-        } else if (verb == "focus") {
-            need(a, 2, "focus <window>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            w.set_focus();
-        } else if (verb == "key") {
-            need(a, 3, "key <window> return");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            if (a[2] != "return") throw LineError{"unknown key \"" + a[2] + "\""};
-            if (!require_kind<Edit>(w, "edit").press_key(kVkReturn))
-                throw LineError{name_of(w) + " did not get the focus"};
-        } else if (verb == "choose") {
-            need(a, 3, "choose <window> <text|#index>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            ComboBox& box = require_kind<ComboBox>(w, "combo box");
-            int index = -1;
-            if (a[2].size() > 1 && a[2][0] == '#') {
-                index = number(a[2].substr(1));
-            } else {
-                for (int i = 0; i < box.count() && index < 0; ++i)
-                    if (box.item(i) == a[2]) index = i;
-            }
-            if (index < 0 || index >= box.count()) throw LineError{"no entry \"" + a[2] + "\" in " + name_of(w)};
-            if (!box.choose(index)) throw LineError{name_of(w) + " did not get the focus"};
-        } else if (verb == "dropdown") {
-            need(a, 2, "dropdown <window>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            if (!require_kind<ComboBox>(w, "combo box").drop_down())
-                throw LineError{name_of(w) + " did not get the focus"};
-        } else if (verb == "command") {
-            need(a, 3, "command <window> <id>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            w.command(number(a[2]));
-        } else if (verb == "select") {
-            need(a, 3, "select <window> <row>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            const int row = number(a[2]);
-            bool done = false;
-            if (auto* lb = dynamic_cast<ListBox*>(&w)) {
-                done = lb->select(row);
-            } else if (auto* lc = dynamic_cast<ListControl*>(&w)) {
-                done = lc->click(row);
-            } else {
-                throw LineError{name_of(w) + " is not a list"};
-            }
-            if (!done) throw LineError{"no row " + a[2] + " in " + name_of(w)};
-        } else if (verb == "menu") {
-            need(a, 3, "menu <frame> <command id|label|Menu/Entry>");
-            Window& w = find_window(root_, a[1]);
-            FrameWindow& frame = require_kind<FrameWindow>(w, "frame");
-            require_input(frame);
-            const std::optional<int> id = parse_int(a[2]);
-            if (!(id ? frame.choose_menu(*id) : frame.choose_menu(a[2])))
-                throw LineError{"no enabled menu entry \"" + a[2] + "\" in " + name_of(w)};
-        } else if (verb == "tab") {
-            need(a, 3, "tab <sheet> <index>");
-            Window& w = find_window(root_, a[1]);
-            PropertySheet& sheet = require_kind<PropertySheet>(w, "sheet");
-            TabControl* tabs = sheet.tab_control();
-            if (tabs == nullptr) throw LineError{name_of(w) + " has no tabs"};
-            require_input(*tabs);
-            if (!tabs->click_tab(number(a[2]))) throw LineError{"no tab " + a[2] + " in " + name_of(w)};
-        } else if (verb == "type") {
-            need(a, 3, "type <window> <text>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            bool typed = false;
-            if (auto* box = dynamic_cast<ComboBox*>(&w)) {
-                typed = box->type(a[2]);
-            } else {
-                typed = require_kind<Edit>(w, "edit or combo box").type(a[2]);
-            }
-            if (!typed) throw LineError{name_of(w) + " takes no typing (read-only, or it did not get the focus)"};
+        const auto& table = verbs();
+        if (const auto found = table.find(verb); found != table.end()) {
+            (this->*found->second)(a);
         } else if (verb.rfind("option-", 0) == 0) {
             option_action(a);
         } else if (verb.rfind("tree-", 0) == 0) {
             tree_action(a);
-        } else if (verb == "close" || verb == "minimise" || verb == "restore") {
-            need(a, 2, "close|minimise|restore <window>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            w.system_command(verb == "close" ? kScClose : verb == "minimise" ? kScMinimize : kScRestore);
-        } else if (verb == "resize") {
-            need(a, 4, "resize <window> <cx> <cy>");
-            Window& w = find_window(root_, a[1]);
-            require_input(w);
-            w.resize(number(a[2]), number(a[3]));
-        } else if (verb == "dialog-key") {
-            need(a, 3, "dialog-key <dialog> return|escape");
-            Window& w = find_window(root_, a[1]);
-            ModalDialog& d = require_kind<ModalDialog>(w, "modal dialog");
-            require_input(d);
-            if (a[2] == "return") {
-                d.press_return();
-            } else if (a[2] == "escape") {
-                d.press_escape();
-            } else {
-                throw LineError{"unknown key \"" + a[2] + "\""};
-            }
-        } else if (verb == "answer") {
-            answer(a);
-        } else if (verb == "pump") {
-            need(a, 1, "pump");
-            if (window_system_running()) pump();
-        } else if (verb == "advance") {
-            need(a, 2, "advance <ms>");
-            advance(number(a[1]));
-        } else if (verb == "dump") {
-            dump_verb(a);
         } else {
             throw LineError{"unknown verb \"" + verb + "\""};
         }
@@ -349,6 +216,173 @@ private:
         const std::optional<int> v = parse_int(s);
         if (!v) throw LineError{"not a number: " + s};
         return *v;
+    }
+
+    using Args = std::vector<std::string>;
+    using Verb = void (Runner::*)(const Args&);
+
+    // The verbs by name; the "option-" and "tree-" families are dispatched by their prefix.
+    static const std::map<std::string, Verb, std::less<>>& verbs() {
+        static const std::map<std::string, Verb, std::less<>> table = {
+            {"click", &Runner::click}, {"check", &Runner::check}, {"focus", &Runner::focus},
+            {"key", &Runner::key}, {"choose", &Runner::choose}, {"dropdown", &Runner::dropdown},
+            {"command", &Runner::command}, {"select", &Runner::select}, {"menu", &Runner::menu},
+            {"tab", &Runner::tab}, {"type", &Runner::type}, {"close", &Runner::system_command},
+            {"minimise", &Runner::system_command}, {"restore", &Runner::system_command},
+            {"resize", &Runner::resize}, {"dialog-key", &Runner::dialog_key}, {"answer", &Runner::answer},
+            {"pump", &Runner::pump_verb}, {"advance", &Runner::advance_verb}, {"dump", &Runner::dump_verb},
+        };
+        return table;
+    }
+
+    // The window a verb acts on as the user: the line has n words, the second names the window,
+    // and the window takes user input.
+    Window& input_window(const Args& a, std::size_t n, const char* usage) {
+        need(a, n, usage);
+        Window& w = find_window(root_, a[1]);
+        require_input(w);
+        return w;
+    }
+
+    void click(const Args& a) {
+        Window& w = input_window(a, 2, "click <window>");
+        Window* parent = w.parent();
+        if (auto* b = dynamic_cast<Button*>(&w); b != nullptr && dynamic_cast<Dialog*>(parent) == nullptr) {
+            if (!b->click()) throw LineError{name_of(w) + " did not take the click"};
+        } else if (auto* d = dynamic_cast<Dialog*>(parent)) {
+            d->click(w.id());
+        } else if (parent != nullptr) {
+            w.set_focus();
+            parent->command(w.id());
+        } else {
+            throw LineError{name_of(w) + " has no parent to press it in"};
+        }
+    }
+
+    void check(const Args& a) {
+        Window& w = input_window(a, 3, "check <window> on|off");
+        CheckBox& box = require_kind<CheckBox>(w, "check box");
+        if (a[2] != "on" && a[2] != "off") throw LineError{"usage: check <window> on|off"};
+        if (box.checked() != (a[2] == "on")) {
+            auto* d = dynamic_cast<Dialog*>(box.parent());
+            if (!(d != nullptr ? d->click(box.id()) : box.click()))
+                throw LineError{name_of(w) + " did not take the click"};
+        }
+    }
+
+    void focus(const Args& a) { input_window(a, 2, "focus <window>").set_focus(); }
+
+    void key(const Args& a) {
+        Window& w = input_window(a, 3, "key <window> return");
+        if (a[2] != "return") throw LineError{"unknown key \"" + a[2] + "\""};
+        if (!require_kind<Edit>(w, "edit").press_key(kVkReturn))
+            throw LineError{name_of(w) + " did not get the focus"};
+    }
+
+    void choose(const Args& a) {
+        Window& w = input_window(a, 3, "choose <window> <text|#index>");
+        ComboBox& box = require_kind<ComboBox>(w, "combo box");
+        int index = -1;
+        if (a[2].size() > 1 && a[2][0] == '#') {
+            index = number(a[2].substr(1));
+        } else {
+            for (int i = 0; i < box.count() && index < 0; ++i)
+                if (box.item(i) == a[2]) index = i;
+        }
+        if (index < 0 || index >= box.count()) throw LineError{"no entry \"" + a[2] + "\" in " + name_of(w)};
+        if (!box.choose(index)) throw LineError{name_of(w) + " did not get the focus"};
+    }
+
+    void dropdown(const Args& a) {
+        Window& w = input_window(a, 2, "dropdown <window>");
+        if (!require_kind<ComboBox>(w, "combo box").drop_down())
+            throw LineError{name_of(w) + " did not get the focus"};
+    }
+
+    void command(const Args& a) {
+        Window& w = input_window(a, 3, "command <window> <id>");
+        w.command(number(a[2]));
+    }
+
+    void select(const Args& a) {
+        Window& w = input_window(a, 3, "select <window> <row>");
+        const int row = number(a[2]);
+        bool done = false;
+        if (auto* lb = dynamic_cast<ListBox*>(&w)) {
+            done = lb->select(row);
+        } else if (auto* lc = dynamic_cast<ListControl*>(&w)) {
+            done = lc->click(row);
+        } else {
+            throw LineError{name_of(w) + " is not a list"};
+        }
+        if (!done) throw LineError{"no row " + a[2] + " in " + name_of(w)};
+    }
+
+    void menu(const Args& a) {
+        need(a, 3, "menu <frame> <command id|label|Menu/Entry>");
+        Window& w = find_window(root_, a[1]);
+        FrameWindow& frame = require_kind<FrameWindow>(w, "frame");
+        require_input(frame);
+        const std::optional<int> id = parse_int(a[2]);
+        if (!(id ? frame.choose_menu(*id) : frame.choose_menu(a[2])))
+            throw LineError{"no enabled menu entry \"" + a[2] + "\" in " + name_of(w)};
+    }
+
+    void tab(const Args& a) {
+        need(a, 3, "tab <sheet> <index>");
+        Window& w = find_window(root_, a[1]);
+        PropertySheet& sheet = require_kind<PropertySheet>(w, "sheet");
+        TabControl* tabs = sheet.tab_control();
+        if (tabs == nullptr) throw LineError{name_of(w) + " has no tabs"};
+        require_input(*tabs);
+        if (!tabs->click_tab(number(a[2]))) throw LineError{"no tab " + a[2] + " in " + name_of(w)};
+    }
+
+    void type(const Args& a) {
+        Window& w = input_window(a, 3, "type <window> <text>");
+        bool typed = false;
+        if (auto* box = dynamic_cast<ComboBox*>(&w)) {
+            typed = box->type(a[2]);
+        } else {
+            typed = require_kind<Edit>(w, "edit or combo box").type(a[2]);
+        }
+        if (!typed) throw LineError{name_of(w) + " takes no typing (read-only, or it did not get the focus)"};
+    }
+
+    // close, minimise and restore: the window menu's commands.
+    void system_command(const Args& a) {
+        Window& w = input_window(a, 2, "close|minimise|restore <window>");
+        const std::string& verb = a[0];
+        w.system_command(verb == "close" ? kScClose : verb == "minimise" ? kScMinimize : kScRestore);
+    }
+
+    void resize(const Args& a) {
+        Window& w = input_window(a, 4, "resize <window> <cx> <cy>");
+        w.resize(number(a[2]), number(a[3]));
+    }
+
+    void dialog_key(const Args& a) {
+        need(a, 3, "dialog-key <dialog> return|escape");
+        Window& w = find_window(root_, a[1]);
+        ModalDialog& d = require_kind<ModalDialog>(w, "modal dialog");
+        require_input(d);
+        if (a[2] == "return") {
+            d.press_return();
+        } else if (a[2] == "escape") {
+            d.press_escape();
+        } else {
+            throw LineError{"unknown key \"" + a[2] + "\""};
+        }
+    }
+
+    void pump_verb(const Args& a) {
+        need(a, 1, "pump");
+        if (window_system_running()) pump();
+    }
+
+    void advance_verb(const Args& a) {
+        need(a, 2, "advance <ms>");
+        advance(number(a[1]));
     }
 
     void tree_action(const std::vector<std::string>& a) {
