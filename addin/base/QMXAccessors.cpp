@@ -1,5 +1,6 @@
 #include "QMXAccessors.h"
 
+#include "QMXImages.h"
 #include "QMXMessageLog.h"
 #include "QMXOutputWindow.h"
 #include "QMXTextUtil.h"
@@ -146,30 +147,30 @@ std::string GetWindowsVersionName(std::uint32_t major, std::uint32_t minor) {
 }
 
 int GetCppEntityImageIndex(const CppEntityImageFacts* entity) {
-    if (entity == nullptr) return 0;
+    if (entity == nullptr) return kImageDefault;
     QMXModelFacade* facade = GetRhapsodyInterface();
     const std::string& kind = entity->kind;
 
     if (kind == "CLASS") {
-        if (!entity->linked || facade == nullptr) return 4;
-        if (facade->IsActor(entity->element)) return 7;
-        if (facade->HasTokenOrientedActivity(entity->element)) return 5;
-        if (facade->HasStatechart(entity->element)) return 6;
-        return 4;
+        if (!entity->linked || facade == nullptr) return kImageClass;
+        if (facade->IsActor(entity->element)) return kImageActor;
+        if (facade->HasTokenOrientedActivity(entity->element)) return kImageClassWithActivity;
+        if (facade->HasStatechart(entity->element)) return kImageClassWithStatechart;
+        return kImageClass;
     }
     if (kind == "ROUTINE") {
         const std::string& v = entity->visibility;
-        if (entity->isConstructor) return ByVisibility(v, 16);
-        if (entity->isDestructor) return ByVisibility(v, 19);
-        if (facade != nullptr && entity->element && facade->IsSpecialOperation(entity->element)) return 22;
-        return ByVisibility(v, 13);
+        if (entity->isConstructor) return ByVisibility(v, kImageConstructor);
+        if (entity->isDestructor) return ByVisibility(v, kImageDestructor);
+        if (facade != nullptr && entity->element && facade->IsSpecialOperation(entity->element)) return kImageSpecialOperation;
+        return ByVisibility(v, kImageRoutine);
     }
     if (kind == "VARIABLE") {
         std::string v = entity->visibility;
         if (entity->linked) v = facade ? Upper(facade->GetVisibility(entity->element)) : std::string();
-        return ByVisibility(v, 10);
+        return ByVisibility(v, kImageVariable);
     }
-    if (kind == "EVENTRECEPTION") return 26;
-    if (kind == "ARGUMENT") return 27;
-    return 0;
+    if (kind == "EVENTRECEPTION") return kImageEventReception;
+    if (kind == "ARGUMENT") return kImageArgument;
+    return kImageDefault;
 }

@@ -72,7 +72,7 @@ void QMXComponent::GetConfigurations(std::vector<QMXConfiguration*>& list) {
     std::vector<QMXAbstractCC*> children;
     root->GetChildObjects(this, children);
     for (QMXAbstractCC* child : children) {
-        if (child->GetType() == 2)
+        if (child->GetType() == kConfigurationType)
             list.push_back(static_cast<QMXConfiguration*>(child));
     }
 }

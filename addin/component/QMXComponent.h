@@ -63,7 +63,7 @@ public:
     ~QMXComponent() override;
 
     void Init() override;
-    int GetType() const override { return 1; }
+    int GetType() const override { return kComponentType; }
     SourceInterface* GetSourceInterface() override { return sourceModel_.get(); }
     QMXComponent* GetComponent() override { return this; }
     void GetConfigurations(std::vector<QMXConfiguration*>& list) override;

@@ -198,13 +198,13 @@ void QMXComponent::UpdateStatistics() {
         if (testCase->STATUS == "solved")
             (code ? codeSolved : modelSolved).insert(goal);
     }
-    goalStatistics[0] = modelGoals.size();
-    goalStatistics[1] = codeGoals.size();
-    goalStatistics[2] = modelSolved.size();
-    goalStatistics[3] = codeSolved.size();
+    goalStatistics[kStatGoals] = modelGoals.size();
+    goalStatistics[kStatCodeGoals] = codeGoals.size();
+    goalStatistics[kStatSolvedGoals] = modelSolved.size();
+    goalStatistics[kStatSolvedCodeGoals] = codeSolved.size();
     std::vector<std::string> covered, uncovered;
     GetStatements2(covered, true);
     GetStatements(uncovered);
-    goalStatistics[4] = covered.size();
-    goalStatistics[5] = uncovered.size();
+    goalStatistics[kStatReachedStatements] = covered.size();
+    goalStatistics[kStatUnreachedStatements] = uncovered.size();
 }

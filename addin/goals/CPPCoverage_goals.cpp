@@ -7,6 +7,7 @@
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
+#include "QMXImages.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
@@ -79,7 +80,7 @@ QMXTestCase* CPPCoverage::MakeCodeGoal(CPPCovMetaSet& set, const CPPCovElementMa
         goal->KEY = "Operation|" + qualified + "|" + set.function + "|-1|";
         goal->NAME = goal->BROWSER_NAME = goal->BROWSER_NAME_IN = set.function;
         goal->CONTEXT_BROWSER_NAME = goal->CONTEXT_BROWSER_NAME_IN = qualified;
-        goal->BMP_NUM = 13;
+        goal->BMP_NUM = kImageRoutine;
         goal->TYPE = "Operation";
         if (routine != nullptr) {
             if (CppClass* owner = routine->ownerClass) {
@@ -117,7 +118,7 @@ QMXTestCase* CPPCoverage::MakeCodeGoal(CPPCovMetaSet& set, const CPPCovElementMa
     goal->NAME = goal->BROWSER_NAME = goal->BROWSER_NAME_IN = label;
     goal->CONTEXT_BROWSER_NAME = goal->CONTEXT_BROWSER_NAME_IN = set.function;
     goal->TYPE = "Code";
-    goal->BMP_NUM = 28;
+    goal->BMP_NUM = kImageStatement;
     if (routine == nullptr) return goal;
 
     goal->CONTEXT_KEY = routine->GetKey();

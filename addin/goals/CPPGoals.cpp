@@ -6,6 +6,7 @@
 #include "QMXAbstractCC.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
+#include "QMXImages.h"
 #include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
@@ -238,7 +239,7 @@ QMXTestCase* CPPGoals::Record(Call& call, const RPModelElementPtr& element,
     goal->KEY = elementKey + "|" + call.indexText;
     goal->INST_NUM = call.indexText;
     goal->TYPE = kind == Kind::State ? "State" : "Transition";
-    goal->BMP_NUM = kind == Kind::State ? 8 : 9;
+    goal->BMP_NUM = kind == Kind::State ? kImageState : kImageTransition;
     if (!call.keys.insert(goal->KEY).second)
         ReportDuplicate(call, elementKey, __LINE__);
     QMXTestCase* made = goal.release();
@@ -282,7 +283,7 @@ void CPPGoals::EventGoals(QMXConfiguration* configuration, CppEventReception* re
     goal->KEY = elementKey;
     goal->INST_NUM = "-1";
     goal->TYPE = "Event";
-    goal->BMP_NUM = 25;
+    goal->BMP_NUM = kImageEvent;
     (*goals_)[condition] = goal.release();
     ++counter_;
 }

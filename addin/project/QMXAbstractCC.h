@@ -29,6 +29,9 @@
 #include <unordered_set>
 #include <vector>
 
+// The kinds of project object, as GetType answers them (0 for the base itself).
+enum QMXObjectType : int { kNoObjectType = 0, kComponentType = 1, kConfigurationType = 2, kTestCaseType = 3 };
+
 class SourceInterface;
 class CppEntity;
 class CppClass;
@@ -108,12 +111,23 @@ public:
     explicit QMXAbstractCC(QMXXmlClass* doc);
     QMXAbstractCC& operator=(const QMXAbstractCC&) = delete;
 
+    // The positions in goalStatistics. The items of the trees show them in another order, with
+    // the statement total in place of the unreached statements (QMXBrowserItem::SetGoalCounts).
+    enum GoalStatistic : int {
+        kStatGoals = 0,  // model element goals
+        kStatCodeGoals = 1,
+        kStatSolvedGoals = 2,
+        kStatSolvedCodeGoals = 3,
+        kStatReachedStatements = 4,
+        kStatUnreachedStatements = 5,
+    };
+
     // ---- The virtual operations, in slot order ----
     /* 0 */ virtual ~QMXAbstractCC();
     // Resets the common fields: no maps, no source model, empty texts, FLAT_VIEW and SHOW_STM false,
     // SHOW_INHERITED_OPS true, the entity list empty and not valid, the goal counts 0.
     /* 1 */ virtual void Init();
-    /* 2 */ virtual int GetType() const { return 0; }
+    /* 2 */ virtual int GetType() const { return kNoObjectType; }
     // Writes nothing and answers 1 (nothing to report); the testing component converts its
     // interface keys here and answers -1, 0 or 1.
     /* 3 */ virtual int GetInfoText(std::string& text);
@@ -215,7 +229,7 @@ public:
     bool SHOW_STM = false;
     bool SHOW_INHERITED_OPS = true;
     bool interfaceEntitiesValid = false;
-    // first total, second total, first solved, second solved, third solved, third unsolved
+    // The six goal counts, by GoalStatistic.
     std::uint64_t goalStatistics[6] = {0, 0, 0, 0, 0, 0};
 
 protected:

@@ -31,7 +31,7 @@ public:
     // The common keys read at the document's cursor.
     explicit QMXAbstractComponent(QMXXmlClass* doc) : QMXAbstractCC(doc) {}
 
-    int GetType() const override { return 1; }
+    int GetType() const override { return kComponentType; }
     QMXAbstractComponent* GetComponent() override { return this; }
 
     // Returns the next configuration number and counts it as used.

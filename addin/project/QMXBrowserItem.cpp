@@ -2,6 +2,7 @@
 #include "QMXBrowserItem.h"
 
 #include "QMXAbstractComponent.h"
+#include "QMXImages.h"
 #include "QMXTestCase.h"
 #include "QMXTextUtil.h"
 
@@ -11,22 +12,21 @@
 QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
     if (!object)
         return;
-    const std::uint64_t* counts = object->goalStatistics;
     switch (object->GetType()) {
-    case 1:
+    case kComponentType:
         kind = kComponent;
         label = object->NAME + " using " + static_cast<QMXAbstractComponent*>(object)->RHAP_CONF_NAME;
         sortKey = name = object->NAME;
         itemKey = "QMX_COMPONENT_" + object->NAME;
-        image = 1;
+        image = kImageComponent;
         break;
-    case 2:
+    case kConfigurationType:
         kind = kConfiguration;
         label = sortKey = name = object->NAME;
         itemKey = "QMX_CONFIGURATION_" + object->NAME;
-        image = 2;
+        image = kImageConfiguration;
         break;
-    case 3: {
+    case kTestCaseType: {
         auto* testCase = static_cast<QMXTestCase*>(object);
         kind = kTestCase;
         sortKey = testCase->BROWSER_NAME;
@@ -39,12 +39,19 @@ QMXBrowserItem::QMXBrowserItem(QMXAbstractCC* object_) : object(object_) {
     default:
         return;
     }
-    goalCounts[0] = static_cast<std::int64_t>(counts[0]);
-    goalCounts[1] = static_cast<std::int64_t>(counts[1]);
-    goalCounts[2] = static_cast<std::int64_t>(counts[4] + counts[5]);
-    goalCounts[3] = static_cast<std::int64_t>(counts[2]);
-    goalCounts[4] = static_cast<std::int64_t>(counts[3]);
-    goalCounts[5] = static_cast<std::int64_t>(counts[4]);
+    SetGoalCounts(*object);
+}
+
+void QMXBrowserItem::SetGoalCounts(const QMXAbstractCC& object) {
+    const std::uint64_t* s = object.goalStatistics;
+    auto count = [s](int at) { return static_cast<std::int64_t>(s[at]); };
+    goalCounts[kCountGoals] = count(QMXAbstractCC::kStatGoals);
+    goalCounts[kCountCodeGoals] = count(QMXAbstractCC::kStatCodeGoals);
+    goalCounts[kCountStatements] =
+        count(QMXAbstractCC::kStatReachedStatements) + count(QMXAbstractCC::kStatUnreachedStatements);
+    goalCounts[kCountSolvedGoals] = count(QMXAbstractCC::kStatSolvedGoals);
+    goalCounts[kCountSolvedCodeGoals] = count(QMXAbstractCC::kStatSolvedCodeGoals);
+    goalCounts[kCountReachedStatements] = count(QMXAbstractCC::kStatReachedStatements);
 }
 
 QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
@@ -79,15 +86,15 @@ QMXBrowserItem::QMXBrowserItem(const std::string& statementLine) {
     label.erase(std::remove(label.begin(), label.end(), '\n'), label.end());
     sortKey = "zzzz" + lineNumber + "_" + statement;
     name = "Statement";
-    image = 28;
-    goalCounts[2] = 1;
+    image = kImageStatement;
+    goalCounts[kCountStatements] = 1;
 }
 
 namespace {
 
 const std::string& TypeOf(const QMXBrowserItem& item) {
     static const std::string none;
-    if (item.object != nullptr && item.object->GetType() == 3)
+    if (item.object != nullptr && item.object->GetType() == kTestCaseType)
         return static_cast<const QMXTestCase*>(item.object)->TYPE;
     return none;
 }

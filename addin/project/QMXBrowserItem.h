@@ -23,6 +23,16 @@ public:
         kGoalKind = 8,      // the goals of one kind
         kStatement = 9
     };
+    // The positions in goalCounts: the three totals, then what of each is solved (reached), in
+    // the same order. Labels show them as solved/total.
+    enum GoalCount : int {
+        kCountGoals = 0,  // goals other than code goals
+        kCountCodeGoals = 1,
+        kCountStatements = 2,
+        kCountSolvedGoals = 3,
+        kCountSolvedCodeGoals = 4,
+        kCountReachedStatements = 5,
+    };
     // Solve states, shown together with an overlay image.
     enum SolveState { kStateNone = 0, kNotSolved = 1, kPartlySolved = 2, kSolved = 3 };
 
@@ -43,8 +53,11 @@ public:
     std::string infoText;
     std::string statementRest;
     std::int64_t image = 0;
-    // first total, second total, third total, first solved, second solved, third solved
+    // The six goal counts, by GoalCount.
     std::int64_t goalCounts[6] = {0, 0, 0, 0, 0, 0};
+
+    // The goal counts of a project object's goal statistics.
+    void SetGoalCounts(const QMXAbstractCC& object);
     bool marked = false;
     int solveState = kStateNone;
 };

@@ -183,7 +183,7 @@ void QMXConfiguration::Init() { InitConfiguration(); }
 void QMXConfiguration::InitConfiguration() {
     timeoutMinutes = 1;
     timeoutSeconds = 0;
-    SEARCH_MODE = 0;
+    SEARCH_MODE = kSearchBreadthFirst;
     ENV_MODE = 1;
     DELSDS = true;
     MINIMIZE_EXPORT = true;
@@ -215,7 +215,7 @@ QMXAbstractComponent* QMXConfiguration::GetComponent() {
     if (!root)
         return nullptr;
     QMXAbstractCC* parent = root->GetParentObject(this);
-    return parent && parent->GetType() == 1 ? static_cast<QMXAbstractComponent*>(parent) : nullptr;
+    return parent && parent->GetType() == kComponentType ? static_cast<QMXAbstractComponent*>(parent) : nullptr;
 }
 
 void QMXConfiguration::GetTestCases(std::vector<QMXTestCase*>& list) {
@@ -286,8 +286,8 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
 // ---- Settings ----
 
 std::string QMXConfiguration::InvalidRunSetting() const {
-    // 0 breadth first, 1 beam search: the strategies a run knows.
-    if (SEARCH_MODE != 0 && SEARCH_MODE != 1)
+    // The strategies a run knows.
+    if (SEARCH_MODE != kSearchBreadthFirst && SEARCH_MODE != kSearchBeam)
         return "SEARCH_MODE " + IntToString(SEARCH_MODE) + " of the configuration '" + NAME +
                "' is no search strategy (0 breadth first, 1 beam search)";
     return "";
@@ -381,10 +381,10 @@ void QMXConfiguration::UpdateStatistics() {
     statementsCovered = static_cast<std::intptr_t>(coveredSet.size());
     statementsNotCovered = static_cast<std::intptr_t>(allSet.size() - coveredSet.size());
     // The common goal counts that the trees show: model goals, code goals, statements.
-    goalStatistics[0] = static_cast<std::uint64_t>(modelGoalsTotal);
-    goalStatistics[1] = static_cast<std::uint64_t>(codeGoalsTotal);
-    goalStatistics[2] = static_cast<std::uint64_t>(modelGoalsReached);
-    goalStatistics[3] = static_cast<std::uint64_t>(codeGoalsReached);
-    goalStatistics[4] = static_cast<std::uint64_t>(statementsCovered);
-    goalStatistics[5] = static_cast<std::uint64_t>(statementsNotCovered);
+    goalStatistics[kStatGoals] = static_cast<std::uint64_t>(modelGoalsTotal);
+    goalStatistics[kStatCodeGoals] = static_cast<std::uint64_t>(codeGoalsTotal);
+    goalStatistics[kStatSolvedGoals] = static_cast<std::uint64_t>(modelGoalsReached);
+    goalStatistics[kStatSolvedCodeGoals] = static_cast<std::uint64_t>(codeGoalsReached);
+    goalStatistics[kStatReachedStatements] = static_cast<std::uint64_t>(statementsCovered);
+    goalStatistics[kStatUnreachedStatements] = static_cast<std::uint64_t>(statementsNotCovered);
 }

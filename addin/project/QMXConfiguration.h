@@ -17,6 +17,11 @@
 
 class QMXConfiguration : public QMXAbstractCC {
 public:
+    // The search strategies of a run (SEARCH_MODE, stored in the project file): breadth first, or
+    // the random beam search of width BEAM_SIZE. The options dialog's radio buttons stand in this
+    // order.
+    enum SearchMode : std::int32_t { kSearchBreadthFirst = 0, kSearchBeam = 1 };
+
     // A new configuration.
     QMXConfiguration(const std::string& name, const std::string& relPath);
     // The copy of source in relPath named "Copy_of_" + source's name: settings, flags, maps and
@@ -30,7 +35,7 @@ public:
     ~QMXConfiguration() override;
 
     void Init() override;
-    int GetType() const override { return 2; }
+    int GetType() const override { return kConfigurationType; }
     void ApplyInterfaceFilter(bool flag, std::vector<CppEntity*>& list) override;
     QMXAbstractComponent* GetComponent() override;
     QMXConfiguration* GetConfiguration() override { return this; }
@@ -142,7 +147,7 @@ public:
     std::unique_ptr<QMXXmlClass> tracesDocument;
     std::uint32_t timeoutMinutes = 1;
     std::uint32_t timeoutSeconds = 0;
-    std::int32_t SEARCH_MODE = 0;
+    std::int32_t SEARCH_MODE = kSearchBreadthFirst;
     std::int32_t ENV_MODE = 1;
     bool DELSDS = true;
     bool MINIMIZE_EXPORT = true;

@@ -311,13 +311,14 @@ void QMXMain::ExportToSD(QMXAbstractCC* object) {
     facade.WriteToOutputWindow("clear", "");
 
     const int type = object->GetType();
-    if (type == 3 || type == 2) {
+    if (type == kTestCaseType || type == kConfigurationType) {
         OwnedTraces traces;
-        if (type == 3)
+        if (type == kTestCaseType)
             GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
         else
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
-        const int rc = traces.list.empty() ? -2 : ExportToSequenceDiagrams(traces.list, type == 2, false);
+        const int rc =
+            traces.list.empty() ? -2 : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false);
         static const std::pair<int, int> kMessages[] = {
             {0, 25676}, {-1, 25677}, {-2, 25678}, {-3, 25679}, {-4, 25680}, {-5, 25681}};
         for (const auto& [code, id] : kMessages)
@@ -325,7 +326,7 @@ void QMXMain::ExportToSD(QMXAbstractCC* object) {
                 Log(function, id);
         return;
     }
-    if (type != 1) {
+    if (type != kComponentType) {
         Log(function, 25676);
         return;
     }
@@ -401,18 +402,18 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
     };
 
     const int type = object->GetType();
-    if (type == 3 || type == 2) {
+    if (type == kTestCaseType || type == kConfigurationType) {
         QMXConfiguration* configuration = object->GetConfiguration();
         int rc;
         {
             OwnedTraces traces;
-            if (type == 3)
+            if (type == kTestCaseType)
                 GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
             else
                 GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
             rc = traces.list.empty()
                      ? -2
-                     : ExportToSequenceDiagrams(traces.list, false, type == 2 && mode == 1);
+                     : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1);
             if (rc > 0) {
                 if (traces.list.empty()) {
                     Log(function, 25683);
@@ -433,7 +434,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
         }
         return;
     }
-    if (type != 1)
+    if (type != kComponentType)
         return;
 
     std::vector<QMXAbstractCC*> configurations;

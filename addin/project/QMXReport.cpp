@@ -157,9 +157,9 @@ bool QMXReport::WriteInformation(QMXConfiguration* configuration) {
     const bool timesteps = configuration->ENV_MODE == 1;
     doc.AddTextElement("env_type", timesteps ? "Timestep" : "Standard", false);
     if (timesteps) doc.AddTextElement("timesteps", Number(configuration->TIMESTEPS), false);
-    if (configuration->SEARCH_MODE == 1)
+    if (configuration->SEARCH_MODE == QMXConfiguration::kSearchBeam)
         doc.AddTextElement("search_mode", "Beamsearch", false);
-    else if (configuration->SEARCH_MODE == 0)
+    else if (configuration->SEARCH_MODE == QMXConfiguration::kSearchBreadthFirst)
         doc.AddTextElement("search_mode", "BFSO", false);
     doc.AddTextElement("show_global_functions", "No", false);
     doc.AddTextElement("show_global_variables", "No", false);

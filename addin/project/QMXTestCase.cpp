@@ -5,6 +5,7 @@
 #include "QMXApp.h"
 #include "QMXAbstractComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXImages.h"
 #include "QMXMain.h"
 #include "QMXTextUtil.h"
 #include "QMXTraceText.h"
@@ -115,7 +116,7 @@ void QMXTestCase::InitTestCase() {
     KEY.clear();
     TYPE = "None";
     STATUS = "unknown";
-    BMP_NUM = 0;
+    BMP_NUM = kImageDefault;
     INST_NUM = "-1";
     CONTEXT_KEY.clear();
     COVERED_ENTITY_KEY.clear();
@@ -130,14 +131,14 @@ void QMXTestCase::InitTestCase() {
 QMXAbstractComponent* QMXTestCase::GetComponent() {
     QMXMain* root = GetQMXApp()->GetQMXMain();
     QMXAbstractCC* grandparent = root ? root->GetGrandparentObject(this) : nullptr;
-    return grandparent && grandparent->GetType() == 1 ? static_cast<QMXAbstractComponent*>(grandparent)
+    return grandparent && grandparent->GetType() == kComponentType ? static_cast<QMXAbstractComponent*>(grandparent)
                                                       : nullptr;
 }
 
 QMXConfiguration* QMXTestCase::GetConfiguration() {
     QMXMain* root = GetQMXApp()->GetQMXMain();
     QMXAbstractCC* parent = root ? root->GetParentObject(this) : nullptr;
-    return parent && parent->GetType() == 2 ? static_cast<QMXConfiguration*>(parent) : nullptr;
+    return parent && parent->GetType() == kConfigurationType ? static_cast<QMXConfiguration*>(parent) : nullptr;
 }
 
 CppEntity* QMXTestCase::GetCoveredEntity() {

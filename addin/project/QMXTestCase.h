@@ -23,7 +23,7 @@ public:
     ~QMXTestCase() override;
 
     void Init() override;
-    int GetType() const override { return 3; }
+    int GetType() const override { return kTestCaseType; }
     QMXAbstractComponent* GetComponent() override;
     QMXConfiguration* GetConfiguration() override;
     // Shows the goal's model element in the model.

@@ -48,7 +48,7 @@ int RunStateExplorer(const ExplorerRunInputs& inputs) {
     tool->AddOption("--config_xml", qmxwin::path_join(work, "tmp", "targetconfig.xml"));
     tool->AddOption("compswitch", "--force_oovm");
     tool->AddOption("compswitch", "--union_as_struct");
-    if (inputs.searchMode == 1) {
+    if (inputs.searchMode == QMXConfiguration::kSearchBeam) {
         tool->AddOption("ssetype", "randombeam");
         tool->AddOption("beamsize", std::to_string(inputs.beamSize));
     }

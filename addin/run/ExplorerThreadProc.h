@@ -17,7 +17,7 @@ struct ExplorerRunInputs {
     std::string workingFolder;        // W, without a trailing separator
     bool omitRhapsodyDefine = false;  // leaves out "compdef RHAPQMX"
     std::string environment;          // "CPP_CG.Configuration.Environment" of the code configuration
-    std::int32_t searchMode = 0;      // SEARCH_MODE; 1 is the random beam search
+    std::int32_t searchMode = 0;      // SEARCH_MODE (QMXConfiguration::SearchMode)
     std::int64_t beamSize = 0;        // BEAM_SIZE
     bool multipleCoverage = false;    // RECORD_MULTIPLE_COVERAGE
 };

@@ -12,6 +12,7 @@
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
+#include "QMXImages.h"
 #include "QMXMain.h"
 #include "QMXMessages.h"
 #include "QMX2RhapsodyInterface.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using enum QMXBrowserItem::GoalCount;
+
 // A code goal's or statement's element: state and transition goals carry the instance "-1".
 std::string ElementNodeKey(const std::string& key) {
     return key.starts_with("Transition") || key.starts_with("State") ? key + "|-1" : key;
@@ -35,7 +38,8 @@ std::string TreeKeyOf(const QMXTestCase& goal) {
 }
 
 bool IsCodeGoal(const QMXBrowserItem& item) {
-    return item.kind == QMXBrowserItem::kTestCase && item.object != nullptr && item.object->GetType() == 3 &&
+    return item.kind == QMXBrowserItem::kTestCase && item.object != nullptr &&
+           item.object->GetType() == kTestCaseType &&
            static_cast<const QMXTestCase*>(item.object)->TYPE == "Code";
 }
 
@@ -80,7 +84,7 @@ void QMXSearchDlg::RegisterNode(const std::string& key, qmxui::TreeItem item) {
 }
 
 void QMXSearchDlg::SetEntityImage(QMXBrowserItem& node, const std::string& contextKey) {
-    node.image = 4;
+    node.image = kImageClass;
     if (contextKey.empty() || m_pConfiguration == nullptr)
         return;
     CppEntity* entity = m_pConfiguration->GetEntity(contextKey);
@@ -138,10 +142,10 @@ void QMXSearchDlg::InitGoalTree() {
     root->kind = QMXBrowserItem::kConfiguration;
     root->label = root->sortKey = root->name = m_pConfiguration != nullptr ? m_pConfiguration->NAME : "";
     root->itemKey = "QMX_CONFIG";
-    root->image = 2;
+    root->image = kImageConfiguration;
     root->marked = m_pConfiguration != nullptr && m_pConfiguration->CODE_COVERAGE;
     std::fill(std::begin(root->goalCounts), std::end(root->goalCounts), 0);
-    RegisterNode(root->itemKey, InsertNode(root, nullptr, root->label, 2));
+    RegisterNode(root->itemKey, InsertNode(root, nullptr, root->label, kImageConfiguration));
 
     // The goals in the order of their names, so that a tree is built the same way every time.
     std::vector<QMXTestCase*> goals;
@@ -221,11 +225,11 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
                 data = node(QMXBrowserItem::kContext);
                 data->label = data->name = "Global Functions";
                 data->sortKey = "0";
-                data->image = 23;
+                data->image = kImageGlobalFunctions;
             } else {
                 data = node(event ? QMXBrowserItem::kContextEvent : QMXBrowserItem::kContext);
                 if (event) {
-                    data->image = 3;
+                    data->image = kImageEventContext;
                     data->elementKey = c;
                 } else {
                     SetEntityImage(*data, c);
@@ -264,11 +268,11 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
                 data->label = data->sortKey = goal->TYPE + "s";
                 data->name = goal->TYPE;
                 if (goal->TYPE == "State")
-                    data->image = 8;
+                    data->image = kImageState;
                 else if (goal->TYPE == "Transition")
-                    data->image = 9;
+                    data->image = kImageTransition;
                 else if (goal->TYPE == "Operation")
-                    data->image = 13;
+                    data->image = kImageRoutine;
                 else
                     data->image = DataOf(parent)->image;
                 data->itemKey = g;
@@ -341,11 +345,11 @@ void QMXSearchDlg::AddGoalsToTree(const std::vector<QMXTestCase*>& goals, const 
             data->marked = true;
             data->label = data->name = "Statement";
             data->sortKey = "zzzz" + key.substr(0, key.find('|'));
-            data->goalCounts[2] = 1;
-            data->image = 28;
+            data->goalCounts[kCountStatements] = 1;
+            data->image = kImageStatement;
             data->itemKey = key;
             NodeEntry& entry = Entry(key);
-            entry.item = InsertNode(data, elementItem, data->label, 28);
+            entry.item = InsertNode(data, elementItem, data->label, kImageStatement);
             DataOf(entry.item)->entry = &entry;
         }
     }
@@ -375,17 +379,18 @@ void QMXSearchDlg::FinishGoalTree() {
         if (data == nullptr)
             continue;
         if (data->kind != QMXBrowserItem::kStatement) {
-            data->goalCounts[0] = entry.counter[kGoals];
-            data->goalCounts[1] = entry.counter[kCodeGoals];
-            data->goalCounts[2] = entry.counter[kStatements];
-            const std::int64_t sum = data->goalCounts[0] + data->goalCounts[1] + data->goalCounts[2];
+            data->goalCounts[kCountGoals] = entry.counter[kGoals];
+            data->goalCounts[kCountCodeGoals] = entry.counter[kCodeGoals];
+            data->goalCounts[kCountStatements] = entry.counter[kStatements];
+            const std::int64_t sum =
+                data->goalCounts[kCountGoals] + data->goalCounts[kCountCodeGoals] + data->goalCounts[kCountStatements];
             if (sum >= 1 && !IsCodeGoal(*data))
                 tree->set_item_text(entry.item, CountSuffix(*data, entry, true));
         }
-        tree->set_overlay(entry.item, 2);
+        tree->set_overlay(entry.item, kOverlayNotSolved);
         data->solveState = QMXBrowserItem::kNotSolved;
         std::copy(std::begin(entry.counter), std::end(entry.counter), entry.shown);
-        entry.shownOverlay = 2;
+        entry.shownOverlay = kOverlayNotSolved;
     }
     SortGoalTree(nullptr);
 }
@@ -411,7 +416,7 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         for (qmxui::TreeItem up = entry->item; up != nullptr; up = tree->parent_item(up)) {
             GoalItem* data = DataOf(up);
             if (data->entry != nullptr)
-                data->goalCounts[code ? 4 : 3] = ++data->entry->counter[counter];
+                data->goalCounts[code ? kCountSolvedCodeGoals : kCountSolvedGoals] = ++data->entry->counter[counter];
         }
     }
 
@@ -423,9 +428,9 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
                 NodeEntry* statement = found->second;
                 if (statement->item != nullptr) {
                     statement->counter[kReachedStatements] = 1;
-                    tree->set_overlay(statement->item, 1);
+                    tree->set_overlay(statement->item, kOverlaySolved);
                     GoalItem* data = DataOf(statement->item);
-                    data->goalCounts[5] = 1;
+                    data->goalCounts[kCountReachedStatements] = 1;
                     data->solveState = QMXBrowserItem::kSolved;
                 }
                 elementEntry = statement->element;  // found when the tree was built
@@ -437,7 +442,7 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
             for (qmxui::TreeItem up = elementEntry->item; up != nullptr; up = tree->parent_item(up)) {
                 GoalItem* data = DataOf(up);
                 if (data->entry != nullptr && data->entry->hasStatementCounters)
-                    data->goalCounts[5] = ++data->entry->counter[kReachedStatements];
+                    data->goalCounts[kCountReachedStatements] = ++data->entry->counter[kReachedStatements];
             }
         });
     }
@@ -457,9 +462,9 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         rootEntry->counter[kReachedCodeGoals] = sums[1];
         rootEntry->counter[kReachedStatements] = sums[2];
         QMXBrowserItem* data = DataOf(rootEntry->item);
-        data->goalCounts[3] = sums[0];
-        data->goalCounts[4] = sums[1];
-        data->goalCounts[5] = sums[2];
+        data->goalCounts[kCountSolvedGoals] = sums[0];
+        data->goalCounts[kCountSolvedCodeGoals] = sums[1];
+        data->goalCounts[kCountReachedStatements] = sums[2];
     }
 
     for (NodeEntry& entry : entries_) {
@@ -474,16 +479,16 @@ void QMXSearchDlg::UpdateGoalTree(const std::vector<QMXTestCase*>& solved, const
         int overlay;
         int state;
         if (n == 0) {
-            overlay = 0;
+            overlay = kOverlayNone;
             state = QMXBrowserItem::kStateNone;
         } else if (r == n) {
-            overlay = 1;
+            overlay = kOverlaySolved;
             state = QMXBrowserItem::kSolved;
         } else if (r == 0) {
-            overlay = 2;
+            overlay = kOverlayNotSolved;
             state = QMXBrowserItem::kNotSolved;
         } else {
-            overlay = 3;
+            overlay = kOverlayPartlySolved;
             state = QMXBrowserItem::kPartlySolved;
         }
         data->solveState = state;

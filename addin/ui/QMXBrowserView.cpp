@@ -8,9 +8,11 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractComponent.h"
 #include "QMXApp.h"
+#include "QMXCommands.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXGuard.h"
+#include "QMXImages.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
 #include "qmxmaindlg.h"
@@ -20,25 +22,7 @@
 
 namespace {
 
-constexpr int kCmdExpand = 32805;
-constexpr int kCmdCollapse = 32806;
-constexpr int kCmdToggleFlatView = 32807;
-constexpr int kCmdToggleStatements = 32783;
-constexpr int kCmdToggleCombined = 32812;
-
 QMXMain* ProjectRoot() { return GetQMXApp()->GetQMXMain(); }
-
-// The six counts of an item from an object's statistics: goals, code goals, statements (reached
-// and unreached), solved goals, solved code goals, reached statements.
-void CopyStatistics(const QMXAbstractCC* object, std::int64_t counts[6]) {
-    const std::uint64_t* s = object->goalStatistics;
-    counts[0] = static_cast<std::int64_t>(s[0]);
-    counts[1] = static_cast<std::int64_t>(s[1]);
-    counts[2] = static_cast<std::int64_t>(s[4] + s[5]);
-    counts[3] = static_cast<std::int64_t>(s[2]);
-    counts[4] = static_cast<std::int64_t>(s[3]);
-    counts[5] = static_cast<std::int64_t>(s[4]);
-}
 
 bool ShowsCombinedTestCases(QMXAbstractCC* component) {
     auto* c = dynamic_cast<QMXComponent*>(component);
@@ -46,7 +30,8 @@ bool ShowsCombinedTestCases(QMXAbstractCC* component) {
 }
 
 bool IsCodeTestCase(const QMXBrowserItem& data) {
-    return data.kind == QMXBrowserItem::kTestCase && data.object != nullptr && data.object->GetType() == 3 &&
+    return data.kind == QMXBrowserItem::kTestCase && data.object != nullptr &&
+           data.object->GetType() == kTestCaseType &&
            static_cast<QMXTestCase*>(data.object)->TYPE == "Code";
 }
 
@@ -60,16 +45,15 @@ QMXBrowserItem* QMXBrowserView::GetItemData(Item item) const {
     return reinterpret_cast<QMXBrowserItem*>(data(item));
 }
 
-QMXBrowserView::Item QMXBrowserView::InsertItemData(QMXBrowserItem* itemData, Item parent) {
+QMXBrowserView::Item QMXBrowserView::InsertItemData(std::unique_ptr<QMXBrowserItem> itemData, Item parent) {
     const int image = static_cast<int>(itemData->image);
     const Item item = insert(itemData->label, image, image, parent);
-    if (item == nullptr) {
-        delete itemData;
+    if (item == nullptr)
         return nullptr;
-    }
-    set_data(item, reinterpret_cast<std::uintptr_t>(itemData));
-    if (itemData->object != nullptr)
-        objectItems_[itemData->object].push_back(item);
+    QMXBrowserItem* owned = itemData.release();
+    set_data(item, reinterpret_cast<std::uintptr_t>(owned));
+    if (owned->object != nullptr)
+        objectItems_[owned->object].push_back(item);
     return item;
 }
 
@@ -104,9 +88,9 @@ void QMXBrowserView::RefreshObject(QMXAbstractCC* object) {
             while (Item root = root_item())
                 DeleteItemWithData(root);
             BuildTree();
-        } else if (object->GetType() == 1) {
+        } else if (object->GetType() == kComponentType) {
             RefreshComponentUnguarded(static_cast<QMXAbstractComponent*>(object));
-        } else if (object->GetType() == 2) {
+        } else if (object->GetType() == kConfigurationType) {
             RefreshConfigurationUnguarded(static_cast<QMXConfiguration*>(object));
         } else {
             return;
@@ -122,9 +106,9 @@ void QMXBrowserView::BuildTree() {
     std::vector<QMXAbstractComponent*> components;
     root->GetComponents(components);
     for (QMXAbstractComponent* component : components) {
-        auto* itemData = new QMXBrowserItem(component);
+        auto itemData = std::make_unique<QMXBrowserItem>(component);
         itemData->marked = true;
-        InsertItemData(itemData, nullptr);
+        InsertItemData(std::move(itemData), nullptr);
         RefreshComponentUnguarded(component);
     }
 }
@@ -142,12 +126,12 @@ void QMXBrowserView::RefreshComponentUnguarded(QMXAbstractComponent* component) 
     std::vector<QMXAbstractCC*> children;
     root->GetChildObjects(component, children);
     for (QMXAbstractCC* child : children) {
-        if (child->GetType() != 2)
+        if (child->GetType() != kConfigurationType)
             continue;
         auto* configuration = static_cast<QMXConfiguration*>(child);
-        auto* itemData = new QMXBrowserItem(configuration);
+        auto itemData = std::make_unique<QMXBrowserItem>(configuration);
         itemData->marked = configuration->CODE_COVERAGE;
-        InsertItemData(itemData, item);
+        InsertItemData(std::move(itemData), item);
         RefreshConfigurationUnguarded(configuration);
     }
     UpdateCombinedTestCasesUnguarded(item);
@@ -205,19 +189,19 @@ void QMXBrowserView::UpdateCombinedTestCasesUnguarded(Item componentItem) {
         if (node != nullptr) {
             DeleteChildItemsUnguarded(node);
         } else {
-            auto* nodeData = new QMXBrowserItem();
+            auto nodeData = std::make_unique<QMXBrowserItem>();
             nodeData->kind = QMXBrowserItem::kCombined;
             nodeData->label = "Combined TestCases";
             nodeData->sortKey = "zzzz";
             nodeData->name = "Combined TestCases";
             nodeData->itemKey = "CTC";
-            nodeData->image = 29;
+            nodeData->image = kImageCombinedTestCases;
             nodeData->marked = true;
-            node = InsertItemData(nodeData, componentItem);
+            node = InsertItemData(std::move(nodeData), componentItem);
             if (node == nullptr)
                 return;
         }
-        CopyStatistics(component, GetItemData(node)->goalCounts);
+        GetItemData(node)->SetGoalCounts(*component);
         std::vector<QMXTestCase*> testCases;
         if (QMXMain* root = ProjectRoot())
             root->GetComponentTestCases(component, testCases);
@@ -246,11 +230,11 @@ void QMXBrowserView::UpdateItemTextUnguarded(Item item) {
     if ((d->kind == QMXBrowserItem::kComponent || d->kind == QMXBrowserItem::kConfiguration) && d->object) {
         d->label = d->object->NAME;
         d->sortKey = d->object->NAME;
-        CopyStatistics(d->object, d->goalCounts);
+        d->SetGoalCounts(*d->object);
     } else if (d->kind == QMXBrowserItem::kCombined) {
         const QMXBrowserItem* parent = GetItemData(parent_item(item));
         if (parent != nullptr && parent->object != nullptr)
-            CopyStatistics(parent->object, d->goalCounts);
+            d->SetGoalCounts(*parent->object);
     }
     std::string text = d->label;
     if (d->kind == QMXBrowserItem::kComponent && d->object != nullptr) {
@@ -258,31 +242,36 @@ void QMXBrowserView::UpdateItemTextUnguarded(Item item) {
         text += static_cast<QMXAbstractComponent*>(d->object)->RHAP_CONF_NAME;
     }
     const std::int64_t* c = d->goalCounts;
-    const std::int64_t total = c[0] + c[1] + c[2];
-    const std::int64_t done = c[3] + c[4] + c[5];
+    const std::int64_t total = c[QMXBrowserItem::kCountGoals] + c[QMXBrowserItem::kCountCodeGoals] +
+                               c[QMXBrowserItem::kCountStatements];
+    const std::int64_t done = c[QMXBrowserItem::kCountSolvedGoals] + c[QMXBrowserItem::kCountSolvedCodeGoals] +
+                              c[QMXBrowserItem::kCountReachedStatements];
     const bool codeTestCase = IsCodeTestCase(*d);
     if (total > 0 && d->kind != QMXBrowserItem::kEmpty && d->kind != QMXBrowserItem::kStatement && !codeTestCase) {
         text += ' ';
         if (d->kind != QMXBrowserItem::kTestCase)
-            text += "  " + std::to_string(c[3]) + "/" + std::to_string(c[0]);
+            text += "  " + std::to_string(c[QMXBrowserItem::kCountSolvedGoals]) + "/" +
+                    std::to_string(c[QMXBrowserItem::kCountGoals]);
         if (d->kind != QMXBrowserItem::kContextEvent) {
-            text += "  " + std::to_string(c[4]) + "/" + std::to_string(c[1]);
-            text += "  " + std::to_string(c[5]) + "/" + std::to_string(c[2]);
+            text += "  " + std::to_string(c[QMXBrowserItem::kCountSolvedCodeGoals]) + "/" +
+                    std::to_string(c[QMXBrowserItem::kCountCodeGoals]);
+            text += "  " + std::to_string(c[QMXBrowserItem::kCountReachedStatements]) + "/" +
+                    std::to_string(c[QMXBrowserItem::kCountStatements]);
         }
     }
     set_item_text(item, std::move(text));
     int overlay;
     if (total == 0) {
-        overlay = 0;
+        overlay = kOverlayNone;
         d->solveState = QMXBrowserItem::kStateNone;
     } else if (done == total) {
-        overlay = 1;
+        overlay = kOverlaySolved;
         d->solveState = QMXBrowserItem::kSolved;
     } else if (done > 0 || (codeTestCase && static_cast<QMXTestCase*>(d->object)->STATUS == "partsolved")) {
-        overlay = 3;
+        overlay = kOverlayPartlySolved;
         d->solveState = QMXBrowserItem::kPartlySolved;
     } else {
-        overlay = 2;
+        overlay = kOverlayNotSolved;
         d->solveState = QMXBrowserItem::kNotSolved;
     }
     set_overlay(item, overlay);

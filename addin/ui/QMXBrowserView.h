@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,9 +75,10 @@ public:
 
     // The item's data, or null.
     QMXBrowserItem* GetItemData(Item item) const;
-    // Appends an item for the data (taken over) as the last child of parent (a root item for
-    // null), with the data's label and its image as normal and selected image.
-    Item InsertItemData(QMXBrowserItem* data, Item parent);
+    // Appends an item for the data as the last child of parent (a root item for null), with the
+    // data's label and its image as normal and selected image. The tree owns the data from then
+    // on (it is freed with its item); when no item could be made it is freed at once.
+    Item InsertItemData(std::unique_ptr<QMXBrowserItem> data, Item parent);
 
     // Deletes the item with its data and everything below it.
     void DeleteItem(Item item);

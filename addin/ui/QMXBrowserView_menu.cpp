@@ -4,6 +4,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractComponent.h"
 #include "QMXApp.h"
+#include "QMXCommands.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXMain.h"
@@ -20,8 +21,8 @@ void Add(qmxui::Menu& menu, int text, int command, bool starred = false) {
 
 // The two view toggles of a configuration or of a component's combined node.
 void AddViewToggles(qmxui::Menu& menu, const QMXAbstractCC& object) {
-    Add(menu, object.FLAT_VIEW ? 25286 : 25287, 32807);
-    Add(menu, object.SHOW_STM ? 25288 : 25289, 32783);
+    Add(menu, object.FLAT_VIEW ? 25286 : 25287, kCmdToggleFlatView);
+    Add(menu, object.SHOW_STM ? 25288 : 25289, kCmdToggleStatements);
 }
 
 }  // namespace
@@ -67,8 +68,8 @@ bool QMXBrowserView::BuildContextMenu(Item item, qmxui::Menu& menu) {
     const QMXBrowserItem* d = GetItemData(item);
     QMXAbstractCC* object = d != nullptr ? d->object : nullptr;
     if (object == nullptr) {
-        Add(menu, 25278, 32805);
-        Add(menu, 25279, 32806);
+        Add(menu, 25278, kCmdExpand);
+        Add(menu, 25279, kCmdCollapse);
         if (d != nullptr && d->kind == QMXBrowserItem::kCombined) {
             const QMXBrowserItem* parent = GetItemData(parent_item(item));
             if (parent != nullptr && parent->object != nullptr)
@@ -77,69 +78,69 @@ bool QMXBrowserView::BuildContextMenu(Item item, qmxui::Menu& menu) {
         return true;
     }
     const int type = object->GetType();
-    if (type != 1 && type != 2 && type != 3)
+    if (type != kComponentType && type != kConfigurationType && type != kTestCaseType)
         return false;
     if (object->GetRhapsodyConfigurationState() != 0) {
-        if (type == 3)
+        if (type == kTestCaseType)
             return false;
-        Add(menu, 25260, 32784);
-        Add(menu, 25361, 32785);
+        Add(menu, 25260, kCmdSynchronize);
+        Add(menu, 25361, kCmdPortRelayOperations);
         menu.append_separator();
-        Add(menu, 25268, 32808);
+        Add(menu, 25268, kCmdDelete);
         menu.append_separator();
-        Add(menu, 25278, 32805);
-        Add(menu, 25279, 32806);
+        Add(menu, 25278, kCmdExpand);
+        Add(menu, 25279, kCmdCollapse);
         return true;
     }
     const bool probatron = GetQMXApp()->IsProbatronAvailable();
-    if (type == 3) {
-        Add(menu, 25363, 32780, true);
+    if (type == kTestCaseType) {
+        Add(menu, 25363, kCmdExportTestScenarios, true);
         if (probatron)
-            Add(menu, 25364, 32781, true);
-        Add(menu, 25362, 32803, true);
+            Add(menu, 25364, kCmdExportRhapsody, true);
+        Add(menu, 25362, kCmdExportXml, true);
         return true;
     }
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     const bool oldFramework =
         facade != nullptr && facade->UsesRhp5CompatibilityAPI(object->GetRhapsodyConfiguration());
     const bool copied = frame_ != nullptr && frame_->GetCopiedConfiguration() != nullptr;
-    if (type == 1)
-        Add(menu, 25280, 32802);
-    Add(menu, 25260, 32784);
-    Add(menu, 25361, 32785);
+    if (type == kComponentType)
+        Add(menu, 25280, kCmdNewConfiguration);
+    Add(menu, 25260, kCmdSynchronize);
+    Add(menu, 25361, kCmdPortRelayOperations);
     if (oldFramework)
-        Add(menu, 25261, 32813);
+        Add(menu, 25261, kCmdResetCGProperties);
     menu.append_separator();
-    Add(menu, 25263, 32778);
+    Add(menu, 25263, kCmdFilters);
     menu.append_separator();
-    if (type == 2)
-        Add(menu, 25266, 57634);
+    if (type == kConfigurationType)
+        Add(menu, 25266, kCmdCopy);
     if (copied)
-        Add(menu, 25267, 57637);
-    Add(menu, 25268, 32808);
+        Add(menu, 25267, kCmdPaste);
+    Add(menu, 25268, kCmdDelete);
     menu.append_separator();
-    Add(menu, 25269, 57632);
-    Add(menu, 25270, 32779);
+    Add(menu, 25269, kCmdClearAll);
+    Add(menu, 25270, kCmdClearTestCases);
     menu.append_separator();
-    if (type == 2) {
-        Add(menu, 25272, 32777);
+    if (type == kConfigurationType) {
+        Add(menu, 25272, kCmdGenerate);
         menu.append_separator();
     }
-    Add(menu, 25363, 32780, true);
+    Add(menu, 25363, kCmdExportTestScenarios, true);
     if (probatron) {
-        Add(menu, 25364, 32781, true);
-        Add(menu, 25365, 32782, true);
+        Add(menu, 25364, kCmdExportRhapsody, true);
+        Add(menu, 25365, kCmdExportRhapsodyIncremental, true);
     }
-    Add(menu, 25362, 32803, true);
+    Add(menu, 25362, kCmdExportXml, true);
     menu.append_separator();
-    Add(menu, type == 1 ? 25366 : 25368, 32810, true);
-    Add(menu, type == 1 ? 25367 : 25369, 32811, true);
+    Add(menu, type == kComponentType ? 25366 : 25368, kCmdReportXml, true);
+    Add(menu, type == kComponentType ? 25367 : 25369, kCmdReportHtml, true);
     menu.append_separator();
-    Add(menu, 25278, 32805);
-    Add(menu, 25279, 32806);
-    if (type == 1) {
+    Add(menu, 25278, kCmdExpand);
+    Add(menu, 25279, kCmdCollapse);
+    if (type == kComponentType) {
         auto* component = dynamic_cast<QMXComponent*>(object);
-        Add(menu, component != nullptr && component->SHOW_TCS ? 25283 : 25284, 32812);
+        Add(menu, component != nullptr && component->SHOW_TCS ? 25283 : 25284, kCmdToggleCombined);
     } else {
         AddViewToggles(menu, *object);
     }
@@ -189,7 +190,7 @@ void QMXBrowserView::OnToggleCombinedTestCases() {
     Guarded([&] {
         const Item item = selected();
         const QMXBrowserItem* d = GetItemData(item);
-        auto* component = d != nullptr && d->object != nullptr && d->object->GetType() == 1
+        auto* component = d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType
                               ? dynamic_cast<QMXComponent*>(d->object)
                               : nullptr;
         if (component == nullptr)

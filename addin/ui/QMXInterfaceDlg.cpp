@@ -10,11 +10,13 @@
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXComponent.h"
+#include "QMXImages.h"
 #include "QMXMessages.h"
 #include "SourceInterface.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
 
+#include <algorithm>
 #include <vector>
 
 using qmxui::COptionTreeItem;
@@ -167,7 +169,8 @@ void QMXInterfaceDlg::OnCommand(int id) {
 
 QMXAbstractComponent* QMXInterfaceDlg::GetObjectComponent() const {
     if (m_pObject == nullptr) return nullptr;
-    return m_pObject->GetType() == 1 ? static_cast<QMXAbstractComponent*>(m_pObject) : m_pObject->GetComponent();
+    return m_pObject->GetType() == kComponentType ? static_cast<QMXAbstractComponent*>(m_pObject)
+                                                  : m_pObject->GetComponent();
 }
 
 COptionTreeItem* QMXInterfaceDlg::GetInputRoot() const {
@@ -241,10 +244,9 @@ void QMXInterfaceDlg::BuildTree(const std::string& rootLabel, bool provided, boo
 }
 
 void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bool provided, bool typeChecks) {
-    qmxui::ImageList* images = FrameImageList();
     const std::string classKey = cls->GetKey();
     auto* classItem = m_otTree.Insert<COptionTreeItemEdit>(root);
-    classItem->SetImageList(images);
+    classItem->SetImageList(FrameImageList());
     classItem->SetIconIndex(IconOf(cls));
     classItem->SetLabelText(GetClassItemLabel(cls));
     classItem->SetInfoText(classKey);
@@ -255,63 +257,15 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
     }
 
     bool anyApplicable = false;
-    // Arguments below a routine or reception; under a routine "&" is written "&&".
-    auto addArguments = [&](COptionTreeItem* owner, const std::vector<CppArgument*>& arguments, bool allSupported,
-                            bool isConstructor, bool doubleAmpersand) {
-        for (CppArgument* argument : arguments) {
-            if (isConstructor && IsActiveContextArgument(argument)) continue;
-            std::string type = ArgumentTypeName(argument);
-            if (doubleAmpersand) {
-                std::string doubled;
-                for (char c : type) doubled += c == '&' ? std::string("&&") : std::string(1, c);
-                type = doubled;
-            }
-            auto* item = m_otTree.Insert<COptionTreeItemEdit>(owner);
-            item->SetImageList(images);
-            item->SetIconIndex(27);
-            item->SetLabelText(type + " " + argument->GetShortName());
-            item->SetInfoText(argument->GetKey());
-            item->CreateEditItem(0, 0);
-            if (typeChecks && (owner->GetReadOnly() || !IsApplicable(argument->GetKey(), provided) || !allSupported)) {
-                SetGrey(item);
-                DropStoredValue(m_pObject, argument->GetKey(), provided);
-            }
-        }
-    };
-    auto supported = [](const std::vector<CppArgument*>& arguments) {
-        for (const CppArgument* a : arguments)
-            if (!a->IsStringType()) return false;
-        return true;
-    };
-
     std::vector<CppRoutine*> routines;
     m_pObject->GetRoutines(routines, classKey, provided ? 2 : 1, m_pObject->SHOW_INHERITED_OPS);
     for (CppRoutine* routine : routines) {
-        const std::string key = routine->GetKey();
         const std::size_t colon = routine->className.rfind(':');
         const std::string classShort = colon == std::string::npos ? routine->className : routine->className.substr(colon + 1);
-        auto* item = m_otTree.Insert<COptionTreeItemCheckBox>(classItem);
-        item->SetImageList(images);
-        item->SetIconIndex(IconOf(routine));
-        item->SetLabelText(classShort + "::" + routine->GetShortName() + "()");
-        item->SetInfoText(key);
-        item->CreateCheckBoxItem(false, qmxui::kOptionCheckNoText);
-        bool applicable = true;
-        if (typeChecks && (!IsApplicable(key, provided) || !routine->isDefined || classItem->GetReadOnly())) {
-            SetGrey(item);
-            DropStoredValue(m_pObject, key, provided);
-            applicable = false;
-        }
-        std::vector<CppArgument*> arguments;
-        m_pObject->GetArguments(arguments, key, true);
-        const bool allSupported = supported(arguments);
-        if (typeChecks && !allSupported) {
-            // The key stays: showing the selection removes it from the input map.
-            SetGrey(item);
-            applicable = false;
-        }
+        const bool applicable =
+            AddMemberItem(classItem, IconOf(routine), classShort + "::" + routine->GetShortName() + "()",
+                          routine->GetKey(), routine, provided, typeChecks);
         anyApplicable = anyApplicable || applicable;
-        addArguments(item, arguments, allSupported, routine->isConstructor, true);
     }
 
     std::vector<CppEventReception*> receptions;
@@ -320,33 +274,69 @@ void QMXInterfaceDlg::BuildClassSubtree(COptionTreeItem* root, CppClass* cls, bo
     SortEntitiesByName(sorted);
     for (CppEntity* entity : sorted) {
         auto* reception = static_cast<CppEventReception*>(entity);
-        const std::string key = reception->GetKey();
-        auto* item = m_otTree.Insert<COptionTreeItemCheckBox>(classItem);
-        item->SetImageList(images);
-        item->SetIconIndex(26);
-        item->SetLabelText(reception->GetShortName() + "()");
-        item->SetInfoText(key);
-        item->CreateCheckBoxItem(false, qmxui::kOptionCheckNoText);
-        bool applicable = true;
-        if (typeChecks && (!IsApplicable(key, provided) || classItem->GetReadOnly())) {
-            SetGrey(item);
-            DropStoredValue(m_pObject, key, provided);
-            applicable = false;
-        }
-        std::vector<CppArgument*> arguments;
-        m_pObject->GetArguments(arguments, key, true);
-        const bool allSupported = supported(arguments);
-        if (typeChecks && !allSupported) {
-            SetGrey(item);
-            applicable = false;
-        }
+        const bool applicable = AddMemberItem(classItem, kImageEventReception, reception->GetShortName() + "()",
+                                              reception->GetKey(), nullptr, provided, typeChecks);
         anyApplicable = anyApplicable || applicable;
-        addArguments(item, arguments, allSupported, false, false);
     }
 
     if (!anyApplicable) {
         SetGrey(classItem);
         DropStoredValue(m_pObject, classKey, provided);
+    }
+}
+
+bool QMXInterfaceDlg::AddMemberItem(COptionTreeItem* classItem, int icon, const std::string& label,
+                                    const std::string& key, const CppRoutine* routine, bool provided,
+                                    bool typeChecks) {
+    const bool defined = routine == nullptr || routine->isDefined;
+    auto* item = m_otTree.Insert<COptionTreeItemCheckBox>(classItem);
+    item->SetImageList(FrameImageList());
+    item->SetIconIndex(icon);
+    item->SetLabelText(label);
+    item->SetInfoText(key);
+    item->CreateCheckBoxItem(false, qmxui::kOptionCheckNoText);
+    bool applicable = true;
+    if (typeChecks && (!IsApplicable(key, provided) || !defined || classItem->GetReadOnly())) {
+        SetGrey(item);
+        DropStoredValue(m_pObject, key, provided);
+        applicable = false;
+    }
+    std::vector<CppArgument*> arguments;
+    m_pObject->GetArguments(arguments, key, true);
+    const bool allSupported =
+        std::all_of(arguments.begin(), arguments.end(), [](const CppArgument* a) { return a->IsStringType(); });
+    if (typeChecks && !allSupported) {
+        // The key stays: showing the selection removes it from the input map.
+        SetGrey(item);
+        applicable = false;
+    }
+    // Under a routine "&" is written "&&".
+    AddArgumentItems(item, arguments, allSupported, routine != nullptr && routine->isConstructor, routine != nullptr,
+                     provided, typeChecks);
+    return applicable;
+}
+
+void QMXInterfaceDlg::AddArgumentItems(COptionTreeItem* owner, const std::vector<CppArgument*>& arguments,
+                                       bool allSupported, bool isConstructor, bool doubleAmpersand, bool provided,
+                                       bool typeChecks) {
+    for (CppArgument* argument : arguments) {
+        if (isConstructor && IsActiveContextArgument(argument)) continue;
+        std::string type = ArgumentTypeName(argument);
+        if (doubleAmpersand) {
+            std::string doubled;
+            for (char c : type) doubled += c == '&' ? std::string("&&") : std::string(1, c);
+            type = doubled;
+        }
+        auto* item = m_otTree.Insert<COptionTreeItemEdit>(owner);
+        item->SetImageList(FrameImageList());
+        item->SetIconIndex(kImageArgument);
+        item->SetLabelText(type + " " + argument->GetShortName());
+        item->SetInfoText(argument->GetKey());
+        item->CreateEditItem(0, 0);
+        if (typeChecks && (owner->GetReadOnly() || !IsApplicable(argument->GetKey(), provided) || !allSupported)) {
+            SetGrey(item);
+            DropStoredValue(m_pObject, argument->GetKey(), provided);
+        }
     }
 }
 

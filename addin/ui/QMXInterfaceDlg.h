@@ -27,6 +27,7 @@ class QMXAbstractComponent;
 class CppEntity;
 class CppClass;
 class CppRoutine;
+class CppArgument;
 class CppEventReception;
 class SourceInterface;
 
@@ -105,6 +106,13 @@ protected:
 private:
     void BuildTree(const std::string& rootLabel, bool provided, bool typeChecks);
     void BuildClassSubtree(qmxui::COptionTreeItem* root, CppClass* cls, bool provided, bool typeChecks);
+    // A check-box item below the class item for a routine, or for an event reception when routine
+    // is null, with its arguments. Whether it is applicable.
+    bool AddMemberItem(qmxui::COptionTreeItem* classItem, int icon, const std::string& label, const std::string& key,
+                       const CppRoutine* routine, bool provided, bool typeChecks);
+    // The argument items below a routine or reception item.
+    void AddArgumentItems(qmxui::COptionTreeItem* owner, const std::vector<CppArgument*>& arguments, bool allSupported,
+                          bool isConstructor, bool doubleAmpersand, bool provided, bool typeChecks);
     bool IsApplicable(const std::string& key, bool provided) const;
     void SendItemChanged(qmxui::COptionTreeItem* item);
     void ShowInputClass(qmxui::COptionTreeItem* classItem, QMXAbstractComponent* component);

@@ -6,6 +6,7 @@
 #include "QMXAbstractComponent.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXImages.h"
 #include "QMXMessages.h"
 #include "SourceInterface.h"
 #include "ui_menu.h"
@@ -55,14 +56,14 @@ MenuTexts TextsForIcon(int icon) {
     // Rows by kind: class, actor, (unused), operation, constructor, destructor, triggered
     // operation, event reception, argument.
     int row = -1;
-    if (icon >= 4 && icon <= 6) row = 0;
-    else if (icon == 7) row = 1;
-    else if (icon >= 13 && icon <= 15) row = 3;
-    else if (icon >= 16 && icon <= 18) row = 4;
-    else if (icon >= 19 && icon <= 21) row = 5;
-    else if (icon == 22) row = 6;
-    else if (icon == 26) row = 7;
-    else if (icon == 27) row = 8;
+    if (icon >= kImageClass && icon <= kImageClassWithStatechart) row = 0;
+    else if (icon == kImageActor) row = 1;
+    else if (icon >= kImageRoutine && icon < kImageRoutine + 3) row = 3;
+    else if (icon >= kImageConstructor && icon < kImageConstructor + 3) row = 4;
+    else if (icon >= kImageDestructor && icon < kImageDestructor + 3) row = 5;
+    else if (icon == kImageSpecialOperation) row = 6;
+    else if (icon == kImageEventReception) row = 7;
+    else if (icon == kImageArgument) row = 8;
     if (row < 0) return MenuTexts{0, 0, 0, 0, 0};
     return MenuTexts{25370 + row, 25380 + row, 25390 + row, 25413 + row, 25430 + row};
 }
@@ -124,8 +125,8 @@ void QMXInterfaceDlg::OnContextMenu(qmxui::Window* from, qmxui::Point screen) {
 
     popup->set_text_by_command(ID_INHERIT_INTERFACE, LoadMessage(25308));
     popup->set_text_by_command(ID_PROPAGATE_INTERFACE, LoadMessage(25309));
-    if (m_pObject->GetType() == 1) popup->enable_command(ID_PROPAGATE_INTERFACE, true);
-    if (m_pObject->GetType() == 2) popup->enable_command(ID_INHERIT_INTERFACE, true);
+    if (m_pObject->GetType() == kComponentType) popup->enable_command(ID_PROPAGATE_INTERFACE, true);
+    if (m_pObject->GetType() == kConfigurationType) popup->enable_command(ID_INHERIT_INTERFACE, true);
 
     qmxui::track_popup_menu(*popup, 0, screen, page);
 }
@@ -283,7 +284,7 @@ bool QMXInterfaceDlg::SetItemFromTestContext(COptionTreeItem* item, bool provide
 // ---- Inherit and propagate ----
 
 void QMXInterfaceDlg::OnInheritInterface() {
-    if (m_pObject == nullptr || m_pObject->GetType() != 2) return;
+    if (m_pObject == nullptr || m_pObject->GetType() != kConfigurationType) return;
     QMXAbstractCC* component = m_pObject->GetComponent();
     if (component == nullptr) return;
     for (bool provided : {true, false}) {
@@ -296,7 +297,7 @@ void QMXInterfaceDlg::OnInheritInterface() {
 }
 
 void QMXInterfaceDlg::OnPropagateInterface() {
-    if (m_pObject == nullptr || m_pObject->GetType() != 1) return;
+    if (m_pObject == nullptr || m_pObject->GetType() != kComponentType) return;
     std::vector<QMXConfiguration*> configurations;
     m_pObject->GetConfigurations(configurations);
     for (QMXConfiguration* configuration : configurations) {

@@ -89,10 +89,13 @@ void QMXCompGeneralDlg::UpdatePage() {
     if (m_pComponent->GetRhapsodyConfigurationState() != 0)
         return;
     const std::uint64_t* s = m_pComponent->goalStatistics;
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal), Figure(s[0]), Figure(s[2]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal), Figure(s[1]), Figure(s[3]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal), Figure(s[4] + s[5]),
-                 Figure(s[4]));
+    const std::uint64_t reached = s[QMXAbstractCC::kStatReachedStatements];
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal),
+                 Figure(s[QMXAbstractCC::kStatGoals]), Figure(s[QMXAbstractCC::kStatSolvedGoals]));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal),
+                 Figure(s[QMXAbstractCC::kStatCodeGoals]), Figure(s[QMXAbstractCC::kStatSolvedCodeGoals]));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal),
+                 Figure(reached + s[QMXAbstractCC::kStatUnreachedStatements]), Figure(reached));
 }
 
 bool QMXCompGeneralDlg::OnSetActive() {

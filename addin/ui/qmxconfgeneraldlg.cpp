@@ -230,10 +230,13 @@ void QMXConfGeneralDlg::UpdatePage() {
         return;
     m_bShownCodeCoverage = c->CODE_COVERAGE;
     const std::uint64_t* f = c->goalStatistics;
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal), Figure(f[0]), Figure(f[2]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal), Figure(f[1]), Figure(f[3]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal), Figure(f[4] + f[5]),
-                 Figure(f[4]));
+    const std::uint64_t reached = f[QMXAbstractCC::kStatReachedStatements];
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal),
+                 Figure(f[QMXAbstractCC::kStatGoals]), Figure(f[QMXAbstractCC::kStatSolvedGoals]));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal),
+                 Figure(f[QMXAbstractCC::kStatCodeGoals]), Figure(f[QMXAbstractCC::kStatSolvedCodeGoals]));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal),
+                 Figure(reached + f[QMXAbstractCC::kStatUnreachedStatements]), Figure(reached));
     for (int id : kCodeRows)
         ShowDlgItem(id, c->CODE_COVERAGE);
 }

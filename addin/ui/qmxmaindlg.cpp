@@ -7,6 +7,7 @@
 #include "MyCPropertyPage.h"
 #include "QMXComponent.h"
 #include "QMXGeneralDlg.h"
+#include "QMXImages.h"
 #include "QMXInterfaceDlg.h"
 #include "QMXTCGeneralDlg.h"
 #include "QMXTGDefDlg.h"
@@ -19,6 +20,7 @@
 #include "QMXApp.h"
 #include "QMXBrowserItem.h"
 #include "QMXBrowserView.h"
+#include "QMXCommands.h"
 #include "QMXConfiguration.h"
 #include "QMXDataView.h"
 #include "QMXMain.h"
@@ -40,10 +42,12 @@ struct CommandLabel {
     int message;
 };
 constexpr CommandLabel kCommandLabels[] = {
-    {32801, 25258}, {32802, 25259}, {32784, 25260}, {32785, 25361}, {32813, 25261}, {32788, 25262},
-    {32778, 25263}, {32776, 25264}, {57634, 25266}, {57637, 25267}, {32808, 25268}, {57632, 25269},
-    {32779, 25270}, {32777, 25272}, {32803, 25351}, {32780, 25353}, {32781, 25354}, {32782, 25355},
-    {32810, 25351}, {32811, 25352}, {32786, 25276},
+    {kCmdNewComponent, 25258}, {kCmdNewConfiguration, 25259}, {kCmdSynchronize, 25260},
+    {kCmdPortRelayOperations, 25361}, {kCmdResetCGProperties, 25261}, {kCmdSettings, 25262},
+    {kCmdFilters, 25263}, {kCmdExit, 25264}, {kCmdCopy, 25266}, {kCmdPaste, 25267}, {kCmdDelete, 25268},
+    {kCmdClearAll, 25269}, {kCmdClearTestCases, 25270}, {kCmdGenerate, 25272}, {kCmdExportXml, 25351},
+    {kCmdExportTestScenarios, 25353}, {kCmdExportRhapsody, 25354}, {kCmdExportRhapsodyIncremental, 25355},
+    {kCmdReportXml, 25351}, {kCmdReportHtml, 25352}, {kCmdTutorial, 25276},
 };
 
 // The kinds of top-level menu, each known by the commands it may hold; the label, and the labels
@@ -55,10 +59,18 @@ struct MenuKind {
     int submenuMessage[2];
 };
 const MenuKind kMenuKinds[] = {
-    {25256, {32776, 32788, 32801, 32802, 32784, 32785, 32813, 32778}, {0, -1}, {25257, 0}},
-    {25265, {57634, 57637, 32808, 57632, 32779}, {-1, -1}, {0, 0}},
-    {25271, {32777, 32803, 32780, 32781, 32782, 32810, 32811}, {2, 3}, {25273, 25274}},
-    {25275, {32786}, {-1, -1}, {0, 0}},
+    {25256,
+     {kCmdExit, kCmdSettings, kCmdNewComponent, kCmdNewConfiguration, kCmdSynchronize, kCmdPortRelayOperations,
+      kCmdResetCGProperties, kCmdFilters},
+     {0, -1},
+     {25257, 0}},
+    {25265, {kCmdCopy, kCmdPaste, kCmdDelete, kCmdClearAll, kCmdClearTestCases}, {-1, -1}, {0, 0}},
+    {25271,
+     {kCmdGenerate, kCmdExportXml, kCmdExportTestScenarios, kCmdExportRhapsody, kCmdExportRhapsodyIncremental,
+      kCmdReportXml, kCmdReportHtml},
+     {2, 3},
+     {25273, 25274}},
+    {25275, {kCmdTutorial}, {-1, -1}, {0, 0}},
 };
 
 const MenuKind* KindOf(const qmxui::Menu& popup) {
@@ -83,9 +95,10 @@ void RegisterMainMenuResources() {
         qmxui::register_menu_resource(
             QMXMainDlg::kMenuResource,
             MenuTemplate{
-                {"&File", 0, 0, {{"&Settings", 32788, 0, {}}, Separator(), {"E&xit", 32776, 0, {}}}},
-                {"&Edit", 0, 0, {{"&Copy", 57634, 0, {}}, {"&Paste", 57637, 0, {}}, {"&Delete", 32808, 0, {}}}},
-                {"&Help", 0, 0, {{"&Tutorial", 32786, 0, {}}}},
+                {"&File", 0, 0, {{"&Settings", kCmdSettings, 0, {}}, Separator(), {"E&xit", kCmdExit, 0, {}}}},
+                {"&Edit", 0, 0,
+                 {{"&Copy", kCmdCopy, 0, {}}, {"&Paste", kCmdPaste, 0, {}}, {"&Delete", kCmdDelete, 0, {}}}},
+                {"&Help", 0, 0, {{"&Tutorial", kCmdTutorial, 0, {}}}},
             });
         // The fuller layout.
         qmxui::register_menu_resource(
@@ -93,32 +106,34 @@ void RegisterMainMenuResources() {
             MenuTemplate{
                 {"&File", 0, 0,
                  {{"&New", 0, qmxui::kMenuPopup,
-                   {{"Testing &Component", 32801, 0, {}}, {"Test &Generation Configuration", 32802, 0, {}}}},
-                  {"S&ynchronize", 32784, 0, {}},
-                  {"Generate Port &Relay Operations", 32785, 0, {}},
-                  {"&Reset CG Properties", 32813, 0, {}},
+                   {{"Testing &Component", kCmdNewComponent, 0, {}},
+                    {"Test &Generation Configuration", kCmdNewConfiguration, 0, {}}}},
+                  {"S&ynchronize", kCmdSynchronize, 0, {}},
+                  {"Generate Port &Relay Operations", kCmdPortRelayOperations, 0, {}},
+                  {"&Reset CG Properties", kCmdResetCGProperties, 0, {}},
                   Separator(),
-                  {"&Settings", 32788, 0, {}},
-                  {"Test &Definition Options", 32778, 0, {}},
+                  {"&Settings", kCmdSettings, 0, {}},
+                  {"Test &Definition Options", kCmdFilters, 0, {}},
                   Separator(),
-                  {"E&xit", 32776, 0, {}}}},
+                  {"E&xit", kCmdExit, 0, {}}}},
                 {"&Edit", 0, 0,
-                 {{"&Copy", 57634, 0, {}},
-                  {"&Paste", 57637, 0, {}},
-                  {"&Delete", 32808, 0, {}},
+                 {{"&Copy", kCmdCopy, 0, {}},
+                  {"&Paste", kCmdPaste, 0, {}},
+                  {"&Delete", kCmdDelete, 0, {}},
                   Separator(),
-                  {"Clear &All", 57632, 0, {}},
-                  {"Clear &Test Cases", 32779, 0, {}}}},
+                  {"Clear &All", kCmdClearAll, 0, {}},
+                  {"Clear &Test Cases", kCmdClearTestCases, 0, {}}}},
                 {"&Tools", 0, 0,
-                 {{"&Generate Test Cases", 32777, 0, {}},
+                 {{"&Generate Test Cases", kCmdGenerate, 0, {}},
                   Separator(),
                   {"&Export", 0, qmxui::kMenuPopup,
-                   {{"&XML", 32803, 0, {}},
-                    {"&TestScenarios", 32780, 0, {}},
-                    {"&Rhapsody", 32781, 0, {}},
-                    {"Rhapsody (&incremental)", 32782, 0, {}}}},
-                  {"&Report", 0, qmxui::kMenuPopup, {{"&XML", 32810, 0, {}}, {"&HTML", 32811, 0, {}}}}}},
-                {"&Help", 0, 0, {{"&Tutorial", 32786, 0, {}}}},
+                   {{"&XML", kCmdExportXml, 0, {}},
+                    {"&TestScenarios", kCmdExportTestScenarios, 0, {}},
+                    {"&Rhapsody", kCmdExportRhapsody, 0, {}},
+                    {"Rhapsody (&incremental)", kCmdExportRhapsodyIncremental, 0, {}}}},
+                  {"&Report", 0, qmxui::kMenuPopup,
+                   {{"&XML", kCmdReportXml, 0, {}}, {"&HTML", kCmdReportHtml, 0, {}}}}}},
+                {"&Help", 0, 0, {{"&Tutorial", kCmdTutorial, 0, {}}}},
             });
     });
 }
@@ -158,8 +173,8 @@ bool QMXMainDlg::on_create_client() {
     m_pImageList->create(20, 20, 0xFFFFFF, static_cast<int>(std::size(kBitmaps)), 4);
     for (int bitmap : kBitmaps)
         m_pImageList->add(bitmap);
-    for (int overlay = 1; overlay <= 3; ++overlay)
-        m_pImageList->set_overlay_image(29 + overlay, overlay);
+    for (int overlay = kOverlaySolved; overlay <= kOverlayPartlySolved; ++overlay)
+        m_pImageList->set_overlay_image(kImageFirstOverlay + overlay - 1, overlay);
     // The progress window's goal tree shows the same pictures; it finds them through the
     // application object.
     GetQMXApp()->SetMainImageList(m_pImageList.get());
@@ -244,24 +259,24 @@ void QMXMainDlg::ShowPages() {
                 sheet->add_page(page);
         };
         QMXAbstractCC* object = GetSelectedObject();
-        const int type = object != nullptr ? object->GetType() : 0;
+        const int type = object != nullptr ? object->GetType() : kNoObjectType;
 
         // The definition pages of a component or configuration only while its component's test
         // package may be cleaned.
         bool definitionPages = true;
-        if (type == 1 || type == 2)
+        if (type == kComponentType || type == kConfigurationType)
             if (auto* component = dynamic_cast<QMXComponent*>(object->GetComponent()))
                 definitionPages = component->CleanTestPackage(false);
 
         std::string title = LoadMessage(25017);
-        if (type == 1) {
+        if (type == kComponentType) {
             m_pCompPage->m_pComponent = dynamic_cast<QMXComponent*>(object);
             m_pInterfacePage->m_pObject = object;
             add(m_pCompPage.get());
             if (definitionPages)
                 add(m_pInterfacePage.get());
             title = LoadMessage(25029, "", "", "", object->NAME);
-        } else if (type == 2) {
+        } else if (type == kConfigurationType) {
             m_pConfPage->m_pConfiguration = dynamic_cast<QMXConfiguration*>(object);
             add(m_pConfPage.get());
             m_pInterfacePage->m_pObject = object;
@@ -271,7 +286,7 @@ void QMXMainDlg::ShowPages() {
                 add(m_pTGDefPage.get());
             }
             title = LoadMessage(25030, "", "", "", object->NAME);
-        } else if (type == 3) {
+        } else if (type == kTestCaseType) {
             m_pTCPage->m_pTestCase = dynamic_cast<QMXTestCase*>(object);
             m_pTCPage->m_strGoal.clear();
             m_pTCPage->m_strTestCaseName.clear();
@@ -364,12 +379,12 @@ void QMXMainDlg::FillGeneralPage(qmxui::TreeItem item) {
     const QMXBrowserItem* data = m_pTreeView->GetItemData(item);
     QMXGeneralDlg* page = m_pGeneralPage.get();
     page->m_bCodeCoverage = data->marked;
-    page->m_nGoals = static_cast<int>(data->goalCounts[0]);
-    page->m_nCodeGoals = static_cast<int>(data->goalCounts[1]);
-    page->m_nStatements = static_cast<int>(data->goalCounts[2]);
-    page->m_nSolvedGoals = static_cast<int>(data->goalCounts[3]);
-    page->m_nSolvedCodeGoals = static_cast<int>(data->goalCounts[4]);
-    page->m_nReachedStatements = static_cast<int>(data->goalCounts[5]);
+    page->m_nGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountGoals]);
+    page->m_nCodeGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountCodeGoals]);
+    page->m_nStatements = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountStatements]);
+    page->m_nSolvedGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountSolvedGoals]);
+    page->m_nSolvedCodeGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountSolvedCodeGoals]);
+    page->m_nReachedStatements = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountReachedStatements]);
 
     const qmxui::TreeItem parentItem = m_pTreeView->parent_item(item);
     const QMXBrowserItem* parent = m_pTreeView->GetItemData(parentItem);
@@ -468,9 +483,9 @@ QMXAbstractCC* QMXMainDlg::GetSelectedObject() {
 void QMXMainDlg::AddComponentItem(QMXAbstractComponent* component) {
     if (component == nullptr || m_pTreeView == nullptr)
         return;
-    auto* d = new QMXBrowserItem(component);
+    auto d = std::make_unique<QMXBrowserItem>(component);
     d->marked = true;
-    const qmxui::TreeItem item = m_pTreeView->InsertItemData(d, nullptr);
+    const qmxui::TreeItem item = m_pTreeView->InsertItemData(std::move(d), nullptr);
     m_pTreeView->select(item);
     if (m_pQMXMain != nullptr)
         m_pQMXMain->SaveXML();
@@ -487,7 +502,7 @@ void QMXMainDlg::AddConfigurationItem(QMXConfiguration* configuration) {
     // Up to the component's item, stopping at the root level.
     for (;;) {
         const QMXBrowserItem* d = m_pTreeView->GetItemData(item);
-        if (d != nullptr && d->object != nullptr && d->object->GetType() == 1)
+        if (d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType)
             break;
         const qmxui::TreeItem parent = m_pTreeView->parent_item(item);
         if (parent == nullptr)
@@ -495,11 +510,11 @@ void QMXMainDlg::AddConfigurationItem(QMXConfiguration* configuration) {
         item = parent;
     }
     const QMXBrowserItem* componentData = m_pTreeView->GetItemData(item);
-    if (componentData != nullptr && componentData->object != nullptr && componentData->object->GetType() == 1 &&
-        configuration != nullptr) {
-        auto* d = new QMXBrowserItem(configuration);
+    if (componentData != nullptr && componentData->object != nullptr &&
+        componentData->object->GetType() == kComponentType && configuration != nullptr) {
+        auto d = std::make_unique<QMXBrowserItem>(configuration);
         d->marked = configuration->CODE_COVERAGE;
-        const qmxui::TreeItem added = m_pTreeView->InsertItemData(d, item);
+        const qmxui::TreeItem added = m_pTreeView->InsertItemData(std::move(d), item);
         m_pTreeView->select(added);
         if (m_pQMXMain != nullptr)
             m_pQMXMain->SaveXML();
@@ -527,10 +542,10 @@ void QMXMainDlg::ComponentChanged(QMXAbstractComponent* component) {
         QMXAbstractCC* selected = GetSelectedObject();
         if (selected == nullptr) {
             ShowPages();
-        } else if (selected->GetType() == 1 && m_pCompPage) {
+        } else if (selected->GetType() == kComponentType && m_pCompPage) {
             m_pCompPage->ResetPage();
             m_pCompPage->UpdatePage();
-        } else if (selected->GetType() == 2 && m_pConfPage) {
+        } else if (selected->GetType() == kConfigurationType && m_pConfPage) {
             m_pConfPage->ResetPage();
             m_pConfPage->UpdatePage();
         }

@@ -10,6 +10,7 @@
 #include "QMXApp.h"
 #include "QMXBrowserItem.h"
 #include "QMXBrowserView.h"
+#include "QMXCommands.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXDataView.h"
@@ -38,35 +39,9 @@
 
 namespace {
 
-enum Command : int {
-    kNewComponent = 32801,
-    kNewConfiguration = 32802,
-    kSynchronize = 32784,
-    kPortRelayOperations = 32785,
-    kResetCGProperties = 32813,
-    kSettings = 32788,
-    kFilters = 32778,
-    kExit = 32776,
-    kCopy = 57634,
-    kPaste = 57637,
-    kDelete = 32808,
-    kClearAll = 57632,
-    kClearTestCases = 32779,
-    kGenerate = 32777,
-    kExportXml = 32803,
-    kExportTestScenarios = 32780,
-    kExportRhapsody = 32781,
-    kExportRhapsodyIncremental = 32782,
-    kReportXml = 32810,
-    kReportHtml = 32811,
-    kTutorial = 32786,
-};
-
 // The save dialog's option bits: read-only files hidden, a question before overwriting.
 constexpr unsigned kOfnHideReadOnly = 0x4;
 constexpr unsigned kOfnOverwritePrompt = 0x2;
-
-enum ObjectType : int { kComponentType = 1, kConfigurationType = 2, kTestCaseType = 3 };
 
 // A question with Yes and No; only Yes goes on (and nobody there to answer says No).
 bool AskYesNo(const std::string& text) {
@@ -117,27 +92,27 @@ std::string ReadListFile(const std::string& path) {
 bool QMXMainDlg::on_frame_command(int id) {
     using Handler = void (QMXMainDlg::*)();
     static const std::pair<int, Handler> kHandlers[] = {
-        {kNewComponent, &QMXMainDlg::OnFileNewComponent},
-        {kNewConfiguration, &QMXMainDlg::OnFileNewConfiguration},
-        {kSynchronize, &QMXMainDlg::OnFileSynchronize},
-        {kPortRelayOperations, &QMXMainDlg::OnFilePortRelayOperations},
-        {kResetCGProperties, &QMXMainDlg::OnFileResetCGProperties},
-        {kSettings, &QMXMainDlg::OnFileSettings},
-        {kFilters, &QMXMainDlg::OnFileFilters},
-        {kExit, &QMXMainDlg::OnFileExit},
-        {kCopy, &QMXMainDlg::OnEditCopy},
-        {kPaste, &QMXMainDlg::OnEditPaste},
-        {kDelete, &QMXMainDlg::OnEditDelete},
-        {kClearAll, &QMXMainDlg::OnEditClearAll},
-        {kClearTestCases, &QMXMainDlg::OnEditClearTestCases},
-        {kGenerate, &QMXMainDlg::OnToolsGenerateTestCases},
-        {kExportXml, &QMXMainDlg::OnToolsExportAscii},
-        {kExportTestScenarios, &QMXMainDlg::OnToolsExportTestScenarios},
-        {kExportRhapsody, &QMXMainDlg::OnToolsExportRhapsody},
-        {kExportRhapsodyIncremental, &QMXMainDlg::OnToolsExportRhapsodyIncremental},
-        {kReportXml, &QMXMainDlg::OnToolsReportXML},
-        {kReportHtml, &QMXMainDlg::OnToolsReportHTML},
-        {kTutorial, &QMXMainDlg::OnHelpOnlineTutorial},
+        {kCmdNewComponent, &QMXMainDlg::OnFileNewComponent},
+        {kCmdNewConfiguration, &QMXMainDlg::OnFileNewConfiguration},
+        {kCmdSynchronize, &QMXMainDlg::OnFileSynchronize},
+        {kCmdPortRelayOperations, &QMXMainDlg::OnFilePortRelayOperations},
+        {kCmdResetCGProperties, &QMXMainDlg::OnFileResetCGProperties},
+        {kCmdSettings, &QMXMainDlg::OnFileSettings},
+        {kCmdFilters, &QMXMainDlg::OnFileFilters},
+        {kCmdExit, &QMXMainDlg::OnFileExit},
+        {kCmdCopy, &QMXMainDlg::OnEditCopy},
+        {kCmdPaste, &QMXMainDlg::OnEditPaste},
+        {kCmdDelete, &QMXMainDlg::OnEditDelete},
+        {kCmdClearAll, &QMXMainDlg::OnEditClearAll},
+        {kCmdClearTestCases, &QMXMainDlg::OnEditClearTestCases},
+        {kCmdGenerate, &QMXMainDlg::OnToolsGenerateTestCases},
+        {kCmdExportXml, &QMXMainDlg::OnToolsExportAscii},
+        {kCmdExportTestScenarios, &QMXMainDlg::OnToolsExportTestScenarios},
+        {kCmdExportRhapsody, &QMXMainDlg::OnToolsExportRhapsody},
+        {kCmdExportRhapsodyIncremental, &QMXMainDlg::OnToolsExportRhapsodyIncremental},
+        {kCmdReportXml, &QMXMainDlg::OnToolsReportXML},
+        {kCmdReportHtml, &QMXMainDlg::OnToolsReportHTML},
+        {kCmdTutorial, &QMXMainDlg::OnHelpOnlineTutorial},
     };
     for (const auto& [command, handler] : kHandlers) {
         if (command != id)
@@ -153,42 +128,42 @@ bool QMXMainDlg::on_frame_command(int id) {
 std::optional<bool> QMXMainDlg::OnUpdateCommand(int id) {
     try {
         QMXAbstractCC* object = GetSelectedObject();
-        const int type = object != nullptr ? object->GetType() : 0;
+        const int type = object != nullptr ? object->GetType() : kNoObjectType;
         const bool usable = object != nullptr && object->GetRhapsodyConfigurationState() == 0;
         switch (id) {
-        case kNewComponent:
-        case kSettings:
-        case kExit:
-        case kTutorial:
+        case kCmdNewComponent:
+        case kCmdSettings:
+        case kCmdExit:
+        case kCmdTutorial:
             return true;
-        case kNewConfiguration:
-        case kExportXml:
-        case kExportTestScenarios:
+        case kCmdNewConfiguration:
+        case kCmdExportXml:
+        case kCmdExportTestScenarios:
             return usable;
-        case kSynchronize:
-        case kPortRelayOperations:
+        case kCmdSynchronize:
+        case kCmdPortRelayOperations:
             return object != nullptr;
-        case kResetCGProperties: {
+        case kCmdResetCGProperties: {
             QMX2RhapsodyInterface* facade = GetProjectFacade();
             return object != nullptr && facade != nullptr &&
                    facade->UsesRhp5CompatibilityAPI(object->GetRhapsodyConfiguration());
         }
-        case kFilters:
-        case kClearAll:
-        case kClearTestCases:
-        case kReportXml:
-        case kReportHtml:
+        case kCmdFilters:
+        case kCmdClearAll:
+        case kCmdClearTestCases:
+        case kCmdReportXml:
+        case kCmdReportHtml:
             return usable && type != kTestCaseType;
-        case kCopy:
+        case kCmdCopy:
             return usable && type == kConfigurationType;
-        case kPaste:
+        case kCmdPaste:
             return GetCopiedConfiguration() != nullptr && usable && type != kTestCaseType;
-        case kDelete:
+        case kCmdDelete:
             return object != nullptr && type != kTestCaseType;
-        case kGenerate:
+        case kCmdGenerate:
             return type == kConfigurationType;
-        case kExportRhapsody:
-        case kExportRhapsodyIncremental:
+        case kCmdExportRhapsody:
+        case kCmdExportRhapsodyIncremental:
             return usable && GetQMXApp()->IsProbatronAvailable();
         default:
             return std::nullopt;
@@ -464,9 +439,9 @@ void QMXMainDlg::OnEditPaste() {
         if (copy == nullptr)
             return;
         const qmxui::TreeItem targetItem = m_pTreeView->FindObjectItem(target);
-        auto* d = new QMXBrowserItem(copy);
+        auto d = std::make_unique<QMXBrowserItem>(copy);
         d->marked = copy->CODE_COVERAGE;
-        m_pTreeView->InsertItemData(d, targetItem);
+        m_pTreeView->InsertItemData(std::move(d), targetItem);
         m_hCopiedItem = nullptr;
         m_pTreeView->update_window();
         m_pTreeView->RefreshObject(copy);
@@ -493,7 +468,7 @@ void QMXMainDlg::OnEditDelete() {
         // one leaves Paste as it was.
         const QMXBrowserItem* copied = m_pTreeView->GetItemData(m_hCopiedItem);
         QMXAbstractCC* copiedObject = copied != nullptr ? copied->object : nullptr;
-        const int copiedType = copiedObject != nullptr ? copiedObject->GetType() : 0;
+        const int copiedType = copiedObject != nullptr ? copiedObject->GetType() : kNoObjectType;
         const bool forgetCopied =
             copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
             copiedObject == object || (copiedType == kConfigurationType && copiedObject->GetComponent() == object);

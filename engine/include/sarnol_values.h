@@ -33,11 +33,14 @@ enum DuplicateCheckMode : std::int32_t {
     kDuplicatesNone = 4,             // "nodups": no state is a duplicate
 };
 
-// setHType (-htype): the distance formula of the heuristic search.
+// setHType (-htype): the distance formula of the heuristic search. A comparison that does not
+// hold counts 1 under formula1, abstract and any number outside the list, and the distance of its
+// operands under formula2.
 enum HeuristicType : std::int32_t {
     kHeuristicFormula1 = 0,  // "formula1"
     kHeuristicFormula2 = 1,  // "formula2"
     kHeuristicAbstract = 2,  // "abstract"
+    kHeuristicNone = 3,      // no keyword (the driver never passes it): every distance is 0
 };
 
 // setTraceType: what the observation of the model's interface records besides calls and returns.

@@ -3,6 +3,7 @@
 #include "tree_fixture.h"
 
 #include "MyCPropertyPage.h"
+#include "QMXCommands.h"
 #include "qmxconfgeneraldlg.h"
 #include "QMXApp.h"
 #include "QMXDataView.h"
@@ -102,8 +103,13 @@ protected:
 };
 
 // The 21 commands in one order: a row of 0 and 1 per selection.
-constexpr int kCommands[] = {32801, 32802, 32784, 32785, 32813, 32788, 32778, 32776, 57634, 57637, 32808,
-                             57632, 32779, 32777, 32803, 32780, 32781, 32782, 32810, 32811, 32786};
+constexpr int kCommands[] = {
+    kCmdNewComponent, kCmdNewConfiguration, kCmdSynchronize, kCmdPortRelayOperations, kCmdResetCGProperties,
+    kCmdSettings,     kCmdFilters,          kCmdExit,        kCmdCopy,                kCmdPaste,
+    kCmdDelete,       kCmdClearAll,         kCmdClearTestCases, kCmdGenerate,         kCmdExportXml,
+    kCmdExportTestScenarios, kCmdExportRhapsody, kCmdExportRhapsodyIncremental, kCmdReportXml, kCmdReportHtml,
+    kCmdTutorial,
+};
 
 TEST_F(CommandsTest, EnablingRules) {
     struct Case {
@@ -178,7 +184,7 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     Select("Comp using P::A");
     frame->OnFileSynchronize();
     EXPECT_EQ(comp->synchs, 1);
-    EXPECT_FALSE(Enabled(57637));
+    EXPECT_FALSE(Enabled(kCmdPaste));
     const std::size_t children = Labels(Item("Comp using P::A")).size();
     frame->OnEditPaste();
     EXPECT_EQ(frame->m_hCopiedItem, nullptr);
@@ -198,7 +204,7 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     EXPECT_EQ(Item("Comp using P::A"), nullptr);
     EXPECT_EQ(frame->m_hCopiedItem, nullptr);
     Select("Other using P::A");
-    EXPECT_FALSE(Enabled(57637));
+    EXPECT_FALSE(Enabled(kCmdPaste));
 
     // Deleting the last component leaves an empty sheet and the plain title.
     user.push(qmxui::Answer::Yes);
@@ -244,7 +250,7 @@ TEST_F(CommandsTest, AFailedPasteKeepsTheCopiedConfiguration) {
     EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Error: Could not create directory '" + folder + "'")));
     EXPECT_TRUE(Labels(Item("Other using P::A")).empty());
     EXPECT_EQ(frame->GetCopiedConfiguration(), confA);
-    EXPECT_TRUE(Enabled(57637));
+    EXPECT_TRUE(Enabled(kCmdPaste));
     frame->OnEditPaste();
     EXPECT_EQ(Labels(Item("Other using P::A")).size(), 1u);
     EXPECT_EQ(frame->GetCopiedConfiguration(), nullptr);
@@ -283,7 +289,7 @@ TEST_F(CommandsTest, AFailedDeletionKeepsEverything) {
         EXPECT_EQ(frame->text(), c.title);
         EXPECT_EQ(frame->m_pDataView->GetSheet()->page_count(), pages);
         EXPECT_EQ(frame->GetCopiedConfiguration(), confA);
-        EXPECT_TRUE(Enabled(57637));
+        EXPECT_TRUE(Enabled(kCmdPaste));
     }
     // Once the folder can go, the same command deletes.
     user.push(qmxui::Answer::Yes);
@@ -498,7 +504,7 @@ TEST_F(CommandsTest, ExportsWithoutTracesOrFacadeEndCleanly) {
     EXPECT_THAT(Logged(), testing::Contains("No TestCases found."));
 
     // The exports need the model: without it each ends in the crash clean-up, the tree intact.
-    for (int id : {32780, 32781, 32782}) {
+    for (int id : {kCmdExportTestScenarios, kCmdExportRhapsody, kCmdExportRhapsodyIncremental}) {
         ClearMessageLog();
         frame->command(id);
         EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Fatal error. Aborting!"))) << id;

@@ -3,6 +3,7 @@
 
 #include "QMXAccessors.h"
 #include "QMXApp.h"
+#include "QMXCommands.h"
 #include "QMXDataView.h"
 #include "QMXMessages.h"
 #include "ui_controls.h"
@@ -146,7 +147,7 @@ TEST_F(ContextMenuTest, ARefusedSelectionChangeStillBuildsTheClickedItemsMenu) {
     EXPECT_EQ(Tree().selected(), Item(conf));
     EXPECT_EQ(user.requests().back().text, LoadMessage(25223));
     // The enabling rules answer for the selected configuration: Generate is enabled.
-    EXPECT_TRUE(frame->command_enabled(32777));
+    EXPECT_TRUE(frame->command_enabled(kCmdGenerate));
 
     // The refusal gave the edit its stored name back. Refused again, "Clear Test Cases" of the
     // component's menu asks about configuration A; No keeps everything.
@@ -196,10 +197,10 @@ TEST_F(ContextMenuTest, ChosenCommandsReachTheFrameAndTheTree) {
 
     // Expand and collapse act on the whole branch.
     Tree().select(Item(kComp));
-    frame->command(32806);
+    frame->command(kCmdCollapse);
     EXPECT_FALSE(Tree().expanded(Item(kComp)));
     EXPECT_FALSE(Tree().expanded(Item(conf)));
-    frame->command(32805);
+    frame->command(kCmdExpand);
     EXPECT_TRUE(Tree().expanded(Item(conf)));
 }
 

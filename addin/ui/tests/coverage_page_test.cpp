@@ -176,17 +176,17 @@ TEST_F(CoveragePageTest, ContextMenuAndCommands) {
     // Empty space: Apply to all stays greyed; the offset of the tree's top edge is 60.
     ASSERT_TRUE(page.m_otTree.RightClick(nullptr));
     EXPECT_EQ(MenuEntry(responder, 32800).text, "Apply to all Classes/Packages");
-    EXPECT_FALSE(MenuEntry(responder, 32800).enabled);
+    EXPECT_FALSE(MenuEntry(responder, QMXTGDefDlg::ID_APPLY_TO_ALL).enabled);
     EXPECT_EQ(MenuEntry(responder, 32798).text, "Reset Coverage Definition");
     EXPECT_EQ(page.m_otTree.GetSelectedItem(), nullptr);
 
     // On a class: Apply to all Classes, enabled.
     COptionTreeItem* a = Item(kClasses, "A in P");
-    responder.push_menu(32804);
+    responder.push_menu(QMXTGDefDlg::ID_SET_COVERAGE);
     ASSERT_TRUE(page.m_otTree.RightClick(a));
     EXPECT_EQ(page.m_otTree.GetSelectedItem(), a);
     EXPECT_EQ(MenuEntry(responder, 32800).text, "Apply to all Classes");
-    EXPECT_TRUE(MenuEntry(responder, 32800).enabled);
+    EXPECT_TRUE(MenuEntry(responder, QMXTGDefDlg::ID_APPLY_TO_ALL).enabled);
     EXPECT_EQ(Selection(), kGoalA + "=*\n" + "OtherKind|x=1\n");
 
     // Set keeps entries; without an item every applicable class.

@@ -7,6 +7,7 @@
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
+#include "QMXCommands.h"
 #include "QMXConfiguration.h"
 #include "QMXFilterDlg.h"
 #include "QMXMain.h"
@@ -380,7 +381,7 @@ TEST_F(DialogsTest, TheOldFrameworkOffersTheResetOfItsFrameworkProperties) {
     // The new framework: neither the entry nor the command.
     for (qmxui::TreeItem item : {componentItem, configurationItem}) {
         EXPECT_EQ(menu(item).find(kEntry), std::string::npos);
-        EXPECT_FALSE(frame->command_enabled(32813));
+        EXPECT_FALSE(frame->command_enabled(kCmdResetCGProperties));
     }
 
     qmxhost::HostElementPtr configuration = model->findConfiguration("P::A");
@@ -392,7 +393,7 @@ TEST_F(DialogsTest, TheOldFrameworkOffersTheResetOfItsFrameworkProperties) {
     for (qmxui::TreeItem item : {componentItem, configurationItem}) {
         EXPECT_THAT(menu(item), testing::HasSubstr(std::string("item 32785 \"Generate Port Relay Operations\"\n  ") +
                                                    kEntry + "  separator\n"));
-        EXPECT_TRUE(frame->command_enabled(32813));
+        EXPECT_TRUE(frame->command_enabled(kCmdResetCGProperties));
     }
 
     // No keeps the properties; Yes removes them, and the entry goes with them.
@@ -408,7 +409,7 @@ TEST_F(DialogsTest, TheOldFrameworkOffersTheResetOfItsFrameworkProperties) {
     EXPECT_EQ(facade->GetPropertyValue(bound, "CPP_CG.Framework.TimeoutId"), "");
     EXPECT_FALSE(facade->UsesRhp5CompatibilityAPI(bound));
     EXPECT_EQ(menu(componentItem).find(kEntry), std::string::npos);
-    EXPECT_FALSE(frame->command_enabled(32813));
+    EXPECT_FALSE(frame->command_enabled(kCmdResetCGProperties));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tree_fixture.h"
 
 #include "MyCPropertyPage.h"
+#include "QMXCommands.h"
 #include "QMXGeneralDlg.h"
 #include "QMXInterfaceDlg.h"
 #include "QMXTCGeneralDlg.h"
@@ -97,10 +98,10 @@ TEST_F(TreeTest, CommandsGoToTheFrameOrTheTree) {
     EXPECT_TRUE(frame->choose_menu("Settings"));
     // Greyed by its rule: nothing is selected.
     EXPECT_FALSE(frame->choose_menu("Tools/Export Test Cases to/XML"));
-    EXPECT_TRUE(frame->choose_menu(32786));
+    EXPECT_TRUE(frame->choose_menu(kCmdTutorial));
     EXPECT_FALSE(frame->choose_menu("No Such Entry"));
-    EXPECT_FALSE(frame->choose_menu(32812));  // a tree command, not on the menu bar
-    frame->command(32805);                     // reaches the tree: nothing selected to expand
+    EXPECT_FALSE(frame->choose_menu(kCmdToggleCombined));  // a tree command, not on the menu bar
+    frame->command(kCmdExpand);                            // reaches the tree: nothing selected to expand
     EXPECT_TRUE(frame->choose_menu("Exit"));
 }
 

@@ -283,20 +283,21 @@ TEST_F(InterfacePageTest, ContextMenuLabelsByKindAndTree) {
         if (item != nullptr) {
             EXPECT_TRUE(item->IsHighlighted()) << name;
         }
-        EXPECT_EQ(InterfaceMenuEntry(responder, 32795).text, c.reset) << name;
-        EXPECT_EQ(InterfaceMenuEntry(responder, 32791).text, c.set) << name;
-        EXPECT_EQ(InterfaceMenuEntry(responder, 32893).text, c.direct) << name;
-        const InterfaceEntry ports = InterfaceMenuEntry(responder, 32894);
+        EXPECT_EQ(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_RESET_INTERFACE).text, c.reset) << name;
+        EXPECT_EQ(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_SET_INTERFACE).text, c.set) << name;
+        EXPECT_EQ(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_SET_FROM_TESTCONTEXT).text, c.direct) << name;
+        const InterfaceEntry ports = InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_SET_FROM_TESTCONTEXT_PORTS);
         EXPECT_EQ(ports.present, c.ports != nullptr) << name;
         if (c.ports != nullptr) {
             EXPECT_EQ(ports.text, c.ports) << name;
         }
-        for (int command : {32795, 32791, 32893}) {
+        for (int command : {QMXInterfaceDlg::ID_RESET_INTERFACE, QMXInterfaceDlg::ID_SET_INTERFACE,
+                            QMXInterfaceDlg::ID_SET_FROM_TESTCONTEXT}) {
             EXPECT_TRUE(InterfaceMenuEntry(responder, command).enabled) << name;
         }
         // On a component's page Propagate is offered, Inherit is not.
-        EXPECT_FALSE(InterfaceMenuEntry(responder, 32796).enabled) << name;
-        EXPECT_TRUE(InterfaceMenuEntry(responder, 32797).enabled) << name;
+        EXPECT_FALSE(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_INHERIT_INTERFACE).enabled) << name;
+        EXPECT_TRUE(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_PROPAGATE_INTERFACE).enabled) << name;
         EXPECT_EQ(InterfaceMenuEntry(responder, 32796).text, "Inherit Interface from Testing Component");
     }
 }
@@ -308,10 +309,10 @@ TEST_F(InterfacePageTest, OnAConfigurationInheritIsOfferedAndCopiesTheComponents
     Open(configuration);
     qmxui::ScriptedResponder responder;
     qmxui::ScopedResponder scope(&responder);
-    responder.push_menu(32796);
+    responder.push_menu(QMXInterfaceDlg::ID_INHERIT_INTERFACE);
     ASSERT_TRUE(page.m_otTree.RightClick(nullptr));
-    EXPECT_TRUE(InterfaceMenuEntry(responder, 32796).enabled);
-    EXPECT_FALSE(InterfaceMenuEntry(responder, 32797).enabled);
+    EXPECT_TRUE(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_INHERIT_INTERFACE).enabled);
+    EXPECT_FALSE(InterfaceMenuEntry(responder, QMXInterfaceDlg::ID_PROPAGATE_INTERFACE).enabled);
     EXPECT_EQ(MapText(configuration, true), kA + "=0\n");
     EXPECT_EQ(MapText(configuration, false), kF + "=*\n");
     EXPECT_EQ(Text({kIn, "A in P"}), "0");

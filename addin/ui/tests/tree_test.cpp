@@ -74,7 +74,7 @@ TEST_F(TreeTest, LabelsCarryTheCountsAndTheSolveState) {
         d->kind = c.kind;
         d->label = "N";
         std::copy(std::begin(c.counts), std::end(c.counts), d->goalCounts);
-        const qmxui::TreeItem item = Tree().InsertItemData(d, nullptr);
+        const qmxui::TreeItem item = Tree().InsertItemData(std::unique_ptr<QMXBrowserItem>(d), nullptr);
         Tree().UpdateItemText(item);
         EXPECT_EQ(Tree().item_text(item), c.text) << "kind " << c.kind;
         EXPECT_EQ(Tree().overlay(item), c.overlay) << "kind " << c.kind;
@@ -88,7 +88,7 @@ TEST_F(TreeTest, LabelsCarryTheCountsAndTheSolveState) {
     auto* d = new QMXBrowserItem(&code);
     d->label = "code";
     d->goalCounts[1] = 1;
-    const qmxui::TreeItem item = Tree().InsertItemData(d, nullptr);
+    const qmxui::TreeItem item = Tree().InsertItemData(std::unique_ptr<QMXBrowserItem>(d), nullptr);
     Tree().UpdateItemText(item);
     EXPECT_EQ(Tree().item_text(item), "code");
     EXPECT_EQ(Tree().overlay(item), 3);

@@ -6,6 +6,7 @@
 
 #include "goal_checks.h"
 #include "sarnol_options.h"
+#include "sarnol_values.h"
 #include "smi_expr.h"
 #include "state_store.h"
 
@@ -45,8 +46,8 @@ std::int64_t comparison_distance(const StateGoal& goal, const SmiExpr* node, Goa
     // Already where the walk wants it: true for the distance, false for the negated one.
     if (c.holds != negated) return 0;
     const std::int32_t type = sarnol_options.hType;
-    if (type == 3) return 0;
-    if (type != 1) return 1;
+    if (type == sarnol::kHeuristicNone) return 0;
+    if (type != sarnol::kHeuristicFormula2) return 1;
     operands(goal, node, bindings, c);
     const std::int64_t d = c.a - c.b;
     switch (smi_expr_type_get(node)) {

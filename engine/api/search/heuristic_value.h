@@ -5,8 +5,8 @@
  * goal_distance walks the goal's tree: a comparison that holds gives 0; one that does not gives,
  * by heuristic type (sarnol_options.hType), 1 (formula1, also "abstract" and unknown types), the
  * arithmetic distance of its operands (formula2: = |a - b|, /= 1, < a - b + 1, <= a - b,
- * > b - a + 1, >= b - a) or 0 (type 3). "and" adds its operands' distances, "or" takes the smaller
- * (the right operand's on a tie), "not" the distance to making its operand false
+ * > b - a + 1, >= b - a) or 0 (kHeuristicNone). "and" adds its operands' distances, "or" takes
+ * the smaller (the right operand's on a tie), "not" the distance to making its operand false
  * (negated_goal_distance), parentheses pass through; forall sums over the class's live objects
  * (0 for none), exist takes the minimum (1 for none). Any other node gives 0.
  *
