@@ -95,24 +95,51 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return file->Close() && written;
 }
 
+// The OBJECTSBEGIN block of a class of OOVM name z: "ALL" when the selection is not a list of
+// instances ("3", "1-4", comma-separated), else the chosen instances counted from 1. Chosen
+// instances of the required interface are recorded in objects.
+std::string ObjectEntries(const std::string& selection, const std::string& z, bool provided, bool defaultPort,
+                          std::unordered_set<std::string>& objects) {
+    std::string text = "OBJECTSBEGIN\n";
+    if (selection.find_first_not_of("0123456789,-") != std::string::npos) {
+        text += "ALL\n";
+        if (!provided && !defaultPort)
+            objects.insert(z + "|ALL");
+        return text + "OBJECTSEND\nCLASSEND\n\n";
+    }
+    for (const std::string& item : IfaceSplitAtCommas(selection)) {
+        const std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            text += std::to_string(LeadingNumber(item) + 1) + "\n";
+            if (!provided)
+                objects.insert(z + "|" + item);
+            continue;
+        }
+        const long lower = LeadingNumber(item.substr(0, dash));
+        const long upper = LeadingNumber(item.substr(dash + 1));
+        for (long i = lower; i <= upper; ++i) {
+            text += std::to_string(i + 1) + "\n";
+            if (!provided)
+                objects.insert(z + "|" + std::to_string(i));
+        }
+    }
+    return text + "OBJECTSEND\nCLASSEND\n\n";
+}
+
 }  // namespace
 
 void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provided) {
     std::string classText;
-    std::string objectText;
     std::string eventClassText;
     std::unordered_set<std::string> writtenReceptions;
-    const bool inherited = configuration->SHOW_INHERITED_OPS;
-    auto selectionOf = [&](const CppEntity* entity) {
-        return configuration->GetInterfaceValue(entity->GetKey(), provided);
-    };
 
     std::vector<CppClass*> classes;
     configuration->GetClasses(classes, false);
     for (CppClass* cls : classes) {
         const bool defaultPort = !provided && cls->IsDefaultPortClass();
         const bool flow = cls->IsFlowInterfaceClass();
-        const std::string selection = defaultPort || flow ? "*" : selectionOf(cls);
+        const std::string selection =
+            defaultPort || flow ? "*" : configuration->GetInterfaceValue(cls->GetKey(), provided);
         if (selection.empty())
             continue;
         const std::string z = cls->GetOOVMName();
@@ -121,104 +148,18 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
             relayClassSet.insert(cls->GetName());
         }
         classText += "CLASSBEGIN\n" + z + "\n";
-
-        objectText = "OBJECTSBEGIN\n";
-        if (selection.find_first_not_of("0123456789,-") != std::string::npos) {
-            objectText += "ALL\n";
-            if (!provided && !defaultPort)
-                objectSet.insert(z + "|ALL");
-        } else {
-            for (const std::string& item : IfaceSplitAtCommas(selection)) {
-                const std::size_t dash = item.find('-');
-                if (dash == std::string::npos) {
-                    objectText += std::to_string(LeadingNumber(item) + 1) + "\n";
-                    if (!provided)
-                        objectSet.insert(z + "|" + item);
-                    continue;
-                }
-                const long lower = LeadingNumber(item.substr(0, dash));
-                const long upper = LeadingNumber(item.substr(dash + 1));
-                for (long i = lower; i <= upper; ++i) {
-                    objectText += std::to_string(i + 1) + "\n";
-                    if (!provided)
-                        objectSet.insert(z + "|" + std::to_string(i));
-                }
-            }
-        }
-        objectText += "OBJECTSEND\nCLASSEND\n\n";
-
-        std::vector<CppRoutine*> routines;
-        configuration->GetRoutines(routines, cls->GetKey(), 0, inherited);
-        for (CppRoutine* routine : routines) {
-            if (!defaultPort && (routine->inWord == "protected" || routine->inWord == "private"))
-                continue;
-            const std::string routineSelection = defaultPort || flow ? "*" : selectionOf(routine);
-            if (routineSelection.empty())
-                continue;
-            // The entry names the function as the engine observes it: the OOVM name, which the
-            // model compiler qualifies with the class's OOVM name (the source name only when the
-            // entity list gives none).
-            std::string name = routine->GetOOVMName().empty() ? routine->GetName() : routine->GetOOVMName();
-            if (!defaultPort && !flow) {
-                operationSet.insert(z + "|" + routine->GetName());
-                operationSet.insert(z + "|" + routine->GetOOVMName());
-            }
-            if (name.compare(0, z.size() + 2, z + "::") == 0)
-                name.erase(0, z.size() + 2);
-            else if (const std::size_t at = name.find("::"); at != std::string::npos)
-                name.erase(0, at + 2);
-            classText += Entry(name);
-        }
-
-        std::vector<CppEventReception*> receptions;
-        configuration->GetEventReceptions(receptions, cls->GetKey(), true);
-        if (defaultPort)
-            classText += kGenAndSend;
-        bool first = true;
-        for (CppEventReception* reception : receptions) {
-            if (selectionOf(reception).empty())
-                continue;
-            if (first && !defaultPort)
-                classText += kGenAndSend + ReceptionEntries(IfaceReplaced(cls->GetName(), "::", ";;"));
-            first = false;
-            const std::string q = reception->GetEventClassName();
-            // A class's receptions all carry the class's name: the event's class tells them apart.
-            const bool fresh = writtenReceptions.count(q) == 0;
-            CppClass* eventClass = GetOwnerClassEntity(reception);
-            if (fresh) {
-                eventClassText += "CLASSBEGIN\n" + q + "\n";
-                eventClassSet.insert(q);
-                if (eventClass != nullptr)
-                    eventClassSet.insert(eventClass->GetOOVMName());
-            }
-            if (eventClass != nullptr) {
-                std::vector<CppRoutine*> constructors;
-                configuration->GetRoutines(constructors, eventClass->GetKey(), 0, inherited);
-                for (CppRoutine* constructor : constructors) {
-                    if (!constructor->isConstructor)
-                        continue;
-                    std::string o = constructor->GetOOVMName();
-                    operationSet.insert(z + "|" + o);
-                    if (o.compare(0, q.size() + 2, q + "::") == 0)
-                        o.erase(0, q.size() + 2);
-                    if (fresh)
-                        eventClassText += Entry(o);
-                }
-            }
-            if (fresh) {
-                eventClassText += kEventClassTail;
-                writtenReceptions.insert(q);
-            }
-        }
+        const std::string objectText = ObjectEntries(selection, z, provided, defaultPort, objectSet);
+        classText += RoutineEntries(configuration, cls, z, provided, defaultPort, flow);
+        classText +=
+            EventReceptionEntries(configuration, cls, z, provided, defaultPort, eventClassText, writtenReceptions);
         classText += objectText;
-        objectText.clear();
     }
 
     std::vector<CppRoutine*> globals;
     configuration->GetRoutines(globals, "", 2, true);
     requiredText += "STATICBEGIN\n";
     for (CppRoutine* routine : globals) {
-        if (selectionOf(routine).empty())
+        if (configuration->GetInterfaceValue(routine->GetKey(), provided).empty())
             continue;
         operationSet.insert("global|" + routine->GetName());
         operationSet.insert("global|" + routine->GetOOVMName());
@@ -230,6 +171,82 @@ void CPPWriteIface::CollectInterface(QMXConfiguration* configuration, bool provi
         classText += kFrameworkBlock;
     requiredText += eventClassText;
     (provided ? providedText : requiredText) += classText;
+}
+
+std::string CPPWriteIface::RoutineEntries(QMXConfiguration* configuration, CppClass* cls, const std::string& z,
+                                          bool provided, bool defaultPort, bool flow) {
+    std::string text;
+    std::vector<CppRoutine*> routines;
+    configuration->GetRoutines(routines, cls->GetKey(), 0, configuration->SHOW_INHERITED_OPS);
+    for (CppRoutine* routine : routines) {
+        if (!defaultPort && (routine->inWord == "protected" || routine->inWord == "private"))
+            continue;
+        const std::string routineSelection =
+            defaultPort || flow ? "*" : configuration->GetInterfaceValue(routine->GetKey(), provided);
+        if (routineSelection.empty())
+            continue;
+        // The entry names the function as the engine observes it: the OOVM name, which the
+        // model compiler qualifies with the class's OOVM name (the source name only when the
+        // entity list gives none).
+        std::string name = routine->GetOOVMName().empty() ? routine->GetName() : routine->GetOOVMName();
+        if (!defaultPort && !flow) {
+            operationSet.insert(z + "|" + routine->GetName());
+            operationSet.insert(z + "|" + routine->GetOOVMName());
+        }
+        if (name.compare(0, z.size() + 2, z + "::") == 0)
+            name.erase(0, z.size() + 2);
+        else if (const std::size_t at = name.find("::"); at != std::string::npos)
+            name.erase(0, at + 2);
+        text += Entry(name);
+    }
+    return text;
+}
+
+std::string CPPWriteIface::EventReceptionEntries(QMXConfiguration* configuration, CppClass* cls, const std::string& z,
+                                                 bool provided, bool defaultPort, std::string& eventClassText,
+                                                 std::unordered_set<std::string>& writtenReceptions) {
+    std::string text;
+    std::vector<CppEventReception*> receptions;
+    configuration->GetEventReceptions(receptions, cls->GetKey(), true);
+    if (defaultPort)
+        text += kGenAndSend;
+    bool first = true;
+    for (CppEventReception* reception : receptions) {
+        if (configuration->GetInterfaceValue(reception->GetKey(), provided).empty())
+            continue;
+        if (first && !defaultPort)
+            text += kGenAndSend + ReceptionEntries(IfaceReplaced(cls->GetName(), "::", ";;"));
+        first = false;
+        const std::string q = reception->GetEventClassName();
+        // A class's receptions all carry the class's name: the event's class tells them apart.
+        const bool fresh = writtenReceptions.count(q) == 0;
+        CppClass* eventClass = GetOwnerClassEntity(reception);
+        if (fresh) {
+            eventClassText += "CLASSBEGIN\n" + q + "\n";
+            eventClassSet.insert(q);
+            if (eventClass != nullptr)
+                eventClassSet.insert(eventClass->GetOOVMName());
+        }
+        if (eventClass != nullptr) {
+            std::vector<CppRoutine*> constructors;
+            configuration->GetRoutines(constructors, eventClass->GetKey(), 0, configuration->SHOW_INHERITED_OPS);
+            for (CppRoutine* constructor : constructors) {
+                if (!constructor->isConstructor)
+                    continue;
+                std::string o = constructor->GetOOVMName();
+                operationSet.insert(z + "|" + o);
+                if (o.compare(0, q.size() + 2, q + "::") == 0)
+                    o.erase(0, q.size() + 2);
+                if (fresh)
+                    eventClassText += Entry(o);
+            }
+        }
+        if (fresh) {
+            eventClassText += kEventClassTail;
+            writtenReceptions.insert(q);
+        }
+    }
+    return text;
 }
 
 bool CPPWriteIface::WriteInterfaceFiles() {

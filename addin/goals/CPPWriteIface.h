@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_set>
 
+class CppClass;
 class QMXConfiguration;
 
 class CPPWriteIface : public CPPWriteIfaceView {
@@ -61,6 +62,15 @@ public:
     const std::string& GetRequiredText() const { return requiredText; }
 
 private:
+    // CollectInterface's parts for one class of engine name z: the entries of its routines, and
+    // those of its event receptions; the receptions' event classes go into eventClassText once
+    // each (writtenReceptions holds those written).
+    std::string RoutineEntries(QMXConfiguration* configuration, CppClass* cls, const std::string& z, bool provided,
+                               bool defaultPort, bool flow);
+    std::string EventReceptionEntries(QMXConfiguration* configuration, CppClass* cls, const std::string& z,
+                                      bool provided, bool defaultPort, std::string& eventClassText,
+                                      std::unordered_set<std::string>& writtenReceptions);
+
     std::unordered_set<std::string> eventClassSet;
     // "class|operation" of observed operations and event constructors, "global|name" of global
     // functions. Operations enter under their source-model name and under their engine name: the
