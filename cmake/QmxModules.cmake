@@ -70,6 +70,11 @@ function(qmx_test name)
   # optimisation and with line tables only takes about half the time, while the libraries
   # under test keep the preset's flags.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  # In a sanitizer build that also links the fuzzers, the test programs' own sources need no
+  # coverage hooks (the libraries they test keep theirs).
+  if(QMX_SANITIZE_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   set_target_properties(${name} PROPERTIES QMX_TEST_PROGRAM ON)
   # CTest starts the program once per test. Linked position-dependent, it starts without the
   # loader relocating its data: under the sanitizers (whose metadata for every global and
