@@ -73,7 +73,7 @@ function(qmx_test name)
   # In a sanitizer build that also links the fuzzers, the test programs' own sources need no
   # coverage hooks (the libraries they test keep theirs).
   if(QMX_SANITIZE_FUZZ)
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+    target_compile_options(${name} PRIVATE ${QMX_NO_COVERAGE})
   endif()
   set_target_properties(${name} PROPERTIES QMX_TEST_PROGRAM ON)
   # CTest starts the program once per test. Linked position-dependent, it starts without the

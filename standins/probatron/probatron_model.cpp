@@ -92,7 +92,7 @@ T* Named(T* element, const RPModelElementPtr& host) {
 // contents are read next, and the elements made so far by the host GUID.
 class Reader {
 public:
-    explicit Reader(IRPApplication* application) : application_(application) {
+    explicit Reader(IRPApplication* application) {
         auto project = ActiveProject(application);
         builder_ = std::make_unique<VNPADT::testing::TestModelBuilder>(
             project ? HostName(project) : std::string("Project"));
@@ -322,7 +322,6 @@ private:
         }
     }
 
-    IRPApplication* application_;
     std::unique_ptr<VNPADT::testing::TestModelBuilder> builder_;
     std::map<std::string, VNPADT::VNPRhapModelElement*> made_;
     std::deque<std::pair<RPModelElementPtr, VNPADT::VNPClass*>> pending_;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "linsolve_test_util.h"
 
@@ -471,11 +472,19 @@ TEST_F(Solve, LongConjunctionsAreDecidedOnASmallStack) {
       {"satisfiable, right-leaning", "x < 7", true, LINSOLVE_SAT},
       {"unsatisfiable, right-leaning", "x < -5000", true, LINSOLVE_UNSAT},
   };
+  // The conditions repeat "x > 0" .. "x > -999": each is parsed once and copied where it recurs
+  // (the formula is the same as parsing each occurrence; the parser is not what is tested here).
+  constexpr int kDistinct = 1000;
+  std::vector<SmiExpr*> distinct(kDistinct);
+  for (int k = 0; k < kDistinct; ++k) {
+    distinct[k] = smi_expr_parse(("x > " + std::to_string(-k)).c_str(), 1, symtab());
+    ASSERT_NE(distinct[k], nullptr);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SmiExpr* f = smi_expr_parse(c.first, 1, symtab());
     for (int k = 1; k < kConditions; ++k) {
-      SmiExpr* condition = smi_expr_parse(("x > " + std::to_string(-k % 1000)).c_str(), 1, symtab());
+      SmiExpr* condition = smi_expr_copy(distinct[k % kDistinct]);
       ASSERT_NE(condition, nullptr);
       f = c.right_leaning ? smi_expr_new_binary(SMI_EXPR_AND, condition, f)
                           : smi_expr_new_binary(SMI_EXPR_AND, f, condition);
@@ -504,6 +513,7 @@ TEST_F(Solve, LongConjunctionsAreDecidedOnASmallStack) {
     List owned(job.solution);
     smi_expr_free(f);
   }
+  for (SmiExpr* e : distinct) smi_expr_free(e);
 }
 
 }  // namespace
