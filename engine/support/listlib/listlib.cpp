@@ -83,7 +83,15 @@ list_t newLike(const listlib_list *l) {
 // walk. The address-sanitizer build frees them at once, so that it sees a freed iterator's use.
 listlib_iterator *iteratorCache = nullptr;
 int iteratorCacheSize = 0;
+// Whether the build checks addresses (gcc names it with a macro, clang with a feature test).
 #if defined(__SANITIZE_ADDRESS__)
+#define QMX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QMX_ASAN 1
+#endif
+#endif
+#if defined(QMX_ASAN)
 constexpr int kIteratorCacheMax = 0;
 #else
 constexpr int kIteratorCacheMax = 1024;

@@ -249,7 +249,15 @@ bool solution_values(list_t solution, int64_t* values) {
   return true;
 }
 
+// Whether the build checks addresses (gcc names it with a macro, clang with a feature test).
 #if defined(__SANITIZE_ADDRESS__)
+#define QMX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QMX_ASAN 1
+#endif
+#endif
+#if defined(QMX_ASAN)
 constexpr int kFormulas = 150;  // the sanitizer build is twenty times slower
 #else
 constexpr int kFormulas = 10000;
