@@ -33,6 +33,10 @@
 #include <thread>
 #include <vector>
 
+// The add-in's configuration, which its script function answers: a function is called through its
+// own type (a call through another pointer type is undefined, and clang's sanitizer stops on it).
+class QMXConfiguration;
+
 namespace {
 
 enum Exit {
@@ -955,7 +959,8 @@ private:
             result = std::to_string(reinterpret_cast<int (*)(const char*)>(function)(name.c_str()));
             break;
         case Signature::NameToObject:
-            result = reinterpret_cast<void* (*)(const char*)>(function)(name.c_str()) ? "object" : "null";
+            result = reinterpret_cast<QMXConfiguration* (*)(const char*)>(function)(name.c_str()) ? "object"
+                                                                                                  : "null";
             break;
         case Signature::Number:
             result = std::to_string(reinterpret_cast<int (*)()>(function)());
