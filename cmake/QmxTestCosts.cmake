@@ -2,12 +2,11 @@
 # folder's earlier runs (Testing/Temporary/CTestCostData.txt). A new build folder has none: CTest
 # would start the tests in the order they are declared, and a long one declared late would run on
 # alone at the end. So a new build folder starts from the times measured for its kind of build
-# (cmake/test-costs/<preset>.txt, in CTest's own format: test, runs, seconds); CTest's own figures
-# replace them from the first run on. A test missing from the list only starts later.
+# (cmake/test-costs/<preset>.txt, in CTest's own format: test, runs, seconds; the default list
+# serves the tsan preset too); CTest's own figures replace them from the first run on. A test
+# missing from the list only starts later.
 if(QMX_SANITIZE)
   set(_costs ${CMAKE_CURRENT_LIST_DIR}/test-costs/asan.txt)
-elseif(QMX_TSAN)
-  set(_costs ${CMAKE_CURRENT_LIST_DIR}/test-costs/tsan.txt)
 else()
   set(_costs ${CMAKE_CURRENT_LIST_DIR}/test-costs/default.txt)
 endif()
