@@ -130,6 +130,10 @@ public:
     // streams are closed by their owners as the exception unwinds; the process's standard streams
     // stay open.
     void CleanUpOnCrash(const std::string& text);
+    // The last resort of an entry point or a run's end that caught an exception: 25002 with the
+    // step's name, through the open project's crash clean-up (or a project object's of its own when
+    // none is open). Never throws.
+    static void CleanUpAfterCrashIn(const char* name) noexcept;
 
     // ---- Trace handles (the caller owns the handles it gets) ----
     // Appends a handle for every trace id of every test case of the configuration (tree order),

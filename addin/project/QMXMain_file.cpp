@@ -436,3 +436,14 @@ bool QMXMain::Restore() {
 }
 
 void QMXMain::CleanUpOnCrash(const std::string& text) { Report(25647, text, "CleanUpOnCrash"); }
+
+void QMXMain::CleanUpAfterCrashIn(const char* name) noexcept {
+    try {
+        const std::string text = LoadMessage(25002, "", "", "", name);
+        if (QMXMain* root = GetQMXApp()->GetQMXMain())
+            root->CleanUpOnCrash(text);
+        else
+            QMXMain().CleanUpOnCrash(text);
+    } catch (...) {
+    }
+}

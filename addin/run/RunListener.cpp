@@ -26,19 +26,6 @@ std::vector<RunListener*> Listeners() {
     return g_listeners;
 }
 
-// The last resort of the end of a run: 25002 with the step's name, through the project root's
-// crash clean-up.
-void Crash(const char* name) {
-    try {
-        const std::string text = LoadMessage(25002, "", "", "", name);
-        if (QMXMain* root = GetQMXApp()->GetQMXMain())
-            root->CleanUpOnCrash(text);
-        else
-            QMXMain().CleanUpOnCrash(text);
-    } catch (...) {
-    }
-}
-
 // A completed run's results replace the previous ones: the project file names the new test cases
 // before the previous files go. Any other end puts the previous results back.
 void SettleResults(int code, QMXConfiguration* configuration) {
@@ -58,7 +45,7 @@ void SettleResults(int code, QMXConfiguration* configuration) {
             configuration->RestoreRunResults();
         }
     } catch (...) {
-        Crash("CQMX4RhapsodyApp::SearchDone");
+        QMXMain::CleanUpAfterCrashIn("CQMX4RhapsodyApp::SearchDone");
     }
 }
 

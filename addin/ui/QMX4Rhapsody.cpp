@@ -100,19 +100,6 @@ void Warn(int id, const std::string& etc) {
                                      MessageVisibility::USER, 0));
 }
 
-// The last resort of every plug-in body: 25002 with the body's name, through the project root's
-// crash clean-up.
-void Crash(const char* name) {
-    try {
-        const std::string text = LoadMessage(25002, "", "", "", name);
-        if (QMXMain* root = GetQMXApp()->GetQMXMain())
-            root->CleanUpOnCrash(text);
-        else
-            QMXMain().CleanUpOnCrash(text);
-    } catch (...) {
-    }
-}
-
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
@@ -257,7 +244,7 @@ int CQMX4RhapsodyEntry::RhpPluginSetApplication(const RPApplicationPtr& applicat
         if (Connected(Facade()))
             ReadProbatronPath();
     } catch (...) {
-        Crash("RhpPluginSetApplication");
+        QMXMain::CleanUpAfterCrashIn("RhpPluginSetApplication");
     }
     return 1;
 }
@@ -315,7 +302,7 @@ int CQMX4RhapsodyEntry::RhpPluginFinalCleanup() {
         SetErrorHandler(nullptr);
         errorHandler_.reset();
     } catch (...) {
-        Crash("RhpPluginFinalCleanup");
+        QMXMain::CleanUpAfterCrashIn("RhpPluginFinalCleanup");
     }
     return 1;
 }
@@ -479,7 +466,7 @@ int CQMX4RhapsodyEntry::RhpPluginInvokeItem() {
         PrepareProject();
         InvokeQMX(true);
     } catch (...) {
-        Crash("RhpPluginInvokeItem");
+        QMXMain::CleanUpAfterCrashIn("RhpPluginInvokeItem");
     }
     return 1;
 }
@@ -511,7 +498,7 @@ int CQMX4RhapsodyEntry::RhpPluginCleanup() {
         if (DeleteQMX(interrupted))
             answer = 999;
     } catch (...) {
-        Crash("RhpPluginCleanup");
+        QMXMain::CleanUpAfterCrashIn("RhpPluginCleanup");
     }
     return answer;
 }
@@ -533,7 +520,7 @@ int CQMX4RhapsodyEntry::ActiveProjectAboutToChange() {
         DeleteQMX(interrupted);
         ClearAPICache();
     } catch (...) {
-        Crash("ActiveProjectAboutToChange");
+        QMXMain::CleanUpAfterCrashIn("ActiveProjectAboutToChange");
     }
     return 1;
 }
@@ -551,7 +538,7 @@ int CQMX4RhapsodyEntry::ActiveProjectHasChanged() {
             InitLogFiles();
         }
     } catch (...) {
-        Crash("ActiveProjectHasChanged");
+        QMXMain::CleanUpAfterCrashIn("ActiveProjectHasChanged");
     }
     return 1;
 }
@@ -603,7 +590,7 @@ int CQMX4RhapsodyEntry::RhpSavingProject() {
             SaveProjectData();
         }
     } catch (...) {
-        Crash("RhpSavingProject");
+        QMXMain::CleanUpAfterCrashIn("RhpSavingProject");
     }
     return 1;
 }
@@ -649,7 +636,7 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         driver->GenerateTraces(configuration);
         return true;
     } catch (...) {
-        Crash("CQMX4RhapsodyApp::StartSearching");
+        QMXMain::CleanUpAfterCrashIn("CQMX4RhapsodyApp::StartSearching");
         // The run's worker never started: end the run as one that failed before its driver
         // program, so that the flags are not left set.
         if (flagsSet)
@@ -684,7 +671,7 @@ void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) 
                 App()->ShowMainFrame();
             }
         } catch (...) {
-            Crash("CQMX4RhapsodyApp::SearchDone");
+            QMXMain::CleanUpAfterCrashIn("CQMX4RhapsodyApp::SearchDone");
         }
     };
     auto restore = [] {
@@ -695,7 +682,7 @@ void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) 
             if (QMX2RhapsodyInterface* facade = Facade())
                 facade->SetActiveConfiguration(before);
         } catch (...) {
-            Crash("CQMX4RhapsodyApp::SearchDone");
+            QMXMain::CleanUpAfterCrashIn("CQMX4RhapsodyApp::SearchDone");
         }
     };
     // The windows and the host are the user-interface thread's: a worker hands the steps over.
