@@ -45,6 +45,23 @@ def plant(path, header):
     return lines + 1
 
 
+def compile_object(build, folder, name, source):
+    """Compiles source into build/folder/name.o and returns the object's path."""
+    out = os.path.join(build, folder)
+    os.makedirs(out, exist_ok=True)
+    src = os.path.join(out, name + ".cpp")
+    with open(src, "w") as f:
+        f.write(source)
+    obj = os.path.join(out, name + ".o")
+    subprocess.run(["c++", "-c", src, "-o", obj], check=True)
+    return obj
+
+
+def archive(build, folder, name, *objects):
+    """Archives the objects as build/folder/libname.a."""
+    subprocess.run(["ar", "rcs", os.path.join(build, folder, "lib" + name + ".a"), *objects], check=True)
+
+
 class CheckLayersTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="check_layers_")
@@ -206,14 +223,7 @@ class CheckLayersTest(unittest.TestCase):
         build = os.path.join(self.tmp, "build")
 
         def library(folder, name, source):
-            out = os.path.join(build, folder)
-            os.makedirs(out, exist_ok=True)
-            src = os.path.join(out, name + ".cpp")
-            with open(src, "w") as f:
-                f.write(source)
-            obj = os.path.join(out, name + ".o")
-            subprocess.run(["c++", "-c", src, "-o", obj], check=True)
-            subprocess.run(["ar", "rcs", os.path.join(out, "lib" + name + ".a"), obj], check=True)
+            archive(build, folder, name, compile_object(build, folder, name, source))
 
         library("addin/base", "planted_low", "void planted_up();\nvoid planted_low() { planted_up(); }\n")
         library("addin/ui", "planted_high", "void planted_low();\nvoid planted_up() { planted_low(); }\n")
@@ -232,26 +242,12 @@ class CheckLayersTest(unittest.TestCase):
         # its folder: its copy of a definition of engine/api/exports does not make that definition
         # reachable from engine/api/goals.
         build = os.path.join(self.tmp, "build")
-
-        def compile_to(folder, name, source):
-            out = os.path.join(build, folder)
-            os.makedirs(out, exist_ok=True)
-            src = os.path.join(out, name + ".cpp")
-            with open(src, "w") as f:
-                f.write(source)
-            obj = os.path.join(out, name + ".o")
-            subprocess.run(["c++", "-c", src, "-o", obj], check=True)
-            return obj
-
-        def archive(folder, name, *objects):
-            subprocess.run(["ar", "rcs", os.path.join(build, folder, "lib" + name + ".a"), *objects], check=True)
-
-        low = compile_to("engine/api/goals", "planted_goals", "void planted_export();\n"
-                         "void planted_goal() { planted_export(); }\n")
-        high = compile_to("engine/api/exports", "planted_exports", "void planted_export() {}\n")
-        archive("engine/api/goals", "planted_goals", low)
-        archive("engine/api/exports", "planted_exports", high)
-        archive("engine/api", "sarnol_api", low, high)
+        low = compile_object(build, "engine/api/goals", "planted_goals", "void planted_export();\n"
+                             "void planted_goal() { planted_export(); }\n")
+        high = compile_object(build, "engine/api/exports", "planted_exports", "void planted_export() {}\n")
+        archive(build, "engine/api/goals", "planted_goals", low)
+        archive(build, "engine/api/exports", "planted_exports", high)
+        archive(build, "engine/api", "sarnol_api", low, high)
         code, out = run_check(self.root, "--libs", build)
         self.assertEqual(code, 1, out)
         self.assertIn("engine/api/goals: libplanted_goals.a needs planted_export(), defined only above it in "
