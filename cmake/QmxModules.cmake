@@ -76,6 +76,9 @@ function(qmx_test name)
     target_compile_options(${name} PRIVATE ${QMX_NO_COVERAGE})
   endif()
   set_target_properties(${name} PROPERTIES QMX_TEST_PROGRAM ON)
+  if(QMX_TEST_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${QMX_TEST_LAUNCHER}")
+  endif()
   # CTest starts the program once per test. Linked position-dependent, it starts without the
   # loader relocating its data: under the sanitizers (whose metadata for every global and
   # string literal holds addresses) that relocation is about 40% of a start-up.

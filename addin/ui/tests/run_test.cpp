@@ -232,7 +232,7 @@ TEST_F(RunTest, ATearDownStopsADriverProgramThatIgnoresTheStopRequest) {
                  ".tmp' '" + pidFile + "'\nwait\n");
     std::filesystem::permissions(install + "/install/Lumdrix", std::filesystem::perms::owner_all);
     const std::string work = data + ".tmp";
-    CPPInterface::SetRunFunction([this, work](QMXConfiguration* c) {
+    CPPInterface::SetRunFunction([work](QMXConfiguration* c) {
         RunStateExplorer(c, work, false);
         return 2;
     });

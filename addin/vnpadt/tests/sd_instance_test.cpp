@@ -628,7 +628,7 @@ TEST_F(SDInstanceTest, TheXmlOfAnExpandedInstanceWithAndWithoutLifelines) {
     part(ctx, "itsA", "1", plain);
     VNPSD* top = diagram("Top");
     VNPSD* sub = diagram("Sub");
-    auto send = [this](VNPSD* sd, VNPSDInstLine* sender, VNPSDInstLine* receiver) {
+    auto send = [](VNPSD* sd, VNPSDInstLine* sender, VNPSDInstLine* receiver) {
         VNPSDMessage* message = CreateVNPSDMessage(sd);
         message->setItsVNPSDLocationFrom(at(sd, sender));
         message->setItsVNPSDLocationTo(at(sd, receiver));

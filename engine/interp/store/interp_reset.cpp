@@ -287,7 +287,7 @@ void OOVMInterpreter::RestoreStartingState() {
     restore_lists(arrayAllocLists, s.arrayAllocLists, kClassListWords);
     // A block size first used since the save lists blocks above the saved heap top: forgotten, or
     // the next request of that size would take a block that fresh allocations overlap.
-    std::erase_if(blockSizeLists, [&s](const auto& entry) { return !s.blockSizeLists.contains(entry.first); });
+    std::erase_if(blockSizeLists, [&](const auto& entry) { return !s.blockSizeLists.contains(entry.first); });
     for (const auto& [size, list] : s.blockSizeLists) {
         if (list == nullptr) continue;
         auto& current = blockSizeLists[size];
