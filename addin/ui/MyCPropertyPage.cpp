@@ -4,6 +4,7 @@
 // points to its project object without owning it. UI thread only.
 #include "MyCPropertyPage.h"
 
+#include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXBrowserView.h"
@@ -146,4 +147,18 @@ void ShowCoverage(qmxui::CProgressCtrlX* bar, qmxui::Window* totalLabel, int tot
     }
     if (totalLabel != nullptr)
         totalLabel->set_text(std::to_string(total));
+}
+
+void MyCPropertyPage::ShowGoalStatistics(const std::uint64_t* statistics, const CoverageControls& controls) {
+    const auto figure = [statistics](QMXAbstractCC::GoalStatistic which) {
+        return static_cast<int>(statistics[which]);
+    };
+    const std::uint64_t reached = statistics[QMXAbstractCC::kStatReachedStatements];
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(controls.modelBar), GetDlgItem(controls.modelTotal),
+                 figure(QMXAbstractCC::kStatGoals), figure(QMXAbstractCC::kStatSolvedGoals));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(controls.codeBar), GetDlgItem(controls.codeTotal),
+                 figure(QMXAbstractCC::kStatCodeGoals), figure(QMXAbstractCC::kStatSolvedCodeGoals));
+    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(controls.statementBar), GetDlgItem(controls.statementTotal),
+                 static_cast<int>(reached + statistics[QMXAbstractCC::kStatUnreachedStatements]),
+                 static_cast<int>(reached));
 }

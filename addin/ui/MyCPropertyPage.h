@@ -24,6 +24,7 @@
 #include "ui_sheet.h"
 #include "ui_template.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,14 @@ public:
     void SetDlgItemText(int id, const std::string& text);
     // Shows or hides a control; nothing when the page has no such control.
     void ShowDlgItem(int id, bool show);
+
+    // The page's three coverage bars, each with the label of its total.
+    struct CoverageControls {
+        int modelBar, modelTotal, codeBar, codeTotal, statementBar, statementTotal;
+    };
+    // Shows a component's or configuration's goal statistics (QMXAbstractCC::goalStatistics) on
+    // the bars: model goals solved, code goals solved, statements reached of all statements.
+    void ShowGoalStatistics(const std::uint64_t* statistics, const CoverageControls& controls);
 
     // Reports a refused input: a message box with the text of the message id while the
     // user-interaction level is above 0, else a log record (ERROR, HIGH, USER, id 0) from the

@@ -52,8 +52,6 @@ void RegisterTemplate() {
     (void)once;
 }
 
-int Figure(std::uint64_t value) { return static_cast<int>(value); }
-
 }  // namespace
 
 QMXCompGeneralDlg::QMXCompGeneralDlg() : MyCPropertyPage(kTemplateId, 25290) { RegisterTemplate(); }
@@ -88,14 +86,8 @@ void QMXCompGeneralDlg::UpdatePage() {
     m_bLoaded = true;
     if (m_pComponent->GetRhapsodyConfigurationState() != 0)
         return;
-    const std::uint64_t* s = m_pComponent->goalStatistics;
-    const std::uint64_t reached = s[QMXAbstractCC::kStatReachedStatements];
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal),
-                 Figure(s[QMXAbstractCC::kStatGoals]), Figure(s[QMXAbstractCC::kStatSolvedGoals]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal),
-                 Figure(s[QMXAbstractCC::kStatCodeGoals]), Figure(s[QMXAbstractCC::kStatSolvedCodeGoals]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal),
-                 Figure(reached + s[QMXAbstractCC::kStatUnreachedStatements]), Figure(reached));
+    ShowGoalStatistics(m_pComponent->goalStatistics,
+                       {kModelBar, kModelTotal, kCodeBar, kCodeTotal, kStatementBar, kStatementTotal});
 }
 
 bool QMXCompGeneralDlg::OnSetActive() {

@@ -111,8 +111,6 @@ bool ReadNumber(const std::string& digits, std::uint32_t limit, std::uint32_t& v
     return true;
 }
 
-int Figure(std::uint64_t value) { return static_cast<int>(value); }
-
 }  // namespace
 
 std::string FormatTimeout(std::uint32_t minutes, std::uint32_t seconds) {
@@ -229,14 +227,8 @@ void QMXConfGeneralDlg::UpdatePage() {
     if (c->GetRhapsodyConfigurationState() != 0)
         return;
     m_bShownCodeCoverage = c->CODE_COVERAGE;
-    const std::uint64_t* f = c->goalStatistics;
-    const std::uint64_t reached = f[QMXAbstractCC::kStatReachedStatements];
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kModelBar), GetDlgItem(kModelTotal),
-                 Figure(f[QMXAbstractCC::kStatGoals]), Figure(f[QMXAbstractCC::kStatSolvedGoals]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kCodeBar), GetDlgItem(kCodeTotal),
-                 Figure(f[QMXAbstractCC::kStatCodeGoals]), Figure(f[QMXAbstractCC::kStatSolvedCodeGoals]));
-    ShowCoverage(GetControl<qmxui::CProgressCtrlX>(kStatementBar), GetDlgItem(kStatementTotal),
-                 Figure(reached + f[QMXAbstractCC::kStatUnreachedStatements]), Figure(reached));
+    ShowGoalStatistics(c->goalStatistics,
+                       {kModelBar, kModelTotal, kCodeBar, kCodeTotal, kStatementBar, kStatementTotal});
     for (int id : kCodeRows)
         ShowDlgItem(id, c->CODE_COVERAGE);
 }
