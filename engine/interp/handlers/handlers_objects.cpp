@@ -8,7 +8,9 @@
 // OONEWSYMBOLIC tests its answer as OONEW does, and raises the symbolic-constraint error at the
 // first scalar field for which no variable can be made. A deletion clears only words inside memory and
 // refuses a reference that names no object, array or block start it could have made; a value
-// whose first word is 0 (no class words) is deleted from that word on, as its header says.
+// whose first word is 0 (no class words) is deleted from that word on, as its header says. Every
+// deletion takes the objects inside the value off their instance lists, as a destructor call
+// would: a program may delete without calling one.
 #include "handler_hooks.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
@@ -151,6 +153,7 @@ StepEnd HandleDelete(OOVMInstruction, StepVariant) {
     if (size >= 0) {
         if (!interp::words_in_memory(q, size)) return object_null_pointer("nullpointer35");
         clear_words(q - 1, size + 1, I::trackHeapWrites);
+        interp::drop_instances(q, size);
     }
     return pop_and_complete();
 }
@@ -163,6 +166,7 @@ StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
     if (n > 0 && !interp::words_in_memory(r, n)) return object_null_pointer("nullpointer36");
     if (n > 0) clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
+    interp::drop_instances(r, n);
     return pop_and_complete();
 }
 
@@ -178,6 +182,7 @@ StepEnd HandleFree(OOVMInstruction, StepVariant) {
     if (!interp::words_in_memory(r, n)) return object_null_pointer("nullpointer34");
     clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
+    interp::drop_instances(r, n);
     return pop_and_complete();
 }
 

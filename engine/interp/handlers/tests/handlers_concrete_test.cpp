@@ -498,6 +498,43 @@ TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     EXPECT_EQ(I::objectEventLog, log);
 }
 
+// OODEL without a destructor call takes the object and its base part off their lists, so that the
+// n-th entry of a class is its n-th live object: a later object at the same address comes last.
+TEST_F(ObjectProgramTest, DeletionWithoutADestructorEndsTheInstanceEntries) {
+    const std::int32_t derived = Function(1, 0, 0, 2, 1);
+    m_.Add(OORET, 1);
+    const std::int32_t base = Function(1, 0, 0, 1, 1);
+    m_.Add(OORET, 1);
+    const std::int32_t main = m_.NextPc();
+    const std::int32_t p = TestMachine::kHeapStart + 101, p2 = p + 5;
+    m_.Add(OONEW, 3);
+    m_.Add(OONEW, 3);
+    m_.Add(OOPOPI);
+    m_.Add(OOPOPI);
+    for (const auto& [object, f] : std::vector<std::pair<std::int32_t, std::int32_t>>{{p, derived}, {p + 1, base}, {p2, derived}}) {
+        m_.Add(OOCONSTI, object);
+        m_.Add(OOCALLNONVIRTUAL, f);
+    }
+    m_.Add(OOCONSTI, p + 1);
+    m_.Add(OODEL);  // through the base part, without a destructor call
+    m_.Add(OOCONSTI, p2);
+    m_.Add(OONUMOBJS);
+    m_.Add(OONEW, 3);
+    m_.Add(OOCALLNONVIRTUAL, derived);
+    m_.Add(OONONDETI);
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
+    I::SwitchToThread(0);
+    m_.Run();
+    ASSERT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::memory[s0 + 1], 1) << "OONUMOBJS counts the live Derived only";
+    EXPECT_EQ(InstanceCount(1), 0);
+    ASSERT_EQ(InstanceCount(2), 2);
+    EXPECT_EQ(I::classInstances[2][1], p2) << "the live object is entry 1";
+    EXPECT_EQ(I::classInstances[2][2], p) << "the new object at the old address comes last";
+    const std::vector<I::ObjectEvent> log{{2, p}, {1, p + 1}, {2, p2}, {-1, p + 1, 1}, {-2, p, 1}, {2, p}};
+    EXPECT_EQ(I::objectEventLog, log);
+}
+
 TEST_F(ObjectProgramTest, AFullInstanceListStopsTheConstructorCall) {
     const std::int32_t ctor = Function(1, 0, 0, 2, 1);
     m_.Add(OORET, 1);
