@@ -3,7 +3,7 @@
 //
 // The allocators (heap_alloc.cpp) find the address; these handlers write the header word, the
 // initial image and the array descriptors (heap_values.h), push the address, and clear a value's
-// words and header again on deletion. Every request the allocator refuses (no room, a full list,
+// words and header again on deletion, releasing its place and its facts (allocator_log.h). Every request the allocator refuses (no room, a full list,
 // a negative count or size, a size beyond 32 bits) raises the instruction's null-pointer error;
 // OONEWSYMBOLIC tests its answer as OONEW does, and raises the symbolic-constraint error at the
 // first scalar field for which no variable can be made. A deletion clears only words inside memory and
@@ -11,6 +11,7 @@
 // whose first word is 0 (no class words) is deleted from that word on, as its header says. Every
 // deletion takes the objects inside the value off their instance lists, as a destructor call
 // would: a program may delete without calling one.
+#include "allocator_log.h"
 #include "handler_hooks.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
@@ -154,6 +155,7 @@ StepEnd HandleDelete(OOVMInstruction, StepVariant) {
         if (!interp::words_in_memory(q, size)) return object_null_pointer("nullpointer35");
         clear_words(q - 1, size + 1, I::trackHeapWrites);
         interp::drop_instances(q, size);
+        allocator_log::ReleaseValue(q);
     }
     return pop_and_complete();
 }
@@ -167,6 +169,7 @@ StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
     if (n > 0) clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
     interp::drop_instances(r, n);
+    allocator_log::ReleaseValue(r);
     return pop_and_complete();
 }
 
@@ -183,6 +186,7 @@ StepEnd HandleFree(OOVMInstruction, StepVariant) {
     clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
     interp::drop_instances(r, n);
+    allocator_log::ReleaseValue(r);
     return pop_and_complete();
 }
 

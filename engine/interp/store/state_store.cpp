@@ -878,34 +878,10 @@ std::vector<std::int32_t> list_classes;
 
 bool has_object_events(const SideEntry* r) { return r->objectEvents != nullptr && r->objectEvents[0] > 0; }
 
-// The allocator's words that the records of the path and the step change, each note with the
-// value it gives the stored state: the stored side's value after the change nearest to the stored
-// state, else the base side's value before the change nearest to where the paths meet, else the
-// step's value before its first change (the base state's). Of the notes of one word the one of
-// lowest rank gives it: the stored side's ranks count up from 0, the base side's and the step's
-// down from far above, each in the order noted (a record's changes the last first).
-std::vector<allocator_log::Note> allocator_notes;
-inline constexpr std::int64_t kBaseSideRank = std::int64_t{1} << 50;
-inline constexpr std::int64_t kStepRank = std::int64_t{1} << 60;
-
-// Notes every allocator change of the record's object events (the last first): its value after
-// the change (stored side) or before it (base side and step), ranked as above.
-void note_allocator_changes(const std::int32_t* events, bool storedSide) {
-    if (events == nullptr) return;
-    const std::int32_t* at = events + events[0] + 1;
-    for (std::int32_t k = at[0] - 1; k >= 0; --k) {
-        const std::int32_t* c = at + 1 + kAllocatorChangeWords * k;
-        const auto seq = static_cast<std::int64_t>(allocator_notes.size());
-        allocator_notes.push_back(allocator_log::Note{c[0], c[1], c[2], storedSide ? c[4] : c[3],
-                                                      storedSide ? seq : kBaseSideRank - seq});
-    }
-}
-
 void note_stored_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     if (has_object_events(r)) stored_side_events.push_back(record);
-    note_allocator_changes(r->objectEvents, true);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
     }
@@ -917,7 +893,6 @@ void note_base_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     if (has_object_events(r)) base_side_events.push_back(record);
-    note_allocator_changes(r->objectEvents, false);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
     }
@@ -951,7 +926,6 @@ void begin_path_notes() {
     flag_values.Begin();
     base_side_events.clear();
     stored_side_events.clear();
-    allocator_notes.clear();
 }
 
 // True when the current machine's instance lists are those of the stored state whose path from
@@ -988,19 +962,6 @@ bool same_instance_lists() {
     return true;
 }
 
-// True when the current machine's allocator words are those of the stored state whose path from
-// the machine's base state was noted: every word that a record of the path or the step changed
-// holds the value its notes give the stored state. Equal memory does not imply an equal
-// allocator: a value made and deleted again leaves the heap top past it and stays on its list,
-// so that later values land elsewhere than on a path that never made it.
-bool same_allocator() {
-    for (auto it = allocator_log::changes.rbegin(); it != allocator_log::changes.rend(); ++it) {
-        const auto seq = static_cast<std::int64_t>(allocator_notes.size());
-        allocator_notes.push_back(allocator_log::Note{it->kind, it->key, it->place, it->before, kStepRank - seq});
-    }
-    return allocator_notes.empty() || allocator_log::HoldsLowestRanked(allocator_notes);
-}
-
 bool same_words(std::int32_t c, bool wordsEqual) {
     std::int32_t p = store.baseRecord;
     if (p < 0) return false;
@@ -1029,10 +990,10 @@ bool same_words(std::int32_t c, bool wordsEqual) {
         });
         if (!same) return false;
     }
-    return noted_flags_match() && same_instance_lists() && same_allocator();
+    return noted_flags_match() && same_instance_lists();
 }
 
-// True when the current machine holds the symbolic values, instance lists and allocator of stored
+// True when the current machine holds the symbolic values and instance lists of stored
 // state c, a state with a root below the same initial state as the machine's base state (whose
 // words are known to be equal). Only records with side changes change them: the two sides of
 // their path are noted as in same_words, and when neither state has one above it, they are the
@@ -1050,7 +1011,7 @@ bool same_side_state(std::int32_t c) {
             c = side_link(c);
         }
     }
-    return noted_flags_match() && same_instance_lists() && same_allocator();
+    return noted_flags_match() && same_instance_lists();
 }
 
 // The current machine as the page tree sees it: its base state's root and the step's changes
@@ -1086,9 +1047,9 @@ bool same_state(std::int32_t c, const TreeStep& step) {
     if (step.known != rooted(c)) return false;
     if (step.known) {
         if (!store.tree.Holds(root_of(c), step.base, change_scratch)) return false;
-        // Without symbolic values, object events or allocations anywhere, equal words are the
-        // whole state.
-        if (!store.symbolic && store.linkBase < 0 && I::objectEventLog.empty() && allocator_log::changes.empty()) {
+        // Without symbolic values or object events anywhere, equal words are the whole state (the
+        // allocator's facts follow from the live values).
+        if (!store.symbolic && store.linkBase < 0 && I::objectEventLog.empty()) {
             return true;
         }
         // Below one initial state every two records meet: only the side changes are walked.
