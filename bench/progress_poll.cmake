@@ -1,1 +1,1 @@
-qmx_bench(progress_poll_bench SOURCES progress_poll_bench.cpp DEPS qmx_run_driver qmx_ui_entry)
+qmx_bench(progress_poll_bench SOURCES progress_poll_bench.cpp DEPS qmx_ui_progress qmx_ui_entry)

@@ -13,6 +13,7 @@
 #include "QMXConfiguration.h"
 #include "QMXFileUtil.h"
 #include "QMXWarningsFile.h"
+#include "RunClock.h"
 #include "RunListener.h"
 #include "win_path.h"
 
@@ -57,15 +58,17 @@ void CPPAppTesting::collectResults(int result) {
     const std::string work = runWorkFolder_.empty() ? getWorkFolder() : runWorkFolder_;
     try {
         NotifyRunPreparationOver();
-        // The listeners' final read of the run files; the seconds they counted go into the report.
-        const int elapsed = NotifyRunDriverEnded();
+        // The listeners' final read of the run files; the seconds of the run's clock go into the
+        // report.
+        NotifyRunDriverEnded();
+        const int elapsed = GetRunClock().ElapsedSeconds();
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
             NotifyRunWithdrawn(true);
             // Report first, end the run last: the end lets the next run start, and that run
             // clears the output window and empties the working folder this report reads.
             driver_->handleErrors(CPP_ERR_NO_RESULTS);
-            searchDone(static_cast<int>(RunEnd::kNoResults), configuration_);
+            searchDone(RunEnd::kNoResults, configuration_);
             return;
         }
         auto transform = std::make_unique<CPPTraceTransform>(
@@ -81,21 +84,21 @@ void CPPAppTesting::collectResults(int result) {
             // clock must keep running.
             const bool reported = configuration_->WriteTestGenerationReport(elapsed);
             NotifyRunClockStopped();
-            if (reported) searchDone(static_cast<int>(RunEnd::kResults), configuration_);
+            if (reported) searchDone(RunEnd::kResults, configuration_);
         } else {
             NotifyRunClockStopped();
-            searchDone(static_cast<int>(RunEnd::kNotImported), configuration_);
+            searchDone(RunEnd::kNotImported, configuration_);
         }
     } catch (CPP_ERRORS code) {
         driver_->handleErrors(code);
     }
 }
 
-void CPPTesting::searchDone(int code, QMXConfiguration* configuration) {
-    if (code != 0) NotifyRunWithdrawn(false);
+void CPPTesting::searchDone(RunEnd end, QMXConfiguration* configuration) {
+    if (end != RunEnd::kResults) NotifyRunWithdrawn(false);
     // The worker's import may have placed goals the driver took over at the start; the tree may
     // delete them once the run has ended (the next run's preparation, the project's close).
     if (driver_ != nullptr) driver_->ReleaseTreeGoals();
     runEnded_ = true;
-    EndRun(code, configuration);
+    EndRun(end, configuration);
 }

@@ -252,16 +252,17 @@ void CPPInterface::RunInstalled(const RunFunction& run, QMXConfiguration* config
     NotifyRunStarted(CPPExtern::GetWorkingFolder(), ExplorerTimeLimit(configuration), nullptr);
     workerDone_ = false;
     worker_ = std::thread([this, run, configuration] {
-        int code = 2;
+        // The function answers the value of a RunEnd; one that throws has left no results.
+        RunEnd end = RunEnd::kNoResults;
         try {
-            code = run(configuration);
+            end = static_cast<RunEnd>(run(configuration));
         } catch (...) {
-            code = 2;
+            end = RunEnd::kNoResults;
         }
         NotifyRunPreparationOver();
         NotifyRunClockStopped();
-        if (code != 0) NotifyRunWithdrawn(true);
-        EndRun(code, configuration);
+        if (end != RunEnd::kResults) NotifyRunWithdrawn(true);
+        EndRun(end, configuration);
         workerDone_ = true;
     });
 }

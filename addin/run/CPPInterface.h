@@ -106,7 +106,8 @@ public:
 
     // ---- Test hooks ----
     // A run of the whole generation in place of the preparation (the application object's tests):
-    // it runs on a worker thread and answers the end code. Null: the real preparation.
+    // it runs on a worker thread and answers the end code (the value of a RunEnd). Null: the real
+    // preparation.
     using RunFunction = std::function<int(QMXConfiguration* configuration)>;
     static void SetRunFunction(RunFunction run);
     // Replaces the start of the worker thread at the end of CreateTraces (the pipeline's tests):

@@ -14,6 +14,7 @@
 
 #include "CPPTraceTransform.h"
 #include "CPP_ERRORS.h"
+#include "RunListener.h"
 
 #include <atomic>
 #include <functional>
@@ -53,9 +54,9 @@ public:
     virtual void collectResults(int result) = 0;
     // The working folder, without a trailing separator.
     virtual std::string getWorkFolder() = 0;
-    // Ends the run: the listeners learn that it is withdrawn unless the code is 0, then EndRun
-    // (RunListener.h).
-    void searchDone(int code, QMXConfiguration* configuration);
+    // Ends the run: the listeners learn that it is withdrawn unless it ended with its results,
+    // then EndRun (RunListener.h).
+    void searchDone(RunEnd end, QMXConfiguration* configuration);
 
     CPPInterface* GetDriver() const { return driver_; }
     CPPGoals* GetGoals() const { return goals_; }

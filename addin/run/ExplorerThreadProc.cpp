@@ -92,7 +92,7 @@ int ExplorerThreadProc(CPPTesting* pipeline, ExplorerRunInputs inputs) {
     if (!pipeline->HasRunEnded()) {
         Guarded("ending the run", __LINE__, [&] {
             NotifyRunClockStopped();
-            pipeline->searchDone(static_cast<int>(RunEnd::kNotImported), pipeline->GetConfiguration());
+            pipeline->searchDone(RunEnd::kNotImported, pipeline->GetConfiguration());
         });
     }
     return 0;

@@ -4,6 +4,8 @@
 // listeners are told.
 #include "RunListener.h"
 
+#include "RunClock.h"
+
 #include "QMXAccessors.h"
 #include "QMXApp.h"
 #include "QMXConfiguration.h"
@@ -28,11 +30,11 @@ std::vector<RunListener*> Listeners() {
 
 // A completed run's results replace the previous ones: the project file names the new test cases
 // before the previous files go. Any other end puts the previous results back.
-void SettleResults(int code, QMXConfiguration* configuration) {
+void SettleResults(RunEnd end, QMXConfiguration* configuration) {
     if (configuration == nullptr || !configuration->HasRunResultsAside())
         return;
     try {
-        if (code == 0) {
+        if (end == RunEnd::kResults) {
             QMXMain* root = GetQMXApp()->GetQMXMain();
             if (root == nullptr || !root->SaveXML())
                 ShowOrLogError("Error: The project file could not be written after the run of '" +
@@ -87,17 +89,12 @@ void NotifyRunCodeGoals(QMXRunCoverage* coverage) {
 }
 
 void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
+    GetRunClock().Start(timeLimit);
     for (RunListener* listener : Listeners()) listener->RunStarted(workingFolder, timeLimit, coverage);
 }
 
-int NotifyRunDriverEnded() {
-    int elapsed = 0;
-    for (RunListener* listener : Listeners()) {
-        int counted = 0;
-        listener->RunDriverEnded(counted);
-        elapsed = std::max(elapsed, counted);
-    }
-    return elapsed;
+void NotifyRunDriverEnded() {
+    for (RunListener* listener : Listeners()) listener->RunDriverEnded();
 }
 
 void NotifyRunClockStopped() {
@@ -108,16 +105,23 @@ void NotifyRunWithdrawn(bool closed) {
     for (RunListener* listener : Listeners()) listener->RunWithdrawn(closed);
 }
 
-void EndRun(int code, QMXConfiguration* configuration) {
+void EndRun(RunEnd end, QMXConfiguration* configuration) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     app->SetSearchRunning(false);
     if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
-        if (!qmxui::send([&] { SettleResults(code, configuration); }))
-            SettleResults(code, configuration);
+        if (!qmxui::send([&] { SettleResults(end, configuration); }))
+            SettleResults(end, configuration);
     } else {
-        SettleResults(code, configuration);
+        SettleResults(end, configuration);
     }
-    for (RunListener* listener : Listeners()) listener->RunFinished(code, configuration);
-    app->SetLastSearchCode(code);
+    for (RunListener* listener : Listeners()) listener->RunFinished(end, configuration);
+    app->SetLastSearchCode(static_cast<int>(end));
     app->SetRunInProgress(false);
+}
+
+RunEnd LastRunEnd() { return static_cast<RunEnd>(GetQMXApp()->GetLastSearchCode()); }
+
+RunClock& GetRunClock() {
+    static RunClock clock;
+    return clock;
 }

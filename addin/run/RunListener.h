@@ -4,11 +4,12 @@
 // progress window and the add-in's entry learn of a run's steps by registering a RunListener. A run
 // tells its listeners the begin, the text of each step and the end of its preparation, the goals it
 // works on (structural and code goals, and that the goals shown so far are about to go), its start
-// (the working folder, the time limit and the coverage object), the end of the driver program with
-// the final read of the run files, the stop of its clock, its withdrawal when it ends without
-// results, and its end with the end code. EndRun is the only way a run ends: it clears the application's search flag, settles the
-// run's results (a completed run's replace the previous ones, any other end puts those back), tells
-// the listeners and then records the end code and clears the run flag, so that a new run may start.
+// (the working folder, the time limit and the coverage object; the run's clock, RunClock.h, starts
+// then), the end of the driver program with the final read of the run files, the stop of its
+// clock, its withdrawal when it ends without results, and its end with the end code. EndRun is the
+// only way a run ends: it clears the application's search flag, settles the run's results (a
+// completed run's replace the previous ones, any other end puts those back), tells the listeners
+// and then records the end code and clears the run flag, so that a new run may start.
 //
 // Threads: listeners are told on the thread of the step: the preparation, the goals and the start
 // on the user-interface thread, the driver's end, the clock, the withdrawal and often the end on the
@@ -27,6 +28,8 @@ class QMXRunCoverage;
 // How a run ended (the values are the end codes the application records and the scripting
 // interface answers).
 enum class RunEnd : int {
+    // No run has ended yet (the application's end code before the first run).
+    kNone = -1,
     // The results were collected and imported.
     kResults = 0,
     // The run stopped before the driver program started (a check, the working folder, the
@@ -66,16 +69,16 @@ public:
         (void)coverage;
     }
     // The driver program has ended: a listener that follows the run files stops following them and
-    // takes its final read now, on the calling thread. A listener that counts the run's seconds sets
-    // elapsedSeconds (the run's report states them; 0 when none counts).
-    virtual void RunDriverEnded(int& elapsedSeconds) { (void)elapsedSeconds; }
+    // takes its final read now, on the calling thread (the run's report then states the seconds of
+    // the run's clock).
+    virtual void RunDriverEnded() {}
     // The run's clock stops: the results are read, or the run is about to end without them.
     virtual void RunClockStopped() {}
     // The run ends without results: its windows go, without bringing any other window up (closed:
     // everything the run showed; otherwise its progress only).
     virtual void RunWithdrawn(bool closed) { (void)closed; }
-    // The run has ended (code is the end code; a test run may hand any code).
-    virtual void RunFinished(int code, QMXConfiguration* configuration) = 0;
+    // The run has ended with the end code.
+    virtual void RunFinished(RunEnd end, QMXConfiguration* configuration) = 0;
 };
 
 // Registers a listener (once; a second registration changes nothing) and removes it again.
@@ -89,16 +92,15 @@ void NotifyRunPreparationOver();
 void NotifyRunGoalsDropped();
 void NotifyRunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalMap* unnumberedGoals);
 void NotifyRunCodeGoals(QMXRunCoverage* coverage);
+// Starts the run's clock with the time limit, then tells the listeners.
 void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage);
-// The seconds the listeners counted (the largest; 0 when none counts).
-int NotifyRunDriverEnded();
+void NotifyRunDriverEnded();
 void NotifyRunClockStopped();
 void NotifyRunWithdrawn(bool closed);
 
 // Ends the run (any thread): the search flag clears, the results are settled on the user-interface
 // thread, the listeners are told in the order they registered, then the end code is recorded and
 // the run flag clears.
-void EndRun(int code, QMXConfiguration* configuration);
-inline void EndRun(RunEnd end, QMXConfiguration* configuration) {
-    EndRun(static_cast<int>(end), configuration);
-}
+void EndRun(RunEnd end, QMXConfiguration* configuration);
+// The end code of the last run that ended (RunEnd::kNone before the first).
+RunEnd LastRunEnd();

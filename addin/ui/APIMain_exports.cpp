@@ -186,7 +186,7 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
             progress->CloseSearch(true);
     }
     // A script learns of a failed run only from this answer.
-    return started && !app->IsRunInProgress() && app->GetLastSearchCode() == 0 ? 1 : 0;
+    return started && !app->IsRunInProgress() && LastRunEnd() == RunEnd::kResults ? 1 : 0;
 }
 
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {

@@ -633,6 +633,9 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
             throw RPComError(RP_E_POINTER);
         RPConfigurationPtr before = facade->SetActiveConfiguration(configuration->GetRhapsodyConfiguration());
         App()->SetConfigurationBeforeRun(std::move(before));
+        // The progress window follows the runs from before the first one begins.
+        if (!progress_)
+            progress_ = QMXSearchDlg::MakeOverMainWindow();
         driver->GenerateTraces(configuration);
         return true;
     } catch (...) {
@@ -645,16 +648,8 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
     }
 }
 
-void CQMX4RhapsodyEntry::RunPreparationBegun() {
-    // Listeners registered during a call learn of the next one: the new window is handed this one.
-    if (progress_)
-        return;
-    progress_ = QMXSearchDlg::MakeOverMainWindow();
-    progress_->RunPreparationBegun();
-}
-
-void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) {
-    auto windowSteps = [this, code, configuration] {
+void CQMX4RhapsodyEntry::RunFinished(RunEnd end, QMXConfiguration* configuration) {
+    auto windowSteps = [this, end, configuration] {
         try {
             if (configuration)
                 configuration->UpdateStatistics();
@@ -664,7 +659,7 @@ void CQMX4RhapsodyEntry::RunFinished(int code, QMXConfiguration* configuration) 
                     frame->UpdateTreeItem(configuration);
                 }
             }
-            if (code <= 0) {
+            if (end == RunEnd::kResults) {
                 if (App()->GetGenerationDriver() && progress_)
                     progress_->SearchFinished();
             } else {

@@ -2,8 +2,8 @@
 // (open, close, save, change of project), and the start and end of a generation run. The entry is
 // one object per process (GetQMXEntry); it keeps its state in the application object
 // (addin/base/QMXApp.h) and follows the runs as a RunListener, registered when it is made. It owns
-// the progress window (made with the first run whose preparation begins, destroyed when the
-// project closes), which follows the runs itself.
+// the progress window (made before the first run begins, destroyed when the project closes), which
+// follows the runs itself.
 //
 // Threads: every body runs on the user-interface thread except RunFinished, which a run's worker
 // may call; it hands the window steps over to the user-interface thread.
@@ -60,12 +60,10 @@ public:
     // progress, the project file not written).
     bool StartSearching(QMXConfiguration* configuration);
     void StartSearchingForComponent(QMXAbstractComponent* component) { (void)component; }
-    // Makes the progress window when there is none yet, and hands it this first call.
-    void RunPreparationBegun() override;
     // The end of a run (see RunListener; any thread): the configuration's statistics, the main
     // window's tree, the progress window's final state or the main window, and the host's active
     // configuration as it was before the run.
-    void RunFinished(int code, QMXConfiguration* configuration) override;
+    void RunFinished(RunEnd end, QMXConfiguration* configuration) override;
     // The progress window; null before the first run and after the project's close.
     QMXSearchDlg* GetProgressWindow() const { return progress_.get(); }
 

@@ -8,7 +8,7 @@ qmx_module(qmx_ui_entry
           qmxcompgeneraldlg.cpp qmxconfgeneraldlg.cpp
           QMXBrowserView.cpp QMXBrowserView_grouping.cpp QMXBrowserView_menu.cpp
           qmxmaindlg_commands.cpp
-  DEPS qmx_ui_dialogs qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
+  DEPS qmx_ui_dialogs qmx_ui_progress qmx_run qmx_component qmx_project qmx_rhapsody qmx_base rhapsody_interfaces ui_dialogs
        win_registry win_file win_base)
 # The general pages name their control ids alike (kName, kCodeBar, ...), each in its own file's
 # anonymous namespace: they compile on their own rather than in one unity batch.

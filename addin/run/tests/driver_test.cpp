@@ -244,8 +244,8 @@ TEST_F(DriverTest, TheEndOfARunReachesItsListeners) {
     struct Probe : RunListener {
         int seenCode = -2;
         bool runFlagWhenTold = false;
-        void RunFinished(int code, QMXConfiguration*) override {
-            seenCode = code;
+        void RunFinished(RunEnd end, QMXConfiguration*) override {
+            seenCode = static_cast<int>(end);
             runFlagWhenTold = GetQMXApp()->IsRunInProgress();
         }
     } probe;

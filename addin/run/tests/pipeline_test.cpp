@@ -1,6 +1,6 @@
 // The preparation of a run and its pipeline, with the real tool stand-ins, up to the start of the
 // worker thread (replaced here by a start that only records the pipeline).
-#include "run_fixture.h"
+#include "pipeline_fixture.h"
 
 #include "arch_builder.h"
 #include "CPPCoverage.h"
@@ -15,10 +15,8 @@
 #include "QMXMessageLog.h"
 #include "QMXMain.h"
 #include "QMXTestCase.h"
-#include "QMXSearchDlg.h"
 #include "RunListener.h"
 #include "SourceInterface.h"
-#include "ui_controls.h"
 #include "win_file.h"
 
 #include <algorithm>
@@ -32,12 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kSource = R"(#include "Same.h"
-Pkg::A::A() : NOTIFY_REACTIVE_CONSTRUCTOR(A) {
-    initStatechart();
-}
-)";
-
 Strings SortedLines(const std::string& text) {
     Strings lines;
     std::size_t begin = 0;
@@ -47,82 +39,9 @@ Strings SortedLines(const std::string& text) {
     return lines;
 }
 
-// A label that keeps every text it is given.
-class RecordingLabel : public qmxui::Static {
-public:
-    RecordingLabel(int id, Strings* texts) : qmxui::Static(id, ""), texts_(texts) {}
-    void set_text(std::string text) override {
-        if (texts_ != nullptr) texts_->push_back(text);
-        qmxui::Static::set_text(std::move(text));
-    }
-
-private:
-    Strings* texts_;
-};
-
-class PipelineTest : public RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        if (HasFatalFailure()) return;
-        const std::string omroot = base + "/omroot";
-        ASSERT_EQ(qmxwin::run_program_and_wait("/bin/sh", {"sh", MAKE_OMROOT, omroot, "--msvc"}).exitStatus, 0);
-        model->setOmroot(omroot);
-        GetQMXApp()->SetProbatronDllPath(std::string(QMX_ROOT) + "/probatron/libProbatron.so");
-        model->findConfiguration("A")->setAttribute("codeState", "0");
-        for (const char* file : {"Same.h", "MainP.cpp", "MainP.h", "Pkg.cpp", "Pkg.h"})
-            Write(code + "/" + file, std::string("// ") + file + "\n");
-        Write(code + "/Same.cpp", kSource);
-        LoadEntities("");
-        if (HasFatalFailure()) return;
-        (*configuration->goalSelection)["OperationStateTransition|" + classKey] = "*";
-        CPPInterface::SetExplorerStart([this](CPPAppTesting& pipeline) {
-            started = &pipeline;
-            return true;
-        });
-    }
-    void TearDown() override {
-        CPPInterface::SetExplorerStart(nullptr);
-        driver.reset();
-        window.reset();
-        RunTest::TearDown();
-    }
-    // The entity list of the last synchronisation (class Pkg::A, then the further lines), and the
-    // source model read from it, every entity linked to the model's class.
-    void LoadEntities(const std::string& further) {
-        const std::string list = component->GetDataFolder() + "/Tovari.txt";
-        Write(list, "CLASS \";;Pkg;;A\" c1 FILE \"" + code + "/Same.h\" LINE 1  OOVMNAME A\n" + further);
-        ASSERT_EQ(component->GetSourceInterface()->Load(list), 0);
-        for (const auto& [key, entity] : component->GetSourceInterface()->GetEntities()) {
-            entity->linkedToModel = true;
-            entity->SetModelElement(model->find<IRPModelElement>("Pkg::A"));
-            if (entity->kind == "CLASS") classKey = key;
-        }
-        configuration->InvalidateInterfaceEntities();
-    }
-    // One run; true when the worker would have started.
-    bool Run() {
-        started = nullptr;
-        ClearMessageLog();
-        EndRun(-1, nullptr);
-        driver->GenerateTraces(configuration);
-        return started != nullptr;
-    }
-
-    std::unique_ptr<CPPInterface> driver = std::make_unique<CPPInterface>();
-    // The progress window, following the runs as the add-in's entry makes it.
-    std::unique_ptr<QMXSearchDlg> window = QMXSearchDlg::MakeOverMainWindow();
-    CPPAppTesting* started = nullptr;
-    std::string classKey;
-};
-
 TEST_F(PipelineTest, ARunWritesTheEngineInputsAndRunsTheTools) {
-    // The progress window's preparing text recorded.
-    qmxui::Dialog* preparing = window->GetPreparingWindow();
-    ASSERT_NE(preparing, nullptr);
-    preparing->child(QMXSearchDlg::IDC_PREPARING_TEXT)->destroy();
-    Strings texts;
-    preparing->add_child(std::make_unique<RecordingLabel>(QMXSearchDlg::IDC_PREPARING_TEXT, &texts));
+    // The preparing texts the run tells its listeners.
+    Strings& texts = listener.preparing;
 
     ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
     EXPECT_EQ(started, driver->GetPipeline());
@@ -164,7 +83,7 @@ TEST_F(PipelineTest, TheStepsOfARunReachItsListenersInOrder) {
         processes.failStart = true;  // the driver program cannot start: no result file
         return pipeline.startExplorerRun();
     });
-    EndRun(-1, nullptr);
+    EndRun(RunEnd::kNone, nullptr);
     listener.steps.clear();
     driver->GenerateTraces(configuration);
     ASSERT_NE(started, nullptr) << ::testing::PrintToString(Logged());
@@ -247,54 +166,10 @@ TEST_F(PipelineTest, LooseGoalsAreTakenOverBeforeTheWorkerStartsAndAGoalTheTreeT
     ASSERT_NE(placed, nullptr);
     // The run's end gives the placed goal to the tree; the next run, which deletes the tree's
     // goals of the configuration, frees the other ones once.
-    started->searchDone(0, configuration);
+    started->searchDone(RunEnd::kResults, configuration);
     EXPECT_FALSE(driver->IsAdoptedGoal(placed));
     ASSERT_TRUE(Run());
     EXPECT_FALSE(tree->IsInTree(placed));
-}
-
-// The progress window's goal tree takes the main window's image list when the window is made;
-// without a main window it has none and the run goes on.
-TEST_F(PipelineTest, TheGoalTreeTakesTheMainWindowsImages) {
-    ASSERT_TRUE(Run());
-    EXPECT_EQ(window->GetTree()->image_list(), nullptr);
-
-    qmxui::ImageList images;
-    struct MainImages {
-        explicit MainImages(qmxui::ImageList* list) { GetQMXApp()->SetMainImageList(list); }
-        ~MainImages() { GetQMXApp()->SetMainImageList(nullptr); }
-    } scoped(&images);
-    driver = std::make_unique<CPPInterface>();
-    window = QMXSearchDlg::MakeOverMainWindow();
-    ASSERT_TRUE(Run());
-    EXPECT_EQ(window->GetTree()->image_list(), &images);
-}
-
-// The next run deletes the configuration's goals before it has its own: from then on the progress
-// window shows none of the earlier run's (a question meanwhile lets the window paint).
-TEST_F(PipelineTest, TheNextRunTakesTheEarlierGoalsOutOfTheProgressWindowBeforeDeletingThem) {
-    ASSERT_TRUE(Run());
-    ASSERT_NE(window->GetTree()->root_item(), nullptr);
-    ASSERT_NE(window->m_pGoals, nullptr);
-    SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "False");
-    bool asked = false;
-    responder.onQuestion = [&](const qmxui::MessageBoxRequest&) {
-        asked = true;
-        EXPECT_EQ(window->m_pGoals, nullptr);
-        EXPECT_EQ(window->m_pGoals2, nullptr);
-        EXPECT_EQ(window->GetTree()->root_item(), nullptr);
-    };
-    responder.push(qmxui::Answer::Cancel);
-    EXPECT_FALSE(Run());
-    EXPECT_TRUE(asked);
-}
-
-// Whatever else ends the preparation, the topmost preparing window goes too.
-TEST_F(PipelineTest, AnUnexpectedFailureStillHidesThePreparingWindow) {
-    CPPInterface::SetExplorerStart([](CPPAppTesting&) -> bool { throw std::runtime_error("the host went away"); });
-    EXPECT_THROW(driver->GenerateTraces(configuration), std::runtime_error);
-    ASSERT_TRUE(window);
-    EXPECT_FALSE(window->GetPreparingWindow()->visible());
 }
 
 // The line after the constructor's notification of one class; generated code writes it on a line
@@ -474,45 +349,6 @@ TEST_F(PipelineTest, ARunThatFailsOrIsRefusedLeavesThePreviousResultsAsTheyWere)
     qmxwin::clear_file_faults();
     EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
     unchanged("failed run");
-}
-
-TEST_F(PipelineTest, StopsBeforeThePipelineHideThePreparingWindow) {
-    struct Case {
-        const char* what;
-        std::function<void()> arrange;
-        Strings logged;
-    };
-    const Case cases[] = {
-        {"animation question cancelled",
-         [&] {
-             SetElementProperty("Pkg", "CPP_CG.Class.Animate", "false");
-             responder.push(qmxui::Answer::Cancel);
-         },
-         {}},
-        {"target configuration not written", [&] { processes.failStart = true; }, {}},
-        {"Cygwin compiler probe failed",
-         [&] {
-             SetConfigurationProperty("CPP_CG.Configuration.Environment", "Cygwin");
-             processes.failStart = true;
-         },
-         {"Failed to generate traces / test cases."}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.arrange();
-        EXPECT_FALSE(Run());
-        EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
-        EXPECT_EQ(driver->GetPipeline(), nullptr);
-        EXPECT_FALSE(window->GetPreparingWindow()->visible());
-        if (!c.logged.empty()) {
-            const Strings logged = Logged();
-            ASSERT_FALSE(logged.empty());
-            EXPECT_EQ(logged.back(), c.logged.back());
-        }
-        processes.failStart = false;
-        SetElementProperty("Pkg", "CPP_CG.Class.Animate", "");
-        SetConfigurationProperty("CPP_CG.Configuration.Environment", "MSVC");
-    }
 }
 
 TEST_F(PipelineTest, TheWarningsCheckAfterATool) {

@@ -64,10 +64,11 @@ public:
     void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage*) override {
         steps.push_back("started " + workingFolder + " " + std::to_string(timeLimit));
     }
-    void RunDriverEnded(int&) override { steps.push_back("driver ended"); }
+    void RunDriverEnded() override { steps.push_back("driver ended"); }
     void RunClockStopped() override { steps.push_back("clock stopped"); }
     void RunWithdrawn(bool closed) override { steps.push_back(closed ? "withdrawn, closed" : "withdrawn"); }
-    void RunFinished(int code, QMXConfiguration* configuration) override {
+    void RunFinished(RunEnd end, QMXConfiguration* configuration) override {
+        const int code = static_cast<int>(end);
         steps.push_back("finished " + std::to_string(code));
         ends.push_back({code, configuration});
     }

@@ -99,10 +99,9 @@ void QMXSearchDlg::RunStarted(const std::string& workingFolder, unsigned timeLim
     SetSearchParameters(workingFolder, timeLimit, true, coverage, "", "");
 }
 
-void QMXSearchDlg::RunDriverEnded(int& elapsedSeconds) {
+void QMXSearchDlg::RunDriverEnded() {
     StopSearching();
     ReadTestVectors();
-    elapsedSeconds = GetElapsedSeconds();
 }
 
 void QMXSearchDlg::RunWithdrawn(bool closed) {
@@ -113,8 +112,8 @@ void QMXSearchDlg::RunWithdrawn(bool closed) {
     OnUiThread([this] { hide(); });
 }
 
-void QMXSearchDlg::RunFinished(int code, QMXConfiguration* configuration) {
-    (void)code;
+void QMXSearchDlg::RunFinished(RunEnd end, QMXConfiguration* configuration) {
+    (void)end;
     (void)configuration;
 }
 
@@ -204,8 +203,9 @@ void QMXSearchDlg::SetStatus(const std::string& text) {
 
 void QMXSearchDlg::SetTimeBar() {
     if (qmxui::CProgressCtrlX* bar = GetBar(IDC_TIME_BAR)) {
-        bar->SetText(FormatTime(elapsed_));
-        bar->SetPos(elapsed_);
+        const int elapsed = clock_.ElapsedSeconds();
+        bar->SetText(FormatTime(elapsed));
+        bar->SetPos(elapsed);
     }
 }
 
@@ -257,7 +257,7 @@ void QMXSearchDlg::StartProgress() {
         if (tree != nullptr && tree->root_item() != nullptr)
             tree->expand(tree->root_item(), qmxui::Expand::Expand);
 
-        elapsed_ = timed_ = 0;
+        clock_.Restart();
         const int limit = static_cast<int>(ExplorerTimeLimit(m_pConfiguration));
         if (qmxui::CProgressCtrlX* bar = GetBar(IDC_TIME_BAR)) {
             bar->SetText(FormatTime(0));
@@ -327,10 +327,10 @@ void QMXSearchDlg::SetSearchParameters(const std::string& folder, unsigned timeL
             targetTotal_ = total;
             qmxui::kill_timer(handle(), kStopTimer);
             stopTimer_ = false;
-            timed_ = 0;
+            clock_.RestartTimed();
         }
         workFolder_ = folder + "/";
-        timeLimit_ = static_cast<int>(timeLimit);
+        clock_.SetTimeLimit(timeLimit);
         stopDisplay_ = stopDisplay;
         stopRequested_ = false;
     });
@@ -430,7 +430,7 @@ void QMXSearchDlg::HideAndStopProgress() {
 
 void QMXSearchDlg::on_timer(int timer_id) {
     if (timer_id == kRunTimer) {
-        if (!stopRequested_ && timed_ >= timeLimit_) {
+        if (!stopRequested_ && clock_.LimitReached()) {
             StopSearchingHere();
             return;
         }

@@ -2,13 +2,14 @@
 // 2013).
 //
 // While a run lasts the window shows a status line with a small text animation, a time bar that
-// counts the run's seconds against the configuration's time limit, one bar per goal kind, and the
-// tree of the run's goals with reached counts and overlays. Every second it reads what the engine
-// writes into the working folder (PollRunFiles) and moves the bars; after the driver program has
-// ended it reads the final result file once (ReadTestVectors). It writes the stop request
-// "stop.QMX" (an empty file in the working folder) when the user presses Stop or closes the window,
-// at the time limit, when every goal is reached, when the pipeline has seen the driver program end,
-// and when the application interrupts the search.
+// shows the run's clock (RunClock.h) against the configuration's time limit, one bar per goal kind,
+// and the tree of the run's goals with reached counts and overlays. Every second it reads what the
+// engine writes into the working folder (PollRunFiles), ticks the run's clock for a second of
+// exploration and moves the bars; after the driver program has ended it reads the final result
+// file once (ReadTestVectors). It writes the stop request "stop.QMX" (an empty file in the working
+// folder) when the user presses Stop or closes the window, when the run's clock reaches the time
+// limit, when every goal is reached, when the pipeline has seen the driver program end, and when
+// the application interrupts the search.
 //
 // The window follows the runs as a RunListener: it registers itself when it is made and leaves when
 // it is destroyed, and learns through the listener's calls what it shows (the preparing texts, the
@@ -27,6 +28,7 @@
 
 #include "CPPTraceTransform.h"
 #include "QMXBrowserItem.h"
+#include "RunClock.h"
 #include "RunListener.h"
 #include "ui_progress.h"
 #include "ui_system.h"
@@ -103,13 +105,13 @@ public:
     void RunCodeGoals(QMXRunCoverage* coverage) override;
     // StartProgress, then the search parameters (stop display on, no context).
     void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) override;
-    // The stop request and the final read; the seconds of the time bar.
-    void RunDriverEnded(int& elapsedSeconds) override;
+    // The stop request and the final read.
+    void RunDriverEnded() override;
     void RunClockStopped() override { StopProgressTimer(); }
     // Closed: CloseSearch without the main frame; otherwise the window hides.
     void RunWithdrawn(bool closed) override;
     // The window's end state is the entry's to set (SearchFinished or the main window).
-    void RunFinished(int code, QMXConfiguration* configuration) override;
+    void RunFinished(RunEnd end, QMXConfiguration* configuration) override;
 
     // What the window shows (set by RunGoals; the window's tests set them directly; not owned).
     QMXConfiguration* m_pConfiguration = nullptr;
@@ -131,11 +133,11 @@ public:
     void SetCoverage(QMXRunCoverage* coverage) { coverage_ = coverage; }
     // Adds the code goals to the counts and to the tree, then finishes the tree.
     void AddCoverageGoals();
-    // Resets and shows the window and starts the run timer.
+    // Resets and shows the window, restarts the run's clock and starts the run timer.
     void StartProgress();
-    // The working folder (without trailing separator), the time limit in seconds, the stop
-    // display, the coverage object, and a context key and text (a non-empty key recomputes the
-    // stop targets from that context's goals).
+    // The working folder (without trailing separator), the time limit in seconds (the run's clock
+    // takes it), the stop display, the coverage object, and a context key and text (a non-empty
+    // key recomputes the stop targets from that context's goals).
     void SetSearchParameters(const std::string& folder, unsigned timeLimit, bool stopDisplay,
                              QMXRunCoverage* coverage, const std::string& contextKey,
                              const std::string& contextText);
@@ -174,8 +176,9 @@ public:
     qmxui::TreeControl* GetTree() const;
     qmxui::CProgressCtrlX* GetBar(int control) const;
     std::string GetControlText(int control) const;
-    int GetElapsedSeconds() const { return elapsed_; }
-    int GetTimedSeconds() const { return timed_; }
+    // The seconds of the run's clock that the time bar shows, and those counted against the limit.
+    int GetElapsedSeconds() const { return clock_.ElapsedSeconds(); }
+    int GetTimedSeconds() const { return clock_.TimedSeconds(); }
     int GetGoalCount(Row row) const;
     bool IsStopRequested() const { return stopRequested_; }
     bool IsInitializing() const { return initializing_; }
@@ -286,8 +289,8 @@ private:
     std::unique_ptr<qmxui::Dialog> preparing_;
     QMXRunCoverage* coverage_ = nullptr;
 
-    int elapsed_ = 0;
-    int timed_ = 0;
+    // The run's clock, which the window ticks and shows.
+    RunClock& clock_ = GetRunClock();
     int counts_[kRows] = {};
     int targetTotal_ = 1;
     int targetMcdc_ = 1;
@@ -305,7 +308,6 @@ private:
     int detailsHeight_ = 0;
     int compactHeight_ = 0;
     std::string workFolder_;
-    int timeLimit_ = 0;
 
     // The poll and the final read (see Threads above).
     std::mutex readMutex_;
