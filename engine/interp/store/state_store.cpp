@@ -680,8 +680,7 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
 // Writes into the machine (words and their backups) every page whose contents differ between the
 // two roots, as it is in to.
 void copy_pages(const page_tree::Root& from, const page_tree::Root& to) {
-    store.tree.CopyDifferentPages(from, to, I::memory);
-    store.tree.CopyDifferentPages(from, to, I::memoryBackup);
+    store.tree.CopyDifferentPages(from, to, I::memory, I::memoryBackup);
 }
 
 // The record's word changes: its triples for a state stored without a root; otherwise the pages
