@@ -292,6 +292,10 @@ public:
         std::uint32_t tag = 0;
         return Find(s, tag);
     }
+    // Starts fetching the index entries of slot s into the cache.
+    void Prefetch(std::int32_t s) const {
+        if (!entries_.empty()) __builtin_prefetch(&entries_[Home(s)]);
+    }
     // Room for one more entry; may throw std::bad_alloc.
     void Reserve() {
         if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
@@ -680,8 +684,7 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
 // Writes into the machine (words and their backups) every page whose contents differ between the
 // two roots, as it is in to.
 void copy_pages(const page_tree::Root& from, const page_tree::Root& to) {
-    store.tree.CopyDifferentPages(from, to, I::memory);
-    store.tree.CopyDifferentPages(from, to, I::memoryBackup);
+    store.tree.CopyDifferentPages(from, to, I::memory, I::memoryBackup);
 }
 
 // The record's word changes: its triples for a state stored without a root; otherwise the pages
@@ -1022,17 +1025,30 @@ struct TreeStep {
     bool known = false;
 };
 
-TreeStep current_step() {
+// The step's changed words are walked once: they give the machine's hash (as HashState) and the
+// changes. The hash's home slot is fetched into the cache while the changes are placed.
+TreeStep current_step(std::uint64_t& hash) {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
         if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
     }
-    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
+    std::uint64_t h = store.baseHash;
     change_scratch.clear();
-    AddressMap::ForEach([](std::int32_t a) {
-        if (I::memory[a] != I::memoryBackup[a]) change_scratch.push_back(page_tree::WordChange{a, I::memory[a]});
+    AddressMap::ForEach([&h](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(I::memory[a]);
+        const auto was = static_cast<std::uint32_t>(I::memoryBackup[a]);
+        if (now == was) return;
+        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
     });
+    hash = h;
+    if (store.slotNumbered > 0) store.bySlot.Prefetch(home_slot(h));
+    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
     if (!store.tree.Place(change_scratch)) return TreeStep{};
     return TreeStep{root_of(store.baseRecord), true};
+}
+TreeStep current_step() {
+    std::uint64_t hash = 0;
+    return current_step(hash);
 }
 
 // The tree root of the current machine (built only for a state that is stored).
@@ -1370,8 +1386,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
-    std::uint32_t key2 = 0;
-    const std::uint64_t hash = HashState(key2);
+    std::uint64_t hash = 0;
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     const std::int32_t code = memory[OOVMERRORPOS];
@@ -1381,7 +1396,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        const TreeStep treeStep = current_step();
+        const TreeStep treeStep = current_step(hash);
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(previousPathCondition);
@@ -1450,14 +1465,13 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
-    std::uint32_t key2 = 0;
-    const std::uint64_t hash = HashState(key2);
+    std::uint64_t hash = 0;
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     bool heuristic = false;
     std::int32_t s = -1;
     // As in StoreSuccessorState: a failed allocation of the step refuses the state.
     try {
-        const TreeStep treeStep = current_step();
+        const TreeStep treeStep = current_step(hash);
         if (!hits && store.tableSize > 0) {
             const std::int32_t twin = find_duplicate(hash, treeStep);
             if (twin >= 0) {
