@@ -58,8 +58,9 @@ class DemoJob(unittest.TestCase):
         n = goal_count()
         self.assertIn(f" {n} goals solved", out + err)
         # The summary line: states stored and reached, transitions, goals of the total, no error.
-        self.assertRegex(out, r"(?m)^Lumdrix: sse done \(ended\): \d+ states stored, \d+ reached, "
-                         rf"\d+ transitions, depth \d+, {n} of {n} goals solved, no errors found, "
+        # States that differ only in the events made and deleted on their way are one state.
+        self.assertRegex(out, r"(?m)^Lumdrix: sse done \(ended\): 48 states stored, 129 reached, "
+                         rf"128 transitions, depth 10, {n} of {n} goals solved, no errors found, "
                          r"peak memory \d+ MB, \d+\.\d s$")
         self.assertIn(f"goals solved ({n} of {n}):", out)
         # The folder of the results comes last.

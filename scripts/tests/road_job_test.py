@@ -104,6 +104,7 @@ class RoadJob(unittest.TestCase):
         # last. What the driver wrote is kept beside the results; every goal's test case as text.
         self.assertIn("goals solved (17 of 17)\n  strategy: breadth first, time limit 1:00", out)
         self.assertIn("  search ended: every goal solved (ended)\n", out)
+        self.assertIn("  states: 133 stored, 253 reached; 252 transitions; depth 6\n", out)
         self.assertIn("  errors found: none\n  goals not solved: none\n", out)
         folder = os.path.dirname(traces_file)
         self.assertRegex(read(os.path.join(folder, "Lumdrix.out")), r"(?m)^Lumdrix: sse done \(ended\): ")

@@ -325,7 +325,9 @@ TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLocked
 // With a goal that never holds the whole state space is searched: it is finite and free of
 // run-time errors (deadlocks, livelocks, stack overflows among them). A goal on the first live
 // time-out holds on the way: deleted events (the framework deletes them without a destructor
-// call) leave no entry in front of it.
+// call) leave no entry in front of it. States that differ only in the events made and deleted on
+// their way are one state (the allocator places by the live values alone), so the space has
+// 102 states.
 TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
     std::ofstream(Path("Goals.QMX")) << "cond = 77\nOMTimeout[1]->delayTime = 5\nEND\n";
     sarnol_options.goalsFile = Path("Goals.QMX");
@@ -333,7 +335,9 @@ TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
     EXPECT_EQ(startTestGeneration(), 1);
     EXPECT_EQ(getNumSolvedTestGoals(), 1);
     EXPECT_TRUE(I::errorStates.empty());
-    EXPECT_LT(getMaxReachedSearchDepth(), 100);
+    EXPECT_EQ(I::NumNewStates(), 102);
+    EXPECT_EQ(getNumReachedStates(), 319);
+    EXPECT_EQ(getMaxReachedSearchDepth(), 27);
 }
 
 }  // namespace
