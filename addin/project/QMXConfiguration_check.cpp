@@ -33,9 +33,12 @@ void Finding(int id, const std::string& etc,
 
 int QMXConfiguration::Check(bool skipSynchronizationTest) {
     QMXAbstractComponent* component = GetComponent();
+    // The entity list is marked out of date rather than emptied: the next check asks for the
+    // synchronisation again, and the file keeps its entities until a synchronisation replaces it
+    // whole (an interrupted or failed one leaves the project's test cases their entities).
     auto truncateEntityList = [component] {
         if (component)
-            component->TruncateTovariFile();
+            component->MarkEntityListOutdated();
     };
 
     // The bound code-generation configuration.
@@ -55,7 +58,8 @@ int QMXConfiguration::Check(bool skipSynchronizationTest) {
     RPConfigurationPtr configuration = GetRhapsodyConfiguration();
     if (!skipSynchronizationTest) {
         // Rhapsody is asked only when there is an entity list to be outdated.
-        if (component->GetTovariFileSize() <= 0 || facade->NeedsCodeGeneration(configuration)) {
+        if (component->GetTovariFileSize() <= 0 || component->IsEntityListOutdated() ||
+            facade->NeedsCodeGeneration(configuration)) {
             Finding(25609, "");
             truncateEntityList();
             return 1;
