@@ -216,6 +216,23 @@ class RoadJob(unittest.TestCase):
                               r"  goals not solved: 1\n"
                               rf"    Transition {re.escape(name)} \(notsolved\)\n")
 
+    def test_a_build_folder_reached_through_links_keeps_the_drivers_summary(self):
+        # A folder of links to the build's pieces, its name holding a backslash: the build's
+        # registry names the resolved path, which the run's registry replaces all the same.
+        links = os.path.join(self.scratch, "builds\\door")
+        os.makedirs(links)
+        for name in os.listdir(BUILD):
+            os.symlink(os.path.join(BUILD, name), os.path.join(links, name))
+        p = subprocess.run(["sh", JOB, links], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn("goals solved (17 of 17)\n", p.stdout)
+        self.assertIn("  search ended: every goal solved (ended)\n", p.stdout)
+        folder = os.path.join(self.target, "DoorRoad_QMX", "QMX_Comp0", "QMX_Conf0")
+        self.assertRegex(read(os.path.join(folder, "Lumdrix.out")), r"(?m)^Lumdrix: sse done \(ended\): ")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "ovs.QMX.rss")))
+        self.assertIn(f"Path={self.target}/qmxroot/install\n", read(os.path.join(self.target, "registry.txt")))
+
     def test_a_build_without_the_road_pieces_is_refused(self):
         empty = os.path.join(self.scratch, "nobuild")
         os.makedirs(empty)
@@ -245,6 +262,12 @@ if [ "$FAKE_QMXHOST" = answer ]; then
     exit 0
 fi
 if [ "$FAKE_QMXHOST" = notraces ]; then
+    echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
+    exit 0
+fi
+if [ "$FAKE_QMXHOST" = nodriver ]; then
+    mkdir -p "$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0"
+    echo '<traces/>' >"$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0/traces.xml"
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
 fi
@@ -300,6 +323,17 @@ exit "$FAKE_QMXHOST"
         self.assertIn("road-job: the generation saved no traces", err)
         self.assertNotIn("goals solved", out)
         self.assertEqual(read(os.path.join(mine, "keep.txt")), "kept\n")
+
+    def test_a_run_whose_driver_lines_were_not_kept_says_why(self):
+        # The generation answers 1 and saves traces, but no driver ran through the wrapper of the
+        # run's root (the add-in ran another).
+        target = os.path.join(self.scratch, "road")
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn(f"  search: the driver's lines were not kept: the add-in did not run the driver "
+                      f"{target}/qmxroot/install/Lumdrix that keeps them (the installation's Path in "
+                      f"{target}/registry.txt names another)\n", out)
+        self.assertNotIn("wrote no summary line", out)
 
     def test_a_folder_that_cannot_be_written_or_a_missing_sample_piece_is_one_line(self):
         afile = os.path.join(self.scratch, "afile")
