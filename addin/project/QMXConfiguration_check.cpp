@@ -29,6 +29,14 @@ void Finding(int id, const std::string& etc,
                                      MessageVisibility::USER, 0));
 }
 
+// A request for the synchronisation with the code: no error of the run, which goes on once the
+// user agrees; shown to the user all the same.
+void SynchronisationRequest(int id) {
+    AddMessageToLog(CreateLogMessage(LoadMessage(id), MessageSeverity::INFORMATION, MessageCriticality::LOW,
+                                     "QMXConfiguration", "Check", __LINE__, "QMXConfiguration",
+                                     MessageVisibility::USER, 0));
+}
+
 }  // namespace
 
 int QMXConfiguration::Check(bool skipSynchronizationTest) {
@@ -60,13 +68,13 @@ int QMXConfiguration::Check(bool skipSynchronizationTest) {
         // Rhapsody is asked only when there is an entity list to be outdated.
         if (component->GetTovariFileSize() <= 0 || component->IsEntityListOutdated() ||
             facade->NeedsCodeGeneration(configuration)) {
-            Finding(25609, "");
+            SynchronisationRequest(25609);
             truncateEntityList();
             return 1;
         }
     }
     if (component->WRONG_PATHS_IN_SI) {
-        Finding(25610, "");
+        SynchronisationRequest(25610);
         truncateEntityList();
         return 1;
     }

@@ -318,9 +318,9 @@ bool CQMX4RhapsodyEntry::PrepareProject() {
     const std::string name = facade->GetProjectName();
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
         std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) {
-        ShowOrLogError("Error: The project name '" + name +
-                           "' is not a plain name (it holds path parts); QMX keeps no data for this "
-                           "project. Rename the project.",
+        const char* why = name.empty() ? "is empty" : "is not a plain name (it holds path parts or control characters)";
+        ShowOrLogError("Error: The project name '" + name + "' " + why +
+                           "; QMX keeps no data for this project. Rename the project.",
                        "CQMX4RhapsodyApp", "PrepareProject", __LINE__, "QMX4Rhapsody");
         App()->SetProjectDataUnusable(true);
         return false;

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Tests of scripts/road-job, the road from the command line, on a build: qmxhost loads the road
 sample's model and the build's add-in, whose non-interactive generation runs the tool stand-ins,
-Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal
-is solved with its trace, the traces name evUnlock with its code and the motor's calls, the
-add-in's log holds no error but the check that asked for the synchronisation; a second run on the
-saved project gives the same goals solved. The summary names the search's figures from the
+Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal is
+solved with its trace, the traces name evUnlock with its code and the motor's calls, the add-in's
+log holds no error (the check's request for the synchronisation is information); a second run on
+the saved project gives the same goals solved. The summary names the search's figures from the
 driver's kept summary line, the goals not solved (a program whose marker of one goal was changed
 leaves that goal unsolved), every goal's test case as text beside traces.xml with one of them
-shown, and progress reaches standard error while it runs. On a copy of the sample: a changed model is refused by the stand-in whose prepared
-output was made for the old one, with its message; a changed time limit and search strategy still
-run. (The agreement of the run's files with
+shown, and progress reaches standard error while it runs. On a copy of the sample: a changed model
+is refused by the stand-in whose prepared output was made for the old one, with its message; a
+changed time limit and search strategy still run. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
 Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
 one the script made, an empty one or a new one (any other is refused untouched, a folder that
@@ -95,9 +95,10 @@ class RoadJob(unittest.TestCase):
         self.assertGreater(text.find("\t\t\t\t\t4711\n", unlock), 0)
         self.assertIn("\t\t\t\t\tup\n", text)
         self.assertEqual(len({t for _, ids in goals.values() for t in ids.split("|") if t}), count)
-        # The log's one error record is the check's finding that asked for the synchronisation.
+        # The log holds no error: the check's request for the synchronisation, which the job
+        # answers, is information.
         log = read(os.path.join(self.target, "qmx.log"))
-        self.assertEqual(log.count("SEVERITY: ERROR"), 1, log)
+        self.assertEqual(log.count("SEVERITY: ERROR"), 0, log)
         self.assertIn("needs to be updated", log)
 
         # The summary: goals solved of the total, the search, the traces, the folders; the project
@@ -114,11 +115,15 @@ class RoadJob(unittest.TestCase):
         self.assertIn("Status: Coverage Criteria fulfilled\n", closed)
         self.assertIn("output: Operation up() called on Motor[0]\n", closed)
         self.assertIn(f"test cases as text: 17 in {texts}\none of them, {texts}/", out)
+        self.assertIn(f"testcases: 17 in {texts}\n", read(os.path.join(self.target, "qmxhost.out")))
         self.assertIn(f"traces: {count} (in {traces_file})\n", out)
         self.assertIn(f"report: {os.path.join(folder, 'RhapQMXTCGenReport.xml')}\n", out)
         self.assertIn(f"working folder: {work} ", out)
         self.assertTrue(out.endswith(f"project: {project}\n"), out)
-        self.assertRegex(err, r"(?m)^road: \d+:\d\d (preparing: |call QMXAPIApply)")
+        self.assertRegex(err, r"(?m)^road: \d+:\d\d (preparing: |starting: )")
+        # The progress names no internal call, and its goals reached count up to the total.
+        self.assertNotIn("call QMXAPI", err)
+        self.assertRegex(err, r"(?m)^road: \d+:\d\d .*goals reached 17 of 17\)$")
 
         # A second run on the saved project gives the same goals solved.
         registry = os.path.join(self.target, "registry.txt")
@@ -323,6 +328,18 @@ exit "$FAKE_QMXHOST"
         self.assertIn("road-job: the generation saved no traces", err)
         self.assertNotIn("goals solved", out)
         self.assertEqual(read(os.path.join(mine, "keep.txt")), "kept\n")
+
+    def test_a_staged_folder_holds_the_installations_registry(self):
+        # qmxhost run by hand in the folder (the README's export script) finds the installation.
+        registry = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=/opt/qmx/install\n"
+        with open(os.path.join(self.build, "qmxroot", "registry.txt"), "w") as f:
+            f.write(registry)
+        target = os.path.join(self.scratch, "road")
+        p = subprocess.run([os.path.join(self.repo, "scripts", "road-stage"), self.build, target],
+                           capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertEqual(read(os.path.join(target, "registry.txt")), registry)
+        self.assertIn(f"registry: {target}/registry.txt\n", p.stdout)
 
     def test_a_run_whose_driver_lines_were_not_kept_says_why(self):
         # The generation answers 1 and saves traces, but no driver ran through the wrapper of the

@@ -70,7 +70,8 @@ const char kHelp[] =
     "  --unregister LIB   unregister the library (its DllUnregisterServer) and exit\n"
     "  --progress         while a command runs, print what the add-in's progress windows show\n"
     "                     (the preparing step, or the search's state, time and goals reached of\n"
-    "                     their total) on standard error, at most every 2 s:\n"
+    "                     their total) on standard error, every 2 s and when the step or the\n"
+    "                     goals reached change:\n"
     "                     qmxhost: progress: 0:12 preparing: Instrumenting source files\n"
     "  -h, --help         print this help and exit 0\n"
     "\n"
@@ -578,6 +579,15 @@ public:
         progress_.command = std::move(text);
     }
 
+    // A progress reading without the search time, which changes every second: what a line is
+    // printed at once for when it changes.
+    static std::string progressStep(std::string state) {
+        const size_t time = state.find("search time ");
+        if (time != std::string::npos)
+            state.erase(time, state.find_first_of(",)", time) - time);
+        return state;
+    }
+
     int runCommand(const Command& c, bool* quit, const std::string& where) {
         int result = 0;
         if (c.word == "quit") {
@@ -638,17 +648,24 @@ public:
         return save(c.first);  // "save"
     }
 
-    // From now on prints, every 2 s, what the add-in's progress windows show, with the time since
-    // the start, on standard error. The windows are read on the UI thread only (at each host call
-    // the add-in makes there and at a timer tick while the windows are served); a thread of its own
-    // prints the last reading, so that the time goes on while the UI thread runs a long step.
+    // From now on prints what the add-in's progress windows show, with the time since the start,
+    // on standard error: every 2 s, and at once when the step or the goals reached change (a run
+    // that ends between two lines still shows its last count). The windows are read on the UI
+    // thread only (at each host call the add-in makes there and at a timer tick while the windows
+    // are served); a thread of its own prints the last reading, so that the time goes on while
+    // the UI thread runs a long step.
     void startProgress() {
         progress_.start = qmxwin::clock_now_ms();
         mainWindow_->onProgress = [this] { readProgress(true); };
         qmxui::set_timer(*mainWindow_, HostMainWindow::kProgressTimer, 500);
         progress_.printer = std::thread([this] {
             std::unique_lock<std::mutex> lock(progress_.mutex);
-            while (!progress_.wake.wait_for(lock, std::chrono::seconds(2), [this] { return progress_.stop; })) {
+            for (;;) {
+                progress_.wake.wait_for(lock, std::chrono::seconds(2),
+                                        [this] { return progress_.stop || progress_.changed; });
+                if (progress_.stop)
+                    break;
+                progress_.changed = false;
                 const std::string& state = progress_.state.empty() ? progress_.command : progress_.state;
                 if (state.empty())
                     continue;
@@ -685,6 +702,10 @@ public:
         progress_.lastRead = now;
         std::string state = progressLine();
         std::lock_guard<std::mutex> lock(progress_.mutex);
+        if (!state.empty() && progressStep(state) != progressStep(progress_.state)) {
+            progress_.changed = true;
+            progress_.wake.notify_all();
+        }
         progress_.state = std::move(state);
     }
 
@@ -1065,6 +1086,7 @@ private:
         std::string state;    // the last reading; "" while no progress window shows
         std::string command;  // the command that runs, shown while no progress window shows
         bool stop = false;
+        bool changed = false;  // a reading whose step or goals reached differ: printed at once
         std::int64_t start = 0;
         std::int64_t lastRead = 0;  // UI thread only
     } progress_;
