@@ -105,6 +105,11 @@ public:
     void SetSearchRunning(bool running) { searchRunning_ = running; }
     bool IsRunInProgress() const { return runInProgress_.load(); }
     void SetRunInProgress(bool inProgress) { runInProgress_ = inProgress; }
+    // Set when the application interrupts the running search (the tool closes or the project
+    // changes), cleared at the start of a run: an interrupted run never replaces the previous
+    // results, whatever its driver program left.
+    bool IsRunInterrupted() const { return runInterrupted_.load(); }
+    void SetRunInterrupted(bool interrupted) { runInterrupted_ = interrupted; }
     // The end code of the last run that ended; -1 before the first.
     int GetLastSearchCode() const { return lastSearchCode_.load(); }
     void SetLastSearchCode(int code) { lastSearchCode_ = code; }
@@ -146,6 +151,7 @@ private:
     RPConfigurationPtr configurationBeforeRun_;
     std::atomic<bool> searchRunning_{false};
     std::atomic<bool> runInProgress_{false};
+    std::atomic<bool> runInterrupted_{false};
     std::atomic<bool> projectDataUnusable_{false};
     std::atomic<bool> reopenAfterProjectChange_{false};
     std::atomic<int> resourceLanguage_{1};

@@ -403,8 +403,9 @@ private:
 
 // Runs the source parser over the aggregated source for the component: the options that depend on
 // the component (entity list, defines of the configuration, target configuration, include
-// folders, the code folder), then CPPExtern::startTovari. 1 when the parser ran, 0 otherwise.
-int RunTovariTool(QMXComponent* component, std::string source);
+// folders, the code folder), then CPPExtern::startTovari. The parser writes the entity list to
+// entityList. 1 when the parser ran, 0 otherwise.
+int RunTovariTool(QMXComponent* component, std::string source, const std::string& entityList);
 
 // Installs the project objects' component factory: new components and those read from the project
 // file are QMXComponent objects. The add-in installs it when it starts; tests install it in their

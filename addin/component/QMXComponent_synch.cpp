@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,11 +50,11 @@ void ShowPlainMessage(const std::string& text) {
 
 }  // namespace
 
-int RunTovariTool(QMXComponent* component, std::string source) {
+int RunTovariTool(QMXComponent* component, std::string source, const std::string& entityList) {
     RPConfigurationPtr configuration = component->GetRhapsodyConfiguration();
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     CPPExtern tool;
-    tool.AddOption("--info_file", qmxwin::path_join(component->GetDataFolder(), "Tovari.txt"));
+    tool.AddOption("--info_file", entityList);
     tool.AddOption("-D", "QMX_MODIFICATIONS_TO_OXF");
     std::string implementation;
     if (!configuration || RPFailed(configuration->getStatechartImplementation(&implementation)))
@@ -86,7 +88,6 @@ bool QMXComponent::SynchWithCode() {
         return false;
     }
     DeleteFolderContents(working);
-    TruncateTovariFile();
     RefreshRhapsodyConfiguration();
     switch (GetRhapsodyConfigurationState()) {
     case kUnloaded:
@@ -124,14 +125,20 @@ bool QMXComponent::SynchWithCode() {
     EnsureFileExists(qmxwin::path_join(codeFolder, "modcov_instr_header.h"));
     const std::string source = qmxwin::path_join(working, "Tovari.all.cpp");
     CPPExtern::createTovariSourcecodeFile(configuration, source);
-    if (RunTovariTool(this, source) != 1)
+    // The parser writes the new entity list into the working folder; only a whole list replaces
+    // the component's, so that a parser that fails or is interrupted leaves the former one.
+    const std::string fresh = qmxwin::path_join(working, "Tovari.txt");
+    if (RunTovariTool(this, source, fresh) != 1)
         return false;
 
     const std::string entityList = qmxwin::path_join(GetDataFolder(), "Tovari.txt");
-    const std::int64_t size = GetTovariFileSize();
+    struct stat written {};
+    const std::int64_t size = ::stat(fresh.c_str(), &written) == 0 && S_ISREG(written.st_mode)
+                                  ? static_cast<std::int64_t>(written.st_size)
+                                  : -1;
     ParseWarningsFile();
     if (size < 0) {
-        ReportSynchError(25638, entityList, __LINE__);
+        ReportSynchError(25638, fresh, __LINE__);
         return false;
     }
     if (size == 0) {
@@ -141,6 +148,18 @@ bool QMXComponent::SynchWithCode() {
         ShowOrLogError(text, "QMXComponent", "SynchWithCode", __LINE__, "QMXComponent");
         return false;
     }
+    if (!CreateFolderPath(GetDataFolder())) {
+        ShowOrLogError("Error: The component's folder '" + GetDataFolder() + "' for its entity list cannot be created.",
+                       "QMXComponent", "SynchWithCode", __LINE__, "QMXComponent");
+        return false;
+    }
+    if (const int error = qmxwin::file_rename(fresh, entityList); error != 0) {
+        ShowOrLogError("Error: The entity list '" + entityList + "' could not be replaced by the new one '" + fresh +
+                           "': " + std::strerror(error) + "; it keeps its entities.",
+                       "QMXComponent", "SynchWithCode", __LINE__, "QMXComponent");
+        return false;
+    }
+    ClearEntityListOutdated();
     facade->ClearCaches();
     if (sourceModel_->Load(entityList) != 0) {
         ReportSynchError(25640, "", __LINE__);

@@ -72,12 +72,21 @@ public:
     virtual std::int64_t GetTovariFileSize() = 0;
     // Creates the component's Tovari.txt empty, or empties it.
     virtual void TruncateTovariFile() = 0;
+    // The entity list is out of date (the check asked for a synchronisation): the next check asks
+    // again until a synchronisation has written a new one. The file itself keeps its entities
+    // until then, so that a synchronisation that fails or is interrupted loses nothing.
+    void MarkEntityListOutdated() { entityListOutdated_ = true; }
+    void ClearEntityListOutdated() { entityListOutdated_ = false; }
+    bool IsEntityListOutdated() const { return entityListOutdated_; }
     // Records that the source model's file paths name the project's former folder.
     virtual void SetWrongPathsInSI(const std::string& oldFolder, const std::string& newFolder) = 0;
 
     // ---- Fields ----
     bool WRONG_PATHS_IN_SI = false;
     std::string RHAP_CONF_NAME;
+
+private:
+    bool entityListOutdated_ = false;
 };
 
 // How the project objects create testing components: a new one (name, the code-generation

@@ -29,13 +29,24 @@ void Finding(int id, const std::string& etc,
                                      MessageVisibility::USER, 0));
 }
 
+// A request for the synchronisation with the code: no error of the run, which goes on once the
+// user agrees; shown to the user all the same.
+void SynchronisationRequest(int id) {
+    AddMessageToLog(CreateLogMessage(LoadMessage(id), MessageSeverity::INFORMATION, MessageCriticality::LOW,
+                                     "QMXConfiguration", "Check", __LINE__, "QMXConfiguration",
+                                     MessageVisibility::USER, 0));
+}
+
 }  // namespace
 
 int QMXConfiguration::Check(bool skipSynchronizationTest) {
     QMXAbstractComponent* component = GetComponent();
+    // The entity list is marked out of date rather than emptied: the next check asks for the
+    // synchronisation again, and the file keeps its entities until a synchronisation replaces it
+    // whole (an interrupted or failed one leaves the project's test cases their entities).
     auto truncateEntityList = [component] {
         if (component)
-            component->TruncateTovariFile();
+            component->MarkEntityListOutdated();
     };
 
     // The bound code-generation configuration.
@@ -55,14 +66,15 @@ int QMXConfiguration::Check(bool skipSynchronizationTest) {
     RPConfigurationPtr configuration = GetRhapsodyConfiguration();
     if (!skipSynchronizationTest) {
         // Rhapsody is asked only when there is an entity list to be outdated.
-        if (component->GetTovariFileSize() <= 0 || facade->NeedsCodeGeneration(configuration)) {
-            Finding(25609, "");
+        if (component->GetTovariFileSize() <= 0 || component->IsEntityListOutdated() ||
+            facade->NeedsCodeGeneration(configuration)) {
+            SynchronisationRequest(25609);
             truncateEntityList();
             return 1;
         }
     }
     if (component->WRONG_PATHS_IN_SI) {
-        Finding(25610, "");
+        SynchronisationRequest(25610);
         truncateEntityList();
         return 1;
     }

@@ -29,12 +29,13 @@ std::vector<RunListener*> Listeners() {
 }
 
 // A completed run's results replace the previous ones: the project file names the new test cases
-// before the previous files go. Any other end puts the previous results back.
+// before the previous files go. Any other end, and a run the application interrupted, puts the
+// previous results back.
 void SettleResults(RunEnd end, QMXConfiguration* configuration) {
     if (configuration == nullptr || !configuration->HasRunResultsAside())
         return;
     try {
-        if (end == RunEnd::kResults) {
+        if (end == RunEnd::kResults && !GetQMXApp()->IsRunInterrupted()) {
             QMXMain* root = GetQMXApp()->GetQMXMain();
             if (root == nullptr || !root->SaveXML())
                 ShowOrLogError("Error: The project file could not be written after the run of '" +

@@ -318,9 +318,9 @@ bool CQMX4RhapsodyEntry::PrepareProject() {
     const std::string name = facade->GetProjectName();
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
         std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; })) {
-        ShowOrLogError("Error: The project name '" + name +
-                           "' is not a plain name (it holds path parts); QMX keeps no data for this "
-                           "project. Rename the project.",
+        const char* why = name.empty() ? "is empty" : "is not a plain name (it holds path parts or control characters)";
+        ShowOrLogError("Error: The project name '" + name + "' " + why +
+                           "; QMX keeps no data for this project. Rename the project.",
                        "CQMX4RhapsodyApp", "PrepareProject", __LINE__, "QMX4Rhapsody");
         App()->SetProjectDataUnusable(true);
         return false;
@@ -389,6 +389,20 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     QMX2RhapsodyInterface* facade = Facade();
     if (facade == nullptr)
         return false;
+    // A run's worker may still use the project root, the working folder and the driver: wait
+    // until it has ended, serving its calls to this thread meanwhile. The driver program obeys the
+    // stop request that the caller wrote; one that has not ended after the wait for it is
+    // stopped, so that a hung driver cannot hang the tear-down. What the worker does after the
+    // driver's end (reading the run's files) ends by itself. The run has ended before the save
+    // question: an interrupted run has put the previous results back by then, and a save never
+    // writes a project whose test cases a run has set aside.
+    if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, CPPExtern::kDriverStopWaitMs)) {
+        if (CPPExtern::StopDriver())
+            AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
+                                             MessageCriticality::HIGH, kModule, function, 0, kModule,
+                                             MessageVisibility::USER, 0));
+        qmxui::wait_while([] { return App()->IsRunInProgress(); });
+    }
     // What the user typed on the active page counts before the save question: a text still held
     // by an edit would otherwise be committed only when the frame is destroyed, after the
     // question, and be thrown away with the project data.
@@ -416,18 +430,6 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
             frame->destroy();
         }
         frame.reset();
-    }
-    // A run's worker may still use the project root, the working folder and the driver: wait
-    // until it has ended, serving its calls to this thread meanwhile. The driver program obeys the
-    // stop request that the caller wrote; one that has not ended after the wait for it is
-    // stopped, so that a hung driver cannot hang the tear-down. What the worker does after the
-    // driver's end (reading the run's files) ends by itself.
-    if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, CPPExtern::kDriverStopWaitMs)) {
-        if (CPPExtern::StopDriver())
-            AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
-                                             MessageCriticality::HIGH, kModule, function, 0, kModule,
-                                             MessageVisibility::USER, 0));
-        qmxui::wait_while([] { return App()->IsRunInProgress(); });
     }
     if (App()->GetQMXMain() != nullptr) {
         const std::string working = WorkingFolder();
@@ -479,6 +481,7 @@ void CQMX4RhapsodyEntry::StopRunningSearch(bool* interrupted) {
     if (!driver)
         return;
     CQMX4RhapsodyApp::WaitCursor cursor;
+    App()->SetRunInterrupted(true);
     if (progress_)
         progress_->InterruptSearching();
     RepaintHostMainWindow();
@@ -627,6 +630,7 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         RepaintHostMainWindow();
         App()->SetSearchRunning(true);
         App()->SetRunInProgress(true);
+        App()->SetRunInterrupted(false);
         flagsSet = true;
         QMX2RhapsodyInterface* facade = Facade();
         if (facade == nullptr)

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Tests of scripts/road-job, the road from the command line, on a build: qmxhost loads the road
 sample's model and the build's add-in, whose non-interactive generation runs the tool stand-ins,
-Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal
-is solved with its trace, the traces name evUnlock with its code and the motor's calls, the
-add-in's log holds no error but the check that asked for the synchronisation; a second run on the
-saved project gives the same goals solved. The summary names the search's figures from the
+Lumdrix and the engine and saves the solved test cases in the add-in's project file: every goal is
+solved with its trace, the traces name evUnlock with its code and the motor's calls, the add-in's
+log holds no error (the check's request for the synchronisation is information); a second run on
+the saved project gives the same goals solved. The summary names the search's figures from the
 driver's kept summary line, the goals not solved (a program whose marker of one goal was changed
 leaves that goal unsolved), every goal's test case as text beside traces.xml with one of them
-shown, and progress reaches standard error while it runs. On a copy of the sample: a changed model is refused by the stand-in whose prepared
-output was made for the old one, with its message; a changed time limit and search strategy still
-run. (The agreement of the run's files with
+shown, and progress reaches standard error while it runs. On a copy of the sample: a changed model
+is refused by the stand-in whose prepared output was made for the old one, with its message; a
+changed time limit and search strategy still run. (The agreement of the run's files with
 examples/road/expected is road.door's check: the tool empties its working folder when it closes.)
 Nothing here is timed: the run's seconds are printed. On a stand-in build: the staging folder is
 one the script made, an empty one or a new one (any other is refused untouched, a folder that
@@ -95,9 +95,10 @@ class RoadJob(unittest.TestCase):
         self.assertGreater(text.find("\t\t\t\t\t4711\n", unlock), 0)
         self.assertIn("\t\t\t\t\tup\n", text)
         self.assertEqual(len({t for _, ids in goals.values() for t in ids.split("|") if t}), count)
-        # The log's one error record is the check's finding that asked for the synchronisation.
+        # The log holds no error: the check's request for the synchronisation, which the job
+        # answers, is information.
         log = read(os.path.join(self.target, "qmx.log"))
-        self.assertEqual(log.count("SEVERITY: ERROR"), 1, log)
+        self.assertEqual(log.count("SEVERITY: ERROR"), 0, log)
         self.assertIn("needs to be updated", log)
 
         # The summary: goals solved of the total, the search, the traces, the folders; the project
@@ -115,11 +116,15 @@ class RoadJob(unittest.TestCase):
         self.assertIn("Status: Coverage Criteria fulfilled\n", closed)
         self.assertIn("output: Operation up() called on Motor[0]\n", closed)
         self.assertIn(f"test cases as text: 17 in {texts}\none of them, {texts}/", out)
+        self.assertIn(f"testcases: 17 in {texts}\n", read(os.path.join(self.target, "qmxhost.out")))
         self.assertIn(f"traces: {count} (in {traces_file})\n", out)
         self.assertIn(f"report: {os.path.join(folder, 'RhapQMXTCGenReport.xml')}\n", out)
         self.assertIn(f"working folder: {work} ", out)
         self.assertTrue(out.endswith(f"project: {project}\n"), out)
-        self.assertRegex(err, r"(?m)^road: \d+:\d\d (preparing: |call QMXAPIApply)")
+        self.assertRegex(err, r"(?m)^road: \d+:\d\d (preparing: |starting: )")
+        # The progress names no internal call, and its goals reached count up to the total.
+        self.assertNotIn("call QMXAPI", err)
+        self.assertRegex(err, r"(?m)^road: \d+:\d\d .*goals reached 17 of 17\)$")
 
         # A second run on the saved project gives the same goals solved.
         registry = os.path.join(self.target, "registry.txt")
@@ -217,6 +222,23 @@ class RoadJob(unittest.TestCase):
                               r"  goals not solved: 1\n"
                               rf"    Transition {re.escape(name)} \(notsolved\)\n")
 
+    def test_a_build_folder_reached_through_links_keeps_the_drivers_summary(self):
+        # A folder of links to the build's pieces, its name holding a backslash: the build's
+        # registry names the resolved path, which the run's registry replaces all the same.
+        links = os.path.join(self.scratch, "builds\\door")
+        os.makedirs(links)
+        for name in os.listdir(BUILD):
+            os.symlink(os.path.join(BUILD, name), os.path.join(links, name))
+        p = subprocess.run(["sh", JOB, links], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn("goals solved (17 of 17)\n", p.stdout)
+        self.assertIn("  search ended: every goal solved (ended)\n", p.stdout)
+        folder = os.path.join(self.target, "DoorRoad_QMX", "QMX_Comp0", "QMX_Conf0")
+        self.assertRegex(read(os.path.join(folder, "Lumdrix.out")), r"(?m)^Lumdrix: sse done \(ended\): ")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "ovs.QMX.rss")))
+        self.assertIn(f"Path={self.target}/qmxroot/install\n", read(os.path.join(self.target, "registry.txt")))
+
     def test_a_build_without_the_road_pieces_is_refused(self):
         empty = os.path.join(self.scratch, "nobuild")
         os.makedirs(empty)
@@ -246,6 +268,12 @@ if [ "$FAKE_QMXHOST" = answer ]; then
     exit 0
 fi
 if [ "$FAKE_QMXHOST" = notraces ]; then
+    echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
+    exit 0
+fi
+if [ "$FAKE_QMXHOST" = nodriver ]; then
+    mkdir -p "$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0"
+    echo '<traces/>' >"$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0/traces.xml"
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
 fi
@@ -301,6 +329,29 @@ exit "$FAKE_QMXHOST"
         self.assertIn("road-job: the generation saved no traces", err)
         self.assertNotIn("goals solved", out)
         self.assertEqual(read(os.path.join(mine, "keep.txt")), "kept\n")
+
+    def test_a_staged_folder_holds_the_installations_registry(self):
+        # qmxhost run by hand in the folder (the README's export script) finds the installation.
+        registry = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=/opt/qmx/install\n"
+        with open(os.path.join(self.build, "qmxroot", "registry.txt"), "w") as f:
+            f.write(registry)
+        target = os.path.join(self.scratch, "road")
+        p = subprocess.run([os.path.join(self.repo, "scripts", "road-stage"), self.build, target],
+                           capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertEqual(read(os.path.join(target, "registry.txt")), registry)
+        self.assertIn(f"registry: {target}/registry.txt\n", p.stdout)
+
+    def test_a_run_whose_driver_lines_were_not_kept_says_why(self):
+        # The generation answers 1 and saves traces, but no driver ran through the wrapper of the
+        # run's root (the add-in ran another).
+        target = os.path.join(self.scratch, "road")
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn(f"  search: the driver's lines were not kept: the add-in did not run the driver "
+                      f"{target}/qmxroot/install/Lumdrix that keeps them (the installation's Path in "
+                      f"{target}/registry.txt names another)\n", out)
+        self.assertNotIn("wrote no summary line", out)
 
     def test_a_folder_that_cannot_be_written_or_a_missing_sample_piece_is_one_line(self):
         afile = os.path.join(self.scratch, "afile")

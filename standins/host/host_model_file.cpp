@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <atomic>
 #include <cstdio>
@@ -1152,8 +1153,9 @@ std::size_t plainModelsRead() { return plain_models_read; }
 std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string* error) {
     std::FILE* probe = std::fopen(path.c_str(), "rb");
     if (probe == nullptr) {
+        const int reason = errno;
         if (error)
-            *error = path + ": cannot be read";
+            *error = path + (reason == ENOENT ? ": does not exist" : ": cannot be read: " + std::string(std::strerror(reason)));
         return nullptr;
     }
     std::fclose(probe);

@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -69,7 +70,8 @@ const char kHelp[] =
     "  --unregister LIB   unregister the library (its DllUnregisterServer) and exit\n"
     "  --progress         while a command runs, print what the add-in's progress windows show\n"
     "                     (the preparing step, or the search's state, time and goals reached of\n"
-    "                     their total) on standard error, at most every 2 s:\n"
+    "                     their total) on standard error, every 2 s and when the step or the\n"
+    "                     goals reached change:\n"
     "                     qmxhost: progress: 0:12 preparing: Instrumenting source files\n"
     "  -h, --help         print this help and exit 0\n"
     "\n"
@@ -127,10 +129,54 @@ const char kHelp[] =
     "     the model refuses, a copy without a handle, a function the add-in does not export),\n"
     "     or a failed registration\n"
     "  5  a model that could not be saved (the old file is kept)\n"
+    "  128+N  interrupted by the signal N: SIGINT (130), SIGTERM (143) or SIGHUP (129) runs no\n"
+    "     further command and ends the plug-in as the tool does, which stops a running generation\n"
+    "     (its stop request, then its driver program after a short wait) and keeps the previous\n"
+    "     results; --save is not written\n"
     "Every failure prints one line to standard error that says what failed and with which file.\n";
 
 // One failure line on standard error.
 void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// ---- Interrupts ---------------------------------------------------------------------------------
+
+// The first of SIGINT, SIGTERM and SIGHUP that arrived; 0 while none did. The UI thread acts on it
+// where the add-in may be called: between commands and while it serves the windows.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int number) {
+    if (g_stopSignal == 0)
+        g_stopSignal = number;
+}
+
+// Catches the three signals that ask a program to end, each unless it came ignored (nohup, a
+// background job of a shell without job control): a run then ends the way the add-in stops it.
+void catchStopSignals() {
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(number, &action, nullptr);
+    }
+}
+
+bool stopRequested() { return g_stopSignal != 0; }
+
+const char* signalName(int number) {
+    switch (number) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
 
 std::string hex(RPStatus status) {
     char text[16];
@@ -343,9 +389,13 @@ public:
     void on_timer(int timer_id) override {
         if (timer_id == kProgressTimer && onProgress)
             onProgress();
+        if (timer_id == kStopTimer && stopRequested() && onStop)
+            onStop();
     }
     static constexpr int kProgressTimer = 1;
+    static constexpr int kStopTimer = 2;
     std::function<void()> onProgress;
+    std::function<void()> onStop;
 };
 
 // ---- What the add-in's windows show ----------------------------------------------------------------
@@ -529,6 +579,15 @@ public:
         progress_.command = std::move(text);
     }
 
+    // A progress reading without the search time, which changes every second: what a line is
+    // printed at once for when it changes.
+    static std::string progressStep(std::string state) {
+        const size_t time = state.find("search time ");
+        if (time != std::string::npos)
+            state.erase(time, state.find_first_of(",)", time) - time);
+        return state;
+    }
+
     int runCommand(const Command& c, bool* quit, const std::string& where) {
         int result = 0;
         if (c.word == "quit") {
@@ -589,17 +648,24 @@ public:
         return save(c.first);  // "save"
     }
 
-    // From now on prints, every 2 s, what the add-in's progress windows show, with the time since
-    // the start, on standard error. The windows are read on the UI thread only (at each host call
-    // the add-in makes there and at a timer tick while the windows are served); a thread of its own
-    // prints the last reading, so that the time goes on while the UI thread runs a long step.
+    // From now on prints what the add-in's progress windows show, with the time since the start,
+    // on standard error: every 2 s, and at once when the step or the goals reached change (a run
+    // that ends between two lines still shows its last count). The windows are read on the UI
+    // thread only (at each host call the add-in makes there and at a timer tick while the windows
+    // are served); a thread of its own prints the last reading, so that the time goes on while
+    // the UI thread runs a long step.
     void startProgress() {
         progress_.start = qmxwin::clock_now_ms();
         mainWindow_->onProgress = [this] { readProgress(true); };
         qmxui::set_timer(*mainWindow_, HostMainWindow::kProgressTimer, 500);
         progress_.printer = std::thread([this] {
             std::unique_lock<std::mutex> lock(progress_.mutex);
-            while (!progress_.wake.wait_for(lock, std::chrono::seconds(2), [this] { return progress_.stop; })) {
+            for (;;) {
+                progress_.wake.wait_for(lock, std::chrono::seconds(2),
+                                        [this] { return progress_.stop || progress_.changed; });
+                if (progress_.stop)
+                    break;
+                progress_.changed = false;
                 const std::string& state = progress_.state.empty() ? progress_.command : progress_.state;
                 if (state.empty())
                     continue;
@@ -636,11 +702,17 @@ public:
         progress_.lastRead = now;
         std::string state = progressLine();
         std::lock_guard<std::mutex> lock(progress_.mutex);
+        if (!state.empty() && progressStep(state) != progressStep(progress_.state)) {
+            progress_.changed = true;
+            progress_.wake.notify_all();
+        }
         progress_.state = std::move(state);
     }
 
-    // Ends the plug-in as the tool does; an exit status.
+    // Ends the plug-in as the tool does; an exit status. A stop signal from here on waits for the
+    // end.
     int disconnect() {
+        mainWindow_->onStop = nullptr;
         if (!plugin_)
             return kExitOk;
         int result = 0;
@@ -663,6 +735,25 @@ public:
         return kExitOk;
     }
 
+    // Ends the session after a stop signal, on the UI thread while a command serves the windows:
+    // the plug-in is ended as the tool ends it, which has a running generation stop through its own
+    // stop request, gives the driver program the bounded wait and then kills it, and puts the
+    // previous results back; then the process ends at once with 128 + the signal, without going
+    // back into the command (whose objects the plug-in's end has taken down).
+    [[noreturn]] void endInterrupted() {
+        stopProgress();
+        disconnect();
+        reportInterrupted();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(128 + g_stopSignal);
+    }
+
+    static void reportInterrupted() {
+        report(std::string("qmxhost: the run was interrupted (") + signalName(g_stopSignal) +
+               "): the add-in ended it; no further command ran and --save was not written");
+    }
+
     Tool() {
         application_ = std::make_shared<ToolApplication>();
         application_->self = application_;
@@ -670,6 +761,8 @@ public:
         mainWindow_->move(qmxui::Rect{0, 0, 1280, 1024});
         qmxui::set_thread_main_window(mainWindow_.get());
         qmxui::set_responder(&responder_);
+        mainWindow_->onStop = [this] { endInterrupted(); };
+        qmxui::set_timer(*mainWindow_, HostMainWindow::kStopTimer, 100);
     }
     ~Tool() {
         stopProgress();
@@ -993,6 +1086,7 @@ private:
         std::string state;    // the last reading; "" while no progress window shows
         std::string command;  // the command that runs, shown while no progress window shows
         bool stop = false;
+        bool changed = false;  // a reading whose step or goals reached differ: printed at once
         std::int64_t start = 0;
         std::int64_t lastRead = 0;  // UI thread only
     } progress_;
@@ -1061,6 +1155,8 @@ public:
     // line end is still a line).
     bool next(std::string* line) {
         for (;;) {
+            if (stopRequested())
+                return false;
             const size_t end = buffer_.find('\n');
             if (end != std::string::npos) {
                 *line = buffer_.substr(0, end);
@@ -1190,6 +1286,7 @@ int main(int argc, char** argv) {
     // The host's main thread is the UI thread; its main window is the thread's main window before
     // the plug-in is initialised, so that the add-in records it.
     qmxui::WindowSystemScope windows;
+    catchStopSignals();
     Tool tool;
     if (!tool.loadModel(modelPath))
         return kExitModel;
@@ -1199,7 +1296,7 @@ int main(int argc, char** argv) {
     if (progress)
         tool.startProgress();
     bool quit = false;
-    for (size_t k = 0; status == kExitOk && !quit && k < commands.size(); ++k)
+    for (size_t k = 0; status == kExitOk && !quit && !stopRequested() && k < commands.size(); ++k)
         status = tool.run(commands[k], &quit, "command line:" + std::to_string(k + 1));
     if (input) {
         // Commands typed on a terminal go on after a bad one: the error is reported and the next
@@ -1210,7 +1307,7 @@ int main(int argc, char** argv) {
         InputLines lines;
         std::string line;
         auto nextLine = [&] { return runFile == "-" ? lines.next(&line) : static_cast<bool>(std::getline(*input, line)); };
-        for (int number = 1; (status == kExitOk || typed) && !quit && nextLine(); ++number) {
+        for (int number = 1; (status == kExitOk || typed) && !quit && !stopRequested() && nextLine(); ++number) {
             size_t first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#')
                 continue;
@@ -1229,6 +1326,10 @@ int main(int argc, char** argv) {
     }
     tool.stopProgress();
     int ended = tool.disconnect();
+    if (stopRequested()) {
+        Tool::reportInterrupted();
+        return 128 + g_stopSignal;
+    }
     if (status == kExitOk)
         status = ended;
     if (!savePath.empty()) {

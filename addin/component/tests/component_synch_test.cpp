@@ -263,23 +263,18 @@ TEST_F(SynchTest, FailuresStopWithTheirReport) {
              return "File '" + working + "/invokeTovari.txt' could not be opened for writing!\n"
                     "Cannot write options file for Sourcecode Parser, cannot read model sourcecode!";
          }},
-        {"no entity list", true,
-         [&] {
-             const std::string list = data + "/QMX_Comp0/Tovari.txt";
-             fs::create_directories(data + "/QMX_Comp0");
-             fs::create_symlink(base + "/nowhere/Tovari.txt", list);
-             return "Error when reading model sourcecode, could not find file\n'" + list + "'.";
-         }},
         {"empty entity list", true,
          [&] {
              fs::remove(base + "/prepared/MainP.cpp.tovari.txt");
              return "\nCpp code errors found in the model. Please see Rhapsody output window or file \n\t'" +
                     working + "/Warnings.QMX'";
          }},
-        {"unreadable entity list", true,
+        {"entity list that cannot be replaced", true,
          [&] {
-             qmxwin::set_file_fault(data + "/QMX_Comp0/Tovari.txt", EACCES);
-             return std::string("Error: Reading Model Code failed.");
+             const std::string list = data + "/QMX_Comp0/Tovari.txt";
+             qmxwin::set_file_fault(list, EACCES);
+             return "Error: The entity list '" + list + "' could not be replaced by the new one '" + working +
+                    "/Tovari.txt': Permission denied; it keeps its entities.";
          }},
     };
     for (const Case& c : cases) {
@@ -317,6 +312,8 @@ TEST_F(SynchTest, ParserErrorsGoToTheOutputWindowAndTheOldModelStays) {
     model->findConfiguration("P::A")->setAttribute("codeState", "1");
     EXPECT_FALSE(component->SynchWithCode());
     EXPECT_TRUE(HasEntities());  // the load runs only on a list with content
+    // The parser's failed list went to the working folder: the component's keeps its entities.
+    EXPECT_EQ(ReadFile(data + "/QMX_Comp0/Tovari.txt"), kEntityList);
     const std::string output = Output();
     EXPECT_NE(output.find("Synchronization-Errors:"), std::string::npos) << output;
     EXPECT_NE(output.find("error: no prepared entity list beside the included files"), std::string::npos) << output;

@@ -205,7 +205,7 @@ TEST_F(CheckTest, TheCodeGenerationConfigurationEndsTheCheckAtOnce) {
         bool skip;
         int result;
         Strings findings;
-        bool emptied;
+        bool outdated;
     };
     const Case cases[] = {
         {"unloaded", "Gone::X", nullptr, false, -1, {"25607"}, true},
@@ -227,19 +227,36 @@ TEST_F(CheckTest, TheCodeGenerationConfigurationEndsTheCheckAtOnce) {
         Build(c.rhapsodyConfiguration);
         if (c.prepare)
             c.prepare(*this);
+        const std::int64_t size = component->GetTovariFileSize();
         EXPECT_EQ(configuration->Check(c.skip), c.result);
         Strings findings = Findings();
         if (!findings.empty() && findings[0].rfind("? QMX is not applicable", 0) == 0)
             findings[0] = "? QMX is not applicable";
         EXPECT_EQ(findings, c.findings);
-        if (c.emptied) {
-            EXPECT_EQ(component->GetTovariFileSize(), 0);
-        }
+        // An outdated entity list is marked, not emptied: the file keeps its entities.
+        EXPECT_EQ(component->IsEntityListOutdated(), c.outdated);
+        EXPECT_EQ(component->GetTovariFileSize(), size);
         // Rhapsody is asked whether code must be generated only when there is an entity list.
         if (std::string(c.name).find("entity list") != std::string::npos) {
             EXPECT_EQ(model->hooks().callCount("getCodeState"), 0);
         }
     }
+}
+
+TEST_F(CheckTest, AnOutdatedEntityListIsAskedForUntilASynchronisationReplacesIt) {
+    component->WRONG_PATHS_IN_SI = true;
+    EXPECT_EQ(configuration->Check(false), 1);
+    EXPECT_EQ(Findings(), Strings{"25610"});
+    // The moved sources put right, the list is still the one the check found outdated.
+    component->WRONG_PATHS_IN_SI = false;
+    ClearMessageLog();
+    EXPECT_EQ(configuration->Check(false), 1);
+    EXPECT_EQ(Findings(), Strings{"25609"});
+    EXPECT_EQ(component->GetTovariFileSize(), 6);
+    // A synchronisation's new list clears the mark.
+    component->ClearEntityListOutdated();
+    ClearMessageLog();
+    EXPECT_NE(configuration->Check(false), 1);
 }
 
 TEST_F(CheckTest, LaterFindingsAreAllReportedInStepOrder) {

@@ -278,6 +278,7 @@ TEST_F(DriverTest, ChecksBeforeTheRunEndItAsCodeOne) {
     ClearMessageLog();
     Write(configuration->GetDataFolder() + "/traces.xml", "<traces/>\n");
     Write(component->GetDataFolder() + "/Tovari.txt", "CLASS \";;Pkg;;A\" c1\n");
+    component->ClearEntityListOutdated();  // as a synchronisation leaves the new list
     model->findConfiguration("A")->setAttribute("codeState", "0");
     model->findConfiguration("A")->setAttribute("instrumentation", "none");
     driver.GenerateTraces(configuration);

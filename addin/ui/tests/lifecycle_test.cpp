@@ -2,6 +2,8 @@
 // new name, project changes and the tear-down.
 #include "entry_fixture.h"
 
+#include <algorithm>
+
 #include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXBrowserView.h"
@@ -13,6 +15,8 @@
 #include "ui_dump.h"
 #include "ui_system.h"
 #include "win_file.h"
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 
@@ -125,6 +129,26 @@ TEST_F(EntryTest, UnusableProjectDataRefuseTheToolAndAreNeverSaved) {
     EXPECT_EQ(Cleanup(), 999);
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_EQ(ReadAll(data + "/Shop.xml"), "<QMX><VERSION>3.10.4</VERSION>");
+}
+
+TEST_F(EntryTest, AProjectNameThatCannotNameItsFoldersIsRefusedWithItsReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Error: The project name '' is empty; QMX keeps no data for this project. Rename the project."},
+        {"../Shop", "Error: The project name '../Shop' is not a plain name (it holds path parts or control "
+                    "characters); QMX keeps no data for this project. Rename the project."},
+    };
+    SetUserInteractionLevel(0);
+    for (const auto& [name, refusal] : cases) {
+        SCOPED_TRACE(name);
+        UseModel(MakeModel(name, project));
+        Connect();
+        Invoke();
+        EXPECT_EQ(Frame(), nullptr);
+        const std::vector<std::string> logged = Logged();
+        EXPECT_NE(std::find(logged.begin(), logged.end(), std::string("ERROR: ") + refusal), logged.end())
+            << ::testing::PrintToString(logged);
+        EXPECT_EQ(Cleanup(), 999);
+    }
 }
 
 TEST_F(EntryTest, WithoutAnActiveProjectTheToolDoesNotOpen) {

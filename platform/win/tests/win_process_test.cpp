@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -195,6 +197,40 @@ TEST(WinProcess, ARunningProgramIsStoppedWithWhatItStarted) {
     EXPECT_EQ(r.exitStatus, -1);
     EXPECT_FALSE(running.running());
     EXPECT_FALSE(running.terminate());
+    for (int i = 0; i < 2000 && !ProcessGone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(ProcessGone(child));
+    std::remove(pidFile.c_str());
+}
+
+TEST(WinProcess, NothingARunningProgramStartedOutlivesTheProcessThatStartedIt) {
+    // The starter is a child of the test that runs the script and is then killed with SIGKILL,
+    // which it cannot answer: the script's shell and the program it started still go.
+    const std::string pidFile = std::filesystem::temp_directory_path() /
+                                ("orphan_" + std::to_string(getpid()));
+    std::remove(pidFile.c_str());
+    const pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        qmxwin::RunningProgram running;
+        qmxwin::run_hidden_and_wait(
+            "/bin/sh", {"sh", "-c", "sleep 600 & echo $! >\"$1.tmp\"; mv \"$1.tmp\" \"$1\"; wait", "sh", pidFile},
+            &running);
+        _exit(0);
+    }
+    std::string child;
+    while (child.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::FILE* f = std::fopen(pidFile.c_str(), "r")) {
+            char buffer[32] = {};
+            if (std::fgets(buffer, sizeof buffer, f) != nullptr) child = buffer;
+            std::fclose(f);
+        }
+    }
+    while (!child.empty() && (child.back() == '\n')) child.pop_back();
+    EXPECT_FALSE(ProcessGone(child));
+    ASSERT_EQ(kill(starter, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(starter, &status, 0), starter);
     for (int i = 0; i < 2000 && !ProcessGone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(ProcessGone(child));
     std::remove(pidFile.c_str());

@@ -85,7 +85,7 @@ TEST(HostFile, ErrorsNameTheFileTheLineAndTheText) {
     }
     std::string error;
     EXPECT_FALSE(HostModel::load("/nonexistent/m.hostmodel.xml", &error));
-    EXPECT_EQ(error, "/nonexistent/m.hostmodel.xml: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/m.hostmodel.xml: does not exist");
     const std::string folder = std::filesystem::temp_directory_path().string();
     EXPECT_FALSE(HostModel::load(folder, &error));
     EXPECT_EQ(error, folder + ": cannot be read (a folder)");

@@ -282,7 +282,7 @@ TEST(QmxHost, EachFailureHasItsExitStatusAndOneLine) {
         {{kDemo, "helper"}, 1, "qmxhost: command 'helper' needs an argument (qmxhost --help shows the usage)\n"},
         {{"--addin", plugin, "--run", badScript, kDemo}, 1, badScript + ":2: unknown command 'frobnicate'\n"},
         {{"--addin", plugin, folder / "none.hostmodel.xml"}, 2,
-         folder / "none.hostmodel.xml" + ": cannot be read\n"},
+         folder / "none.hostmodel.xml" + ": does not exist\n"},
         {{"--addin", plugin, bad}, 2, bad + ":3: unknown element <Klass>\n"},
         // A chart element whose base names the element itself: refused, no endless path.
         {{"--addin", plugin, kBaseNamesItself}, 2,

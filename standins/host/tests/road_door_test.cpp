@@ -290,11 +290,12 @@ TEST_F(door, TheSampleRunsToSolvedTestCasesAndABadRoadKeepsThem) {
     EXPECT_EQ(mappings, traceCount);
     EXPECT_EQ(configuration->modelGoalsReached, 17);
 
-    // The log holds no error record but the check's finding that asked for the synchronisation.
+    // The log holds no error record: the check's request for the synchronisation is information.
     const std::string log = Read(project + "qmx.log");
     int errors = 0;
     for (std::size_t at = 0; (at = log.find("SEVERITY: ERROR", at)) != std::string::npos; ++at) ++errors;
-    EXPECT_EQ(errors, 1) << log;
+    EXPECT_EQ(errors, 0) << log;
+    EXPECT_NE(log.find("needs to be updated"), std::string::npos) << log;
 
     std::cout << "road: " << statuses.size() << " of " << statuses.size() << " goals solved, "
               << traceCount << " traces, working folder " << work << "\n";

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""An interrupt ends the whole road run: qmxhost, started as a terminal starts it (a process group
+of its own) and sent SIGINT to the group as Ctrl-C does, at three moments of a second run on a
+project with results (the check and preparation, the search, the saving of the results), ends
+with status 130 and one line saying the run was interrupted; no driver program is left running;
+and the project's folder holds the files of the first run as they were (the component's entity
+list Tovari.txt, the traces, the report, the project file). qmxhost killed with SIGKILL during the
+search leaves no driver either, and road-job interrupted during the search ends the same way.
+Nothing here is timed: each moment is found by what the run shows (its progress lines, its
+driver's process, a stand-in that reports that the saving has begun).
+
+Usage: road_interrupt_test.py BUILD_DIR
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+JOB = os.path.join(ROOT, "scripts", "road-job")
+BUILD = None
+MARKER = "OOCONSTI|13\nOOPUTSTATICI|DoorCtrl_QMXRhapProperty\n"
+
+
+def read(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read()
+
+
+def snapshot(folder):
+    """Every file below the folder with its content."""
+    out = {}
+    for base, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = f.read()
+    return out
+
+
+def drivers(work):
+    """The processes of a driver start in the working folder (the script and the driver)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("latin-1")
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if state != "Z" and os.path.join(work, "invoke") in command:
+            found.append(command)
+    return found
+
+
+class RoadInterrupt(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="qmx_road_interrupt_")
+        cls.target = os.path.join(cls.scratch, "road")
+        # The road with one goal the program cannot reach (its marker changed): the search runs
+        # until its time limit, short for the first run, which leaves results of 16 goals.
+        program = read(os.path.join(BUILD, "examples", "road", "Fullmodel.cpp.ovs"))
+        assert program.count(MARKER) == 1
+        cls.program = os.path.join(cls.scratch, "Fullmodel.cpp.ovs")
+        with open(cls.program, "w", encoding="latin-1") as f:
+            f.write(program.replace(MARKER, MARKER.replace("|13\n", "|99\n")))
+        project = read(os.path.join(ROOT, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml"))
+        short = os.path.join(cls.scratch, "DoorRoad.xml")
+        with open(short, "w", encoding="latin-1") as f:
+            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:5\n"))
+        p = subprocess.run(["sh", JOB, BUILD], capture_output=True, text=True, timeout=600,
+                           env=dict(os.environ, QMX_ROAD_TARGET=cls.target, QMX_ROAD_PROGRAM=cls.program,
+                                    QMX_ROAD_PROJECT=short), stdin=subprocess.DEVNULL)
+        assert p.returncode == 0, p.stdout + p.stderr
+        assert "goals solved (16 of 17)" in p.stdout, p.stdout
+        cls.data = os.path.join(cls.target, "DoorRoad_QMX")
+        cls.work = os.path.join(cls.target, "DoorRoad_QMX.tmp")
+        # The second runs search for two minutes unless they are interrupted.
+        project_file = os.path.join(cls.data, "DoorRoad.xml")
+        text = read(project_file)
+        assert re.search(r"<TIMEOUT>\s*0:5\s*</TIMEOUT>", text), text
+        with open(project_file, "w", encoding="latin-1") as f:
+            f.write(re.sub(r"(<TIMEOUT>\s*)0:5(\s*</TIMEOUT>)", r"\g<1>2:0\g<2>", text))
+        cls.before = snapshot(cls.data)
+        assert "QMX_Comp0/Tovari.txt" in cls.before and cls.before["QMX_Comp0/Tovari.txt"]
+        assert "QMX_Comp0/QMX_Conf0/traces.xml" in cls.before
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def host(self):
+        """qmxhost running the road's second run in a process group of its own."""
+        return subprocess.Popen(
+            [os.path.join(BUILD, "standins", "host", "qmxhost"), "--progress",
+             "--registry", os.path.join(self.target, "registry.txt"),
+             "--preload", os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so"),
+             os.path.join(self.target, "door.hostmodel.xml"), 'helper "Set QMX SilentMode"', "ui answer yes",
+             "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road", "saving"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            process_group=0)
+
+    def wait_for(self, process, moment):
+        """Reads the progress lines until moment(line) holds; the lines read."""
+        lines = []
+        for line in process.stderr:
+            lines.append(line)
+            if moment(line):
+                return lines
+        self.fail("the run ended before the moment came:\n" + "".join(lines))
+
+    def assert_interrupted(self, process, lines, signal_name="SIGINT", status=130):
+        out, err = process.communicate(timeout=300)
+        err = "".join(lines) + err
+        self.assertEqual(process.returncode, status, out + err)
+        self.assertEqual(err.count(f"qmxhost: the run was interrupted ({signal_name})"), 1, err)
+        self.assertEqual(drivers(self.work), [])
+        after = snapshot(self.data)
+        self.assertEqual(sorted(after), sorted(self.before))
+        for name, content in self.before.items():
+            self.assertEqual(after[name], content, name)
+
+    def test_1_an_interrupt_while_the_run_prepares_keeps_the_projects_files(self):
+        # The first progress line: the check, the synchronisation with the code or the preparation.
+        process = self.host()
+        lines = self.wait_for(process, lambda line: line.startswith("qmxhost: progress: "))
+        os.killpg(process.pid, signal.SIGINT)
+        self.assert_interrupted(process, lines)
+
+    def test_2_an_interrupt_while_the_driver_searches_stops_it(self):
+        process = self.host()
+        lines = self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
+        os.killpg(process.pid, signal.SIGINT)
+        self.assert_interrupted(process, lines)
+
+    def test_3_an_interrupt_while_the_results_are_saved_keeps_the_previous_ones(self):
+        # The driver of the run's root, once it has ended, leaves its result file as a pipe and says
+        # so: the add-in's reading of the results waits on it until the test writes the file.
+        install = os.path.join(self.target, "qmxroot", "install")
+        driver, kept = os.path.join(install, "Lumdrix"), os.path.join(install, "Lumdrix.kept")
+        ended = os.path.join(self.scratch, "driver-ended")
+        results = os.path.join(self.work, "TestVectors.QMX")
+        os.rename(driver, kept)
+        with open(driver, "w") as f:
+            f.write(f"#!/bin/sh\nstatus=0\n'{kept}' \"$@\" || status=$?\n"
+                    f"mv '{results}' '{results}.real' && mkfifo '{results}'\n: >'{ended}'\nexit $status\n")
+        os.chmod(driver, 0o755)
+        try:
+            process = self.host()
+            lines = self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
+            # The search is stopped as the add-in stops it at its time limit.
+            with open(os.path.join(self.work, "stop.QMX"), "w"):
+                pass
+            while not os.path.exists(ended):
+                line = process.stderr.readline()
+                self.assertTrue(line or process.poll() is None, "".join(lines))
+                lines.append(line)
+            os.killpg(process.pid, signal.SIGINT)
+            with open(results, "w") as fifo, open(results + ".real") as real:
+                fifo.write(real.read())
+            self.assert_interrupted(process, lines)
+        finally:
+            os.replace(kept, driver)
+            if os.path.exists(ended):
+                os.remove(ended)
+
+    def test_4_no_driver_outlives_qmxhost_killed_during_the_search(self):
+        process = self.host()
+        self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
+        process.kill()
+        process.communicate(timeout=300)
+        # The driver's group goes with the process that started it; nothing waits for it to end.
+        for _ in range(2000):
+            if not drivers(self.work):
+                break
+            time.sleep(0.01)
+        self.assertEqual(drivers(self.work), [])
+        # The next load of the project puts the results that the killed run set aside back.
+        p = subprocess.run(
+            [os.path.join(BUILD, "standins", "host", "qmxhost"), "--registry", os.path.join(self.target, "registry.txt"),
+             "--preload", os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so"),
+             os.path.join(self.target, "door.hostmodel.xml"), 'helper "Set QMX SilentMode"', "invoke"],
+            capture_output=True, text=True, timeout=300, stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.data, "QMX_Comp0", "QMX_Conf0", "results.previous")))
+
+    def test_5_road_job_interrupted_during_the_search_ends_with_the_signal(self):
+        # A copy of the road folder's state is not needed: road-job stages its own folder.
+        target = os.path.join(self.scratch, "job")
+        job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, process_group=0,
+                               env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
+        work = os.path.join(target, "DoorRoad_QMX.tmp")
+        lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
+        os.killpg(job.pid, signal.SIGINT)
+        out, err = job.communicate(timeout=300)
+        err = "".join(lines) + err
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertIn("road-job: the run was interrupted (SIGINT)", err)
+        self.assertNotIn("goals solved", out)
+        self.assertEqual(drivers(work), [])
+
+
+if __name__ == "__main__":
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
