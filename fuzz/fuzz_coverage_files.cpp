@@ -7,7 +7,8 @@
 // marks: a line "cond = n" marks goal n, any other line moves that statement key to the reached
 // ones. In sections 0, 1 and 3 every "@" stands for the working folder (a folder of this process).
 // Nothing may crash, loop or overflow. Checked: every goal number belongs to exactly one kept set,
-// no kept set has a problem, and every set's text block can be written after the marks.
+// no kept set has a problem, the list holds at most CPPCovBase::kMaxGoals goals, and every set's
+// text block can be written after the marks.
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,25 +71,6 @@ void write_file(const std::string& path, const std::string& text) {
   if (!out) fuzz_finding("a working file that could not be written", path);
 }
 
-// The goals the condition list may make: 2^n for a decision of n conditions. A decision the reader
-// accepts owns up to 2^19 goals; an input's total is held to about a million so that one input
-// stays small (inputs above it are left out, not the reader's limits).
-bool goals_affordable(const std::string& conditions) {
-  long long total = 0;
-  for (std::size_t at = 0; at < conditions.size();) {
-    std::size_t end = conditions.find('\n', at);
-    if (end == std::string::npos) end = conditions.size();
-    const std::string line = conditions.substr(at, end - at);
-    at = end + 1;
-    if (line.find("cond") == std::string::npos) continue;
-    int plus = 0;
-    for (char c : line) plus += c == '+' ? 1 : 0;
-    total += plus <= CPPCovBoolSet::kMaxConditions ? (1LL << plus) : 1;
-    if (total > (1LL << 20)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& folder = working_folder();
   static RemoveFolder remove_at_exit;  // made after the folder's name, so destroyed before it
   const std::vector<std::string> sections = split_sections(std::string(reinterpret_cast<const char*>(data), size));
-  if (!goals_affordable(sections[0])) return 0;
   write_file(folder + "/brasken.cep.txt", with_folder(sections[0]));
   write_file(folder + "/brasken.stmPositions.txt", with_folder(sections[1]));
   write_file(folder + "/src/A.cpp", sections[2]);
@@ -115,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (owned != coverage.GetGoalNumbers().size()) fuzz_finding("goals owned twice or by no set", "");
+  if (owned > CPPCovBase::kMaxGoals) fuzz_finding("a goal list past its bound", std::to_string(owned));
 
   const std::string marks = with_folder(sections[3]);
   for (std::size_t at = 0; at < marks.size();) {

@@ -81,6 +81,14 @@ void CPPCovBase::AddSet(std::unique_ptr<CPPCovMetaSet> set) {
     }
     // Goal numbers are unique over the whole list: a goal owned twice would count for one set only.
     std::vector<unsigned> goals = set->GetGoalList();
+    if (goals.size() > kMaxGoals - goalMap_.size()) {
+        Warn(set->file, set->line,
+             what + " left without goals: its " + std::to_string(goals.size()) +
+                 (goals.size() == 1 ? " goal" : " goals") + " would take the list past " +
+                 std::to_string(kMaxGoals) + " goals, the most one list holds (" + std::to_string(goalMap_.size()) +
+                 " taken)");
+        return;
+    }
     std::sort(goals.begin(), goals.end());
     for (std::size_t i = 0; i < goals.size(); ++i) {
         const int goal = static_cast<int>(goals[i]);

@@ -41,6 +41,11 @@ using CPPCovElementMap = std::unordered_map<std::string, std::string>;
 
 class CPPCovBase {
 public:
+    // The goals one list may hold: two decisions of the most conditions (2^19 goals each). The goal
+    // list, the engine's goal file and the goal map grow with every goal (about 110 bytes a goal);
+    // the sets past the bound are left without goals, each named by file and line.
+    static constexpr std::size_t kMaxGoals = std::size_t{1} << 20;
+
     explicit CPPCovBase(const std::string& goalKeyword);
     virtual ~CPPCovBase();
     CPPCovBase(const CPPCovBase&) = delete;
@@ -69,8 +74,9 @@ public:
     // ---- The tool's files ----
     // Reads the condition list; false when it cannot be opened. Sets that pass the filters join
     // the set array and the goal map. A malformed section is skipped and the rest read. A set
-    // whose numbers do not fit (a problem of the set, or goal numbers an earlier set owns) is
-    // left without goals: dropped, with a warning naming its file and line.
+    // whose numbers do not fit (a problem of the set, goal numbers an earlier set owns, or goals
+    // that would take the list past kMaxGoals) is left without goals: dropped, with a warning
+    // naming its file and line.
     bool ReadConditionList(const std::string& path, bool keepClassless = false);
     // The warnings of the last ReadConditionList, each "file:line: " and the text.
     const std::vector<std::string>& GetReadWarnings() const { return readWarnings_; }

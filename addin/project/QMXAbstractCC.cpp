@@ -7,6 +7,7 @@
 #include "QMXApp.h"
 #include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
+#include "QMXMessageLog.h"
 #include "QMXTextUtil.h"
 #include "QMXXmlClass.h"
 #include "SourceInterface.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 // ---- Interface maps ----
 
@@ -66,6 +68,51 @@ std::string GetDataFolderPath(const std::string& relPath) {
 namespace qmxproject {
 
 bool ReadFlag(const std::string& text) { return StringToInt(text) == 1; }
+
+bool ReadWholeNumber(const std::string& text, std::int64_t min, std::int64_t max, std::int64_t* value) {
+    const char* const blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return false;
+    std::size_t at = first;
+    const bool negative = text[at] == '-';
+    if (text[at] == '-' || text[at] == '+')
+        ++at;
+    const std::size_t digits = at;
+    // Accumulated as a negative number, so that the lowest 64-bit number reads too; a value past
+    // the range ends the reading before it could overflow.
+    std::int64_t number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        if (number < (INT64_MIN + 9) / 10)
+            return false;
+        number = number * 10 - (text[at] - '0');
+    }
+    if (at == digits || text.find_first_not_of(blanks, at) != std::string::npos)
+        return false;
+    if (!negative && number == INT64_MIN)
+        return false;
+    if (!negative)
+        number = -number;
+    if (number < min || number > max || (negative && min >= 0))
+        return false;
+    *value = number;
+    return true;
+}
+
+namespace {
+int g_unreadSettings = 0;
+}  // namespace
+
+void ReportUnreadSetting(const std::string& file, const std::string& where, const std::string& field,
+                         const std::string& text, const std::string& wanted, const std::string& used) {
+    ++g_unreadSettings;
+    AddMessageToLog(CreateLogMessage("Warning: " + file + ": " + (where.empty() ? "" : where + ": ") + field + " '" +
+                                         text + "' cannot be read (" + wanted + "); " + used + " is used",
+                                     MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXProject", "ReadSetting",
+                                     0, "QMXProject", MessageVisibility::USER, 0));
+}
+
+int UnreadSettingCount() { return g_unreadSettings; }
 
 const char* FlagText(bool value) { return value ? "1" : "0"; }
 

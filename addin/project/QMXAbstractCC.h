@@ -247,6 +247,16 @@ protected:
 namespace qmxproject {
 // True exactly when the text reads (as atoi) as 1.
 bool ReadFlag(const std::string& text);
+// A setting's number: true with *value when the whole text (blanks around it allowed) is a
+// decimal number from min to max; false, *value untouched, for anything else (letters after the
+// digits, a sign where min is 0, a number out of the range).
+bool ReadWholeNumber(const std::string& text, std::int64_t min, std::int64_t max, std::int64_t* value);
+// Tells the user that a stored setting does not read: "Warning: FILE: WHERE: FIELD 'TEXT' cannot
+// be read (WANTED); USED is used" (WHERE may be empty), logged and shown like an error, and counted
+// for the project's loader (UnreadSettingCount).
+void ReportUnreadSetting(const std::string& file, const std::string& where, const std::string& field,
+                         const std::string& text, const std::string& wanted, const std::string& used);
+int UnreadSettingCount();
 const char* FlagText(bool value);
 // Appends ITEM with the text elements KEY and VALUE below the cursor (the cursor stays).
 void WriteItem(QMXXmlClass* doc, const std::string& key, const std::string& value);

@@ -58,57 +58,22 @@ QMXConfiguration::QMXConfiguration(QMXConfiguration& source, const std::string& 
 
 namespace {
 
-// "%u" as sscanf reads it: leading blanks, digits; false without digits.
-bool ScanUnsigned(const char*& p, std::uint32_t& value) {
-    unsigned v = 0;
-    int used = 0;
-    if (std::sscanf(p, "%u%n", &v, &used) != 1)
+constexpr std::int64_t kUnsigned32Max = 4294967295;
+constexpr std::int64_t kInt32Max = 2147483647;
+constexpr std::int64_t kInt32Min = -2147483647 - 1;
+
+// TIMEOUT as "M:S" or "M" (seconds 0), each part a whole number of 32 bits without sign; false,
+// nothing set, for any other text.
+bool ReadTimeout(const std::string& text, std::uint32_t& minutes, std::uint32_t& seconds) {
+    const std::size_t colon = text.find(':');
+    std::int64_t m = 0, s = 0;
+    if (!qmxproject::ReadWholeNumber(text.substr(0, colon), 0, kUnsigned32Max, &m))
         return false;
-    value = v;
-    p += used;
+    if (colon != std::string::npos && !qmxproject::ReadWholeNumber(text.substr(colon + 1), 0, kUnsigned32Max, &s))
+        return false;
+    minutes = static_cast<std::uint32_t>(m);
+    seconds = static_cast<std::uint32_t>(s);
     return true;
-}
-
-bool ScanInt(const std::string& text, std::int32_t& value) {
-    int v = 0;
-    if (std::sscanf(text.c_str(), "%d", &v) != 1)
-        return false;
-    value = v;
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
-// A stored value that does not read as its field's: the reader keeps the field's start value and
-// says so, so that the next save does not replace the user's text unnoticed.
-void ReportUnreadValue(QMXXmlClass* doc, const std::string& owner, const char* field, const std::string& value,
-                       const std::string& used) {
-    AddMessageToLog(CreateLogMessage("Warning: " + doc->GetFileName() + ": configuration '" + owner + "': " + field +
-                                         " '" + value + "' cannot be read; " + used + " is used",
-                                     MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXConfiguration",
-                                     "QMXConfiguration", 0, "QMXConfiguration", MessageVisibility::USER, 0));
-}
-
-bool OnlyBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
-    return *p == '\0';
-}
-
-// Whether the whole text is a decimal number (blanks around it allowed).
-bool IsWholeNumber(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return false;
-    std::size_t at = first;
-    if (text[at] == '-' || text[at] == '+')
-        ++at;
-    const std::size_t digits = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-        ++at;
-    return at > digits && text.find_first_not_of(" \t\r\n", at) == std::string::npos;
 }
 
 }  // namespace
@@ -116,32 +81,52 @@ bool IsWholeNumber(const std::string& text) {
 QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
     InitConfiguration();
     using qmxproject::ReadFlag;
+    // A value that does not read keeps the start value the message names; the file as it was
+    // loaded stays in the backup (QMXMain), so the user's text is not lost by the next save.
+    const std::string where = "configuration '" + NAME + "'";
     const std::string timeout = doc->GetValue("TIMEOUT");
-    const char* p = timeout.c_str();
-    bool timeoutRead = false;
-    if (timeout.find(':') != std::string::npos) {
-        std::uint32_t minutes = timeoutMinutes;
-        if (ScanUnsigned(p, minutes)) {
-            timeoutMinutes = minutes;
-            if (*p == ':') {
-                ++p;
-                timeoutRead = ScanUnsigned(p, timeoutSeconds) && OnlyBlanks(p);
-            }
+    if (!timeout.empty() && !ReadTimeout(timeout, timeoutMinutes, timeoutSeconds))
+        qmxproject::ReportUnreadSetting(doc->GetFileName(), where, "TIMEOUT", timeout,
+                                        "minutes:seconds, whole numbers from 0 to 4294967295",
+                                        "the time limit " + std::to_string(timeoutMinutes) + ":" +
+                                            std::to_string(timeoutSeconds));
+    else if (!timeout.empty() && timeoutMinutes == 0 && timeoutSeconds == 0)
+        AddMessageToLog(CreateLogMessage("Warning: " + doc->GetFileName() + ": " + where + ": TIMEOUT '" + timeout +
+                                             "' is no time limit; a time limit of one minute is used",
+                                         MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXConfiguration",
+                                         "QMXConfiguration", 0, "QMXConfiguration", MessageVisibility::USER, 0));
+    // Absent numbers keep their reading of old files: BEAM_SIZE and TIMESTEPS 0, the modes their
+    // start value.
+    const struct {
+        const char* field;
+        std::int64_t min, max;
+        std::int64_t start;
+        bool absentIsZero;
+    } numbers[] = {
+        {"SEARCH_MODE", kInt32Min, kInt32Max, kSearchBreadthFirst, false},
+        {"BEAM_SIZE", 1, kInt32Max, 500, true},
+        {"ENV_MODE", kInt32Min, kInt32Max, 1, false},
+        {"TIMESTEPS", 1, kInt32Max, 100, true},
+    };
+    std::int64_t read[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto& n = numbers[i];
+        const std::string value = doc->GetValue(n.field);
+        read[i] = n.start;
+        if (value.empty()) {
+            if (n.absentIsZero)
+                read[i] = 0;
+        } else if (!qmxproject::ReadWholeNumber(value, n.min, n.max, &read[i])) {
+            qmxproject::ReportUnreadSetting(doc->GetFileName(), where, n.field, value,
+                                            "a whole number from " + std::to_string(n.min) + " to " +
+                                                std::to_string(n.max),
+                                            "the start value " + std::to_string(n.start));
         }
-    } else if (ScanUnsigned(p, timeoutMinutes)) {
-        timeoutSeconds = 0;
-        timeoutRead = OnlyBlanks(p);
     }
-    if (!timeout.empty() && !timeoutRead)
-        ReportUnreadValue(doc, NAME, "TIMEOUT", timeout,
-                          "the time limit " + std::to_string(timeoutMinutes) + ":" + std::to_string(timeoutSeconds));
-    else if (timeoutRead && timeoutMinutes == 0 && timeoutSeconds == 0)
-        ReportUnreadValue(doc, NAME, "TIMEOUT", timeout, "a time limit of one minute");
-    for (const char* field : {"SEARCH_MODE", "BEAM_SIZE", "ENV_MODE", "TIMESTEPS"}) {
-        const std::string value = doc->GetValue(field);
-        if (!value.empty() && !IsWholeNumber(value))
-            ReportUnreadValue(doc, NAME, field, value, "its start value");
-    }
+    SEARCH_MODE = static_cast<std::int32_t>(read[0]);
+    BEAM_SIZE = read[1];
+    ENV_MODE = static_cast<std::int32_t>(read[2]);
+    TIMESTEPS = read[3];
     DELSDS = ReadFlag(doc->GetValue("DELSDS"));
     RECORD_MULTIPLE_COVERAGE = ReadFlag(doc->GetValue("RECORD_MULTIPLE_COVERAGE"));
     EXACT_MODEL_TIMERS = ReadFlag(doc->GetValue("EXACT_MODEL_TIMERS"));
@@ -151,10 +136,6 @@ QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
     TEST_INSTANCES = ReadFlag(doc->GetValue("TEST_INSTANCES"));
     ME_COVERAGE = ReadFlag(doc->GetValue("ME_COVERAGE"));
     CODE_COVERAGE = ReadFlag(doc->GetValue("CODE_COVERAGE"));
-    ScanInt(doc->GetValue("SEARCH_MODE"), SEARCH_MODE);
-    BEAM_SIZE = StringToInt(doc->GetValue("BEAM_SIZE"));
-    ScanInt(doc->GetValue("ENV_MODE"), ENV_MODE);
-    TIMESTEPS = StringToInt(doc->GetValue("TIMESTEPS"));
     ReadInterfaceSection(doc);
     if (doc->SelectPath("GOAL_DEFINITION")) {
         qmxproject::ReadItems(doc, [this](const std::string& key, const std::string& value) {
@@ -290,6 +271,13 @@ std::string QMXConfiguration::InvalidRunSetting() const {
     if (SEARCH_MODE != kSearchBreadthFirst && SEARCH_MODE != kSearchBeam)
         return "SEARCH_MODE " + IntToString(SEARCH_MODE) + " of the configuration '" + NAME +
                "' is no search strategy (0 breadth first, 1 beam search)";
+    // A beam that holds no state searches nothing (an old file without BEAM_SIZE reads 0).
+    if (SEARCH_MODE == kSearchBeam && BEAM_SIZE < 1)
+        return "BEAM_SIZE " + std::to_string(BEAM_SIZE) + " of the configuration '" + NAME +
+               "' is no beam width for the beam search (1 to 2147483647)";
+    if (ENV_MODE != 0 && ENV_MODE != 1)
+        return "ENV_MODE " + IntToString(ENV_MODE) + " of the configuration '" + NAME +
+               "' is no handling of time-outs (0 standard, 1 time steps)";
     return "";
 }
 

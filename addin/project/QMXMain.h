@@ -264,6 +264,11 @@ private:
     bool ReplaceBackup();
 
     bool loadFailed_ = false;
+    // The project file's text as it was loaded, kept when a stored value did not read: each backup
+    // then holds this text for the project file, so the user's text survives the saves that
+    // replace the value.
+    std::string loadedText_;
+    bool keepLoadedText_ = false;
 
     struct Item {
         QMXAbstractCC* object = nullptr;

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -128,10 +130,6 @@ std::size_t CountLines(const std::string& path) {
     return last == '\n' ? lines : lines + 1;
 }
 
-std::uint32_t UnsignedValue(const std::string& text) {
-    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
-}
-
 // A backup interrupted between setting the old one aside and putting the new one in place left
 // the last good backup in "<backup>.old": it becomes the backup again.
 void RecoverSetAsideBackup(const std::string& backup) {
@@ -208,16 +206,33 @@ bool QMXMain::ReadProjectFile() {
     }
 
     using qmxproject::ReadFlag;
-    for (const char* field : {"NEXT_NEW_COMP_NUM", "MAX_TRACE_LENGTH"}) {
-        const std::string value = doc->GetValue(field);
-        if (value.find_first_not_of("0123456789 \t\r\n") != std::string::npos)
-            AddMessageToLog(CreateLogMessage("Warning: " + path + ": " + field + " '" + value +
-                                                 "' cannot be read; the number it begins with (else 0) is used",
-                                             MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXMain", "LoadXML",
-                                             0, "QMXMain", MessageVisibility::USER, 0));
+    const int unreadBefore = qmxproject::UnreadSettingCount();
+    keepLoadedText_ = false;
+    loadedText_.clear();
+    {
+        std::ifstream in(path, std::ios::binary);
+        loadedText_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    NEXT_NEW_COMP_NUM = StringToInt(doc->GetValue("NEXT_NEW_COMP_NUM"));
-    MAX_TRACE_LENGTH = UnsignedValue(doc->GetValue("MAX_TRACE_LENGTH"));
+    // A value that does not read keeps the start value the message names (an absent one reads 0).
+    const struct {
+        const char* field;
+        std::int64_t max;
+        std::int64_t start;
+    } numbers[] = {{"NEXT_NEW_COMP_NUM", 2147483647, 0}, {"MAX_TRACE_LENGTH", 4294967295, 1000}};
+    std::int64_t read[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string value = doc->GetValue(numbers[i].field);
+        if (value.empty())
+            continue;
+        if (!qmxproject::ReadWholeNumber(value, 0, numbers[i].max, &read[i])) {
+            read[i] = numbers[i].start;
+            qmxproject::ReportUnreadSetting(path, "", numbers[i].field, value,
+                                            "a whole number from 0 to " + std::to_string(numbers[i].max),
+                                            "the start value " + std::to_string(numbers[i].start));
+        }
+    }
+    NEXT_NEW_COMP_NUM = read[0];
+    MAX_TRACE_LENGTH = static_cast<std::uint32_t>(read[1]);
     MODEL_PATH = doc->GetValue("MODEL_PATH");
     WARN_NOT_ANIMATEDME = ReadFlag(doc->GetValue("WARN_NOT_ANIMATEDME"));
     CREATE_SDS_WITH_RETVAL = true;
@@ -264,6 +279,15 @@ bool QMXMain::ReadProjectFile() {
         }
         component->UpdateStatistics();
     }
+    keepLoadedText_ = qmxproject::UnreadSettingCount() != unreadBefore;
+    if (keepLoadedText_)
+        AddMessageToLog(CreateLogMessage("Warning: " + path +
+                                             ": the values that cannot be read are saved as the values used; the backup '" +
+                                             GetBackupFolderPath() + "' keeps the file as it was loaded",
+                                         MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXMain", "LoadXML", 0,
+                                         "QMXMain", MessageVisibility::USER, 0));
+    else
+        loadedText_.clear();
     return true;
 }
 
@@ -357,6 +381,14 @@ bool QMXMain::ReplaceBackup() {
     if (!CopyFolder(data, fresh)) {
         RemoveFolder(fresh);
         return false;
+    }
+    if (keepLoadedText_) {
+        std::ofstream out(qmxwin::path_join(fresh, ProjectName() + ".xml"), std::ios::binary | std::ios::trunc);
+        out << loadedText_;
+        if (!out.flush()) {
+            RemoveFolder(fresh);
+            return false;
+        }
     }
     const bool hadBackup = FileOrFolderExists(backup);
     if (hadBackup && qmxwin::folder_rename(backup, old) != 0) {

@@ -14,6 +14,8 @@
 #include "RunListener.h"
 #include "win_path.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <memory>
 
@@ -36,7 +38,11 @@ ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const s
 
 unsigned ExplorerTimeLimit(const QMXConfiguration* configuration) {
     if (configuration == nullptr) return 60;
-    return configuration->GetTimeoutMinutes(false) * 60 + configuration->GetTimeoutSeconds();
+    // Computed in 64 bits: the stored parts reach 2^32 - 1 each. A limit past what the progress
+    // window counts (about 68 years) is no limit at all, so it stays at that most.
+    const std::uint64_t seconds = std::uint64_t{configuration->GetTimeoutMinutes(false)} * 60 +
+                                  configuration->GetTimeoutSeconds();
+    return static_cast<unsigned>(std::min<std::uint64_t>(seconds, kMaxExplorerTimeLimit));
 }
 
 int RunStateExplorer(const ExplorerRunInputs& inputs) {

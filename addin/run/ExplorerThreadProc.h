@@ -28,7 +28,9 @@ ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const s
                                         bool omitRhapsodyDefine);
 
 // The run's time limit in seconds: the configuration's effective minutes (a stored 0:00 is one
-// minute) times 60 plus its seconds; 60 without a configuration.
+// minute) times 60 plus its seconds, at most kMaxExplorerTimeLimit (the progress window counts
+// seconds in an int); 60 without a configuration.
+inline constexpr unsigned kMaxExplorerTimeLimit = 2147483647u;
 unsigned ExplorerTimeLimit(const QMXConfiguration* configuration);
 
 // Adds the run's items (the compile definitions, the Cygwin compiler's base folder when the

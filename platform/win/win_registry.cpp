@@ -190,6 +190,22 @@ long writeKeys(State& s, const std::string& file, const std::vector<Key>& keys) 
     return kRegistryOk;
 }
 
+bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// A key path the file's "[ROOT\\PATH]" line holds and reads back unchanged (the last "]" closes it).
+bool keyFits(const std::string& path) { return !hasLineBreak(path); }
+
+// A value name that its "NAME=" line reads back as itself: not taken for a comment or a key, no
+// "=" (the first one ends the name), no blanks at the ends (the reader trims them).
+bool valueNameFits(const std::string& name) {
+    if (name.empty())
+        return true;
+    const char first = name.front(), last = name.back();
+    return !hasLineBreak(name) && name.find('=') == std::string::npos && first != '#' &&
+           first != ';' && first != '[' && first != ' ' && first != '\t' && last != ' ' &&
+           last != '\t';
+}
+
 bool isBelow(const Key& k, RegistryRoot root, const std::string& path) {
     if (k.root != root)
         return false;
@@ -303,6 +319,8 @@ long changeKeys(const std::string& key, const KeyEdit& edit) {
 }  // namespace
 
 long registry_create_key(RegistryRoot root, const std::string& key) {
+    if (!keyFits(key))
+        return kRegistryInvalidParameter;
     return changeKeys(key, [&](std::vector<Key>& keys,
                                const std::string& path) -> std::optional<long> {
         if (findKey(keys, root, path))
@@ -314,6 +332,8 @@ long registry_create_key(RegistryRoot root, const std::string& key) {
 
 long registry_set_value(RegistryRoot root, const std::string& key, const std::string& name,
                         const std::string& value) {
+    if (!keyFits(key) || !valueNameFits(normalName(name)) || hasLineBreak(value))
+        return kRegistryInvalidParameter;
     return changeKeys(key, [&](std::vector<Key>& keys,
                                const std::string& path) -> std::optional<long> {
         Key* k = addKey(keys, root, path);

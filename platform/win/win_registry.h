@@ -19,7 +19,8 @@
 // as empty for the add-in, and registry_check says why.
 //
 // The operations answer the platform's error numbers: 0 success, 2 (not found: no such key or
-// value), 5 (access denied: no file, or a write that failed). Writing rewrites the whole file
+// value), 5 (access denied: no file, or a write that failed), 87 (invalid parameter: a key, value
+// name or text that the file cannot hold, see registry_set_value). Writing rewrites the whole file
 // through a temporary file beside it and a rename, so a failed write leaves the file as it was.
 // All operations are serialised by one lock.
 #pragma once
@@ -34,6 +35,7 @@ enum class RegistryRoot { LocalMachine, ClassesRoot };
 inline constexpr long kRegistryOk = 0;
 inline constexpr long kRegistryNotFound = 2;
 inline constexpr long kRegistryAccessDenied = 5;
+inline constexpr long kRegistryInvalidParameter = 87;
 
 // The registry file in force: "" restores the environment's choice (QMX_REGISTRY).
 void set_registry_file(const std::string& path);
@@ -51,9 +53,12 @@ long registry_read_value(RegistryRoot root, const std::string& key, const std::s
 // The names of the key's direct subkeys, in the file's order.
 std::vector<std::string> registry_subkeys(RegistryRoot root, const std::string& key);
 
-// Creates the key with its missing parents (nothing when it exists).
+// Creates the key with its missing parents (nothing when it exists); 87 for a key holding a line
+// break.
 long registry_create_key(RegistryRoot root, const std::string& key);
-// Sets a value, creating the key with its parents.
+// Sets a value, creating the key with its parents. A value name must read back as itself: one
+// beginning with "#", ";" or "[" (after blanks), holding "=", or with blanks at either end is
+// refused with 87, as is a line break in the key, the name or the text; the file stays as it was.
 long registry_set_value(RegistryRoot root, const std::string& key, const std::string& name,
                         const std::string& value);
 // Removes the key with its subkeys and values; 2 when it does not exist.

@@ -444,10 +444,12 @@ public:
             std::printf("[%s] %s\n", qmxwin::ansi_to_utf8(pane.c_str()).c_str(),
                         qmxwin::ansi_to_utf8(text.c_str()).c_str());
             std::fflush(stdout);
-            // The add-in's error records ("ERROR: ...") also go to stderr, where a script that
-            // drives the tool looks for why a call failed.
+            // The add-in's error and warning records ("ERROR: ...", "WARNING: ...") also go to
+            // stderr, where a script that drives the tool looks for why a call failed or what a
+            // run used in place of a setting.
             const std::size_t start = text.find_first_not_of("\r\n");
-            if (start != std::string::npos && text.compare(start, 6, "ERROR:") == 0)
+            if (start != std::string::npos &&
+                (text.compare(start, 6, "ERROR:") == 0 || text.compare(start, 8, "WARNING:") == 0))
                 report(qmxwin::ansi_to_utf8(text.c_str() + start));
         };
         if (model_)

@@ -5,7 +5,12 @@
 // covers the inputs, not the prepared output, which may be edited by hand.
 //
 // Record: lines "<name> <digest>" in the order the stand-in lists its inputs ("absent" for an
-// input that did not exist); lines beginning with "#" and empty lines are comments.
+// input that did not exist); lines beginning with "#" and empty lines are comments. A name holds
+// any text: in the line, a backslash is written "\\", a line feed "\n", a carriage return "\r"
+// and a "#" at the name's start "\#", so that no name reads as a comment or breaks the line.
+//
+// A prepared output answers only through its record: one whose record is missing or cannot be
+// read is refused like one made for other inputs (see check).
 //
 // Digest: two FNV-1a hashes of 64 bits over the input's text, in hexadecimal. Before hashing, the
 // text of a source is made independent of where the run lies: the folder of the run (given by the
@@ -156,6 +161,33 @@ inline void add_unit(Record& record, const std::string& start, const std::string
     Walk::file(record, fs::path(start), startName, root, normalizeFolder, seen);
 }
 
+// A name as a record line holds it (see the head of this file).
+inline std::string escaped_name(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (i == 0 && c == '#') out += "\\#";
+        else out += c;
+    }
+    return out;
+}
+
+inline std::string unescaped_name(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
 // Reads a record; false when the file cannot be read.
 inline bool read_record(const std::string& path, Record& record) {
     std::string text;
@@ -166,8 +198,8 @@ inline bool read_record(const std::string& path, Record& record) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const std::size_t space = line.rfind(' ');
-        if (space == std::string::npos) record.emplace_back(line, "");
-        else record.emplace_back(line.substr(0, space), line.substr(space + 1));
+        if (space == std::string::npos) record.emplace_back(unescaped_name(line), "");
+        else record.emplace_back(unescaped_name(line.substr(0, space)), line.substr(space + 1));
     }
     return true;
 }
@@ -179,7 +211,7 @@ inline bool write_record(const std::string& path, const std::string& comment, co
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << "# " << comment << "\n";
-    for (const Entry& e : record) out << e.first << ' ' << e.second << '\n';
+    for (const Entry& e : record) out << escaped_name(e.first) << ' ' << e.second << '\n';
     return static_cast<bool>(out.flush());
 }
 
@@ -207,11 +239,18 @@ inline std::string prepare_folder() {
     return folder != nullptr ? std::string(folder) : std::string();
 }
 
-// What the stand-in does with its inputs: "" when the prepared output may be used (its record
-// agrees, it has none, or the inputs are being prepared: then the record is written), else the
-// name of the input that differs. The record of a prepared output lies beside it in
-// "<prepared>.inputs"; a prepared output without one is taken as it is.
-inline std::string check(const std::string& tool, const std::string& prepared, const Record& given) {
+// What the stand-in finds about its prepared output: whether it may be used, else why not.
+struct Verdict {
+    std::string differs;   // the name of the first input that differs from the record
+    std::string noRecord;  // the record's path, when it is missing or cannot be read
+    bool usable() const { return differs.empty() && noRecord.empty(); }
+};
+
+// What the stand-in does with its inputs: the prepared output may be used when its record agrees
+// or when the inputs are being prepared (then the record is written); a record that is missing or
+// cannot be read (a folder in its place) answers nothing, as a prepared output without a record
+// could have been made from any inputs. The record lies beside the output in "<prepared>.inputs".
+inline Verdict check(const std::string& tool, const std::string& prepared, const Record& given) {
     const std::string folder = prepare_folder();
     if (!folder.empty()) {
         write_record(folder + "/" + tool + ".inputs",
@@ -220,8 +259,19 @@ inline std::string check(const std::string& tool, const std::string& prepared, c
         return {};
     }
     Record recorded;
-    if (!read_record(prepared + ".inputs", recorded)) return {};
-    return first_difference(recorded, given);
+    const std::string record = prepared + ".inputs";
+    if (!read_record(record, recorded)) return Verdict{{}, record};
+    return Verdict{first_difference(recorded, given), {}};
+}
+
+// The cause a stand-in gives for a verdict that is not usable: "<what> <prepared> ..." and what to do.
+inline std::string refusal(const std::string& what, const std::string& prepared, const Verdict& verdict,
+                           const std::string& differs) {
+    if (!verdict.noRecord.empty())
+        return what + " " + prepared + " has no readable record of the inputs it was made from (" +
+               verdict.noRecord + "), so it answers no input; prepare it with its record, see examples/road/README.md";
+    return what + " " + prepared + " was made for other sources (" + differs +
+           " differs); prepare one for these, see examples/road/README.md";
 }
 
 }  // namespace input_digest

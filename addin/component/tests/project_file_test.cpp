@@ -252,9 +252,10 @@ TEST_F(ProjectFileTest, UnreadableValuesAndADamagedFileAreReportedWithTheFile) {
     QMXMain& loaded = Fresh();
     ASSERT_TRUE(loaded.InitQMXData());
     const Strings logged = Logged();
-    EXPECT_TRUE(Has(logged, File() + ": configuration 'Conf0': TIMEOUT 'abc' cannot be read; the time limit 1:0"))
+    EXPECT_TRUE(Has(logged, File() + ": configuration 'Conf0': TIMEOUT 'abc' cannot be read (minutes:seconds"))
         << ::testing::PrintToString(logged);
-    EXPECT_TRUE(Has(logged, "TIMEOUT '0:0' cannot be read; a time limit of one minute")) << ::testing::PrintToString(logged);
+    EXPECT_TRUE(Has(logged, "TIMEOUT '0:0' is no time limit; a time limit of one minute is used"))
+        << ::testing::PrintToString(logged);
     // A number the run does not know is kept as it stands, and the run refuses it.
     std::vector<QMXAbstractComponent*> components;
     loaded.GetComponents(components);
@@ -269,6 +270,108 @@ TEST_F(ProjectFileTest, UnreadableValuesAndADamagedFileAreReportedWithTheFile) {
     EXPECT_TRUE(Has(Logged(), "The project file '" + File() + "'")) << ::testing::PrintToString(Logged());
     EXPECT_TRUE(Has(Logged(), "cut short"));
     EXPECT_EQ(ReadAll(File()), text);
+}
+
+// Each stored setting reads as a whole number in its field's range or not at all: one that does not
+// read keeps the start value its message names (shown to the user, not only logged), the run
+// refuses a number it has no meaning for, the saved file holds the value used and the backup the
+// file as it was loaded.
+TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    const std::string saved = ReadAll(File());
+    // The first element of the field (the first configuration's, or the project's own).
+    const auto withField = [](std::string text, const std::string& field, const std::string& value) {
+        const std::size_t open = text.find("<" + field + ">");
+        const std::size_t close = text.find("</" + field + ">", open);
+        EXPECT_NE(open, std::string::npos) << field;
+        const std::size_t start = open + field.size() + 2;
+        return text.replace(start, close - start, value);
+    };
+    const auto fieldText = [](const std::string& text, const std::string& field) {
+        const std::size_t open = text.find("<" + field + ">");
+        if (open == std::string::npos)
+            return std::string("(none)");
+        const std::size_t start = open + field.size() + 2;
+        const std::string value = text.substr(start, text.find("</" + field + ">", open) - start);
+        const std::size_t first = value.find_first_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+    };
+    struct Case {
+        const char* field;
+        const char* text;
+        std::int64_t value;   // the value the field holds after the load
+        const char* shown;    // part of the message the user sees, "" for none
+        const char* refusal;  // part of the run's refusal, "" when it runs
+        const char* written;  // the value the saved file holds
+    };
+    const Case cases[] = {
+        {"BEAM_SIZE", "5OO", 500, "BEAM_SIZE '5OO' cannot be read (a whole number from 1 to 2147483647); the start value 500 is used", "", "500"},
+        {"BEAM_SIZE", "abc", 500, "BEAM_SIZE 'abc' cannot be read", "", "500"},
+        {"BEAM_SIZE", "5e3", 500, "BEAM_SIZE '5e3' cannot be read", "", "500"},
+        {"BEAM_SIZE", "99999999999", 500, "BEAM_SIZE '99999999999' cannot be read", "", "500"},
+        {"BEAM_SIZE", "-5", 500, "BEAM_SIZE '-5' cannot be read", "", "500"},
+        {"BEAM_SIZE", " 250 ", 250, "", "", "250"},
+        {"TIMESTEPS", "99999999999", 100, "TIMESTEPS '99999999999' cannot be read", "", "100"},
+        {"TIMESTEPS", "0", 100, "TIMESTEPS '0' cannot be read", "", "100"},
+        {"SEARCH_MODE", "99999999999", 0, "SEARCH_MODE '99999999999' cannot be read", "", "0"},
+        {"SEARCH_MODE", "beam", 0, "SEARCH_MODE 'beam' cannot be read (a whole number from -2147483648 to 2147483647); the start value 0 is used", "", "0"},
+        {"SEARCH_MODE", "7", 7, "", "SEARCH_MODE 7 of the configuration 'Conf0' is no search strategy", "7"},
+        {"ENV_MODE", "7x", 1, "ENV_MODE '7x' cannot be read", "", "1"},
+        {"ENV_MODE", "7", 7, "", "ENV_MODE 7 of the configuration 'Conf0' is no handling of time-outs", "7"},
+        {"TIMEOUT", "-1:0", 60, "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); the time limit 1:0 is used", "", "1:0"},
+        {"TIMEOUT", "2:x", 60, "TIMEOUT '2:x' cannot be read", "", "1:0"},
+        {"TIMEOUT", "0:0", 0, "TIMEOUT '0:0' is no time limit; a time limit of one minute is used", "", "0:0"},
+        {"TIMEOUT", "71582789", 71582789LL * 60, "", "", "71582789:0"},
+        {"MAX_TRACE_LENGTH", "99999999999", 1000, "MAX_TRACE_LENGTH '99999999999' cannot be read (a whole number from 0 to 4294967295); the start value 1000 is used", "", "1000"},
+        {"NEXT_NEW_COMP_NUM", "7x", 0, "NEXT_NEW_COMP_NUM '7x' cannot be read", "", "0"},
+    };
+    Strings shown;
+    SetMessageNotificationCallback([&shown](std::string, std::string text) { shown.push_back(text); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        const std::string loadedText = withField(saved, c.field, c.text);
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << loadedText;
+        fs::remove_all(Bak());
+        shown.clear();
+        QMXMain& loaded = Fresh();
+        ASSERT_TRUE(loaded.InitQMXData());
+        std::vector<QMXAbstractComponent*> components;
+        loaded.GetComponents(components);
+        QMXConfiguration* configuration = loaded.GetFirstConfiguration(components.at(0));
+        const std::string field = c.field;
+        const std::int64_t value =
+            field == "BEAM_SIZE"           ? configuration->BEAM_SIZE
+            : field == "TIMESTEPS"         ? configuration->TIMESTEPS
+            : field == "SEARCH_MODE"       ? configuration->SEARCH_MODE
+            : field == "ENV_MODE"          ? configuration->ENV_MODE
+            : field == "MAX_TRACE_LENGTH"  ? loaded.MAX_TRACE_LENGTH
+            : field == "NEXT_NEW_COMP_NUM" ? loaded.NEXT_NEW_COMP_NUM
+                                           : std::int64_t{configuration->GetTimeoutMinutes(true)} * 60 +
+                                                 configuration->GetTimeoutSeconds();
+        EXPECT_EQ(value, c.value);
+        const bool unread = std::string(c.shown).find("cannot be read") != std::string::npos;
+        if (*c.shown != '\0') {
+            EXPECT_TRUE(Has(shown, c.shown)) << ::testing::PrintToString(shown);
+        } else {
+            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        }
+        if (*c.refusal != '\0')
+            EXPECT_NE(configuration->InvalidRunSetting().find(c.refusal), std::string::npos)
+                << configuration->InvalidRunSetting();
+        else
+            EXPECT_EQ(configuration->InvalidRunSetting(), "");
+        // Saved with the value used; the backup keeps the user's text.
+        ASSERT_TRUE(loaded.SaveXML());
+        ASSERT_TRUE(loaded.Backup());
+        EXPECT_EQ(fieldText(ReadAll(File()), c.field), c.written);
+        const std::string backup = ReadAll(Bak() + "/Shop.xml");
+        EXPECT_TRUE(unread ? backup == loadedText : backup == ReadAll(File())) << "the backup holds " << backup;
+        if (unread)
+            EXPECT_TRUE(Has(shown, "the backup '" + Bak() + "' keeps the file as it was loaded"))
+                << ::testing::PrintToString(shown);
+    }
+    SetMessageNotificationCallback(nullptr);
 }
 
 TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {

@@ -185,6 +185,32 @@ TEST_F(CoverageFilesTest, SectionsWhoseNumbersDoNotFitAreLeftWithoutGoalsAndRepo
               Strings{file + ":9: the lines 9 to 9 run past the end of the file (6 lines)"});
 }
 
+// The list holds at most kMaxGoals goals: the decisions past the bound keep none, each reported.
+TEST_F(CoverageFilesTest, TheGoalListIsBoundedAndTheSectionsPastItReported) {
+    std::string list;
+    const long long per = 1LL << CPPCovBoolSet::kMaxConditions;
+    for (int d = 0; d < 4; ++d) {
+        std::string spec = std::to_string(1000 + d * per);
+        for (int i = 0; i < CPPCovBoolSet::kMaxConditions; ++i)
+            spec += "+" + std::to_string(1 << i) + "*c" + std::to_string(i);
+        list += "begin bool\nstart:\n@/src/A.cpp\n" + std::to_string(d + 1) + "\n1\nu\nu\nu\nu\nu\nu\n" +
+                std::to_string(d + 1) + "\n2\nid\nf:run c:A n:x\ncond=" + spec + "\nexpr=c0\nu\nend bool\n";
+    }
+    list += "begin routine\n@/src/A.cpp\n6\nu\nid\nf:run c:A n:x\ncond=7\n";
+    WriteWith(work + "/big.txt", list);
+    ASSERT_TRUE(coverage->ReadConditionList(work + "/big.txt"));
+    ASSERT_EQ(CPPCovBase::kMaxGoals, static_cast<std::size_t>(2 * per));
+    EXPECT_EQ(Kept(), (Strings{"bool 1000", "bool " + std::to_string(1000 + per)}));
+    EXPECT_EQ(coverage->GetGoalNumbers().size(), CPPCovBase::kMaxGoals);
+    const std::string file = work + "/src/A.cpp";
+    const std::string past = " left without goals: its 524288 goals would take the list past 1048576 goals, the most "
+                             "one list holds (1048576 taken)";
+    EXPECT_EQ(coverage->GetReadWarnings(),
+              (Strings{file + ":3: decision" + past, file + ":4: decision" + past,
+                       file + ":6: function left without goals: its 1 goal would take the list past 1048576 goals, "
+                              "the most one list holds (1048576 taken)"}));
+}
+
 TEST_F(CoverageFilesTest, ScopeLines) {
     std::string function, className, nameSpace;
     CPPCovBase::ParseScope("f:run c:Inner c:Outer n:b n:a", function, className, nameSpace);

@@ -92,7 +92,10 @@ TEST(ExplorerTimeLimitTest, EffectiveMinutesAndSeconds) {
         std::uint32_t minutes, seconds;
         unsigned limit;
     };
-    for (const Case& c : {Case{0, 0, 60}, Case{2, 30, 150}, Case{0, 45, 45}, Case{1, 0, 60}}) {
+    // Limits past what the progress window counts stay at its most, never wrap to a short one.
+    for (const Case& c : {Case{0, 0, 60}, Case{2, 30, 150}, Case{0, 45, 45}, Case{1, 0, 60},
+                          Case{35791394, 7, 2147483647u}, Case{71582789, 0, 2147483647u},
+                          Case{4294967295u, 4294967295u, 2147483647u}, Case{0, 4294967295u, 2147483647u}}) {
         QMXConfiguration configuration("Conf", "/QMX_Conf1");
         configuration.timeoutMinutes = c.minutes;
         configuration.timeoutSeconds = c.seconds;

@@ -1,43 +1,46 @@
 #include "allocator_log.h"
 
 #include <algorithm>
-#include <memory>
-#include <tuple>
 
 namespace allocator_log {
 
 std::vector<AllocatorChange> changes;
+HeapIndex heap;
+std::int32_t highestArrayType = -1;
 
 namespace {
 
 using I = OOVMInterpreter;
 
-// The word that a change names; null when its table does not exist (any more). A block list not
-// made yet is made (zeroed) when make is set.
-std::int32_t* word_of(std::int32_t kind, std::int32_t key, std::int32_t place, bool make = true) {
-    auto in_list = [place](std::int32_t* list, std::int32_t words) -> std::int32_t* {
-        return list != nullptr && place >= 0 && place < words ? list + place : nullptr;
-    };
-    auto listed = [&](std::vector<std::unique_ptr<std::int32_t[]>>& lists) -> std::int32_t* {
-        if (key < 0 || static_cast<std::size_t>(key) >= lists.size()) return nullptr;
-        return in_list(lists[static_cast<std::size_t>(key)].get(), kClassListWords);
-    };
+// A value's kind and group as a change's key; a block's group is its size, known from its words.
+std::int32_t value_key(std::int32_t kind, std::int32_t group) { return kind == kBlockValue ? kind : group * 4 + kind; }
+
+// Sets the value fact at p to code (words + 1, or 0 for no value) with the given key.
+void set_value(std::int32_t key, std::int32_t p, std::int32_t code) {
+    if (code == 0) {
+        heap.Remove(p);
+    } else {
+        const std::int32_t kind = key & 3;
+        heap.Add(p, HeapIndex::Value{code - 1, kind, kind == kBlockValue ? code - 1 : key >> 2});
+    }
+}
+
+std::int32_t value_code(std::int32_t p) {
+    const HeapIndex::Value* v = heap.At(p);
+    return v != nullptr ? v->words + 1 : 0;
+}
+
+void note_value(std::int32_t key, std::int32_t p, std::int32_t code) {
+    const std::int32_t before = value_code(p);
+    if (before == code) return;
+    if (I::searching != 0) changes.push_back({kValueWord, key, p, before, code});
+    set_value(key, p, code);
+    I::heapTop = heap.End();
+}
+
+// The per-word fact that a change names; null when its table does not exist (any more).
+std::int32_t* word_of(std::int32_t kind, std::int32_t place) {
     switch (kind) {
-        case kHeapTopWord:
-            return &I::heapTop;
-        case kObjectListWord:
-            return listed(I::classObjectLists);
-        case kArrayListWord:
-            return listed(I::arrayAllocLists);
-        case kBlockListWord: {
-            if (!make) {
-                const auto it = I::blockSizeLists.find(key);
-                return it != I::blockSizeLists.end() ? in_list(it->second.get(), kBlockListPlaces) : nullptr;
-            }
-            std::unique_ptr<std::int32_t[]>& places = I::blockSizeLists[key];
-            if (places == nullptr) places = std::make_unique<std::int32_t[]>(kBlockListPlaces);  // zeroed
-            return in_list(places.get(), kBlockListPlaces);
-        }
         case kBlockNumberWord:
             return place >= 0 && static_cast<std::size_t>(place) < I::blockWordNumber.size()
                        ? &I::blockWordNumber[static_cast<std::size_t>(place)]
@@ -50,39 +53,53 @@ std::int32_t* word_of(std::int32_t kind, std::int32_t key, std::int32_t place, b
     }
 }
 
-// The value of the word that kind, key and place name, without making a list: 0 for a word of a
-// list or table that does not exist (a list is made zeroed).
-std::int32_t value_of(std::int32_t kind, std::int32_t key, std::int32_t place) {
-    const std::int32_t* word = word_of(kind, key, place, false);
-    return word != nullptr ? *word : 0;
+void apply(std::int32_t kind, std::int32_t key, std::int32_t place, std::int32_t value) {
+    if (kind == kValueWord) {
+        set_value(key, place, value);
+    } else if (std::int32_t* word = word_of(kind, place); word != nullptr) {
+        *word = value;
+    }
 }
 
 }  // namespace
 
-void Apply(const std::int32_t* stored, std::int32_t count, bool redo) {
-    if (stored == nullptr) return;
-    for (std::int32_t k = 0; k < count; ++k) {
-        const std::int32_t* c = stored + kAllocatorChangeWords * (redo ? k : count - 1 - k);
-        if (std::int32_t* word = word_of(c[0], c[1], c[2]); word != nullptr) *word = redo ? c[4] : c[3];
-    }
+void AddValue(std::int32_t p, std::int32_t words, std::int32_t kind, std::int32_t group) {
+    note_value(value_key(kind, group), p, words + 1);
 }
 
-bool HoldsLowestRanked(std::vector<Note>& notes) {
-    const auto word_rank = [](const Note& n) { return std::tie(n.kind, n.key, n.place, n.rank); };
-    std::sort(notes.begin(), notes.end(), [&](const Note& a, const Note& b) { return word_rank(a) < word_rank(b); });
-    for (std::size_t k = 0; k < notes.size(); ++k) {
-        const Note& n = notes[k];
-        const bool first =
-            k == 0 || notes[k - 1].kind != n.kind || notes[k - 1].key != n.key || notes[k - 1].place != n.place;
-        if (first && value_of(n.kind, n.key, n.place) != n.value) return false;
+void ReleaseValue(std::int32_t p) {
+    const HeapIndex::Value* v = heap.At(p);
+    if (v == nullptr) return;
+    const HeapIndex::Value value = *v;
+    // A value of no words still has its descriptor (an empty array's) at p.
+    const std::int32_t end = std::min(p + std::max(value.words, 1), I::memorySize);
+    for (std::int32_t a = p; a < end; ++a) {
+        if (static_cast<std::size_t>(a) < I::blockWordNumber.size() && I::blockWordNumber[static_cast<std::size_t>(a)] != 0) {
+            Put(kBlockNumberWord, 0, a, I::blockWordNumber[static_cast<std::size_t>(a)], 0);
+        }
+        if (I::arrayDescriptors != nullptr && I::arrayDescriptors[a] != 0) Put(kDescriptorWord, 0, a, I::arrayDescriptors[a], 0);
     }
-    return true;
+    note_value(value_key(value.kind, value.group), p, 0);
+}
+
+void Apply(const std::int32_t* stored, std::int32_t count, bool redo) {
+    if (stored == nullptr) return;
+    bool values = false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t* c = stored + kAllocatorChangeWords * (redo ? k : count - 1 - k);
+        apply(c[0], c[1], c[2], redo ? c[4] : c[3]);
+        values = values || c[0] == kValueWord;
+    }
+    if (values) I::heapTop = heap.End();
 }
 
 void Undo() {
+    bool values = false;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-        if (std::int32_t* word = word_of(it->kind, it->key, it->place); word != nullptr) *word = it->before;
+        apply(it->kind, it->key, it->place, it->before);
+        values = values || it->kind == kValueWord;
     }
+    if (values) I::heapTop = heap.End();
     changes.clear();
 }
 

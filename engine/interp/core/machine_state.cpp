@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "runtime_log.h"
 
 /* ---- PublishedIntList ---- */
@@ -103,24 +104,18 @@ const char* OOVMInterpreter::ThreadStatusName(std::int32_t status) {
 
 void OOVMInterpreter::ReleaseRunTables() {
     classInstances.clear();
-    classObjectLists.clear();
-    arrayAllocLists.clear();
-    blockSizeLists.clear();
+    allocator_log::heap.Reset();
+    allocator_log::highestArrayType = -1;
     blockWordNumber.clear();
     runTablesExist = false;
 }
 
 void OOVMInterpreter::CreateRunTables(const std::vector<bool>& classHasName, std::int32_t typeCount) {
     classInstances.clear();
-    classObjectLists.clear();
-    arrayAllocLists.clear();
-    blockSizeLists.clear();
+    allocator_log::heap.Reset();
     auto list = [] { return std::make_unique<std::int32_t[]>(kClassListWords); };  // zeroed
-    for (bool named : classHasName) {
-        classInstances.push_back(named ? list() : nullptr);
-        classObjectLists.push_back(named ? list() : nullptr);
-    }
-    for (std::int32_t t = 0; t <= typeCount; ++t) arrayAllocLists.push_back(list());
+    for (bool named : classHasName) classInstances.push_back(named ? list() : nullptr);
+    allocator_log::highestArrayType = typeCount;
     blockWordNumber.assign(static_cast<std::size_t>(memorySize), 0);
     runTablesExist = true;
 }

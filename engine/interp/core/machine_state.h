@@ -231,9 +231,9 @@ struct CallTiming {
 
 inline constexpr std::int32_t kInterpreterSetCapacity = 20000;
 inline constexpr std::int32_t kExpressionTableCapacity = 100000;
-// Words of a per-class instance list or free list and of a per-type array list (count in word 0).
+// Words of a per-class instance list (count in word 0).
 inline constexpr std::int32_t kClassListWords = 5000;
-// Places of a per-size list of freed blocks.
+// Live raw blocks of one size at most.
 inline constexpr std::int32_t kBlockListPlaces = 100;
 
 class OOVMInterpreter {
@@ -360,11 +360,6 @@ public:
     // Per class index: kClassListWords words, word 0 the count n, words 1 .. n the live objects
     // in the order of their constructor calls; null for a class with an empty name.
     static inline std::vector<std::unique_ptr<std::int32_t[]>> classInstances;
-    static inline std::vector<std::unique_ptr<std::int32_t[]>> classObjectLists;
-    // Per type index: word 0 the used words, then (start address, element count) pairs.
-    static inline std::vector<std::unique_ptr<std::int32_t[]>> arrayAllocLists;
-    // Per block size, the kBlockListPlaces places of freed-block reuse, made on first use.
-    static inline std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
     // Per memory word, its 1-based position inside an allocated block, 0 outside blocks.
     static inline std::vector<std::int32_t> blockWordNumber;
     static inline bool runTablesExist = false;
@@ -424,9 +419,9 @@ public:
     // "UNUSED" ... "DEAD" for 0 .. 9, the empty text for any other value.
     static const char* ThreadStatusName(std::int32_t status);
 
-    // The start-up tables: instance lists and object free lists for every class index
-    // 0 .. classHasName.size() - 1 whose name is not empty, array lists for type indices
-    // 0 .. typeCount, no block lists, block word numbers all 0. Earlier tables are released.
+    // The start-up tables: instance lists for every class index 0 .. classHasName.size() - 1
+    // whose name is not empty, an empty heap index, arrays of the type indices 0 .. typeCount,
+    // block word numbers all 0. Earlier tables are released.
     static void CreateRunTables(const std::vector<bool>& classHasName, std::int32_t typeCount);
     static void ReleaseRunTables();
 
@@ -453,8 +448,9 @@ public:
     static void DumpMemory(std::string fileName);
 
     /* ---- Heap allocation (heap_alloc.cpp) ---- */
-    // Addresses of new or reused heap values, 0 when none can be given. The caller writes the
-    // header word (at the address - 1) and the value; nothing is announced to the change set.
+    // Addresses of new heap values (the lowest free place, allocator_log.h), 0 when none can be
+    // given. The caller writes the header word (at the address - 1) and the value; nothing is
+    // announced to the change set. A deletion releases the value (allocator_log::ReleaseValue).
     // An object of the type; an array of count elements of the (element) type; a raw block.
     static std::int32_t AllocObject(std::int32_t type);
     static std::int32_t AllocArray(std::int32_t type, std::int32_t count);

@@ -90,6 +90,17 @@ void init_locals(std::int32_t f, std::int32_t p, std::int32_t q) {
     }
 }
 
+// Takes entry j of class c's instance list q out (the later ones move up), logged as the
+// destruction of its object.
+void remove_instance(std::int32_t c, std::int32_t* q, std::int32_t j) {
+    const std::int32_t m = std::min(q[0], kInstanceLimit);
+    const std::int32_t o = q[j];
+    for (std::int32_t k = j; k < m; ++k) q[k] = q[k + 1];
+    q[m] = 0;
+    q[0] = m - 1;
+    I::objectEventLog.push_back({-c, o, j});
+}
+
 // Constructor (kind 1) or destructor (any other non-zero kind) bookkeeping of object o on class
 // c's instance list, with the object event log. Returns the error site, or null.
 const char* keep_instance_list(std::int32_t kind, std::int32_t c, std::int32_t o) {
@@ -111,10 +122,7 @@ const char* keep_instance_list(std::int32_t kind, std::int32_t c, std::int32_t o
     const std::int32_t m = std::min(n, kInstanceLimit);
     for (std::int32_t j = 1; j <= m; ++j) {
         if (q[j] != o) continue;
-        for (std::int32_t k = j; k < m; ++k) q[k] = q[k + 1];
-        q[m] = 0;
-        q[0] = m - 1;
-        I::objectEventLog.push_back({-c, o, j});
+        remove_instance(c, q, j);
         return nullptr;
     }
     return nullptr;
@@ -174,6 +182,22 @@ StepEnd enter(std::int32_t f, std::int32_t c, std::int32_t o, std::int32_t callP
     }
     return finish_call(p, q, virtualCall, o);
 }
+
+}  // namespace
+
+void interp::drop_instances(std::int32_t first, std::int32_t words) {
+    if (words <= 0) return;
+    const std::int64_t end = static_cast<std::int64_t>(first) + words;
+    for (std::size_t c = 1; c < I::classInstances.size(); ++c) {
+        std::int32_t* q = I::classInstances[c].get();
+        if (q == nullptr || q[0] <= 0) continue;
+        for (std::int32_t j = std::min(q[0], kInstanceLimit); j >= 1; --j) {
+            if (q[j] >= first && q[j] < end) remove_instance(static_cast<std::int32_t>(c), q, j);
+        }
+    }
+}
+
+namespace {
 
 /* ---- OOCALLSTATIC, OOCALLNONVIRTUAL, OOCALLINDIRECT ---- */
 

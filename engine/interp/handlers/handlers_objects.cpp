@@ -3,12 +3,15 @@
 //
 // The allocators (heap_alloc.cpp) find the address; these handlers write the header word, the
 // initial image and the array descriptors (heap_values.h), push the address, and clear a value's
-// words and header again on deletion. Every request the allocator refuses (no room, a full list,
+// words and header again on deletion, releasing its place and its facts (allocator_log.h). Every request the allocator refuses (no room, a full list,
 // a negative count or size, a size beyond 32 bits) raises the instruction's null-pointer error;
 // OONEWSYMBOLIC tests its answer as OONEW does, and raises the symbolic-constraint error at the
 // first scalar field for which no variable can be made. A deletion clears only words inside memory and
 // refuses a reference that names no object, array or block start it could have made; a value
-// whose first word is 0 (no class words) is deleted from that word on, as its header says.
+// whose first word is 0 (no class words) is deleted from that word on, as its header says. Every
+// deletion takes the objects inside the value off their instance lists, as a destructor call
+// would: a program may delete without calling one.
+#include "allocator_log.h"
 #include "handler_hooks.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
@@ -151,6 +154,8 @@ StepEnd HandleDelete(OOVMInstruction, StepVariant) {
     if (size >= 0) {
         if (!interp::words_in_memory(q, size)) return object_null_pointer("nullpointer35");
         clear_words(q - 1, size + 1, I::trackHeapWrites);
+        interp::drop_instances(q, size);
+        allocator_log::ReleaseValue(q);
     }
     return pop_and_complete();
 }
@@ -163,6 +168,8 @@ StepEnd HandleDeleteArray(OOVMInstruction, StepVariant) {
     if (n > 0 && !interp::words_in_memory(r, n)) return object_null_pointer("nullpointer36");
     if (n > 0) clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
+    interp::drop_instances(r, n);
+    allocator_log::ReleaseValue(r);
     return pop_and_complete();
 }
 
@@ -178,6 +185,8 @@ StepEnd HandleFree(OOVMInstruction, StepVariant) {
     if (!interp::words_in_memory(r, n)) return object_null_pointer("nullpointer34");
     clear_words(r, n, 1);
     clear_words(r - 1, 1, I::trackHeapWrites);
+    interp::drop_instances(r, n);
+    allocator_log::ReleaseValue(r);
     return pop_and_complete();
 }
 

@@ -1,26 +1,22 @@
 /* Heap allocation of the OOVM program's objects, arrays and raw blocks.
  *
- * The heap lies above the statics and never shrinks along a run: heapTop is the last word handed
- * out, and the word at heapTop is the header word of the next fresh value. A fresh value of n
- * words gets the address heapTop + 1 and heapTop grows by n + 1. Deleted values are found again through lists of
- * every value handed out, per class (objects), per element type and count (arrays) and per size
- * (raw blocks): a listed value whose class word (objects) or header word (arrays, blocks) reads 0
- * is free and is answered again.
+ * The heap lies above the statics. A value of n words takes n + 1 words, its header word first:
+ * the lowest run of free words that holds them (first fit in address order over the gaps between
+ * the live values, whatever they held before), else the words after the highest live value
+ * (heap_index.h). The place thus follows from the live values alone: two states with equal live
+ * values place the next value alike, whichever values their paths made and deleted before. The
+ * heap top follows the index: the header word of a value placed at the end.
  *
- * Every change of the allocator's own words (the heap top, the lists, block word numbers; array
- * descriptors in heap_values) goes through allocator_log::Put, so that a search's move to a
- * stored state takes them back with the memory: the same allocations on a path get the addresses
- * a fresh run of that path gives them, whatever the search explored before.
+ * Every fact the allocator keeps (the live value, a block's word numbers; the array descriptors
+ * in heap_values) is set through allocator_log, so that a search's move to a stored state takes
+ * it back with the memory; a deletion clears them again (ReleaseValue).
  *
- * Requests that cannot be met answer 0: a negative count or size (it would move heapTop
- * backwards), a size beyond 32 bits or beyond the memory, a full list, a type index outside the
- * program's type tables, and any request while the start-up tables do not exist. Only a request
- * that fits 32 bits but passes the end of the memory clamps heapTop to the last memory word; the
- * lists stay usable for reuse then. No engine memory is allocated per request, except the list of
- * a block size on its first use.
+ * Requests that cannot be met answer 0: a negative count or size, a size beyond 32 bits or
+ * beyond the memory, a class with 4,998 live objects, a type with 2,499 live arrays, a block size
+ * with kBlockListPlaces live blocks, a type index outside the program's type tables, and any
+ * request while the start-up tables do not exist.
  */
 #include <cstdint>
-#include <memory>
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
@@ -30,19 +26,19 @@ namespace {
 
 using I = OOVMInterpreter;
 
-// Object lists keep at most this many addresses; array lists at most this many used words.
-constexpr std::int32_t kListLimit = 4998;
+// Live objects of a class and live arrays of a type at most.
+constexpr std::int32_t kObjectLimit = 4998;
+constexpr std::int32_t kArrayLimit = 2499;
 
-// Hands out n fresh words; 0 when they do not fit below the end of the memory.
-std::int32_t bump(std::int64_t n) {
-    const std::int64_t a = static_cast<std::int64_t>(I::heapTop) + 1;
-    const std::int64_t top = a + n;
-    if (top >= I::memorySize) {
-        allocator_log::Put(kHeapTopWord, 0, 0, I::heapTop, I::memorySize - 1);
-        return 0;
-    }
-    allocator_log::Put(kHeapTopWord, 0, 0, I::heapTop, static_cast<std::int32_t>(top));
-    return static_cast<std::int32_t>(a);
+// Places a value of n words of the kind and group; 0 when it does not fit below the end of the
+// memory.
+std::int32_t place(std::int64_t n, std::int32_t kind, std::int32_t group) {
+    HeapIndex& heap = allocator_log::heap;
+    heap.Anchor(I::heapTop);
+    const std::int32_t p = heap.Place(static_cast<std::int32_t>(n));
+    if (static_cast<std::int64_t>(p) + n >= I::memorySize) return 0;
+    allocator_log::AddValue(p, static_cast<std::int32_t>(n), kind, group);
+    return p;
 }
 
 bool known_type(std::int32_t type) {
@@ -58,65 +54,29 @@ std::int32_t OOVMInterpreter::AllocObject(std::int32_t type) {
     const std::int32_t c = static_cast<std::size_t>(type) < OOVMSourceInfo::TypeClassIndex.size()
                                ? OOVMSourceInfo::TypeClassIndex[type]
                                : -1;
-    // Types without a class, arrays of objects (class index 0) and classes without a list are
-    // placed fresh every time and never reused.
-    std::int32_t* list = c > 0 && static_cast<std::size_t>(c) < classObjectLists.size()
-                             ? classObjectLists[c].get()
-                             : nullptr;
-    if (list == nullptr) return bump(n);
-    const std::int32_t k = list[0];
-    if (k >= kListLimit) return 0;
-    for (std::int32_t j = 1; j <= k; ++j) {
-        if (memory[list[j]] == 0) return list[j];
-    }
-    const std::int32_t a = bump(n);
-    if (a != 0) {
-        allocator_log::Put(kObjectListWord, c, k + 1, list[k + 1], a);
-        allocator_log::Put(kObjectListWord, c, 0, list[0], k + 1);
-    }
-    return a;
+    // The limit holds for the classes with an instance list; the others (types without a class,
+    // arrays of objects under class index 0, classes without a name) share group 0 without one.
+    const bool listed =
+        c > 0 && static_cast<std::size_t>(c) < classInstances.size() && classInstances[static_cast<std::size_t>(c)] != nullptr;
+    if (listed && allocator_log::heap.Live(kObjectValue, c) >= kObjectLimit) return 0;
+    return place(n, kObjectValue, listed ? c : 0);
 }
 
 std::int32_t OOVMInterpreter::AllocArray(std::int32_t type, std::int32_t count) {
     if (!runTablesExist || memory == nullptr || !known_type(type) || count < 0) return 0;
-    if (static_cast<std::size_t>(type) >= arrayAllocLists.size() || arrayAllocLists[type] == nullptr) return 0;
+    if (type > allocator_log::highestArrayType) return 0;
     const std::int64_t n = static_cast<std::int64_t>(OOVMSourceInfo::TypeSize[type]) * count;
     if (n < 0 || n > INT32_MAX) return 0;
-    std::int32_t* list = arrayAllocLists[type].get();
-    const std::int32_t last = list[0];
-    if (last >= kListLimit) return 0;
-    for (std::int32_t j = 1; j + 1 <= last; j += 2) {
-        if (list[j + 1] == count && memory[list[j] - 1] == 0) return list[j];
-    }
-    const std::int32_t a = bump(n);
-    if (a != 0) {
-        allocator_log::Put(kArrayListWord, type, last + 1, list[last + 1], a);
-        allocator_log::Put(kArrayListWord, type, last + 2, list[last + 2], count);
-        allocator_log::Put(kArrayListWord, type, 0, list[0], last + 2);
-    }
-    return a;
+    if (allocator_log::heap.Live(kArrayValue, type) >= kArrayLimit) return 0;
+    return place(n, kArrayValue, type);
 }
 
 std::int32_t OOVMInterpreter::AllocBlock(std::int32_t words) {
     if (!runTablesExist || memory == nullptr || words < 0 || words >= memorySize) return 0;
-    std::unique_ptr<std::int32_t[]>& places = blockSizeLists[words];
-    if (places == nullptr) places = std::make_unique<std::int32_t[]>(kBlockListPlaces);  // zeroed
-    std::int32_t free_place = -1;
-    for (std::int32_t j = 0; j < kBlockListPlaces; ++j) {
-        const std::int32_t a = places[j];
-        if (a == 0) {
-            free_place = j;
-            break;
-        }
-        if (memory[a - 1] == 0) return a;
-    }
-    if (free_place < 0) return 0;
-    const std::int32_t a = bump(words);
-    if (a != 0) {
-        allocator_log::Put(kBlockListWord, words, free_place, places[free_place], a);
-        for (std::int32_t j = 0; j < words; ++j) {
-            allocator_log::Put(kBlockNumberWord, 0, a + j, blockWordNumber[static_cast<std::size_t>(a + j)], j + 1);
-        }
+    if (allocator_log::heap.Live(kBlockValue, words) >= kBlockListPlaces) return 0;
+    const std::int32_t a = place(words, kBlockValue, words);
+    for (std::int32_t j = 0; a != 0 && j < words; ++j) {
+        allocator_log::Put(kBlockNumberWord, 0, a + j, blockWordNumber[static_cast<std::size_t>(a + j)], j + 1);
     }
     return a;
 }

@@ -273,4 +273,9 @@ inline bool words_in_memory(std::int64_t a, std::int64_t n) {
     return n >= 0 && a >= 1 && a + n <= static_cast<std::int64_t>(I::memorySize);
 }
 
+// Takes every object that lies in the words first .. first + words - 1 off each instance list
+// that holds it, each logged as a destruction as a destructor's bookkeeping logs it: a value
+// deleted without a destructor call leaves no entry behind (handlers_calls.cpp).
+void drop_instances(std::int32_t first, std::int32_t words);
+
 }  // namespace interp

@@ -133,9 +133,8 @@ struct StartingState {
     std::vector<std::string> traceSteps;
     std::vector<symlib_object*> symbolicInputs;
     ListTable classInstances;
-    ListTable classObjectLists;
-    ListTable arrayAllocLists;
-    std::unordered_map<std::int32_t, std::unique_ptr<std::int32_t[]>> blockSizeLists;
+    HeapIndex heap;
+    std::int32_t highestArrayType = -1;
     written_pages::Copy<std::int32_t> blockWordNumber;
     bool runTablesExist = false;
     SmiExpr* pathCondition = nullptr;  // owned copies
@@ -245,9 +244,8 @@ void OOVMInterpreter::SaveStartingState() {
     s.traceSteps = traceSteps;
     s.symbolicInputs = symbolicInputs;
     s.classInstances = copy_lists(classInstances, kClassListWords);
-    s.classObjectLists = copy_lists(classObjectLists, kClassListWords);
-    s.arrayAllocLists = copy_lists(arrayAllocLists, kClassListWords);
-    for (const auto& [size, list] : blockSizeLists) s.blockSizeLists[size] = copy_list(list.get(), kBlockListPlaces);
+    s.heap = allocator_log::heap;
+    s.highestArrayType = allocator_log::highestArrayType;
     s.blockWordNumber.Take(blockWordNumber.data(), blockWordNumber.size());
     s.runTablesExist = runTablesExist;
     s.pathCondition = smi_expr_copy(pathCondition);
@@ -283,17 +281,9 @@ void OOVMInterpreter::RestoreStartingState() {
     traceSteps = s.traceSteps;
     symbolicInputs = s.symbolicInputs;
     restore_lists(classInstances, s.classInstances, kClassListWords);
-    restore_lists(classObjectLists, s.classObjectLists, kClassListWords);
-    restore_lists(arrayAllocLists, s.arrayAllocLists, kClassListWords);
-    // A block size first used since the save lists blocks above the saved heap top: forgotten, or
-    // the next request of that size would take a block that fresh allocations overlap.
-    std::erase_if(blockSizeLists, [&](const auto& entry) { return !s.blockSizeLists.contains(entry.first); });
-    for (const auto& [size, list] : s.blockSizeLists) {
-        if (list == nullptr) continue;
-        auto& current = blockSizeLists[size];
-        if (current == nullptr) current = std::make_unique_for_overwrite<std::int32_t[]>(kBlockListPlaces);
-        std::copy_n(list.get(), kBlockListPlaces, current.get());
-    }
+    // The live values as saved: values placed since then are gone with the memory that held them.
+    allocator_log::heap = s.heap;
+    allocator_log::highestArrayType = s.highestArrayType;
     if (blockWordNumber.size() != s.blockWordNumber.size) blockWordNumber.assign(s.blockWordNumber.size, 0);
     s.blockWordNumber.Restore(blockWordNumber.data(), blockWordNumber.size());
     runTablesExist = s.runTablesExist || runTablesExist;

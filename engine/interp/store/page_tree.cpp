@@ -160,7 +160,45 @@ PageTree::Children PageTree::ChildrenOf(const Sub& r, std::uint8_t level) const 
 
 bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
     if (!stored.Known() || !base.Known() || zero_.empty()) return false;
-    return HoldsAt(TopOf(stored), TopOf(base), level_, 0, placed.data(), placed.data() + placed.size());
+    const WordChange* begin = placed.data();
+    const WordChange* end = begin + placed.size();
+    // Roots of the tree's level (nearly always): their children are interned subtrees of one level.
+    if (stored.level == level_ && base.level == level_) return HoldsChildren(stored.child.data(), base.child.data(), level_, 0, begin, end);
+    return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
+}
+
+// The children of two nodes of the given level: stored's hold base's with the changes (of the
+// node's places from firstPlace on) applied. Children without changes must be the same id.
+bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* base, std::uint8_t level,
+                             std::int32_t firstPlace, const WordChange* begin, const WordChange* end) const {
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    const WordChange* from = begin;
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
+        const WordChange* to = from;
+        while (to != end && to->address < split) ++to;
+        if (to == from) {
+            if (stored[k] != base[k]) return false;
+        } else if (!HoldsIds(stored[k], base[k], below, firstPlace + k * part, from, to)) {
+            return false;
+        }
+        from = to;
+    }
+    return true;
+}
+
+// Interned subtree stored holds interned subtree base (of the same level) with the changes
+// (at least one) applied.
+bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, std::int32_t firstPlace,
+                        const WordChange* begin, const WordChange* end) const {
+    if (level == 0) {
+        std::int32_t words[kPageWords];
+        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
+        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+        return std::memcmp(words, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof(words)) == 0;
+    }
+    return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, firstPlace, begin, end);
 }
 
 bool PageTree::HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
@@ -213,8 +251,43 @@ bool PageTree::SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::in
 }
 
 void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory) const {
+    CopyDifferentPages(from, to, memory, nullptr);
+}
+
+void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory, std::int32_t* mirror) const {
     if (!from.Known() || !to.Known() || zero_.empty()) return;
+    if (from.level == to.level) {
+        CopyChildren(from.child.data(), to.child.data(), from.level, 0, memory, mirror);
+        return;
+    }
     CopyDifferent(TopOf(from), TopOf(to), std::max(from.level, to.level), 0, memory);
+    if (mirror != nullptr) CopyDifferent(TopOf(from), TopOf(to), std::max(from.level, to.level), 0, mirror);
+}
+
+// The children of two nodes of the given level over the places from firstPlace on: every child
+// whose id differs is copied.
+void PageTree::CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level,
+                            std::int32_t firstPlace, std::int32_t* memory, std::int32_t* mirror) const {
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        if (from[k] != to[k]) CopyIds(from[k], to[k], below, firstPlace + k * part, memory, mirror);
+    }
+}
+
+void PageTree::CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace,
+                       std::int32_t* memory, std::int32_t* mirror) const {
+    // Places nobody holds are zero in every tree.
+    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
+    if (level == 0) {
+        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
+        const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(std::min(kPageWords, memoryWords_ - first));
+        const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
+        std::memcpy(memory + first, words, bytes);
+        if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+        return;
+    }
+    CopyChildren(NodeAt(from).data(), NodeAt(to).data(), level, firstPlace, memory, mirror);
 }
 
 // from and to are subtrees seen at the given level over the places from firstPlace on; a subtree

@@ -79,6 +79,8 @@ public:
     // Only subtrees whose ids differ are visited; pages equal in both trees are left as they are.
     // Both roots must be roots of this tree (nothing is written when either is unknown).
     void CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory) const;
+    // The same for two memories at once (the pages are written into both, in one walk).
+    void CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory, std::int32_t* mirror) const;
     std::uint8_t Level() const { return level_; }
     // Reset has been called since construction.
     bool Ready() const { return !leafIndex_.slots.empty(); }
@@ -124,6 +126,16 @@ private:
     bool SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::int32_t firstPlace) const;
     bool HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
                  const WordChange* begin, const WordChange* end) const;
+    // HoldsAt and CopyDifferent for interned subtrees of one level (the case of roots of one
+    // level): ids only, no lifting of lower subtrees.
+    bool HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, std::int32_t firstPlace,
+                  const WordChange* begin, const WordChange* end) const;
+    bool HoldsChildren(const std::uint32_t* stored, const std::uint32_t* base, std::uint8_t level,
+                       std::int32_t firstPlace, const WordChange* begin, const WordChange* end) const;
+    void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
+                 std::int32_t* mirror) const;
+    void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
+                      std::int32_t* memory, std::int32_t* mirror) const;
     // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
     static bool SameSub(const Sub& x, const Sub& y) {
         if (x.level != y.level || (x.top == nullptr) != (y.top == nullptr)) return false;

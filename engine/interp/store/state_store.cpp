@@ -292,6 +292,10 @@ public:
         std::uint32_t tag = 0;
         return Find(s, tag);
     }
+    // Starts fetching the index entries of slot s into the cache.
+    void Prefetch(std::int32_t s) const {
+        if (!entries_.empty()) __builtin_prefetch(&entries_[Home(s)]);
+    }
     // Room for one more entry; may throw std::bad_alloc.
     void Reserve() {
         if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
@@ -680,8 +684,7 @@ void apply_allocator_changes(const OOVMStateRecord& r, bool redo) {
 // Writes into the machine (words and their backups) every page whose contents differ between the
 // two roots, as it is in to.
 void copy_pages(const page_tree::Root& from, const page_tree::Root& to) {
-    store.tree.CopyDifferentPages(from, to, I::memory);
-    store.tree.CopyDifferentPages(from, to, I::memoryBackup);
+    store.tree.CopyDifferentPages(from, to, I::memory, I::memoryBackup);
 }
 
 // The record's word changes: its triples for a state stored without a root; otherwise the pages
@@ -878,34 +881,10 @@ std::vector<std::int32_t> list_classes;
 
 bool has_object_events(const SideEntry* r) { return r->objectEvents != nullptr && r->objectEvents[0] > 0; }
 
-// The allocator's words that the records of the path and the step change, each note with the
-// value it gives the stored state: the stored side's value after the change nearest to the stored
-// state, else the base side's value before the change nearest to where the paths meet, else the
-// step's value before its first change (the base state's). Of the notes of one word the one of
-// lowest rank gives it: the stored side's ranks count up from 0, the base side's and the step's
-// down from far above, each in the order noted (a record's changes the last first).
-std::vector<allocator_log::Note> allocator_notes;
-inline constexpr std::int64_t kBaseSideRank = std::int64_t{1} << 50;
-inline constexpr std::int64_t kStepRank = std::int64_t{1} << 60;
-
-// Notes every allocator change of the record's object events (the last first): its value after
-// the change (stored side) or before it (base side and step), ranked as above.
-void note_allocator_changes(const std::int32_t* events, bool storedSide) {
-    if (events == nullptr) return;
-    const std::int32_t* at = events + events[0] + 1;
-    for (std::int32_t k = at[0] - 1; k >= 0; --k) {
-        const std::int32_t* c = at + 1 + kAllocatorChangeWords * k;
-        const auto seq = static_cast<std::int64_t>(allocator_notes.size());
-        allocator_notes.push_back(allocator_log::Note{c[0], c[1], c[2], storedSide ? c[4] : c[3],
-                                                      storedSide ? seq : kBaseSideRank - seq});
-    }
-}
-
 void note_stored_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     if (has_object_events(r)) stored_side_events.push_back(record);
-    note_allocator_changes(r->objectEvents, true);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_stored_side(scratch, r->changes[3 * k], r->changes[3 * k + 2]);
     }
@@ -917,7 +896,6 @@ void note_base_record(std::int32_t record) {
     const SideEntry* r = side_of(record);
     if (r == nullptr) return;
     if (has_object_events(r)) base_side_events.push_back(record);
-    note_allocator_changes(r->objectEvents, false);
     for (std::int32_t k = 0; k < r->changeCount && r->changes != nullptr; ++k) {
         note_base_side(scratch, r->changes[3 * k], r->changes[3 * k + 1]);
     }
@@ -951,7 +929,6 @@ void begin_path_notes() {
     flag_values.Begin();
     base_side_events.clear();
     stored_side_events.clear();
-    allocator_notes.clear();
 }
 
 // True when the current machine's instance lists are those of the stored state whose path from
@@ -988,19 +965,6 @@ bool same_instance_lists() {
     return true;
 }
 
-// True when the current machine's allocator words are those of the stored state whose path from
-// the machine's base state was noted: every word that a record of the path or the step changed
-// holds the value its notes give the stored state. Equal memory does not imply an equal
-// allocator: a value made and deleted again leaves the heap top past it and stays on its list,
-// so that later values land elsewhere than on a path that never made it.
-bool same_allocator() {
-    for (auto it = allocator_log::changes.rbegin(); it != allocator_log::changes.rend(); ++it) {
-        const auto seq = static_cast<std::int64_t>(allocator_notes.size());
-        allocator_notes.push_back(allocator_log::Note{it->kind, it->key, it->place, it->before, kStepRank - seq});
-    }
-    return allocator_notes.empty() || allocator_log::HoldsLowestRanked(allocator_notes);
-}
-
 bool same_words(std::int32_t c, bool wordsEqual) {
     std::int32_t p = store.baseRecord;
     if (p < 0) return false;
@@ -1029,10 +993,10 @@ bool same_words(std::int32_t c, bool wordsEqual) {
         });
         if (!same) return false;
     }
-    return noted_flags_match() && same_instance_lists() && same_allocator();
+    return noted_flags_match() && same_instance_lists();
 }
 
-// True when the current machine holds the symbolic values, instance lists and allocator of stored
+// True when the current machine holds the symbolic values and instance lists of stored
 // state c, a state with a root below the same initial state as the machine's base state (whose
 // words are known to be equal). Only records with side changes change them: the two sides of
 // their path are noted as in same_words, and when neither state has one above it, they are the
@@ -1050,7 +1014,7 @@ bool same_side_state(std::int32_t c) {
             c = side_link(c);
         }
     }
-    return noted_flags_match() && same_instance_lists() && same_allocator();
+    return noted_flags_match() && same_instance_lists();
 }
 
 // The current machine as the page tree sees it: its base state's root and the step's changes
@@ -1061,17 +1025,30 @@ struct TreeStep {
     bool known = false;
 };
 
-TreeStep current_step() {
+// The step's changed words are walked once: they give the machine's hash (as HashState) and the
+// changes. The hash's home slot is fetched into the cache while the changes are placed.
+TreeStep current_step(std::uint64_t& hash) {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
         if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
     }
-    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
+    std::uint64_t h = store.baseHash;
     change_scratch.clear();
-    AddressMap::ForEach([](std::int32_t a) {
-        if (I::memory[a] != I::memoryBackup[a]) change_scratch.push_back(page_tree::WordChange{a, I::memory[a]});
+    AddressMap::ForEach([&h](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(I::memory[a]);
+        const auto was = static_cast<std::uint32_t>(I::memoryBackup[a]);
+        if (now == was) return;
+        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
     });
+    hash = h;
+    if (store.slotNumbered > 0) store.bySlot.Prefetch(home_slot(h));
+    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
     if (!store.tree.Place(change_scratch)) return TreeStep{};
     return TreeStep{root_of(store.baseRecord), true};
+}
+TreeStep current_step() {
+    std::uint64_t hash = 0;
+    return current_step(hash);
 }
 
 // The tree root of the current machine (built only for a state that is stored).
@@ -1086,9 +1063,9 @@ bool same_state(std::int32_t c, const TreeStep& step) {
     if (step.known != rooted(c)) return false;
     if (step.known) {
         if (!store.tree.Holds(root_of(c), step.base, change_scratch)) return false;
-        // Without symbolic values, object events or allocations anywhere, equal words are the
-        // whole state.
-        if (!store.symbolic && store.linkBase < 0 && I::objectEventLog.empty() && allocator_log::changes.empty()) {
+        // Without symbolic values or object events anywhere, equal words are the whole state (the
+        // allocator's facts follow from the live values).
+        if (!store.symbolic && store.linkBase < 0 && I::objectEventLog.empty()) {
             return true;
         }
         // Below one initial state every two records meet: only the side changes are walked.
@@ -1409,8 +1386,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
-    std::uint32_t key2 = 0;
-    const std::uint64_t hash = HashState(key2);
+    std::uint64_t hash = 0;
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     const std::int32_t code = memory[OOVMERRORPOS];
@@ -1420,7 +1396,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        const TreeStep treeStep = current_step();
+        const TreeStep treeStep = current_step(hash);
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             duplicate_states.fetch_add(1, std::memory_order_relaxed);
             discard_step(previousPathCondition);
@@ -1489,14 +1465,13 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
 std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
-    std::uint32_t key2 = 0;
-    const std::uint64_t hash = HashState(key2);
+    std::uint64_t hash = 0;
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     bool heuristic = false;
     std::int32_t s = -1;
     // As in StoreSuccessorState: a failed allocation of the step refuses the state.
     try {
-        const TreeStep treeStep = current_step();
+        const TreeStep treeStep = current_step(hash);
         if (!hits && store.tableSize > 0) {
             const std::int32_t twin = find_duplicate(hash, treeStep);
             if (twin >= 0) {

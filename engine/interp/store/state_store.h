@@ -39,10 +39,9 @@
  * both, or equal expressions; a symbolic word and a concrete one with its placeholder value
  * differ) AND every class's instance list holds the same objects in the same order (compared
  * only for the classes that object events on the path between the two states touch) AND the
- * heap allocator's words (heap top, lists, block word numbers, array descriptors: allocator_log.h)
- * are equal (compared only for the words that the path between the two states changes; they do
- * not enter the hash, so states told apart by them alone share a hash) AND the
- * duplicate-check mode accepts their path conditions. Every state stored by a
+ * duplicate-check mode accepts their path conditions. The heap allocator's facts (its live values,
+ * block word numbers, array descriptors: allocator_log.h) are not compared: the allocator places a
+ * value by the live values alone, so two states with equal memory allocate alike. Every state stored by a
  * search keeps its words as a page tree (page_tree.h): equal words are then one comparison of
  * roots, however far apart the states lie. While no state of the search has held a symbolic value
  * that settles it; otherwise the symbolic values are compared along the path between the two

@@ -146,9 +146,77 @@ const char* smi_expr_type_name_safe(int type) {
 
 // ---- Nodes ----
 
+// Freed nodes are kept on a list of the thread (linked through `left`) for the next nodes made:
+// conditions and solver queries make and free nodes by the million, and malloc's bookkeeping
+// costs more than filling the node. Builds with a sanitizer take each node from malloc and give
+// it back to free, so that their checks see every node's lifetime.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SMI_EXPR_NODE_LIST 0
+#endif
+#endif
+#if !defined(SMI_EXPR_NODE_LIST) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define SMI_EXPR_NODE_LIST 0
+#endif
+#ifndef SMI_EXPR_NODE_LIST
+#define SMI_EXPR_NODE_LIST 1
+#endif
+
+namespace {
+
+#if SMI_EXPR_NODE_LIST
+struct FreeNodes {
+  SmiExpr* head = nullptr;
+  std::size_t count = 0;
+  FreeNodes() = default;
+  FreeNodes(const FreeNodes&) = delete;
+  FreeNodes& operator=(const FreeNodes&) = delete;
+  ~FreeNodes() {
+    while (head) {
+      SmiExpr* n = head;
+      head = n->left;
+      free(n);
+    }
+    count = 0;
+  }
+};
+// At most this many nodes wait on a thread's list; the others go back to free.
+constexpr std::size_t kFreeNodesMost = std::size_t{1} << 16;
+thread_local FreeNodes free_nodes;
+#endif
+
+// Room for one node (not filled), or null.
+inline SmiExpr* node_memory() {
+#if SMI_EXPR_NODE_LIST
+  FreeNodes& list = free_nodes;
+  if (SmiExpr* n = list.head) {
+    list.head = n->left;
+    --list.count;
+    return n;
+  }
+#endif
+  return static_cast<SmiExpr*>(malloc(sizeof(SmiExpr)));
+}
+
+inline void release_node(SmiExpr* n) {
+#if SMI_EXPR_NODE_LIST
+  FreeNodes& list = free_nodes;
+  if (list.count < kFreeNodesMost) {
+    n->left = list.head;
+    list.head = n;
+    ++list.count;
+    return;
+  }
+#endif
+  free(n);
+}
+
+}  // namespace
+
 SmiExpr* smi_expr_new_node(int type) {
-  SmiExpr* e = static_cast<SmiExpr*>(calloc(1, sizeof(SmiExpr)));
+  SmiExpr* e = node_memory();
   if (!e) smi_expr_error_memory("%s: not enough memory!\n", "smi_expr_new_node");
+  std::memset(static_cast<void*>(e), 0, sizeof(SmiExpr));
   e->header = (static_cast<uint32_t>(type) & 0xffu) << 5;
   if (type == SMI_EXPR_STRING) e->header |= SMI_EXPR_REPR_TEXT;
   return e;
@@ -184,7 +252,7 @@ namespace {
 
 // Copies the node itself (header bits, value, client word) without children.
 inline SmiExpr* copy_node(const SmiExpr* e) {
-  SmiExpr* c = static_cast<SmiExpr*>(malloc(sizeof(SmiExpr)));
+  SmiExpr* c = node_memory();
   if (!c) smi_expr_error_memory("%s: not enough memory!\n", "smi_expr_new_node");
   c->header = e->header & (SMI_EXPR_TYPE_MASK | 0x1fu);
   c->value = e->value;
@@ -229,7 +297,7 @@ void free_tree(SmiExpr* e) {
       if (c) todo.push(c);
     }
     if (smi_expr_holds_text(n)) free(n->value.s);
-    free(n);
+    release_node(n);
   }
 }
 
@@ -273,7 +341,7 @@ void free_tree_with(SmiExpr* e, smi_expr_data_free_function free_data) {
     if (up->right) free_tree_with(up->right, free_data);
     if (smi_expr_holds_text(up)) free(up->value.s);
     if (up->additional_data) free_data(up->additional_data);
-    free(up);
+    release_node(up);
     up = parent;
   }
 }

@@ -615,6 +615,34 @@ bool sign_moves(const SmiExpr* e) {
   return v.type != SMI_EXPR_INTEGER || v.i != INT32_MIN;
 }
 
+// False when e cannot have the smallest integer as value: a numeric constant other than it, a
+// truth value, a quotient by a constant other than -1, 0, 1 and the smallest integer, or a plain
+// variable (no access path) of a bounded integer type that excludes it. Negating the smallest
+// integer gives itself, so a negation moves through a division only onto a side that is never it.
+bool may_be_least_int(const SmiExpr* e) {
+  View v = view(e);
+  if (v.type == SMI_EXPR_INTEGER) return v.i == INT32_MIN;
+  if (v.type == SMI_EXPR_FLOAT) return false;
+  const int t = T(e);
+  if (is_truth_op(t)) return false;
+  if (t == SMI_EXPR_DIV && e->right) {
+    View d = view(e->right);
+    return d.type != SMI_EXPR_INTEGER || (d.i >= -1 && d.i <= 1) || d.i == INT32_MIN;
+  }
+  if (t == SMI_EXPR_IDENTIFIER && !e->left) {
+    symlib_object* o = smi_expr_obj_get(e);
+    symlib_object* var = o ? symlib_object_deref(o) : nullptr;
+    if (!var || symlib_object_class_get(var) != SYMLIB_CLASS_VAR_DEFINITION) return true;
+    symlib_object* type = symlib_object_type_reference_get(var);
+    type = type ? symlib_object_deref(type) : nullptr;
+    if (!type) return true;
+    const int code = symlib_object_type_get(type);
+    if (code == SYMLIB_TYPE_BIT || code == SYMLIB_TYPE_CONDITION || code == SYMLIB_TYPE_ENUM) return false;
+    return code != SYMLIB_TYPE_INTEGER || symlib_object_integer_lower_bound_get(type) == INT32_MIN;
+  }
+  return true;
+}
+
 // Takes the children of a binary node and frees its shell.
 inline void split(SmiExpr* e, SmiExpr*& l, SmiExpr*& r) {
   l = e->left;
@@ -729,6 +757,8 @@ SmiExpr* smi_expr_simplify_neg(SmiExpr* a) {
       split(a, p, q);
       return smi_expr_simplify_mul(smi_expr_simplify_neg(p), q);
     case SMI_EXPR_DIV:
+      // -(p / q) is (-p) / q unless p can be the smallest integer (its negation wraps).
+      if (a->left && may_be_least_int(a->left)) return mk1(SMI_EXPR_UMINUS, a);
       split(a, p, q);
       return smi_expr_simplify_div(smi_expr_simplify_neg(p), q);
     default:
@@ -879,7 +909,9 @@ SmiExpr* smi_expr_simplify_div(SmiExpr* a, SmiExpr* b) {
     tree_free(b);
     return nullptr;
   }
-  if (sign_moves(b)) return smi_expr_simplify_div(smi_expr_simplify_neg(a), smi_expr_simplify_neg(b));
+  // a / -b is (-a) / b unless a can be the smallest integer (its negation wraps).
+  if (sign_moves(b) && !may_be_least_int(a))
+    return smi_expr_simplify_div(smi_expr_simplify_neg(a), smi_expr_simplify_neg(b));
   View va = view(a), vb = view(b);
   if (is_num(va) && is_num(vb)) {
     if (va.type == SMI_EXPR_INTEGER && vb.type == SMI_EXPR_INTEGER) {

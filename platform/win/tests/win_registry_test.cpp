@@ -106,6 +106,41 @@ TEST_F(Registry, WritesCreateParentsAndDeletesTakeSubkeysButLeaveTheParent) {
     EXPECT_EQ(registry_delete_key(RegistryRoot::ClassesRoot, "CLSID\\{X}"), kRegistryNotFound);
 }
 
+TEST_F(Registry, NamesAndTextsTheFileCannotHoldAreRefusedAndTheFileStaysReadable) {
+    ASSERT_EQ(registry_set_value(RegistryRoot::LocalMachine, "K", "Path", "/opt"), kRegistryOk);
+    const std::string before = read();
+    const struct {
+        const char* key;
+        const char* name;
+        const char* text;
+    } refused[] = {
+        {"K", "#Path", "x"},      // would read as a comment
+        {"K", ";Path", "x"},      // likewise
+        {"K", "[Path", "x"},      // would read as a key
+        {"K", "a=b", "x"},        // would read back as "a" with text "b=x"
+        {"K", " Path", "x"},      // the reader trims blanks
+        {"K", "Pa\nth", "x"},
+        {"K", "Path", "x\nInjected=1"},
+        {"K", "Path", "x\r"},
+        {"K\nL", "Path", "x"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(registry_set_value(RegistryRoot::LocalMachine, c.key, c.name, c.text), kRegistryInvalidParameter)
+            << c.name << "=" << c.text;
+        EXPECT_EQ(read(), before) << c.name;
+    }
+    EXPECT_EQ(registry_create_key(RegistryRoot::LocalMachine, "A\nB"), kRegistryInvalidParameter);
+    std::string error;
+    EXPECT_TRUE(registry_check(&error)) << error;
+    // What the format can hold reads back as written: "=" and "#" within a text, "]" in a key.
+    ASSERT_EQ(registry_set_value(RegistryRoot::LocalMachine, "K]x", "Na#me", "#a=b;c"), kRegistryOk);
+    std::string value;
+    EXPECT_EQ(registry_read_value(RegistryRoot::LocalMachine, "K]x", "Na#me", &value), kRegistryOk);
+    EXPECT_EQ(value, "#a=b;c");
+    EXPECT_EQ(registry_read_value(RegistryRoot::LocalMachine, "K", "Path", &value), kRegistryOk);
+    EXPECT_EQ(value, "/opt");
+}
+
 TEST_F(Registry, AFailingWriteChangesNothing) {
     ASSERT_EQ(registry_set_value(RegistryRoot::LocalMachine, "K", "a", "1"), kRegistryOk);
     const std::string before = read();

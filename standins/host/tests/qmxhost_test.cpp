@@ -488,6 +488,43 @@ TEST(QmxHost, ACommandFileAnswersTheContextMenuAndItsDialog) {
     EXPECT_TRUE(std::regex_search(saved, std::regex("<SEARCH_MODE>\\s*1\\s*</SEARCH_MODE>"))) << saved;
 }
 
+// A setting that does not read reaches the terminal with the value used in its place; the saved
+// project holds that value, its backup the user's text.
+TEST(QmxHost, ASettingThatDoesNotReadIsNamedOnStandardErrorAndKeptInTheBackup) {
+    TempFolder folder;
+    const std::string registry = folder / "reg.txt";
+    std::filesystem::create_directories(folder / "inst/install");
+    writeFile(registry, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvex\\Rhapsody QMX\\3.10.4]\nPath=" +
+                            (folder / "inst/install") + "\n");
+    const std::string model = folder / "m.hostmodel.xml";
+    writeFile(model, "<hostmodel version=\"1\">\n<application version=\"9.0\"/>\n"
+                     "<project name=\"Shop\"><Package name=\"P\"/>\n"
+                     "<Component name=\"Exe\" buildType=\"Executable\" language=\"C++\">"
+                     "<Configuration name=\"Debug\"/></Component>\n</project>\n</hostmodel>\n");
+    std::filesystem::create_directories(folder / "Shop_QMX");
+    const std::string project =
+        "<QMX>\n<VERSION>1.0</VERSION>\n<MODEL_PATH></MODEL_PATH>\n<QMX_COMPONENT>\n<NAME>Comp</NAME>\n"
+        "<RHAP_CONF_NAME>Exe::Debug</RHAP_CONF_NAME>\n"
+        "<QMX_CONFIGURATION><NAME>A</NAME><REL_PATH>/QMX_Comp0/./QMX_Conf0</REL_PATH>"
+        "<TIMEOUT>-1:0</TIMEOUT><BEAM_SIZE>5OO</BEAM_SIZE></QMX_CONFIGURATION>\n"
+        "<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n";
+    writeFile(folder / "Shop_QMX/Shop.xml", project);
+    HostRun run = qmxhost({"--registry", registry, model, "invoke", "saving"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    for (const char* shown : {"BEAM_SIZE '5OO' cannot be read (a whole number from 1 to 2147483647); the start "
+                              "value 500 is used",
+                              "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); "
+                              "the time limit 1:0 is used"})
+        EXPECT_NE(run.err.find(std::string("WARNING: Warning: ") + (folder / "Shop_QMX/Shop.xml") +
+                               ": configuration 'A': " + shown),
+                  std::string::npos)
+            << run.err;
+    const std::string saved = readFile(folder / "Shop_QMX/Shop.xml");
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<BEAM_SIZE>\\s*500\\s*</BEAM_SIZE>"))) << saved;
+    EXPECT_TRUE(std::regex_search(saved, std::regex("<TIMEOUT>\\s*1:0\\s*</TIMEOUT>"))) << saved;
+    EXPECT_EQ(readFile(folder / "Shop_QMX.BAK/Shop.xml"), project);
+}
+
 // A model with a class whose operation the component's entity list knows, and a project with one
 // configuration of that component; the add-in registered in the folder's registry file.
 struct ProjectFolder {

@@ -29,7 +29,7 @@
 // Inputs: the prepared lists answer only the sources they were made from, recorded beside each in
 // "<list>.inputs" (input_digest.h): the source and the files its quoted includes name in its
 // folder. When one differs: the error block names the input and what to do, no output, exit
-// status 1. A prepared list without a record is taken as it is.
+// status 1. A prepared list whose record is missing or cannot be read is refused the same way.
 //
 // A failure (a failed check, an output that cannot be written) appends "<source>:1: error:
 // <reason>" and an empty line to the error output, writes no annotated source and exits with
@@ -118,11 +118,11 @@ int main(int argc, char** argv) {
         input_digest::Record given;
         input_digest::add_unit(given, source.string(), "source", source.parent_path().string(),
                                source.parent_path().parent_path().string());
-        const std::string differs = input_digest::check("Brasken", list, given);
-        if (!differs.empty())
-            return fail(o, "Brasken: no source-annotation tool runs here: the prepared list " + list +
-                               " was made for other sources (" + (differs == "source" ? o.source : differs) +
-                               " differs); prepare one for these, see examples/road/README.md");
+        const input_digest::Verdict verdict = input_digest::check("Brasken", list, given);
+        if (!verdict.usable())
+            return fail(o, "Brasken: no source-annotation tool runs here: " +
+                               input_digest::refusal("the prepared list", list, verdict,
+                                                     verdict.differs == "source" ? o.source : verdict.differs));
     }
     if (o.haveCondStart && readable(conditions)) {
         const long first = first_goal(conditions);

@@ -22,8 +22,8 @@
 // Inputs: a prepared entity list answers only the sources it was made from, recorded beside it in
 // "<path>.tovari.txt.inputs" (input_digest.h): the files that the source includes from the
 // list's folder, with the files they include from there. When one differs, the info file stays
-// empty, the error block names the input and what to do, exit status 1. A prepared list without a
-// record is taken as it is.
+// empty, the error block names the input and what to do, exit status 1. A prepared list whose
+// record is missing or cannot be read is refused the same way, the cause naming the record.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -167,11 +167,11 @@ int main(int argc, char** argv) {
         const std::string list = file + ".tovari.txt";
         std::ifstream prepared(list, std::ios::binary);
         if (!prepared) continue;
-        const std::string differs = input_digest::check("Tovari", list, sources(o.source, includes, file));
-        if (!differs.empty())
-            return fail(o, "Tovari: no C++ source parser runs here: the prepared entity list " + list +
-                               " was made for other sources (" + differs +
-                               " differs); prepare one for these, see examples/road/README.md");
+        const input_digest::Verdict verdict =
+            input_digest::check("Tovari", list, sources(o.source, includes, file));
+        if (!verdict.usable())
+            return fail(o, "Tovari: no C++ source parser runs here: " +
+                               input_digest::refusal("the prepared entity list", list, verdict, verdict.differs));
         std::string text((std::istreambuf_iterator<char>(prepared)), std::istreambuf_iterator<char>());
         if (!write_info(o, text)) return fail(o, "cannot write the entity list '" + o.infoFile + "'");
         return 0;

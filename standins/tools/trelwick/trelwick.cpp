@@ -24,7 +24,8 @@
 // any order, ProvidedInterface.QMX, RequiredInterface.QMX in the working folder, the folder above
 // the source's). When one differs,
 // no program is written, exit status 1, and the cause names the input and what to do. A prepared
-// program without a record is taken as it is.
+// program whose record is missing or cannot be read is refused the same way, the cause naming the
+// record.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,11 +136,11 @@ public:
         errorsCreated_ = true;
         std::ifstream in(prepared, std::ios::binary);
         if (!in) return fail("no prepared program " + prepared);
-        const std::string differs = input_digest::check("Trelwick", prepared, inputs());
-        if (!differs.empty())
-            return fail("no C++ compiler for the engine runs here: the prepared program " + prepared +
-                        " was made for other sources (" + (differs == "source" ? o_.input : differs) +
-                        " differs); prepare one for these, see examples/road/README.md");
+        const input_digest::Verdict verdict = input_digest::check("Trelwick", prepared, inputs());
+        if (!verdict.usable())
+            return fail("no C++ compiler for the engine runs here: " +
+                        input_digest::refusal("the prepared program", prepared, verdict,
+                                              verdict.differs == "source" ? o_.input : verdict.differs));
         std::FILE* out = std::fopen(o_.output.c_str(), "wb");
         if (out == nullptr) return fail("cannot write " + o_.output);
         outputCreated_ = true;

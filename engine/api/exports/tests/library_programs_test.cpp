@@ -323,13 +323,15 @@ TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLocked
 }
 
 // With a goal that never holds the whole state space is searched: it is finite and free of
-// run-time errors (deadlocks, livelocks, stack overflows among them).
+// run-time errors (deadlocks, livelocks, stack overflows among them). A goal on the first live
+// time-out holds on the way: deleted events (the framework deletes them without a destructor
+// call) leave no entry in front of it.
 TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
-    std::ofstream(Path("Goals.QMX")) << "cond = 77\nEND\n";
+    std::ofstream(Path("Goals.QMX")) << "cond = 77\nOMTimeout[1]->delayTime = 5\nEND\n";
     sarnol_options.goalsFile = Path("Goals.QMX");
     ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
     EXPECT_EQ(startTestGeneration(), 1);
-    EXPECT_EQ(getNumSolvedTestGoals(), 0);
+    EXPECT_EQ(getNumSolvedTestGoals(), 1);
     EXPECT_TRUE(I::errorStates.empty());
     EXPECT_LT(getMaxReachedSearchDepth(), 100);
 }

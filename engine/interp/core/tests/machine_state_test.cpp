@@ -1,6 +1,7 @@
 // Machine state: arrays made from the layout, thread slots, status names, start-up tables,
 // debugger records, the run-time error entry, the memory dump and the published coverage list.
 #include "machine_state.h"
+#include "allocator_log.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,8 @@ TEST_F(MachineStateTest, StartUpTablesAndRecords) {
     ASSERT_NE(OOVMInterpreter::classInstances[2], nullptr);
     EXPECT_EQ(OOVMInterpreter::classInstances[2][0], 0);
     EXPECT_EQ(OOVMInterpreter::classInstances[2][kClassListWords - 1], 0);
-    EXPECT_EQ(OOVMInterpreter::classObjectLists[0], nullptr);
-    EXPECT_EQ(OOVMInterpreter::arrayAllocLists.size(), 3u) << "type indices 0 .. number of types";
+    EXPECT_EQ(allocator_log::heap.Count(), 0u);
+    EXPECT_EQ(allocator_log::highestArrayType, 2) << "arrays of the type indices 0 .. number of types";
     EXPECT_EQ(OOVMInterpreter::blockWordNumber.size(), 5000u);
     EXPECT_TRUE(OOVMInterpreter::runTablesExist);
     OOVMInterpreter::ReleaseRunTables();

@@ -2,6 +2,7 @@
 // scheduling and the bookkeeping of RunToNextChoice.
 #include <gtest/gtest.h>
 
+#include "allocator_log.h"
 #include "dispatch_table.h"
 #include "interp_handlers.h"
 #include "engine_errors.h"
@@ -61,7 +62,7 @@ TEST(ExecLoops, StartRunsSetUpCodeToTheStartMarker) {
 }
 
 // Class indices are given per view: with a base class there are more of them than classes, and
-// every named view gets its instance list and its reuse list.
+// every named view gets its instance list.
 TEST(ExecLoops, StartMakesListsForEveryClassView) {
     TestMachine m;
     m.Add(OOVMSTARTED);
@@ -70,11 +71,9 @@ TEST(ExecLoops, StartMakesListsForEveryClassView) {
     OOVMSourceInfo::classNameMap = {{1, "Base"}, {2, "Derived"}, {3, "Derived::Base"}};
     m.Start();
     ASSERT_EQ(I::classInstances.size(), 4u);
-    ASSERT_EQ(I::classObjectLists.size(), 4u);
     EXPECT_EQ(I::classInstances[0], nullptr);
     for (std::size_t k = 1; k < 4; ++k) {
         EXPECT_NE(I::classInstances[k], nullptr) << k;
-        EXPECT_NE(I::classObjectLists[k], nullptr) << k;
     }
 }
 
@@ -240,9 +239,9 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
 
 namespace {
 
-// OOFREE runs as OODELARRAY for a recorded array start (under any type index up to and including
-// TypeCount), as OODEL for an object whose first word is a class index below NextClassIndex (which
-// exceeds ClassCount once a class has a base class), and stays OOFREE otherwise.
+// OOFREE runs as OODELARRAY for the start of a live array, as OODEL for an object whose first word
+// is a class index below NextClassIndex (which exceeds ClassCount once a class has a base class),
+// and stays OOFREE otherwise; a deleted array's first word, 0, reads as a value without class words.
 TEST(FreeRewrite, ClassifiesThePointerOnTop) {
     TestMachine m;
     const std::int32_t array = TestMachine::kHeapStart + 10;
@@ -254,14 +253,12 @@ TEST(FreeRewrite, ClassifiesThePointerOnTop) {
     OOVMSourceInfo::NextClassIndex = 7;
     OOVMSourceInfo::TypeCount = 3;
     I::CreateRunTables({false, true, true, true, true, true, true}, 3);
-    I::arrayAllocLists[2][0] = 4;  // two pairs
-    I::arrayAllocLists[2][1] = array - 20;
-    I::arrayAllocLists[2][2] = 5;
-    I::arrayAllocLists[2][3] = array;
-    I::arrayAllocLists[2][4] = 5;
-    I::arrayAllocLists[3][0] = 2;  // the highest type index
-    I::arrayAllocLists[3][1] = lastTypeArray;
-    I::arrayAllocLists[3][2] = 4;
+    allocator_log::heap.Anchor(TestMachine::kHeapStart);
+    allocator_log::AddValue(array - 20, 5, kArrayValue, 2);
+    allocator_log::AddValue(array, 5, kArrayValue, 2);
+    allocator_log::AddValue(lastTypeArray, 4, kArrayValue, 3);
+    allocator_log::AddValue(lastTypeArray + 10, 4, kArrayValue, 3);
+    allocator_log::ReleaseValue(lastTypeArray + 10);
     I::memory[object] = 4;
     I::memory[object + 1] = 7;
     I::memory[derived] = 6;
@@ -273,7 +270,7 @@ TEST(FreeRewrite, ClassifiesThePointerOnTop) {
     };
     for (const Case& c : {Case{array, OODELARRAY}, Case{lastTypeArray, OODELARRAY}, Case{object, OODEL},
                           Case{derived, OODEL}, Case{object + 1, OOFREE}, Case{0, OOFREE}, Case{-4, OOFREE},
-                          Case{100000, OOFREE}, Case{block, OOFREE}}) {
+                          Case{100000, OOFREE}, Case{block, OOFREE}, Case{lastTypeArray + 10, OODEL}}) {
         m.Push(c.pointer);
         EXPECT_EQ(resolve_free_opcode(OOFREE), c.opcode) << c.pointer;
         EXPECT_EQ(resolve_free_opcode(OONOP), OONOP);

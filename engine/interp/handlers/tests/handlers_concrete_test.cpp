@@ -498,6 +498,43 @@ TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     EXPECT_EQ(I::objectEventLog, log);
 }
 
+// OODEL without a destructor call takes the object and its base part off their lists, so that the
+// n-th entry of a class is its n-th live object: a later object at the same address comes last.
+TEST_F(ObjectProgramTest, DeletionWithoutADestructorEndsTheInstanceEntries) {
+    const std::int32_t derived = Function(1, 0, 0, 2, 1);
+    m_.Add(OORET, 1);
+    const std::int32_t base = Function(1, 0, 0, 1, 1);
+    m_.Add(OORET, 1);
+    const std::int32_t main = m_.NextPc();
+    const std::int32_t p = TestMachine::kHeapStart + 101, p2 = p + 5;
+    m_.Add(OONEW, 3);
+    m_.Add(OONEW, 3);
+    m_.Add(OOPOPI);
+    m_.Add(OOPOPI);
+    for (const auto& [object, f] : std::vector<std::pair<std::int32_t, std::int32_t>>{{p, derived}, {p + 1, base}, {p2, derived}}) {
+        m_.Add(OOCONSTI, object);
+        m_.Add(OOCALLNONVIRTUAL, f);
+    }
+    m_.Add(OOCONSTI, p + 1);
+    m_.Add(OODEL);  // through the base part, without a destructor call
+    m_.Add(OOCONSTI, p2);
+    m_.Add(OONUMOBJS);
+    m_.Add(OONEW, 3);
+    m_.Add(OOCALLNONVIRTUAL, derived);
+    m_.Add(OONONDETI);
+    I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
+    I::SwitchToThread(0);
+    m_.Run();
+    ASSERT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::memory[s0 + 1], 1) << "OONUMOBJS counts the live Derived only";
+    EXPECT_EQ(InstanceCount(1), 0);
+    ASSERT_EQ(InstanceCount(2), 2);
+    EXPECT_EQ(I::classInstances[2][1], p2) << "the live object is entry 1";
+    EXPECT_EQ(I::classInstances[2][2], p) << "the new object at the old address comes last";
+    const std::vector<I::ObjectEvent> log{{2, p}, {1, p + 1}, {2, p2}, {-1, p + 1, 1}, {-2, p, 1}, {2, p}};
+    EXPECT_EQ(I::objectEventLog, log);
+}
+
 TEST_F(ObjectProgramTest, AFullInstanceListStopsTheConstructorCall) {
     const std::int32_t ctor = Function(1, 0, 0, 2, 1);
     m_.Add(OORET, 1);
@@ -661,7 +698,9 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     EXPECT_EQ(I::pc, negative);
     EXPECT_EQ(I::heapTop, b + 4) << "the heap top did not move back";
 
-    // OOFREE of the block, of the array (it runs as OODELARRAY) and of the block again.
+    // OOFREE of the block, of the array (it runs as OODELARRAY) and of the block again: a freed
+    // block's words keep no block facts (the allocator's facts follow the live values), so the
+    // second OOFREE deletes a value without words, as a second OODEL of an object does.
     TestMachine::ResetGlobals();
     I::memory[TestMachine::kErrorPos] = 0;
     const std::int32_t next = m_.NextPc();
@@ -669,16 +708,18 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     m_.Add(OOFREE);
     m_.Add(OOFREE);
     m_.Add(OOCONSTI, b);
-    const std::int32_t again = m_.Add(OOFREE);
-    m_.Add(OONONDETI);
+    m_.Add(OOFREE);
+    const std::int32_t end = m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = next;
     I::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(I::memory[b - 1], 0);
     EXPECT_EQ(I::memory[a - 1], 0);
     EXPECT_EQ(I::memory[a + 4], 0) << "the array's words are cleared";
-    EXPECT_EQ(TestMachine::Error(), kNull) << "a freed block cannot be freed again";
-    EXPECT_EQ(I::pc, again);
+    EXPECT_EQ(I::blockWordNumber[b], 0) << "the block's word numbers are cleared";
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::pc, end);
+    EXPECT_EQ(I::heapTop, TestMachine::kHeapStart + 100) << "nothing lives on the heap";
 }
 
 TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
@@ -727,7 +768,8 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
 
 TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     // A cast of a zeroed block to Derived, and a member store into another one, write Derived's
-    // class words first; a cast of the second block once it is freed fails.
+    // class words first; once the second block is freed its words are no block's any more: a cast
+    // leaves the reference to them as it is, without class words.
     const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
     m_.Add(OOCONSTI, 4);
     m_.Add(OOMALLOC);
@@ -740,7 +782,8 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     const std::int32_t stop = m_.Add(OONONDETI);
     m_.Add(OOFREE);
     m_.Add(OOCONSTI, q);
-    const std::int32_t cast = m_.Add(OOCASTREF, 3);
+    m_.Add(OOCASTREF, 3);
+    const std::int32_t end = m_.Add(OONONDETI);
     m_.Run();
     ASSERT_EQ(TestMachine::Error(), 0);
     ASSERT_EQ(I::pc, stop);
@@ -752,8 +795,8 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     EXPECT_EQ(I::memory[q + 3], 9);
     m_.At(stop).opcode = OONOP;
     m_.Run();
-    EXPECT_EQ(TestMachine::Error(), kNull);
-    EXPECT_EQ(I::pc, cast);
+    EXPECT_EQ(TestMachine::Error(), 0);
+    EXPECT_EQ(I::pc, end);
     EXPECT_EQ(TestMachine::Top(), q);
     EXPECT_EQ(I::memory[q], 0) << "the freed block got no class words";
 }

@@ -1,11 +1,16 @@
-// Heap allocation (reuse per class, per element type and count, per size; refusals) and the
-// layout of new heap values (headers, images, array descriptors).
+// Heap allocation (first fit over the gaps between the live values, limits, refusals), the facts
+// a deletion clears, and the layout of new heap values (headers, images, array descriptors).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+
 #include "OOVMSourceInfo.h"
+#include "allocator_log.h"
 #include "heap_values.h"
 #include "machine_state.h"
 
@@ -51,56 +56,76 @@ protected:
     static std::vector<std::int32_t> Descriptor(std::int32_t a) {
         return S::ArrayDescriptors.at(static_cast<std::size_t>(I::arrayDescriptors[a]));
     }
-    static void Free(std::int32_t p, std::int32_t words) {
-        for (std::int32_t a = p - 1; a < p + words; ++a) I::memory[a] = 0;
+    // Deletes the value at p as the deleting instructions do: its words, then its place and facts.
+    static void Release(std::int32_t p) {
+        const HeapIndex::Value* v = allocator_log::heap.At(p);
+        ASSERT_NE(v, nullptr) << p;
+        for (std::int32_t a = p - 1; a < p + v->words; ++a) I::memory[a] = 0;
+        allocator_log::ReleaseValue(p);
     }
 };
 
-TEST_F(HeapTest, ObjectsOfAClassReuseFreedAddresses) {
+// A value takes the lowest gap that holds it and its header, whatever the gap held before, else
+// the words after the highest live value; the heap top follows the highest value.
+TEST_F(HeapTest, ValuesTakeTheLowestGapThatHoldsThem) {
     const std::int32_t a = I::AllocObject(3);
     EXPECT_EQ(a, kHeapTop + 1);
     EXPECT_EQ(I::heapTop, a + 4) << "the next header word";
     heap_values::BuildObject(3, a, false);
     EXPECT_EQ(I::memory[a - 1], 4);
     EXPECT_EQ(I::memory[a], 2);
-    const std::int32_t b = I::AllocObject(3);
-    EXPECT_EQ(b, a + 5);
-    heap_values::BuildObject(3, b, false);
-    Free(a, 4);
-    EXPECT_EQ(I::AllocObject(3), a) << "the first listed object whose class word is 0";
-    // Values without a class are never reused.
-    const std::int32_t x = I::AllocObject(1);
-    Free(x, 1);
-    EXPECT_NE(I::AllocObject(1), x);
-    // A class without a list (empty name) is placed fresh, without a list read.
-    const std::int32_t y = I::AllocObject(5);
-    EXPECT_NE(I::AllocObject(5), y);
-}
-
-TEST_F(HeapTest, ArraysAreReusedForTheSameCountOnly) {
-    const std::int32_t a = I::AllocArray(2, 3);
-    heap_values::BuildArray(2, 3, a, false);
-    EXPECT_EQ(I::memory[a - 1], 6);
-    EXPECT_EQ(I::memory[a + 2], 1) << "each element gets the class image";
-    EXPECT_EQ(I::memory[a + 4], 1);
-    Free(a, 6);
-    const std::int32_t b = I::AllocArray(2, 4);
-    EXPECT_EQ(b, a + 7) << "a different count gets a fresh address";
-    heap_values::BuildArray(2, 4, b, false);
-    EXPECT_EQ(I::AllocArray(2, 3), a);
-}
-
-TEST_F(HeapTest, BlocksOfASizeAreNumberedAndReused) {
-    const std::int32_t a = I::AllocBlock(5);
-    I::memory[a - 1] = 5;  // the header, as the instruction writes it
     const std::int32_t b = I::AllocBlock(5);
-    EXPECT_EQ(b, a + 6);
-    for (std::int32_t j = 0; j < 5; ++j) {
-        EXPECT_EQ(I::blockWordNumber[a + j], j + 1);
-        EXPECT_EQ(I::blockWordNumber[b + j], j + 1);
+    EXPECT_EQ(b, a + 5);
+    const std::int32_t c = I::AllocObject(2);
+    EXPECT_EQ(c, b + 6);
+    Release(a);
+    EXPECT_EQ(I::AllocArray(0, 9), a) << "an empty array takes the lowest gap of one word";
+    EXPECT_EQ(I::AllocObject(1), a + 1) << "an int after it, in the former object's words";
+    EXPECT_EQ(I::AllocBlock(6), c + 3) << "no gap holds 7 words: after the highest value";
+    Release(c + 3);
+    EXPECT_EQ(I::heapTop, c + 2) << "the highest value gone, the heap ends after c";
+    Release(b);
+    EXPECT_EQ(I::AllocBlock(3), a + 3) << "the gaps beside each other are one: the int's and the block's";
+    EXPECT_EQ(I::blockWordNumber[a + 5], 3);
+    EXPECT_EQ(I::blockWordNumber[b + 1], 0) << "the old block's numbers were cleared";
+    EXPECT_EQ(I::AllocObject(5), a + 7) << "an object in the rest of the block's words";
+}
+
+// Random requests and releases: every place is the first fit that a walk of the live values
+// finds, the gaps are the free runs between them, and the heap top ends the highest.
+TEST_F(HeapTest, PlacesAreTheFirstFitOfTheLiveValues) {
+    std::mt19937 rng(20261216u);
+    std::map<std::int32_t, std::int32_t> live;  // address -> words
+    const auto first_fit = [&](std::int32_t words) {
+        std::int32_t free = kHeapTop;
+        for (const auto& [p, n] : live) {
+            if (p - 1 - free >= words + 1) return free + 1;
+            free = p + n;
+        }
+        return free + 1;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        if (live.empty() || rng() % 5 < 3) {
+            const auto words = static_cast<std::int32_t>(rng() % 7);
+            const std::int32_t expected = first_fit(words);
+            const std::int32_t p = rng() % 2 ? I::AllocBlock(words) : I::AllocArray(1, words);
+            ASSERT_EQ(p, expected) << k;
+            live[p] = words;
+        } else {
+            auto it = live.begin();
+            std::advance(it, static_cast<std::ptrdiff_t>(rng() % live.size()));
+            Release(it->first);
+            live.erase(it);
+        }
+        std::vector<std::pair<std::int32_t, std::int32_t>> gaps;
+        std::int32_t free = kHeapTop;
+        for (const auto& [p, n] : live) {
+            if (p - 1 > free) gaps.emplace_back(free, p - 1 - free);
+            free = p + n;
+        }
+        ASSERT_EQ(allocator_log::heap.Gaps(), gaps) << k;
+        ASSERT_EQ(I::heapTop, free) << k;
     }
-    EXPECT_EQ(I::blockWordNumber[a + 5], 0) << "the header of the next block";
-    EXPECT_EQ(I::AllocBlock(5), b) << "the first block whose header reads 0";
 }
 
 TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
@@ -113,6 +138,7 @@ TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
         {"element size times count beyond 32 bits", [] { return I::AllocArray(3, 0x40000000); }},
         {"negative block size", [] { return I::AllocBlock(-4); }},
         {"block of the memory's size", [] { return I::AllocBlock(kMemory); }},
+        {"block past the end of the memory", [] { return I::AllocBlock(kMemory - kHeapTop - 1); }},
         {"type index outside the tables", [] { return I::AllocObject(6); }},
         {"negative type index", [] { return I::AllocArray(-1, 1); }},
     };
@@ -122,37 +148,33 @@ TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
     }
 }
 
-TEST_F(HeapTest, ExhaustedMemoryClampsTheTopAndStillReuses) {
+TEST_F(HeapTest, ExhaustedMemoryStillFillsGaps) {
     const std::int32_t a = I::AllocObject(2);
-    heap_values::BuildObject(2, a, false);
-    I::heapTop = kMemory - 10;
-    EXPECT_EQ(I::AllocBlock(20), 0);
-    EXPECT_EQ(I::heapTop, kMemory - 1);
-    EXPECT_EQ(I::AllocObject(2), 0);
-    Free(a, 2);
+    const std::int32_t big = I::AllocBlock(kMemory - kHeapTop - 10);
+    ASSERT_NE(big, 0);
+    EXPECT_EQ(I::AllocBlock(10), 0) << "no gap and no room after the block";
+    EXPECT_EQ(I::heapTop, big + kMemory - kHeapTop - 10);
+    Release(a);
     EXPECT_EQ(I::AllocObject(2), a);
 }
 
-TEST_F(HeapTest, FullListsAnswerZero) {
+TEST_F(HeapTest, LiveValueLimitsAnswerZero) {
+    std::int32_t first = 0;
     for (std::int32_t k = 0; k < 4998; ++k) {
         const std::int32_t a = I::AllocObject(2);
         ASSERT_NE(a, 0) << k;
-        I::memory[a] = 1;  // live
+        if (k == 0) first = a;
     }
-    EXPECT_EQ(I::AllocObject(2), 0) << "the 4999th object";
+    EXPECT_EQ(I::AllocObject(2), 0) << "the 4999th live object";
+    EXPECT_NE(I::AllocObject(3), 0) << "another class";
+    Release(first);
+    EXPECT_EQ(I::AllocObject(2), first) << "one deleted, one more fits";
     // Arrays of a type of no words: each takes only its header word.
-    for (std::int32_t k = 0; k < 2499; ++k) {
-        const std::int32_t a = I::AllocArray(0, k);
-        ASSERT_NE(a, 0) << k;
-        I::memory[a - 1] = 1;
-    }
-    EXPECT_EQ(I::AllocArray(0, 5000), 0) << "4998 used words";
-    for (std::int32_t k = 0; k < kBlockListPlaces; ++k) {
-        const std::int32_t a = I::AllocBlock(1);
-        ASSERT_NE(a, 0) << k;
-        I::memory[a - 1] = 1;
-    }
+    for (std::int32_t k = 0; k < 2499; ++k) ASSERT_NE(I::AllocArray(0, k), 0) << k;
+    EXPECT_EQ(I::AllocArray(0, 5000), 0) << "2499 live arrays of the type";
+    for (std::int32_t k = 0; k < kBlockListPlaces; ++k) ASSERT_NE(I::AllocBlock(1), 0) << k;
     EXPECT_EQ(I::AllocBlock(1), 0) << "100 live blocks of one size";
+    EXPECT_NE(I::AllocBlock(2), 0) << "another size";
 }
 
 TEST_F(HeapTest, NoAllocationWithoutTheStartUpTables) {
@@ -180,6 +202,12 @@ TEST_F(HeapTest, ArrayDescriptorsOutermostFirst) {
     const std::int32_t kept = I::arrayDescriptors[a];
     heap_values::BuildArrayDescriptor(2, 5, a);
     EXPECT_EQ(I::arrayDescriptors[a], kept);
+    // A deletion clears the descriptors, and the next array there gets its own.
+    allocator_log::ReleaseValue(a);
+    for (std::int32_t w = a; w < a + 6; ++w) EXPECT_EQ(I::arrayDescriptors[w], 0) << w;
+    ASSERT_EQ(I::AllocArray(1, 6), a);
+    heap_values::BuildArrayDescriptor(1, 6, a);
+    EXPECT_EQ(Descriptor(a), (std::vector<std::int32_t>{1, 1, 6}));
 }
 
 TEST_F(HeapTest, ObjectImagesAndAnnouncedWords) {

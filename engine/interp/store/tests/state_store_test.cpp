@@ -621,61 +621,73 @@ struct SideSteps {
     bool objects;
 };
 
-// Objects of class 1 that random steps make and delete: object k exists exactly while its
-// presence word holds 1; making it appends it to the class's instance list, deleting it takes it
-// off. The allocator either follows the words (making raises the heap top by 4, deleting takes it
-// back) or works as the heap's: the first making of an object on a path raises the heap top by 4
-// and puts the object on the class's object list, and both stay when it is deleted, so that equal
-// words may come with another allocator.
-constexpr std::int32_t kPresence[] = {kHeap + 3, kHeap + 4};
+// Objects of class 1 that random steps make and delete, each with its presence word; making one
+// appends it to the class's instance list, deleting it takes it off. An object either sits at a
+// fixed address (its presence word then holds 1) or is a value of its own size that the heap
+// allocator places (its presence word then holds its address, its header and class word are
+// written and cleared as a run writes them): objects made and deleted in any order then land
+// where the live ones leave room, so that equal words may be reached along many histories.
+constexpr std::int32_t kPresence[] = {kHeap + 3, kHeap + 4, kHeap + 8};
 constexpr std::int32_t kObject[] = {kHeap + 40, kHeap + 44};
-enum class Allocator { FollowsWords, GrowsOnly };
+constexpr std::int32_t kObjectWords[] = {3, 1, 2};
+// Where the allocator places the first value (clear of the words the tests write).
+constexpr std::int32_t kObjectBase = kHeap + 100;
 
+// The instance list and what the allocator derives from the live values: the heap top and the gaps.
 struct ObjectState {
     std::vector<std::int32_t> instances;
     std::int32_t heapTop;
-    std::vector<std::int32_t> objectList;
+    std::vector<std::pair<std::int32_t, std::int32_t>> gaps;
     bool operator==(const ObjectState&) const = default;
 };
 ObjectState object_state() {
     const std::int32_t* list = I::classInstances[1].get();
-    const std::int32_t* made = I::classObjectLists[1].get();
-    return ObjectState{std::vector<std::int32_t>(list + 1, list + 1 + list[0]), I::heapTop,
-                       std::vector<std::int32_t>(made + 1, made + 1 + made[0])};
+    return ObjectState{std::vector<std::int32_t>(list + 1, list + 1 + list[0]), I::heapTop, allocator_log::heap.Gaps()};
 }
 
-// Sets an allocator word in the step being built, noted as the allocator notes it.
-void put_allocator_word(std::int32_t kind, std::int32_t place, std::int32_t& word, std::int32_t value) {
-    allocator_log::changes.push_back(AllocatorChange{kind, kind == kObjectListWord ? 1 : 0, place, word, value});
-    word = value;
+// The run tables of the tests with objects and the heap's start; while it lives the machine is
+// searching, so that the allocator notes its changes for the records.
+struct ObjectTables {
+    ObjectTables() {
+        I::CreateRunTables({false, true}, 0);
+        I::heapTop = kObjectBase;
+        I::searching = 1;
+    }
+    ~ObjectTables() { I::searching = 0; }
+};
+
+void put_word(std::int32_t a, std::int32_t value) {
+    I::memory[a] = value;
+    AddressMap::Insert(a);
 }
 
 // Makes or deletes object k in the step being built (announced as a run announces it).
-void toggle_object(std::size_t k, Allocator allocator = Allocator::FollowsWords) {
-    const std::int32_t a = kPresence[k];
-    const bool make = I::memory[a] == 0;
-    I::memory[a] = make ? 1 : 0;
-    AddressMap::Insert(a);
+void toggle_object(std::size_t k, bool placed = false) {
+    const std::int32_t at = kPresence[k];
     std::int32_t* list = I::classInstances[1].get();
+    const bool make = I::memory[at] == 0;
+    std::int32_t object = placed ? I::memory[at] : kObject[k];
     if (make) {
-        list[++list[0]] = kObject[k];
-        I::objectEventLog.emplace_back(1, kObject[k]);
+        if (placed) {
+            object = I::AllocBlock(kObjectWords[k]);
+            ASSERT_NE(object, 0);
+            put_word(object - 1, kObjectWords[k]);
+            put_word(object, 1);
+        }
+        list[++list[0]] = object;
+        I::objectEventLog.emplace_back(1, object);
     } else {
         std::int32_t* end = list + 1 + list[0];
-        const auto place = static_cast<std::int32_t>(std::find(list + 1, end, kObject[k]) - list);
-        std::remove(list + 1, end, kObject[k]);
+        const auto place = static_cast<std::int32_t>(std::find(list + 1, end, object) - list);
+        std::remove(list + 1, end, object);
         --list[0];
-        I::objectEventLog.emplace_back(-1, kObject[k], place);
+        I::objectEventLog.emplace_back(-1, object, place);
+        if (placed) {
+            for (std::int32_t a = object - 1; a < object + kObjectWords[k]; ++a) put_word(a, 0);
+            allocator_log::ReleaseValue(object);
+        }
     }
-    if (allocator == Allocator::FollowsWords) {
-        put_allocator_word(kHeapTopWord, 0, I::heapTop, I::heapTop + (make ? 4 : -4));
-        return;
-    }
-    std::int32_t* made = I::classObjectLists[1].get();
-    if (!make || std::find(made + 1, made + 1 + made[0], kObject[k]) != made + 1 + made[0]) return;
-    put_allocator_word(kHeapTopWord, 0, I::heapTop, I::heapTop + 4);
-    put_allocator_word(kObjectListWord, made[0] + 1, made[made[0] + 1], kObject[k]);
-    put_allocator_word(kObjectListWord, 0, made[0], made[0] + 1);
+    put_word(at, !make ? 0 : placed ? object : 1);
 }
 
 // Equal words are not one state when the instance lists hold the objects in another order (making
@@ -738,8 +750,7 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
     std::mt19937 rng(7);
     SmiExpr* node = parse("y");
     const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, TestMachine::kStackStart + 1, 99999};
-    I::CreateRunTables({false, true}, 0);
-    const std::int32_t heapTop = I::heapTop;
+    const ObjectTables tables;
     struct Stored {
         std::int32_t state;
         std::vector<std::int32_t> memory;
@@ -770,7 +781,7 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (side.objects && rng() % 5 == 0) toggle_object(rng() % 2, Allocator::GrowsOnly);
+        if (side.objects && rng() % 5 == 0) toggle_object(rng() % 3, true);
         std::uint32_t key2 = 0;
         const std::uint64_t hash = I::HashState(key2);
         std::vector<std::int32_t> out;
@@ -791,9 +802,9 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
         EXPECT_EQ(full_state_hash(), I::StateRecord(st.state)->hash);
     }
     I::GotoState(current, root_);
-    EXPECT_EQ(I::heapTop, heapTop);
+    EXPECT_EQ(I::heapTop, kObjectBase);
     EXPECT_EQ(I::classInstances[1][0], 0);
-    EXPECT_EQ(I::classObjectLists[1][0], 0);
+    EXPECT_EQ(allocator_log::heap.Count(), 0u);
     smi_expr_free(node);
 }
 
@@ -815,16 +826,17 @@ TEST_F(StateStoreTest, RandomTreeMovesWithObjectsMadeAndDeletedRestoreEveryState
 // symbolic values): a step is discarded exactly when a stored state holds the same words and
 // values. The last word lies pages away from the others and is first written late, so the page
 // trees grow while twins are looked up.
-// With objects, some steps also make or delete one of two (its instance list entry follows its
-// presence word, as in a run; the list's order and the allocator follow the path, not the words:
-// a state is also seen before only with the same lists and allocator), and the symbolic values
-// are written on fewer steps, so that many paths have no side changes and the others have them
-// on some records only.
+// With objects, some steps also make or delete one of three values the allocator places (its
+// instance list entry follows its presence word, as in a run; the list's order follows the path,
+// not the words: a state is also seen before only with the same list). Made and deleted in many
+// orders, equal live values come from many histories: they are one state, and the heap top and
+// gaps the allocator derives, which the snapshot holds too, agree. The symbolic values are
+// written on fewer steps, so that many paths have no side changes and the others have them on
+// some records only.
 void random_tree_duplicates(std::int32_t root, SideSteps side) {
     std::mt19937 rng(11);
     SmiExpr* node = parse("y");
-    I::CreateRunTables({false, true}, 0);
-    const std::int32_t heapTop = I::heapTop;
+    const ObjectTables tables;
     const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, kHeap + 70};
     using Snapshot = std::tuple<std::vector<std::int32_t>, std::vector<SmiExpr*>, ObjectState>;
     auto snapshot = [&] {
@@ -854,7 +866,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (side.objects && rng() % 6 == 0) toggle_object(rng() % 2, Allocator::GrowsOnly);
+        if (side.objects && rng() % 6 == 0) toggle_object(rng() % 3, true);
         const Snapshot now = snapshot();
         const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
         std::vector<std::int32_t> out;
@@ -873,7 +885,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
     EXPECT_GT(duplicates, 100);
     EXPECT_GT(stored.size(), 20u);
     I::GotoState(current, root);
-    EXPECT_EQ(I::heapTop, heapTop);
+    EXPECT_EQ(I::heapTop, kObjectBase);
     smi_expr_free(node);
 }
 
@@ -890,7 +902,7 @@ TEST_F(StateStoreTest, RandomTreeDuplicatesWithObjectsAndSomeSymbolicValuesAreEx
 }
 
 // A search's worth of random steps against a reference map from each state's full contents (its
-// words, symbolic values, instance list and heap top) to the number it was stored under: every
+// words, symbolic values, instance list, and the heap top and gaps of its live values) to the number it was stored under: every
 // step from a random stored state is stored exactly when the map lacks its contents, and a
 // duplicate names exactly the state the map gives. The words lie in pages all over the memory
 // and are first written at different times, so the page trees gain places and levels between
@@ -908,7 +920,7 @@ struct SearchCase {
 void random_search_against_reference(std::int32_t root, const SearchCase& c) {
     std::mt19937 rng(static_cast<std::uint32_t>(c.tableSize) * 31u + (c.quick ? 1u : 0u));
     SmiExpr* node = parse("y");
-    I::CreateRunTables({false, true}, 0);
+    const ObjectTables tables;
     std::vector<std::int32_t> words{150, TestMachine::kStackStart + 1, I::memorySize - 1};
     for (std::int32_t k = 0; k < 24; ++k) words.push_back(kHeap + 5 + k * 2477);
     // The words, their symbolic values, the heap top and the instance list, in one sequence.
@@ -921,6 +933,10 @@ void random_search_against_reference(std::int32_t root, const SearchCase& c) {
         const ObjectState objects = object_state();
         now.push_back(objects.heapTop);
         now.insert(now.end(), objects.instances.begin(), objects.instances.end());
+        for (const auto& [start, size] : objects.gaps) {
+            now.push_back(start);
+            now.push_back(size);
+        }
         return now;
     };
     std::map<Contents, std::int32_t> seen{{contents(), root}};
@@ -950,7 +966,7 @@ void random_search_against_reference(std::int32_t root, const SearchCase& c) {
                 I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(a));
             }
         }
-        if (c.side.objects && rng() % 8 == 0) toggle_object(rng() % 2);
+        if (c.side.objects && rng() % 8 == 0) toggle_object(rng() % 3, true);
         const Contents now = contents();
         const auto twin = seen.find(now);
         std::int32_t s = -1;

@@ -89,8 +89,10 @@ std::string AllocatingProgram(bool allocate) {
 }
 
 // Explores the program and moves to every stored state: the values the static p takes in them
-// (0 left out); states, when given, receives the number of states stored.
-std::set<std::int32_t> ValuesOfP(const std::string& text, std::int32_t* states = nullptr) {
+// (0 left out); states, when given, receives the number of states stored, and hashes the hash of
+// each stored state's memory.
+std::set<std::int32_t> ValuesOfP(const std::string& text, std::int32_t* states = nullptr,
+                                 std::vector<std::uint64_t>* hashes = nullptr) {
     std::set<std::int32_t> values;
     const std::string path = ProgramPath("values_of_p");
     std::ofstream(path, std::ios::binary) << text;
@@ -104,6 +106,7 @@ std::set<std::int32_t> ValuesOfP(const std::string& text, std::int32_t* states =
             I::GotoState(current, s);
             current = s;
             if (I::memory[p] != 0) values.insert(I::memory[p]);
+            if (hashes != nullptr) hashes->push_back(I::StateRecord(s)->hash);
         }
     });
     EXPECT_TRUE(loaded);
@@ -124,10 +127,8 @@ TEST(SuccessorSearch, AnAllocationInEveryInterleavingLandsAtOneAddress) {
 // Thread 1 writes x = 1, waits for y != 0, then writes x = 2. Thread 0 reads x once: unless it
 // reads 0 it makes a Scratch object and deletes it at once; then it sets y = 1, waits for x == 2
 // and makes a Kept object, whose address it keeps in p. The two ways meet at y = 1 with equal
-// memory (the deleted object's words are 0 again) and equal instance lists, but the allocator
-// differs: after the deletion the heap top lies past the Scratch object, so Kept lands further
-// up. Neither thread gets past its wait before y = 1, so each address of p is reached only from
-// the meeting states of its own way.
+// memory (the deleted object's words are 0 again) and equal instance lists. Neither thread gets
+// past its wait before y = 1, so every address of p is reached from the meeting states.
 std::string DeletedObjectProgram() {
     std::string s = "// an object made and deleted on one way only\n";
     for (const char* c : {"Maker", "Writer"}) {
@@ -150,11 +151,13 @@ std::string DeletedObjectProgram() {
     return s;
 }
 
-// Two states of equal memory whose allocators differ are two states: an allocation from each
-// lands at another address, so both addresses of p are reached, as fresh runs of the two ways
-// reach them.
-TEST(SuccessorSearch, StatesThatDifferOnlyInTheAllocatorAreKeptApart) {
-    EXPECT_EQ(ValuesOfP(DeletedObjectProgram()).size(), 2u);
+// States of equal memory that differ only in the values made and deleted on their way are one
+// state: the allocator places by the live values alone, so Kept lands at one address from either
+// way, and no two stored states hold equal memory.
+TEST(SuccessorSearch, StatesThatDifferOnlyInTheirAllocationHistoryMerge) {
+    std::vector<std::uint64_t> hashes;
+    EXPECT_EQ(ValuesOfP(DeletedObjectProgram(), nullptr, &hashes).size(), 1u);
+    EXPECT_EQ(std::set<std::uint64_t>(hashes.begin(), hashes.end()).size(), hashes.size());
 }
 
 // The benchmark's programs are this generator's texts.

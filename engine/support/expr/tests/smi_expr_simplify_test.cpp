@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"1.5 + 2", "3.500000"}, Case{"x * 2 * 3", "6 * x"}, Case{"x * 0", "0"},
                     Case{"x * 0.0", "0.000000"}, Case{"1 * x", "x"}, Case{"-1 * x", "-x"},
                     Case{"2 * -x", "-2 * x"}, Case{"-2 * -3", "6"}, Case{"6 / -3", "-2"},
-                    Case{"x / -2", "-x / 2"}, Case{"-7 / 2", "-3"}, Case{"7.0 / 2", "3.500000"},
+                    Case{"x / -2", "x / -2"}, Case{"7 / -x", "-7 / x"}, Case{"-7 / 2", "-3"}, Case{"7.0 / 2", "3.500000"},
                     Case{"x / 1", "x"}, Case{"x / y / z", "x / y / z"}, Case{"-(x + y)", "-x + -y"}, Case{"-(x - 3)", "3 + -x"},
                     Case{"--x", "x"}, Case{"+x", "x"}, Case{"(x)", "x"}, Case{"7 mod 3", "1"},
                     Case{"-7 mod 2", "-1"}, Case{"x mod 2", "x mod 2"}, Case{"2147483647 + 1", "-2147483648"},
@@ -64,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // The smallest integer is its own negation: its sign cannot move to the other side.
                     Case{"x / -2147483648", "x / -2147483648"}, Case{"5 / -2147483648", "0"},
                     Case{"-2147483648 / -1", "-2147483648"}, Case{"-2147483648 * -2147483648", "0"},
-                    Case{"-x * -2147483648", "-2147483648 * x"}));
+                    Case{"-x * -2147483648", "-2147483648 * x"},
+                    // A negation moves through a quotient only onto a side that is never the
+                    // smallest integer (an unbound x can be it).
+                    Case{"-2147483648 / -x", "-2147483648 / -x"}, Case{"-(x / 2)", "-(x / 2)"},
+                    Case{"-(7 / x)", "-7 / x"},
+                    Case{"x / (-2147483648 / -x) / abs(x) <= 0",
+                         "x / (-2147483648 / -x) / if x < 0 then -x else x fi <= 0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Truth, SimplifyTest,
@@ -107,6 +113,33 @@ TEST(SimplifyTruthTest, TruthValuesFromTheTruthTable) {
   smi_expr_free(tr);
   smi_expr_truth_symtab_set(nullptr);
   symlib_symtab_free(t);
+}
+
+// A negation moves through a quotient onto a variable whose type excludes the smallest integer;
+// the quotients keep their values at the ends of the range.
+TEST(SimplifyDivisionTest, SignMovesOnlyOntoSidesThatAreNeverTheSmallestInteger) {
+  symlib_symtab* t = symlib_symtab_new();
+  symlib_object* small = symlib_symtab_insert_type_integer(t, "small_t", nullptr, -100, 100);
+  symlib_object* full = symlib_symtab_insert_type_integer(t, "full_t", nullptr, INT32_MIN, INT32_MAX);
+  symlib_symtab_insert_variable(t, "x", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, small, nullptr, SYMLIB_EVENT_FAST);
+  symlib_symtab_insert_variable(t, "w", nullptr, SYMLIB_OBJECT_DATA, SYMLIB_MODE_LOCAL, full, nullptr, SYMLIB_EVENT_FAST);
+  EXPECT_EQ(simp("x / -2", t), "-x / 2");
+  EXPECT_EQ(simp("-(x / 2)", t), "-x / 2");
+  EXPECT_EQ(simp("w / -2", t), "w / -2");
+  EXPECT_EQ(simp("-(w / 2)", t), "-(w / 2)");
+  symlib_symtab_free(t);
+
+  for (const char* text : {"x / (-2147483648 / -x) / abs(x) <= 0", "x / -2", "-(x / 2)", "-2147483648 / -x"}) {
+    SmiExpr* in = smi_expr_parse(text, 2, nullptr);
+    ASSERT_NE(in, nullptr) << text;
+    SmiExpr* out = smi_expr_simplify(smi_expr_copy(in));
+    for (int32_t x : {INT32_MIN, -2147483647, -2, 2, INT32_MAX}) {
+      const Assignment env{{"x", x}};
+      EXPECT_EQ(smi_value(in, env), smi_value(out, env)) << text << " at x = " << x << ": " << str(out);
+    }
+    smi_expr_free(in);
+    smi_expr_free(out);
+  }
 }
 
 TEST(SimplifyConstTest, NamedConstantsFoldThroughTheirValues) {

@@ -59,12 +59,25 @@ protected:
         return r.exitStatus;
     }
 
+    // Writes the record of the source beside both prepared lists of Fullmodel.cpp, as
+    // examples/prepare-inputs does: a prepared list without one answers nothing.
+    void Record() const {
+        setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+        const int status = Run({});
+        unsetenv("QMX_PREPARE_INPUTS");
+        ASSERT_EQ(status, 0) << Read("Warnings.QMX");
+        for (const char* list : {"Fullmodel.cpp.cep.txt.inputs", "Fullmodel.cpp.stmPositions.txt.inputs"})
+            fs::copy_file(Path("prepared/Brasken.inputs"), Path(list), fs::copy_options::overwrite_existing);
+        Write("Warnings.QMX", "");
+    }
+
     std::string dir_;
 };
 
 TEST_F(BraskenTest, CopiesTheSourceAndThePreparedLists) {
     Write("Fullmodel.cpp.cep.txt", "begin routine\nA.cpp\n3\nx\nid\nf:run c:A\ncond=10\n");
     Write("Fullmodel.cpp.ovs", "OORET\n");
+    Record();
     ASSERT_EQ(Run({"--report", "checked"}), 0);
     EXPECT_EQ(Read("src/brasken.Fullmodel.cpp"), "int main() { return 0; }\n");
     EXPECT_EQ(Read("src/brasken.Fullmodel.cpp.ovs"), "OORET\n");
@@ -102,6 +115,20 @@ TEST_F(BraskenTest, PreparedListsAnswerOnlyTheSourceTheyWereMadeFor) {
                                         Path("Fullmodel.cpp.cep.txt") +
                                         " was made for other sources (A.h differs); prepare one for these, see "
                                         "examples/road/README.md\n\n");
+
+    // No readable record (missing, or a folder in its place) answers nothing either.
+    for (const bool folder : {false, true}) {
+        fs::remove(Path("Fullmodel.cpp.cep.txt.inputs"));
+        if (folder) fs::create_directories(Path("Fullmodel.cpp.cep.txt.inputs"));
+        Write("Warnings.QMX", "");
+        EXPECT_EQ(Run({}), 1);
+        EXPECT_FALSE(Exists("src/brasken.Fullmodel.cpp"));
+        EXPECT_NE(Read("Warnings.QMX").find("the prepared list " + Path("Fullmodel.cpp.cep.txt") +
+                                            " has no readable record of the inputs it was made from (" +
+                                            Path("Fullmodel.cpp.cep.txt.inputs") + ")"),
+                  std::string::npos)
+            << Read("Warnings.QMX");
+    }
 }
 
 TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
@@ -117,6 +144,8 @@ TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
         {"--gmv_output", "@/src/../filelist.txt"},          {"--pos_output", "@/targetconfig.xml"},
         {"--cep_output", "@/Fullmodel.cpp"},                {"--cpp_output", "@/Fullmodel.cpp.cep.txt"},
         {"--cpp_output", "@/filelist.txt"}};
+    Write("Fullmodel.cpp.cep.txt", "cond=10\n");
+    Record();
     for (const std::vector<std::string>& extra : cases) {
         Write("Fullmodel.cpp.cep.txt", "cond=10\n");
         EXPECT_EQ(Run(extra), 0) << extra[0] << " " << extra[1];
@@ -130,6 +159,7 @@ TEST_F(BraskenTest, AnOutputThatNamesItsInputLeavesTheInputAsItIs) {
 TEST_F(BraskenTest, WarnsWhenThePreparedGoalsBeginElsewhere) {
     Write("Fullmodel.cpp.cep.txt", "begin bool\nstart:\n\n\n\n\n\n\n\n\n\n\n\n\ncond=7+1*a\n");
     Write("Fullmodel.cpp.stmPositions.txt", "f: A.cpp\n");
+    Record();
     ASSERT_EQ(Run({}), 0);
     EXPECT_EQ(Read("cep.txt"), Read("Fullmodel.cpp.cep.txt"));  // never renumbered
     EXPECT_EQ(Read("pos.txt"), "f: A.cpp\n");

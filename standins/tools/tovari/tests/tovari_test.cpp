@@ -46,6 +46,15 @@ protected:
         EXPECT_TRUE(r.started);
         return r.exitStatus;
     }
+    // Writes the record of the sources these options give beside the prepared list, as
+    // examples/prepare-inputs does: a prepared list without one answers nothing.
+    void Record(const std::vector<std::string>& lines, const std::string& list) const {
+        setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+        const int status = Run(lines);
+        unsetenv("QMX_PREPARE_INPUTS");
+        ASSERT_EQ(status, 0) << Read("Warnings.QMX");
+        fs::copy_file(Path("prepared/Tovari.inputs"), Path(list + ".inputs"), fs::copy_options::overwrite_existing);
+    }
     // The options file as the add-in writes it, with the source last.
     std::vector<std::string> Options(const std::string& source) const {
         return {"--info_file", "@/comp/Tovari.txt", "-D", "QMX_MODIFICATIONS_TO_OXF", "--config_xml",
@@ -65,6 +74,8 @@ TEST_F(TovariTest, CopiesTheFirstPreparedEntityList) {
     Write("code/B.cpp.tovari.txt", "CLASS \";;B\" c2\n");
     Write("Tovari.all.cpp", "namespace std {};\n#include \"" + dir_ + "/code/Main.cpp\"\r\n#include \"" + dir_ +
                                 "/code/A.cpp\"\n#include \"" + dir_ + "/code/B.cpp\"\n");
+    Record(Options("@/Tovari.all.cpp"), "code/A.cpp.tovari.txt");
+    Write("Warnings.QMX", "");
     EXPECT_EQ(Run(Options("@/Tovari.all.cpp")), 0);
     EXPECT_EQ(Read("comp/Tovari.txt"), "CLASS \";;A\" c1\n");
     EXPECT_EQ(Read("Warnings.QMX"), "");
@@ -146,10 +157,26 @@ TEST_F(TovariTest, APreparedListAnswersOnlyTheSourcesItWasMadeFrom) {
         const char* differs;
     };
     for (const Case& c : {Case{"", nullptr}, Case{"framework/oxf.h", nullptr}, Case{"code/A.h", "A.h"},
-                          Case{"code/A.cpp", "A.cpp"}}) {
+                          Case{"code/A.cpp", "A.cpp"}, Case{"code/Main.cpp.tovari.txt.inputs", "no record"},
+                          Case{"code/Main.cpp.tovari.txt.inputs/", "no record"}}) {
         SCOPED_TRACE(c.file);
         reset();
+        fs::remove_all(Path("code/Main.cpp.tovari.txt.inputs"));
         Write("code/Main.cpp.tovari.txt.inputs", record);
+        Write("Warnings.QMX", "");
+        if (c.differs != nullptr && std::string(c.differs) == "no record") {
+            // No readable record: missing, or a folder in its place.
+            fs::remove(Path("code/Main.cpp.tovari.txt.inputs"));
+            if (std::string(c.file).back() == '/') fs::create_directories(Path(c.file));
+            EXPECT_EQ(Run(Options("@/Tovari.all.cpp")), 1);
+            EXPECT_EQ(Read("comp/Tovari.txt"), "");
+            EXPECT_NE(Read("Warnings.QMX").find("the prepared entity list " + Path("code/Main.cpp.tovari.txt") +
+                                                " has no readable record of the inputs it was made from (" +
+                                                Path("code/Main.cpp.tovari.txt.inputs") + ")"),
+                      std::string::npos)
+                << Read("Warnings.QMX");
+            continue;
+        }
         Write("Warnings.QMX", "");
         if (*c.file) Write(c.file, "class A { int b; };\n");
         const int status = Run(Options("@/Tovari.all.cpp"));

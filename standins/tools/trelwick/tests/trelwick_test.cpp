@@ -43,6 +43,16 @@ protected:
         Write("compopt.txt", text);
         return RunArgs({"--options_file", Path("compopt.txt")});
     }
+    // Writes the record of the inputs these options name beside the prepared program, as
+    // examples/prepare-inputs does: a prepared program without one answers nothing.
+    void Record(const std::vector<std::string>& lines, const std::string& prepared) const {
+        setenv("QMX_PREPARE_INPUTS", Path("prepared").c_str(), 1);
+        const int status = Run(lines);
+        unsetenv("QMX_PREPARE_INPUTS");
+        ASSERT_EQ(status, 0);
+        fs::copy_file(Path("prepared/Trelwick.inputs"), Path(prepared + ".inputs"),
+                      fs::copy_options::overwrite_existing);
+    }
     static int RunArgs(std::vector<std::string> args) {
         args.insert(args.begin(), TRELWICK);
         const qmxwin::ProcessStart r = qmxwin::run_program_and_wait(TRELWICK, args);
@@ -68,6 +78,7 @@ TEST_F(TrelwickTest, CopiesThePreparedProgramWithLfEndsAndWithoutSourceLinesUnle
         "--no_short_circuit", "--microsoft_version", "1200", "--exceptions", "--allow_exceptions", "/Zi",
         "-I", "@/fw", "-D", "X=1", "--fw_classes", "@/fwclasses", "--ovs_errors", "@/err.txt",
         "--error_output", "@/warn.txt", "@/Model.cpp", "--ovs_output", "@/Model.ovs"};
+    Record(common, "Model.cpp.ovs");
     struct Case {
         const char* what;
         bool sourceLines;
@@ -100,6 +111,8 @@ TEST_F(TrelwickTest, AFailureLeavesNoProgramAndNamesItsCauseInTheErrorFile) {
         bool oldOutputKept;
     };
     const std::string errs = "@/err.txt";
+    Write("Model.cpp.ovs", kPrepared);
+    Record({"--ovs_errors", errs, "@/Model.cpp", "--ovs_output", "@/Model.ovs"}, "Model.cpp.ovs");
     const Case cases[] = {
         {"no output named", {"--ovs_errors", errs, "@/Model.cpp"}, true, "Trelwick: no --ovs_output\n", true},
         {"no input named", {"--ovs_errors", errs, "--ovs_output", "@/Model.ovs"}, true, "Trelwick: no input file\n",
@@ -214,12 +227,20 @@ TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
         {"an included file changed", "src/Part.h", "struct Part { int broken; };\n", "Part.h"},
         {"the source changed", "src/Model.cpp", "#include \"Part.h\"\nint main() { return 1; }\n", "@/src/Model.cpp"},
         {"an interface changed", "RequiredInterface.QMX", "CLASSBEGIN\nB\nCLASSEND\nEND\n", "RequiredInterface.QMX"},
+        {"no record", "src/Model.cpp.ovs.inputs", nullptr, "no record"},
+        {"a folder in the record's place", "src/Model.cpp.ovs.inputs/", nullptr, "no record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
+        fs::remove_all(Path("src/Model.cpp.ovs.inputs"));
         Write("src/Model.cpp.ovs.inputs", record);
-        if (*c.file) Write(c.file, c.text);
+        if (c.text == nullptr) {
+            fs::remove(Path("src/Model.cpp.ovs.inputs"));
+            if (std::string(c.file).back() == '/') fs::create_directories(Path(c.file));
+        } else if (*c.file) {
+            Write(c.file, c.text);
+        }
         Write("src/Model.ovs", "an older program\n");
         const int status = Run(options);
         if (c.differs == nullptr) {
@@ -231,6 +252,15 @@ TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
         if (differs[0] == '@') differs = dir_ + differs.substr(1);
         EXPECT_EQ(status, 1);
         EXPECT_FALSE(Exists("src/Model.ovs"));
+        if (differs == "no record") {
+            EXPECT_EQ(Read("err.txt"), "Trelwick: no C++ compiler for the engine runs here: the prepared program " +
+                                           Path("src/Model.cpp.ovs") +
+                                           " has no readable record of the inputs it was made from (" +
+                                           Path("src/Model.cpp.ovs.inputs") +
+                                           "), so it answers no input; prepare it with its record, see "
+                                           "examples/road/README.md\n");
+            continue;
+        }
         EXPECT_EQ(Read("err.txt"), "Trelwick: no C++ compiler for the engine runs here: the prepared program " +
                                        Path("src/Model.cpp.ovs") + " was made for other sources (" + differs +
                                        " differs); prepare one for these, see examples/road/README.md\n");
@@ -250,6 +280,25 @@ TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
     EXPECT_EQ(Run({"--ovs_errors", "@/err.txt", moved + "/src/Model.cpp", "--ovs_output", moved + "/src/Model.ovs"}),
               0)
         << Read("err.txt");
+}
+
+// A record holds any input's name: one beginning with "#" (not a comment), one with a backslash.
+TEST_F(TrelwickTest, ARecordHoldsAnyFileName) {
+    fs::create_directories(Path("src"));
+    Write("src/Model.cpp", "#include \"#Part.h\"\n#include \"a\\n.h\"\nint main() {}\n");
+    Write("src/#Part.h", "struct Part {};\n");
+    Write("src/a\\n.h", "struct A {};\n");
+    Write("src/Model.cpp.ovs", kPrepared);
+    const std::vector<std::string> options = {"--ovs_errors", "@/err.txt", "@/src/Model.cpp", "--ovs_output",
+                                              "@/src/Model.ovs"};
+    Record(options, "src/Model.cpp.ovs");
+    const std::string record = Read("src/Model.cpp.ovs.inputs");
+    EXPECT_NE(record.find("\n\\#Part.h "), std::string::npos) << record;
+    EXPECT_NE(record.find("\na\\\\n.h "), std::string::npos) << record;
+    EXPECT_EQ(Run(options), 0) << Read("err.txt");
+    Write("src/#Part.h", "struct Part { int changed; };\n");
+    EXPECT_EQ(Run(options), 1);
+    EXPECT_NE(Read("err.txt").find("(#Part.h differs)"), std::string::npos) << Read("err.txt");
 }
 
 }  // namespace
