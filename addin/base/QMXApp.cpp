@@ -129,26 +129,9 @@ void CQMX4RhapsodyApp::SetProbatronInstallation(const std::string& folder, const
     probatronAvailable_ = available;
 }
 
-QMXMainDlg* CQMX4RhapsodyApp::GetMainFrame() const {
+void CQMX4RhapsodyApp::SetMainWindow(qmxui::Window* window) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return mainFrame_.get();
-}
-
-std::shared_ptr<QMXMainDlg> CQMX4RhapsodyApp::GetMainFrameShared() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return mainFrame_;
-}
-
-void CQMX4RhapsodyApp::SetMainFrame(std::shared_ptr<QMXMainDlg> frame, qmxui::Window* window) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    mainFrame_ = std::move(frame);
     mainWindow_ = window;
-}
-
-std::shared_ptr<QMXMainDlg> CQMX4RhapsodyApp::TakeMainFrame() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    mainWindow_ = nullptr;
-    return std::move(mainFrame_);
 }
 
 void CQMX4RhapsodyApp::ShowMainFrame() {
@@ -169,26 +152,6 @@ qmxui::ImageList* CQMX4RhapsodyApp::GetMainImageList() const {
 void CQMX4RhapsodyApp::SetMainImageList(qmxui::ImageList* images) {
     std::lock_guard<std::mutex> lock(mutex_);
     mainImages_ = images;
-}
-
-CPPInterface* CQMX4RhapsodyApp::GetGenerationDriver() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return driver_.get();
-}
-
-std::shared_ptr<CPPInterface> CQMX4RhapsodyApp::GetGenerationDriverShared() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return driver_;
-}
-
-void CQMX4RhapsodyApp::SetGenerationDriver(std::shared_ptr<CPPInterface> driver) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    driver_ = std::move(driver);
-}
-
-std::shared_ptr<CPPInterface> CQMX4RhapsodyApp::TakeGenerationDriver() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(driver_);
 }
 
 void CQMX4RhapsodyApp::SetConfigurationBeforeRun(RPConfigurationPtr configuration) {

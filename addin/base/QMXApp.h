@@ -1,7 +1,7 @@
 // The add-in's one application object: it lives as long as the library is loaded and owns the
-// project root, the tool's main window, the generation driver, the folders of the installation and
-// of the open project, and the flags that the windows, the generation run and the command
-// interface share.
+// project root, the folders of the installation and of the open project, and the flags that the
+// windows, the generation run and the command interface share. (The tool's main window and the
+// generation driver are the add-in's entry's, CQMX4RhapsodyEntry.)
 //
 // This floor holds the object's data and its accessors (the test-execution product's module, the
 // folders, the project root, the data-modified flag, the windows, the run's flags, the wait
@@ -24,8 +24,6 @@ class ImageList;
 class Window;
 }
 class QMXMain;
-class QMXMainDlg;
-class CPPInterface;
 class QMXConfiguration;
 class QMXAbstractComponent;
 class IRPApplication;
@@ -77,13 +75,9 @@ public:
     void SetResourceLanguage(int language) { resourceLanguage_ = language; }
 
     // ---- The windows ----
-    // The main window; null before the tool is first opened and after the tear-down. UI thread.
-    // SetMainFrame records the window the entry made, with its window-system view (the same
-    // object); TakeMainFrame hands the window back for its destruction and clears both.
-    QMXMainDlg* GetMainFrame() const;
-    std::shared_ptr<QMXMainDlg> GetMainFrameShared() const;
-    void SetMainFrame(std::shared_ptr<QMXMainDlg> frame, qmxui::Window* window);
-    std::shared_ptr<QMXMainDlg> TakeMainFrame();
+    // The main window as a window of the window system, which the entry records when it makes the
+    // window and clears before it destroys it (null: none). UI thread.
+    void SetMainWindow(qmxui::Window* window);
     // Shows the main window when it exists and is alive (UI thread).
     void ShowMainFrame();
     // The image list of the main window's project tree, for the windows of lower floors that show
@@ -113,12 +107,6 @@ public:
     // The end code of the last run that ended; -1 before the first.
     int GetLastSearchCode() const { return lastSearchCode_.load(); }
     void SetLastSearchCode(int code) { lastSearchCode_ = code; }
-    // The generation driver; null before the first run and after the tear-down. The entry makes it
-    // (SetGenerationDriver) and takes it back for its clean-up (TakeGenerationDriver).
-    CPPInterface* GetGenerationDriver() const;
-    std::shared_ptr<CPPInterface> GetGenerationDriverShared() const;
-    void SetGenerationDriver(std::shared_ptr<CPPInterface> driver);
-    std::shared_ptr<CPPInterface> TakeGenerationDriver();
     // The host's active configuration before a run changed it, restored at the run's end.
     void SetConfigurationBeforeRun(RPConfigurationPtr configuration);
     RPConfigurationPtr TakeConfigurationBeforeRun();
@@ -144,10 +132,8 @@ private:
     std::string installDir_;
     bool dataModified_ = false;
     std::shared_ptr<QMXMain> root_;
-    std::shared_ptr<QMXMainDlg> mainFrame_;
-    qmxui::Window* mainWindow_ = nullptr;  // mainFrame_ as a window of the window system
+    qmxui::Window* mainWindow_ = nullptr;  // the entry's main window
     qmxui::ImageList* mainImages_ = nullptr;
-    std::shared_ptr<CPPInterface> driver_;
     RPConfigurationPtr configurationBeforeRun_;
     std::atomic<bool> searchRunning_{false};
     std::atomic<bool> runInProgress_{false};

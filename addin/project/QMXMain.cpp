@@ -28,7 +28,43 @@ void LogError(const std::string& text, const char* function) {
 
 void SetDataModified() { GetQMXApp()->SetDataModified(true); }
 
+std::mutex g_listenersMutex;
+std::vector<QMXProjectListener*> g_listeners;
+
+// The views, copied under the lock: they are told outside it, so that one may register another.
+std::vector<QMXProjectListener*> Listeners() {
+    std::lock_guard<std::mutex> lock(g_listenersMutex);
+    return g_listeners;
+}
+
 }  // namespace
+
+void QMXMain::AddListener(QMXProjectListener* listener) {
+    std::lock_guard<std::mutex> lock(g_listenersMutex);
+    if (listener != nullptr && std::find(g_listeners.begin(), g_listeners.end(), listener) == g_listeners.end())
+        g_listeners.push_back(listener);
+}
+
+void QMXMain::RemoveListener(QMXProjectListener* listener) {
+    std::lock_guard<std::mutex> lock(g_listenersMutex);
+    g_listeners.erase(std::remove(g_listeners.begin(), g_listeners.end(), listener), g_listeners.end());
+}
+
+void QMXMain::NotifyObjectInserted(QMXAbstractCC* object) {
+    for (QMXProjectListener* listener : Listeners()) listener->ObjectInserted(object);
+}
+
+void QMXMain::NotifyObjectRemoved(QMXAbstractCC* object) {
+    for (QMXProjectListener* listener : Listeners()) listener->ObjectRemoved(object);
+}
+
+void QMXMain::NotifyObjectChanged(QMXAbstractCC* object) {
+    for (QMXProjectListener* listener : Listeners()) listener->ObjectChanged(object);
+}
+
+void QMXMain::NotifyRunResultsSettled(QMXConfiguration* configuration) {
+    for (QMXProjectListener* listener : Listeners()) listener->RunResultsSettled(configuration);
+}
 
 QMXMain::QMXMain() = default;
 
@@ -175,15 +211,27 @@ void QMXMain::DeleteSubtree(Item* item) {
 
 bool QMXMain::DeleteObjectWithFolder(QMXAbstractCC* object, int failureMessage,
                                      const char* function) {
-    Lock lock(treeMutex_);
-    if (!object || !FindItem(object))
-        return false;
-    if (!object->RemoveDataDirectory()) {
-        LogError(LoadMessage(failureMessage), function);
-        return false;
+    QMXAbstractCC* parent = nullptr;
+    {
+        Lock lock(treeMutex_);
+        if (!object || !FindItem(object))
+            return false;
+        if (!object->RemoveDataDirectory()) {
+            LogError(LoadMessage(failureMessage), function);
+            return false;
+        }
+        parent = GetParentObject(object);
     }
-    DeleteSubtree(FindItem(object));
-    SetDataModified();
+    // The views drop the object's items while it still stands; they are told outside the lock.
+    NotifyObjectRemoved(object);
+    {
+        Lock lock(treeMutex_);
+        if (Item* item = FindItem(object))
+            DeleteSubtree(item);
+        SetDataModified();
+    }
+    if (parent != nullptr)
+        NotifyObjectChanged(parent);
     return true;
 }
 

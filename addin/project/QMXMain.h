@@ -28,8 +28,36 @@ class QMXConfiguration;
 class QMXTestCase;
 class QMXTrace;
 
+// What the project model tells its views, as an item model tells its views: the project tree
+// follows the project this way and nobody else updates it. An object inserted (told by the code
+// that completed a new component or configuration), an object removed (told by the deletion once
+// its data folder is gone, while the object still stands; the change of the component that held a
+// removed configuration follows), an object changed (a configuration: its test cases and figures; a
+// component: what lies below it, its statistics and combined test cases; null: the whole project),
+// and a configuration whose run's results are settled (the run's end, after the configuration's
+// statistics). Views register for the project of the process whichever root object is open
+// (QMXMain::AddListener) and are told on the user-interface thread, in the order they registered.
+class QMXProjectListener {
+public:
+    virtual ~QMXProjectListener() = default;
+    virtual void ObjectInserted(QMXAbstractCC* object) = 0;
+    virtual void ObjectRemoved(QMXAbstractCC* object) = 0;
+    virtual void ObjectChanged(QMXAbstractCC* object) = 0;
+    virtual void RunResultsSettled(QMXConfiguration* configuration) = 0;
+};
+
 class QMXMain {
 public:
+    // ---- Views (QMXProjectListener) ----
+    // Registers a view (once; a second registration changes nothing) and removes it again.
+    static void AddListener(QMXProjectListener* listener);
+    static void RemoveListener(QMXProjectListener* listener);
+    // Tells every view of the change (see QMXProjectListener); the removal is told by the
+    // deletions below.
+    static void NotifyObjectInserted(QMXAbstractCC* object);
+    static void NotifyObjectChanged(QMXAbstractCC* object);
+    static void NotifyRunResultsSettled(QMXConfiguration* configuration);
+
     QMXMain();
     // Deletes every component (in tree order, the tree still complete while they run).
     virtual ~QMXMain();
@@ -69,9 +97,10 @@ public:
     // A new configuration of the component (a copy of source with its test cases when given) with
     // a fresh data folder; null when the folder cannot be prepared (25661, 25662).
     QMXConfiguration* CreateNewQMXConfiguration(QMXAbstractComponent* component, QMXConfiguration* source);
-    // Removes the object's data folder, then deletes the object with its item and the items below;
-    // when the folder cannot be removed nothing is deleted, 25663 / 25664 are logged and the answer
-    // is false.
+    // Removes the object's data folder, tells the views of the removal, then deletes the object
+    // with its item and the items below and tells the views that a removed configuration's
+    // component changed; when the folder cannot be removed nothing is deleted, 25663 / 25664 are
+    // logged and the answer is false.
     bool DeleteQMXComponent(QMXAbstractComponent* component);
     bool DeleteQMXConfiguration(QMXConfiguration* configuration);
     // Deletes the objects of the object's child items and the items.
@@ -252,6 +281,7 @@ private:
     // Deletes the objects of the item's subtree, leaves first, each before its item is removed.
     void DeleteSubtree(Item* item);
     bool DeleteObjectWithFolder(QMXAbstractCC* object, int failureMessage, const char* function);
+    static void NotifyObjectRemoved(QMXAbstractCC* object);
 
     mutable std::recursive_mutex treeMutex_;
     Item root_;  // the root items are its children

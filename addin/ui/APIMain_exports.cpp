@@ -34,7 +34,8 @@ bool BusyWithRun(QMXAbstractComponent* component) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     if (!app->IsRunInProgress())
         return false;
-    QMXSearchDlg* progress = app->GetGenerationDriver() != nullptr ? GetQMXEntry()->GetProgressWindow() : nullptr;
+    CQMX4RhapsodyEntry* entry = GetQMXEntry();
+    QMXSearchDlg* progress = entry->GetGenerationDriver() != nullptr ? entry->GetProgressWindow() : nullptr;
     QMXConfiguration* running = progress != nullptr ? progress->m_pConfiguration : nullptr;
     return running == nullptr || running->GetComponent() == component;
 }
@@ -143,7 +144,7 @@ bool RhapsodyConfigurationExists(const std::string& name) {
 }
 
 QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name) {
-    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
     QMXMain* root = FillAPICache();
     if (frame == nullptr || root == nullptr || !ConfigurationNameRefusal(name).empty())
         return nullptr;
@@ -155,7 +156,7 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
         component = root->CreatNewQMXComponent(name);
         if (component == nullptr)
             return nullptr;
-        frame->AddComponentItem(component);
+        QMXMain::NotifyObjectInserted(component);
     } else if (QMXConfiguration* first = root->GetFirstConfiguration(component)) {
         return first;
     } else if (frame->m_pTreeView != nullptr) {
@@ -167,7 +168,7 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
     if (configuration == nullptr)
         return nullptr;
     InitPagesFromTestContext(frame, configuration, component->IsPortBasedStimulation());
-    frame->AddConfigurationItem(configuration);
+    QMXMain::NotifyObjectInserted(configuration);
     return configuration;
 }
 
@@ -182,7 +183,7 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
         // No window system to serve: wait for the run's end alone.
         qmxui::wait_while([app] { return app->IsRunInProgress(); });
         QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
-        if (app->GetGenerationDriver() != nullptr && progress != nullptr)
+        if (GetQMXEntry()->GetGenerationDriver() != nullptr && progress != nullptr)
             progress->CloseSearch(true);
     }
     // A script learns of a failed run only from this answer.
@@ -271,7 +272,7 @@ int QMXAPIExportTracesToXML_ForConfiguration(QMXConfiguration* configuration, co
 
 int QMXAPIGenerateTracesForConfiguration(QMXConfiguration* configuration) {
     try {
-        if (GetQMXApp()->GetMainFrame() == nullptr)
+        if (GetQMXEntry()->GetMainFrame() == nullptr)
             return 0;
         return RunGenerationNoninteractive(configuration);
     } catch (...) {

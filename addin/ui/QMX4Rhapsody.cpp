@@ -197,6 +197,51 @@ void CQMX4RhapsodyEntry::DestroyProgressWindow() {
     progress_.reset();
 }
 
+QMXMainDlg* CQMX4RhapsodyEntry::GetMainFrame() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainFrame_.get();
+}
+
+std::shared_ptr<QMXMainDlg> CQMX4RhapsodyEntry::GetMainFrameShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mainFrame_;
+}
+
+void CQMX4RhapsodyEntry::SetMainFrame(std::shared_ptr<QMXMainDlg> frame) {
+    QMXMainDlg* window = frame.get();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mainFrame_ = std::move(frame);
+    }
+    App()->SetMainWindow(window);
+}
+
+std::shared_ptr<QMXMainDlg> CQMX4RhapsodyEntry::TakeMainFrame() {
+    App()->SetMainWindow(nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(mainFrame_);
+}
+
+CPPInterface* CQMX4RhapsodyEntry::GetGenerationDriver() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return driver_.get();
+}
+
+std::shared_ptr<CPPInterface> CQMX4RhapsodyEntry::GetGenerationDriverShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return driver_;
+}
+
+void CQMX4RhapsodyEntry::SetGenerationDriver(std::shared_ptr<CPPInterface> driver) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    driver_ = std::move(driver);
+}
+
+std::shared_ptr<CPPInterface> CQMX4RhapsodyEntry::TakeGenerationDriver() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(driver_);
+}
+
 CQMX4RhapsodyEntry* GetQMXEntry() {
     static CQMX4RhapsodyEntry entry;
     return &entry;
@@ -365,12 +410,12 @@ bool CQMX4RhapsodyEntry::InvokeQMX(bool show) {
         Report(25016, function);
         return false;
     }
-    std::shared_ptr<QMXMainDlg> frame = App()->GetMainFrameShared();
+    std::shared_ptr<QMXMainDlg> frame = GetQMXEntry()->GetMainFrameShared();
     if (!frame) {
         SetFrameClosing(false);
         frame = std::make_shared<QMXMainDlg>(root);
         frame->Create(GetHostMainWindow(), MainFrameRect());
-        App()->SetMainFrame(frame, frame.get());
+        SetMainFrame(frame);
     }
     if (show)
         frame->show();
@@ -407,7 +452,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     // by an edit would otherwise be committed only when the frame is destroyed, after the
     // question, and be thrown away with the project data.
     if (App()->GetQMXMain() != nullptr) {
-        if (QMXMainDlg* frame = App()->GetMainFrame())
+        if (QMXMainDlg* frame = GetQMXEntry()->GetMainFrame())
             frame->ApplyActivePage();
     }
     if (!App()->IsProjectDataUnusable() && Connected(facade) && App()->IsDataModified()) {
@@ -422,7 +467,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
             root->Restore();
         }
     }
-    std::shared_ptr<QMXMainDlg> frame = App()->TakeMainFrame();
+    std::shared_ptr<QMXMainDlg> frame = GetQMXEntry()->TakeMainFrame();
     if (frame) {
         SetFrameClosing(true);
         if (frame->alive()) {
@@ -438,7 +483,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
         ClearAPICache();
         App()->AdoptQMXMain(nullptr);
     }
-    std::shared_ptr<CPPInterface> driver = App()->TakeGenerationDriver();
+    std::shared_ptr<CPPInterface> driver = GetQMXEntry()->TakeGenerationDriver();
     if (driver) {
         driver->Cleanup();
         driver.reset();
@@ -454,7 +499,7 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
 }
 
 bool CQMX4RhapsodyEntry::HideMainFrame() {
-    if (QMXMainDlg* frame = App()->GetMainFrame()) {
+    if (QMXMainDlg* frame = GetQMXEntry()->GetMainFrame()) {
         frame->hide();
         RepaintHostMainWindow();
     }
@@ -477,7 +522,7 @@ void CQMX4RhapsodyEntry::StopRunningSearch(bool* interrupted) {
     *interrupted = false;
     if (!App()->IsSearchRunning())
         return;
-    std::shared_ptr<CPPInterface> driver = App()->GetGenerationDriverShared();
+    std::shared_ptr<CPPInterface> driver = GetQMXEntry()->GetGenerationDriverShared();
     if (!driver)
         return;
     CQMX4RhapsodyApp::WaitCursor cursor;
@@ -516,7 +561,7 @@ int CQMX4RhapsodyEntry::ActiveProjectAboutToChange() {
             App()->SetReopenAfterProjectChange(true);
         } else {
             App()->SetReopenAfterProjectChange(false);
-            QMXMainDlg* frame = App()->GetMainFrame();
+            QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
             if (frame && frame->alive() && (frame->visible() || frame->minimised()))
                 App()->SetReopenAfterProjectChange(true);
         }
@@ -587,7 +632,7 @@ int CQMX4RhapsodyEntry::RhpSavingProject() {
         if (!oldDataDir.empty() && !SameFolder(oldDataDir, newDataDir, false))
             MoveDataAfterSaveAs(newDataDir);
         if (App()->GetQMXMain() != nullptr) {
-            if (QMXMainDlg* frame = App()->GetMainFrame())
+            if (QMXMainDlg* frame = GetQMXEntry()->GetMainFrame())
                 frame->ApplyActivePage();
             qmxui::ui_sleep(100);
             SaveProjectData();
@@ -608,12 +653,12 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         return false;
     bool flagsSet = false;
     try {
-        std::shared_ptr<CPPInterface> driver = App()->GetGenerationDriverShared();
+        std::shared_ptr<CPPInterface> driver = GetQMXEntry()->GetGenerationDriverShared();
         if (!driver) {
             driver = std::make_shared<CPPInterface>();
-            App()->SetGenerationDriver(driver);
+            GetQMXEntry()->SetGenerationDriver(driver);
         }
-        QMXMainDlg* frame = App()->GetMainFrame();
+        QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
         if (frame)
             frame->ApplyActivePage();
         QMXMain* root = App()->GetQMXMain();
@@ -655,16 +700,12 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
 void CQMX4RhapsodyEntry::RunFinished(RunEnd end, QMXConfiguration* configuration) {
     auto windowSteps = [this, end, configuration] {
         try {
-            if (configuration)
+            if (configuration) {
                 configuration->UpdateStatistics();
-            if (QMXMainDlg* frame = App()->GetMainFrame()) {
-                if (configuration) {
-                    frame->ComponentChanged(configuration->GetComponent());
-                    frame->UpdateTreeItem(configuration);
-                }
+                QMXMain::NotifyRunResultsSettled(configuration);
             }
             if (end == RunEnd::kResults) {
-                if (App()->GetGenerationDriver() && progress_)
+                if (GetQMXEntry()->GetGenerationDriver() && progress_)
                     progress_->SearchFinished();
             } else {
                 App()->ShowMainFrame();

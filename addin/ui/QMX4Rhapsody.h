@@ -2,8 +2,9 @@
 // (open, close, save, change of project), and the start and end of a generation run. The entry is
 // one object per process (GetQMXEntry); it keeps its state in the application object
 // (addin/base/QMXApp.h) and follows the runs as a RunListener, registered when it is made. It owns
-// the progress window (made before the first run begins, destroyed when the project closes), which
-// follows the runs itself.
+// the tool's main window (made when the tool is first opened), the generation driver (made by the
+// first run, cleaned up when the project closes) and the progress window (made before the first
+// run begins, destroyed when the project closes), which follows the runs itself.
 //
 // Threads: every body runs on the user-interface thread except RunFinished, which a run's worker
 // may call; it hands the window steps over to the user-interface thread.
@@ -12,8 +13,11 @@
 #include "RunListener.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
+class CPPInterface;
+class QMXMainDlg;
 class QMXConfiguration;
 class QMXAbstractComponent;
 class QMXSearchDlg;
@@ -67,6 +71,21 @@ public:
     // The progress window; null before the first run and after the project's close.
     QMXSearchDlg* GetProgressWindow() const { return progress_.get(); }
 
+    // ---- The main window and the generation driver ----
+    // The main window; null before the tool is first opened and after the tear-down. UI thread.
+    // SetMainFrame records the window (and gives the application object its window-system view);
+    // TakeMainFrame hands the window back for its destruction and clears both.
+    QMXMainDlg* GetMainFrame() const;
+    std::shared_ptr<QMXMainDlg> GetMainFrameShared() const;
+    void SetMainFrame(std::shared_ptr<QMXMainDlg> frame);
+    std::shared_ptr<QMXMainDlg> TakeMainFrame();
+    // The generation driver; null before the first run and after the tear-down. StartSearching
+    // makes it; DeleteQMX takes it back for its clean-up (any thread may ask for it).
+    CPPInterface* GetGenerationDriver() const;
+    std::shared_ptr<CPPInterface> GetGenerationDriverShared() const;
+    void SetGenerationDriver(std::shared_ptr<CPPInterface> driver);
+    std::shared_ptr<CPPInterface> TakeGenerationDriver();
+
 private:
     // The bodies of the entry, each inside the exception handler of its plug-in method.
     void StopRunningSearch(bool* interrupted);
@@ -80,6 +99,10 @@ private:
     std::unique_ptr<QMX2RhapsodyInterface> facade_;
     std::unique_ptr<QMXErrorHandler> errorHandler_;
     std::unique_ptr<QMXSearchDlg> progress_;
+    // The main window and the driver, under the lock (a run's worker asks for the driver).
+    mutable std::mutex mutex_;
+    std::shared_ptr<QMXMainDlg> mainFrame_;
+    std::shared_ptr<CPPInterface> driver_;
 };
 
 // The entry (one per process).

@@ -29,7 +29,8 @@ void QMXAPIwaitdlg::on_timer(int timer_id) {
     if (timer_id != timer_ || timer_ == 0)
         return;
     CQMX4RhapsodyApp* app = GetQMXApp();
-    QMXSearchDlg* progress = app->GetGenerationDriver() != nullptr ? GetQMXEntry()->GetProgressWindow() : nullptr;
+    CQMX4RhapsodyEntry* entry = GetQMXEntry();
+    QMXSearchDlg* progress = entry->GetGenerationDriver() != nullptr ? entry->GetProgressWindow() : nullptr;
     if (progress != nullptr && app->IsRunInProgress())
         return;
     qmxui::kill_timer(handle(), timer_);

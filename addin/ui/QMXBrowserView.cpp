@@ -37,9 +37,101 @@ bool IsCodeTestCase(const QMXBrowserItem& data) {
 
 }  // namespace
 
-QMXBrowserView::QMXBrowserView() : qmxui::TreeControl(qmxui::SplitterWindow::pane_id(0, 0)) {}
+QMXBrowserView::QMXBrowserView() : qmxui::TreeControl(qmxui::SplitterWindow::pane_id(0, 0)) {
+    QMXMain::AddListener(this);
+}
 
-QMXBrowserView::~QMXBrowserView() { FreeAllData(); }
+QMXBrowserView::~QMXBrowserView() {
+    QMXMain::RemoveListener(this);
+    FreeAllData();
+}
+
+// ---- What the project tells the tree ----------------------------------------------------------
+
+void QMXBrowserView::ObjectInserted(QMXAbstractCC* object) {
+    if (object == nullptr)
+        return;
+    if (object->GetType() == kComponentType)
+        AddComponentItem(static_cast<QMXAbstractComponent*>(object));
+    else if (object->GetType() == kConfigurationType)
+        AddConfigurationItem(static_cast<QMXConfiguration*>(object));
+}
+
+void QMXBrowserView::ObjectRemoved(QMXAbstractCC* object) {
+    if (object == nullptr)
+        return;
+    if (const Item item = FindObjectItem(object))
+        DeleteItem(item);
+    if (object->GetType() == kComponentType && root_item() == nullptr && frame_ != nullptr)
+        frame_->ShowPages();
+}
+
+void QMXBrowserView::ObjectChanged(QMXAbstractCC* object) {
+    if (object != nullptr && object->GetType() == kComponentType)
+        ComponentChanged(static_cast<QMXAbstractComponent*>(object));
+    else
+        RefreshObject(object);
+}
+
+void QMXBrowserView::RunResultsSettled(QMXConfiguration* configuration) {
+    if (configuration == nullptr)
+        return;
+    ComponentChanged(configuration->GetComponent());
+    RefreshObject(configuration);
+}
+
+void QMXBrowserView::AddComponentItem(QMXAbstractComponent* component) {
+    if (component == nullptr)
+        return;
+    auto d = std::make_unique<QMXBrowserItem>(component);
+    d->marked = true;
+    const Item item = InsertItemData(std::move(d), nullptr);
+    select(item);
+    if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
+        root->SaveXML();
+    select(item);
+    RefreshObject(component);
+}
+
+void QMXBrowserView::AddConfigurationItem(QMXConfiguration* configuration) {
+    Item item = selected();
+    if (item == nullptr)
+        return;
+    // Up to the component's item, stopping at the root level.
+    for (;;) {
+        const QMXBrowserItem* d = GetItemData(item);
+        if (d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType)
+            break;
+        const Item parent = parent_item(item);
+        if (parent == nullptr)
+            break;
+        item = parent;
+    }
+    const QMXBrowserItem* componentData = GetItemData(item);
+    if (componentData != nullptr && componentData->object != nullptr &&
+        componentData->object->GetType() == kComponentType && configuration != nullptr) {
+        auto d = std::make_unique<QMXBrowserItem>(configuration);
+        d->marked = configuration->CODE_COVERAGE;
+        const Item added = InsertItemData(std::move(d), item);
+        select(added);
+        if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
+            root->SaveXML();
+    }
+    SortChildren(item, true);
+    // Without a configuration there is nothing to refresh (a null object would rebuild the tree).
+    if (configuration != nullptr)
+        RefreshObject(configuration);
+}
+
+void QMXBrowserView::ComponentChanged(QMXAbstractComponent* component) {
+    Guarded([&] {
+        if (component != nullptr)
+            component->UpdateStatistics();
+        UpdateCombinedTestCasesOf(component);
+        if (frame_ != nullptr)
+            frame_->ReloadSelectedPage();
+    });
+}
 
 QMXBrowserItem* QMXBrowserView::GetItemData(Item item) const {
     return reinterpret_cast<QMXBrowserItem*>(data(item));

@@ -7,9 +7,12 @@
 // (QMXBrowserView_grouping.cpp). Every item's data word is a QMXBrowserItem the tree owns; labels
 // carry the coverage counts, overlays the solve state.
 //
-// The tree does not observe the project: the frame, the pages and the end of a run call it after
-// every change. Selection changes ask the frame whether the active page may be left and then let
-// the frame show the new item's pages; a double click shows the item's model element.
+// The tree follows the project as a view of it (QMXProjectListener, registered while the tree
+// lives): a new component or configuration gets its item, a removed object loses it, a changed
+// configuration's subtree is built anew, a change below a component updates its statistics, its
+// combined node and the pages of the selection, and so does the settling of a run's results.
+// Selection changes ask the frame whether the active page may be left and then let the frame show
+// the new item's pages; a double click shows the item's model element.
 //
 // The operations catch every exception and report it through the project root's crash clean-up;
 // the tree then stays as far as the operation got. An object without item, an item without data
@@ -19,6 +22,7 @@
 #pragma once
 
 #include "QMXBrowserItem.h"
+#include "QMXMain.h"
 #include "ui_menu.h"
 #include "ui_tree.h"
 
@@ -35,12 +39,33 @@ class QMXAbstractComponent;
 class QMXConfiguration;
 class QMXTestCase;
 
-class QMXBrowserView : public qmxui::TreeControl {
+class QMXBrowserView : public qmxui::TreeControl, public QMXProjectListener {
 public:
     using Item = qmxui::TreeItem;
 
+    // Registers the tree as a view of the project; the destructor removes it.
     QMXBrowserView();
     ~QMXBrowserView() override;
+
+    // ---- What the project tells the tree (QMXProjectListener) ----
+    // A component: AddComponentItem; a configuration: AddConfigurationItem.
+    void ObjectInserted(QMXAbstractCC* object) override;
+    // Deletes the object's item with everything below; when no item is left the frame shows the
+    // pages of no item.
+    void ObjectRemoved(QMXAbstractCC* object) override;
+    // A component: ComponentChanged; any other object: RefreshObject.
+    void ObjectChanged(QMXAbstractCC* object) override;
+    // ComponentChanged for the configuration's component, then RefreshObject of the configuration.
+    void RunResultsSettled(QMXConfiguration* configuration) override;
+    // Adds the item of a new component (as the last root item) or of a new configuration (below
+    // the component item at or above the selection), selects it, saves the project and builds the
+    // subtree; a null configuration only sorts the children of that component item. Exceptions
+    // go to the caller.
+    void AddComponentItem(QMXAbstractComponent* component);
+    void AddConfigurationItem(QMXConfiguration* configuration);
+    // After a change below the component: its statistics, its combined node and the frame's page
+    // of the selection. Every exception is reported through the project root's crash clean-up.
+    void ComponentChanged(QMXAbstractComponent* component);
 
     void SetFrame(QMXMainDlg* frame) { frame_ = frame; }
     QMXMainDlg* GetFrame() const { return frame_; }

@@ -8,6 +8,7 @@
 #include "QMXAbstractCC.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
+#include "QMX4Rhapsody.h"
 #include "QMXApp.h"
 #include "QMXComponent.h"
 #include "QMXImages.h"
@@ -48,7 +49,7 @@ std::string ItemValue(COptionTreeItem* item) {
 }
 
 qmxui::ImageList* FrameImageList() {
-    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
     return frame != nullptr ? frame->m_pImageList.get() : nullptr;
 }
 

@@ -5,6 +5,8 @@
 // only.
 #include "QMXTGDefDlg.h"
 
+#include "QMXMain.h"
+
 #include "QMX2RhapsodyInterface.h"
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
@@ -185,7 +187,7 @@ void QMXTGDefDlg::OnSwitch(int id) {
     if (id == IDC_ME_COVERAGE || id == IDC_CODE_COVERAGE) {
         bool& field = id == IDC_ME_COVERAGE ? c->ME_COVERAGE : c->CODE_COVERAGE;
         if (checked != field) field = checked;
-        if (QMXMainDlg* frame = GetQMXApp()->GetMainFrame()) frame->UpdateTreeItem(c);
+        QMXMain::NotifyObjectChanged(c);
         SetDataModifiedFlag();
         if (id == IDC_ME_COVERAGE) {
             for (int radio : {IDC_TEST_CLASSES, IDC_TEST_INSTANCES})

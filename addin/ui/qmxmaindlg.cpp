@@ -480,51 +480,6 @@ QMXAbstractCC* QMXMainDlg::GetSelectedObject() {
 
 // ---- The tree operations ----------------------------------------------------------------------
 
-void QMXMainDlg::AddComponentItem(QMXAbstractComponent* component) {
-    if (component == nullptr || m_pTreeView == nullptr)
-        return;
-    auto d = std::make_unique<QMXBrowserItem>(component);
-    d->marked = true;
-    const qmxui::TreeItem item = m_pTreeView->InsertItemData(std::move(d), nullptr);
-    m_pTreeView->select(item);
-    if (m_pQMXMain != nullptr)
-        m_pQMXMain->SaveXML();
-    m_pTreeView->select(item);
-    m_pTreeView->RefreshObject(component);
-}
-
-void QMXMainDlg::AddConfigurationItem(QMXConfiguration* configuration) {
-    if (m_pTreeView == nullptr)
-        return;
-    qmxui::TreeItem item = m_pTreeView->selected();
-    if (item == nullptr)
-        return;
-    // Up to the component's item, stopping at the root level.
-    for (;;) {
-        const QMXBrowserItem* d = m_pTreeView->GetItemData(item);
-        if (d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType)
-            break;
-        const qmxui::TreeItem parent = m_pTreeView->parent_item(item);
-        if (parent == nullptr)
-            break;
-        item = parent;
-    }
-    const QMXBrowserItem* componentData = m_pTreeView->GetItemData(item);
-    if (componentData != nullptr && componentData->object != nullptr &&
-        componentData->object->GetType() == kComponentType && configuration != nullptr) {
-        auto d = std::make_unique<QMXBrowserItem>(configuration);
-        d->marked = configuration->CODE_COVERAGE;
-        const qmxui::TreeItem added = m_pTreeView->InsertItemData(std::move(d), item);
-        m_pTreeView->select(added);
-        if (m_pQMXMain != nullptr)
-            m_pQMXMain->SaveXML();
-    }
-    m_pTreeView->SortChildren(item, true);
-    // Without a configuration there is nothing to refresh (a null object would rebuild the tree).
-    if (configuration != nullptr)
-        m_pTreeView->RefreshObject(configuration);
-}
-
 void QMXMainDlg::ResetAllPages() {
     for (MyCPropertyPage* page : std::initializer_list<MyCPropertyPage*>{m_pCompPage.get(), m_pConfPage.get(),
                                                                        m_pTCPage.get(), m_pGeneralPage.get(),
@@ -533,30 +488,17 @@ void QMXMainDlg::ResetAllPages() {
             page->ResetPage();
 }
 
-void QMXMainDlg::ComponentChanged(QMXAbstractComponent* component) {
-    try {
-        if (component != nullptr)
-            component->UpdateStatistics();
-        if (m_pTreeView != nullptr)
-            m_pTreeView->UpdateCombinedTestCasesOf(component);
-        QMXAbstractCC* selected = GetSelectedObject();
-        if (selected == nullptr) {
-            ShowPages();
-        } else if (selected->GetType() == kComponentType && m_pCompPage) {
-            m_pCompPage->ResetPage();
-            m_pCompPage->UpdatePage();
-        } else if (selected->GetType() == kConfigurationType && m_pConfPage) {
-            m_pConfPage->ResetPage();
-            m_pConfPage->UpdatePage();
-        }
-    } catch (...) {
-        ReportCrash();
+void QMXMainDlg::ReloadSelectedPage() {
+    QMXAbstractCC* selected = GetSelectedObject();
+    if (selected == nullptr) {
+        ShowPages();
+    } else if (selected->GetType() == kComponentType && m_pCompPage) {
+        m_pCompPage->ResetPage();
+        m_pCompPage->UpdatePage();
+    } else if (selected->GetType() == kConfigurationType && m_pConfPage) {
+        m_pConfPage->ResetPage();
+        m_pConfPage->UpdatePage();
     }
-}
-
-void QMXMainDlg::UpdateTreeItem(QMXAbstractCC* object) {
-    if (m_pTreeView != nullptr)
-        m_pTreeView->RefreshObject(object);
 }
 
 void QMXMainDlg::RenameTreeItem(QMXAbstractCC* object, const std::string& text) {

@@ -1,15 +1,15 @@
 // The tool's main window: a frame over the host's main window with a menu bar, the project tree
 // (QMXBrowserView) in the left pane of a splitter and the page pane (QMXDataView) in the right one.
 // Whenever the tree's selection changes, the frame exchanges the pages of the sheet for those of
-// the selected item and sets its title. The commands, the application object and the script
-// functions change the tree only through the frame's operations below.
+// the selected item and sets its title. The project tree follows the project itself (the project
+// model tells it of every change, QMXProjectListener).
 //
 // Closing the frame only hides it (the entry's HideMainFrame); it lives until the
 // tool is torn down. The frame, its views and its pages belong to the UI thread; the end of a run
 // reaches them there (the entry's RunFinished).
 //
-// The operations ShowPages, CanLeavePage and ComponentChanged catch every exception and report it
-// through the project root's crash clean-up; CanLeavePage then answers true.
+// The operations ShowPages and CanLeavePage catch every exception and report it through the
+// project root's crash clean-up; CanLeavePage then answers true.
 #pragma once
 
 #include "ui_frame.h"
@@ -69,19 +69,12 @@ public:
     void ApplyActivePage();
     // The project object of the tree's selected item, or null.
     QMXAbstractCC* GetSelectedObject();
-    // Adds the item of a new component (as the last root item) or of a new configuration (below
-    // the component item at or above the selection), saves the project and builds the subtree.
-    // Exceptions go to the caller.
-    void AddComponentItem(QMXAbstractComponent* component);
-    void AddConfigurationItem(QMXConfiguration* configuration);
     // ResetPage on the component, configuration, test case, general, interface and coverage
     // definition pages, in this order.
     void ResetAllPages();
-    // After a change below the component: its statistics, its combined node and the pages of the
-    // selection.
-    void ComponentChanged(QMXAbstractComponent* component);
-    // The object's subtree anew; null rebuilds the whole tree.
-    void UpdateTreeItem(QMXAbstractCC* object);
+    // After a change below a component: the page of a selected component or configuration loads
+    // anew; without a selection the pages of no item.
+    void ReloadSelectedPage();
     // The object's item shows the text (its type word too); nothing when it has no item.
     void RenameTreeItem(QMXAbstractCC* object, const std::string& text);
     // Labels the menu bar from the string table in force.

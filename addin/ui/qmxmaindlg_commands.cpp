@@ -199,7 +199,7 @@ void QMXMainDlg::OnFileNewComponent() {
         if (dlg.do_modal() != qmxui::kIdOk || dlg.m_strSelectedName.empty() || m_pQMXMain == nullptr)
             return;
         if (QMXAbstractComponent* component = m_pQMXMain->CreatNewQMXComponent(dlg.m_strSelectedName))
-            AddComponentItem(component);
+            QMXMain::NotifyObjectInserted(component);
     });
 }
 
@@ -221,9 +221,8 @@ void QMXMainDlg::OnFileNewConfiguration() {
         }
         QMXConfiguration* configuration =
             component != nullptr ? m_pQMXMain->CreateNewQMXConfiguration(component, nullptr) : nullptr;
-        // Adds, selects and saves when there is a configuration; sorts the component's children
-        // either way.
-        AddConfigurationItem(configuration);
+        if (configuration != nullptr)
+            QMXMain::NotifyObjectInserted(configuration);
     });
 }
 
@@ -446,7 +445,7 @@ void QMXMainDlg::OnEditPaste() {
         m_pTreeView->update_window();
         m_pTreeView->RefreshObject(copy);
         if (source->GetComponent() != copy->GetComponent())
-            ComponentChanged(target);
+            QMXMain::NotifyObjectChanged(target);
         m_pTreeView->SortChildren(targetItem, true);
     });
 }
@@ -459,7 +458,6 @@ void QMXMainDlg::OnEditDelete() {
         const int type = object->GetType();
         if (type != kComponentType && type != kConfigurationType)
             return;
-        QMXAbstractCC* parent = type == kConfigurationType ? m_pQMXMain->GetParentObject(object) : nullptr;
         if (!AskYesNo(LoadMessage(type == kComponentType ? 25214 : 25215, "", "", "", object->NAME)))
             return;
 
@@ -473,7 +471,6 @@ void QMXMainDlg::OnEditDelete() {
             copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
             copiedObject == object || (copiedType == kConfigurationType && copiedObject->GetComponent() == object);
 
-        const qmxui::TreeItem item = m_pTreeView->selected();
         if (m_pDataView != nullptr)
             m_pDataView->RemoveAllPages();
         const bool deleted = type == kComponentType
@@ -484,14 +481,9 @@ void QMXMainDlg::OnEditDelete() {
             ShowPages();
             return;
         }
+        // The tree has dropped the object's item and followed the change of its component.
         if (forgetCopied)
             m_hCopiedItem = nullptr;
-        m_pTreeView->DeleteItem(item);
-        if (type == kConfigurationType) {
-            ComponentChanged(static_cast<QMXAbstractComponent*>(parent));
-        } else if (m_pTreeView->root_item() == nullptr) {
-            ShowPages();
-        }
     });
 }
 
@@ -524,9 +516,8 @@ void QMXMainDlg::Clear(bool all) {
             auto* configuration = static_cast<QMXConfiguration*>(object);
             configuration->Reset(!all);
             configuration->UpdateStatistics();
-            if (m_pTreeView != nullptr)
-                m_pTreeView->RefreshObject(configuration);
-            ComponentChanged(component);
+            QMXMain::NotifyObjectChanged(configuration);
+            QMXMain::NotifyObjectChanged(component);
         }
         GetQMXApp()->SetDataModified(true);
         ResetAllPages();

@@ -4,6 +4,7 @@
 #include "entry_fixture.h"
 
 #include "QMX4Rhapsody.h"
+#include "QMXBrowserView.h"
 #include "QMXSearchDlg.h"
 #include "QMXAPIwaitdlg.h"
 #include "QMXAccessors.h"
@@ -181,7 +182,7 @@ protected:
         return Command("QMX_GetComponentByName", componentName);
     }
     void Select(const std::string& path) { model->setSelected(path.empty() ? nullptr : model->find(path)); }
-    QMXMainDlg* Frame() { return GetQMXApp()->GetMainFrame(); }
+    QMXMainDlg* Frame() { return GetQMXEntry()->GetMainFrame(); }
     size_t ComponentCount() {
         std::vector<QMXAbstractComponent*> list;
         if (QMXMain* current = GetQMXApp()->GetQMXMain())
@@ -579,7 +580,7 @@ TEST_F(ApiTest, GetOrCreateKeepsWhatTheUserTypedOnTheFoundComponentsPage) {
     // A component without configuration, selected, its interface page in front.
     QMXAbstractComponent* found = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(found, nullptr);
-    frame->AddComponentItem(found);
+    frame->m_pTreeView->AddComponentItem(found);
     ASSERT_EQ(frame->GetSelectedObject(), found);
     qmxui::PropertySheet* sheet = frame->m_pDataView->GetSheet();
     ASSERT_NE(sheet, nullptr);
@@ -764,7 +765,7 @@ TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) 
         // The progress window is closed and the main window shown.
         EXPECT_TRUE(Frame()->visible()) << c.name;
         QMXSearchDlg* progress = GetQMXEntry()->GetProgressWindow();
-        if (GetQMXApp()->GetGenerationDriver() && progress) {
+        if (GetQMXEntry()->GetGenerationDriver() && progress) {
             EXPECT_FALSE(progress->IsVisible()) << c.name;
         }
     }
@@ -810,8 +811,8 @@ TEST_F(ApiTest, ATearDownDuringTheWaitEndsIt) {
         Cleanup();
     });
     EXPECT_EQ(QMXAPIGenerateTracesForConfiguration(configuration), 1);
-    EXPECT_EQ(GetQMXApp()->GetGenerationDriver(), nullptr);
-    EXPECT_EQ(GetQMXApp()->GetMainFrame(), nullptr);
+    EXPECT_EQ(GetQMXEntry()->GetGenerationDriver(), nullptr);
+    EXPECT_EQ(GetQMXEntry()->GetMainFrame(), nullptr);
 }
 
 TEST_F(ApiTest, AWaitWhoseWindowGoesEndsWhileTheRunGoesOn) {

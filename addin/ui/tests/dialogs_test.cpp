@@ -5,6 +5,7 @@
 #include "CPPExtern.h"
 #include "EditDialog.h"
 #include "QMX2RhapsodyInterface.h"
+#include "QMX4Rhapsody.h"
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "QMXCommands.h"
@@ -314,7 +315,7 @@ TEST_F(DialogsTest, ReturnInTheTextEditorPressesOk) {
 
 TEST_F(DialogsTest, NewComponentThenGenerateFromTheContextMenuStartsARun) {
     // New Testing Component: the executable configurations to choose from; OK adds, selects, saves.
-    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     user.push_dialog([](qmxui::Dialog& d) {
         EXPECT_EQ(d.child(QMXSelCodeGenDlg::IDC_PROMPT)->text(), LoadMessage(25210));
@@ -353,7 +354,7 @@ TEST_F(DialogsTest, NewComponentThenGenerateFromTheContextMenuStartsARun) {
 // offers the reset of the framework properties on its items; the reset asks first and then removes
 // the overrides, after which the entry is gone.
 TEST_F(DialogsTest, TheOldFrameworkOffersTheResetOfItsFrameworkProperties) {
-    QMXMainDlg* frame = GetQMXApp()->GetMainFrame();
+    QMXMainDlg* frame = GetQMXEntry()->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     user.push_dialog([](qmxui::Dialog& d) {
         static_cast<qmxui::ListBox*>(d.child(QMXSelCodeGenDlg::IDC_LIST))->select(0);  // P::A

@@ -62,7 +62,7 @@ protected:
         });
         ASSERT_TRUE(GetQMXEntry()->StartSearching(configuration));
         started_ = true;
-        driver = app->GetGenerationDriver();
+        driver = GetQMXEntry()->GetGenerationDriver();
         ASSERT_NE(driver, nullptr);
         progress = GetQMXEntry()->GetProgressWindow();
         ASSERT_TRUE(progress);

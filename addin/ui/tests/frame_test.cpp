@@ -212,13 +212,13 @@ TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
     OpenFrame();
     auto* second = new ListComponent("Second", "P::B", "/QMX_Comp1/.");
     ASSERT_TRUE(root->InsertObject(nullptr, second));
-    frame->AddComponentItem(second);
+    frame->m_pTreeView->AddComponentItem(second);
     const qmxui::TreeItem item = Tree().FindObjectItem(second);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Tree().prev_sibling(item), Tree().root_item());
     EXPECT_EQ(Tree().selected(), item);
     EXPECT_TRUE(Data(item)->marked);
-    frame->AddComponentItem(nullptr);
+    frame->m_pTreeView->AddComponentItem(nullptr);
 
     // From a test case item up to its component; the new configuration sorts in.
     auto* conf = new QMXConfiguration("AA", "/QMX_Comp0/QMX_Conf3");
@@ -227,7 +227,7 @@ TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
     AddTestCase(conf, "Operation", "solved", "Class|a::b::C", "x", "Op|x");
     const qmxui::TreeItem a = Tree().FindObjectItem(confA);
     Tree().select(Tree().first_child(Tree().first_child(a)));
-    frame->AddConfigurationItem(conf);
+    frame->m_pTreeView->AddConfigurationItem(conf);
     const qmxui::TreeItem added = Tree().FindObjectItem(conf);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(Tree().selected(), added);
@@ -239,11 +239,11 @@ TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
     // Without a selection nothing happens; a null configuration only sorts.
     Tree().select(nullptr);
     const std::string before = TreeDump();
-    frame->AddConfigurationItem(conf);
+    frame->m_pTreeView->AddConfigurationItem(conf);
     EXPECT_EQ(TreeDump(), before);
     Tree().select(Tree().root_item());
     const int count = Tree().count();
-    frame->AddConfigurationItem(nullptr);
+    frame->m_pTreeView->AddConfigurationItem(nullptr);
     EXPECT_EQ(Tree().count(), count);
 }
 
@@ -275,7 +275,7 @@ TEST_F(TreeTest, ResetAndComponentChangedReachThePages) {
         Tree().select(c.item);
         frame->ResetAllPages();
         const int updates = component->statisticsUpdates;
-        frame->ComponentChanged(component);
+        frame->m_pTreeView->ComponentChanged(component);
         EXPECT_EQ(component->statisticsUpdates, updates + 1);
         EXPECT_EQ(frame->m_pCompPage->IsLoaded(), c.component);
         EXPECT_EQ(frame->m_pConfPage->IsLoaded(), c.configuration);
@@ -283,12 +283,12 @@ TEST_F(TreeTest, ResetAndComponentChangedReachThePages) {
     // Nothing selected: the pages of no item (the plain title).
     Tree().select(nullptr);
     frame->set_text("x");
-    frame->ComponentChanged(component);
+    frame->m_pTreeView->ComponentChanged(component);
     EXPECT_EQ(frame->text(), "Rhapsody in C++ Morvanic");
     // The combined node follows the component's figures.
     component->SHOW_TCS = true;
     component->onUpdate = [this] { component->goalStatistics[0] = 9; };
-    frame->ComponentChanged(component);
+    frame->m_pTreeView->ComponentChanged(component);
     qmxui::TreeItem combined = nullptr;
     for (qmxui::TreeItem i = Tree().first_child(Tree().root_item()); i != nullptr; i = Tree().next_sibling(i))
         if (Data(i)->kind == QMXBrowserItem::kCombined)

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QMXMainDlg* Frame() { return GetQMXApp()->GetMainFrame(); }
+QMXMainDlg* Frame() { return GetQMXEntry()->GetMainFrame(); }
 
 TEST_F(EntryTest, OpeningCreatesTheDataAndShowsTheFrame) {
     Connect();
@@ -205,7 +205,7 @@ TEST_F(EntryTest, ATypedDescriptionReachesTheFileOnSaveAndClose) {
     ASSERT_NE(root, nullptr);
     QMXAbstractComponent* component = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(component, nullptr);
-    Frame()->UpdateTreeItem(nullptr);
+    Frame()->m_pTreeView->RefreshObject(nullptr);
     QMXBrowserView* tree = Frame()->m_pTreeView;
     ASSERT_TRUE(tree->click(tree->FindObjectItem(component)));
     qmxui::PropertyPage* page = Frame()->m_pDataView->GetSheet()->active_page();

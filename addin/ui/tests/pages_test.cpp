@@ -181,7 +181,7 @@ TEST_F(PagesTest, TestCasePageShowsStatusNamesAndSequence) {
     OpenFrame();
     auto* solved = AddTestCase(confB, "State", "solved", "Class|a::b::C", "tc", "State|T|-1");
     solved->TRACE_IDS = "T.trace3|T.trace7|T.trace3";
-    frame->UpdateTreeItem(confB);
+    frame->m_pTreeView->RefreshObject(confB);
     Select("Comp using P::A/B/tc");
     EXPECT_TRUE(MatchesGolden("page_testcase.txt", PageDump()));
     EXPECT_EQ(Text(2024), "Test Case(s): B::QMX TestCase.3, B::QMX TestCase.7");
@@ -305,11 +305,11 @@ TEST_F(PagesTest, ComponentPageFiguresAndAMissingConfiguration) {
     // With the code-generation configuration gone the figures shown stay.
     component->goalStatistics[0] = 7;
     component->bindingState = QMXAbstractComponent::kMissing;
-    frame->ComponentChanged(component);
+    frame->m_pTreeView->ComponentChanged(component);
     EXPECT_EQ(Text(2021), "0");
     component->bindingState = QMXAbstractComponent::kBound;
     component->onUpdate = [this] { component->goalStatistics[0] = 7; };
-    frame->ComponentChanged(component);
+    frame->m_pTreeView->ComponentChanged(component);
     EXPECT_EQ(Text(2021), "7");
 }
 

@@ -278,7 +278,7 @@ TEST_F(EntryTest, TheHostLanguageChoosesTheTextTable) {
     EXPECT_EQ(LoadMessage(25017), "Localized frame");
     EXPECT_EQ(LoadMessage(25011), "Error: Rhapsody QMX is not available.");
     Invoke();
-    ASSERT_NE(GetQMXApp()->GetMainFrame(), nullptr);
+    ASSERT_NE(GetQMXEntry()->GetMainFrame(), nullptr);
     EXPECT_EQ(hostWindow.owned().size(), 1u);
     EXPECT_EQ(hostWindow.owned()[0]->text(), "Localized frame");
 }
@@ -350,7 +350,7 @@ TEST_F(EntryTest, WithoutTheApplicationInterfaceTheToolCannotBeOpened) {
     EXPECT_EQ(GetErrorHandler(), nullptr);
     Invoke();
     EXPECT_THAT(Asked(), ElementsAre(LoadMessage(25001), LoadMessage(25012)));
-    EXPECT_EQ(GetQMXApp()->GetMainFrame(), nullptr);
+    EXPECT_EQ(GetQMXEntry()->GetMainFrame(), nullptr);
     EXPECT_EQ(Cleanup(), 999);
 }
 

@@ -69,7 +69,7 @@ protected:
                 out.push_back(r);
         return out;
     }
-    QMXMainDlg* Frame() { return app->GetMainFrame(); }
+    QMXMainDlg* Frame() { return GetQMXEntry()->GetMainFrame(); }
 
     struct Activation {
         std::thread::id thread;
@@ -217,7 +217,7 @@ TEST_F(RunTest, ATearDownDuringARunWaitsForTheWorkerAndServesItsEnd) {
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_EQ(app->GetLastSearchCode(), 2);
     EXPECT_EQ(app->GetQMXMain(), nullptr);
-    EXPECT_EQ(app->GetGenerationDriver(), nullptr);
+    EXPECT_EQ(GetQMXEntry()->GetGenerationDriver(), nullptr);
     EXPECT_EQ(Frame(), nullptr);
     // The configuration came back before the project root went.
     EXPECT_EQ(ConfigurationChanges(), (std::vector<std::string>{"setConfiguration A", "setConfiguration B"}));
@@ -247,7 +247,7 @@ TEST_F(RunTest, ATearDownStopsADriverProgramThatIgnoresTheStopRequest) {
     EXPECT_EQ(Cleanup(), 999);
     EXPECT_FALSE(app->IsRunInProgress());
     EXPECT_EQ(app->GetQMXMain(), nullptr);
-    EXPECT_EQ(app->GetGenerationDriver(), nullptr);
+    EXPECT_EQ(GetQMXEntry()->GetGenerationDriver(), nullptr);
     EXPECT_THAT(Logged(), Contains(HasSubstr(LoadMessage(25893))));
     // The program the script started went with it.
     bool gone = false;
@@ -292,7 +292,7 @@ TEST_F(RunTest, TheEndOfARunRefreshesTheTreeOnTheUserInterfaceThread) {
     testCase->BROWSER_NAME_IN = "goal";
     testCase->KEY = "Op|C::goal";
     ASSERT_TRUE(root->InsertObject(configuration, testCase));
-    Frame()->UpdateTreeItem(nullptr);
+    Frame()->m_pTreeView->RefreshObject(nullptr);
     QMXBrowserView* tree = Frame()->m_pTreeView;
     const qmxui::TreeItem before = tree->FindObjectItem(testCase);
     ASSERT_NE(before, nullptr);
@@ -312,7 +312,7 @@ TEST_F(RunTest, TheEndOfARunRefreshesTheTreeOnTheUserInterfaceThread) {
 }
 
 TEST_F(RunTest, ClosingTheFrameHidesItAndOpeningShowsTheSameSelection) {
-    Frame()->UpdateTreeItem(nullptr);
+    Frame()->m_pTreeView->RefreshObject(nullptr);
     QMXBrowserView* tree = Frame()->m_pTreeView;
     const qmxui::TreeItem item = tree->FindObjectItem(configuration);
     ASSERT_NE(item, nullptr);

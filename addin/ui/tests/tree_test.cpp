@@ -19,17 +19,17 @@ TEST_F(TreeTest, GoldenDumps) {
     EXPECT_TRUE(MatchesGolden("tree_default.txt", TreeDump()));
 
     confA->CODE_COVERAGE = false;
-    frame->UpdateTreeItem(confA);
+    frame->m_pTreeView->RefreshObject(confA);
     EXPECT_TRUE(MatchesGolden("tree_no_code_goals.txt", TreeDump()));
 
     confA->CODE_COVERAGE = true;
     component->SHOW_TCS = true;
-    frame->UpdateTreeItem(component);
+    frame->m_pTreeView->RefreshObject(component);
     EXPECT_TRUE(MatchesGolden("tree_combined.txt", TreeDump()));
 
     component->FLAT_VIEW = true;
     confA->FLAT_VIEW = true;
-    frame->UpdateTreeItem(component);
+    frame->m_pTreeView->RefreshObject(component);
     EXPECT_TRUE(MatchesGolden("tree_flat.txt", TreeDump()));
 }
 
@@ -133,7 +133,7 @@ TEST_F(TreeTest, EmptyListsInsertNothing) {
     empty->CODE_COVERAGE = true;
     ASSERT_TRUE(root->InsertObject(component, empty));
     WriteStatements(empty, "1|f.cpp|s;||X||r\n", "2|f.cpp|t;||X\n");
-    frame->UpdateTreeItem(component);
+    frame->m_pTreeView->RefreshObject(component);
     EXPECT_FALSE(Tree().has_children(Tree().FindObjectItem(empty)));
 }
 
@@ -188,7 +188,7 @@ TEST_F(TreeTest, FindingAndRefreshingObjects) {
     // The same test case below its configuration and below the combined node: the first in
     // pre-order is found (configurations sort before the combined node).
     component->SHOW_TCS = true;
-    frame->UpdateTreeItem(component);
+    frame->m_pTreeView->RefreshObject(component);
     std::vector<QMXTestCase*> testCases;
     root->GetTestCases(confA, testCases);
     for (QMXTestCase* testCase : testCases) {
@@ -205,7 +205,7 @@ TEST_F(TreeTest, FindingAndRefreshingObjects) {
     }
     // The whole tree anew.
     const std::string whole = TreeDump();
-    frame->UpdateTreeItem(nullptr);
+    frame->m_pTreeView->RefreshObject(nullptr);
     EXPECT_EQ(Tree().selected(), nullptr);
     Tree().expand(Tree().root_item(), qmxui::Expand::Expand);
     Tree().select(Tree().root_item());
@@ -230,7 +230,7 @@ TEST_F(TreeTest, AnExceptionIsReportedAndTheTreeStaysAsFarAsItGot) {
     ASSERT_TRUE(root->InsertObject(failing, conf));
     AddTestCase(conf, "Operation", "solved", "Class|a::b::C", "op", "Op|x");
     ClearMessageLog();
-    frame->UpdateTreeItem(nullptr);
+    frame->m_pTreeView->RefreshObject(nullptr);
     EXPECT_THAT(Logged(), ElementsAre("Fatal error. Aborting!\n\n''"));
     // The first component is complete, the second has its configuration and the empty node.
     const qmxui::TreeItem bad = Tree().FindObjectItem(failing);

@@ -132,7 +132,7 @@ protected:
 
     void TearDown() override {
         if (app != nullptr) {
-            if (CPPInterface* driver = app->GetGenerationDriver()) driver->Cleanup();
+            if (CPPInterface* driver = GetQMXEntry()->GetGenerationDriver()) driver->Cleanup();
             app->SetQMXMain(nullptr);
         }
         root.reset();
