@@ -107,12 +107,25 @@ Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
 bool PageTree::Place(std::vector<WordChange>& changes) {
     // Places first: the tree may grow a level, and the base is then lifted to it.
     for (WordChange& c : changes) {
-        const std::int32_t place = PlaceOf(c.address >> kPageShift);
+        const std::int32_t page = c.address >> kPageShift;
+        const auto known = static_cast<std::size_t>(page);
+        std::int32_t place = known < placeOfPage_.size() ? placeOfPage_[known] : -1;
+        if (place < 0) place = PlaceOf(page);
         if (place < 0) return false;
         c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
     }
-    std::sort(changes.begin(), changes.end(),
-              [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
+    // A step changes a few words: sorted in place by insertion, without the general sort's set-up.
+    if (changes.size() > 16) {
+        std::sort(changes.begin(), changes.end(),
+                  [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
+        return true;
+    }
+    for (std::size_t k = 1; k < changes.size(); ++k) {
+        const WordChange c = changes[k];
+        std::size_t j = k;
+        for (; j > 0 && changes[j - 1].address > c.address; --j) changes[j] = changes[j - 1];
+        changes[j] = c;
+    }
     return true;
 }
 
@@ -137,18 +150,7 @@ Root PageTree::ApplyPlaced(const Root& base, const std::vector<WordChange>& plac
     Root r;
     r.child = LiftedChildren(base);
     r.level = level_;
-    const auto below = static_cast<std::uint8_t>(level_ - 1);
-    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
-    const WordChange* from = placed.data();
-    const WordChange* end = from + placed.size();
-    for (std::int32_t k = 0; k < kFan && from != end; ++k) {
-        const std::int32_t split = ((k + 1) * part) << kPageShift;
-        const WordChange* to = from;
-        while (to != end && to->address < split) ++to;
-        auto& child = r.child[static_cast<std::size_t>(k)];
-        child = Rebuild(child, below, from, to, k * part);
-        from = to;
-    }
+    RebuildChildren(r.child, level_, placed.data(), placed.data() + placed.size());
     return r;
 }
 
@@ -163,42 +165,54 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
     const WordChange* begin = placed.data();
     const WordChange* end = begin + placed.size();
     // Roots of the tree's level (nearly always): their children are interned subtrees of one level.
-    if (stored.level == level_ && base.level == level_) return HoldsChildren(stored.child.data(), base.child.data(), level_, 0, begin, end);
+    if (stored.level == level_ && base.level == level_) {
+        return HoldsChildren(stored.child.data(), base.child.data(), level_, begin, end);
+    }
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
 }
 
-// The children of two nodes of the given level: stored's hold base's with the changes (of the
-// node's places from firstPlace on) applied. Children without changes must be the same id.
+// The children of two nodes of the given level: stored's hold base's with the changes (all in
+// the node's places) applied. Children without changes must be the same id. A change's child is
+// read from its place's digits.
 bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* base, std::uint8_t level,
-                             std::int32_t firstPlace, const WordChange* begin, const WordChange* end) const {
+                             const WordChange* begin, const WordChange* end) const {
     const auto below = static_cast<std::uint8_t>(level - 1);
-    const std::int32_t part = std::int32_t{1} << (kFanShift * below);
-    const WordChange* from = begin;
-    for (std::int32_t k = 0; k < kFan; ++k) {
-        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
-        const WordChange* to = from;
-        while (to != end && to->address < split) ++to;
-        if (to == from) {
+    const int shift = kPageShift + kFanShift * below;
+    std::int32_t k = 0;
+    for (const WordChange* c = begin; c != end;) {
+        const std::int32_t changed = (c->address >> shift) & (kFan - 1);
+        for (; k < changed; ++k) {
             if (stored[k] != base[k]) return false;
-        } else if (!HoldsIds(stored[k], base[k], below, firstPlace + k * part, from, to)) {
-            return false;
         }
-        from = to;
+        const WordChange* to = c + 1;
+        while (to != end && ((to->address >> shift) & (kFan - 1)) == changed) ++to;
+        if (!HoldsIds(stored[changed], base[changed], below, c, to)) return false;
+        k = changed + 1;
+        c = to;
+    }
+    for (; k < kFan; ++k) {
+        if (stored[k] != base[k]) return false;
     }
     return true;
 }
 
 // Interned subtree stored holds interned subtree base (of the same level) with the changes
 // (at least one) applied.
-bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, std::int32_t firstPlace,
-                        const WordChange* begin, const WordChange* end) const {
+bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
+                        const WordChange* end) const {
     if (level == 0) {
         std::int32_t words[kPageWords];
         std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
         for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-        return std::memcmp(words, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof(words)) == 0;
+        std::uint64_t a[kPageWords / 2];
+        std::uint64_t b[kPageWords / 2];
+        std::memcpy(a, words, sizeof a);
+        std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
+        std::uint64_t d = 0;
+        for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
+        return d == 0;
     }
-    return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, firstPlace, begin, end);
+    return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
 bool PageTree::HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
@@ -324,26 +338,30 @@ std::int64_t PageTree::Bytes() const {
 }
 
 std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin,
-                                const WordChange* end, std::int32_t firstPlace) {
-    if (begin == end) return node;
+                                const WordChange* end) {
     if (level == 0) {
         std::int32_t words[kPageWords];
         std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(node) * kPageWords, sizeof(words));
         for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
         return InternLeaf(words);
     }
-    const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
     Node children = NodeAt(node);
-    const WordChange* from = begin;
-    for (std::int32_t k = 0; k < kFan; ++k) {
-        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
-        const WordChange* to = from;
-        while (to != end && to->address < split) ++to;
-        children[static_cast<std::size_t>(k)] = Rebuild(children[static_cast<std::size_t>(k)],
-                                                        static_cast<std::uint8_t>(level - 1), from, to, firstPlace + k * part);
-        from = to;
-    }
+    RebuildChildren(children, level, begin, end);
     return InternNode(children);
+}
+
+// The children of a node of the given level with the changes (all in the node's places, sorted)
+// applied: each child with changes is rebuilt; a change's child is read from its place's digits.
+void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end) {
+    const auto below = static_cast<std::uint8_t>(level - 1);
+    const int shift = kPageShift + kFanShift * below;
+    for (const WordChange* c = begin; c != end;) {
+        const auto k = static_cast<std::size_t>((c->address >> shift) & (kFan - 1));
+        const WordChange* to = c + 1;
+        while (to != end && static_cast<std::size_t>((to->address >> shift) & (kFan - 1)) == k) ++to;
+        children[k] = Rebuild(children[k], below, c, to);
+        c = to;
+    }
 }
 
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {

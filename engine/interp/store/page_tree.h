@@ -128,10 +128,10 @@ private:
                  const WordChange* begin, const WordChange* end) const;
     // HoldsAt and CopyDifferent for interned subtrees of one level (the case of roots of one
     // level): ids only, no lifting of lower subtrees.
-    bool HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, std::int32_t firstPlace,
-                  const WordChange* begin, const WordChange* end) const;
+    bool HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
+                  const WordChange* end) const;
     bool HoldsChildren(const std::uint32_t* stored, const std::uint32_t* base, std::uint8_t level,
-                       std::int32_t firstPlace, const WordChange* begin, const WordChange* end) const;
+                       const WordChange* begin, const WordChange* end) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
                  std::int32_t* mirror) const;
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
@@ -154,8 +154,9 @@ private:
         }
     };
     Children ChildrenOf(const Sub& r, std::uint8_t level) const;
-    std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end,
-                          std::int32_t firstPlace);
+    // Rebuild's changes are non-empty, sorted and all within the subtree's places.
+    std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end);
+    void RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end);
     void GrowLeafIndex();
     void GrowNodeIndex();
 
