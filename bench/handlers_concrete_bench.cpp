@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
@@ -128,7 +129,7 @@ void reset_run() {
     I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s + 3;
     I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s + 1;
     I::ThreadWord(0, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNING;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
 }
 
 void BM_ConcreteHandlers(benchmark::State& state) {
@@ -151,7 +152,7 @@ void BM_ConcreteHandlers(benchmark::State& state) {
         const std::int32_t top = I::heapTop;
         const std::int64_t before = count_allocations();
         I::microSteps.store(0);
-        I::RunToNextChoice();
+        ExecOps::RunToNextChoice();
         allocations += count_allocations() - before;
         freshWords += I::heapTop - top;
         instructions += I::microSteps.load();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OOVMSourceInfo.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
@@ -91,7 +92,7 @@ void run(benchmark::State& state, bool arrays) {
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = I::sp;
         AddressMap::Clear();
         const std::int64_t before = I::microSteps.load();
-        I::RunToNextChoice();
+        ExecOps::RunToNextChoice();
         executed += I::microSteps.load() - before;
         accesses += 2 * kPasses;
         if (I::pc != end || I::memory[TestMachine::kErrorPos] != 0) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
@@ -74,7 +75,7 @@ void run_loop(benchmark::State& state, TestMachine& m) {
         I::memory[TestMachine::kErrorPos] = 0;
         m.StartThread(0, 0);
         const std::int64_t before = I::microSteps.load();
-        I::RunToNextChoice();
+        ExecOps::RunToNextChoice();
         executed += I::microSteps.load() - before;
     }
     state.SetItemsProcessed(executed);
@@ -115,7 +116,7 @@ void BM_RunToNextChoice_CountingLoop(benchmark::State& state) {
         I::memory[object + 1] = 0;
         AddressMap::Clear();
         const std::int64_t before = I::microSteps.load();
-        I::RunToNextChoice();
+        ExecOps::RunToNextChoice();
         executed += I::microSteps.load() - before;
         if (I::pc != end || I::memory[TestMachine::kErrorPos] != 0) {
             state.SkipWithError(("the loop did not run to its end: pc " + std::to_string(I::pc) + ", error " +

@@ -18,6 +18,7 @@
 
 #include "interp_test_support.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 namespace philosophers_store {
 
@@ -81,15 +82,15 @@ inline void expand_quick(std::int32_t s, std::int32_t n, std::deque<std::int32_t
     for (std::int32_t t = 0; t < n; ++t) {
         clear_step();
         if (!step(t, n)) continue;
-        const std::int32_t before = I::NumNewStates();
+        const std::int32_t before = StoreOps::NumNewStates();
         const std::int64_t allocations = count_allocations();
-        const std::int32_t x = I::StoreSuccessorStateQuick(t, 0, s);
+        const std::int32_t x = StoreOps::StoreSuccessorStateQuick(t, 0, s);
         store_allocations += count_allocations() - allocations;
-        if (I::NumNewStates() == before) continue;  // a duplicate: the machine is back in s
+        if (StoreOps::NumNewStates() == before) continue;  // a duplicate: the machine is back in s
         queue.push_back(x);
         all.push_back(x);
         clear_step();
-        I::GotoState(x, s);
+        StoreOps::GotoState(x, s);
     }
 }
 
@@ -100,7 +101,7 @@ inline void expand(std::int32_t s, std::int32_t n, std::deque<std::int32_t>& que
         if (!step(t, n)) continue;
         successors.clear();
         const std::int64_t allocations = count_allocations();
-        I::StoreSuccessorState(t, 0, s, successors, I::pathCondition);
+        StoreOps::StoreSuccessorState(t, 0, s, successors, I::pathCondition);
         store_allocations += count_allocations() - allocations;
         for (std::int32_t x : successors) {
             queue.push_back(x);
@@ -127,11 +128,11 @@ inline Figures Search(std::int32_t n, bool quick) {
     }
     std::vector<std::int32_t> successors;
     std::deque<std::int32_t> queue;
-    I::InitStateStore(11111111);
-    I::SetStateCounters(0, 0);
+    StoreOps::InitStateStore(11111111);
+    StoreOps::SetStateCounters(0, 0);
     clear_step();
     std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-    const std::int32_t root = I::StoreInitialState();
+    const std::int32_t root = StoreOps::StoreInitialState();
     queue.assign(1, root);
     std::int32_t current = root;
     std::vector<std::int32_t> all{root};
@@ -140,7 +141,7 @@ inline Figures Search(std::int32_t n, bool quick) {
     while (!queue.empty()) {
         const std::int32_t s = queue.front();
         queue.pop_front();
-        if (s != current) I::GotoState(current, s);
+        if (s != current) StoreOps::GotoState(current, s);
         current = s;
         if (quick) {
             expand_quick(s, n, queue, all);
@@ -150,11 +151,11 @@ inline Figures Search(std::int32_t n, bool quick) {
     }
     Figures f;
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    f.newStates = I::NumNewStates() + 1;
-    f.visited = I::NumNewStates() + I::NumDuplicateStates();
-    f.bytesPerState = static_cast<double>(I::StateStoreBytes()) / static_cast<double>(all.size());
-    I::GotoState(current, root);
-    I::FreeStateStore();
+    f.newStates = StoreOps::NumNewStates() + 1;
+    f.visited = StoreOps::NumNewStates() + StoreOps::NumDuplicateStates();
+    f.bytesPerState = static_cast<double>(StoreOps::StateStoreBytes()) / static_cast<double>(all.size());
+    StoreOps::GotoState(current, root);
+    StoreOps::FreeStateStore();
     return f;
 }
 

@@ -30,6 +30,7 @@
 #include "sarnol_options.h"
 #include "search_dispatch.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_clock.h"
 
 namespace {
@@ -67,14 +68,14 @@ Figures search_sample() {
         const auto started = std::chrono::steady_clock::now();
         startTestGeneration();
         f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        f.states = I::StoredRecordCount();
-        f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
+        f.states = StoreOps::StoredRecordCount();
+        f.bytesPerState = f.states > 0 ? static_cast<double>(StoreOps::StateStoreBytes()) / static_cast<double>(f.states) : 0;
         f.solverSeconds = static_cast<double>(I::symbolicProfile.constraintSolvingTicks) / CLOCKS_PER_SEC;
         f.instructions = I::microSteps.load();
-        f.ok = !I::StateStoreFull() && I::errorStates.empty();
+        f.ok = !StoreOps::StateStoreFull() && I::errorStates.empty();
     }
     search_result_writers = writers;
-    I::ResetAll();
+    StoreOps::ResetAll();
     reset_program();
     sarnol_options_reset();
     std::filesystem::remove_all(dir);

@@ -21,17 +21,15 @@
 #include <cstdint>
 #include <string>
 
-#include "machine_state.h"
 #include "program_search.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 std::int64_t count_allocations() { return 0; }
 
 #include "philosophers_store_search.h"
 
 namespace {
-
-using I = OOVMInterpreter;
 
 struct SearchFigures {
     std::int64_t states = 0;
@@ -47,10 +45,10 @@ SearchFigures search_program(const std::string& path) {
     ExploreProgramFile(path, QMX_INSTALL_DATA, 11111111, [&](std::int32_t root, double seconds, double cpuSeconds) {
         f.seconds = seconds;
         f.cpuSeconds = cpuSeconds;
-        f.states = I::StoredRecordCount();
-        f.transitions = I::NumNewStates() + I::NumDuplicateStates() - 1;
-        f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
-        f.ok = root >= 0 && !I::StateStoreFull();
+        f.states = StoreOps::StoredRecordCount();
+        f.transitions = StoreOps::NumNewStates() + StoreOps::NumDuplicateStates() - 1;
+        f.bytesPerState = f.states > 0 ? static_cast<double>(StoreOps::StateStoreBytes()) / static_cast<double>(f.states) : 0;
+        f.ok = root >= 0 && !StoreOps::StateStoreFull();
     });
     return f;
 }
@@ -129,12 +127,12 @@ SearchFigures start_test_generation_on(const std::string& path, std::int32_t sea
         const auto started = std::chrono::steady_clock::now();
         startTestGeneration();
         f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        f.states = I::StoredRecordCount();
-        f.transitions = I::NumNewStates() + I::NumDuplicateStates() - 1;
-        f.bytesPerState = f.states > 0 ? static_cast<double>(I::StateStoreBytes()) / static_cast<double>(f.states) : 0;
-        f.ok = !I::StateStoreFull();
+        f.states = StoreOps::StoredRecordCount();
+        f.transitions = StoreOps::NumNewStates() + StoreOps::NumDuplicateStates() - 1;
+        f.bytesPerState = f.states > 0 ? static_cast<double>(StoreOps::StateStoreBytes()) / static_cast<double>(f.states) : 0;
+        f.ok = !StoreOps::StateStoreFull();
     }
-    I::ResetAll();
+    StoreOps::ResetAll();
     reset_program();
     sarnol_options_reset();
     std::filesystem::remove_all(dir);

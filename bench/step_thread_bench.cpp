@@ -29,6 +29,7 @@
 #include "machine_state.h"
 #include "program_search.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 // Every operator new of the program is counted, so that the replay shows what it allocates.
 #include "counted_new.h"
@@ -49,13 +50,13 @@ struct DeepestPath {
 DeepestPath deepest_path(std::int32_t root, std::int32_t slots) {
     std::int32_t deepest = root;
     for (std::int32_t s = 0; s < slots; ++s) {
-        const OOVMStateRecord* r = I::StateRecord(s);
-        if (r != nullptr && r->depth > I::StateRecord(deepest)->depth) deepest = s;
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
+        if (r != nullptr && r->depth > StoreOps::StateRecord(deepest)->depth) deepest = s;
     }
     DeepestPath path;
     path.deepest = deepest;
     for (std::int32_t s = deepest; s != root;) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         path.steps.emplace_back(r->thread, r->step);
         s = r->parent;
         path.states.push_back(s);
@@ -71,22 +72,22 @@ double expansion_seconds(std::int32_t root, const DeepestPath& path) {
     std::int32_t at = root;
     double seconds = 0;
     for (std::int32_t s : path.states) {
-        if (s != at) I::GotoState(at, s);
+        if (s != at) StoreOps::GotoState(at, s);
         at = s;
         successors.clear();
         const auto started = Clock::now();
-        I::GenerateSuccessors(s, successors);
+        StoreOps::GenerateSuccessors(s, successors);
         seconds += std::chrono::duration<double>(Clock::now() - started).count();
     }
-    if (at != root) I::GotoState(at, root);
+    if (at != root) StoreOps::GotoState(at, root);
     return seconds;
 }
 
 // The memory of stored state s (the machine goes there and back to root).
 std::vector<std::int32_t> stored_memory(std::int32_t root, std::int32_t s) {
-    I::GotoState(root, s);
+    StoreOps::GotoState(root, s);
     std::vector<std::int32_t> words(I::memory, I::memory + I::memorySize);
-    I::GotoState(s, root);
+    StoreOps::GotoState(s, root);
     return words;
 }
 
@@ -108,17 +109,17 @@ void BM_ReplayPhilosophers(benchmark::State& state) {
     std::int64_t passes = 0, allocations = 0;
     std::size_t steps = 0;
     ExploreProgramFile(file, QMX_INSTALL_DATA, kSlots, [&](std::int32_t root, double) {
-        if (root < 0 || I::StateStoreFull()) return;
+        if (root < 0 || StoreOps::StateStoreFull()) return;
         const DeepestPath path = deepest_path(root, kSlots);
         steps = path.steps.size();
         expand = expansion_seconds(root, path);
         const std::vector<std::int32_t> target = stored_memory(root, path.deepest);
         for (auto _ : state) {
-            I::ResetAll();
-            I::StartTraceRun();
+            StoreOps::ResetAll();
+            StoreOps::StartTraceRun();
             const std::int64_t before = count_allocations();
             const auto started = Clock::now();
-            for (const auto& [thread, choice] : path.steps) I::StepThread(thread, choice);
+            for (const auto& [thread, choice] : path.steps) StoreOps::StepThread(thread, choice);
             const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
             allocations += count_allocations() - before;
             state.SetIterationTime(seconds);

@@ -18,6 +18,7 @@
 #include "interp_test_support.h"
 #include "linsolve.h"
 #include "random_solve.h"
+#include "symbolic_ops.h"
 #include "symlib.h"
 
 namespace {
@@ -97,7 +98,7 @@ struct Path {
             I::flags[I::sp] = left[k];
             machine.Push(right[k]);
             in.opcode = opcode[k];
-            both += I::CheckSymConstraint(in);
+            both += SymbolicOps::CheckSymConstraint(in);
             I::flags[I::sp - 1] = nullptr;
             I::sp -= 2;
         }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
@@ -39,7 +40,7 @@ public:
     static StepEnd Run(std::int32_t op) {
         OOVMInstruction record{};
         record.opcode = op;
-        const StepEnd end = I::ExecuteStep(record, StepVariant::Loop);
+        const StepEnd end = ExecOps::ExecuteStep(record, StepVariant::Loop);
         I::pc = 0;
         return end;
     }

@@ -8,6 +8,7 @@
 
 #include "interp_test_support.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "trace_observation.h"
 
 namespace {
@@ -78,14 +79,14 @@ BENCHMARK(BM_ObservedCallAndReturn);
 
 void BM_CallToText(benchmark::State& state) {
     Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(I::CallToText(f.record));
+    for (auto _ : state) benchmark::DoNotOptimize(ObserveOps::CallToText(f.record));
 }
 BENCHMARK(BM_CallToText);
 
 void BM_FormatTraceStep(benchmark::State& state) {
     const KnownValueMap values{{"I1", "4"}, {"I2", "17"}};
     const std::string step = "MR|drive|Sensor[1]|Sensor::set(40,(I1+2),123456)|(I2*3)";
-    for (auto _ : state) benchmark::DoNotOptimize(I::FormatTraceStep(step, values));
+    for (auto _ : state) benchmark::DoNotOptimize(ObserveOps::FormatTraceStep(step, values));
 }
 BENCHMARK(BM_FormatTraceStep);
 

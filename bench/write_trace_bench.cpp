@@ -43,6 +43,7 @@
 #include "result_files.h"
 #include "sarnol_options.h"
 #include "search_strategies.h"
+#include "store_ops.h"
 #include "symlib.h"
 #include "test_preparation.h"
 #include "trace_minimisation.h"
@@ -293,11 +294,11 @@ void replay_each_from_a_start(const std::string& resultFile) {
         const std::string traceFile = read_line(in);
         std::FILE* goal = std::fopen(goalFile.c_str(), "r");
         if (goal == nullptr) continue;
-        I::ResetAll();
-        I::StartTraceRun();
+        StoreOps::ResetAll();
+        StoreOps::StartTraceRun();
         for (std::string line = read_line(goal); line != "END"; line = read_line(goal)) {
             const GoalFileStep step = goal_file_step(line);
-            I::StepThread(step.thread, step.value);
+            StoreOps::StepThread(step.thread, step.value);
         }
         std::fclose(goal);
         WriteTrace(traceFile);

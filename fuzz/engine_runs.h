@@ -19,6 +19,7 @@
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "store_ops.h"
 #include "win_clock.h"
 
 namespace engine_runs {
@@ -95,21 +96,21 @@ inline void check_stack() {
 inline void run_loaded_program(unsigned path) {
   qmxwin::ManualClock clock;
   const qmxwin::ScopedClock scoped(&clock);
-  I::ResetAll();
-  I::PrepareSearch(kStoreSlots, 1, 1, 1, {});
-  std::int32_t state = I::ComputeInitialState();
+  StoreOps::ResetAll();
+  StoreOps::PrepareSearch(kStoreSlots, 1, 1, 1, {});
+  std::int32_t state = StoreOps::ComputeInitialState();
   check_stack();
-  for (int depth = 0; state >= 0 && depth < kChoices && !I::StateStoreFull(); ++depth) {
+  for (int depth = 0; state >= 0 && depth < kChoices && !StoreOps::StateStoreFull(); ++depth) {
     std::vector<std::int32_t> successors;
-    I::GenerateSuccessors(state, successors);
+    StoreOps::GenerateSuccessors(state, successors);
     check_stack();
     if (successors.empty()) break;
     const std::int32_t next = successors[((path >> (depth % 8)) & 1u) % successors.size()];
-    I::GotoState(state, next);
+    StoreOps::GotoState(state, next);
     state = next;
     check_stack();
   }
-  I::ResetAll();
+  StoreOps::ResetAll();
   reset_program();
 }
 

@@ -9,6 +9,7 @@
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "sarnol_options.h"
+#include "store_ops.h"
 
 namespace {
 std::int32_t clamp_to_int32(std::int64_t v) {
@@ -27,8 +28,8 @@ std::int32_t getNumReachedMicroStates() {
 }
 
 std::int32_t getNumReachedStates() {
-    return clamp_to_int32(std::int64_t{OOVMInterpreter::NumNewStates()} +
-                          std::int64_t{OOVMInterpreter::NumDuplicateStates()});
+    return clamp_to_int32(std::int64_t{StoreOps::NumNewStates()} +
+                          std::int64_t{StoreOps::NumDuplicateStates()});
 }
 
 std::int32_t get_lininsolver() { return linsolve_lininsolver_get(); }

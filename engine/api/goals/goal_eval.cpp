@@ -9,6 +9,7 @@
 #include "machine_state.h"
 #include "record_tokens.h"
 #include "smi_expr.h"
+#include "store_ops.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ std::int32_t goal_term_object(const GoalTerm& term, const GoalBindings& bindings
 
 std::int32_t goal_access_path(const std::vector<GoalStep>& path, std::int32_t base, std::int32_t& symbolic,
                               std::int32_t& nullSeen) {
-    return VM::EvalAccessPath(path, base, symbolic, nullSeen);
+    return StoreOps::EvalAccessPath(path, base, symbolic, nullSeen);
 }
 
 std::int32_t goal_eval_int(const StateGoal& goal, const SmiExpr* node, GoalBindings& bindings, GoalEvalFlags& flags) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "result_files.h"
 #include "sarnol_options.h"
 #include "test_preparation.h"
@@ -35,7 +36,7 @@ void run_instrumentation() {
     totals = ReplayTotals{};
     // A program that failed to load or link would overwrite good traces with its own.
     const bool loaded = prepare_program() && check_analysis_errors() == 0;
-    if (loaded) I::SetUpInterfaceObservation();
+    if (loaded) ObserveOps::SetUpInterfaceObservation();
     I::ResetCallTiming();
     if (loaded) {
         replay_solved_goals(resultFile, totals, {});

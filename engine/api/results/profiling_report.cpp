@@ -17,6 +17,7 @@
 #include "search_dispatch.h"
 #include "search_strategies.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_path.h"
 
 namespace {
@@ -61,8 +62,8 @@ void WriteProfilingInfo(std::string fileName) {
     if (f == nullptr) return;
     const StateStoreTotals store = state_store_totals();
     const std::int32_t depth = sarnol_run_state.maxReachedDepth.load(std::memory_order_relaxed);
-    const std::int64_t different = I::NumNewStates();
-    const std::int64_t duplicates = I::NumDuplicateStates();
+    const std::int64_t different = StoreOps::NumNewStates();
+    const std::int64_t duplicates = StoreOps::NumDuplicateStates();
     const SymbolicProfile& sym = I::symbolicProfile;
 
     std::fputs("PROFILING INFO\n--------------\n", f);

@@ -8,6 +8,7 @@
 
 #include "engine_errors.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "profile_clock.h"
 #include "profiling_report.h"
 #include "program_setup.h"
@@ -19,6 +20,7 @@
 #include "search_dispatch.h"
 #include "side_reports.h"
 #include "status_files.h"
+#include "store_ops.h"
 #include "trace_writer.h"
 
 namespace {
@@ -37,7 +39,7 @@ void replay_choices(std::FILE* goalFile) {
         if (line == "END") return;
         const GoalFileStep step = goal_file_step(std::move(line));
         rng2_seed(k + 2);
-        I::StepThread(step.thread, step.value);
+        StoreOps::StepThread(step.thread, step.value);
     }
 }
 
@@ -74,15 +76,15 @@ void replay_solved_goals(const std::string& resultFile, ReplayTotals& totals, co
     replay_records(resultFile, 3, totals, [&](std::FILE* goal, const std::string& traceFile) {
         if (settings.coverageMarks && I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
         if (!startSaved) {
-            I::ResetAll();
+            StoreOps::ResetAll();
             const std::int64_t t = profile_ticks();
-            I::StartTraceRun();
+            StoreOps::StartTraceRun();
             totals.startingState += profile_ticks() - t;
-            I::SaveStartingState();
+            StoreOps::SaveStartingState();
             startSaved = true;
         } else {
             const std::int64_t t = profile_ticks();
-            I::RestoreStartingState();
+            StoreOps::RestoreStartingState();
             totals.startingState += profile_ticks() - t;
         }
         const std::int64_t started = profile_ticks();
@@ -99,10 +101,10 @@ void replay_solved_goals(const std::string& resultFile, ReplayTotals& totals, co
 void replay_error_goals(const std::string& errorList, ReplayTotals& totals, const ReplaySettings& settings) {
     replay_records(errorList, 5, totals, [&](std::FILE* goal, const std::string& traceFile) {
         std::int64_t t = profile_ticks();
-        I::ResetAll();
+        StoreOps::ResetAll();
         totals.resetting += profile_ticks() - t;
         t = profile_ticks();
-        I::StartTraceRun();
+        StoreOps::StartTraceRun();
         totals.startingState += profile_ticks() - t;
         replay_choices(goal);
         std::fclose(goal);
@@ -240,7 +242,7 @@ void dump_results() {
     if (side_report_switches.symbolicDisplay) WriteSymDis();
     write_rand_file();
     if (sarnol_options.stopAfterGDump != 0) return;
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     trace_dump_timers = TraceDumpTimers{};
     const ReplaySettings dumpReplays{.coverageMarks = true, .errorSideReports = true};
     replay_solved_goals(resultFile, dump_totals, dumpReplays);

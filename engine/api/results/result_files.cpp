@@ -13,6 +13,7 @@
 #include "sarnol_options.h"
 #include "smi_expr.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_path.h"
 
 PendingFinalStep pending_final_step;
@@ -42,9 +43,9 @@ void put_line(std::FILE* f, const std::string& text) {
 // one is below 0 or names no stored state. A chain longer than the store is broken: it ends there.
 std::vector<std::int32_t> path_to(std::int32_t s) {
     std::vector<std::int32_t> path;
-    const std::int32_t bound = I::StoredRecordCount();
-    for (const OOVMStateRecord* r = I::StateRecord(s); r != nullptr && r->parent >= 0;
-         r = I::StateRecord(s)) {
+    const std::int32_t bound = StoreOps::StoredRecordCount();
+    for (const OOVMStateRecord* r = StoreOps::StateRecord(s); r != nullptr && r->parent >= 0;
+         r = StoreOps::StateRecord(s)) {
         if (static_cast<std::int32_t>(path.size()) > bound) break;
         path.push_back(s);
         s = r->parent;
@@ -139,7 +140,7 @@ void WriteGoalPath(std::string fileName, std::int32_t state, std::int32_t traceN
     if (f == nullptr) return;
     const bool record = sarnol_options.multiCoverage != 0 && traceNumber != -1;
     for (std::int32_t s : path_to(state)) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         if (record) trace_numbers[s].insert(traceNumber);
         put_step(f, r->thread, r->step);
     }
@@ -157,7 +158,7 @@ void WritePathWithPendingStep(std::string fileName, std::int32_t state) {
     std::FILE* f = std::fopen(fileName.c_str(), "w");
     if (f == nullptr) return;
     for (std::int32_t s : path_to(state)) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         if (r->step != -2) put_step(f, r->thread, r->step);
     }
     if (pending_final_step.value != -2) put_step(f, pending_final_step.thread, pending_final_step.value);
@@ -171,7 +172,7 @@ void WriteAllPaths(std::FILE* file, std::string prefix, std::int32_t state) {
     std::vector<std::int32_t> children;
     const std::int32_t slots = state_table_size();
     for (std::int32_t c = 0; c < slots; ++c) {
-        const OOVMStateRecord* r = I::StateRecord(c);
+        const OOVMStateRecord* r = StoreOps::StateRecord(c);
         if (r != nullptr && r->parent == state && c != state) children.push_back(c);
     }
     if (children.empty()) {
@@ -179,7 +180,7 @@ void WriteAllPaths(std::FILE* file, std::string prefix, std::int32_t state) {
         return;
     }
     for (std::int32_t c : children) {
-        const OOVMStateRecord* r = I::StateRecord(c);
+        const OOVMStateRecord* r = StoreOps::StateRecord(c);
         WriteAllPaths(file,
                       prefix + " -> (T: " + std::to_string(r->thread) + "," + std::to_string(r->step) + ") " +
                           std::to_string(c),
@@ -191,10 +192,10 @@ void WritePathExpressions(std::string fileName, std::int32_t state) {
     std::FILE* f = std::fopen(fileName.c_str(), "w");
     if (f == nullptr) return;
     const std::set<SmiExpr*>& registered = I::PathConditionSet();
-    const std::int32_t bound = I::StoredRecordCount();
+    const std::int32_t bound = StoreOps::StoredRecordCount();
     std::int32_t s = state;
     for (std::int32_t walked = 0; walked <= bound; ++walked) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         if (r == nullptr || r->parent < 0) break;
         std::set<SmiExpr*> expressions;
         for (std::int32_t k = 0; k < r->flagChangeCount; ++k) {

@@ -19,6 +19,7 @@
 #include "sarnol_values.h"
 #include "search_strategies.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 SearchResultWriters search_result_writers;
 
@@ -76,8 +77,8 @@ SearchTotals g_search_totals;
 void take_search_totals() {
     using I = OOVMInterpreter;
     SearchTotals t;
-    const std::int64_t stored = I::NumNewStates();
-    const std::int64_t reached = stored + I::NumDuplicateStates();
+    const std::int64_t stored = StoreOps::NumNewStates();
+    const std::int64_t reached = stored + StoreOps::NumDuplicateStates();
     const auto clamp = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
     };

@@ -5,35 +5,33 @@
 #include <limits>
 
 #include "goal_checks.h"
-#include "machine_state.h"
 #include "profile_clock.h"
 #include "random_streams.h"
 #include "sarnol_options.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 SearchProfile search_profile;
 
 namespace {
 
-using I = OOVMInterpreter;
-
 class InterpreterSearchMachine final : public SearchMachine {
 public:
     void Prepare(std::int32_t tableSize, const std::set<std::string>& goals) override {
         const std::vector<std::string> texts(goals.begin(), goals.end());
-        I::PrepareSearch(tableSize, 1, 1, 1, texts);
+        StoreOps::PrepareSearch(tableSize, 1, 1, 1, texts);
     }
-    std::int32_t InitialState() override { return I::ComputeInitialState(); }
-    void Goto(std::int32_t from, std::int32_t to) override { I::GotoState(from, to); }
+    std::int32_t InitialState() override { return StoreOps::ComputeInitialState(); }
+    void Goto(std::int32_t from, std::int32_t to) override { StoreOps::GotoState(from, to); }
     void Expand(std::int32_t state, std::vector<std::int32_t>& successors) override {
         // Emptied before every expansion, so that values of a search that does not read them
         // never pile up.
-        I::SuccessorHeuristicValues().clear();
-        I::GenerateSuccessors(state, successors);
+        StoreOps::SuccessorHeuristicValues().clear();
+        StoreOps::GenerateSuccessors(state, successors);
     }
-    const std::vector<std::int32_t>& HeuristicValues() override { return I::SuccessorHeuristicValues(); }
+    const std::vector<std::int32_t>& HeuristicValues() override { return StoreOps::SuccessorHeuristicValues(); }
     std::int32_t OpenGoals() override { return open_goal_count(); }
-    bool StoreFull() override { return I::StateStoreFull(); }
+    bool StoreFull() override { return StoreOps::StateStoreFull(); }
     void ClearGoalStates() override { CoveringStatesClear(); }
     bool IsGoalState(std::int32_t state) override { return CoveringStates().count(state) != 0; }
 };

@@ -9,13 +9,12 @@
 #include "env_program_patch.h"
 #include "goal_checks.h"
 #include "machine_layout.h"
-#include "machine_state.h"
 #include "program_setup.h"
 #include "sarnol_options.h"
+#include "store_ops.h"
 
 namespace {
 
-using I = OOVMInterpreter;
 using S = OOVMSourceInfo;
 
 // Reads, links and flattens; returns whether the last write of anaerrors.txt succeeded.
@@ -42,7 +41,7 @@ bool read_link_setup(const std::string& programFile, bool withInterface) {
 
 void reset_engine() {
     S::Reset();
-    I::ResetAll();
+    StoreOps::ResetAll();
     errorcontainer_clear();
 }
 

@@ -8,7 +8,7 @@
 #include "engine_errors.h"
 #include "engine_init.h"
 #include "machine_setup.h"
-#include "machine_state.h"
+#include "store_ops.h"
 #include "win_path.h"
 
 namespace ids = debugger_ids;
@@ -199,7 +199,7 @@ std::string debug_dialog_working_folder() {
 
 void debug_reset_program() {
     reset_program();
-    OOVMInterpreter::ResetAll();
+    StoreOps::ResetAll();
 }
 
 void debug_dialog_renew() {

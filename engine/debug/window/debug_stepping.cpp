@@ -5,12 +5,14 @@
 #include "OOVMSourceInfo.h"
 #include "debug_dialog.h"
 #include "engine_errors.h"
+#include "exec_ops.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "oovm_records.h"
 #include "read_line.h"
 #include "record_tokens.h"
+#include "store_ops.h"
 #include "trace_writer.h"
 #include "win_path.h"
 #include "win_process.h"
@@ -32,7 +34,7 @@ bool program_loaded() { return OOVMInterpreter::memory != nullptr && OOVMSourceI
 
 // One debugger step, when there is a program to step.
 void debug_step() {
-    if (program_loaded()) OOVMInterpreter::DebugStep();
+    if (program_loaded()) ExecOps::DebugStep();
 }
 
 bool is_created_thread(std::int32_t t) {
@@ -83,7 +85,7 @@ void OOVMDebugDlg::OnStart() {
         report_loop_end("Start", "no program is loaded");
         return;
     }
-    I::DebugStart();
+    StoreOps::DebugStart();
     debug_dialog_refresh();
 }
 
@@ -142,7 +144,7 @@ void OOVMDebugDlg::OnRun() {
             reason = "no breakpoint after " + std::to_string(kStepBound) + " steps";
             break;
         }
-        I::DebugStep();
+        ExecOps::DebugStep();
     }
     debug_dialog_refresh();
     SelectHitBreakpoint();
@@ -187,7 +189,7 @@ void OOVMDebugDlg::OnNext() {
         return;
     }
     if (replayStep == 0) {
-        I::StartTraceRun();
+        StoreOps::StartTraceRun();
         replayStep = 1;
         debug_dialog_refresh();
         replayList->set_selection(0);
@@ -200,7 +202,7 @@ void OOVMDebugDlg::OnNext() {
     const std::int32_t thread = oovm_atoi(cut_token(line, "|"));
     const std::int32_t value = oovm_atoi(line);
     if (is_created_thread(thread)) {
-        I::StepThread(thread, value);
+        StoreOps::StepThread(thread, value);
     } else {
         // A thread number outside the thread table would make the step read and write outside it.
         std::fprintf(stderr, "debugger: replay line %d \"%s\" names no thread of the program; nothing executed\n",

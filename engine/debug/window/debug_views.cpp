@@ -11,7 +11,9 @@
 #include "debug_dialog.h"
 #include "machine_layout.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "oovm_records.h"
+#include "store_ops.h"
 #include "win_path.h"
 
 namespace {
@@ -120,13 +122,13 @@ void debug_dialog_show_registers() {
 void debug_dialog_show_call_stack() {
     qmxui::ListBox& list = *debug_dialog->callStackList;
     list.clear();
-    for (const CallRecord& r : I::CurrentCallRecords()) list.add(r.function != nullptr ? r.function->signature : "");
+    for (const CallRecord& r : StoreOps::CurrentCallRecords()) list.add(r.function != nullptr ? r.function->signature : "");
 }
 
 void debug_dialog_show_frame() {
     qmxui::ListBox& list = *debug_dialog->frameList;
     list.clear();
-    const std::vector<CallRecord>& stack = I::CurrentCallRecords();
+    const std::vector<CallRecord>& stack = StoreOps::CurrentCallRecords();
     if (stack.empty()) return;
     const CallRecord& frame = stack.back();
     WordCursor words(frame.localAddresses);
@@ -157,12 +159,12 @@ void debug_dialog_show_frame() {
 void debug_dialog_show_heap() {
     OOVMDebugDlg& d = *debug_dialog;
     d.heapList->clear();
-    for (const HeapObjectRecord& r : I::HeapObjectRecords()) d.heapList->add(address_line(r));
+    for (const HeapObjectRecord& r : StoreOps::HeapObjectRecords()) d.heapList->add(address_line(r));
     reselect(*d.heapList, d.heapRow, &OOVMDebugDlg::OnSelchangeHeap);
 }
 
 void OOVMDebugDlg::OnSelchangeHeap() {
-    const HeapObjectRecord* selected = take_selection(*heapList, heapRow, *memberList, I::HeapObjectRecords());
+    const HeapObjectRecord* selected = take_selection(*heapList, heapRow, *memberList, StoreOps::HeapObjectRecords());
     if (selected == nullptr) return;
     const HeapObjectRecord& object = *selected;
     if (object.type == nullptr || object.type->classRef == nullptr) return;
@@ -220,13 +222,13 @@ void debug_dialog_show_threads() {
 void debug_dialog_show_symbolic_values() {
     qmxui::ListBox& list = *debug_dialog->symbolicList;
     list.clear();
-    for (const auto& [address, text] : I::SymbolicWordsMap()) list.add(std::to_string(address) + " : " + text);
+    for (const auto& [address, text] : ObserveOps::SymbolicWordsMap()) list.add(std::to_string(address) + " : " + text);
 }
 
 void debug_dialog_show_path_condition() {
     qmxui::ListBox& list = *debug_dialog->pathConditionList;
     list.clear();
-    const std::string text = I::PathConditionText();
+    const std::string text = ObserveOps::PathConditionText();
     const std::string file = qmxwin::path_join(debug_dialog_working_folder(), "pc.txt");
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);

@@ -34,6 +34,15 @@
  *
  * Threads: everything runs on the thread that runs the interpreter, except the values that the
  * driver's timer reads while a search runs (microSteps, the covered-pc list): those are atomic.
+ *
+ * Operations: this header declares the whole state and the operations of the ground floor
+ * (machine_state.cpp, sym_vars.cpp). Each floor above declares its own operations in a class of
+ * static members derived from OOVMInterpreter (their definitions use the state by its plain
+ * names), so that a caller includes the header of the floor it calls: heap allocation in
+ * handler_ops.h (HandlerOps), the symbolic decisions and checks in symbolic_ops.h (SymbolicOps),
+ * the execution loops in exec_ops.h (ExecOps), the visited-state store, the reset, the post-step
+ * operations, successor generation and step replay in store_ops.h (StoreOps), and the interface
+ * observation and value printers in observe_ops.h (ObserveOps).
  */
 #pragma once
 
@@ -60,8 +69,6 @@
 // Records of the loaded program (engine/program); the interpreter holds pointers only.
 struct OOVMSourceFunction;
 struct OOVMSourceType;
-// A stored state of the visited-state store (state_store.h).
-struct OOVMStateRecord;
 
 // Status word of an OOVM thread.
 struct ThreadStatus {
@@ -395,8 +402,11 @@ public:
     static void OwnPathNode(SmiExpr* e) {
         if (e != nullptr) pathNodes.push_back(e);
     }
+    // Frees the path nodes (pathNodes) and empties the condition sets that may name them; a
+    // pathCondition among them becomes null.
+    static void ReleasePathNodes();
 
-    /* ---- Operations ---- */
+    /* ---- Operations of the ground floor (machine_state.cpp) ---- */
 
     // Makes the machine arrays from the layout values: memory, flags, array descriptors and both
     // backups of OOVMMEMORYSIZE zero words (releasing earlier ones), backup count 0, one empty
@@ -447,16 +457,7 @@ public:
     // Writes the whole memory: "\n%6d :" before every sixteenth word, each word as " %8x ".
     static void DumpMemory(std::string fileName);
 
-    /* ---- Heap allocation (heap_alloc.cpp) ---- */
-    // Addresses of new heap values (the lowest free place, allocator_log.h), 0 when none can be
-    // given. The caller writes the header word (at the address - 1) and the value; nothing is
-    // announced to the change set. A deletion releases the value (allocator_log::ReleaseValue).
-    // An object of the type; an array of count elements of the (element) type; a raw block.
-    static std::int32_t AllocObject(std::int32_t type);
-    static std::int32_t AllocArray(std::int32_t type, std::int32_t count);
-    static std::int32_t AllocBlock(std::int32_t words);
-
-    /* ---- Visited-state store (state_store.cpp; the record and its rules in state_store.h) ---- */
+    /* ---- Visited-state store (its operations in store_ops.h) ---- */
 
     // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
     // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
@@ -467,219 +468,25 @@ public:
     static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
     static inline std::vector<std::int32_t> errorPcs;
 
-    // The hash of the current machine state: the hash of the stored state the machine was last
-    // moved to, updated by the words of the change set that differ from their backup. key2 is
-    // its upper half.
-    static std::uint64_t HashState(std::uint32_t& key2);
-    // Enters a copy of the record into the table from the hash's home slot on. Returns the state
-    // number, or -1 when the store is full (StateStoreFull then holds, with a message).
-    static std::int32_t StoreState(std::uint64_t hash, const OOVMStateRecord& record);
-    // Stores the state that the step from `parent` produced, or discards it as a duplicate;
-    // appends a new state that is no error state to successors; leaves the machine in `parent`.
-    static void StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
-                                    std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition);
-    // As StoreSuccessorState, for a caller that walks on from the new state: a duplicate puts the
-    // machine back into `parent` (the path condition left as it is) and gives its stored twin; a
-    // new state is stored with the error code as its step when the error word holds one, gets its
-    // goal hits and heuristic value, is not listed as an error state, and the machine stays in it
-    // (its words become the backups). -1 when the store is full.
-    static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
-    // True when the current state counts as a duplicate of a state stored from slot on along the
-    // probe chain whose full hash is hash.
-    static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
-    // Moves memory, flags, backups, instance lists and path condition from stored state `from`
-    // to stored state `to`.
-    static void GotoState(std::int32_t from, std::int32_t to);
-    // Releases the store and makes an empty one of n slots / releases everything.
-    static void InitStateStore(std::int32_t n);
-    static void FreeStateStore();
-    // Frees the path nodes (pathNodes) and empties the condition sets that may name them; a
-    // pathCondition among them becomes null.
-    static void ReleasePathNodes();
-    // Stores the current machine as the initial state (parent -1, the whole memory hashed, the
-    // backups taken as they are). Returns its number, or -1 when the store is full.
-    static std::int32_t StoreInitialState();
-    static std::int32_t NumNewStates();
-    static std::int32_t NumDuplicateStates();
-    static void SetStateCounters(std::int32_t newStates, std::int32_t duplicates);
-    static std::vector<std::int32_t>& SuccessorHeuristicValues();
-    // The record of state s, or null when the slot is free or out of range.
-    static const OOVMStateRecord* StateRecord(std::int32_t s);
-    // The int list of state s's record: a record keeps none, so the list is always empty.
-    static const std::vector<std::int32_t>& StateRecordList(std::int32_t s);
-    // Number of ancestors of s (0 for the initial state); every ancestor of s into the set.
-    static std::int32_t StateDepth(std::int32_t s);
-    static void AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors);
-    // True once the store refused a state (full table or record limit): the search must end.
-    static bool StateStoreFull();
-    // The states the store can still take; RefuseStates makes it full (one message, as a refused
-    // state gives), for a choice with more alternatives than that.
-    static std::int32_t StateStoreRoom();
-    static void RefuseStates();
-    // Records stored, bytes held by records, change arrays and the table.
-    static std::int32_t StoredRecordCount();
-    static std::int64_t StateStoreBytes();
-
-    /* ---- Set-up, reset and starting state (interp_reset.cpp, interp_reset.h) ---- */
+    /* ---- Set-up, reset and starting state (its operations in store_ops.h) ---- */
 
     // Set by the full reset, saved and restored with the starting state: the next scheduling
     // switches with SaveThreadRegisters even to the thread that is current (thread 0 for an
     // initial state or a trace run, the chosen thread for a debugger step), then clears it.
     static inline std::int32_t forceThreadSwitch = 0;
 
-    // Engine set-up: conf.ovm from the install folder (or confPath), the machine, random stream 1
-    // seeded with 23, the profiling totals zeroed. False when the machine cannot be set up.
-    static bool Init(const std::string& confPath = {});
-    // The full reset before every run of a loaded program (see interp_reset.h for its wait).
-    static void ResetAll();
-    // Keeps a copy of the machine after start-up / puts it back (for series of trace runs).
-    static void SaveStartingState();
-    static void RestoreStartingState();
-    // Starts the program, runs it to its first choice and stores that state: its number, or -1
-    // when the start-up run ended in an error (listed as an error state) or nothing was stored.
-    static std::int32_t ComputeInitialState();
-    // Starts a run that replays or records a trace.
-    static void StartTraceRun();
-    // Prepares a debugging run: the run's tables, thread 0's registers, the path condition.
-    static void DebugStart();
-    // Empties every thread's call records and the created-thread, heap-object and allocation lists.
-    static void ClearCallRecordStacks();
-    // Empties the change sets and the object event log / clears the scheduling flags.
-    static void ResetChangeTracking();
-    static void ClearSchedulingFlags();
-    // Lets go of the zero node and makes a new one. The old node stays alive (in the
-    // path-condition set): conditions built before may still hold it as a child.
-    static void RenewZeroNode();
 
-    // Integer variables named "I1", "I2", ... by generatedIntVariableCount (zeroed by the full
-    // reset and when a symbol table is read).
-    static inline std::int32_t generatedIntVariableCount = 0;
-    // A new identifier node of the variable "I" + (count + 1), of type "integer_min10_25K", found
-    // in the symbol table or entered there; the count grows. Null (the count unchanged) when no
-    // symbol table is loaded or it lacks the type.
-    static SmiExpr* NewSymbolicIntVariable();
-    // The kind's highestSymbolNumber; then it and the kind's stepSymbolCount grow by one.
-    static std::int32_t TakeSymbolNumberB();
-    static std::int32_t TakeSymbolNumberF();
-    static std::int32_t TakeSymbolNumberI();
-    // Before a search: a new store of tableSize slots, change tracking on as given, a fresh "true"
-    // path condition and the goal tables of the goal texts (through goal_table_hooks).
-    static void PrepareSearch(std::int32_t tableSize, std::int32_t trackThreadRegisters, std::int32_t trackStackWrites,
-                              std::int32_t trackHeapWrites, const std::vector<std::string>& goalTexts);
-
-    /* ---- Post-step and utility operations (post_step.cpp) ---- */
-
-    // Executes the conditional instruction (OOIFI .. OOIFORI), OONONDETI or OONONDETBOOL at pc
-    // with the outcome the caller chose: 1 or 0 for a condition, the alternative for a choice
-    // (OONONDETBOOL pushes 0 or 1). Other opcodes are ignored. A condition takes any outcome but 1
-    // as false: the truth word is 1 or 0, as the path condition has it. A symbolic condition, or
-    // its negation for a false outcome, joins the path condition and the condition sets, and its
-    // operands become concrete.
-    // OOASSERT with a symbolic condition c: outcome 0 takes c = 0 into the path condition and
-    // raises the assertion violation (c stays, pc stays); outcome 1 takes NOT(c = 0), pops c and
-    // completes. A concrete OOASSERT runs its handler.
-    static void PostStep(OOVMInstruction instruction, std::int32_t outcome);
-    // The equation (index word == value) over the symbolic index on top of the stack: a new EQU
-    // node with the index's tree first and a new INTEGER node of the value last.
-    static SmiExpr* IndexEquation(std::int32_t value);
-    // Fixes the symbolic index on top of the stack to value: the equation joins the path
-    // condition (as its last conjunct), the positive condition set and the step's set, its
-    // identifiers are collected, the word becomes value and its flag is cleared (both registered).
-    static void FixSymbolicIndex(SmiExpr* equation, std::int32_t value);
-    // Follows the path from the object at base: the word the last step reads, or the address a
-    // last embedded step leads to (base itself for an empty path). Only references that lie in
-    // memory and lead to a class word with the step's member are followed: any other sets nullSeen
-    // and gives 0. symbolic is set when the last step reads a symbolic word. Both are only set.
-    static std::int32_t EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
-                                       std::int32_t& nullSeen);
-    // The same, the word read as a single-precision value.
-    static float EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base, std::int32_t& symbolic,
-                                     std::int32_t& nullSeen);
-    // True when a = b or a is reached from b through parent links.
-    static bool IsAncestorState(std::int32_t a, std::int32_t b);
-    // Words per stored non-initial state (5 + 3 per memory change + 8 per flag entry), 0 when none.
-    static std::int32_t AverageStateRecordSize();
-    // The current thread's call records (made empty for a thread that has none); the heap objects.
-    static std::vector<CallRecord>& CurrentCallRecords();
-    static std::vector<HeapObjectRecord>& HeapObjectRecords();
-
-    /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
-
-    // Prepares the run's tables, loads thread 0 and runs it until OOVMSTARTED has executed (pc
-    // stays on it), an error code is set, or the set-up cannot go on: an instruction that makes
-    // no progress (no handler, a symbolic array index) or more than startStepLimit instructions
-    // end the start with the livelock code.
-    static void Start();
-    // Runs the current state to its next choice: a nondeterministic choice, a conditional branch
-    // with two feasible outcomes, several enabled threads, a symbolic array index, a run-time
-    // error, a deadlock or a livelock. pc is left on the instruction not yet executed.
-    static void RunToNextChoice();
-    // Refills enabledThreads: the atomic-section owner alone, else every started, notified,
-    // runnable or running thread below the thread count, ascending.
-    static void ComputeEnabledThreads();
-    // Makes thread t current (registers from its slots) without saving the thread that ran.
-    static void SwitchToThread(std::int32_t t);
-    // Sets stackFloor and stackWords from the current thread's block (stack start and size, a
-    // size that is not positive read as OOVMMAXTHREADSTACKSIZE).
-    static void LoadStackBounds();
-    // Saves the running thread (RUNNING becomes RUNNABLE) and switches to thread t, building its
-    // first frame when it is STARTED.
-    static void SaveThreadRegisters(std::int32_t t);
-    // Executes one instruction record (OOFREE resolved first) with the handler of its opcode, as
-    // every step variant does; the record's operands are used, the registers are the machine's.
-    static StepEnd ExecuteStep(OOVMInstruction record, StepVariant variant);
-    // The debugger's step (debug_step.cpp): one instruction of the current thread, then, once the
-    // program has started, the thread to run next drawn from random stream 1 among the enabled
-    // ones (the atomic-section owner stays). No thread can run: debugFinished when all threads
-    // are DEAD, else debugDeadlock. Does nothing while either flag is set. A symbolic branch is
-    // checked just before it runs; an instruction that raised the error word is not run again
-    // by its thread while the word stays set.
-    static void DebugStep();
-    // Executes the record handed in on the current machine: ExecuteStep(record, ByValue), with
-    // no switch, no error-word test, no scheduling and no run on.
-    static void ExecuteInstruction(OOVMInstruction record);
-    // The symbolic-constraint check before a conditional branch: 1 when both outcomes are
-    // feasible, else 0; sets branchDecision.
-    static std::int32_t CheckSymConstraint(OOVMInstruction instruction);
-    // The same check before an OOASSERT whose condition c on top of the stack is symbolic: 1 when
-    // both c = 0 and c != 0 are feasible, else 0. When the solver gives up on both, the
-    // symbolic-constraint error is raised.
-    static std::int32_t CheckSymAssertion();
-    // Whether c can hold on the current path: 1 feasible, 0 not, -1 the solver gave up. The quick
-    // decision first, then the solver on c with the path's conditions that share variables with it.
-    static std::int32_t ConditionFeasible(SmiExpr* c);
-
-    /* ---- Successor generation (successor_generation.cpp) ---- */
+    /* ---- Successor generation (its operations in store_ops.h) ---- */
 
     // Clock ticks (profile_clock.h) spent in GenerateSuccessors ("Successor state generation clock
     // ticks"), kept until the full reset.
     static inline std::int64_t successorGenerationTicks = 0;
-    // Expands stored state `state`, which the machine holds, into its successors: for every enabled
-    // thread in ascending order, one step with each outcome of the choice it stands on (a plain
-    // step has the choice -1; a symbolic branch or assertion 0 then 1; OONONDETI the values
-    // 0 .. n-1, OONONDETBOOL 0 and 1; a symbolic array index every index value the read accepts
-    // that the path allows, ascending), run to the next choice and stored. New states that are no
-    // error states are appended to successors. Afterwards the machine holds `state` again, with its
-    // registers and condition sets. Returns 1.
-    static std::int32_t GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors);
-    // True when the instruction at pc is a symbolic branch or an OOASSERT on a symbolic condition
-    // whose two outcomes are both feasible, i.e. a choice of the outcomes 0 and 1 (the check may
-    // raise the symbolic-constraint error and then answers false). Sets branchDecision.
-    static bool IsTwoWayChoice(const OOVMInstruction& instruction);
 
-    /* ---- Thread stepping (step_thread.cpp) ---- */
+    /* ---- Thread stepping (its operations in store_ops.h) ---- */
 
     // Steps replayed since the trace run started (StartTraceRun, RestoreStartingState): the
     // k-th step seeds random stream 2 as the search seeded the step from a state of depth k.
     static inline std::int32_t traceStepCount = 0;
-    // Replays one recorded step (thread, choice) of a search: thread t becomes current (the thread
-    // that ran stays RUNNING only when it is t, t becomes RUNNING unless NOTIFIED), the choice it
-    // stands on takes the recorded value exactly as the successor generation took it (OONONDETI,
-    // OONONDETBOOL, a symbolic branch or assertion with both outcomes feasible, a symbolic array
-    // index), any other instruction is executed, and the machine runs on to the next choice. With
-    // the error word set only the switch happens. A thread index outside 0 .. thread count - 1
-    // changes nothing.
-    static void StepThread(std::int32_t threadIndex, std::int32_t value);
 
     /* ---- Symbolic variables and path conditions (sym_vars.cpp) ---- */
     static inline SymbolicVariableTable symbolicIntTable;
@@ -752,7 +559,19 @@ public:
     static void AddPositiveCondition(SmiExpr* c);
     static void AddNegativeCondition(SmiExpr* c);
 
-    /* ---- Symbolic branch decision (sym_decide.cpp) ---- */
+    // Integer variables named "I1", "I2", ... by generatedIntVariableCount (zeroed by the full
+    // reset and when a symbol table is read).
+    static inline std::int32_t generatedIntVariableCount = 0;
+    // A new identifier node of the variable "I" + (count + 1), of type "integer_min10_25K", found
+    // in the symbol table or entered there; the count grows. Null (the count unchanged) when no
+    // symbol table is loaded or it lacks the type.
+    static SmiExpr* NewSymbolicIntVariable();
+    // The kind's highestSymbolNumber; then it and the kind's stepSymbolCount grow by one.
+    static std::int32_t TakeSymbolNumberB();
+    static std::int32_t TakeSymbolNumberF();
+    static std::int32_t TakeSymbolNumberI();
+
+    /* ---- Symbolic branch decision (its operations in symbolic_ops.h) ---- */
     static inline SymbolicProfile symbolicProfile;
     static inline CallTiming callTiming;
     // "return time (with val)": the one-word returns' ticks, kept in the "Profile 4" total.
@@ -762,32 +581,8 @@ public:
         callTiming = CallTiming{};
         symbolicProfile.profile4Ticks = 0;
     }
-    // 1 c is compatible with the path, 2 only NOT c is, 0 undecided.
-    static std::int32_t QuickDecideTrue(const SmiExpr* c);
-    // 1 NOT c is compatible with the path, 2 only c is, 0 undecided.
-    static std::int32_t QuickDecideFalse(const SmiExpr* c);
-    // Whether two comparisons of the same identifier with constants can hold together (narrows
-    // the bounds of the quick decision in progress).
-    static bool PairCompatible(const SmiExpr* c1, const SmiExpr* c2);
-    // The conjunction of copies of the path's conditions that share variables with c (through
-    // chains of shared variables), or null; the caller frees it.
-    static SmiExpr* DependencyConjunction(const SmiExpr* c);
-    // Feasibility of c (t) and of NOT c (f) on the current path: the solver codes (1 feasible, 0
-    // not, -1 gave up, ...), from the quick decision when it can tell.
-    static void DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f);
-    // The solver's verdict on a query, through the SMICache when cached is true.
-    static std::int32_t SolveQuery(const SmiExpr* query, bool cached);
-    // The branch condition of a conditional instruction over the top stack words, or null when no
-    // operand is symbolic. fresh receives the nodes made for it (to free with FreeBranchCondition).
-    struct BranchCondition {
-        SmiExpr* condition = nullptr;
-        SmiExpr* fresh[4] = {};
-        std::int32_t freshCount = 0;
-    };
-    static BranchCondition BuildBranchCondition(std::int32_t opcode);
-    static void FreeBranchCondition(BranchCondition& bc);
 
-    /* ---- Interface observation and trace steps (interface_observation.cpp, value_printing.cpp) ---- */
+    /* ---- Interface observation and trace steps (their operations in observe_ops.h) ---- */
     // Trace mode: 1 also observes events sent through genFunction and time-outs.
     static inline std::int32_t& traceType = sarnol_options.traceType;
     // Value texts carry their type name and "$" while this is 1.
@@ -820,40 +615,8 @@ public:
     static inline std::int64_t lineCuttingTicks3 = 0;
     static inline std::int64_t lineCuttingCount4 = 0;
 
-    // Rebuilds the observation tables from the loaded program and the interface files and
-    // installs the call observer of the call and return instructions.
-    static void SetUpInterfaceObservation();
-    // The trace step text of an observed call (kind 1) or return (kind 2) of the record; empty
-    // for a return of genFunction and for any other kind.
-    static std::string FormatInterfaceStep(std::int32_t callerClass, std::int32_t callerInstance,
-                                           std::int32_t calleeClass, std::int32_t calleeInstance,
-                                           const CallRecord& record, std::int32_t kind);
-
-    // Value printers (value_printing.cpp). The call text "Class::name(arg,...)" of a recorded
-    // call; for genFunction the remembered text of the event object it sends.
-    static std::string CallToText(const CallRecord& record);
-    // The value on top of the operand stack by the function's result type.
-    static std::string ReturnValueText(const OOVMSourceFunction& function);
-    // The qualified name of a function: its signature between the first and the second "||".
-    static std::string FunctionNameText(const OOVMSourceFunction& function);
-    // "Class[n]".
-    static std::string InstanceText(std::int32_t classIndex, std::int32_t instance);
-    // The trace line of a step text, its symbolic values replaced by the known values.
-    static std::string FormatTraceStep(std::string line, const KnownValueMap& values);
-    // The path condition's text, empty when there is none.
-    static std::string PathConditionText();
-    // Address -> expression text of every symbolic memory word.
-    static std::map<std::int32_t, std::string> SymbolicWordsMap();
     static const std::vector<HeapObjectRecord>& AllocationRecords() { return allocationRecords; }
     static const std::vector<std::int32_t>& CreatedThreads() { return createdThreads; }
     static const std::vector<std::string>& TraceLines() { return traceSteps; }
-    // The path of stored state s back to the initial state: for s and each ancestor that has a
-    // parent, ", (T: thread ,PC: step ,NEWOBJS: class,address||...) ". Empty when s names no
-    // state. A destruction's class index is negative, as stored.
-    static std::string StatePathText(std::int32_t state);
 };
 
-// Writes each text of the list as a line to the file (replacing it); a file that cannot be
-// created is skipped.
-void WriteStringList(const std::string& fileName, const std::vector<std::string>& list);
-bool StringListContains(const std::vector<std::string>& list, const std::string& text);

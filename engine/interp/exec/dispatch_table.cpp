@@ -1,5 +1,6 @@
 // The dispatch table: opcode -> handler, built once from the handler files' registrations.
 #include "dispatch_table.h"
+#include "exec_ops.h"
 
 #include <cstdint>
 
@@ -33,8 +34,8 @@ HandlerTable& handler_table_for_tests() {
 
 const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
-StepEnd OOVMInterpreter::ExecuteStep(OOVMInstruction record, StepVariant variant) {
+StepEnd ExecOps::ExecuteStep(OOVMInstruction record, StepVariant variant) {
     return execute_step(handler_table(), record, variant);
 }
 
-void OOVMInterpreter::ExecuteInstruction(OOVMInstruction record) { ExecuteStep(record, StepVariant::ByValue); }
+void ExecOps::ExecuteInstruction(OOVMInstruction record) { ExecuteStep(record, StepVariant::ByValue); }

@@ -10,10 +10,12 @@
 #include "OOVMSourceInfo.h"
 #include "dispatch_table.h"
 #include "engine_errors.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "linsolve.h"
 #include "profile_clock.h"
 #include "random_streams.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ void set_status(std::int32_t t, std::int32_t status) {
 void apply_switch_rule() {
     if (I::enabledThreadCount != 1 || status_of(I::currentThread) == ThreadStatus::RUNNING) return;
     const std::int32_t t = I::enabledThreads[0];
-    I::SwitchToThread(t);
+    ExecOps::SwitchToThread(t);
     if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
 }
 
@@ -102,14 +104,14 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
         I::branchDecision = -1;
         return true;
     }
-    I::CheckSymConstraint(instruction);
+    SymbolicOps::CheckSymConstraint(instruction);
     // The check keeps the condition it gave up on, and only then.
     return I::errorConstraint == nullptr;
 }
 
 }  // namespace
 
-void OOVMInterpreter::ComputeEnabledThreads() {
+void ExecOps::ComputeEnabledThreads() {
     enabledThreadCount = 0;
     if (memory == nullptr) return;
     const std::int32_t slots = static_cast<std::int32_t>(enabledThreads.size());
@@ -128,7 +130,7 @@ void OOVMInterpreter::ComputeEnabledThreads() {
     }
 }
 
-void OOVMInterpreter::LoadStackBounds() {
+void ExecOps::LoadStackBounds() {
     if (memory == nullptr) {
         stackFloor = 0;
         stackWords = 0;
@@ -144,7 +146,7 @@ void OOVMInterpreter::LoadStackBounds() {
     stackWords = static_cast<std::uint32_t>(end - start);
 }
 
-void OOVMInterpreter::SwitchToThread(std::int32_t t) {
+void ExecOps::SwitchToThread(std::int32_t t) {
     currentThread = t;
     pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
@@ -171,7 +173,7 @@ bool has_first_frame(std::int32_t t, std::int32_t f, bool known) {
 
 }  // namespace
 
-void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
+void ExecOps::SaveThreadRegisters(std::int32_t t) {
     const std::int32_t running = currentThread;
     if (status_of(running) == ThreadStatus::RUNNING) set_status(running, ThreadStatus::RUNNABLE);
     put_word(ThreadInfoAddress(running, OOVMFRAMEPOINTEROFFSET), fp);
@@ -202,7 +204,7 @@ void OOVMInterpreter::SaveThreadRegisters(std::int32_t t) {
     if (ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0) set_atomic_owner(t + 1);
 }
 
-void OOVMInterpreter::Start() {
+void ExecOps::Start() {
     if (memory == nullptr) return;
     // Preparation.
     microSteps.store(0, std::memory_order_relaxed);
@@ -250,7 +252,7 @@ void OOVMInterpreter::Start() {
     }
 }
 
-void OOVMInterpreter::RunToNextChoice() {
+void ExecOps::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
@@ -278,10 +280,10 @@ void OOVMInterpreter::RunToNextChoice() {
             const bool symbolic = flags[sp] != nullptr || (sp > 0 && flags[sp - 1] != nullptr);
             if (!symbolic) {
                 branchDecision = -1;
-            } else if (CheckSymConstraint(instruction) != 0) {
+            } else if (SymbolicOps::CheckSymConstraint(instruction) != 0) {
                 break;
             }
-        } else if (op == OOASSERT && flags[sp] != nullptr && CheckSymAssertion() != 0) {
+        } else if (op == OOASSERT && flags[sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0) {
             // An assertion that may hold or fail is a choice as a branch is.
             break;
         }
@@ -330,7 +332,7 @@ std::int32_t debug_candidate() {
         return s == ThreadStatus::STARTED || s == ThreadStatus::RUNNING || s == ThreadStatus::RUNNABLE ? I::currentThread
                                                                                                      : -1;
     }
-    I::ComputeEnabledThreads();
+    ExecOps::ComputeEnabledThreads();
     if (I::enabledThreadCount >= 2) {
         const std::uint32_t r = static_cast<std::uint32_t>(rng1_next()) % static_cast<std::uint32_t>(I::enabledThreadCount);
         return I::enabledThreads[r];
@@ -340,7 +342,7 @@ std::int32_t debug_candidate() {
 
 }  // namespace
 
-void OOVMInterpreter::DebugStep() {
+void ExecOps::DebugStep() {
     if (debugFinished != 0 || debugDeadlock != 0 || memory == nullptr) return;
     std::int32_t* const errorWord = memory + OOVMERRORPOS;
     if (*errorWord == 0) debugFailedInstructions.clear();

@@ -13,6 +13,7 @@
 // would: a program may delete without calling one.
 #include "allocator_log.h"
 #include "handler_hooks.h"
+#include "handler_ops.h"
 #include "heap_values.h"
 #include "interp_handlers.h"
 #include "program_tables.h"
@@ -64,7 +65,7 @@ StepEnd pop_and_complete() {
 StepEnd HandleNew(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
-    const std::int32_t p = I::AllocObject(t);
+    const std::int32_t p = HandlerOps::AllocObject(t);
     if (p == 0) return object_null_pointer("nullpointer29");
     heap_values::BuildObject(t, p, I::trackHeapWrites != 0);
     push_address(p);
@@ -76,7 +77,7 @@ StepEnd HandleNew(OOVMInstruction in, StepVariant) {
 StepEnd HandleNewSymbolic(OOVMInstruction in, StepVariant) {
     if (!interp::stack_has_room(1)) return interp::stack_overflow();
     const std::int32_t t = in.i;
-    const std::int32_t p = I::AllocObject(t);
+    const std::int32_t p = HandlerOps::AllocObject(t);
     if (p == 0) return object_null_pointer("nullpointer29");
     const std::int32_t size = pt::TypeWords(t);
     I::memory[p - 1] = size;
@@ -116,7 +117,7 @@ StepEnd HandleNewArray(OOVMInstruction in, StepVariant) {
         }
     }
     const std::int32_t n = I::memory[top];
-    const std::int32_t p = I::AllocArray(t, n);
+    const std::int32_t p = HandlerOps::AllocArray(t, n);
     if (p == 0) return object_null_pointer("nullpointer31");
     heap_values::BuildArray(t, n, p, I::trackHeapWrites != 0);
     I::memory[top] = p;
@@ -129,7 +130,7 @@ StepEnd HandleMalloc(OOVMInstruction, StepVariant) {
     if (!interp::stack_holds(1)) return interp::stack_underflow();  // the word it works on in place
     const std::int32_t top = I::sp;
     const std::int32_t n = I::memory[top];
-    const std::int32_t p = I::AllocBlock(n);
+    const std::int32_t p = HandlerOps::AllocBlock(n);
     if (p == 0) return object_null_pointer("nullpointer32");
     I::memory[p - 1] = n;
     interp::announce_if(I::trackHeapWrites, p - 1);

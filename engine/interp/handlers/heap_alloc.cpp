@@ -20,6 +20,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
+#include "handler_ops.h"
 #include "machine_state.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool known_type(std::int32_t type) {
 
 }  // namespace
 
-std::int32_t OOVMInterpreter::AllocObject(std::int32_t type) {
+std::int32_t HandlerOps::AllocObject(std::int32_t type) {
     if (!runTablesExist || memory == nullptr || !known_type(type)) return 0;
     const std::int32_t n = OOVMSourceInfo::TypeSize[type];
     if (n < 0) return 0;
@@ -62,7 +63,7 @@ std::int32_t OOVMInterpreter::AllocObject(std::int32_t type) {
     return place(n, kObjectValue, listed ? c : 0);
 }
 
-std::int32_t OOVMInterpreter::AllocArray(std::int32_t type, std::int32_t count) {
+std::int32_t HandlerOps::AllocArray(std::int32_t type, std::int32_t count) {
     if (!runTablesExist || memory == nullptr || !known_type(type) || count < 0) return 0;
     if (type > allocator_log::highestArrayType) return 0;
     const std::int64_t n = static_cast<std::int64_t>(OOVMSourceInfo::TypeSize[type]) * count;
@@ -71,7 +72,7 @@ std::int32_t OOVMInterpreter::AllocArray(std::int32_t type, std::int32_t count) 
     return place(n, kArrayValue, type);
 }
 
-std::int32_t OOVMInterpreter::AllocBlock(std::int32_t words) {
+std::int32_t HandlerOps::AllocBlock(std::int32_t words) {
     if (!runTablesExist || memory == nullptr || words < 0 || words >= memorySize) return 0;
     if (allocator_log::heap.Live(kBlockValue, words) >= kBlockListPlaces) return 0;
     const std::int32_t a = place(words, kBlockValue, words);

@@ -10,6 +10,7 @@
 #include "env_interface.h"
 #include "handler_hooks.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "sarnol_values.h"
 #include "trace_observation.h"
 
@@ -29,7 +30,7 @@ std::int32_t word_at(std::int64_t a) { return in_memory(a) ? I::memory[a] : 0; }
 FunctionsByName functions_by_name() {
     FunctionsByName byName;
     for (const auto& [key, fn] : S::Functions()) {
-        if (fn != nullptr) byName[I::FunctionNameText(*fn)].push_back(fn.get());
+        if (fn != nullptr) byName[ObserveOps::FunctionNameText(*fn)].push_back(fn.get());
     }
     return byName;
 }
@@ -115,8 +116,8 @@ const OOVMSourceFunction* caller_function(const CallRecord& record) {
 // A side of a step: the instance of a member function, else the function's name.
 std::string side_text(const OOVMSourceFunction* fn, std::int32_t classIndex, std::int32_t instance) {
     if (fn == nullptr) return std::string();
-    if (fn->memberFlag != 0) return I::InstanceText(classIndex, instance);
-    return I::FunctionNameText(*fn);
+    if (fn->memberFlag != 0) return ObserveOps::InstanceText(classIndex, instance);
+    return ObserveOps::FunctionNameText(*fn);
 }
 
 // The delay of a time-out: the delay word of the timeout object that the gen call sends (its
@@ -147,7 +148,7 @@ void emit_call(CallRecord& record, std::int32_t calleeClass, std::int32_t callee
         callerClass = word_at(object);
         callerInstance = to::InstanceNumber(callerClass, object);
     }
-    std::string text = I::FormatInterfaceStep(callerClass, callerInstance, calleeClass, calleeInstance, record, 1);
+    std::string text = ObserveOps::FormatInterfaceStep(callerClass, callerInstance, calleeClass, calleeInstance, record, 1);
     I::traceSteps.push_back(text);
     record.text = std::move(text);
     if (!keep) return;
@@ -188,7 +189,7 @@ void ObserveCall(CallRecord& record, bool virtualCall, std::int32_t object) {
         calleeInstance = InstanceNumber(calleeClass, complete);
     }
     if (!virtualCall) {
-        if (member && I::eventFunctions.count(callee) != 0) I::objectTexts[complete] = I::CallToText(record);
+        if (member && I::eventFunctions.count(callee) != 0) I::objectTexts[complete] = ObserveOps::CallToText(record);
         const bool observed = (member && (holds(I::providedFunctions, calleeClass, callee) ||
                                           holds(I::requiredFunctions, calleeClass, callee))) ||
                               I::staticInterfaceFunctions.count(callee) != 0;
@@ -218,14 +219,14 @@ void ObserveCall(CallRecord& record, bool virtualCall, std::int32_t object) {
 
 void ObserveReturn(CallRecord& record) {
     if (record.frame[kStepEmitted] == 0) return;
-    std::string text = I::FormatInterfaceStep(record.frame[kCallerClass], record.frame[kCallerInstance],
+    std::string text = ObserveOps::FormatInterfaceStep(record.frame[kCallerClass], record.frame[kCallerInstance],
                                               record.frame[kCalleeClass], record.frame[kCalleeInstance], record, 2);
     if (!text.empty()) I::traceSteps.push_back(std::move(text));
 }
 
 }  // namespace trace_observation
 
-void OOVMInterpreter::SetUpInterfaceObservation() {
+void ObserveOps::SetUpInterfaceObservation() {
     providedFunctions.clear();
     requiredFunctions.clear();
     providedEventClasses.clear();
@@ -278,7 +279,7 @@ void OOVMInterpreter::SetUpInterfaceObservation() {
     call_observer.returned = &trace_observation::ObserveReturn;
 }
 
-std::string OOVMInterpreter::FormatInterfaceStep(std::int32_t callerClass, std::int32_t callerInstance,
+std::string ObserveOps::FormatInterfaceStep(std::int32_t callerClass, std::int32_t callerInstance,
                                                  std::int32_t calleeClass, std::int32_t calleeInstance,
                                                  const CallRecord& record, std::int32_t kind) {
     const OOVMSourceFunction* callee = record.function;

@@ -10,8 +10,10 @@
 
 #include "OOVMSourceInfo.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "oovm_arith.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "trace_observation.h"
 #include "trace_steps.h"
 
@@ -89,7 +91,7 @@ std::int32_t CompleteObject(std::int32_t object) {
 
 }  // namespace trace_observation
 
-std::string OOVMInterpreter::FunctionNameText(const OOVMSourceFunction& function) {
+std::string ObserveOps::FunctionNameText(const OOVMSourceFunction& function) {
     const std::string& s = function.signature;
     const std::size_t first = s.find("||");
     if (first == std::string::npos) return std::string();
@@ -98,12 +100,12 @@ std::string OOVMInterpreter::FunctionNameText(const OOVMSourceFunction& function
     return s.substr(start, second == std::string::npos ? std::string::npos : second - start);
 }
 
-std::string OOVMInterpreter::InstanceText(std::int32_t classIndex, std::int32_t instance) {
+std::string ObserveOps::InstanceText(std::int32_t classIndex, std::int32_t instance) {
     const auto it = S::classNameMap.find(classIndex);
     return (it != S::classNameMap.end() ? it->second : std::string()) + "[" + std::to_string(instance) + "]";
 }
 
-std::string OOVMInterpreter::CallToText(const CallRecord& record) {
+std::string ObserveOps::CallToText(const CallRecord& record) {
     const std::vector<std::int32_t>& words = record.localAddresses;
     if (record.function == nullptr) return std::string();
     if (record.function == genFunction) {
@@ -153,7 +155,7 @@ std::string OOVMInterpreter::CallToText(const CallRecord& record) {
     return text + ")";
 }
 
-std::string OOVMInterpreter::ReturnValueText(const OOVMSourceFunction& function) {
+std::string ObserveOps::ReturnValueText(const OOVMSourceFunction& function) {
     const std::string& name = function.returnTypeName;
     std::string value;
     switch (kind_of(name, function.returnType)) {
@@ -169,7 +171,7 @@ std::string OOVMInterpreter::ReturnValueText(const OOVMSourceFunction& function)
     return value_with_type(name, std::move(value));
 }
 
-std::string OOVMInterpreter::FormatTraceStep(std::string line, const KnownValueMap& values) {
+std::string ObserveOps::FormatTraceStep(std::string line, const KnownValueMap& values) {
     TraceStepTiming timing;
     std::string out = format_trace_step(std::move(line), values, traceTypeInfo != 0, &timing);
     lineCuttingTicks1 += timing.call_ticks;
@@ -178,7 +180,7 @@ std::string OOVMInterpreter::FormatTraceStep(std::string line, const KnownValueM
     return out;
 }
 
-std::string OOVMInterpreter::PathConditionText() {
+std::string ObserveOps::PathConditionText() {
     if (pathCondition == nullptr) return std::string();
     char* text = smi_expr_to_string(pathCondition);
     std::string out = text != nullptr ? text : "";
@@ -186,7 +188,7 @@ std::string OOVMInterpreter::PathConditionText() {
     return out;
 }
 
-std::map<std::int32_t, std::string> OOVMInterpreter::SymbolicWordsMap() {
+std::map<std::int32_t, std::string> ObserveOps::SymbolicWordsMap() {
     std::map<std::int32_t, std::string> words;
     for (std::int32_t a = 0; flags != nullptr && a < memorySize; ++a) {
         if (flags[a] == nullptr) continue;
@@ -197,13 +199,13 @@ std::map<std::int32_t, std::string> OOVMInterpreter::SymbolicWordsMap() {
     return words;
 }
 
-std::string OOVMInterpreter::StatePathText(std::int32_t state) {
+std::string ObserveOps::StatePathText(std::int32_t state) {
     std::string text;
     // A sound chain holds each stored record at most once; the bound ends a broken chain (a
     // parent link that leads back into the chain) instead of looping.
-    std::int32_t left = StoredRecordCount();
-    for (const OOVMStateRecord* r = StateRecord(state); r != nullptr && r->parent >= 0 && left > 0;
-         r = StateRecord(r->parent), --left) {
+    std::int32_t left = StoreOps::StoredRecordCount();
+    for (const OOVMStateRecord* r = StoreOps::StateRecord(state); r != nullptr && r->parent >= 0 && left > 0;
+         r = StoreOps::StateRecord(r->parent), --left) {
         text += ", (T: ";
         text += std::to_string(r->thread);
         text += " ,PC: ";

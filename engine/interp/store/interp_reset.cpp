@@ -1,5 +1,6 @@
 // Set-up, the full reset, the starting-state copy, the starts of searches, trace runs and
 // debugging runs, and search preparation.
+#include "exec_ops.h"
 #include "interp_reset.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "random_solve.h"
 #include "random_streams.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_clock.h"
 #include "written_pages.h"
 
@@ -151,7 +153,7 @@ StartingState starting;
 
 }  // namespace
 
-bool OOVMInterpreter::Init(const std::string& confPath) {
+bool StoreOps::Init(const std::string& confPath) {
     const bool ready = machine_init(confPath);
     rng1_seed(23);
     zero_profiling_totals();
@@ -166,11 +168,11 @@ bool resetting_for_load = false;
 
 void reset_interpreter_for_load() {
     resetting_for_load = true;
-    OOVMInterpreter::ResetAll();
+    StoreOps::ResetAll();
     resetting_for_load = false;
 }
 
-void OOVMInterpreter::ResetAll() {
+void StoreOps::ResetAll() {
     log_message("OOVMInterpreter::ResetAll()");
     // The solved goals of the run that ended stay for their writer until the next full reset.
     if (!resetting_for_load) {
@@ -219,7 +221,7 @@ void OOVMInterpreter::ResetAll() {
     searching = 0;
 }
 
-void OOVMInterpreter::SaveStartingState() {
+void StoreOps::SaveStartingState() {
     if (!bounds_usable("SaveStartingState")) return;
     StartingState& s = starting;
     for (SmiExpr* e : {s.pathCondition, s.zeroNode, s.oneNode}) {
@@ -258,7 +260,7 @@ void OOVMInterpreter::SaveStartingState() {
     s.sp = sp;
 }
 
-void OOVMInterpreter::RestoreStartingState() {
+void StoreOps::RestoreStartingState() {
     const StartingState& s = starting;
     if (!s.taken || !bounds_usable("RestoreStartingState")) return;
     vmStarted = s.vmStarted;
@@ -301,7 +303,7 @@ void OOVMInterpreter::RestoreStartingState() {
     fp = s.fp;
     pc = s.pc;
     sp = s.sp;
-    LoadStackBounds();
+    ExecOps::LoadStackBounds();
     // The condition sets and the variable numbering of the restored path.
     ResetSymbolicVariables();
     CollectSymbolIds(pathCondition);
@@ -309,16 +311,16 @@ void OOVMInterpreter::RestoreStartingState() {
     ResetChangeTracking();
 }
 
-std::int32_t OOVMInterpreter::ComputeInitialState() {
+std::int32_t StoreOps::ComputeInitialState() {
     searching = 1;
-    Start();
+    ExecOps::Start();
     rng2_seed(1);
     if (forceThreadSwitch != 0) {
-        SaveThreadRegisters(0);
+        ExecOps::SaveThreadRegisters(0);
         forceThreadSwitch = 0;
     }
     SetStateCounters(1, 0);
-    RunToNextChoice();
+    ExecOps::RunToNextChoice();
     if (memory == nullptr) return -1;
     // The thread that ran ends its step RUNNABLE, as every successor's does, so that the initial
     // state hashes like the same state reached later.
@@ -343,34 +345,34 @@ std::int32_t OOVMInterpreter::ComputeInitialState() {
     return s;
 }
 
-void OOVMInterpreter::StartTraceRun() {
+void StoreOps::StartTraceRun() {
     symbolCreationPcs.clear();
-    Start();
+    ExecOps::Start();
     rng2_seed(1);
     fresh_path_condition();
     objectTexts.clear();
     symbolicInputs.clear();
     if (forceThreadSwitch != 0) {
-        SaveThreadRegisters(0);
+        ExecOps::SaveThreadRegisters(0);
         forceThreadSwitch = 0;
     }
     traceRun = 1;
     traceStepCount = 0;
     knownValues.clear();
-    RunToNextChoice();
+    ExecOps::RunToNextChoice();
     if (memory == nullptr) return;
     written_pages::Mirror(memoryBackup, memory, static_cast<std::size_t>(memorySize));
     written_pages::Mirror(flagsBackup, flags, static_cast<std::size_t>(memorySize));
 }
 
-void OOVMInterpreter::DebugStart() {
+void StoreOps::DebugStart() {
     if (!bounds_usable("DebugStart") || memory == nullptr) return;
     CreateRunTables(named_classes(), S::TypeCount);
     currentThread = 0;
     pc = ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET);
     sp = ThreadWord(0, OOVMSTACKPOINTEROFFSET);
     fp = ThreadWord(0, OOVMFRAMEPOINTEROFFSET);
-    LoadStackBounds();
+    ExecOps::LoadStackBounds();
     memory[OOVMATOMICBITPOS] = ThreadWord(0, OOVMTHREADATOMICOFFSET) > 0 ? 1 : 0;
     fresh_path_condition();
     // The conditions of an earlier run's path are no part of the fresh one (their nodes may be
@@ -382,7 +384,7 @@ void OOVMInterpreter::DebugStart() {
     debugDeadlock = 0;
 }
 
-void OOVMInterpreter::ClearCallRecordStacks() {
+void StoreOps::ClearCallRecordStacks() {
     const std::size_t slots = oovm_thread_stack_count > 0 ? static_cast<std::size_t>(oovm_thread_stack_count) : 0;
     if (callRecordStacks.size() < slots) callRecordStacks.resize(slots);
     for (auto& stack : callRecordStacks) stack.clear();
@@ -391,24 +393,24 @@ void OOVMInterpreter::ClearCallRecordStacks() {
     allocationRecords.clear();
 }
 
-void OOVMInterpreter::ResetChangeTracking() {
+void StoreOps::ResetChangeTracking() {
     AddressMap::Clear();
     FlagChangeSet.Clear();
     objectEventLog.clear();
     allocator_log::changes.clear();
 }
 
-void OOVMInterpreter::ClearSchedulingFlags() {
+void StoreOps::ClearSchedulingFlags() {
     rescheduleRequested = 0;
 }
 
-void OOVMInterpreter::RenewZeroNode() {
+void StoreOps::RenewZeroNode() {
     retire(zeroNode);
     zeroNode = smi_expr_new_node(SMI_EXPR_INTEGER);
     smi_expr_val_set(zeroNode, 0);
 }
 
-void OOVMInterpreter::PrepareSearch(std::int32_t tableSize, std::int32_t trackRegisters, std::int32_t trackStack,
+void StoreOps::PrepareSearch(std::int32_t tableSize, std::int32_t trackRegisters, std::int32_t trackStack,
                                     std::int32_t trackHeap, const std::vector<std::string>& goalTexts) {
     InitStateStore(tableSize);
     ResetChangeTracking();

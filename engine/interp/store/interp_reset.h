@@ -1,7 +1,7 @@
 /* Set-up, full reset, starting state, search preparation and the start of runs.
  *
- * The operations themselves are static members of OOVMInterpreter (machine_state.h, section
- * "Set-up, reset and starting state"); this header holds what they ask of the engine API above:
+ * The operations themselves are static members of StoreOps (store_ops.h, section "Set-up, reset
+ * and starting state"); this header holds what they ask of the engine API above:
  * the goal tables of a search, which the API builds and destroys (installed at initialisation).
  *
  * The full reset waits for the solved-goals writer (the driver's timer calls it every 2 seconds)

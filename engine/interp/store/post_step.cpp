@@ -4,8 +4,11 @@
 #include <bit>
 
 #include "OOVMSourceInfo.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "state_store.h"
+#include "store_ops.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ void reduce_stack(bool twoOperands, std::int32_t outcome) {
 // test (through SMICache2), so that the condition sets see one node for it; the nodes of any other
 // condition belong to the path (pathNodes).
 void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outcome) {
-    I::BranchCondition bc = I::BuildBranchCondition(op);
+    SymbolicOps::BranchCondition bc = SymbolicOps::BuildBranchCondition(op);
     SmiExpr* c = bc.condition;
     const std::int32_t top = I::sp;
     I::flags[top] = nullptr;
@@ -60,7 +63,7 @@ void apply_symbolic_outcome(std::int32_t op, bool twoOperands, std::int32_t outc
         // A text met first is stored with this node (the table keeps it); else the stored node serves.
         const auto stored = reinterpret_cast<SmiExpr*>(I::SMICache2.Insert(c, reinterpret_cast<std::intptr_t>(c)));
         if (stored != nullptr && stored != c) {
-            I::FreeBranchCondition(bc);
+            SymbolicOps::FreeBranchCondition(bc);
             c = stored;
         }
     } else {
@@ -78,7 +81,7 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
     const std::int32_t top = I::sp;
     SmiExpr* c = I::flags[top];
     if (c == nullptr) {
-        I::ExecuteStep(instruction, StepVariant::Thread);
+        ExecOps::ExecuteStep(instruction, StepVariant::Thread);
         return;
     }
     if (!interp::in_stack(top)) {
@@ -107,13 +110,13 @@ void post_assertion(OOVMInstruction instruction, std::int32_t outcome) {
 
 }  // namespace
 
-SmiExpr* OOVMInterpreter::IndexEquation(std::int32_t value) {
+SmiExpr* StoreOps::IndexEquation(std::int32_t value) {
     SmiExpr* constant = smi_expr_new_node(SMI_EXPR_INTEGER);
     smi_expr_val_set(constant, value);
     return smi_expr_new_binary(SMI_EXPR_EQU, flags[sp], constant);
 }
 
-void OOVMInterpreter::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
+void StoreOps::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
     OwnPathNode(equation);
     if (equation != nullptr) OwnPathNode(smi_expr_right_get(equation));
     CollectIdentifiers(equation);
@@ -124,7 +127,7 @@ void OOVMInterpreter::FixSymbolicIndex(SmiExpr* equation, std::int32_t value) {
     interp::announce(sp);
 }
 
-void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
+void StoreOps::PostStep(OOVMInstruction instruction, std::int32_t outcome) {
     const std::int32_t op = instruction.opcode;
     if (op == OONONDETI) {
         // The chosen value replaces the count, a symbolic count's expression too.
@@ -177,7 +180,7 @@ void OOVMInterpreter::PostStep(OOVMInstruction instruction, std::int32_t outcome
     }
 }
 
-std::int32_t OOVMInterpreter::EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base,
+std::int32_t StoreOps::EvalAccessPath(const std::vector<AccessStep>& path, std::int32_t base,
                                              std::int32_t& symbolic, std::int32_t& nullSeen) {
     std::int32_t a = base;
     for (std::size_t k = 0; k < path.size(); ++k) {
@@ -209,12 +212,12 @@ std::int32_t OOVMInterpreter::EvalAccessPath(const std::vector<AccessStep>& path
     return a;
 }
 
-float OOVMInterpreter::EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base,
+float StoreOps::EvalAccessPathFloat(const std::vector<AccessStep>& path, std::int32_t base,
                                            std::int32_t& symbolic, std::int32_t& nullSeen) {
     return std::bit_cast<float>(EvalAccessPath(path, base, symbolic, nullSeen));
 }
 
-bool OOVMInterpreter::IsAncestorState(std::int32_t a, std::int32_t b) {
+bool StoreOps::IsAncestorState(std::int32_t a, std::int32_t b) {
     if (a == b) return true;
     while (b != a) {
         if (b < 0) return false;
@@ -225,10 +228,10 @@ bool OOVMInterpreter::IsAncestorState(std::int32_t a, std::int32_t b) {
     return true;
 }
 
-std::vector<CallRecord>& OOVMInterpreter::CurrentCallRecords() {
+std::vector<CallRecord>& StoreOps::CurrentCallRecords() {
     const auto t = static_cast<std::size_t>(currentThread >= 0 ? currentThread : 0);
     if (callRecordStacks.size() <= t) callRecordStacks.resize(t + 1);
     return callRecordStacks[t];
 }
 
-std::vector<HeapObjectRecord>& OOVMInterpreter::HeapObjectRecords() { return heapObjectRecords; }
+std::vector<HeapObjectRecord>& StoreOps::HeapObjectRecords() { return heapObjectRecords; }

@@ -24,14 +24,13 @@
 
 #include "engine_errors.h"
 #include "machine_setup.h"
-#include "machine_state.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_clock.h"
 
 // Explores every state reachable from stored state root breadth first; the machine ends in the
 // last state expanded, which is returned.
 inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
-    using I = OOVMInterpreter;
     std::deque<std::int32_t> queue;
     if (root >= 0) queue.push_back(root);
     std::int32_t current = root;
@@ -39,10 +38,10 @@ inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
     while (!queue.empty()) {
         const std::int32_t s = queue.front();
         queue.pop_front();
-        if (s != current) I::GotoState(current, s);
+        if (s != current) StoreOps::GotoState(current, s);
         current = s;
         successors.clear();
-        I::GenerateSuccessors(s, successors);
+        StoreOps::GenerateSuccessors(s, successors);
         queue.insert(queue.end(), successors.begin(), successors.end());
     }
     return current;
@@ -58,7 +57,6 @@ inline double ThreadCpuSeconds() {
 // False when the program did not load (the callback is not called then).
 template <typename Inspect>
 bool ExploreProgramFile(const std::string& path, const char* installData, std::int32_t slots, Inspect inspect) {
-    using I = OOVMInterpreter;
     char pattern[] = "/tmp/qmx_search_XXXXXX";
     const std::string dir = mkdtemp(pattern);
     engine_working_dir_set(dir);
@@ -68,23 +66,23 @@ bool ExploreProgramFile(const std::string& path, const char* installData, std::i
     qmxwin::ScopedClock useClock(&clock);
     const bool loaded = machine_init() && load_program({path});
     if (loaded) {
-        I::ResetAll();
-        I::PrepareSearch(slots, 1, 1, 1, {});
-        I::SetStateCounters(0, 0);
-        const std::int32_t root = I::ComputeInitialState();
+        StoreOps::ResetAll();
+        StoreOps::PrepareSearch(slots, 1, 1, 1, {});
+        StoreOps::SetStateCounters(0, 0);
+        const std::int32_t root = StoreOps::ComputeInitialState();
         const auto started = std::chrono::steady_clock::now();
         const double cpuStarted = ThreadCpuSeconds();
         const std::int32_t last = ExploreBreadthFirst(root);
         const double cpuSeconds = ThreadCpuSeconds() - cpuStarted;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (last != root) I::GotoState(last, root);
+        if (last != root) StoreOps::GotoState(last, root);
         if constexpr (std::is_invocable_v<Inspect, std::int32_t, double, double>) {
             inspect(root, seconds, cpuSeconds);
         } else {
             inspect(root, seconds);
         }
     }
-    I::ResetAll();
+    StoreOps::ResetAll();
     reset_program();
     engine_working_dir_set("");
     std::filesystem::remove_all(dir);

@@ -1,5 +1,6 @@
 // The visited-state store: hashing, storing, duplicate checks and moves between stored states.
 #include "state_store.h"
+#include "store_ops.h"
 
 #include <algorithm>
 #include <array>
@@ -1251,7 +1252,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
 
 }  // namespace
 
-void OOVMInterpreter::GotoState(std::int32_t from, std::int32_t to) {
+void StoreOps::GotoState(std::int32_t from, std::int32_t to) {
     const bool timed = move_sampler.Next();
     move_to_state(from, to, sample_ns(timed), timed ? ProfileSample::kWeight : 0);
 }
@@ -1268,7 +1269,7 @@ std::uint64_t full_state_hash() {
     return h;
 }
 
-std::uint64_t OOVMInterpreter::HashState(std::uint32_t& key2) {
+std::uint64_t StoreOps::HashState(std::uint32_t& key2) {
     std::uint64_t h = store.baseHash;
     AddressMap::ForEach([&h](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
@@ -1279,7 +1280,7 @@ std::uint64_t OOVMInterpreter::HashState(std::uint32_t& key2) {
     return h;
 }
 
-std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
+std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
     if (store.tableSize <= 0) return -1;
     const bool bySlot = store.recordCount < store.slotNumbered;
     if (store.full || store.recordCount >= store.limit ||
@@ -1374,7 +1375,7 @@ std::int32_t OOVMInterpreter::StoreState(std::uint64_t hash, const OOVMStateReco
     return s;
 }
 
-bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
+bool StoreOps::CompareStoredState(std::int32_t, std::uint64_t hash) {
     try {
         return find_duplicate(hash, current_step()) >= 0;
     } catch (const std::bad_alloc&) {
@@ -1382,7 +1383,7 @@ bool OOVMInterpreter::CompareStoredState(std::int32_t, std::uint64_t hash) {
     }
 }
 
-void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
@@ -1462,7 +1463,7 @@ void OOVMInterpreter::StoreSuccessorState(std::int32_t thread, std::int32_t step
     }
 }
 
-std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
+std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
     const bool timed = successor_sampler.Next();
     const std::int64_t started = sample_ns(timed);
     std::uint64_t hash = 0;
@@ -1519,7 +1520,7 @@ std::int32_t OOVMInterpreter::StoreSuccessorStateQuick(std::int32_t thread, std:
     return s;
 }
 
-void OOVMInterpreter::FreeStateStore() {
+void StoreOps::FreeStateStore() {
     ReleasePathNodes();
     store.tableSize = 0;
     store.slotNumbered = 0;
@@ -1547,7 +1548,7 @@ void OOVMInterpreter::FreeStateStore() {
     store_stop.store(0, std::memory_order_relaxed);
 }
 
-void OOVMInterpreter::InitStateStore(std::int32_t n) {
+void StoreOps::InitStateStore(std::int32_t n) {
     FreeStateStore();
     if (n > 0) {
         store.tableSize = n;
@@ -1562,7 +1563,7 @@ void OOVMInterpreter::InitStateStore(std::int32_t n) {
     move_sampler.Reset();
 }
 
-std::int32_t OOVMInterpreter::StoreInitialState() {
+std::int32_t StoreOps::StoreInitialState() {
     const std::uint64_t hash = full_state_hash();
     OOVMStateRecord r;
     r.parent = -1;
@@ -1591,17 +1592,17 @@ std::int32_t OOVMInterpreter::StoreInitialState() {
     return s;
 }
 
-std::int32_t OOVMInterpreter::NumNewStates() { return new_states.load(std::memory_order_relaxed); }
-std::int32_t OOVMInterpreter::NumDuplicateStates() { return duplicate_states.load(std::memory_order_relaxed); }
+std::int32_t StoreOps::NumNewStates() { return new_states.load(std::memory_order_relaxed); }
+std::int32_t StoreOps::NumDuplicateStates() { return duplicate_states.load(std::memory_order_relaxed); }
 
-void OOVMInterpreter::SetStateCounters(std::int32_t newStates, std::int32_t duplicates) {
+void StoreOps::SetStateCounters(std::int32_t newStates, std::int32_t duplicates) {
     new_states.store(newStates, std::memory_order_relaxed);
     duplicate_states.store(duplicates, std::memory_order_relaxed);
 }
 
-std::vector<std::int32_t>& OOVMInterpreter::SuccessorHeuristicValues() { return heuristic_values; }
+std::vector<std::int32_t>& StoreOps::SuccessorHeuristicValues() { return heuristic_values; }
 
-const OOVMStateRecord* OOVMInterpreter::StateRecord(std::int32_t s) {
+const OOVMStateRecord* StoreOps::StateRecord(std::int32_t s) {
     // A few views in turn, so that several records can be read in one expression.
     static thread_local std::array<OOVMStateRecord, 8> views;
     static thread_local std::size_t next = 0;
@@ -1620,7 +1621,7 @@ void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::i
     tail(k).step = step;
 }
 
-const std::vector<std::int32_t>& OOVMInterpreter::StateRecordList(std::int32_t) {
+const std::vector<std::int32_t>& StoreOps::StateRecordList(std::int32_t) {
     static const std::vector<std::int32_t> empty;
     return empty;
 }
@@ -1639,20 +1640,20 @@ StateStoreTotals state_store_totals() {
     return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
 }
 
-std::int32_t OOVMInterpreter::StateDepth(std::int32_t s) {
+std::int32_t StoreOps::StateDepth(std::int32_t s) {
     const std::int32_t k = record_index(s);
     return k >= 0 ? depth_of(k) : 0;
 }
 
-void OOVMInterpreter::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
+void StoreOps::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
     for (std::int32_t k = record_index(s); k >= 0 && tail(k).parent >= 0; k = parent_of(k)) {
         ancestors.insert(tail(k).parent);
     }
 }
 
-bool OOVMInterpreter::StateStoreFull() { return store.full; }
+bool StoreOps::StateStoreFull() { return store.full; }
 
-std::int32_t OOVMInterpreter::StateStoreRoom() {
+std::int32_t StoreOps::StateStoreRoom() {
     if (store.tableSize <= 0 || store.full) return 0;
     // The limit, and the numbers left: the slots still to give, then those from the table size on.
     const std::int64_t byLimit = std::int64_t{store.limit} - store.recordCount;
@@ -1661,16 +1662,16 @@ std::int32_t OOVMInterpreter::StateStoreRoom() {
     return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min(byLimit, numbers)));
 }
 
-void OOVMInterpreter::RefuseStates() { refuse_state(StateStoreStop::Full); }
+void StoreOps::RefuseStates() { refuse_state(StateStoreStop::Full); }
 
-std::int32_t OOVMInterpreter::StoredRecordCount() { return store.recordCount; }
+std::int32_t StoreOps::StoredRecordCount() { return store.recordCount; }
 
-std::int64_t OOVMInterpreter::StateStoreBytes() {
+std::int64_t StoreOps::StateStoreBytes() {
     return store.records.Bytes() + store.tails.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
            store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
            static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }
 
-std::int32_t OOVMInterpreter::AverageStateRecordSize() {
+std::int32_t StoreOps::AverageStateRecordSize() {
     return store.stepRecords > 0 ? static_cast<std::int32_t>(store.stepRecordWords / store.stepRecords) : 0;
 }

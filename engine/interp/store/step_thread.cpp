@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "machine_layout.h"
 #include "random_streams.h"
+#include "store_ops.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ OOVMInstruction replayed_record(std::int32_t pc) {
 
 }  // namespace
 
-void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
+void StoreOps::StepThread(std::int32_t threadIndex, std::int32_t value) {
     if (memory == nullptr) return;
     // An index from a hand-edited or foreign trace that names no thread would read outside the
     // thread table.
@@ -55,7 +57,7 @@ void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
     if (threadIndex != currentThread && status_of(currentThread) == ThreadStatus::RUNNING) {
         status_of(currentThread) = ThreadStatus::RUNNABLE;
     }
-    SwitchToThread(threadIndex);
+    ExecOps::SwitchToThread(threadIndex);
     if (status_of(threadIndex) != ThreadStatus::NOTIFIED) status_of(threadIndex) = ThreadStatus::RUNNING;
     if (memory[OOVMERRORPOS] != 0) return;
 
@@ -74,7 +76,7 @@ void OOVMInterpreter::StepThread(std::int32_t threadIndex, std::int32_t value) {
         PostStep(record, value);
     } else if (memory[OOVMERRORPOS] == 0) {
         // A check that gave up left its error: the instruction is not executed, as in the search.
-        ExecuteStep(record, StepVariant::Thread);
+        ExecOps::ExecuteStep(record, StepVariant::Thread);
     }
-    RunToNextChoice();
+    ExecOps::RunToNextChoice();
 }

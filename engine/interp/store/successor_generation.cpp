@@ -14,10 +14,13 @@
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "profile_clock.h"
 #include "random_streams.h"
 #include "state_store.h"
+#include "store_ops.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -59,22 +62,22 @@ public:
             // take cannot be explored whole: the values that fit are, and the store is full. A
             // stop request ends a long choice as it ends the search.
             const std::int32_t n = I::memory[I::sp];
-            const std::int32_t room = I::StateStoreRoom();
+            const std::int32_t room = StoreOps::StateStoreRoom();
             std::int32_t v = 0;
-            for (; v < n && v < room && !I::StateStoreFull() && !sarnol_stop_requested(); ++v) Choose(t, instruction, v);
-            if (v == room && n > room) I::RefuseStates();
+            for (; v < n && v < room && !StoreOps::StateStoreFull() && !sarnol_stop_requested(); ++v) Choose(t, instruction, v);
+            if (v == room && n > room) StoreOps::RefuseStates();
         } else if (op == OONONDETBOOL) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
         } else if (is_indexed_read(op) && I::flags[I::sp] != nullptr) {
             ExpandIndex(t, instruction);
-        } else if (I::IsTwoWayChoice(instruction)) {
+        } else if (StoreOps::IsTwoWayChoice(instruction)) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
         } else {
             // A check that gave up left its error: the state is stored as it is, the instruction
             // not executed, as the run to the next choice stops in front of it.
-            if (I::memory[OOVMERRORPOS] == 0) I::ExecuteStep(instruction, StepVariant::Successors);
+            if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
             Finish(t, -1);
         }
         if (entered_) Abandon();
@@ -90,7 +93,7 @@ private:
         allocator_log::changes.clear();
         if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
         I::rescheduleRequested = 0;
-        I::SwitchToThread(t);
+        ExecOps::SwitchToThread(t);
         if (I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) != ThreadStatus::NOTIFIED) put_status(t, ThreadStatus::RUNNING);
         rng2_seed(seed_);
         entered_ = true;
@@ -99,12 +102,12 @@ private:
     // After the step of thread t with the choice: the run to the next choice (none from an error
     // state), the status fix, the store, and the step's symbolic bookkeeping taken back.
     void Finish(std::int32_t t, std::int32_t choice) {
-        if (I::memory[OOVMERRORPOS] == 0) I::RunToNextChoice();
+        if (I::memory[OOVMERRORPOS] == 0) ExecOps::RunToNextChoice();
         const std::int32_t current = I::currentThread;
         if (I::ThreadWord(current, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
             put_status(current, ThreadStatus::RUNNABLE);
         }
-        I::StoreSuccessorState(t, choice, state_, successors_, parentPath_);
+        StoreOps::StoreSuccessorState(t, choice, state_, successors_, parentPath_);
         I::RollbackStepSymbolics();
         entered_ = false;
     }
@@ -120,7 +123,7 @@ private:
     // One outcome of a branch, an assertion or a choice instruction, executed by PostStep.
     void Choose(std::int32_t t, const OOVMInstruction& instruction, std::int32_t outcome) {
         if (!entered_) Enter(t);
-        I::PostStep(instruction, outcome);
+        StoreOps::PostStep(instruction, outcome);
         Finish(t, outcome);
     }
 
@@ -133,13 +136,13 @@ private:
         for (std::int64_t v = range.first; v <= range.last; ++v) {
             if (!entered_) Enter(t);
             const auto value = static_cast<std::int32_t>(v);
-            SmiExpr* equation = I::IndexEquation(value);
-            if (I::ConditionFeasible(equation) != 1) {
+            SmiExpr* equation = StoreOps::IndexEquation(value);
+            if (SymbolicOps::ConditionFeasible(equation) != 1) {
                 smi_expr_free(smi_expr_right_get(equation));
                 I::FreeNode(equation);
                 continue;
             }
-            I::FixSymbolicIndex(equation, value);
+            StoreOps::FixSymbolicIndex(equation, value);
             Finish(t, value);
             anyIndex = true;
             if (range.frame) return;
@@ -162,24 +165,24 @@ private:
 
 }  // namespace
 
-bool OOVMInterpreter::IsTwoWayChoice(const OOVMInstruction& instruction) {
+bool StoreOps::IsTwoWayChoice(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
     if (op >= OOIFI && op <= OOIFORI) {
         if (flags[sp] == nullptr && (sp <= 0 || flags[sp - 1] == nullptr)) {
             branchDecision = -1;
             return false;
         }
-        return CheckSymConstraint(instruction) != 0;
+        return SymbolicOps::CheckSymConstraint(instruction) != 0;
     }
-    return op == OOASSERT && flags[sp] != nullptr && CheckSymAssertion() != 0;
+    return op == OOASSERT && flags[sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
 }
 
-std::int32_t OOVMInterpreter::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
+std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
     const std::int64_t started = profile_ticks();
     if (memory == nullptr) return 1;
     const std::int32_t savedPc = pc, savedSp = sp, savedFp = fp, savedThread = currentThread;
 
-    ComputeEnabledThreads();
+    ExecOps::ComputeEnabledThreads();
     working_threads.assign(enabledThreads.begin(), enabledThreads.begin() + enabledThreadCount);
     SmiExpr* parentPath = pathCondition;
     ResetSymbolicVariables();
@@ -197,7 +200,7 @@ std::int32_t OOVMInterpreter::GenerateSuccessors(std::int32_t state, std::vector
     sp = savedSp;
     fp = savedFp;
     currentThread = savedThread;
-    LoadStackBounds();
+    ExecOps::LoadStackBounds();
     ResetChangeTracking();
     successorGenerationTicks += profile_ticks() - started;
     return 1;

@@ -17,6 +17,7 @@
 #include "interp_handlers.h"
 #include "random_solve.h"
 #include "random_streams.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Outcome choose_outcome(SmiExpr* c, StepVariant variant) {
         return I::branchDecision == 1 ? Outcome::True : Outcome::False;
     }
     std::int32_t t = 0, f = 0;
-    I::DecideBranch(c, t, f);
+    SymbolicOps::DecideBranch(c, t, f);
     if ((t == 1 && f == 1) || (t == -1 && f == -1)) return random_outcome();
     if (t == 1) return Outcome::True;
     if (f == 1) return Outcome::False;
@@ -56,7 +57,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
     const std::int32_t top = I::sp;
     const std::int32_t result = unary ? top : top - 1;
 
-    OOVMInterpreter::BranchCondition bc = I::BuildBranchCondition(op);
+    SymbolicOps::BranchCondition bc = SymbolicOps::BuildBranchCondition(op);
     if (bc.condition == nullptr) return interp::raise_runtime_error(OOVMSYMCONSTRAINTERROR, "symconstraint");
     if (!unary) {
         I::flags[top] = nullptr;
@@ -67,7 +68,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
     if (outcome == Outcome::True) {
         SmiExpr* kept = shared(c);
         if (kept != c) {
-            I::FreeBranchCondition(bc);
+            SymbolicOps::FreeBranchCondition(bc);
             c = kept;
         }
         I::CollectIdentifiers(c);
@@ -80,7 +81,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
         SmiExpr* kept = shared(n);
         if (kept != n) {
             I::FreeNode(n);
-            I::FreeBranchCondition(bc);
+            SymbolicOps::FreeBranchCondition(bc);
             n = kept;
         }
         c = n->left;
@@ -89,7 +90,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
         I::ConjoinPathCondition(n);
         I::AddNegativeCondition(c);
     } else {
-        I::FreeBranchCondition(bc);
+        SymbolicOps::FreeBranchCondition(bc);
     }
 
     I::flags[top] = nullptr;

@@ -6,6 +6,7 @@
 #include "handler_hooks.h"
 #include "machine_state.h"
 #include "profile_clock.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void free_query(SmiExpr* query, SmiExpr* k) {
 
 }  // namespace
 
-SmiExpr* OOVMInterpreter::DependencyConjunction(const SmiExpr* c) {
+SmiExpr* SymbolicOps::DependencyConjunction(const SmiExpr* c) {
     static IntHashSet ids{64};
     static IntHashSet positive{256};
     static IntHashSet negative{256};
@@ -35,7 +36,7 @@ SmiExpr* OOVMInterpreter::DependencyConjunction(const SmiExpr* c) {
     return BuildConjunction(positive, negative);
 }
 
-void OOVMInterpreter::DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f) {
+void SymbolicOps::DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f) {
     t = 0;
     f = 0;
     SmiExpr* n = smi_expr_new_node(SMI_EXPR_NOT);
@@ -74,7 +75,7 @@ void OOVMInterpreter::DecideBranch(SmiExpr* c, std::int32_t& t, std::int32_t& f)
     FreeNode(n);
 }
 
-std::int32_t OOVMInterpreter::CheckSymConstraint(OOVMInstruction instruction) {
+std::int32_t SymbolicOps::CheckSymConstraint(OOVMInstruction instruction) {
     const std::int64_t start = profile_ticks();
     if (errorConstraint != nullptr) errorConstraint = smi_expr_free(errorConstraint);
     BranchCondition bc = BuildBranchCondition(instruction.opcode);
@@ -96,7 +97,7 @@ std::int32_t OOVMInterpreter::CheckSymConstraint(OOVMInstruction instruction) {
     return both;
 }
 
-std::int32_t OOVMInterpreter::CheckSymAssertion() {
+std::int32_t SymbolicOps::CheckSymAssertion() {
     const std::int64_t start = profile_ticks();
     if (errorConstraint != nullptr) errorConstraint = smi_expr_free(errorConstraint);
     EnsureConstantNodes();
@@ -112,7 +113,7 @@ std::int32_t OOVMInterpreter::CheckSymAssertion() {
     return t == 1 && f == 1 ? 1 : 0;
 }
 
-std::int32_t OOVMInterpreter::ConditionFeasible(SmiExpr* c) {
+std::int32_t SymbolicOps::ConditionFeasible(SmiExpr* c) {
     const std::int32_t quick = QuickDecideTrue(c);
     if (quick != 0) {
         ++symbolicProfile.quickAnswers;

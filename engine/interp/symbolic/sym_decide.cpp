@@ -16,6 +16,7 @@
 #include "machine_state.h"
 #include "oovm_arith.h"
 #include "profile_clock.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ std::int64_t ticks_since(std::int64_t start) { return profile_ticks() - start; }
 
 }  // namespace
 
-bool OOVMInterpreter::PairCompatible(const SmiExpr* c1, const SmiExpr* c2) {
+bool SymbolicOps::PairCompatible(const SmiExpr* c1, const SmiExpr* c2) {
     Comparison a, b;
     if (!read_comparison(c1, a) || !read_comparison(c2, b) || a.x != b.x) return false;
     if (integral_kind(a.x)) {
@@ -287,14 +288,14 @@ Verdict compatible_with_path(const SmiExpr* assumed, const IntHashSet& ids) {
     }
     for (std::int32_t i = 0; i < I::positiveConditions.Count(); ++i) {
         const SmiExpr* p = I::positiveConditions.ExprAt(i);
-        if (I::ExprMentionsIdentifierIn(p, ids) && !I::PairCompatible(assumed, p)) return Verdict::No;
+        if (I::ExprMentionsIdentifierIn(p, ids) && !SymbolicOps::PairCompatible(assumed, p)) return Verdict::No;
     }
     if (quick().lo > quick().hi) return Verdict::No;
     for (std::int32_t i = 0; i < I::negativeConditions.Count(); ++i) {
         const SmiExpr* n = I::negativeConditions.ExprAt(i);
         if (!I::ExprMentionsIdentifierIn(n, ids)) continue;
         SmiExpr* negated = I::NegateComparison(n);
-        const bool ok = negated != nullptr && I::PairCompatible(negated, assumed);
+        const bool ok = negated != nullptr && SymbolicOps::PairCompatible(negated, assumed);
         I::FreeNode(negated);
         if (!ok) return Verdict::No;
     }
@@ -308,13 +309,13 @@ bool opposite_compatible(const SmiExpr* other, const IntHashSet& ids) {
     if (other == nullptr) return false;
     for (std::int32_t i = 0; i < I::positiveConditions.Count(); ++i) {
         const SmiExpr* p = I::positiveConditions.ExprAt(i);
-        if (I::ExprMentionsIdentifierIn(p, ids) && !I::PairCompatible(other, p)) return false;
+        if (I::ExprMentionsIdentifierIn(p, ids) && !SymbolicOps::PairCompatible(other, p)) return false;
     }
     for (std::int32_t i = 0; i < I::negativeConditions.Count(); ++i) {
         const SmiExpr* n = I::negativeConditions.ExprAt(i);
         if (!I::ExprMentionsIdentifierIn(n, ids)) continue;
         SmiExpr* negated = I::NegateComparison(n);
-        const bool ok = negated != nullptr && I::PairCompatible(negated, other);
+        const bool ok = negated != nullptr && SymbolicOps::PairCompatible(negated, other);
         I::FreeNode(negated);
         if (!ok) return false;
     }
@@ -339,7 +340,7 @@ std::int32_t quick_decide(const SmiExpr* assumed, const SmiExpr* other, const Sm
 
 }  // namespace
 
-std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
+std::int32_t SymbolicOps::QuickDecideTrue(const SmiExpr* c) {
     const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(c, negated, c, positiveConditions, negativeConditions);
@@ -348,7 +349,7 @@ std::int32_t OOVMInterpreter::QuickDecideTrue(const SmiExpr* c) {
     return r;
 }
 
-std::int32_t OOVMInterpreter::QuickDecideFalse(const SmiExpr* c) {
+std::int32_t SymbolicOps::QuickDecideFalse(const SmiExpr* c) {
     const std::int64_t start = profile_ticks();
     SmiExpr* negated = NegateComparison(c);
     const std::int32_t r = quick_decide(negated, c, c, negativeConditions, positiveConditions);
@@ -357,7 +358,7 @@ std::int32_t OOVMInterpreter::QuickDecideFalse(const SmiExpr* c) {
     return r;
 }
 
-std::int32_t OOVMInterpreter::SolveQuery(const SmiExpr* query, bool cached) {
+std::int32_t SymbolicOps::SolveQuery(const SmiExpr* query, bool cached) {
     char* text = nullptr;
     if (cached) {
         text = smi_expr_to_string(query);
@@ -404,7 +405,7 @@ int comparison_type(std::int32_t opcode) {
 
 }  // namespace
 
-OOVMInterpreter::BranchCondition OOVMInterpreter::BuildBranchCondition(std::int32_t opcode) {
+SymbolicOps::BranchCondition SymbolicOps::BuildBranchCondition(std::int32_t opcode) {
     BranchCondition bc;
     const std::int32_t top = sp;
     const auto fresh = [&](SmiExpr* n) {
@@ -440,7 +441,7 @@ OOVMInterpreter::BranchCondition OOVMInterpreter::BuildBranchCondition(std::int3
     return bc;
 }
 
-void OOVMInterpreter::FreeBranchCondition(BranchCondition& bc) {
+void SymbolicOps::FreeBranchCondition(BranchCondition& bc) {
     for (std::int32_t i = 0; i < bc.freshCount; ++i) FreeNode(bc.fresh[i]);
     bc = BranchCondition{};
 }

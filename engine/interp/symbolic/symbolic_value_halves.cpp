@@ -23,6 +23,7 @@
 #include "interp_handlers.h"
 #include "oovm_arith.h"
 #include "smi_expr_simplify.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ std::int32_t solve_with_path(SmiExpr* c, FreshNodes& nodes, SmiExpr** dependenci
                              bool cached) {
     *dependencies = dependency_conjunction(c);
     *query = *dependencies != nullptr ? nodes.Binary(SMI_EXPR_AND, *dependencies, c) : c;
-    return I::SolveQuery(*query, cached);
+    return SymbolicOps::SolveQuery(*query, cached);
 }
 
 // Frees the AND node that joined the dependencies to c (c is kept; the dependencies are freed
@@ -276,7 +277,7 @@ bool FixArrayCount() {
     const std::int32_t top = I::sp;
     FreshNodes nodes;
     SmiExpr* c = nodes.Binary(SMI_EXPR_EQU, I::flags[top], nodes.Integer(1));
-    const std::int32_t quick = I::QuickDecideTrue(c);
+    const std::int32_t quick = SymbolicOps::QuickDecideTrue(c);
     bool feasible = quick == 1;
     SmiExpr* query = c;
     if (quick == 0) {
@@ -318,7 +319,7 @@ StepEnd SymbolicAssert(OOVMInstruction, StepVariant) {
     I::EnsureConstantNodes();
     FreshNodes nodes;
     SmiExpr* violated = nodes.Binary(SMI_EXPR_EQU, I::flags[top], I::zeroNode);
-    std::int32_t verdict = I::QuickDecideTrue(violated);  // 1 compatible, 2 only the negation, 0 open
+    std::int32_t verdict = SymbolicOps::QuickDecideTrue(violated);  // 1 compatible, 2 only the negation, 0 open
     SmiExpr* dependencies = nullptr;
     SmiExpr* query = violated;
     if (verdict == 0) verdict = solve_with_path(violated, nodes, &dependencies, &query, true);

@@ -29,6 +29,7 @@
 #include "machine_state.h"
 #include "sarnol_options.h"
 #include "search_exports.h"
+#include "store_ops.h"
 #include "trace_observation.h"
 #include "win_clock.h"
 
@@ -165,9 +166,9 @@ TEST_F(LibraryPrograms, EveryLoadOfTheSampleIsClean) {
 
 TEST_F(LibraryPrograms, TheSmallestProgramReachesItsStart) {
     ASSERT_TRUE(load_program({omvex_ovs_path(), emptymain_ovs_path()})) << Anaerrors();
-    I::ResetAll();
-    I::PrepareSearch(1009, 1, 1, 1, {});
-    ASSERT_GE(I::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
+    StoreOps::ResetAll();
+    StoreOps::PrepareSearch(1009, 1, 1, 1, {});
+    ASSERT_GE(StoreOps::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
     EXPECT_EQ(I::vmStarted, 1);
     // The main thread (0) and the environment thread (1), both enabled.
     EXPECT_EQ(I::memory[OOVMTHREADCOUNTPOS], 2);
@@ -221,9 +222,9 @@ TEST_F(LibraryPrograms, TheKeysThatTheEngineNamesExist) {
 // the environment thread, whose object is the one OMThreadEnv (OMThreadEnv[1] in traces).
 TEST_F(LibraryPrograms, TheSetUpStartsTheMainAndTheEnvironmentThread) {
     ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
-    I::ResetAll();
-    I::PrepareSearch(1009, 1, 1, 1, {});
-    ASSERT_GE(I::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
+    StoreOps::ResetAll();
+    StoreOps::PrepareSearch(1009, 1, 1, 1, {});
+    ASSERT_GE(StoreOps::ComputeInitialState(), 0) << "error " << I::memory[OOVMERRORPOS];
     ASSERT_EQ(I::memory[OOVMTHREADCOUNTPOS], 2);
     const std::int32_t stackStart = I::ThreadWord(0, OOVMSTACKSTARTOFFSET);
     EXPECT_EQ(I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET), stackStart);

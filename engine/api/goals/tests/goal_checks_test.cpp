@@ -23,6 +23,7 @@
 #include "engine_options.h"
 #include "search_exports.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "win_clock.h"
 
 namespace {
@@ -76,10 +77,10 @@ protected:
         goal_checks_set_fast_goal_check(0);
         goal_checks_set_heuristic_text("");
         goal_hit_counter_reset();
-        I::ResetAll();
+        StoreOps::ResetAll();
     }
     void TearDown() override {
-        I::ResetAll();
+        StoreOps::ResetAll();
         store_goal_checks = StoreGoalChecks{};
         sarnol_options.fastGoalCheck = 0;
         store_goal_hooks = StoreGoalHooks{};
@@ -90,7 +91,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    static void Prepare(const std::vector<std::string>& goals) { I::PrepareSearch(1009, 1, 1, 1, goals); }
+    static void Prepare(const std::vector<std::string>& goals) { StoreOps::PrepareSearch(1009, 1, 1, 1, goals); }
     static std::int32_t& Cond() { return I::memory[S::GetStaticAddress("cond")]; }
     static std::int32_t TrainIndex() { return S::GetClassIndex("Train"); }
     static std::int32_t Member(const std::string& cls, const std::string& member) {
@@ -224,11 +225,11 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
     EXPECT_EQ(setDumpErrors(), 1);
     EXPECT_EQ(I::dumpErrors, 1);
 
-    I::SetStateCounters(5, 7);
+    StoreOps::SetStateCounters(5, 7);
     EXPECT_EQ(getNumReachedStates(), 12);
-    I::SetStateCounters(std::numeric_limits<std::int32_t>::max(), 5);
+    StoreOps::SetStateCounters(std::numeric_limits<std::int32_t>::max(), 5);
     EXPECT_EQ(getNumReachedStates(), std::numeric_limits<std::int32_t>::max());
-    I::SetStateCounters(0, 0);
+    StoreOps::SetStateCounters(0, 0);
 
     // The other counters and the requests of the driver's timer.
     EXPECT_EQ(getNumTestGoals(), 0);
@@ -248,7 +249,7 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
 // lists the initial state as an error state.
 TEST_F(GoalChecksTest, SetUpCodeSolvesGoalsOfTheInitialState) {
     Prepare({"cond = 17", "Train[1]->count = 5", "cond < 17.5", "Train[1]->count = 6"});
-    const std::int32_t s = I::ComputeInitialState();
+    const std::int32_t s = StoreOps::ComputeInitialState();
     ASSERT_EQ(Cond(), 17);
     EXPECT_EQ(s, -1);
     ASSERT_EQ(I::errorStates.size(), 1u);

@@ -1,6 +1,7 @@
 // The profiling report after a breadth-first search of the counter program: its line formats,
 // the branching factors, the goal and error lines and path1.txt.
 #include "profiling_report.h"
+#include "store_ops.h"
 
 #include <algorithm>
 #include <regex>
@@ -101,7 +102,7 @@ TEST_F(ProfilingReportTest, LinesGoalsAndErrorsInTheirFormats) {
     // Expanded to depth 2, so cond 0 .. 3 were stored; each choice 0 gave a duplicate.
     EXPECT_EQ(LineStartingWith(lines, "Number of different states"), "Number of different states: 4");
     EXPECT_EQ(LineStartingWith(lines, "Total number of generated states"),
-              "Total number of generated states: " + std::to_string(4 + I::NumDuplicateStates()));
+              "Total number of generated states: " + std::to_string(4 + StoreOps::NumDuplicateStates()));
     // path1.txt holds the goal file of the solved goal's state.
     WriteGoalPath(Path("expected.txt"), solvedIn, -1);
     EXPECT_EQ(Read(Path("path1.txt")), Read(Path("expected.txt")));
@@ -211,7 +212,7 @@ TEST_F(ProfilingReportTest, BranchingFactors) {
         {0, 3, 1, "inf", "inf"},            // more states at depth 0: what the C library prints
     };
     for (const Case& c : cases) {
-        I::SetStateCounters(c.different, c.duplicates);
+        StoreOps::SetStateCounters(c.different, c.duplicates);
         sarnol_run_state.maxReachedDepth = c.depth;
         WriteProfilingInfo(Path("p.rss"));
         const std::vector<std::string> lines = report_lines_of(Read(Path("p.rss")));
@@ -226,7 +227,7 @@ TEST_F(ProfilingReportTest, NoPath1WithoutASolvedGoalOrAReport) {
     SearchAndReport({"cond = 99"}, 2);
     EXPECT_FALSE(std::filesystem::exists(Path("path1.txt")));
     // A report that cannot be opened writes no path1.txt either.
-    I::SetStateCounters(1, 0);
+    StoreOps::SetStateCounters(1, 0);
     SearchAndReport({"cond = 1"}, 2);
     std::filesystem::remove(Path("path1.txt"));
     WriteProfilingInfo(Path("missing/p.rss"));

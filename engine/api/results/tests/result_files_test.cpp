@@ -1,6 +1,7 @@
 // The result file, the goal files and the error-goal list, written from real searches on small
 // programs; the path writers that nothing in the engine calls, on the same searches.
 #include "result_files.h"
+#include "store_ops.h"
 
 #include <cstdio>
 #include <map>
@@ -156,11 +157,11 @@ TEST_F(ResultFilesTest, TraceOfAReplayedGoal) {
     const std::vector<std::string> result = Lines(Read(Res("TestVectors.QMX")));
     ASSERT_EQ(result.size(), 4u);
     ASSERT_EQ(result[1], Res("G_0.txt"));
-    I::ResetAll();
-    I::StartTraceRun();
+    StoreOps::ResetAll();
+    StoreOps::StartTraceRun();
     for (const std::string& line : Lines(Read(result[1]))) {
         if (line == "END") break;
-        I::StepThread(std::stoi(line), std::stoi(line.substr(line.find('|') + 1)));
+        StoreOps::StepThread(std::stoi(line), std::stoi(line.substr(line.find('|') + 1)));
     }
     ASSERT_EQ(I::symbolicInputs.size(), 1u);
     const std::string name = symlib_object_name_get_NC(I::symbolicInputs[0]);
@@ -174,7 +175,7 @@ TEST_F(ResultFilesTest, GoalFileWalkAndTraceNumbers) {
     Search(kCounterProgram, "cond = 3\n");
     const std::int32_t goal = goal_of_text("cond = 3")->reachedStates.front();
     std::vector<std::int32_t> path;
-    for (std::int32_t s = goal; I::StateRecord(s)->parent >= 0; s = I::StateRecord(s)->parent) path.push_back(s);
+    for (std::int32_t s = goal; StoreOps::StateRecord(s)->parent >= 0; s = StoreOps::StateRecord(s)->parent) path.push_back(s);
     ASSERT_EQ(path.size(), 3u);
 
     // Trace numbers are recorded only with multi-coverage and a number other than -1.
@@ -191,10 +192,10 @@ TEST_F(ResultFilesTest, GoalFileWalkAndTraceNumbers) {
     WriteGoalPath(Path("absent/g.txt"), goal, 9);
     EXPECT_EQ(state_trace_numbers(goal).count(9), 0u);
     // The initial state has no set.
-    EXPECT_TRUE(state_trace_numbers(I::StateRecord(path.back())->parent).empty());
+    EXPECT_TRUE(state_trace_numbers(StoreOps::StateRecord(path.back())->parent).empty());
 
     // The walk ends at a parent below 0 whatever its value (a released record).
-    const OOVMStateRecord saved = *I::StateRecord(path[1]);
+    const OOVMStateRecord saved = *StoreOps::StateRecord(path[1]);
     state_store_set_parent_and_step(path[1], -2, saved.step);
     WriteGoalPath(file, goal, -1);
     state_store_set_parent_and_step(path[1], saved.parent, saved.step);
@@ -207,12 +208,12 @@ TEST_F(ResultFilesTest, PathWritersThatNothingCalls) {
     std::int32_t initial = -1;
     std::vector<std::int32_t> leaves;
     for (std::int32_t s = 0; s < state_table_size(); ++s) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         if (r == nullptr) continue;
         if (r->parent == -1) initial = s;
     }
     for (std::int32_t s = 0; s < state_table_size(); ++s) {
-        if (I::StateRecord(s) != nullptr && I::StateRecord(s)->parent == initial) leaves.push_back(s);
+        if (StoreOps::StateRecord(s) != nullptr && StoreOps::StateRecord(s)->parent == initial) leaves.push_back(s);
     }
     ASSERT_EQ(leaves.size(), 2u);
 
@@ -224,7 +225,7 @@ TEST_F(ResultFilesTest, PathWritersThatNothingCalls) {
         std::fclose(f);
         std::string expected;
         for (std::int32_t s : leaves) {
-            expected += "S -> (T: 0," + std::to_string(I::StateRecord(s)->step) + ") " + std::to_string(s) + "\n";
+            expected += "S -> (T: 0," + std::to_string(StoreOps::StateRecord(s)->step) + ") " + std::to_string(s) + "\n";
         }
         EXPECT_EQ(Read(Path("all.txt")), expected + "leaf\n");
     }
@@ -232,8 +233,8 @@ TEST_F(ResultFilesTest, PathWritersThatNothingCalls) {
         SCOPED_TRACE("pending step: thread 0 and value 0 appended; a step -2 and a pending -2 give no line");
         const std::int32_t leaf = leaves[1];
         WritePathWithPendingStep(Path("p.txt"), leaf);
-        EXPECT_EQ(Read(Path("p.txt")), "0|" + std::to_string(I::StateRecord(leaf)->step) + "\n0|0\nEND\n");
-        const OOVMStateRecord saved = *I::StateRecord(leaf);
+        EXPECT_EQ(Read(Path("p.txt")), "0|" + std::to_string(StoreOps::StateRecord(leaf)->step) + "\n0|0\nEND\n");
+        const OOVMStateRecord saved = *StoreOps::StateRecord(leaf);
         state_store_set_parent_and_step(leaf, saved.parent, -2);
         pending_final_step.value = -2;
         WritePathWithPendingStep(Path("p.txt"), leaf);

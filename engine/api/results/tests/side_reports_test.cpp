@@ -1,6 +1,7 @@
 // The side reports of a replayed error goal (.cse, .cst) and the two developer reports, on a
 // loaded program whose instructions carry source lines.
 #include "side_reports.h"
+#include "store_ops.h"
 
 #include <cstring>
 
@@ -112,7 +113,7 @@ TEST_F(SideReportsTest, ConstraintSourcesFollowTheIdentifiersLeftToRight) {
 
 TEST_F(SideReportsTest, TheCreationMapStartsEmptyWithEveryTraceRun) {
     EXPECT_EQ(I::symbolCreationPcs.size(), 2u);
-    I::StartTraceRun();
+    StoreOps::StartTraceRun();
     EXPECT_TRUE(I::symbolCreationPcs.empty());
     // A search records nothing.
     I::searching = 1;

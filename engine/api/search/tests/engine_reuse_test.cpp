@@ -7,6 +7,7 @@
 #include "interp_reset.h"
 #include "search_exports.h"
 #include "search_fixture.h"
+#include "store_ops.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(EngineReuseTest, ASecondSetUpSharesNoConditionWithTheFirst) {
         EXPECT_EQ(Search(kSymbolicProgram, "hit = 1"), 1);
     }
     // The full reset leaves none either.
-    I::ResetAll();
+    StoreOps::ResetAll();
     EXPECT_EQ(I::SMICache2.Entries(), 0);
 }
 
@@ -62,10 +63,10 @@ TEST_F(EngineReuseTest, ASecondSetUpSharesNoConditionWithTheFirst) {
 // the interpreter with the program, so that no record of the first run points into the freed one.
 TEST_F(EngineReuseTest, ALoadOfAnotherProgramAfterARunResetsTheInterpreter) {
     EXPECT_EQ(Search(kSymbolicProgram, "hit = 1"), 1);
-    ASSERT_GT(I::NumNewStates(), 0);
+    ASSERT_GT(StoreOps::NumNewStates(), 0);
     Write(Path("other.ovs"), kCounterProgram);
     ASSERT_TRUE(load_program({Path("other.ovs")}));
-    EXPECT_EQ(I::StoredRecordCount(), 0) << "the first run's store is gone";
+    EXPECT_EQ(StoreOps::StoredRecordCount(), 0) << "the first run's store is gone";
     EXPECT_EQ(I::SMICache2.Entries(), 0);
     EXPECT_EQ(Search(kCounterProgram, "cond = 3"), 1);
     ASSERT_TRUE(load_program({Path("p.ovs")}));
@@ -79,7 +80,7 @@ TEST_F(EngineReuseTest, TheFullResetKeepsTheCallTimingTotals) {
     I::callTiming.virtualCallTicks = 12;
     I::callTiming.returnTicks = 13;
     I::symbolicProfile.profile4Ticks = 14;
-    I::ResetAll();
+    StoreOps::ResetAll();
     EXPECT_EQ(I::callTiming.staticCallTicks, 11);
     EXPECT_EQ(I::callTiming.virtualCallTicks, 12);
     EXPECT_EQ(I::callTiming.returnTicks, 13);

@@ -1,6 +1,7 @@
 // The heuristic value: the distance table under formula1 and formula2, the heuristic types, and
 // the value that every stored successor gets through the store's hook.
 #include "heuristic_value.h"
+#include "store_ops.h"
 
 #include "search_fixture.h"
 #include "test_preparation.h"
@@ -33,8 +34,8 @@ protected:
     void Load(const std::vector<std::string>& goals) {
         UseProgram(kDistanceProgram);
         ASSERT_EQ(prepare_test_generation(), 1) << Read(Path("anaerrors.txt"));
-        I::PrepareSearch(1009, 1, 1, 1, goals);
-        ASSERT_GE(I::ComputeInitialState(), 0);
+        StoreOps::PrepareSearch(1009, 1, 1, 1, goals);
+        ASSERT_GE(StoreOps::ComputeInitialState(), 0);
         I::memory[S::GetStaticAddress("x")] = 2;
         I::memory[S::GetStaticAddress("y")] = 0;
         // The two Trains as the class's live objects.
@@ -108,15 +109,15 @@ TEST_F(HeuristicValueTest, EveryStoredSuccessorGetsItsValueOnce) {
     sarnol_options.hType = 1;
     install_heuristic_value();
     goal_checks_set_heuristic_text("cond = 3");
-    I::PrepareSearch(1009, 1, 1, 1, {"cond = 3"});
+    StoreOps::PrepareSearch(1009, 1, 1, 1, {"cond = 3"});
     goal_checks_set_heuristic_text("");
-    const std::int32_t s0 = I::ComputeInitialState();
+    const std::int32_t s0 = StoreOps::ComputeInitialState();
     ASSERT_GE(s0, 0);
     std::vector<std::int32_t> successors;
-    I::SuccessorHeuristicValues().clear();
-    I::GenerateSuccessors(s0, successors);
+    StoreOps::SuccessorHeuristicValues().clear();
+    StoreOps::GenerateSuccessors(s0, successors);
     EXPECT_EQ(successors.size(), 1u) << "the choice 0 gives the initial state again";
-    EXPECT_EQ(I::SuccessorHeuristicValues(), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(StoreOps::SuccessorHeuristicValues(), (std::vector<std::int32_t>{2}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // solving a goal end to end, the result writers, a stop from the driver's thread, and the solved
 // goals of two searches in one process.
 #include "search_dispatch.h"
+#include "store_ops.h"
 
 #include <atomic>
 #include <map>
@@ -133,7 +134,7 @@ const char kFaultProgram[] =
 // The driver's summary reads what the search found after the results are written, whose replays
 // reset the interpreter and release the goal tables: the totals are those of the search's end.
 TEST_F(SearchDispatchTest, TotalsOfTheSearchAtItsEnd) {
-    search_result_writers.results = [] { OOVMInterpreter::ResetAll(); };
+    search_result_writers.results = [] { StoreOps::ResetAll(); };
     struct Case {
         const char* what;
         const char* program;

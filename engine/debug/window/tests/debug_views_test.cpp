@@ -3,7 +3,9 @@
 
 #include "debugger_fixture.h"
 #include "machine_layout.h"
+#include "observe_ops.h"
 #include "smi_expr.h"
+#include "store_ops.h"
 
 namespace debugger_test {
 namespace {
@@ -102,7 +104,7 @@ TEST_F(Debugger, ViewsShowTheMachineInsideAMemberFunction) {
     EXPECT_EQ(frame[7].rfind("RETPC:   ", 0), 0u);
     EXPECT_EQ(frame[8].rfind("RETFP:   ", 0), 0u);
     EXPECT_EQ(frame[9].rfind("RETSP:   ", 0), 0u);
-    const CallRecord& record = I::CurrentCallRecords().back();
+    const CallRecord& record = StoreOps::CurrentCallRecords().back();
     EXPECT_EQ(frame[7], "RETPC:   " + std::to_string(I::memory[record.frame[0]]));
 
     // The Counter object: its view word shows only its name, then the members in layout order.
@@ -132,7 +134,7 @@ TEST_F(Debugger, ViewsShowTheMachineInsideAMemberFunction) {
     ASSERT_EQ(d.symbolicList->count(), 1) << d.symbolicList->content();
     EXPECT_EQ(d.symbolicList->item(0).rfind(input, 0), 0u);
 
-    EXPECT_EQ(ReadFile(Path("pc.txt")), I::PathConditionText() + "\n");
+    EXPECT_EQ(ReadFile(Path("pc.txt")), ObserveOps::PathConditionText() + "\n");
 }
 
 TEST_F(Debugger, ARunningThreadShowsItsStatus) {

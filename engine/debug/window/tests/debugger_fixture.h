@@ -18,6 +18,7 @@
 #include "engine_init.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "store_ops.h"
 #include "ui_message_box.h"
 #include "win_clock.h"
 #include "win_process.h"
@@ -108,7 +109,7 @@ protected:
     }
     void TearDown() override {
         debug_read_hook_set(nullptr);
-        I::ResetAll();
+        StoreOps::ResetAll();
         reset_program();
         engine_working_dir_set("");
         std::filesystem::remove_all(dir_);

@@ -20,6 +20,7 @@
 #include "machine_state.h"
 #include "smi_expr.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "sym_test_support.h"
 #include "win_clock.h"
 
@@ -38,11 +39,11 @@ std::set<std::int32_t> ExploreTo(std::int32_t root, std::int32_t depth) {
     while (!queue.empty()) {
         const std::int32_t s = queue.front();
         queue.pop_front();
-        if (I::StateDepth(s) >= depth) continue;
-        if (s != current) I::GotoState(current, s);
+        if (StoreOps::StateDepth(s) >= depth) continue;
+        if (s != current) StoreOps::GotoState(current, s);
         current = s;
         successors.clear();
-        I::GenerateSuccessors(s, successors);
+        StoreOps::GenerateSuccessors(s, successors);
         queue.insert(queue.end(), successors.begin(), successors.end());
     }
     std::set<std::int32_t> codes;
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         ReleaseStoredConditions();
-        I::ResetAll();
+        StoreOps::ResetAll();
         reset_program();
         engine_program_file_set("");
         engine_working_dir_set("");
@@ -80,7 +81,7 @@ private:
         ReachNodes(I::pathCondition, {}, kept);
         std::set<SmiExpr*> nodes;
         for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) ReachNodes(r->pathCondition, kept, nodes);
+            if (const OOVMStateRecord* r = StoreOps::StateRecord(s)) ReachNodes(r->pathCondition, kept, nodes);
         }
         for (SmiExpr* n : nodes) {
             if (std::find(I::pathNodes.begin(), I::pathNodes.end(), n) == I::pathNodes.end()) I::FreeNode(n);
@@ -114,10 +115,10 @@ TEST_F(EnvRoundTrip, WrittenEnvironmentRunsWithTheProgram) {
                                       prefix + "Interface.ovs", prefix + "Env.ovs"});
     EXPECT_TRUE(errorcontainer_list().empty()) << errorcontainer_list().front();
     ASSERT_TRUE(loaded);
-    I::ResetAll();
-    I::PrepareSearch(kSlots, 1, 1, 1, {});
-    I::SetStateCounters(0, 0);
-    const std::int32_t root = I::ComputeInitialState();
+    StoreOps::ResetAll();
+    StoreOps::PrepareSearch(kSlots, 1, 1, 1, {});
+    StoreOps::SetStateCounters(0, 0);
+    const std::int32_t root = StoreOps::ComputeInitialState();
     ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
     // One event of each kind: the bounds (lower only, upper only, both) and the string's characters
     // (read through the OMString's fourth word, its character pointer) hold on every path, so no

@@ -4,6 +4,7 @@
 
 #include "allocator_log.h"
 #include "dispatch_table.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "engine_errors.h"
 #include "interp_test_support.h"
@@ -147,12 +148,12 @@ TEST(ExecLoops, AnAtomicSectionEnablesItsOwnerAlone) {
     m.StartThread(1, 0, ThreadStatus::RUNNABLE);
     m.StartThread(0, 0);
     I::memory[TestMachine::kAtomicPos] = 2;
-    I::ComputeEnabledThreads();
+    ExecOps::ComputeEnabledThreads();
     ASSERT_EQ(I::enabledThreadCount, 1);
     EXPECT_EQ(I::enabledThreads[0], 1);
     // Switching to a thread outside any atomic section clears the owner word, and says so.
     AddressMap::Clear();
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     EXPECT_EQ(I::memory[TestMachine::kAtomicPos], 0);
     EXPECT_TRUE(TestMachine::Announced(TestMachine::kAtomicPos));
 }
@@ -212,7 +213,7 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
     m.StartThread(0, 9);
     m.Push(5);
     I::pc = 11;
-    I::SaveThreadRegisters(1);
+    ExecOps::SaveThreadRegisters(1);
     EXPECT_EQ(I::ThreadWord(0, OOVMTHREADSTATUSOFFSET), ThreadStatus::RUNNABLE);
     EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 11);
     EXPECT_EQ(I::ThreadWord(0, OOVMSTACKPOINTEROFFSET), TestMachine::kStackStart + 1);
@@ -230,7 +231,7 @@ TEST(ExecLoops, SaveThreadRegistersBuildsTheFirstFrameOfAStartedThread) {
     }
     // Switched to again while still STARTED, the thread keeps the frame it has.
     I::ThreadWord(1, OOVMTHREADSTATUSOFFSET) = ThreadStatus::STARTED;
-    I::SaveThreadRegisters(1);
+    ExecOps::SaveThreadRegisters(1);
     EXPECT_EQ(I::sp, stack1 + 4 + 3);
     EXPECT_EQ(I::pc, 17);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 #include "random_streams.h"
@@ -38,18 +39,18 @@ TEST(ExecuteInstruction, RunsTheRecordHandedIn) {
     I::trackThreadRegisters = 1;
     // OONOP advances pc whatever instruction stands there.
     I::pc = 2;
-    I::ExecuteInstruction(Record(OONOP));
+    ExecOps::ExecuteInstruction(Record(OONOP));
     EXPECT_EQ(I::pc, 3);
     EXPECT_EQ(TestMachine::PcSlot(), 3);
     // OOGOTO sets pc and the thread's PC word.
-    I::ExecuteInstruction(Record(OOGOTO, 9));
+    ExecOps::ExecuteInstruction(Record(OOGOTO, 9));
     EXPECT_EQ(I::pc, 9);
     EXPECT_EQ(TestMachine::PcSlot(), 9);
     EXPECT_TRUE(TestMachine::Announced(I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET)));
     // A set error word does not stop the instruction.
     I::memory[TestMachine::kErrorPos] = OOVMNULLPOINTERERROR;
     const std::int32_t sp = I::sp;
-    I::ExecuteInstruction(Record(OOCONSTI, 4));
+    ExecOps::ExecuteInstruction(Record(OOCONSTI, 4));
     EXPECT_EQ(I::sp, sp + 1);
     EXPECT_EQ(TestMachine::Top(), 4);
     EXPECT_EQ(TestMachine::SpSlot(), I::sp);
@@ -67,7 +68,7 @@ TEST(ExecuteInstruction, OpcodesWithoutHandlerChangeNothing) {
         I::FlagChangeSet.Clear();
         const std::vector<std::int32_t> before = Memory();
         const std::int32_t pc = I::pc, sp = I::sp, fp = I::fp;
-        I::ExecuteInstruction(Record(op, 1));
+        ExecOps::ExecuteInstruction(Record(op, 1));
         EXPECT_TRUE(Memory() == before) << op;
         EXPECT_EQ(I::pc, pc);
         EXPECT_EQ(I::sp, sp);
@@ -93,7 +94,7 @@ TEST(ExecuteInstruction, AFailingCheckLeavesPcAndRegistersTheErrorWord) {
         if (c.stack.empty()) I::sp = TestMachine::kStackStart - 1;
         I::pc = 5;
         AddressMap::Clear();
-        I::ExecuteInstruction(Record(c.opcode));
+        ExecOps::ExecuteInstruction(Record(c.opcode));
         EXPECT_EQ(TestMachine::Error(), c.error) << c.opcode;
         EXPECT_EQ(I::pc, 5);
         EXPECT_EQ(TestMachine::PcSlot(), 0) << "no commit";
@@ -102,7 +103,7 @@ TEST(ExecuteInstruction, AFailingCheckLeavesPcAndRegistersTheErrorWord) {
         I::sp = std::max(I::sp, TestMachine::kStackStart);
         m.Push(1);
         m.Push(0);
-        I::ExecuteInstruction(Record(OODIVI));
+        ExecOps::ExecuteInstruction(Record(OODIVI));
         EXPECT_EQ(TestMachine::Error(), -8);
         I::ReleaseRunTables();
     }
@@ -146,7 +147,7 @@ TEST(DebugStep, DrawsAmongTheEnabledThreadsInAscendingOrder) {
     // Enabled: 0, 2, 5; a draw of remainder 1 takes the second, thread 2.
     const std::uint32_t seed = SeedDrawing(1, 3);
     rng1_seed(seed);
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_EQ(I::pc, 0) << "thread 2's pc";
     EXPECT_EQ(I::currentThread, 2);
     EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 1) << "thread 0 stepped and saved";
@@ -163,8 +164,8 @@ TEST(DebugStep, OneEnabledThreadOrStartUpDrawsNothing) {
         rng1_seed(9);
         const std::int32_t firstDraw = rng1_next();
         rng1_seed(9);
-        I::DebugStep();
-        I::DebugStep();
+        ExecOps::DebugStep();
+        ExecOps::DebugStep();
         EXPECT_EQ(I::pc, 2);
         EXPECT_EQ(I::currentThread, 0);
         EXPECT_EQ(rng1_next(), firstDraw);
@@ -176,7 +177,7 @@ TEST(DebugStep, OneEnabledThreadOrStartUpDrawsNothing) {
 TEST(DebugStep, TheForcedSwitchSavesEvenTheCurrentThread) {
     Debugger m(1);
     I::forceThreadSwitch = 1;
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_EQ(I::forceThreadSwitch, 0);
     // SaveThreadRegisters stored the running thread's registers and made it RUNNING again.
     EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 1);
@@ -198,7 +199,7 @@ TEST(DebugStep, AThreadInAnAtomicSectionStaysCurrentWhileItCanRun) {
         rng1_seed(4);
         // The step itself leaves the status as the case sets it (OONOP does not touch it).
         Debugger::SetStatus(0, c.status);
-        I::DebugStep();
+        ExecOps::DebugStep();
         EXPECT_EQ(I::currentThread, 0) << c.status;
         EXPECT_EQ(I::debugDeadlock, c.deadlock ? 1 : 0) << "threads 1 and 2 could run, but the owner decides";
         EXPECT_EQ(I::debugFinished, 0);
@@ -217,14 +218,14 @@ TEST(DebugStep, NoThreadToRunEndsTheProgramOrDeadlocksIt) {
         Debugger m(c.threads);
         if (c.threads > 1) Debugger::SetStatus(1, c.otherStatus);
         Debugger::SetStatus(0, ThreadStatus::DEAD);
-        I::DebugStep();
+        ExecOps::DebugStep();
         EXPECT_EQ(I::debugFinished, c.finished ? 1 : 0) << c.otherStatus;
         EXPECT_EQ(I::debugDeadlock, c.finished ? 0 : 1) << c.otherStatus;
         // No thread was ever made: finished as well.
     }
     Debugger none(1);
     I::memory[TestMachine::kThreadCountPos] = 0;
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_EQ(I::debugFinished, 1);
     EXPECT_EQ(I::debugDeadlock, 0);
 }

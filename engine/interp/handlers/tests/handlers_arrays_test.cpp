@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
@@ -468,7 +469,7 @@ TEST(Addresses, LookAheadChecksTheGoalOfThePendingStore) {
         m.Add(op, op == OOGETADR ? 2 : 4, 1);
         m.Add(OOPUTFROMADR, kInt);
         m.Load();
-        const StepEnd end = I::ExecuteStep(I::program[0], StepVariant::ByValue);
+        const StepEnd end = ExecOps::ExecuteStep(I::program[0], StepVariant::ByValue);
         store_goal_checks = StoreGoalChecks{};
         sarnol_options.fastGoalCheck = 0;
         EXPECT_EQ(end, StepEnd::Completed);

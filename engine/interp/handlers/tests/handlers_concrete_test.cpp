@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
@@ -489,7 +490,7 @@ TEST_F(ObjectProgramTest, ConstructorsAndDestructorsKeepTheInstanceLists) {
     m_.Add(OONONDETI);
     S::VirtualFunctionTables = {{}, {}, {}, {0, ctor}};
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     ASSERT_EQ(TestMachine::Error(), 0);
     EXPECT_EQ(InstanceCount(2), 1) << "a second constructor call adds nothing; the virtual one neither";
@@ -523,7 +524,7 @@ TEST_F(ObjectProgramTest, DeletionWithoutADestructorEndsTheInstanceEntries) {
     m_.Add(OOCALLNONVIRTUAL, derived);
     m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     ASSERT_EQ(TestMachine::Error(), 0);
     EXPECT_EQ(I::memory[s0 + 1], 1) << "OONUMOBJS counts the live Derived only";
@@ -554,7 +555,7 @@ TEST_F(ObjectProgramTest, AFullInstanceListStopsTheConstructorCall) {
     m_.Add(OONONDETI);
     S::VirtualFunctionTables = {{}, {}, {}, {0, ctor}};
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kNull);
     EXPECT_EQ(I::pc, last) << "pc back on the call";
@@ -597,7 +598,7 @@ TEST_F(ObjectProgramTest, CallAndAccessErrorsLeaveTheStackAsItWas) {
         for (std::int32_t a = s0 + 1; a < s0 + 10; ++a) I::memory[a] = 0;
         I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
-        I::SwitchToThread(0);
+        ExecOps::SwitchToThread(0);
         m_.Run();
         EXPECT_EQ(TestMachine::Error(), c.error) << c.what;
         EXPECT_EQ(I::pc, m_.NextPc() - 1) << c.what;
@@ -624,11 +625,11 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
         I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
         I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
         I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
-        I::SwitchToThread(0);
+        ExecOps::SwitchToThread(0);
         if (byValue) {
             m_.Load();
-            I::ExecuteInstruction(m_.At(start));
-            I::ExecuteInstruction(m_.At(start + 1));
+            ExecOps::ExecuteInstruction(m_.At(start));
+            ExecOps::ExecuteInstruction(m_.At(start + 1));
         } else {
             m_.Run();
         }
@@ -647,7 +648,7 @@ TEST_F(ObjectProgramTest, ACallOnAnObjectWithoutTheCalleesPartCompletesUnadjuste
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = start;
     I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
     I::ThreadWord(0, OOVMFRAMEPOINTEROFFSET) = s0;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kNull);
     EXPECT_EQ(I::pc, call);
@@ -711,7 +712,7 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     m_.Add(OOFREE);
     const std::int32_t end = m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = next;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(I::memory[b - 1], 0);
     EXPECT_EQ(I::memory[a - 1], 0);
@@ -742,7 +743,7 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
     const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
     m_.At(store - 1).i = q;
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = main;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(I::memory[p], 2) << "the class words of the callee's class";
     EXPECT_EQ(I::memory[p + 1], 3);
@@ -760,7 +761,7 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
     m_.Add(OOCASTREF, 3);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = cast;
     I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kCast);
     EXPECT_EQ(TestMachine::Top(), base) << "the reference stays";
@@ -891,7 +892,7 @@ TEST_F(ObjectProgramTest, MemberStoresStartTheGoalChecksOfTheirClass) {
     I::searching = 0;
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = fast;
     I::ThreadWord(0, OOVMSTACKPOINTEROFFSET) = s0;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_TRUE(values.empty());
     EXPECT_EQ(classes, (std::vector<std::int32_t>{2, 2}));
@@ -959,7 +960,7 @@ TEST_F(ObjectProgramTest, ExternalFunctionsOfAUserLibrary) {
     const std::int32_t refused = m_.Add(OOCALLEXTERNAL, next);
     m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = at;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     const std::int32_t x = I::sp;
     I::flags[x] = e;
     m_.Run();
@@ -970,7 +971,7 @@ TEST_F(ObjectProgramTest, ExternalFunctionsOfAUserLibrary) {
     I::flags[I::sp] = e;
     TestMachine::ResetGlobals();
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = refused;
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(TestMachine::Error(), kSym);
     EXPECT_EQ(I::pc, refused);

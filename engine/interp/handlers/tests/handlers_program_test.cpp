@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "OOVMSourceInfo.h"
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "engine_errors.h"
 #include "machine_layout.h"
@@ -60,7 +61,7 @@ TEST(HandlersProgramTest, SetUpCodeOfALinkedProgram) {
     ASSERT_NO_FATAL_FAILURE(LoadProgram(dir));
     static SmiExpr* variable = smi_expr_new_node(SMI_EXPR_INTEGER);
     symbolic_halves.newObjectVariable = [](std::int32_t, std::int32_t kind) { return kind == 1 ? variable : nullptr; };
-    OOVMInterpreter::Start();
+    ExecOps::Start();
     using I = OOVMInterpreter;
     using S = OOVMSourceInfo;
     EXPECT_EQ(I::memory[OOVMERRORPOS], 0);
@@ -98,7 +99,7 @@ TEST(HandlersProgramTest, ASymbolicObjectWithoutVariablesIsAnError) {
     using S = OOVMSourceInfo;
     const std::int32_t heapTop = I::heapTop;
     I::vmStarted = 0;  // another test may have run the start-up before
-    I::Start();
+    ExecOps::Start();
     EXPECT_EQ(I::memory[OOVMERRORPOS], OOVMSYMCONSTRAINTERROR);
     EXPECT_EQ(I::vmStarted, 0);
     EXPECT_EQ(I::program[I::pc].opcode, OONEWSYMBOLIC);

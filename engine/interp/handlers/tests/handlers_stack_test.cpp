@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch_table.h"
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
@@ -53,7 +54,7 @@ TEST(StackInstructions, InPlaceInstructionsOnAnEmptyStackWriteNothingBelowIt) {
         m.Add(op, 1);
         m.Add(OONONDETI);
         m.Load();
-        I::ExecuteStep(I::program[0], StepVariant::Loop);
+        ExecOps::ExecuteStep(I::program[0], StepVariant::Loop);
         EXPECT_EQ(TestMachine::Error(), OOVMARRAYBOUNDSERROR);
         EXPECT_EQ(I::memory[below], 77);
         EXPECT_EQ(I::sp, below);
@@ -272,7 +273,7 @@ TEST(Dispatch, TheDefaultGroupAndUnknownOpcodesChangeNothing) {
         I::trackThreadRegisters = 1;
         OOVMInstruction record;
         record.opcode = op;
-        EXPECT_EQ(I::ExecuteStep(record, StepVariant::ByValue), StepEnd::NotExecuted);
+        EXPECT_EQ(ExecOps::ExecuteStep(record, StepVariant::ByValue), StepEnd::NotExecuted);
         EXPECT_EQ(I::pc, 0);
         EXPECT_EQ(TestMachine::Top(), 4);
         EXPECT_EQ(AddressMap::Size(), 0);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "exec_ops.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
 
@@ -41,7 +42,7 @@ struct Threads : TestMachine {
     }
     // Makes t the running thread (the others keep their statuses).
     void As(std::int32_t t) {
-        I::SwitchToThread(t);
+        ExecOps::SwitchToThread(t);
         if (status(t) == ThreadStatus::RUNNABLE) word(t, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNING;
     }
     // Executes one instruction on the current thread with the object (or number) on top.
@@ -54,7 +55,7 @@ struct Threads : TestMachine {
         record.opcode = opcode;
         record.i = i;
         I::rescheduleRequested = 0;
-        return I::ExecuteStep(record, StepVariant::ByValue);
+        return ExecOps::ExecuteStep(record, StepVariant::ByValue);
     }
 };
 
@@ -170,7 +171,7 @@ TEST(Monitors, WaitReleasesTheBlockedNotifyWakesOneNotifyAllWakesEvery) {
     EXPECT_EQ(status(2), ThreadStatus::WAIT);
 
     // Thread 0 runs its OOWAIT again: thread 2 waits, so kOther is free and thread 0 goes on.
-    I::SwitchToThread(0);
+    ExecOps::SwitchToThread(0);
     EXPECT_EQ(m.StepWithoutPush(OOWAIT), StepEnd::Completed);
     EXPECT_EQ(status(0), ThreadStatus::RUNNING);
     EXPECT_EQ(I::pc, pc + 1);
@@ -180,7 +181,7 @@ TEST(Monitors, WaitReleasesTheBlockedNotifyWakesOneNotifyAllWakesEvery) {
     m.As(1);
     m.Step(OONOTIFY, kObject);
     EXPECT_EQ(status(2), ThreadStatus::NOTIFIED);
-    I::SwitchToThread(2);
+    ExecOps::SwitchToThread(2);
     const std::int32_t pc2 = I::pc;
     m.StepWithoutPush(OOWAIT);
     EXPECT_EQ(status(2), ThreadStatus::NOTIFIED);
@@ -342,7 +343,7 @@ TEST(Threads, ABodyOfAnUnrelatedClassIsATypeCastErrorThatCompletes) {
     OOVMInstruction record;
     record.opcode = OOTHREADNEW;
     record.i = 0;
-    I::ExecuteInstruction(record);
+    ExecOps::ExecuteInstruction(record);
     EXPECT_EQ(TestMachine::Error(), OOVMTYPECASTERROR);
     EXPECT_EQ(I::pc, pc + 1);
     EXPECT_EQ(TestMachine::Top(), 3);

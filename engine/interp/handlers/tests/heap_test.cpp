@@ -11,6 +11,7 @@
 
 #include "OOVMSourceInfo.h"
 #include "allocator_log.h"
+#include "handler_ops.h"
 #include "heap_values.h"
 #include "machine_state.h"
 
@@ -68,27 +69,27 @@ protected:
 // A value takes the lowest gap that holds it and its header, whatever the gap held before, else
 // the words after the highest live value; the heap top follows the highest value.
 TEST_F(HeapTest, ValuesTakeTheLowestGapThatHoldsThem) {
-    const std::int32_t a = I::AllocObject(3);
+    const std::int32_t a = HandlerOps::AllocObject(3);
     EXPECT_EQ(a, kHeapTop + 1);
     EXPECT_EQ(I::heapTop, a + 4) << "the next header word";
     heap_values::BuildObject(3, a, false);
     EXPECT_EQ(I::memory[a - 1], 4);
     EXPECT_EQ(I::memory[a], 2);
-    const std::int32_t b = I::AllocBlock(5);
+    const std::int32_t b = HandlerOps::AllocBlock(5);
     EXPECT_EQ(b, a + 5);
-    const std::int32_t c = I::AllocObject(2);
+    const std::int32_t c = HandlerOps::AllocObject(2);
     EXPECT_EQ(c, b + 6);
     Release(a);
-    EXPECT_EQ(I::AllocArray(0, 9), a) << "an empty array takes the lowest gap of one word";
-    EXPECT_EQ(I::AllocObject(1), a + 1) << "an int after it, in the former object's words";
-    EXPECT_EQ(I::AllocBlock(6), c + 3) << "no gap holds 7 words: after the highest value";
+    EXPECT_EQ(HandlerOps::AllocArray(0, 9), a) << "an empty array takes the lowest gap of one word";
+    EXPECT_EQ(HandlerOps::AllocObject(1), a + 1) << "an int after it, in the former object's words";
+    EXPECT_EQ(HandlerOps::AllocBlock(6), c + 3) << "no gap holds 7 words: after the highest value";
     Release(c + 3);
     EXPECT_EQ(I::heapTop, c + 2) << "the highest value gone, the heap ends after c";
     Release(b);
-    EXPECT_EQ(I::AllocBlock(3), a + 3) << "the gaps beside each other are one: the int's and the block's";
+    EXPECT_EQ(HandlerOps::AllocBlock(3), a + 3) << "the gaps beside each other are one: the int's and the block's";
     EXPECT_EQ(I::blockWordNumber[a + 5], 3);
     EXPECT_EQ(I::blockWordNumber[b + 1], 0) << "the old block's numbers were cleared";
-    EXPECT_EQ(I::AllocObject(5), a + 7) << "an object in the rest of the block's words";
+    EXPECT_EQ(HandlerOps::AllocObject(5), a + 7) << "an object in the rest of the block's words";
 }
 
 // Random requests and releases: every place is the first fit that a walk of the live values
@@ -108,7 +109,7 @@ TEST_F(HeapTest, PlacesAreTheFirstFitOfTheLiveValues) {
         if (live.empty() || rng() % 5 < 3) {
             const auto words = static_cast<std::int32_t>(rng() % 7);
             const std::int32_t expected = first_fit(words);
-            const std::int32_t p = rng() % 2 ? I::AllocBlock(words) : I::AllocArray(1, words);
+            const std::int32_t p = rng() % 2 ? HandlerOps::AllocBlock(words) : HandlerOps::AllocArray(1, words);
             ASSERT_EQ(p, expected) << k;
             live[p] = words;
         } else {
@@ -134,13 +135,13 @@ TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
         std::int32_t (*alloc)();
     };
     const Case cases[] = {
-        {"negative element count", [] { return I::AllocArray(2, -1); }},
-        {"element size times count beyond 32 bits", [] { return I::AllocArray(3, 0x40000000); }},
-        {"negative block size", [] { return I::AllocBlock(-4); }},
-        {"block of the memory's size", [] { return I::AllocBlock(kMemory); }},
-        {"block past the end of the memory", [] { return I::AllocBlock(kMemory - kHeapTop - 1); }},
-        {"type index outside the tables", [] { return I::AllocObject(6); }},
-        {"negative type index", [] { return I::AllocArray(-1, 1); }},
+        {"negative element count", [] { return HandlerOps::AllocArray(2, -1); }},
+        {"element size times count beyond 32 bits", [] { return HandlerOps::AllocArray(3, 0x40000000); }},
+        {"negative block size", [] { return HandlerOps::AllocBlock(-4); }},
+        {"block of the memory's size", [] { return HandlerOps::AllocBlock(kMemory); }},
+        {"block past the end of the memory", [] { return HandlerOps::AllocBlock(kMemory - kHeapTop - 1); }},
+        {"type index outside the tables", [] { return HandlerOps::AllocObject(6); }},
+        {"negative type index", [] { return HandlerOps::AllocArray(-1, 1); }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.alloc(), 0) << c.what;
@@ -149,44 +150,44 @@ TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
 }
 
 TEST_F(HeapTest, ExhaustedMemoryStillFillsGaps) {
-    const std::int32_t a = I::AllocObject(2);
-    const std::int32_t big = I::AllocBlock(kMemory - kHeapTop - 10);
+    const std::int32_t a = HandlerOps::AllocObject(2);
+    const std::int32_t big = HandlerOps::AllocBlock(kMemory - kHeapTop - 10);
     ASSERT_NE(big, 0);
-    EXPECT_EQ(I::AllocBlock(10), 0) << "no gap and no room after the block";
+    EXPECT_EQ(HandlerOps::AllocBlock(10), 0) << "no gap and no room after the block";
     EXPECT_EQ(I::heapTop, big + kMemory - kHeapTop - 10);
     Release(a);
-    EXPECT_EQ(I::AllocObject(2), a);
+    EXPECT_EQ(HandlerOps::AllocObject(2), a);
 }
 
 TEST_F(HeapTest, LiveValueLimitsAnswerZero) {
     std::int32_t first = 0;
     for (std::int32_t k = 0; k < 4998; ++k) {
-        const std::int32_t a = I::AllocObject(2);
+        const std::int32_t a = HandlerOps::AllocObject(2);
         ASSERT_NE(a, 0) << k;
         if (k == 0) first = a;
     }
-    EXPECT_EQ(I::AllocObject(2), 0) << "the 4999th live object";
-    EXPECT_NE(I::AllocObject(3), 0) << "another class";
+    EXPECT_EQ(HandlerOps::AllocObject(2), 0) << "the 4999th live object";
+    EXPECT_NE(HandlerOps::AllocObject(3), 0) << "another class";
     Release(first);
-    EXPECT_EQ(I::AllocObject(2), first) << "one deleted, one more fits";
+    EXPECT_EQ(HandlerOps::AllocObject(2), first) << "one deleted, one more fits";
     // Arrays of a type of no words: each takes only its header word.
-    for (std::int32_t k = 0; k < 2499; ++k) ASSERT_NE(I::AllocArray(0, k), 0) << k;
-    EXPECT_EQ(I::AllocArray(0, 5000), 0) << "2499 live arrays of the type";
-    for (std::int32_t k = 0; k < kBlockListPlaces; ++k) ASSERT_NE(I::AllocBlock(1), 0) << k;
-    EXPECT_EQ(I::AllocBlock(1), 0) << "100 live blocks of one size";
-    EXPECT_NE(I::AllocBlock(2), 0) << "another size";
+    for (std::int32_t k = 0; k < 2499; ++k) ASSERT_NE(HandlerOps::AllocArray(0, k), 0) << k;
+    EXPECT_EQ(HandlerOps::AllocArray(0, 5000), 0) << "2499 live arrays of the type";
+    for (std::int32_t k = 0; k < kBlockListPlaces; ++k) ASSERT_NE(HandlerOps::AllocBlock(1), 0) << k;
+    EXPECT_EQ(HandlerOps::AllocBlock(1), 0) << "100 live blocks of one size";
+    EXPECT_NE(HandlerOps::AllocBlock(2), 0) << "another size";
 }
 
 TEST_F(HeapTest, NoAllocationWithoutTheStartUpTables) {
     I::ReleaseRunTables();
-    EXPECT_EQ(I::AllocObject(1), 0);
-    EXPECT_EQ(I::AllocArray(1, 1), 0);
-    EXPECT_EQ(I::AllocBlock(1), 0);
+    EXPECT_EQ(HandlerOps::AllocObject(1), 0);
+    EXPECT_EQ(HandlerOps::AllocArray(1, 1), 0);
+    EXPECT_EQ(HandlerOps::AllocBlock(1), 0);
 }
 
 TEST_F(HeapTest, ArrayDescriptorsOutermostFirst) {
     // Three 2-word objects: (1, t, 3) at the start and the marker at each later element.
-    const std::int32_t a = I::AllocArray(2, 3);
+    const std::int32_t a = HandlerOps::AllocArray(2, 3);
     heap_values::BuildArrayDescriptor(2, 3, a);
     EXPECT_EQ(Descriptor(a), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(I::arrayDescriptors[a + 2], 1);
@@ -194,7 +195,7 @@ TEST_F(HeapTest, ArrayDescriptorsOutermostFirst) {
     EXPECT_EQ(I::arrayDescriptors[a + 1], 0);
     // Two elements that are arrays of three ints: the new dimension first, the element's after;
     // the second element carries the element's own descriptor.
-    const std::int32_t b = I::AllocArray(4, 2);
+    const std::int32_t b = HandlerOps::AllocArray(4, 2);
     heap_values::BuildArrayDescriptor(4, 2, b);
     EXPECT_EQ(Descriptor(b), (std::vector<std::int32_t>{2, 4, 2, 1, 3}));
     EXPECT_EQ(Descriptor(b + 3), (std::vector<std::int32_t>{1, 1, 3}));
@@ -205,14 +206,14 @@ TEST_F(HeapTest, ArrayDescriptorsOutermostFirst) {
     // A deletion clears the descriptors, and the next array there gets its own.
     allocator_log::ReleaseValue(a);
     for (std::int32_t w = a; w < a + 6; ++w) EXPECT_EQ(I::arrayDescriptors[w], 0) << w;
-    ASSERT_EQ(I::AllocArray(1, 6), a);
+    ASSERT_EQ(HandlerOps::AllocArray(1, 6), a);
     heap_values::BuildArrayDescriptor(1, 6, a);
     EXPECT_EQ(Descriptor(a), (std::vector<std::int32_t>{1, 1, 6}));
 }
 
 TEST_F(HeapTest, ObjectImagesAndAnnouncedWords) {
     AddressMap::Clear();
-    const std::int32_t a = I::AllocObject(4);
+    const std::int32_t a = HandlerOps::AllocObject(4);
     heap_values::BuildObject(4, a, true);
     EXPECT_EQ(I::memory[a - 1], 3);
     EXPECT_EQ(I::memory[a], 0) << "no class type: no image";
@@ -220,7 +221,7 @@ TEST_F(HeapTest, ObjectImagesAndAnnouncedWords) {
     EXPECT_EQ(I::arrayDescriptors[a + 1], 1);
     EXPECT_EQ(AddressMap::Size(), 1) << "only the header was written";
     AddressMap::Clear();
-    const std::int32_t z = I::AllocArray(2, 0);
+    const std::int32_t z = HandlerOps::AllocArray(2, 0);
     heap_values::BuildArray(2, 0, z, true);
     EXPECT_EQ(I::memory[z - 1], 0) << "an empty array's header reads as free";
 }

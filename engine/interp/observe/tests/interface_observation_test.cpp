@@ -11,10 +11,12 @@
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "machine_layout.h"
 #include "machine_setup.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ protected:
         I::inputFile.clear();
         I::outputFile.clear();
         I::traceSteps.clear();
-        I::SetUpInterfaceObservation();
+        ObserveOps::SetUpInterfaceObservation();
         call_observer = CallObserver{};
         reset_program();
         engine_working_dir_set("");
@@ -62,7 +64,7 @@ protected:
 };
 
 TEST_F(InterfaceObservationTest, TablesMatchOperationsByClassAndName) {
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     const std::int32_t sensor = S::GetClassIndex("Sensor");
     const OOVMSourceFunction* gen = Fn("OOINT||OMReactive::gen||OOREF|OMEvent||OOINT");
     ASSERT_NE(gen, nullptr);
@@ -88,7 +90,7 @@ TEST_F(InterfaceObservationTest, InheritedImplementationsAreObservedUnderTheInte
                            "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\nEND\n";
     I::inputFile = path;
     I::outputFile.clear();
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     const I::FunctionSet& provided = I::providedFunctions[S::GetClassIndex("TempSensor")];
     EXPECT_EQ(provided, (I::FunctionSet{Fn("OOINT||TempSensor::read||OOINT"), Fn("OOINT||Sensor::read||OOINT"),
                                         Fn("OOVOID||Sensor::poll||OOVOID")}));
@@ -104,14 +106,14 @@ TEST_F(InterfaceObservationTest, AStaticOperationNamesAGlobalFunctionByItsSignat
     std::ofstream(path) << "STATICBEGIN\nOPBEGIN\n\";;tick\".\"int\"\nOPEND\nOPBEGIN\n\";;tic\"\nOPEND\n"
                            "OPBEGIN\nlog\nOPEND\nSTATICEND\nEND\n";
     I::outputFile = path;
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     EXPECT_EQ(I::staticInterfaceFunctions,
               (I::FunctionSet{Fn("OOINT||tick#\";;tick\".\"int\"#||OOVOID"), Fn("OOVOID||log||OOINT")}));
 }
 
 TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts) {
-    I::SetUpInterfaceObservation();
-    I::Start();
+    ObserveOps::SetUpInterfaceObservation();
+    ExecOps::Start();
     ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
     ASSERT_EQ(I::vmStarted, 1);
     // The reactive object that the time-out names: the address of the first Sensor.
@@ -147,8 +149,8 @@ TEST_F(InterfaceObservationTest, RequiredClassesAndObjectListsOfBothFilesFilterT
     std::ofstream(I::outputFile) << "CLASSBEGIN\nSensor\nOPBEGIN\nread\nOPEND\n"
                                     "OBJECTSBEGIN\n2\nOBJECTSEND\nCLASSEND\nEND\n";
     I::traceType = 0;
-    I::SetUpInterfaceObservation();
-    I::Start();
+    ObserveOps::SetUpInterfaceObservation();
+    ExecOps::Start();
     ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
     const std::vector<std::string> want = {
         "MC|" + kSetup + "|TempSensor[1]|TempSensor::read(3)",
@@ -161,20 +163,20 @@ TEST_F(InterfaceObservationTest, RequiredClassesAndObjectListsOfBothFilesFilterT
 
 TEST_F(InterfaceObservationTest, OutsideTraceModeOneNoEventsOrTimeoutsAreObserved) {
     I::traceType = 0;
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     EXPECT_EQ(I::genFunction, nullptr);
-    I::Start();
+    ExecOps::Start();
     ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
     ASSERT_EQ(I::traceSteps.size(), 4u);
     for (const std::string& step : I::traceSteps) EXPECT_TRUE(step.rfind("M", 0) == 0) << step;
 }
 
 TEST_F(InterfaceObservationTest, SetUpEmptiesObjectTextsAndRebuildsTheTables) {
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     I::objectTexts[123] = "left over";
     I::inputFile = dir_ + "/missing.QMX";
     I::outputFile.clear();
-    I::SetUpInterfaceObservation();
+    ObserveOps::SetUpInterfaceObservation();
     EXPECT_TRUE(I::objectTexts.empty());
     EXPECT_TRUE(I::providedFunctions.empty());
     EXPECT_TRUE(I::providedObjects.empty());

@@ -9,9 +9,11 @@
 
 #include "interp_test_support.h"
 #include "machine_state.h"
+#include "observe_ops.h"
 #include "oovm_arith.h"
 #include "smi_expr.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "trace_observation.h"
 
 namespace {
@@ -74,7 +76,7 @@ TEST(ValuePrintingTest, CallTextByParameterType) {
         }
         std::vector<std::int32_t> words{kText};
         words.insert(words.end(), c.words.begin(), c.words.end());
-        EXPECT_EQ(I::CallToText(call_of(fn, words)), c.want) << c.signature;
+        EXPECT_EQ(ObserveOps::CallToText(call_of(fn, words)), c.want) << c.signature;
     }
 }
 
@@ -96,12 +98,12 @@ TEST(ValuePrintingTest, SymbolicArgumentsTypeInformationAndMissingWords) {
     OOVMSourceFunction fn("OOINT||f||OOINT||OOREF|D", 0);
     CallRecord r = call_of(fn, {5, 9});
     I::flags[kFrame] = e;
-    EXPECT_EQ(I::CallToText(r), "f(" + expr + ",9)");
+    EXPECT_EQ(ObserveOps::CallToText(r), "f(" + expr + ",9)");
     I::traceTypeInfo = 1;
-    EXPECT_EQ(I::CallToText(r), "f(OOINT$" + expr + ",OOREF|D$9)");
+    EXPECT_EQ(ObserveOps::CallToText(r), "f(OOINT$" + expr + ",OOREF|D$9)");
     // A reference word outside memory prints -1; an argument beyond the frame as unknown.
     r.localAddresses = {I::memorySize};
-    EXPECT_EQ(I::CallToText(r), "f(OOINT$<unknown>,OOREF|D$-1)");
+    EXPECT_EQ(ObserveOps::CallToText(r), "f(OOINT$<unknown>,OOREF|D$-1)");
     I::traceTypeInfo = 0;
     I::flags[kFrame] = nullptr;
     smi_expr_free(e);
@@ -116,9 +118,9 @@ TEST(ValuePrintingTest, GenCallPrintsTheEventsRememberedText) {
     OOVMSourceInfo::NextClassIndex = 2;
     I::memory[kText + 10] = 1;
     const CallRecord r = call_of(gen, {kText, kText + 10, 0});
-    EXPECT_EQ(I::CallToText(r), "") << "no text remembered for the event";
+    EXPECT_EQ(ObserveOps::CallToText(r), "") << "no text remembered for the event";
     I::objectTexts[kText + 10] = "evGo::evGo(3)";
-    EXPECT_EQ(I::CallToText(r), "evGo::evGo(3)");
+    EXPECT_EQ(ObserveOps::CallToText(r), "evGo::evGo(3)");
     I::objectTexts.clear();
     I::genFunction = nullptr;
 }
@@ -144,27 +146,27 @@ TEST(ValuePrintingTest, ReturnedValuesAndNames) {
     for (const Case& c : cases) {
         OOVMSourceFunction fn(c.signature, 1);
         I::memory[kFrame] = c.top;
-        EXPECT_EQ(I::ReturnValueText(fn), c.want) << c.signature;
+        EXPECT_EQ(ObserveOps::ReturnValueText(fn), c.want) << c.signature;
         I::traceTypeInfo = 1;
-        EXPECT_EQ(I::ReturnValueText(fn), c.withType) << c.signature;
+        EXPECT_EQ(ObserveOps::ReturnValueText(fn), c.withType) << c.signature;
         I::traceTypeInfo = 0;
     }
-    EXPECT_EQ(I::FunctionNameText(OOVMSourceFunction("OOINT||A::b::f||OOINT", 1)), "A::b::f");
+    EXPECT_EQ(ObserveOps::FunctionNameText(OOVMSourceFunction("OOINT||A::b::f||OOINT", 1)), "A::b::f");
     OOVMSourceInfo::classNameMap[3] = "Sensor";
-    EXPECT_EQ(I::InstanceText(3, 2), "Sensor[2]");
+    EXPECT_EQ(ObserveOps::InstanceText(3, 2), "Sensor[2]");
 }
 
 TEST(ValuePrintingTest, TraceStepLinesAndTheirTiming) {
     const KnownValueMap values{{"I1", "4"}};
     I::lineCuttingCount4 = 0;
-    EXPECT_EQ(I::FormatTraceStep("MC|a|b|f(I1+1)", values), "MC|a|b|f(5)");
-    EXPECT_EQ(I::FormatTraceStep("MR|a|b|f(I1)|I1", values), "MR|a|b|f(4)|4");
+    EXPECT_EQ(ObserveOps::FormatTraceStep("MC|a|b|f(I1+1)", values), "MC|a|b|f(5)");
+    EXPECT_EQ(ObserveOps::FormatTraceStep("MR|a|b|f(I1)|I1", values), "MR|a|b|f(4)|4");
     // A time-out keeps its TO line exactly as recorded, separators included.
-    EXPECT_EQ(I::FormatTraceStep("TP|I1\nTO|A[1]|B[2]|t(I1)", values), "TP|4\nTO|A[1]|B[2]|t(I1)");
-    EXPECT_EQ(I::FormatTraceStep("G|goal I1", values), "G|goal I1");
+    EXPECT_EQ(ObserveOps::FormatTraceStep("TP|I1\nTO|A[1]|B[2]|t(I1)", values), "TP|4\nTO|A[1]|B[2]|t(I1)");
+    EXPECT_EQ(ObserveOps::FormatTraceStep("G|goal I1", values), "G|goal I1");
     EXPECT_EQ(I::lineCuttingCount4, 1) << "two call texts, one tail";
     I::traceTypeInfo = 1;
-    EXPECT_EQ(I::FormatTraceStep("MC|a|b|f(OOINT$I1,OOINT$I1)", values), "MC|a|b|f(OOINT$4,OOINT$4)");
+    EXPECT_EQ(ObserveOps::FormatTraceStep("MC|a|b|f(OOINT$I1,OOINT$I1)", values), "MC|a|b|f(OOINT$4,OOINT$4)");
     I::traceTypeInfo = 0;
 }
 
@@ -173,17 +175,17 @@ TEST(ValuePrintingTest, DebuggerTexts) {
     // No condition yet (a run leaves its condition behind, so this is set here).
     SmiExpr* const kept = I::pathCondition;
     I::pathCondition = nullptr;
-    EXPECT_EQ(I::PathConditionText(), "");
+    EXPECT_EQ(ObserveOps::PathConditionText(), "");
     SmiExpr* condition = smi_expr_parse("I1 > 2", 2, nullptr);
     ASSERT_NE(condition, nullptr);
     I::pathCondition = condition;
-    EXPECT_EQ(I::PathConditionText(), "I1 > 2");
+    EXPECT_EQ(ObserveOps::PathConditionText(), "I1 > 2");
     I::pathCondition = kept;
     smi_expr_free(condition);
-    EXPECT_TRUE(I::SymbolicWordsMap().empty());
+    EXPECT_TRUE(ObserveOps::SymbolicWordsMap().empty());
     SmiExpr* e = smi_expr_parse("I1", 2, nullptr);
     I::flags[kText] = e;
-    EXPECT_EQ(I::SymbolicWordsMap(), (std::map<std::int32_t, std::string>{{kText, "I1"}}));
+    EXPECT_EQ(ObserveOps::SymbolicWordsMap(), (std::map<std::int32_t, std::string>{{kText, "I1"}}));
     I::flags[kText] = nullptr;
     smi_expr_free(e);
     const std::vector<std::string> list{"a", "b c"};
@@ -204,14 +206,14 @@ OOVMStateRecord step_record(std::int32_t parent, std::int32_t thread, std::int32
 }
 
 TEST(ValuePrintingTest, StatePathFollowsTheParentsToTheInitialState) {
-    I::InitStateStore(101);
+    StoreOps::InitStateStore(101);
     // root -> a (no objects), root -> b (a construction and a destruction) -> c (a construction).
     std::int32_t bEvents[] = {4, 3, 1000, -4, 1200};
     std::int32_t cEvents[] = {2, 5, 1300};
-    const std::int32_t root = I::StoreState(1, step_record(-1, 0, 0));
-    const std::int32_t a = I::StoreState(2, step_record(root, 1, 0));
-    const std::int32_t b = I::StoreState(3, step_record(root, 2, 1, bEvents));
-    const std::int32_t c = I::StoreState(4, step_record(b, 0, 2, cEvents));
+    const std::int32_t root = StoreOps::StoreState(1, step_record(-1, 0, 0));
+    const std::int32_t a = StoreOps::StoreState(2, step_record(root, 1, 0));
+    const std::int32_t b = StoreOps::StoreState(3, step_record(root, 2, 1, bEvents));
+    const std::int32_t c = StoreOps::StoreState(4, step_record(b, 0, 2, cEvents));
     ASSERT_GE(c, 0);
 
     const struct {
@@ -228,24 +230,24 @@ TEST(ValuePrintingTest, StatePathFollowsTheParentsToTheInitialState) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.state);
-        EXPECT_EQ(I::StatePathText(k.state), k.text);
+        EXPECT_EQ(ObserveOps::StatePathText(k.state), k.text);
     }
-    I::FreeStateStore();
+    StoreOps::FreeStateStore();
 }
 
 TEST(ValuePrintingTest, StatePathEndsOnABrokenParentChain) {
-    I::InitStateStore(101);
+    StoreOps::InitStateStore(101);
     // x names slot 60 as its parent before anything lies there; y, stored in slot 60, names x:
     // following the parent numbers from x runs round the pair.
-    ASSERT_EQ(I::StoreState(1, step_record(-1, 0, 0)), 1);
-    ASSERT_EQ(I::StoreState(40, step_record(60, 1, 0)), 40);
-    ASSERT_EQ(I::StoreState(60, step_record(40, 2, 0)), 60);
-    const std::string text = I::StatePathText(40);
+    ASSERT_EQ(StoreOps::StoreState(1, step_record(-1, 0, 0)), 1);
+    ASSERT_EQ(StoreOps::StoreState(40, step_record(60, 1, 0)), 40);
+    ASSERT_EQ(StoreOps::StoreState(60, step_record(40, 2, 0)), 60);
+    const std::string text = ObserveOps::StatePathText(40);
     EXPECT_EQ(text.rfind(", (T: 1 ,PC: 0 ,NEWOBJS: ) , (T: 2 ,PC: 0 ,NEWOBJS: ) ", 0), 0u) << text;
     std::size_t entries = 0;
     for (std::size_t at = text.find("(T: "); at != std::string::npos; at = text.find("(T: ", at + 1)) ++entries;
-    EXPECT_LE(entries, static_cast<std::size_t>(I::StoredRecordCount()));
-    I::FreeStateStore();
+    EXPECT_LE(entries, static_cast<std::size_t>(StoreOps::StoredRecordCount()));
+    StoreOps::FreeStateStore();
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "machine_setup.h"
 #include "machine_state.h"
 #include "oovm_opcodes.h"
 #include "philosophers_program.h"
 #include "random_streams.h"
+#include "store_ops.h"
 #include "win_clock.h"
 
 namespace {
@@ -69,11 +71,11 @@ protected:
         const std::string path = dir_ + "/p.ovs";
         std::ofstream(path, std::ios::binary) << text;
         ASSERT_TRUE(load_program({path}));
-        I::ResetAll();
-        I::DebugStart();
+        StoreOps::ResetAll();
+        StoreOps::DebugStart();
     }
     void TearDown() override {
-        I::ResetAll();
+        StoreOps::ResetAll();
         reset_program();
         symbolic_halves = SymbolicHalves{};
         engine_working_dir_set("");
@@ -83,14 +85,14 @@ protected:
     static std::int32_t StepToEnd(std::int32_t limit) {
         std::int32_t n = 0;
         while (I::debugFinished == 0 && I::debugDeadlock == 0 && n < limit) {
-            I::DebugStep();
+            ExecOps::DebugStep();
             ++n;
         }
         return n;
     }
     // Steps until the instruction at pc has the opcode.
     static void StepTo(std::int32_t opcode) {
-        for (std::int32_t n = 0; I::program[I::pc].opcode != opcode && n < 100; ++n) I::DebugStep();
+        for (std::int32_t n = 0; I::program[I::pc].opcode != opcode && n < 100; ++n) ExecOps::DebugStep();
         ASSERT_EQ(I::program[I::pc].opcode, opcode);
     }
     static std::int32_t Status(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
@@ -117,7 +119,7 @@ void ExpectStepChangesNothing() {
     const std::int32_t firstDraw = rng1_next();
     rng1_seed(77);
     const StepSnapshot before = StepSnapshot::Take();
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_TRUE(StepSnapshot::Take() == before);
     EXPECT_EQ(rng1_next(), firstDraw);
 }
@@ -128,8 +130,8 @@ TEST_F(DebugProgram, WaitAndNotifyEndAsTheirThreadsSay) {
     Load(WaitNotifyProgram());
     std::int32_t finished = 0, deadlocked = 0;
     for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-        I::ResetAll();
-        I::DebugStart();
+        StoreOps::ResetAll();
+        StoreOps::DebugStart();
         rng1_seed(seed);
         StepToEnd(1000);
         ASSERT_NE(I::debugFinished, I::debugDeadlock) << seed;
@@ -146,7 +148,7 @@ TEST_F(DebugProgram, WaitAndNotifyEndAsTheirThreadsSay) {
     EXPECT_GT(deadlocked, 0);
     ExpectStepChangesNothing();
     // The full reset clears the flags.
-    I::ResetAll();
+    StoreOps::ResetAll();
     EXPECT_EQ(I::debugFinished, 0);
     EXPECT_EQ(I::debugDeadlock, 0);
 }
@@ -161,7 +163,7 @@ TEST_F(DebugProgram, ALockCycleEndsInADeadlock) {
     EXPECT_EQ(Status(1), ThreadStatus::WAITING);
     ExpectStepChangesNothing();
     // A new debugging run is not halted by the end of the one before.
-    I::DebugStart();
+    StoreOps::DebugStart();
     EXPECT_EQ(I::debugDeadlock, 0);
     EXPECT_EQ(I::debugFinished, 0);
 }
@@ -175,7 +177,7 @@ TEST_F(DebugProgram, StartUpRunsOnAndTheFirstSchedulingSwitches) {
     rng1_seed(3);
     std::int32_t pc = I::pc;
     while (I::program[I::pc].opcode != OOVMSTARTED) {
-        I::DebugStep();
+        ExecOps::DebugStep();
         ASSERT_EQ(I::currentThread, 0);
         ASSERT_NE(I::pc, pc);
         pc = I::pc;
@@ -183,7 +185,7 @@ TEST_F(DebugProgram, StartUpRunsOnAndTheFirstSchedulingSwitches) {
     EXPECT_EQ(rng1_next(), firstDraw) << "no draw before the program started";
     rng1_seed(3);
     ASSERT_EQ(I::forceThreadSwitch, 1);
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_EQ(I::forceThreadSwitch, 0);
     // Both threads are enabled: the draw picks one, and either way SaveThreadRegisters ran, which
     // leaves the chosen thread RUNNING and the other one RUNNABLE or STARTED.
@@ -200,7 +202,7 @@ TEST_F(DebugProgram, AStartedThreadRunsOnTheFrameItsStartBuilt) {
     Load(WaitNotifyProgram());
     rng1_seed(1);
     while (Status(1) != ThreadStatus::STARTED) {
-        I::DebugStep();
+        ExecOps::DebugStep();
         ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
     }
     const std::int32_t sp = I::ThreadWord(1, OOVMSTACKPOINTEROFFSET);
@@ -210,7 +212,7 @@ TEST_F(DebugProgram, AStartedThreadRunsOnTheFrameItsStartBuilt) {
     const std::vector<std::int32_t> frame(I::memory + fp, I::memory + sp + 1);
     ASSERT_EQ(sp, fp + S::LocalWordsTable[static_cast<std::size_t>(f)] + 3);
     ASSERT_EQ(S::LocalWordsTable[static_cast<std::size_t>(f)], 2);
-    for (std::int32_t n = 0; I::currentThread != 1 && n < 100; ++n) I::DebugStep();
+    for (std::int32_t n = 0; I::currentThread != 1 && n < 100; ++n) ExecOps::DebugStep();
     ASSERT_EQ(I::currentThread, 1);
     EXPECT_EQ(I::sp, sp);
     EXPECT_EQ(I::fp, fp);
@@ -225,16 +227,16 @@ TEST_F(DebugProgram, AFailedCallIsNotRepeatedWhileTheErrorStands) {
                                      "OOCONSTI|0\nOOCALLNONVIRTUAL|Box|OOVOID||f||OOVOID\n"));
     StepTo(OOCALLNONVIRTUAL);
     const std::int32_t callPc = I::pc;
-    I::DebugStep();
+    ExecOps::DebugStep();
     ASSERT_EQ(I::memory[OOVMERRORPOS], OOVMNULLPOINTERERROR);
     const std::int32_t sp = I::sp;
     const std::vector<std::int32_t> stack(I::memory + I::ThreadWord(0, OOVMSTACKSTARTOFFSET), I::memory + sp + 10);
-    for (int k = 0; k < 10; ++k) I::DebugStep();
+    for (int k = 0; k < 10; ++k) ExecOps::DebugStep();
     EXPECT_EQ(I::sp, sp);
     EXPECT_EQ(I::pc, callPc);
     EXPECT_EQ(std::vector<std::int32_t>(I::memory + I::ThreadWord(0, OOVMSTACKSTARTOFFSET), I::memory + sp + 10), stack);
     I::memory[OOVMERRORPOS] = 0;
-    I::DebugStep();
+    ExecOps::DebugStep();
     EXPECT_EQ(I::memory[OOVMERRORPOS], OOVMNULLPOINTERERROR);
     EXPECT_GT(I::sp, sp) << "with the error cleared the call runs (and fails) again";
 }
@@ -261,7 +263,7 @@ TEST_F(DebugProgram, SymbolicBranchesAreCheckedWhenTheyRun) {
         I::traceRun = c.traceRun;
         const std::int32_t error = c.errorBefore ? OOVMNULLPOINTERERROR : 0;
         I::memory[OOVMERRORPOS] = error;
-        I::DebugStep();
+        ExecOps::DebugStep();
         I::traceRun = 0;
         EXPECT_EQ(I::memory[OOVMERRORPOS], error) << c.bounds;
         I::memory[OOVMERRORPOS] = 0;
@@ -293,9 +295,9 @@ TEST_F(DebugProgram, CallTimingIsKeptOutsideSearchesOnly) {
         "OOGETSTATICI|i\nOOCONSTI|1\nOOADDI\nOOPUTSTATICI|i\n"
         "OOGETSTATICI|i\nOOCONSTI|20000\nOOIFNEQI\nOOJMPNZERO|loop\n";
     Load(SetUpProgram(classes, code));
-    I::ResetAll();
+    StoreOps::ResetAll();
     // The program ends with its set-up: the run reports every thread ended as a deadlock.
-    I::StartTraceRun();
+    StoreOps::StartTraceRun();
     ASSERT_EQ(I::memory[OOVMERRORPOS], OOVMDEADLOCKERROR);
     ASSERT_EQ(I::memory[S::GetStaticAddress("i")], 20000);
     EXPECT_GT(I::callTiming.staticCallTicks, 0);
@@ -308,10 +310,10 @@ TEST_F(DebugProgram, CallTimingIsKeptOutsideSearchesOnly) {
     EXPECT_EQ(I::callTiming.returnTicks, 0);
     EXPECT_EQ(I::ValueReturnTicks(), 0);
     I::traceRun = 0;
-    I::ResetAll();
-    I::PrepareSearch(1009, 1, 1, 1, {});
-    I::SetStateCounters(0, 0);
-    I::ComputeInitialState();
+    StoreOps::ResetAll();
+    StoreOps::PrepareSearch(1009, 1, 1, 1, {});
+    StoreOps::SetStateCounters(0, 0);
+    StoreOps::ComputeInitialState();
     ASSERT_EQ(I::memory[S::GetStaticAddress("i")], 20000);
     EXPECT_EQ(I::callTiming.staticCallTicks, 0);
     EXPECT_EQ(I::callTiming.virtualCallTicks, 0);

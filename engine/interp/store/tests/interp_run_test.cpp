@@ -1,6 +1,8 @@
 // Tests of the full reset (with its wait for the solved-goals writer), the starting-state copy,
 // the initial state of a search, the post-step of choice points and the utility operations.
+#include "handler_ops.h"
 #include "interp_reset.h"
+#include "store_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ TEST_F(ResetTest, TheWaitForTheSolvedGoalsWriterAlwaysEnds) {
         WriterClock clock;
         clock.writer = c.writer;
         const qmxwin::ScopedClock scoped(&clock);
-        I::ResetAll();
+        StoreOps::ResetAll();
         EXPECT_EQ(clock.slept_ms(), c.waited);
         EXPECT_EQ(I::solvedGoals.Count(), 0);
         sarnol_goals_result_file_set((dir_ + "/goals.txt").c_str());
@@ -105,14 +107,14 @@ TEST_F(ResetTest, TheWaitForTheSolvedGoalsWriterAlwaysEnds) {
     EXPECT_EQ(lines(), before + 1);
     qmxwin::ManualClock clock;
     const qmxwin::ScopedClock scoped(&clock);
-    I::ResetAll();
+    StoreOps::ResetAll();
     EXPECT_EQ(clock.slept_ms(), kResetMinWaitMs);
 }
 
 TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     qmxwin::ManualClock clock;
     const qmxwin::ScopedClock scoped(&clock);
-    I::InitStateStore(101);
+    StoreOps::InitStateStore(101);
     I::memory[kHeap + 3] = 9;
     I::vmStarted = 1;
     I::searching = 1;
@@ -131,7 +133,7 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     I::symbolicProfile.constraintSolvingTicks = 7;
     random_solve_totals.tries = 2;
     random_solve_totals.ticks = 9;
-    I::ResetAll();
+    StoreOps::ResetAll();
     EXPECT_EQ(I::runToNextChoiceTicks, 0);
     EXPECT_EQ(I::successorGenerationTicks, 0);
     EXPECT_EQ(I::symbolicProfile.solvedConstraints, 0);
@@ -148,7 +150,7 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     EXPECT_EQ(I::vmStarted, 0);
     EXPECT_EQ(I::searching, 0);
     EXPECT_EQ(I::forceThreadSwitch, 1);
-    EXPECT_EQ(I::StateRecord(0), nullptr);
+    EXPECT_EQ(StoreOps::StateRecord(0), nullptr);
     EXPECT_EQ(I::heapTop, OOVMHEAPSTART + 1);
     for (std::int32_t t = 0; t < 3; ++t) {
         const std::int32_t start = I::ThreadWord(t, OOVMSTACKSTARTOFFSET);
@@ -179,7 +181,7 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
     I::symbolicInputs = {reinterpret_cast<symlib_object*>(&input)};
     I::objectTexts = {{kHeap, "ev(1)"}};
     I::heapTop = kHeap + 1;  // the words in use: a run writes no higher
-    I::SaveStartingState();
+    StoreOps::SaveStartingState();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         I::memory[kHeap] = 99;
@@ -190,7 +192,7 @@ TEST(StartingStateTest, RestoringTwiceGivesTheSameMachineAndAFreshPathCondition)
         I::traceSteps.clear();
         I::symbolicInputs.push_back(nullptr);
         I::objectTexts = {{kHeap + 8, "ev(2)"}};
-        I::RestoreStartingState();
+        StoreOps::RestoreStartingState();
         EXPECT_EQ(I::memory[kHeap], 4);
         EXPECT_EQ(I::memory[kHeap + 1], 0);
         EXPECT_EQ(I::classInstances[1][0], 1);
@@ -218,7 +220,7 @@ TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
     I::CreateRunTables({false, true}, 0);
     const std::int32_t top = I::heapTop;
     const std::int32_t threads = I::memory[OOVMTHREADCOUNTPOS];
-    I::SaveStartingState();
+    StoreOps::SaveStartingState();
     // A run makes a thread, which pushes a word on its stack.
     I::memory[OOVMTHREADCOUNTPOS] = threads + 1;
     const std::int32_t pushed = OOVMSTACKSTART + threads * OOVMMAXTHREADSTACKSIZE + 3;
@@ -231,7 +233,7 @@ TEST(StartingStateTest, RestoreTakesBackWhatARunAllocatedOrPushedOnANewThread) {
         I::blockWordNumber[static_cast<std::size_t>(a)] = a - (I::heapTop - 50) + 1;
     }
     const std::int32_t last = I::heapTop;
-    I::RestoreStartingState();
+    StoreOps::RestoreStartingState();
     EXPECT_EQ(I::heapTop, top);
     EXPECT_EQ(I::memory[last], 0);
     EXPECT_EQ(I::arrayDescriptors[last], 0);
@@ -248,7 +250,7 @@ TEST(StartingStateTest, RestoreTakesBackWildWrites) {
     TestMachine m;
     I::CreateRunTables({false, true}, 0);
     const std::int32_t threads = I::memory[OOVMTHREADCOUNTPOS];
-    I::SaveStartingState();
+    StoreOps::SaveStartingState();
     const std::vector<std::int32_t> saved(I::memory, I::memory + I::memorySize);
     const std::int32_t aboveTop = I::heapTop + 100;
     const std::int32_t unusedStack = OOVMSTACKSTART + (threads + 1) * OOVMMAXTHREADSTACKSIZE + 7;
@@ -259,7 +261,7 @@ TEST(StartingStateTest, RestoreTakesBackWildWrites) {
         I::arrayDescriptors[a] = 3;
         I::flags[a] = I::pathCondition;
     }
-    I::RestoreStartingState();
+    StoreOps::RestoreStartingState();
     for (const std::int32_t a : {aboveTop, unusedStack}) {
         EXPECT_EQ(I::memory[a], 0) << a;
         EXPECT_EQ(I::arrayDescriptors[a], 0) << a;
@@ -275,16 +277,16 @@ TEST(StartingStateTest, ABlockSizeFirstUsedAfterTheSaveIsForgottenByTheRestore) 
     TestMachine m;
     I::CreateRunTables({false, true}, 0);
     const std::int32_t top = I::heapTop;
-    I::SaveStartingState();
-    const std::int32_t first = I::AllocBlock(5);
+    StoreOps::SaveStartingState();
+    const std::int32_t first = HandlerOps::AllocBlock(5);
     ASSERT_EQ(first, top + 1);
     I::memory[first - 1] = 5;  // the header word of a block in use
-    I::RestoreStartingState();
-    const std::int32_t again = I::AllocBlock(5);
+    StoreOps::RestoreStartingState();
+    const std::int32_t again = HandlerOps::AllocBlock(5);
     I::memory[again - 1] = 5;
     EXPECT_EQ(again, top + 1);
     EXPECT_EQ(I::heapTop, top + 6);
-    EXPECT_GT(I::AllocBlock(3), again + 5);
+    EXPECT_GT(HandlerOps::AllocBlock(3), again + 5);
     I::ReleaseRunTables();
 }
 
@@ -301,7 +303,7 @@ TEST(TraceRunTest, ATraceRunStartsWithoutTheLastRunsInputsObjectTextsAndKnownVal
     I::objectTexts = {{kHeap, "ev(1)"}};
     I::symbolicInputs = {reinterpret_cast<symlib_object*>(&input)};
     I::knownValues = {{"I1", 5}};
-    I::StartTraceRun();
+    StoreOps::StartTraceRun();
     EXPECT_EQ(I::traceRun, 1);
     EXPECT_TRUE(I::objectTexts.empty());
     EXPECT_TRUE(I::symbolicInputs.empty());
@@ -318,32 +320,32 @@ TEST(InitialStateTest, ComputedOnceThePlatformStandsAtItsFirstChoice) {
     m.Add(OONOP);        // thread 1
     m.StartThread(1, 1);
     m.StartThread(0, 0);
-    I::InitStateStore(101);
-    I::SetStateCounters(5, 7);
+    StoreOps::InitStateStore(101);
+    StoreOps::SetStateCounters(5, 7);
     m.Load();
-    const std::int32_t s = I::ComputeInitialState();
+    const std::int32_t s = StoreOps::ComputeInitialState();
     ASSERT_GE(s, 0);
     EXPECT_EQ(I::searching, 1);
-    EXPECT_EQ(I::NumNewStates(), 1);
-    EXPECT_EQ(I::NumDuplicateStates(), 0);
-    EXPECT_EQ(I::StateRecord(s)->parent, -1);
+    EXPECT_EQ(StoreOps::NumNewStates(), 1);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
+    EXPECT_EQ(StoreOps::StateRecord(s)->parent, -1);
     EXPECT_EQ(AddressMap::Size(), 0);
-    I::FreeStateStore();
+    StoreOps::FreeStateStore();
 }
 
 TEST(InitialStateTest, AStartUpErrorIsListedAndGivesNoState) {
     TestMachine m;
     m.Add(OOTHROW);
-    I::InitStateStore(101);
+    StoreOps::InitStateStore(101);
     I::errorStates.clear();
     m.Load();
-    EXPECT_EQ(I::ComputeInitialState(), -1);
+    EXPECT_EQ(StoreOps::ComputeInitialState(), -1);
     ASSERT_EQ(I::errorStates.size(), 1u);
     EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
-    EXPECT_NE(I::StateRecord(I::errorStates[0].first), nullptr);
+    EXPECT_NE(StoreOps::StateRecord(I::errorStates[0].first), nullptr);
     I::errorStates.clear();
     I::errorPcs.clear();
-    I::FreeStateStore();
+    StoreOps::FreeStateStore();
 }
 
 /* ---- Post-step ---- */
@@ -371,7 +373,7 @@ TEST(PostStepTest, ChoicesAndConcreteConditions) {
         I::trackThreadRegisters = 1;
         OOVMInstruction in;
         in.opcode = c.opcode;
-        I::PostStep(in, c.outcome);
+        StoreOps::PostStep(in, c.outcome);
         ASSERT_EQ(I::sp - bottom, static_cast<std::int32_t>(c.after.size()));
         for (std::size_t k = 0; k < c.after.size(); ++k) EXPECT_EQ(I::memory[bottom + 1 + static_cast<std::int32_t>(k)], c.after[k]);
         EXPECT_EQ(I::pc, 1);
@@ -387,7 +389,7 @@ TEST(PostStepTest, OtherOpcodesAreIgnored) {
     m.Push(3);
     OOVMInstruction in;
     in.opcode = OOADDI;
-    I::PostStep(in, 1);
+    StoreOps::PostStep(in, 1);
     EXPECT_EQ(I::pc, 0);
     EXPECT_EQ(TestMachine::Top(), 3);
 }
@@ -404,7 +406,7 @@ protected:
     static void Post(std::int32_t opcode, std::int32_t outcome) {
         OOVMInstruction in;
         in.opcode = opcode;
-        I::PostStep(in, outcome);
+        StoreOps::PostStep(in, outcome);
     }
     TestMachine m_;
 };
@@ -524,7 +526,7 @@ TEST_F(SymbolicUtilityTest, ARenewedZeroNodeLeavesTheOldOneToTheConditionsThatHo
     I::EnsureConstantNodes();
     SmiExpr* old = I::zeroNode;
     SmiExpr* one = I::oneNode;
-    I::RenewZeroNode();
+    StoreOps::RenewZeroNode();
     ASSERT_NE(I::zeroNode, nullptr);
     EXPECT_NE(I::zeroNode, old);
     EXPECT_EQ(smi_expr_type_get(I::zeroNode), SMI_EXPR_INTEGER);
@@ -537,9 +539,9 @@ TEST_F(SymbolicUtilityTest, ARenewedZeroNodeLeavesTheOldOneToTheConditionsThatHo
 
 TEST(UtilityTest, AncestryOfStoredStates) {
     TestMachine m;
-    I::InitStateStore(101);
+    StoreOps::InitStateStore(101);
     std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-    const std::int32_t root = I::StoreInitialState();
+    const std::int32_t root = StoreOps::StoreInitialState();
     auto step = [](std::int32_t parent, std::int32_t value) {
         AddressMap::Clear();
         I::memory[kHeap] = value;
@@ -547,23 +549,23 @@ TEST(UtilityTest, AncestryOfStoredStates) {
         I::memory[kHeap + 1] = value;
         AddressMap::Insert(kHeap + 1);
         std::vector<std::int32_t> out;
-        I::StoreSuccessorState(0, 0, parent, out, nullptr);
+        StoreOps::StoreSuccessorState(0, 0, parent, out, nullptr);
         AddressMap::Clear();
         return out.at(0);
     };
     const std::int32_t a = step(root, 1);
     const std::int32_t b = step(root, 2);
-    I::GotoState(root, a);
+    StoreOps::GotoState(root, a);
     const std::int32_t a1 = step(a, 3);
-    EXPECT_TRUE(I::IsAncestorState(a, a));
-    EXPECT_TRUE(I::IsAncestorState(root, a1));
-    EXPECT_TRUE(I::IsAncestorState(a, a1));
-    EXPECT_FALSE(I::IsAncestorState(a, b));
-    EXPECT_FALSE(I::IsAncestorState(a1, a));
-    EXPECT_EQ(I::StateDepth(a1), 2);
-    EXPECT_EQ(I::AverageStateRecordSize(), 5 + 3 * 2);
-    I::FreeStateStore();
-    EXPECT_EQ(I::AverageStateRecordSize(), 0);
+    EXPECT_TRUE(StoreOps::IsAncestorState(a, a));
+    EXPECT_TRUE(StoreOps::IsAncestorState(root, a1));
+    EXPECT_TRUE(StoreOps::IsAncestorState(a, a1));
+    EXPECT_FALSE(StoreOps::IsAncestorState(a, b));
+    EXPECT_FALSE(StoreOps::IsAncestorState(a1, a));
+    EXPECT_EQ(StoreOps::StateDepth(a1), 2);
+    EXPECT_EQ(StoreOps::AverageStateRecordSize(), 5 + 3 * 2);
+    StoreOps::FreeStateStore();
+    EXPECT_EQ(StoreOps::AverageStateRecordSize(), 0);
 }
 
 TEST(UtilityTest, AccessPathsFollowOnlyReferencesToClassWords) {
@@ -599,14 +601,14 @@ TEST(UtilityTest, AccessPathsFollowOnlyReferencesToClassWords) {
         SCOPED_TRACE(c.what);
         std::int32_t symbolic = 0;
         std::int32_t nullSeen = 0;
-        EXPECT_EQ(I::EvalAccessPath(c.path, c.base, symbolic, nullSeen), c.result);
+        EXPECT_EQ(StoreOps::EvalAccessPath(c.path, c.base, symbolic, nullSeen), c.result);
         EXPECT_EQ(nullSeen, c.nullSeen);
         EXPECT_EQ(symbolic, c.symbolic);
     }
     I::flags[p + 1] = symbol;
     std::int32_t symbolic = 0;
     std::int32_t nullSeen = 0;
-    I::EvalAccessPath({{1, 1}, {1, 0}}, o, symbolic, nullSeen);
+    StoreOps::EvalAccessPath({{1, 1}, {1, 0}}, o, symbolic, nullSeen);
     EXPECT_EQ(symbolic, 1);
     I::flags[p + 1] = nullptr;
     smi_expr_free(symbol);
@@ -621,10 +623,10 @@ protected:
         dir_ = mkdtemp(pattern);
         engine_working_dir_set(dir_);
         engine_install_dir_set(QMX_INSTALL_DATA);
-        ASSERT_TRUE(I::Init());
+        ASSERT_TRUE(StoreOps::Init());
     }
     void TearDown() override {
-        I::FreeStateStore();
+        StoreOps::FreeStateStore();
         I::errorStates.clear();
         I::errorPcs.clear();
         reset_program();
@@ -643,11 +645,11 @@ protected:
     static std::int32_t RunToInitialState() {
         qmxwin::ManualClock clock;
         const qmxwin::ScopedClock scoped(&clock);
-        I::ResetAll();
-        I::InitStateStore(101);
+        StoreOps::ResetAll();
+        StoreOps::InitStateStore(101);
         I::errorStates.clear();
         I::errorPcs.clear();
-        if (I::ComputeInitialState() >= 0) return 0;
+        if (StoreOps::ComputeInitialState() >= 0) return 0;
         return I::errorStates.empty() ? 1 : I::errorStates.back().second;
     }
     std::string dir_;
@@ -751,7 +753,7 @@ TEST_F(ReproducerTest, ABoundedSymbolicInputLeavesNothingBehindAfterTheReset) {
     for (int run = 0; run < 3; ++run) EXPECT_EQ(RunToInitialState(), OOVMDEADLOCKERROR);
     qmxwin::ManualClock clock;
     const qmxwin::ScopedClock scoped(&clock);
-    I::ResetAll();
+    StoreOps::ResetAll();
 }
 
 }  // namespace

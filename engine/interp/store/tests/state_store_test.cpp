@@ -1,6 +1,8 @@
 // Tests of the visited-state store: storing steps as changes, duplicates under each mode, moves
 // between stored states, error states, goal hits and the store's limits.
+#include "handler_ops.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -48,20 +50,20 @@ protected:
     void SetUp() override {
         I::symtab = test_symtab();
         I::pathCondition = nullptr;
-        I::InitStateStore(1009);
+        StoreOps::InitStateStore(1009);
         I::duplicateCheckMode = 0;
-        I::SetStateCounters(0, 0);
+        StoreOps::SetStateCounters(0, 0);
         I::errorStates.clear();
         I::errorPcs.clear();
         errorcontainer_clear();
         clear_step();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
-        root_ = I::StoreInitialState();
+        root_ = StoreOps::StoreInitialState();
         ASSERT_GE(root_, 0);
     }
     void TearDown() override {
         state_store_set_limit(kStateStoreNoLimit);
-        I::FreeStateStore();
+        StoreOps::FreeStateStore();
         store_goal_hooks = StoreGoalHooks{};
         I::duplicateCheckMode = 0;
         I::symtab = nullptr;
@@ -79,7 +81,7 @@ protected:
             AddressMap::Insert(a);
         }
         std::vector<std::int32_t> successors;
-        I::StoreSuccessorState(0, 0, parent, successors, before);
+        StoreOps::StoreSuccessorState(0, 0, parent, successors, before);
         clear_step();
         return successors;
     }
@@ -98,21 +100,21 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
     // state has a page tree root, which holds its words: no triples are kept for it.
     const std::int32_t s = StepTo(root_, {{kHeap, 5}, {kHeap + 1, 9}, {kHeap + 1, 0}});
     ASSERT_GE(s, 0);
-    const OOVMStateRecord* r = I::StateRecord(s);
+    const OOVMStateRecord* r = StoreOps::StateRecord(s);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->parent, root_);
     EXPECT_TRUE(r->root.Known());
     EXPECT_EQ(r->changes, nullptr);
-    EXPECT_EQ(I::AverageStateRecordSize(), 5 + 3 * 1);
+    EXPECT_EQ(StoreOps::AverageStateRecordSize(), 5 + 3 * 1);
     EXPECT_EQ(I::memory[kHeap], 0);
-    EXPECT_EQ(I::NumNewStates(), 1);
+    EXPECT_EQ(StoreOps::NumNewStates(), 1);
 
-    I::GotoState(root_, s);
+    StoreOps::GotoState(root_, s);
     EXPECT_EQ(I::memory[kHeap], 5);
     EXPECT_EQ(I::memoryBackup[kHeap], 5);
-    I::GotoState(s, s);  // undone and redone: still in s
+    StoreOps::GotoState(s, s);  // undone and redone: still in s
     EXPECT_EQ(I::memory[kHeap], 5);
-    I::GotoState(s, root_);
+    StoreOps::GotoState(s, root_);
     EXPECT_EQ(I::memory[kHeap], 0);
 }
 
@@ -131,7 +133,7 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         {1, 2, 7, nullptr, nullptr},
         {70000, -1, -3, nullptr, nullptr},
         {-40000, 300, 2147483647, other, events},
-        {32767, -128, -2147483647, I::StateRecord(root_)->pathCondition, nullptr},
+        {32767, -128, -2147483647, StoreOps::StateRecord(root_)->pathCondition, nullptr},
     };
     std::uint64_t hash = 1000;
     for (const auto& c : cases) {
@@ -144,9 +146,9 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         r.pathCondition = c.condition;
         r.objectEvents = c.events;
         r.hash = ++hash;
-        const std::int32_t s = I::StoreState(r.hash, r);
+        const std::int32_t s = StoreOps::StoreState(r.hash, r);
         ASSERT_GE(s, 0);
-        const OOVMStateRecord* v = I::StateRecord(s);
+        const OOVMStateRecord* v = StoreOps::StateRecord(s);
         EXPECT_EQ(v->parent, root_);
         EXPECT_EQ(v->depth, 1);
         EXPECT_EQ(v->thread, c.thread);
@@ -155,23 +157,23 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         EXPECT_EQ(v->pathCondition, c.condition);
         EXPECT_EQ(v->objectEvents, c.events);
         EXPECT_EQ(v->hash, hash);
-        EXPECT_EQ(v->root, I::StateRecord(root_)->root) << "no word changed";
+        EXPECT_EQ(v->root, StoreOps::StateRecord(root_)->root) << "no word changed";
     }
-    I::FreeStateStore();
+    StoreOps::FreeStateStore();
     smi_expr_free(other);
 }
 
 TEST_F(StateStoreTest, EqualMemoryIsADuplicateWhateverPathReachedIt) {
     const std::int32_t a = StepTo(root_, {{kHeap, 1}});
-    I::GotoState(root_, a);
+    StoreOps::GotoState(root_, a);
     const std::int32_t a1 = StepTo(a, {{kHeap + 7, 1}});
     ASSERT_GE(a1, 0);
-    I::GotoState(a, root_);
+    StoreOps::GotoState(a, root_);
     const std::int32_t b = StepTo(root_, {{kHeap + 7, 1}});
-    I::GotoState(root_, b);
+    StoreOps::GotoState(root_, b);
     // Same words as a1, reached the other way round: a duplicate, and the machine is back in b.
     EXPECT_EQ(StepTo(b, {{kHeap, 1}}), -1);
-    EXPECT_EQ(I::NumDuplicateStates(), 1);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 1);
     EXPECT_EQ(I::memory[kHeap], 0);
     EXPECT_EQ(I::memory[kHeap + 7], 1);
     // One word apart: a new state.
@@ -189,7 +191,7 @@ TEST_F(StateStoreTest, StatesThatDifferOutsideTheHeapAreNotMerged) {
         EXPECT_GE(s2, 0);
         EXPECT_NE(s1, s2);
     }
-    EXPECT_EQ(I::NumDuplicateStates(), 0);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
 }
 
 TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
@@ -202,7 +204,7 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
         I::memory[kHeap] = 5;
         AddressMap::Insert(kHeap);
         std::uint32_t key2 = 0;
-        const std::uint64_t hash = I::HashState(key2);
+        const std::uint64_t hash = StoreOps::HashState(key2);
         I::memory[kHeap] = 0;
         clear_step();
         std::int32_t forged[3] = {kHeap, 0, 6};
@@ -211,35 +213,35 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
         r.changeCount = 1;
         r.changes = forged;
         r.hash = hash;
-        ASSERT_GE(I::StoreState(hash, r), 0);
+        ASSERT_GE(StoreOps::StoreState(hash, r), 0);
         EXPECT_GE(StepTo(root_, {{kHeap, 5}}), 0);
-        EXPECT_EQ(I::NumDuplicateStates(), 0);
-        I::FreeStateStore();
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
+        StoreOps::FreeStateStore();
     }
 }
 
 TEST_F(StateStoreTest, TheDuplicateWalkWrapsAroundPastRecordsOfOtherHashes) {
     // A state whose home slot is the table's last slot, which a record of another hash holds:
     // the state goes to a slot after the wrap-around, and its twin is still found there.
-    const std::uint64_t rootHash = I::StateRecord(root_)->hash;
+    const std::uint64_t rootHash = StoreOps::StateRecord(root_)->hash;
     const auto last = static_cast<std::uint64_t>(1009 - 1);
     std::int32_t v = 1;
     while ((rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v))) % 1009 != last) ++v;
     const std::uint64_t hash = rootHash + state_word_hash(kHeap, static_cast<std::uint32_t>(v));
-    if (I::StateRecord(1008) == nullptr) {
+    if (StoreOps::StateRecord(1008) == nullptr) {
         std::int32_t other[3] = {kHeap + 1, 0, 1};
         OOVMStateRecord r;
         r.parent = root_;
         r.changeCount = 1;
         r.changes = other;
         r.hash = hash + (std::uint64_t{1009} << 33);  // same home slot, another key2
-        ASSERT_EQ(I::StoreState(r.hash, r), 1008);
+        ASSERT_EQ(StoreOps::StoreState(r.hash, r), 1008);
     }
     const std::int32_t s = StepTo(root_, {{kHeap, v}});
     ASSERT_GE(s, 0);
     EXPECT_LT(s, 1008);
     EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1);
-    EXPECT_EQ(I::NumDuplicateStates(), 1);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 1);
 }
 
 TEST_F(StateStoreTest, TheHashDependsOnTheMemoryWordsAlone) {
@@ -251,7 +253,7 @@ TEST_F(StateStoreTest, TheHashDependsOnTheMemoryWordsAlone) {
     I::threadCountCopy = 1000;
     const std::int32_t s = StepTo(root_, {{kHeap, 1}, {I::memorySize - 1, 4}});
     ASSERT_GE(s, 0);
-    EXPECT_EQ(I::StateRecord(s)->hash, I::StateRecord(root_)->hash + state_word_hash(kHeap, 1) +
+    EXPECT_EQ(StoreOps::StateRecord(s)->hash, StoreOps::StateRecord(root_)->hash + state_word_hash(kHeap, 1) +
                                            state_word_hash(static_cast<std::uint32_t>(I::memorySize - 1), 4));
     I::heapTop = kHeap;
     I::threadCountCopy = 1;
@@ -277,7 +279,7 @@ TEST_F(StateStoreTest, StatesWithOtherSymbolicValuesAreNotMerged) {
         I::memory[kHeap + 1] = extra;
         AddressMap::Insert(kHeap + 1);
         std::vector<std::int32_t> out;
-        I::StoreSuccessorState(0, 0, parent, out, I::pathCondition);
+        StoreOps::StoreSuccessorState(0, 0, parent, out, I::pathCondition);
         clear_step();
         return out.empty() ? -1 : out[0];
     };
@@ -289,22 +291,22 @@ TEST_F(StateStoreTest, StatesWithOtherSymbolicValuesAreNotMerged) {
     EXPECT_GE(step(root_, x2), 0);
     EXPECT_EQ(step(root_, nullptr), -1);
     // The symbolic value set by an ancestor of the stored state counts too.
-    I::GotoState(root_, symbolic);
+    StoreOps::GotoState(root_, symbolic);
     clear_step();
     I::memory[kHeap + 1] = 5;
     AddressMap::Insert(kHeap + 1);
     std::vector<std::int32_t> out;
-    I::StoreSuccessorState(0, 0, symbolic, out, I::pathCondition);
+    StoreOps::StoreSuccessorState(0, 0, symbolic, out, I::pathCondition);
     ASSERT_EQ(out.size(), 1u);
-    I::GotoState(symbolic, concrete);
+    StoreOps::GotoState(symbolic, concrete);
     clear_step();
     I::memory[kHeap + 1] = 5;
     AddressMap::Insert(kHeap + 1);
     out.clear();
-    I::StoreSuccessorState(0, 0, concrete, out, I::pathCondition);
+    StoreOps::StoreSuccessorState(0, 0, concrete, out, I::pathCondition);
     EXPECT_EQ(out.size(), 1u);
-    EXPECT_EQ(I::NumDuplicateStates(), 2);
-    I::GotoState(concrete, root_);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 2);
+    StoreOps::GotoState(concrete, root_);
     clear_step();
     for (SmiExpr* e : {x1, x1again, x2}) {
         smi_expr_left_set(e, nullptr);
@@ -338,7 +340,7 @@ TEST_F(StateStoreTest, PathConditionModes) {
         I::duplicateCheckMode = c.mode;
         ASSERT_GE(StepTo(root_, {{kHeap, 4}}, c.stored), 0);
         EXPECT_EQ(StepTo(root_, {{kHeap, 4}}, c.current) < 0, c.duplicate);
-        I::FreeStateStore();
+        StoreOps::FreeStateStore();
     }
     for (SmiExpr* e : {c1, c10, cy, low}) smi_expr_free(e);
 }
@@ -393,8 +395,8 @@ TEST_F(StateStoreTest, HeuristicValuesFollowTheSuccessors) {
     store_goal_hooks.heuristicValue = [](std::int32_t) { return OOVMInterpreter::memory[kHeap] * 10; };
     StepTo(root_, {{kHeap, 1}});
     StepTo(root_, {{kHeap, 2}});
-    EXPECT_EQ(I::SuccessorHeuristicValues(), (std::vector<std::int32_t>{10, 20}));
-    I::SuccessorHeuristicValues().clear();
+    EXPECT_EQ(StoreOps::SuccessorHeuristicValues(), (std::vector<std::int32_t>{10, 20}));
+    StoreOps::SuccessorHeuristicValues().clear();
 }
 
 TEST_F(StateStoreTest, ErrorStatesAreListedOncePerPc) {
@@ -405,7 +407,7 @@ TEST_F(StateStoreTest, ErrorStatesAreListedOncePerPc) {
     ASSERT_EQ(I::errorStates.size(), 1u);
     EXPECT_EQ(I::errorStates[0].second, -3);
     EXPECT_EQ(I::errorPcs, std::vector<std::int32_t>{3});
-    EXPECT_EQ(I::NumNewStates(), 2);
+    EXPECT_EQ(StoreOps::NumNewStates(), 2);
     EXPECT_EQ(I::memory[TestMachine::kErrorPos], 0);
 }
 
@@ -422,13 +424,13 @@ TEST_F(StateStoreTest, MovesRestoreInstanceListsAndFlags) {
     I::flags[kHeap + 20] = symbolic;
     I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(kHeap + 20));
     std::vector<std::int32_t> successors;
-    I::StoreSuccessorState(0, 0, root_, successors, nullptr);
+    StoreOps::StoreSuccessorState(0, 0, root_, successors, nullptr);
     ASSERT_EQ(successors.size(), 1u);
     const std::int32_t s = successors[0];
     EXPECT_EQ(I::classInstances[1][0], 0);
     EXPECT_EQ(I::flags[kHeap + 20], nullptr);
     // Step 2 destroys it.
-    I::GotoState(root_, s);
+    StoreOps::GotoState(root_, s);
     EXPECT_EQ(I::classInstances[1][0], 1);
     EXPECT_EQ(I::flags[kHeap + 20], symbolic);
     clear_step();
@@ -439,15 +441,15 @@ TEST_F(StateStoreTest, MovesRestoreInstanceListsAndFlags) {
     I::memory[kHeap + 11] = 1;
     AddressMap::Insert(kHeap + 11);
     successors.clear();
-    I::StoreSuccessorState(0, 0, s, successors, nullptr);
+    StoreOps::StoreSuccessorState(0, 0, s, successors, nullptr);
     ASSERT_EQ(successors.size(), 1u);
     EXPECT_EQ(I::classInstances[1][0], 1);
-    I::GotoState(s, successors[0]);
+    StoreOps::GotoState(s, successors[0]);
     EXPECT_EQ(I::classInstances[1][0], 0);
-    I::GotoState(successors[0], root_);
+    StoreOps::GotoState(successors[0], root_);
     EXPECT_EQ(I::classInstances[1][0], 0);
     EXPECT_EQ(I::flags[kHeap + 20], nullptr);
-    I::GotoState(root_, successors[0]);
+    StoreOps::GotoState(root_, successors[0]);
     EXPECT_EQ(I::flags[kHeap + 20], symbolic);
     EXPECT_EQ(I::classInstances[1][0], 0);
     smi_expr_free(symbolic);
@@ -468,42 +470,42 @@ TEST_F(StateStoreTest, QuickStoreStaysInTheNewStateAndGivesTheTwinOfADuplicate) 
             I::memory[a] = v;
             AddressMap::Insert(a);
         }
-        const std::int32_t s = I::StoreSuccessorStateQuick(2, 5, parent);
+        const std::int32_t s = StoreOps::StoreSuccessorStateQuick(2, 5, parent);
         clear_step();
         return s;
     };
     const std::int32_t s = quick(root_, {{kHeap, 4}});
     ASSERT_GE(s, 0);
-    EXPECT_EQ(I::StateRecord(s)->step, 5);
-    EXPECT_EQ(I::StateRecord(s)->thread, 2);
-    EXPECT_TRUE(I::StateRecordList(s).empty());
+    EXPECT_EQ(StoreOps::StateRecord(s)->step, 5);
+    EXPECT_EQ(StoreOps::StateRecord(s)->thread, 2);
+    EXPECT_TRUE(StoreOps::StateRecordList(s).empty());
     // The machine is in s: stepping on from it hashes and stores against s.
     EXPECT_EQ(I::memory[kHeap], 4);
     EXPECT_EQ(I::memoryBackup[kHeap], 4);
     const std::int32_t s2 = quick(s, {{kHeap + 1, 1}});
     ASSERT_GE(s2, 0);
-    EXPECT_EQ(I::StateRecord(s2)->parent, s);
-    EXPECT_EQ(I::StateRecord(s2)->hash, full_state_hash());
-    I::GotoState(s2, root_);
+    EXPECT_EQ(StoreOps::StateRecord(s2)->parent, s);
+    EXPECT_EQ(StoreOps::StateRecord(s2)->hash, full_state_hash());
+    StoreOps::GotoState(s2, root_);
     EXPECT_EQ(I::memory[kHeap], 0);
     EXPECT_EQ(I::memory[kHeap + 1], 0);
 
     // A duplicate gives its twin and leaves the machine in the parent.
     EXPECT_EQ(quick(root_, {{kHeap, 4}}), s);
-    EXPECT_EQ(I::NumDuplicateStates(), 1);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 1);
     EXPECT_EQ(I::memory[kHeap], 0);
 
     // An error state keeps its code as its step and is not listed; every new state is valued.
     I::pc = 3;
     const std::int32_t e = quick(root_, {{TestMachine::kErrorPos, -3}});
     ASSERT_GE(e, 0);
-    EXPECT_EQ(I::StateRecord(e)->step, -3);
+    EXPECT_EQ(StoreOps::StateRecord(e)->step, -3);
     EXPECT_TRUE(I::errorStates.empty());
     EXPECT_EQ(I::memory[TestMachine::kErrorPos], -3);
     EXPECT_EQ(valued, (std::vector<std::int32_t>{s, s2, e}));
-    I::GotoState(e, root_);
+    StoreOps::GotoState(e, root_);
     EXPECT_EQ(I::memory[TestMachine::kErrorPos], 0);
-    I::SuccessorHeuristicValues().clear();
+    StoreOps::SuccessorHeuristicValues().clear();
 }
 
 TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
@@ -513,30 +515,30 @@ TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
     const std::int32_t s = StepTo(root_, {{kHeap, 4}}, high);
     ASSERT_GE(s, 0);
     ASSERT_GE(StepTo(root_, {{kHeap, 4}}, low), 0);  // the two conditions cannot both hold
-    I::GotoState(root_, s);
-    I::GotoState(s, root_);
+    StoreOps::GotoState(root_, s);
+    StoreOps::GotoState(s, root_);
     const StateStoreTotals totals = state_store_totals();
     EXPECT_EQ(totals.dupCheckSolverCalls, 1);
     EXPECT_GT(totals.dupCheckSolverNs, 0);
     EXPECT_GT(totals.storingNs, 0);
     EXPECT_GT(totals.movingNs, 0);
-    I::InitStateStore(1009);
+    StoreOps::InitStateStore(1009);
     EXPECT_EQ(state_store_totals().dupCheckSolverCalls, 0);
     EXPECT_EQ(state_store_totals().storingNs, 0);
     for (SmiExpr* e : {high, low}) smi_expr_free(e);
 }
 
 TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
-    I::InitStateStore(1009);
+    StoreOps::InitStateStore(1009);
     {
         ScopedStateStoreLimit limit(2);
-        root_ = I::StoreInitialState();
+        root_ = StoreOps::StoreInitialState();
         ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
-        EXPECT_FALSE(I::StateStoreFull());
+        EXPECT_FALSE(StoreOps::StateStoreFull());
         EXPECT_EQ(state_store_stop(), StateStoreStop::None);
-        EXPECT_EQ(I::StateStoreRoom(), 0);
+        EXPECT_EQ(StoreOps::StateStoreRoom(), 0);
         EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
-        EXPECT_TRUE(I::StateStoreFull());
+        EXPECT_TRUE(StoreOps::StateStoreFull());
         EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
         EXPECT_EQ(I::memory[kHeap], 0);
         ASSERT_EQ(errorcontainer_list().size(), 1u);
@@ -545,22 +547,22 @@ TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
     }
     state_store_clear_stop();
     EXPECT_EQ(state_store_stop(), StateStoreStop::None);
-    EXPECT_TRUE(I::StateStoreFull()) << "only the reason is forgotten";
+    EXPECT_TRUE(StoreOps::StateStoreFull()) << "only the reason is forgotten";
     // A search that makes no store of its own after that one and runs short of memory still says so.
     state_store_out_of_memory();
     EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
     EXPECT_TRUE(errorcontainer_list().empty()) << "the full store said its message already";
     state_store_clear_stop();
-    I::InitStateStore(3);
+    StoreOps::InitStateStore(3);
     EXPECT_EQ(state_store_stop(), StateStoreStop::None) << "a new store is not stopped";
-    EXPECT_GT(I::StateStoreRoom(), 1000000);
+    EXPECT_GT(StoreOps::StateStoreRoom(), 1000000);
     // The limit ends with its scope however the scope is left.
     try {
         ScopedStateStoreLimit limit(1);
         throw std::runtime_error("left early");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_GT(I::StateStoreRoom(), 1000000);
+    EXPECT_GT(StoreOps::StateStoreRoom(), 1000000);
 }
 
 // A state takes the first slot from its home slot (its hash modulo the table size) that no
@@ -571,10 +573,10 @@ TEST_F(StateStoreTest, AStoreAtItsLimitRefusesStatesAndSaysSo) {
 TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
     for (const auto& [kSlots, kStates] : {std::pair{7, 300}, std::pair{1009, 1500}}) {
         SCOPED_TRACE(kSlots);
-        I::InitStateStore(kSlots);
-        I::SetStateCounters(0, 0);
-        root_ = I::StoreInitialState();
-        const std::uint64_t rootHash = I::StateRecord(root_)->hash;
+        StoreOps::InitStateStore(kSlots);
+        StoreOps::SetStateCounters(0, 0);
+        root_ = StoreOps::StoreInitialState();
+        const std::uint64_t rootHash = StoreOps::StateRecord(root_)->hash;
         ASSERT_EQ(root_, static_cast<std::int32_t>(rootHash % kSlots));
         std::vector<bool> taken(kSlots, false);
         taken[static_cast<std::size_t>(root_)] = true;
@@ -595,21 +597,21 @@ TEST_F(StateStoreTest, StatesAreNumberedByTheirSlotThenOnFromTheTableSize) {
             ASSERT_EQ(s, expected) << v;
             numbers.push_back(s);
         }
-        EXPECT_FALSE(I::StateStoreFull());
+        EXPECT_FALSE(StoreOps::StateStoreFull());
         EXPECT_EQ(state_table_size(), next);
-        EXPECT_EQ(I::StoredRecordCount(), kStates + 1);
+        EXPECT_EQ(StoreOps::StoredRecordCount(), kStates + 1);
         for (std::int32_t v = 1; v <= kStates; ++v) EXPECT_EQ(StepTo(root_, {{kHeap, v}}), -1) << v;
-        EXPECT_EQ(I::NumDuplicateStates(), kStates);
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), kStates);
         std::int32_t at = root_;
         for (std::int32_t v = kStates; v >= 1; v -= 37) {
             const std::int32_t s = numbers[static_cast<std::size_t>(v - 1)];
-            I::GotoState(at, s);
+            StoreOps::GotoState(at, s);
             at = s;
             EXPECT_EQ(I::memory[kHeap], v);
-            EXPECT_EQ(I::StateDepth(s), 1);
-            EXPECT_EQ(I::StateRecord(s)->parent, root_);
+            EXPECT_EQ(StoreOps::StateDepth(s), 1);
+            EXPECT_EQ(StoreOps::StateRecord(s)->parent, root_);
         }
-        I::GotoState(at, root_);
+        StoreOps::GotoState(at, root_);
         EXPECT_EQ(I::memory[kHeap], 0);
     }
 }
@@ -669,7 +671,7 @@ void toggle_object(std::size_t k, bool placed = false) {
     std::int32_t object = placed ? I::memory[at] : kObject[k];
     if (make) {
         if (placed) {
-            object = I::AllocBlock(kObjectWords[k]);
+            object = HandlerOps::AllocBlock(kObjectWords[k]);
             ASSERT_NE(object, 0);
             put_word(object - 1, kObjectWords[k]);
             put_word(object, 1);
@@ -697,7 +699,7 @@ TEST_F(StateStoreTest, InstanceListsInAnotherOrderMakeAnotherState) {
     I::CreateRunTables({false, true}, 0);
     std::int32_t at = root_;
     const auto go = [&](std::int32_t s) {
-        I::GotoState(at, s);
+        StoreOps::GotoState(at, s);
         at = s;
     };
     const auto step = [&](std::int32_t from, std::size_t object, std::int32_t word = 0) {
@@ -709,7 +711,7 @@ TEST_F(StateStoreTest, InstanceListsInAnotherOrderMakeAnotherState) {
             AddressMap::Insert(kHeap + 60);
         }
         std::vector<std::int32_t> out;
-        I::StoreSuccessorState(0, 0, from, out, I::pathCondition);
+        StoreOps::StoreSuccessorState(0, 0, from, out, I::pathCondition);
         allocator_log::changes.clear();
         return out.empty() ? -1 : out[0];
     };
@@ -769,7 +771,7 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
     std::int32_t current = root_;
     for (int k = 0; k < 300; ++k) {
         const Stored& target = stored[rng() % stored.size()];
-        I::GotoState(current, target.state);
+        StoreOps::GotoState(current, target.state);
         current = target.state;
         clear_step();
         for (int w = 0; w < 3; ++w) {
@@ -783,25 +785,25 @@ void random_tree_moves(std::int32_t root_, SideSteps side) {
         }
         if (side.objects && rng() % 5 == 0) toggle_object(rng() % 3, true);
         std::uint32_t key2 = 0;
-        const std::uint64_t hash = I::HashState(key2);
+        const std::uint64_t hash = StoreOps::HashState(key2);
         std::vector<std::int32_t> out;
         Stored after = snapshot(-1);
-        I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        StoreOps::StoreSuccessorState(0, 0, current, out, I::pathCondition);
         allocator_log::changes.clear();
         ASSERT_EQ(out.size(), 1u);
         after.state = out[0];
-        EXPECT_EQ(I::StateRecord(out[0])->hash, hash);
+        EXPECT_EQ(StoreOps::StateRecord(out[0])->hash, hash);
         stored.push_back(after);
     }
     for (const Stored& st : stored) {
-        I::GotoState(current, st.state);
+        StoreOps::GotoState(current, st.state);
         current = st.state;
         EXPECT_EQ(snapshot(st.state).memory, st.memory);
         EXPECT_EQ(snapshot(st.state).flags, st.flags);
         EXPECT_TRUE(snapshot(st.state).objects == st.objects) << "state " << st.state;
-        EXPECT_EQ(full_state_hash(), I::StateRecord(st.state)->hash);
+        EXPECT_EQ(full_state_hash(), StoreOps::StateRecord(st.state)->hash);
     }
-    I::GotoState(current, root_);
+    StoreOps::GotoState(current, root_);
     EXPECT_EQ(I::heapTop, kObjectBase);
     EXPECT_EQ(I::classInstances[1][0], 0);
     EXPECT_EQ(allocator_log::heap.Count(), 0u);
@@ -853,7 +855,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
     int duplicates = 0;
     for (int k = 0; k < 400; ++k) {
         const std::int32_t from = stored[rng() % stored.size()].first;
-        I::GotoState(current, from);
+        StoreOps::GotoState(current, from);
         current = from;
         const ObjectState parentObjects = object_state();
         clear_step();
@@ -870,7 +872,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
         const Snapshot now = snapshot();
         const bool seen = std::any_of(stored.begin(), stored.end(), [&](const auto& st) { return st.second == now; });
         std::vector<std::int32_t> out;
-        I::StoreSuccessorState(0, 0, current, out, I::pathCondition);
+        StoreOps::StoreSuccessorState(0, 0, current, out, I::pathCondition);
         allocator_log::changes.clear();
         ASSERT_EQ(out.empty(), seen) << "step " << k;
         // A discarded step leaves the machine in its parent, objects and all.
@@ -884,7 +886,7 @@ void random_tree_duplicates(std::int32_t root, SideSteps side) {
     // Both outcomes occurred often enough to matter.
     EXPECT_GT(duplicates, 100);
     EXPECT_GT(stored.size(), 20u);
-    I::GotoState(current, root);
+    StoreOps::GotoState(current, root);
     EXPECT_EQ(I::heapTop, kObjectBase);
     smi_expr_free(node);
 }
@@ -949,9 +951,9 @@ void random_search_against_reference(std::int32_t root, const SearchCase& c) {
     std::unique_ptr<ScopedStateStoreLimit> limit;
     for (int k = 0; k < kSteps; ++k) {
         SCOPED_TRACE(k);
-        if (k == kStopAt) limit = std::make_unique<ScopedStateStoreLimit>(I::StoredRecordCount());
+        if (k == kStopAt) limit = std::make_unique<ScopedStateStoreLimit>(StoreOps::StoredRecordCount());
         const auto& [from, fromContents] = stored[rng() % stored.size()];
-        I::GotoState(current, from);
+        StoreOps::GotoState(current, from);
         current = from;
         ASSERT_EQ(contents(), fromContents) << "the move to state " << from;
         clear_step();
@@ -971,10 +973,10 @@ void random_search_against_reference(std::int32_t root, const SearchCase& c) {
         const auto twin = seen.find(now);
         std::int32_t s = -1;
         if (c.quick) {
-            s = I::StoreSuccessorStateQuick(0, 0, from);
+            s = StoreOps::StoreSuccessorStateQuick(0, 0, from);
         } else {
             std::vector<std::int32_t> out;
-            I::StoreSuccessorState(0, 0, from, out, I::pathCondition);
+            StoreOps::StoreSuccessorState(0, 0, from, out, I::pathCondition);
             s = out.empty() ? -1 : out[0];
         }
         allocator_log::changes.clear();
@@ -988,24 +990,24 @@ void random_search_against_reference(std::int32_t root, const SearchCase& c) {
             ASSERT_EQ(contents(), fromContents) << "a refused state leaves the machine in its parent";
         } else {
             ASSERT_GE(s, 0);
-            ASSERT_EQ(I::StateDepth(s), I::StateDepth(from) + 1);
-            ASSERT_EQ(I::StateRecord(s)->parent, from);
+            ASSERT_EQ(StoreOps::StateDepth(s), StoreOps::StateDepth(from) + 1);
+            ASSERT_EQ(StoreOps::StateRecord(s)->parent, from);
             seen.emplace(now, s);
             stored.emplace_back(s, now);
             if (c.quick) current = s;
         }
     }
-    EXPECT_EQ(I::StateStoreFull(), refused > 0);
+    EXPECT_EQ(StoreOps::StateStoreFull(), refused > 0);
     EXPECT_GT(duplicates, kSteps / 8);
     EXPECT_GT(stored.size(), std::size_t{2000});
-    EXPECT_EQ(I::StoredRecordCount(), static_cast<std::int32_t>(stored.size()));
+    EXPECT_EQ(StoreOps::StoredRecordCount(), static_cast<std::int32_t>(stored.size()));
     for (const auto& [s, st] : stored) {
-        I::GotoState(current, s);
+        StoreOps::GotoState(current, s);
         current = s;
         ASSERT_EQ(contents(), st) << "state " << s;
-        ASSERT_EQ(full_state_hash(), I::StateRecord(s)->hash) << "state " << s;
+        ASSERT_EQ(full_state_hash(), StoreOps::StateRecord(s)->hash) << "state " << s;
     }
-    I::GotoState(current, root);
+    StoreOps::GotoState(current, root);
     smi_expr_free(node);
 }
 
@@ -1017,9 +1019,9 @@ TEST_F(StateStoreTest, RandomSearchesFindExactlyTheDuplicatesAReferenceSetFinds)
                                         << c.side.symbolic << " objects " << c.side.objects);
         TearDown();
         SetUp();
-        I::InitStateStore(c.tableSize);
-        I::SetStateCounters(0, 0);
-        root_ = I::StoreInitialState();
+        StoreOps::InitStateStore(c.tableSize);
+        StoreOps::SetStateCounters(0, 0);
+        root_ = StoreOps::StoreInitialState();
         ASSERT_GE(root_, 0);
         random_search_against_reference(root_, c);
     }
@@ -1038,14 +1040,14 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
         for (long n = 0;; ++n) {
             SCOPED_TRACE(n);
             errorcontainer_clear();
-            I::InitStateStore(1009);
-            I::SetStateCounters(0, 0);
-            const std::int32_t root = I::StoreInitialState();
+            StoreOps::InitStateStore(1009);
+            StoreOps::SetStateCounters(0, 0);
+            const std::int32_t root = StoreOps::StoreInitialState();
             const std::int32_t a = StepTo(root, {{kHeap, 1}});
-            I::GotoState(root, a);
+            StoreOps::GotoState(root, a);
             const std::int32_t b = StepTo(a, {{kHeap + 1, 2}});
             ASSERT_GE(b, 0);
-            I::GotoState(a, b);
+            StoreOps::GotoState(a, b);
             clear_step();
             I::memory[kFar] = 7;
             AddressMap::Insert(kFar);
@@ -1055,9 +1057,9 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
             std::int32_t s = -1;
             FailAllocation(n);
             if (quick) {
-                s = I::StoreSuccessorStateQuick(0, 0, b);
+                s = StoreOps::StoreSuccessorStateQuick(0, 0, b);
             } else {
-                I::StoreSuccessorState(0, 0, b, out, I::pathCondition);
+                StoreOps::StoreSuccessorState(0, 0, b, out, I::pathCondition);
                 s = out.empty() ? -1 : out[0];
             }
             const bool failed = AllocationFailed();
@@ -1066,28 +1068,28 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
             if (!failed) {
                 EXPECT_GE(s, 0);
                 EXPECT_EQ(state_store_stop(), StateStoreStop::None);
-                if (quick) I::GotoState(s, b);
-                I::GotoState(b, root);
+                if (quick) StoreOps::GotoState(s, b);
+                StoreOps::GotoState(b, root);
                 break;
             }
             ++failures;
             EXPECT_EQ(s, -1);
-            EXPECT_TRUE(I::StateStoreFull());
+            EXPECT_TRUE(StoreOps::StateStoreFull());
             EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
             EXPECT_EQ(errorcontainer_list(), std::vector<std::string>{kStateStoreMemoryMessage});
             EXPECT_EQ(I::memory[kFar], 0);
             EXPECT_EQ(I::flags[kFar], nullptr);
             EXPECT_EQ(I::memory[kHeap + 1], 2);
-            EXPECT_EQ(I::NumNewStates(), 2);
-            I::GotoState(b, root);
+            EXPECT_EQ(StoreOps::NumNewStates(), 2);
+            StoreOps::GotoState(b, root);
             EXPECT_EQ(I::memory[kHeap], 0);
-            I::GotoState(root, b);
+            StoreOps::GotoState(root, b);
             EXPECT_EQ(I::memory[kHeap], 1);
             EXPECT_EQ(I::memory[kHeap + 1], 2);
-            EXPECT_EQ(I::StateDepth(b), 2);
+            EXPECT_EQ(StoreOps::StateDepth(b), 2);
             EXPECT_EQ(StepTo(b, {{kHeap + 2, 3}}), -1) << "the store stays stopped";
             EXPECT_EQ(errorcontainer_list().size(), 1u);
-            I::GotoState(b, root);
+            StoreOps::GotoState(b, root);
             ASSERT_LT(n, 1000);
         }
         EXPECT_GT(failures, 0);

@@ -21,6 +21,7 @@
 #include "linsolve.h"
 #include "program_search.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "sym_test_support.h"
 
 namespace {
@@ -253,7 +254,7 @@ TEST_F(StepThreadTest, OneStepOfEachKind) {
         SmiExpr* const path = I::pathCondition;
 
         testing::internal::CaptureStderr();
-        I::StepThread(c.thread, c.value);
+        StoreOps::StepThread(c.thread, c.value);
         testing::internal::GetCapturedStderr();
         linsolve_random_retry_set(1);
 
@@ -495,18 +496,18 @@ std::map<std::int32_t, std::string> SymbolicWords() {
 std::vector<StoredState> TakeStoredStates(std::int32_t root, std::int32_t slots, std::vector<std::int32_t>& rootMemory) {
     std::vector<StoredState> states;
     rootMemory.assign(I::memory, I::memory + I::memorySize);
-    const SmiExpr* start = I::StateRecord(root)->pathCondition;
+    const SmiExpr* start = StoreOps::StateRecord(root)->pathCondition;
     std::int32_t at = root;
     for (std::int32_t s = 0; s < slots; ++s) {
-        const OOVMStateRecord* r = I::StateRecord(s);
+        const OOVMStateRecord* r = StoreOps::StateRecord(s);
         if (r == nullptr) continue;
         StoredState st;
         st.id = s;
-        for (std::int32_t x = s; x != root; x = I::StateRecord(x)->parent) {
-            st.steps.emplace_back(I::StateRecord(x)->thread, I::StateRecord(x)->step);
+        for (std::int32_t x = s; x != root; x = StoreOps::StateRecord(x)->parent) {
+            st.steps.emplace_back(StoreOps::StateRecord(x)->thread, StoreOps::StateRecord(x)->step);
         }
         std::reverse(st.steps.begin(), st.steps.end());
-        I::GotoState(at, s);
+        StoreOps::GotoState(at, s);
         at = s;
         for (std::int32_t a = 0; a < I::memorySize; ++a) {
             if (I::memory[a] != rootMemory[static_cast<std::size_t>(a)]) st.words.emplace_back(a, I::memory[a]);
@@ -516,7 +517,7 @@ std::vector<StoredState> TakeStoredStates(std::int32_t root, std::int32_t slots,
         st.error = I::memory[OOVMERRORPOS];
         states.push_back(std::move(st));
     }
-    if (at != root) I::GotoState(at, root);
+    if (at != root) StoreOps::GotoState(at, root);
     return states;
 }
 
@@ -524,10 +525,10 @@ std::vector<StoredState> TakeStoredStates(std::int32_t root, std::int32_t slots,
 // last is RUNNING in the replay and RUNNABLE in the store (the search's status fix after storing).
 void ReplayAndCompare(const StoredState& s, std::vector<std::int32_t> stored) {
     for (const auto& [a, v] : s.words) stored[static_cast<std::size_t>(a)] = v;
-    I::ResetAll();
-    I::StartTraceRun();
+    StoreOps::ResetAll();
+    StoreOps::StartTraceRun();
     const SmiExpr* start = I::pathCondition;
-    for (const auto& [thread, choice] : s.steps) I::StepThread(thread, choice);
+    for (const auto& [thread, choice] : s.steps) StoreOps::StepThread(thread, choice);
 
     std::vector<std::int32_t> replayed(I::memory, I::memory + I::memorySize);
     std::int32_t& status = replayed[static_cast<std::size_t>(I::ThreadInfoAddress(I::currentThread, OOVMTHREADSTATUSOFFSET))];

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_test_support.h"
 #include "linsolve.h"
 #include "state_store.h"
+#include "store_ops.h"
 #include "sym_test_support.h"
+#include "symbolic_ops.h"
 
 #include "failing_allocation.h"
 
@@ -75,21 +78,21 @@ protected:
         // The path that the test built belongs to the root: its nodes outlive the new store.
         std::vector<SmiExpr*> path;
         path.swap(I::pathNodes);
-        I::InitStateStore(kSlots);
+        StoreOps::InitStateStore(kSlots);
         I::pathNodes.swap(path);
-        I::SetStateCounters(0, 0);
-        I::ResetChangeTracking();
+        StoreOps::SetStateCounters(0, 0);
+        StoreOps::ResetChangeTracking();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
         std::copy_n(I::flags, I::memorySize, I::flagsBackup);
-        return I::StoreInitialState();
+        return StoreOps::StoreInitialState();
     }
     // Ends a store made inside a test, its stored path conditions released with the test's nodes.
     void DropStore() {
         for (std::int32_t s = 0; s < kSlots; ++s) {
-            if (const OOVMStateRecord* r = I::StateRecord(s)) Keep(r->pathCondition);
+            if (const OOVMStateRecord* r = StoreOps::StateRecord(s)) Keep(r->pathCondition);
         }
         Keep(I::pathCondition);
-        I::FreeStateStore();
+        StoreOps::FreeStateStore();
     }
 
     struct Successor {
@@ -100,16 +103,16 @@ protected:
     // Expands s and gives its appended successors as (thread, choice).
     std::vector<Successor> Expand(std::int32_t s) {
         list_.clear();
-        EXPECT_EQ(I::GenerateSuccessors(s, list_), 1);
+        EXPECT_EQ(StoreOps::GenerateSuccessors(s, list_), 1);
         std::vector<Successor> out;
-        for (std::int32_t x : list_) out.push_back({I::StateRecord(x)->thread, I::StateRecord(x)->step});
+        for (std::int32_t x : list_) out.push_back({StoreOps::StateRecord(x)->thread, StoreOps::StateRecord(x)->step});
         return out;
     }
     // Word a in stored state x (the machine goes there and back to `from`).
     static std::int32_t WordIn(std::int32_t from, std::int32_t x, std::int32_t a) {
-        I::GotoState(from, x);
+        StoreOps::GotoState(from, x);
         const std::int32_t v = I::memory[a];
-        I::GotoState(x, from);
+        StoreOps::GotoState(x, from);
         return v;
     }
     // The address of thread t's top stack word.
@@ -162,13 +165,13 @@ TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
         ASSERT_EQ(got.size(), c.tops.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
             EXPECT_EQ(got[k], (Successor{0, static_cast<std::int32_t>(k)}));
-            I::GotoState(root, list_[k]);
+            StoreOps::GotoState(root, list_[k]);
             EXPECT_EQ(I::memory[TopOf(0)], c.tops[k]);
             EXPECT_EQ(I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET), 1);
-            I::GotoState(list_[k], root);
+            StoreOps::GotoState(list_[k], root);
         }
         EXPECT_EQ(I::memory[TopOf(0)], c.opcode == OONONDETI ? c.count : 0) << "the expanded state is back";
-        I::FreeStateStore();
+        StoreOps::FreeStateStore();
     }
 }
 
@@ -184,12 +187,12 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
     const std::int32_t root = StoreLoadedRoot();
     {
         ScopedStateStoreLimit limit(kSlots - 1);
-        const std::int32_t room = I::StateStoreRoom();
+        const std::int32_t room = StoreOps::StateStoreRoom();
         EXPECT_EQ(room, kSlots - 2) << "the root is stored";
         EXPECT_EQ(static_cast<std::int32_t>(Expand(root).size()), room);
-        EXPECT_TRUE(I::StateStoreFull());
+        EXPECT_TRUE(StoreOps::StateStoreFull());
         EXPECT_EQ(state_store_stop(), StateStoreStop::Full);
-        EXPECT_EQ(I::StateStoreRoom(), 0);
+        EXPECT_EQ(StoreOps::StateStoreRoom(), 0);
     }
 
     // The store's goal hook is asked once per successor: it asks for a stop at the 100th.
@@ -201,7 +204,7 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
         return false;
     };
     EXPECT_EQ(Expand(again).size(), 100u);
-    EXPECT_FALSE(I::StateStoreFull());
+    EXPECT_FALSE(StoreOps::StateStoreFull());
     store_goal_hooks = StoreGoalHooks{};
     sarnol_run_state.stopFlag.store(0);
 
@@ -215,19 +218,19 @@ TEST_F(Successors, AChoiceBeyondTheStoreFillsIt) {
         return false;
     };
     list_.clear();
-    I::GenerateSuccessors(third, list_);
+    StoreOps::GenerateSuccessors(third, list_);
     FailAllocation(-1);
     store_goal_hooks = StoreGoalHooks{};
     ASSERT_GE(list_.size(), 999u);
     EXPECT_EQ(static_cast<int>(list_.size()), asked - 1) << "the last successor asked for was refused";
-    EXPECT_EQ(I::NumNewStates(), static_cast<std::int32_t>(list_.size()));
-    EXPECT_TRUE(I::StateStoreFull());
+    EXPECT_EQ(StoreOps::NumNewStates(), static_cast<std::int32_t>(list_.size()));
+    EXPECT_TRUE(StoreOps::StateStoreFull());
     EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
     for (std::int32_t v : {0, 1, 500, 998}) {
         EXPECT_EQ(WordIn(third, list_[static_cast<std::size_t>(v)], TopOf(0)), v);
     }
     EXPECT_EQ(WordIn(third, list_.back(), TopOf(0)), asked - 2);
-    I::FreeStateStore();
+    StoreOps::FreeStateStore();
 }
 
 TEST_F(Successors, ASymbolicBranchGivesFalseBeforeTrue) {
@@ -239,8 +242,8 @@ TEST_F(Successors, ASymbolicBranchGivesFalseBeforeTrue) {
     EXPECT_EQ(WordIn(root, list_[0], kStack0 + 1), 0);
     EXPECT_EQ(WordIn(root, list_[1], kStack0 + 1), 1);
     // Each stored path carries its outcome.
-    EXPECT_NE(Text(I::StateRecord(list_[0])->pathCondition).find("not"), std::string::npos);
-    EXPECT_EQ(Text(I::StateRecord(list_[1])->pathCondition).find("not"), std::string::npos);
+    EXPECT_NE(Text(StoreOps::StateRecord(list_[0])->pathCondition).find("not"), std::string::npos);
+    EXPECT_EQ(Text(StoreOps::StateRecord(list_[1])->pathCondition).find("not"), std::string::npos);
 }
 
 TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
@@ -275,12 +278,12 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
         for (std::size_t k = 0; k < got.size(); ++k) {
             EXPECT_EQ(got[k], (Successor{0, c.choices[k]}));
             // The read ran with the fixed index: the element is on top, concrete.
-            I::GotoState(root, list_[k]);
+            StoreOps::GotoState(root, list_[k]);
             EXPECT_EQ(I::memory[TopOf(0)], 100 + c.choices[k]);
             EXPECT_EQ(I::flags[TopOf(0)], nullptr);
-            EXPECT_NE(Text(I::StateRecord(list_[k])->pathCondition).find(" = " + std::to_string(c.choices[k])),
+            EXPECT_NE(Text(StoreOps::StateRecord(list_[k])->pathCondition).find(" = " + std::to_string(c.choices[k])),
                       std::string::npos);
-            I::GotoState(list_[k], root);
+            StoreOps::GotoState(list_[k], root);
         }
         // An index that can only be out of bounds is the bounds error, as a concrete one is.
         if (c.choices.empty()) {
@@ -322,7 +325,7 @@ TEST_F(Successors, CandidateIndicesAreThoseTheReadAccepts) {
             m.Push(x);
             const IndexRange range = accepted_index_range(read);
             I::memory[TestMachine::kErrorPos] = 0;
-            I::ExecuteStep(read, StepVariant::Successors);
+            ExecOps::ExecuteStep(read, StepVariant::Successors);
             const bool failed = I::memory[TestMachine::kErrorPos] != 0;
             EXPECT_EQ(!failed, x >= range.first && x <= range.last) << "index " << x;
             EXPECT_TRUE(range.known);
@@ -373,10 +376,10 @@ TEST_F(Successors, AnAssertionThatMayHoldOrFailGivesTheViolationAndTheRest) {
     const std::int32_t root = Root();
     // The violation (choice 0) is stored and listed as an error; only choice 1 goes on.
     EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, 1}}));
-    EXPECT_EQ(I::NumNewStates(), 2);
+    EXPECT_EQ(StoreOps::NumNewStates(), 2);
     ASSERT_EQ(I::errorStates.size(), 1u);
     EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
-    EXPECT_EQ(I::StateRecord(I::errorStates[0].first)->step, 0);
+    EXPECT_EQ(StoreOps::StateRecord(I::errorStates[0].first)->step, 0);
     EXPECT_EQ(I::errorPcs[0], 0);
     EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET)), 1);
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
@@ -387,15 +390,15 @@ TEST_F(Successors, NoEnabledThreadNoSuccessor) {
     m.StartThread(0, 0, ThreadStatus::DEAD);
     const std::int32_t root = Root();
     EXPECT_TRUE(Expand(root).empty());
-    EXPECT_EQ(I::NumNewStates(), 0);
+    EXPECT_EQ(StoreOps::NumNewStates(), 0);
 }
 
 TEST_F(Successors, AFixedIndexJoinsThePathAndTheConditionSets) {
     SmiExpr* x = I::NewSymbolicInt(0, 9);
     PushSymbolic(x);
     SmiExpr* before = I::pathCondition;
-    SmiExpr* equation = I::IndexEquation(2);
-    I::FixSymbolicIndex(equation, 2);
+    SmiExpr* equation = StoreOps::IndexEquation(2);
+    StoreOps::FixSymbolicIndex(equation, 2);
     EXPECT_EQ(TestMachine::Top(), 2);
     EXPECT_EQ(I::flags[I::sp], nullptr);
     EXPECT_TRUE(TestMachine::Announced(I::sp));
@@ -407,7 +410,7 @@ TEST_F(Successors, AFixedIndexJoinsThePathAndTheConditionSets) {
     EXPECT_TRUE(I::stepPositiveConditions.Contains(equation));
     // A later decision in the same step sees it.
     SmiExpr* other = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Int(3)));
-    EXPECT_EQ(I::ConditionFeasible(other), 0);
+    EXPECT_EQ(SymbolicOps::ConditionFeasible(other), 0);
 }
 
 /* ---- The expanded state stays as it was ---- */
@@ -495,9 +498,9 @@ TEST_F(Successors, SiblingsNameTheirFreshVariablesAlike) {
     EXPECT_EQ(Expand(root).size(), 2u);
     std::vector<std::string> names;
     for (std::int32_t x : list_) {
-        I::GotoState(root, x);
+        StoreOps::GotoState(root, x);
         names.push_back(Text(I::flags[TopOf(0)]));
-        I::GotoState(x, root);
+        StoreOps::GotoState(x, root);
     }
     EXPECT_EQ(names[0], "I1");
     EXPECT_EQ(names[1], "I1");

@@ -17,6 +17,7 @@
 #include "philosophers_program.h"
 #include "program_search.h"
 #include "state_store.h"
+#include "store_ops.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ SearchResult SearchProgram(const std::string& text) {
     SearchResult result;
     const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 200003, [&](std::int32_t root, double) {
         EXPECT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
-        result.states = I::NumNewStates();
-        result.duplicates = I::NumDuplicateStates();
+        result.states = StoreOps::NumNewStates();
+        result.duplicates = StoreOps::NumDuplicateStates();
         result.errors = I::errorStates;
-        if (!result.errors.empty()) result.firstErrorDepth = I::StateDepth(result.errors[0].first);
+        if (!result.errors.empty()) result.firstErrorDepth = StoreOps::StateDepth(result.errors[0].first);
     });
     EXPECT_TRUE(loaded);
     std::filesystem::remove(path);
@@ -98,15 +99,15 @@ std::set<std::int32_t> ValuesOfP(const std::string& text, std::int32_t* states =
     std::ofstream(path, std::ios::binary) << text;
     const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 20011, [&](std::int32_t root, double) {
         ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
-        if (states != nullptr) *states = I::NumNewStates();
+        if (states != nullptr) *states = StoreOps::NumNewStates();
         const std::int32_t p = OOVMSourceInfo::GetStaticAddress("p");
         std::int32_t current = root;
         for (std::int32_t s = 0; s < state_table_size(); ++s) {
-            if (I::StateRecord(s) == nullptr) continue;
-            I::GotoState(current, s);
+            if (StoreOps::StateRecord(s) == nullptr) continue;
+            StoreOps::GotoState(current, s);
             current = s;
             if (I::memory[p] != 0) values.insert(I::memory[p]);
-            if (hashes != nullptr) hashes->push_back(I::StateRecord(s)->hash);
+            if (hashes != nullptr) hashes->push_back(StoreOps::StateRecord(s)->hash);
         }
     });
     EXPECT_TRUE(loaded);

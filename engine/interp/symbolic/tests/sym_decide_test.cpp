@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_test_support.h"
 #include "linsolve.h"
 #include "random_solve.h"
 #include "random_streams.h"
 #include "sym_test_support.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ protected:
     std::int32_t Check(std::int32_t opcode) {
         OOVMInstruction in;
         in.opcode = opcode;
-        return I::CheckSymConstraint(in);
+        return SymbolicOps::CheckSymConstraint(in);
     }
 
     TestMachine m;
@@ -74,8 +76,8 @@ TEST_F(Decision, AConditionThePathHoldsTakesTheTrueOutcomeOnly) {
     I::ConjoinPathCondition(fixed);
     I::AddPositiveCondition(fixed);
     SmiExpr* c = Compare(SMI_EXPR_EQU, x, Int(5));
-    EXPECT_EQ(I::QuickDecideTrue(c), 1);
-    EXPECT_EQ(I::QuickDecideFalse(c), 2);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(c), 1);
+    EXPECT_EQ(SymbolicOps::QuickDecideFalse(c), 2);
 
     PushSymbolic(x);
     m.Push(5);
@@ -98,8 +100,8 @@ TEST_F(Decision, ExcludedValuesDecideAnIntegerCondition) {
     SmiExpr* x = I::NewSymbolicInt(0, 2);
     I::AddNegativeCondition(Compare(SMI_EXPR_EQU, x, Int(0)));
     I::AddNegativeCondition(Compare(SMI_EXPR_EQU, x, Int(1)));
-    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(2))), 2);
-    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(3))), 1);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(2))), 2);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(3))), 1);
 }
 
 TEST_F(Decision, MoreExclusionsThanTheListHoldsLeaveTheDecisionOpen) {
@@ -107,7 +109,7 @@ TEST_F(Decision, MoreExclusionsThanTheListHoldsLeaveTheDecisionOpen) {
     // list of excluded values cannot show; the quick decision must not call it infeasible.
     SmiExpr* x = I::NewSymbolicInt(0, 20000);
     for (std::int32_t k = 1; k <= 10005; ++k) I::AddNegativeCondition(Compare(SMI_EXPR_EQU, x, Int(k)));
-    EXPECT_NE(I::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(10003))), 2);
+    EXPECT_NE(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_LES, x, Int(10003))), 2);
 }
 
 TEST_F(Decision, NoValueLeftIsNeverTakenForAFeasibleCondition) {
@@ -116,8 +118,8 @@ TEST_F(Decision, NoValueLeftIsNeverTakenForAFeasibleCondition) {
     SmiExpr* x = I::NewSymbolicInt(-50000, 50000);
     SmiExpr* r = I::NewSymbolicReal(-50000.0f, 50000.0f);
     // An integer never equals 2.5 (a float comparison over an integer cast to float).
-    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_EQU, x, Float(2.5))), 2);
-    EXPECT_EQ(I::QuickDecideFalse(Compare(SMI_EXPR_EQU, x, Float(2.5))), 1);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_EQU, x, Float(2.5))), 2);
+    EXPECT_EQ(SymbolicOps::QuickDecideFalse(Compare(SMI_EXPR_EQU, x, Float(2.5))), 1);
     // r >= 1 and not (r > 1) leave r = 1 alone: r /= 1 cannot hold.
     SmiExpr* atLeast = Compare(SMI_EXPR_GEQ, r, Float(1.0));
     I::ConjoinPathCondition(atLeast);
@@ -127,15 +129,15 @@ TEST_F(Decision, NoValueLeftIsNeverTakenForAFeasibleCondition) {
     smi_expr_left_set(notAbove, above);
     I::ConjoinPathCondition(notAbove);
     I::AddNegativeCondition(above);
-    EXPECT_NE(I::QuickDecideTrue(Compare(SMI_EXPR_NEQ, r, Float(1.0))), 1);
-    EXPECT_NE(I::QuickDecideFalse(Compare(SMI_EXPR_EQU, r, Float(1.0))), 1);
+    EXPECT_NE(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_NEQ, r, Float(1.0))), 1);
+    EXPECT_NE(SymbolicOps::QuickDecideFalse(Compare(SMI_EXPR_EQU, r, Float(1.0))), 1);
     PushSymbolic(r);
     m.Push(0x3f800000);  // 1.0f
     EXPECT_EQ(Check(OOIFNEQF), 0);
     EXPECT_EQ(I::branchDecision, 0);
     // With room left, r /= 1.5 is still settled by the quick decision.
     const std::int64_t solved = Solved();
-    EXPECT_EQ(I::QuickDecideTrue(Compare(SMI_EXPR_LEQ, r, Float(1.5))), 1);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(Compare(SMI_EXPR_LEQ, r, Float(1.5))), 1);
     EXPECT_EQ(Solved(), solved);
 }
 
@@ -143,16 +145,16 @@ TEST_F(Decision, OtherConditionsAreLeftToTheSolver) {
     SmiExpr* x = I::NewSymbolicInt(-50000, 50000);
     SmiExpr* y = I::NewSymbolicInt(-50000, 50000);
     SmiExpr* c = Compare(SMI_EXPR_LES, Keep(smi_expr_new_binary(SMI_EXPR_ADD, x, y)), Int(3));
-    EXPECT_EQ(I::QuickDecideTrue(c), 0);
-    EXPECT_EQ(I::QuickDecideFalse(c), 0);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(c), 0);
+    EXPECT_EQ(SymbolicOps::QuickDecideFalse(c), 0);
     // Also when nothing on the path mentions the variables (as after the start's reset).
     I::ResetSymbolicVariables();
-    EXPECT_EQ(I::QuickDecideTrue(c), 0);
-    EXPECT_EQ(I::QuickDecideFalse(c), 0);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(c), 0);
+    EXPECT_EQ(SymbolicOps::QuickDecideFalse(c), 0);
     // A condition the path holds is settled by its equal member.
     I::AddNegativeCondition(c);
-    EXPECT_EQ(I::QuickDecideTrue(c), 2);
-    EXPECT_EQ(I::QuickDecideFalse(c), 1);
+    EXPECT_EQ(SymbolicOps::QuickDecideTrue(c), 2);
+    EXPECT_EQ(SymbolicOps::QuickDecideFalse(c), 1);
 }
 
 TEST_F(Decision, PairsOfComparisons) {
@@ -180,7 +182,7 @@ TEST_F(Decision, PairsOfComparisons) {
         {Compare(SMI_EXPR_EQU, x, Int(3)), Compare(SMI_EXPR_EQU, b, Int(3)), false},
         {Compare(SMI_EXPR_EQU, x, Int(3)), Compare(SMI_EXPR_EQU, x, b), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(I::PairCompatible(c.c1, c.c2), c.compatible) << Text(c.c1) << " , " << Text(c.c2);
+    for (const auto& c : cases) EXPECT_EQ(SymbolicOps::PairCompatible(c.c1, c.c2), c.compatible) << Text(c.c1) << " , " << Text(c.c2);
 }
 
 TEST_F(Decision, TheSolverDecidesWhatTheQuickDecisionCannotAndItsAnswersAreCached) {
@@ -232,7 +234,7 @@ TEST_F(Decision, DecidedModeTakesTheRegistersOutcome) {
         m.Push(7);
         SmiExpr* before = I::pathCondition;
         I::branchDecision = decision;
-        ASSERT_EQ(I::ExecuteStep(m.At(m.Add(OOIFGEI)), StepVariant::Loop), StepEnd::Completed);
+        ASSERT_EQ(ExecOps::ExecuteStep(m.At(m.Add(OOIFGEI)), StepVariant::Loop), StepEnd::Completed);
         EXPECT_EQ(I::sp, sp + 1);
         EXPECT_EQ(TestMachine::Top(), decision == 1 ? 1 : 0);
         EXPECT_EQ(I::flags[sp + 1], nullptr);
@@ -257,7 +259,7 @@ TEST_F(Decision, EqualConditionsShareOneNode) {
     SmiExpr* first = nullptr;
     for (int k = 0; k < 2; ++k) {
         PushSymbolic(x);
-        ASSERT_EQ(I::ExecuteStep(m.At(m.Add(OOIFI)), StepVariant::Loop), StepEnd::Completed);
+        ASSERT_EQ(ExecOps::ExecuteStep(m.At(m.Add(OOIFI)), StepVariant::Loop), StepEnd::Completed);
         EXPECT_EQ(TestMachine::Top(), 1);
         EXPECT_EQ(I::flags[I::sp], nullptr);
         if (k == 0) first = I::pathCondition->right;
@@ -292,9 +294,9 @@ TEST_F(Decision, BranchConditionsOfTheOperandForms) {
             m.Push(c.concrete);
             PushSymbolic(x);
         }
-        OOVMInterpreter::BranchCondition bc = I::BuildBranchCondition(c.opcode);
+        SymbolicOps::BranchCondition bc = SymbolicOps::BuildBranchCondition(c.opcode);
         EXPECT_EQ(Text(bc.condition), c.text);
-        I::FreeBranchCondition(bc);
+        SymbolicOps::FreeBranchCondition(bc);
         I::flags[sp + 1] = I::flags[sp + 2] = nullptr;
         I::sp = sp;
     }
@@ -309,7 +311,7 @@ TEST_F(Decision, SelfDecidingModeAsksWithThePathCondition) {
         rng1_seed(static_cast<std::uint32_t>(seed));
         PushSymbolic(x);
         m.Push(5);
-        ASSERT_EQ(I::ExecuteStep(m.At(m.Add(OOIFLI)), StepVariant::Loop), StepEnd::Completed);
+        ASSERT_EQ(ExecOps::ExecuteStep(m.At(m.Add(OOIFLI)), StepVariant::Loop), StepEnd::Completed);
         EXPECT_EQ(TestMachine::Top(), 0);
         I::sp = sp;
     }
@@ -321,7 +323,7 @@ TEST_F(Decision, ARandomOutcomeIsConjoinedToThePath) {
     SmiExpr* before = I::pathCondition;
     PushSymbolic(x);
     m.Push(0);
-    ASSERT_EQ(I::ExecuteStep(m.At(m.Add(OOIFLI)), StepVariant::Loop), StepEnd::Completed);
+    ASSERT_EQ(ExecOps::ExecuteStep(m.At(m.Add(OOIFLI)), StepVariant::Loop), StepEnd::Completed);
     EXPECT_EQ(I::pathCondition->left, before);
     const std::string taken = Text(I::pathCondition->right);
     EXPECT_EQ(taken, TestMachine::Top() == 1 ? "I1 < 0" : "not (I1 < 0)");

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "exec_ops.h"
 #include "handler_hooks.h"
 #include "interp_handlers.h"
 #include "interp_test_support.h"
@@ -15,6 +16,7 @@
 #include "random_streams.h"
 #include "smi_expr_simplify.h"
 #include "sym_test_support.h"
+#include "symbolic_ops.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ using oovm::FloatOf;
 using oovm::WordOf;
 
 // Runs the instruction at pc with its handler, as the loops do.
-StepEnd step() { return I::ExecuteStep(I::program[I::pc], StepVariant::Loop); }
+StepEnd step() { return ExecOps::ExecuteStep(I::program[I::pc], StepVariant::Loop); }
 
 // A machine whose program is the given instruction followed by the given next one.
 struct OneInstruction {
@@ -139,7 +141,7 @@ protected:
         OOVMInstruction record{};
         record.opcode = OOSYMBOLICIUPDOWNLIMIT;
         const std::int32_t pc = I::pc;
-        EXPECT_EQ(I::ExecuteStep(record, StepVariant::Loop), StepEnd::Completed);
+        EXPECT_EQ(ExecOps::ExecuteStep(record, StepVariant::Loop), StepEnd::Completed);
         I::pc = pc;
         return I::flags[I::sp];
     }
@@ -148,13 +150,13 @@ protected:
         OOVMInstruction record{};
         record.opcode = op;
         record.i = i;
-        return I::ExecuteStep(record, StepVariant::Loop);
+        return ExecOps::ExecuteStep(record, StepVariant::Loop);
     }
     // The solver's verdict on the path condition together with the given conditions.
     std::int32_t Feasible(std::initializer_list<SmiExpr*> conditions) {
         SmiExpr* q = smi_expr_copy(I::pathCondition);
         for (SmiExpr* c : conditions) q = smi_expr_new_binary(SMI_EXPR_AND, q, smi_expr_copy(c));
-        const std::int32_t verdict = I::SolveQuery(q, false);
+        const std::int32_t verdict = SymbolicOps::SolveQuery(q, false);
         smi_expr_free(q);
         return verdict;
     }
@@ -500,7 +502,7 @@ TEST_F(SymbolicValues, ASymbolicArrayCountIsFixedToOneWhenThePathAllowsIt) {
         EXPECT_EQ(I::flags[I::sp], nullptr);
         EXPECT_EQ(TestMachine::Top(), 1);
         EXPECT_EQ(Feasible({Equals(n, 2)}), 0) << "the path now holds the count = 1";
-        EXPECT_EQ(I::QuickDecideTrue(Equals(n, 2)), 2) << "and so do the condition sets";
+        EXPECT_EQ(SymbolicOps::QuickDecideTrue(Equals(n, 2)), 2) << "and so do the condition sets";
     }
     NewPath();
     {

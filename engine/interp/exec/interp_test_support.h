@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "OOVMSourceInfo.h"
+#include "exec_ops.h"
 #include "interp_containers.h"
 #include "machine_layout.h"
 #include "machine_state.h"
@@ -82,11 +83,11 @@ public:
     }
     void Run() {
         if (!installed_) Load();
-        OOVMInterpreter::RunToNextChoice();
+        ExecOps::RunToNextChoice();
     }
     void Start() {
         if (!installed_) Load();
-        OOVMInterpreter::Start();
+        ExecOps::Start();
     }
 
     // Makes thread t a running thread at pc with an empty stack (sp = fp = its stack start) and
@@ -99,7 +100,7 @@ public:
         I::ThreadWord(t, OOVMFRAMEPOINTEROFFSET) = s;
         I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) = status;
         if (I::memory[kThreadCountPos] < t + 1) I::memory[kThreadCountPos] = t + 1;
-        I::SwitchToThread(t);
+        ExecOps::SwitchToThread(t);
     }
 
     // Pushes a word onto the current thread's stack (and mirrors sp into its SP slot).
