@@ -90,6 +90,9 @@ protected:
         fs::copy_file(std::string(QMX_ROOT) + "/config/framework.key", install + "/config/framework.key");
         WriteFile(base + "/prepared/MainP.cpp", "int main() {}\n");
         WriteFile(base + "/prepared/MainP.cpp.tovari.txt", kEntityList);
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (base + "/records").c_str(), 1);
         WriteFile(base + "/prepared/Motor.cpp", "// Motor\n");
         WriteFile(base + "/shop.hostmodel.xml", kModel);
         std::string error;
@@ -121,6 +124,7 @@ protected:
         SetUserInteractionLevel(0);
     }
     void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
         root.reset();
         GetQMXApp()->SetQMXMain(nullptr);
         ProductHook<void (*)(IRPApplication*)>("ProbatronStandIn_Attach")(nullptr);
