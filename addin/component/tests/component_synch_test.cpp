@@ -270,8 +270,18 @@ TEST_F(SynchTest, FailuresStopWithTheirReport) {
         {"empty entity list", true,
          [&] {
              fs::remove(base + "/prepared/MainP.cpp.tovari.txt");
-             return "\nCpp code errors found in the model. Please see Rhapsody output window or file \n\t'" +
-                    working + "/Warnings.QMX'";
+             return "\nCpp code errors found in the model (also in the Rhapsody output window):\n\t" + working +
+                    "/Tovari.all.cpp:1: error: no prepared entity list beside the included files";
+         }},
+        {"the parser refuses its inputs", true,
+         [&] {
+             // Checked against a record that is not there.
+             unsetenv("QMX_PREPARE_INPUTS");
+             return "Error: The model's code is not read:\n\t" + working +
+                    "/Tovari.all.cpp:1: error: Tovari: no C++ source parser runs here: the prepared entity list " +
+                    base + "/code/MainP.cpp.tovari.txt has no readable record of the inputs it was made from (" +
+                    base + "/code/MainP.cpp.tovari.txt.inputs), so it answers no input; prepare it with its "
+                    "record, see examples/road/README.md";
          }},
         {"entity list that cannot be replaced", true,
          [&] {
