@@ -403,3 +403,41 @@ bool MakeUniqueFileName(std::string& path) {
 bool ReadFileLine(std::FILE* file, std::string& line) { return ReadLimitedLine(file, line, 299); }
 
 bool ReadLongFileLine(std::FILE* file, std::string& line) { return ReadLimitedLine(file, line, 4999); }
+
+namespace {
+
+std::vector<std::string> NonEmptyLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::FILE* file = qmxwin::file_open(path, "r");
+    if (file == nullptr)
+        return lines;
+    std::string line;
+    while (ReadLongFileLine(file, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(line);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+}  // namespace
+
+std::string ErrorFileLines(const std::string& path, std::size_t most) {
+    const std::vector<std::string> lines = NonEmptyLines(path);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < most; ++i)
+        text += "\n\t" + lines[i];
+    if (lines.size() > most)
+        text += "\n\t... and " + std::to_string(lines.size() - most) + " more lines";
+    return text;
+}
+
+bool HoldsOnlyRefusals(const std::string& path) {
+    const std::vector<std::string> lines = NonEmptyLines(path);
+    for (const std::string& line : lines)
+        if (line.find(" runs here: ") == std::string::npos)
+            return false;
+    return !lines.empty();
+}

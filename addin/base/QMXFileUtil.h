@@ -112,3 +112,13 @@ bool MakeUniqueFileName(std::string& path);
 // end; a longer line comes in pieces. False at the end of the file when nothing was left.
 bool ReadFileLine(std::FILE* file, std::string& line);
 bool ReadLongFileLine(std::FILE* file, std::string& line);
+
+// A tool's error file for a message: its lines that are not empty, each after "\n\t", at most
+// `most` of them and then how many more there are. The tools write these files into the run's
+// working folder, which the add-in empties when it closes: a message that only named the file
+// would point at nothing.
+std::string ErrorFileLines(const std::string& path, std::size_t most = 20);
+// Whether the file holds lines and every one of them is a tool's refusal of its inputs ("<tool>:
+// no ... runs here: <why>", possibly after "<file>:<line>: error: "): it then tells why a tool did
+// not run, not an error in the model's code.
+bool HoldsOnlyRefusals(const std::string& path);

@@ -142,8 +142,14 @@ bool QMXComponent::SynchWithCode() {
         return false;
     }
     if (size == 0) {
+        // The message carries the file's lines: the working folder is emptied when the tool
+        // closes. A parser that refused its inputs found no error in the code: its refusal alone
+        // says why.
         const std::string warnings = qmxwin::path_join(working, "Warnings.QMX");
-        const std::string text = LoadMessage(25639, "", "", "", warnings);
+        const std::string text =
+            HoldsOnlyRefusals(warnings)
+                ? "Error: The model's code is not read:" + ErrorFileLines(warnings)
+                : "\nCpp code errors found in the model (also in the Rhapsody output window):" + ErrorFileLines(warnings);
         facade->WriteFileToOutputWindow("Synchronization-Errors:", warnings);
         ShowOrLogError(text, "QMXComponent", "SynchWithCode", __LINE__, "QMXComponent");
         return false;

@@ -343,7 +343,7 @@ bool QMXConfiguration::ExportTracesToXML(QMXConfiguration* configuration, const 
                     "' is missing); run the test generation again");
     const std::string folder = qmxwin::path_folder(path);
     if (!folder.empty() && !IsFolderPath(folder) && !CreateFolderPath(folder))
-        return fail("the folder '" + folder + "' cannot be created");
+        return fail("the file '" + path + "' cannot be written: its folder '" + folder + "' cannot be created");
     // The file is tried before the document is written: a target that cannot be written is a
     // failure to report, not a question to ask.
     if (!QMXMain::CanWriteWithoutAsking(path))

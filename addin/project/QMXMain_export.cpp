@@ -17,6 +17,8 @@
 #include "QMXTrace.h"
 #include "ui_message_box.h"
 #include "win_file.h"
+#include "win_path.h"
+#include "win_registry.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -530,6 +532,23 @@ std::string QMXMain::ExportTargetRefusal(const std::string& path) const {
         if (!folder.empty() && IsWithin(target, ResolvedPath(folder)))
             return "'" + path + "' lies in the project's own folder '" + folder +
                    "' (project file, traces and reports), which exports never write into";
+    // The files the tool and the add-in run from: replaced by an export, the model no longer
+    // loads, or the add-in no longer finds its installation.
+    if (QMX2RhapsodyInterface* facade = GetProjectFacade()) {
+        const std::string model = facade->GetProjectFile();
+        if (!model.empty() && target == ResolvedPath(model))
+            return "'" + path + "' is the model file '" + model + "' the tool has open, which exports never replace";
+    }
+    const std::string registry = qmxwin::registry_file();
+    if (!registry.empty() && target == ResolvedPath(registry))
+        return "'" + path + "' is the registry '" + registry + "', which exports never replace";
+    // The installation's folders, each resolved on its own: an installation may be made of links.
+    const std::string install = GetQMXApp()->GetInstallDir();
+    if (!install.empty())
+        for (const char* below : {"", "install", "config", "LangCppOXF"})
+            if (IsWithin(target, ResolvedPath(*below ? qmxwin::path_join(install, below) : install)))
+                return "'" + path + "' lies in the installation's folder '" + install +
+                       "', which exports never write into";
     return "";
 }
 

@@ -10,5 +10,5 @@ qmx_module(qmx_project_objects
           QMXSequenceSteps.cpp QMXSequenceWriter.cpp QMXSequenceWriter_testcontext.cpp
   DEPS qmx_project_xml qmx_source_model qmx_rhapsody_facade
        qmx_tools_extern qmx_base_app
-       qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base win_module)
+       qmx_base_log qmx_base_util vnpadt ui_dialogs win_file win_base win_module win_registry)
 

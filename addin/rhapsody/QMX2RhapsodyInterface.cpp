@@ -95,6 +95,13 @@ std::string QMX2RhapsodyInterface::GetProjectName() {
     return ReadText([&](std::string* t) { return project->getName(t); });
 }
 
+std::string QMX2RhapsodyInterface::GetProjectFile() {
+    auto project = GetActiveProject();
+    if (!project)
+        return {};
+    return ReadText([&](std::string* t) { return project->getFilename(t); });
+}
+
 std::string QMX2RhapsodyInterface::GetProjectLocation() {
     auto project = GetActiveProject();
     if (!project)

@@ -61,6 +61,7 @@ public:
     RPApplicationPtr GetApplication();
     std::shared_ptr<IRPProject> GetActiveProject();
     std::string GetProjectName();      // "" without a project
+    std::string GetProjectFile();      // the model file the tool has open; "" without one
     std::string GetProjectLocation();  // "" without a project
     std::string GetProjectDirectory() override;  // throws without a project
     // Version, ", build", build number; version, " , BuildNo.", build number; the build number.

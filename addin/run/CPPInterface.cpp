@@ -333,11 +333,10 @@ std::string CPPInterface::GetErrorText(CPP_ERRORS code) {
 
 void CPPInterface::handleErrors(CPP_ERRORS code) {
     NotifyRunPreparationOver();
-    const std::string text = GetErrorText(code);
+    std::string text = GetErrorText(code);
     // The result collection filters the warnings file before it raises 3; a second pass would
     // find no abstractions left and append the error lines again.
     if (code != CPP_ERR_NO_RESULTS) ParseWarningsFile();
-    if (!text.empty()) LogError(text, "handleErrors", __LINE__);
 
     struct ErrorFile {
         const char* name;
@@ -345,23 +344,28 @@ void CPPInterface::handleErrors(CPP_ERRORS code) {
         const char* title;
     };
     static const ErrorFile kFiles[] = {
-        {"Errors.QMX", "\nUnsupported Cpp Constructs found in the model. Please see file \n\t",
-         "TestCase generation errors"},
-        {"Warnings.QMX", "\nCpp Errors found in the model. Please see file \n\t",
-         "TestCase generation warnings and errors"},
-        {"anaerrors.txt", "\nCpp Errors found in the model. Please see file \n\t", "Cpp analysis errors"},
-        {"typeerrors.txt", "\nCpp Errors found in the model. Please see file \n\t", "Cpp type errors"},
+        {"Errors.QMX", "\nUnsupported Cpp Constructs found in the model:", "TestCase generation errors"},
+        {"Warnings.QMX", "\nCpp Errors found in the model:", "TestCase generation warnings and errors"},
+        {"anaerrors.txt", "\nCpp Errors found in the model:", "Cpp analysis errors"},
+        {"typeerrors.txt", "\nCpp Errors found in the model:", "Cpp type errors"},
     };
     const std::string working = CPPExtern::GetWorkingFolder();
     QMX2RhapsodyInterface* facade = GetProjectFacade();
+    // The summary carries the files' lines: the working folder is emptied when the tool closes,
+    // so a path to it would point at nothing. A file of refusals (a tool that did not run on
+    // these inputs) is no C++ error: its lines alone say why.
     std::string summary;
     std::vector<std::pair<const char*, std::string>> shown;  // (title, path)
     for (const ErrorFile& file : kFiles) {
         const std::string path = qmxwin::path_join(working, file.name);
         if (FileLength(path) == 0) continue;
-        summary += file.summary + path;
+        summary += (HoldsOnlyRefusals(path) ? "" : file.summary) + ErrorFileLines(path);
         shown.emplace_back(file.title, path);
     }
+    // No result file is explained by the files when there are any: the unknown-error line would
+    // only add a second, vaguer message.
+    if (code == CPP_ERR_NO_RESULTS && !shown.empty()) text.clear();
+    if (!text.empty()) LogError(text, "handleErrors", __LINE__);
     // The copies into the output window call the host, which belongs to the user-interface
     // thread: a report from the run's worker hands them over. A copy that fails is logged; the
     // report goes on.

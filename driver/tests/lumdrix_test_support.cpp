@@ -44,6 +44,9 @@ JobFolder::JobFolder() {
         write_file(root_ / name, "x\n");
     fs::create_directory(root_ / "work");
     fs::create_directory(root_ / "fw");
+    // The tool stand-ins record the inputs they are given instead of checking them against the
+    // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+    setenv("QMX_PREPARE_INPUTS", (root_ / "records").c_str(), 1);
     setenv("FAKE_SARNOL_LOG", str("log.txt").c_str(), 1);
     setenv("FAKE_SARNOL_SCRIPT", str("script.txt").c_str(), 1);
     previous_ = fs::current_path();
@@ -51,6 +54,7 @@ JobFolder::JobFolder() {
 }
 
 JobFolder::~JobFolder() {
+    unsetenv("QMX_PREPARE_INPUTS");
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);

@@ -232,6 +232,8 @@ public:
     virtual RPStatus findElementByGUID(const std::string& guid, RPModelElementPtr* element) = 0;
     // The folder of the project's files.
     virtual RPStatus getCurrentDirectory(std::string* folder) = 0;
+    // The file the project was read from, as an absolute path; "" for a project read from a text.
+    virtual RPStatus getFilename(std::string* path) = 0;
     virtual RPStatus getActiveComponent(std::shared_ptr<IRPComponent>* component) = 0;
     virtual RPStatus getActiveConfiguration(std::shared_ptr<IRPConfiguration>* configuration) = 0;
     // Makes the key known to the project, with its type and default value.

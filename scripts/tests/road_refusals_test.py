@@ -67,10 +67,43 @@ class RoadRefusals(unittest.TestCase):
         self.assertEqual(out.count("QMX.API.ReturnValue: 0\n"), 2, out)
         self.assertNotIn("Retry", out + err)
         self.assertIn(os.path.join(self.target, "generated"), err)
-        self.assertIn("/proc/no/such", err)
+        self.assertIn("'/proc/no/such/export.xml' cannot be written", err)
         self.assertEqual(read(self.project), before)
         log = read(os.path.join(self.target, "qmx.log"))
-        self.assertIn("/proc/no/such", log)
+        self.assertIn("/proc/no/such/export.xml", log)
+
+    def test_exports_onto_the_open_model_or_the_registry_are_refused(self):
+        model = os.path.join(self.target, "door.hostmodel.xml")
+        for target, says in ((model, "is the model file"), (self.registry, "is the registry")):
+            before = read(target)
+            commands = self.commands_file("qmxhost-script-export-onto-project-file.cmds.txt")
+            with open(commands) as f:
+                text = f.read().replace(self.project, target)
+            with open(commands, "w") as f:
+                f.write(text)
+            status, out, err = self.host("--run", commands)
+            self.assertEqual(status, 0, out + err)
+            self.assertIn("QMX.API.ReturnValue: 0\n", out)
+            self.assertIn("'%s' %s" % (target, says), err)
+            self.assertEqual(read(target), before)
+        status, out, err = self.host("invoke")
+        self.assertEqual(status, 0, out + err)
+
+    def test_a_prepared_program_without_its_record_is_refused_naming_the_record(self):
+        # The component's file element that brings the program's record beside it, left out.
+        model = os.path.join(self.target, "door.hostmodel.xml")
+        text = read(model)
+        element = '<File kind="specification" name="Fullmodel.cpp.ovs.inputs;MainExe"/>'
+        self.assertIn(element, text)
+        with open(model, "w") as f:
+            f.write(text.replace(element, ""))
+        status, out, err = self.host('helper "Set QMX SilentMode"', "ui answer yes",
+                                     "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n", out)
+        self.assertIn("has no readable record of the inputs it was made from (", err)
+        self.assertIn("Fullmodel.cpp.ovs.inputs)", err)
+        self.assertNotIn("Unknown Error", out + err)
 
     def test_configuration_names_that_name_no_configuration_change_nothing(self):
         before = read(self.project)

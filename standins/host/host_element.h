@@ -94,6 +94,7 @@ struct HostShared {
     std::string omroot;
     bool hasOmroot = false;
     std::string modelFolder;  // the folder of the model file, the project's folder by default
+    std::string modelFile;    // the model file, absolute; "" for a model read from a text
     std::vector<std::pair<std::string, std::string>> output;  // (pane, text) written so far
     unsigned nextGuidSalt = 0;  // makes the GUIDs of elements added at run time unique
     // Every GUID given to an element of this model, deleted ones included, so that a GUID made
@@ -284,6 +285,7 @@ public:
                                    RPModelElementPtr* element) override;
     RPStatus findElementByGUID(const std::string& guid, RPModelElementPtr* element) override;
     RPStatus getCurrentDirectory(std::string* folder) override;
+    RPStatus getFilename(std::string* path) override;
     RPStatus getActiveComponent(std::shared_ptr<IRPComponent>* component) override;
     RPStatus getActiveConfiguration(std::shared_ptr<IRPConfiguration>* configuration) override;
     RPStatus addProperty(const std::string& key, const std::string& type,

@@ -135,6 +135,12 @@ RPStatus HostElement::getCurrentDirectory(std::string* folder) {
     return RP_S_OK;
 }
 
+RPStatus HostElement::getFilename(std::string* path) {
+    HOST_ENTER("getFilename", path);
+    *path = shared_->modelFile;
+    return RP_S_OK;
+}
+
 RPStatus HostElement::getActiveComponent(std::shared_ptr<IRPComponent>* component) {
     HOST_ENTER("getActiveComponent", component);
     setOrReset(component, shared_->activeComponent.lock());

@@ -1169,11 +1169,14 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
     // Relative folders in the model are taken from the model file's folder, made absolute so
     // that the full-path forms the tool answers do not depend on the working folder.
     std::string folder = std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
-    return readModel(
+    std::shared_ptr<HostModel> model = readModel(
         [&](xmlParserCtxtPtr context) {
             return xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
         },
         path, folder, error);
+    if (model)
+        model->shared_->modelFile = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    return model;
 }
 
 std::shared_ptr<HostModel> HostModel::loadText(const std::string& text, const std::string& name,

@@ -90,6 +90,9 @@ protected:
         fs::copy_file(std::string(QMX_ROOT) + "/config/framework.key", install + "/config/framework.key");
         WriteFile(base + "/prepared/MainP.cpp", "int main() {}\n");
         WriteFile(base + "/prepared/MainP.cpp.tovari.txt", kEntityList);
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (base + "/records").c_str(), 1);
         WriteFile(base + "/prepared/Motor.cpp", "// Motor\n");
         WriteFile(base + "/shop.hostmodel.xml", kModel);
         std::string error;
@@ -121,6 +124,7 @@ protected:
         SetUserInteractionLevel(0);
     }
     void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
         root.reset();
         GetQMXApp()->SetQMXMain(nullptr);
         ProductHook<void (*)(IRPApplication*)>("ProbatronStandIn_Attach")(nullptr);
@@ -266,8 +270,18 @@ TEST_F(SynchTest, FailuresStopWithTheirReport) {
         {"empty entity list", true,
          [&] {
              fs::remove(base + "/prepared/MainP.cpp.tovari.txt");
-             return "\nCpp code errors found in the model. Please see Rhapsody output window or file \n\t'" +
-                    working + "/Warnings.QMX'";
+             return "\nCpp code errors found in the model (also in the Rhapsody output window):\n\t" + working +
+                    "/Tovari.all.cpp:1: error: no prepared entity list beside the included files";
+         }},
+        {"the parser refuses its inputs", true,
+         [&] {
+             // Checked against a record that is not there.
+             unsetenv("QMX_PREPARE_INPUTS");
+             return "Error: The model's code is not read:\n\t" + working +
+                    "/Tovari.all.cpp:1: error: Tovari: no C++ source parser runs here: the prepared entity list " +
+                    base + "/code/MainP.cpp.tovari.txt has no readable record of the inputs it was made from (" +
+                    base + "/code/MainP.cpp.tovari.txt.inputs), so it answers no input; prepare it with its "
+                    "record, see examples/road/README.md";
          }},
         {"entity list that cannot be replaced", true,
          [&] {

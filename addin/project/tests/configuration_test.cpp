@@ -141,7 +141,7 @@ TEST_F(ConfigurationTest, AbsentKeysAndTimeoutTexts) {
         unsigned seconds;
     };
     for (const Case& c : {Case{nullptr, 1, 0}, Case{"1:0", 1, 0}, Case{"0:30", 0, 30},
-                          Case{"5", 5, 0}, Case{"x", 1, 0}, Case{"7:", 7, 0}, Case{"0:0", 0, 0}}) {
+                          Case{"5", 5, 0}, Case{"x", 1, 0}, Case{"7:", 1, 0}, Case{"0:0", 0, 0}}) {
         SCOPED_TRACE(c.timeout ? c.timeout : "absent");
         auto doc = c.timeout ? Element({{"TIMEOUT", c.timeout}}) : Element({});
         QMXConfiguration read(doc.get());

@@ -183,7 +183,9 @@ TEST_F(DriverTest, AFailedRunIsReportedByItsCode) {
     }
 }
 
-TEST_F(DriverTest, TheReportPointsToEveryErrorFileInOrder) {
+// The working folder is emptied when the tool closes: the report carries each file's lines, not
+// a path that will point at nothing.
+TEST_F(DriverTest, TheReportCarriesTheLinesOfEveryErrorFileInOrder) {
     const std::string errors = working + "/Errors.QMX";
     const std::string warnings = working + "/Warnings.QMX";
     const std::string types = working + "/typeerrors.txt";
@@ -194,9 +196,9 @@ TEST_F(DriverTest, TheReportPointsToEveryErrorFileInOrder) {
         Write(working + "/anaerrors.txt", "");
         Write(types, "t\n");
     };
-    const std::string summary = "\nUnsupported Cpp Constructs found in the model. Please see file \n\t" + errors +
-                                "\nCpp Errors found in the model. Please see file \n\t" + warnings +
-                                "\nCpp Errors found in the model. Please see file \n\t" + types;
+    const std::string summary = "\nUnsupported Cpp Constructs found in the model:\n\tunsupported construct"
+                                "\nCpp Errors found in the model:\n\ta.cpp:1: warning: w\n\ta.cpp:2: error: e"
+                                "\nCpp Errors found in the model:\n\tt";
     prepare();
     driver.handleErrors(CPP_ERR_TOOL_ERRORS);
     EXPECT_EQ(Logged(), Strings{summary});
@@ -225,7 +227,28 @@ TEST_F(DriverTest, AFailedCopyIntoTheOutputWindowIsLoggedAndTheReportGoesOn) {
     EXPECT_NO_THROW(driver.handleErrors(CPP_ERR_TOOL_ERRORS));
     model->hooks().onOutput = nullptr;
     EXPECT_EQ(Logged(), (Strings{"Error: Could not copy " + errors + " into the output window.",
-                                 "\nUnsupported Cpp Constructs found in the model. Please see file \n\t" + errors}));
+                                 "\nUnsupported Cpp Constructs found in the model:\n\tunsupported construct"}));
+}
+
+// A tool that refused its inputs made the run fail: its refusal is said once, as it stands, with
+// neither the unknown-error line nor a C++ error heading; a long file is cut after 20 lines.
+TEST_F(DriverTest, ARefusalIsSaidOnceWithItsReason) {
+    const std::string refusal =
+        "Trelwick: no C++ compiler for the engine runs here: the prepared program x.ovs was made for other "
+        "sources (Goals.QMX differs); prepare one for these, see examples/road/README.md";
+    Write(working + "/Errors.QMX", refusal + "\n");
+    driver.handleErrors(CPP_ERR_NO_RESULTS);
+    EXPECT_EQ(Logged(), Strings{"\n\t" + refusal});
+
+    ClearMessageLog();
+    std::string many;
+    for (int i = 1; i <= 25; ++i) many += "a.cpp:" + std::to_string(i) + ": error: e\n";
+    Write(working + "/Errors.QMX", many);
+    driver.handleErrors(CPP_ERR_NO_RESULTS);
+    const Strings logged = Logged();
+    ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+    EXPECT_TRUE(logged[0].starts_with("\nUnsupported Cpp Constructs found in the model:\n\ta.cpp:1: error: e\n"));
+    EXPECT_TRUE(logged[0].ends_with("\n\ta.cpp:20: error: e\n\t... and 5 more lines")) << logged[0];
 }
 
 TEST_F(DriverTest, NoResultsDoNotFilterTheWarningsASecondTime) {

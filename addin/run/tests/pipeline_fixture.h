@@ -28,6 +28,9 @@ class PipelineTest : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (base + "/records").c_str(), 1);
         if (HasFatalFailure()) return;
         const std::string omroot = base + "/omroot";
         ASSERT_EQ(qmxwin::run_program_and_wait("/bin/sh", {"sh", MAKE_OMROOT, omroot, "--msvc"}).exitStatus, 0);
@@ -46,6 +49,7 @@ protected:
         });
     }
     void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
         CPPInterface::SetExplorerStart(nullptr);
         driver.reset();
         RunTest::TearDown();

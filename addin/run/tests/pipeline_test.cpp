@@ -226,7 +226,7 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        std::string logged;  // the first record of the report
+        std::string logged;  // the start of the report's first record
     };
     const Case cases[] = {
         {"source folder", [&] { qmxwin::set_file_fault(working + "/src", EACCES); },
@@ -254,7 +254,7 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
          "Error: Could not generate code for the model."},
         {"no annotated source",
          [&] { Write(config + "/Brasken_options.QMX", "--config_xml\n" + base + "/missing.xml\n"); },
-         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+         "\nCpp Errors found in the model:\n\t"},
         {"goal file cancelled",
          [&] {
              qmxwin::set_file_fault(working + "/Goals.QMX", EACCES);
@@ -262,9 +262,9 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
          },
          "Error: Writing Goals File failed. Could not generate TestCases."},
         {"rewriting tool errors", [&] { Write(config + "/dastrel_options.QMX", "--report\na.cpp:1: error: bad\n"); },
-         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+         "\nCpp Errors found in the model:\n\t"},
         {"stub generator errors", [&] { Write(config + "/stub_options.QMX", "--report\na.cpp:1: error: bad\n"); },
-         "\nCpp Errors found in the model. Please see file \n\t" + working + "/Warnings.QMX"},
+         "\nCpp Errors found in the model:\n\t"},
         {"rewriting tool not started",
          [&] { qmxwin::set_write_fault(working + "/invokeDastrelper.sh", ENOSPC); },
          "Error: Unknown Error. Errorcode: 11"},
@@ -285,7 +285,10 @@ TEST_F(PipelineTest, AFailureOfThePipelineEndsTheRunWithItsReport) {
         EXPECT_FALSE(Run());
         EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
         const Strings logged = Logged();
-        EXPECT_NE(std::find(logged.begin(), logged.end(), c.logged), logged.end()) << ::testing::PrintToString(logged);
+        EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                               [&c](const std::string& text) { return text.starts_with(c.logged); }),
+                  logged.end())
+            << ::testing::PrintToString(logged);
         qmxwin::clear_file_faults();
         responder.onQuestion = nullptr;
         SetElementProperty("Pkg::A", "CPP_CG.Class.Animate", "");

@@ -28,6 +28,9 @@ const char* kModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 }  // namespace
 
 void ExternTest::SetUp() {
+    // The tool stand-ins record the inputs they are given instead of checking them against the
+    // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+    setenv("QMX_PREPARE_INPUTS", (base + "/records").c_str(), 1);
     omroot = base + "/omroot";
     install = base + "/root";
     fs::create_directories(install + "/config");
@@ -55,6 +58,7 @@ void ExternTest::SetUp() {
 }
 
 void ExternTest::TearDown() {
+    unsetenv("QMX_PREPARE_INPUTS");
     scopedResponder_.reset();
     scopedClock_.reset();
     SetRhapsodyInterface(nullptr);

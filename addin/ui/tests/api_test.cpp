@@ -662,7 +662,10 @@ TEST_F(ApiTest, RefusedCallsChangeNoFileAskNothingAndLogWhatIsAtFault) {
         {report, projectFile, projectFile},
         // Exports that cannot write: a folder, a path below a file that cannot be a folder.
         {exportXml, base + "/a-folder", base + "/a-folder"},
-        {exportXml, "/proc/no/such/export.xml", "/proc/no/such"},
+        {exportXml, "/proc/no/such/export.xml", "'/proc/no/such/export.xml' cannot be written"},
+        // Exports over the files the add-in runs from: the registry, the installation's files.
+        {exportXml, registry, "is the registry '" + registry + "'"},
+        {exportXml, install + "/config/traces.dtd", "lies in the installation's folder '" + install + "'"},
         // The report of a configuration that has none leaves the target as it was.
         {report, precious, precious},
         // Configuration names: a bare name, another letter case, an unknown one.
@@ -671,6 +674,7 @@ TEST_F(ApiTest, RefusedCallsChangeNoFileAskNothingAndLogWhatIsAtFault) {
         {apply, "P::Nope", "P::Nope"},
     };
     const std::string projectBefore = ReadAll(projectFile);
+    const std::string registryBefore = ReadAll(registry);
     for (const Case& c : cases) {
         EXPECT_EQ(c.call(c.argument), 0) << c.argument;
         const LogMessageRef last = GetLastLogMessage();
@@ -680,6 +684,13 @@ TEST_F(ApiTest, RefusedCallsChangeNoFileAskNothingAndLogWhatIsAtFault) {
     }
     EXPECT_TRUE(Asked().empty()) << ::testing::PrintToString(Asked());
     EXPECT_EQ(ReadAll(projectFile), projectBefore);
+    // The report, once there is one, is not copied over the registry either.
+    WriteAll(configuration->GetTestCaseGenReportPath(), "<report/>\n");
+    EXPECT_EQ(report(registry), 0);
+    ASSERT_NE(GetLastLogMessage(), nullptr);
+    EXPECT_THAT(GetLastLogMessage()->GetText(), HasSubstr("is the registry '" + registry + "'"));
+    EXPECT_EQ(ReadAll(registry), registryBefore);
+    EXPECT_FALSE(fs::exists(install + "/config/traces.dtd"));
     EXPECT_EQ(ReadAll(traces), "<traces/>\n");
     EXPECT_EQ(ReadAll(precious), "the user's own file\n");
     EXPECT_EQ(ComponentCount(), 1u) << "no second component for a bare name";

@@ -200,13 +200,15 @@ TEST_F(ExplorerRunTest, WithoutAResultFileTheWindowClosesAndTheErrorsAreReported
     qmxui::pump();
     model->hooks().onOutput = nullptr;
     EXPECT_TRUE(allOnUiThread);
-    EXPECT_EQ(panes, (std::vector<std::string>{"record of the code", "copy", "summary record"}));
+    // The error file explains the missing results: no unknown-error record of the code.
+    EXPECT_EQ(panes, (std::vector<std::string>{"copy", "summary record"}));
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_FALSE(progress->IsVisible());
     EXPECT_EQ(goal->STATUS, "notsolved");
-    // The report of code 3 points to the error file the driver left, and was made before the end.
-    EXPECT_THAT(loggedAtEnd, Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model"),
-                                            HasSubstr(work + "/Errors.QMX"))));
+    // The report of code 3 carries the lines of the error file the driver left (the working
+    // folder is emptied at the tool's close), and was made before the end.
+    EXPECT_THAT(loggedAtEnd, Contains(AllOf(HasSubstr("Unsupported Cpp Constructs found in the model:"),
+                                            HasSubstr("\n\tError: the model could not be compiled"))));
     EXPECT_EQ(writes, (std::vector<std::pair<bool, bool>>{{true, true}}));
     EXPECT_THAT(model->output(), Contains(::testing::Pair("TestCase generation errors",
                                                           HasSubstr("the model could not be compiled"))));

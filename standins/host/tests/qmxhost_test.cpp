@@ -673,6 +673,34 @@ TEST(QmxHost, ACommandFileExportsTheTestCasesAsXml) {
     EXPECT_EQ(readFile(out + "/results.dtd"), "<!ELEMENT traces ANY>\n");
 }
 
+// A script's export onto the model file the tool has open, or onto its registry, is refused with
+// the reason naming the file; both stay as they were and the model loads again.
+TEST(QmxHost, AnExportOntoTheOpenModelOrTheRegistryIsRefused) {
+    ProjectFolder project;
+    const std::string modelBefore = readFile(project.model);
+    const std::string registryBefore = readFile(project.registry);
+    for (const std::string& target : {std::string(project.model), std::string(project.registry)}) {
+        const std::string commands = project.folder / "export.txt";
+        writeFile(commands, "helper \"Set QMX SilentMode\"\ninvoke\n"
+                            "property QMX.API.Argument1 Comp\nhelper QMX_GetComponentByName\n"
+                            "copy QMX.API.ReturnValue QMX.API.Argument1\nproperty QMX.API.Argument2 K\n"
+                            "helper QMX_GetConfigurationByName\ncopy QMX.API.ReturnValue QMX.API.Argument1\n"
+                            "property QMX.API.Argument2 " + target + "\n"
+                            "helper QMX_ExportTracesToXML_ForConfiguration\nproperty QMX.API.ReturnValue\n");
+        HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+        EXPECT_EQ(run.exit, 0) << run.err;
+        EXPECT_NE(run.out.find("QMX.API.ReturnValue: 0\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(target == std::string(project.model) ? "is the model file '" + target + "' the tool has open"
+                                                                    : "is the registry '" + target + "'"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(project.model), modelBefore);
+        EXPECT_EQ(readFile(project.registry), registryBefore);
+    }
+    HostRun again = qmxhost({"--registry", project.registry, project.model, "invoke"});
+    EXPECT_EQ(again.exit, 0) << again.err;
+}
+
 // The add-in's script interface from a command file: helpers with quoted names, the project's
 // properties with a handle handed from one command to the next, and the exported functions.
 TEST(QmxHost, ACommandFileDrivesTheAddinThroughPropertiesHandlesAndExports) {

@@ -28,10 +28,15 @@ protected:
         setFrameworkDir("/fw");
         setErrorFile(Path("err.txt").c_str());
         setWarningsFile(Path("warn.txt").c_str());
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (dir_ + ".records").c_str(), 1);
     }
     void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
         sarnol_options_reset();
         fs::remove_all(dir_);
+        fs::remove_all(dir_ + ".records");
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {

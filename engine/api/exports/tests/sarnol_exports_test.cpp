@@ -88,8 +88,15 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/sarnol_driver_XXXXXX";
         dir_ = mkdtemp(pattern);
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (dir_ + ".records").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
+        fs::remove_all(dir_);
+        fs::remove_all(dir_ + ".records");
+    }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::string Read(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);

@@ -111,8 +111,12 @@ protected:
         fs::create_directories(install_);
         for (const char* f : {"conf.ovm", "symtab"}) fs::copy_file(std::string(QMX_INSTALL_DATA) + "/" + f, install_ + "/" + f);
         Write(install_ + "/omvex.ovs", "//\nFCTBEGIN|NORM|STATIC|OOVOID||omvexIdle||OOVOID\nOORET\nFCTEND\nEND\n");
+        // The tool stand-ins record the inputs they are given instead of checking them against the
+        // prepared output's record (QMX_PREPARE_INPUTS): these tests make the run's inputs as they go.
+        setenv("QMX_PREPARE_INPUTS", (root_ + "/records").c_str(), 1);
     }
     void TearDown() override {
+        unsetenv("QMX_PREPARE_INPUTS");
         if (std::getenv("DUMP_E2E_KEEP") == nullptr) fs::remove_all(root_);
     }
 
