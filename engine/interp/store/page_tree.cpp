@@ -411,9 +411,9 @@ std::uint32_t PageTree::InternNode(const Node& node) {
         const std::uint32_t id = nodeCount_;
         if ((id & (kChunkNodes - 1)) == 0) {
             nodeChunks_.reserve(nodeChunks_.size() + 1);
-            nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kChunkNodes));
+            nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
         }
-        nodeChunks_.back()[id & (kChunkNodes - 1)] = node;
+        new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
         ++nodeCount_;
         nodeIndex_.slots[s] = (tag << nodeIndex_.shift) | (id + 1);
         ++nodeIndex_.count;

@@ -160,14 +160,19 @@ private:
     void GrowLeafIndex();
     void GrowNodeIndex();
 
-    // Nodes live in chunks: no copy when they grow, no room reserved beyond the last chunk.
-    static constexpr std::uint32_t kChunkShift = 12;
+    // Nodes live in chunks: no copy when they grow. A chunk is one huge page (big_memory), so
+    // that nodes read all over it miss the TLB seldom and its first touch faults once.
+    static constexpr std::uint32_t kChunkShift = 17;
     static constexpr std::uint32_t kChunkNodes = std::uint32_t{1} << kChunkShift;
+    static_assert(kChunkNodes * sizeof(Node) == big_memory::kHugePage);
+    struct ChunkFree {
+        void operator()(Node* nodes) const noexcept { big_memory::Free(nodes, kChunkNodes * sizeof(Node)); }
+    };
 
     std::int32_t memoryWords_ = 0;
     std::vector<std::int32_t, big_memory::Allocator<std::int32_t>> leafWords_;  // kPageWords words per leaf id
     InternIndex leafIndex_;
-    std::vector<std::unique_ptr<Node[]>> nodeChunks_;
+    std::vector<std::unique_ptr<Node[], ChunkFree>> nodeChunks_;
     std::uint32_t nodeCount_ = 0;
     InternIndex nodeIndex_;
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
