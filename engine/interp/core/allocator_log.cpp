@@ -64,6 +64,15 @@ void apply(std::int32_t kind, std::int32_t key, std::int32_t place, std::int32_t
 }  // namespace
 
 void AddValue(std::int32_t p, std::int32_t words, std::int32_t kind, std::int32_t group) {
+    // The words a value takes lose the numbers of a freed block that held them (a new block
+    // numbers its own words afterwards: only its header word is cleared here; a value of no words
+    // keeps its descriptor at p, so p counts as its word).
+    const std::int64_t last = std::min<std::int64_t>(kind == kBlockValue ? p : std::int64_t{p} + std::max(words, 1),
+                                                     static_cast<std::int64_t>(I::blockWordNumber.size()));
+    for (std::int64_t a = std::max(p - 1, 0); a < last; ++a) {
+        std::int32_t& number = I::blockWordNumber[static_cast<std::size_t>(a)];
+        if (number != 0) Put(kBlockNumberWord, 0, static_cast<std::int32_t>(a), number, 0);
+    }
     note_value(value_key(kind, group), p, words + 1);
 }
 
@@ -73,10 +82,9 @@ void ReleaseValue(std::int32_t p) {
     const HeapIndex::Value value = *v;
     // A value of no words still has its descriptor (an empty array's) at p.
     const std::int32_t end = std::min(p + std::max(value.words, 1), I::memorySize);
+    // A freed block keeps its word numbers, so that a later use or free through a pointer into
+    // it finds a free block (its header 0) and fails, until another value takes the words.
     for (std::int32_t a = p; a < end; ++a) {
-        if (static_cast<std::size_t>(a) < I::blockWordNumber.size() && I::blockWordNumber[static_cast<std::size_t>(a)] != 0) {
-            Put(kBlockNumberWord, 0, a, I::blockWordNumber[static_cast<std::size_t>(a)], 0);
-        }
         if (I::arrayDescriptors != nullptr && I::arrayDescriptors[a] != 0) Put(kDescriptorWord, 0, a, I::arrayDescriptors[a], 0);
     }
     note_value(value_key(value.kind, value.group), p, 0);

@@ -3,10 +3,13 @@
  * Beside memory the heap allocator keeps per-value and per-word facts that handlers read: the live
  * values themselves (the heap index, heap_index.h: where each value starts, its words, its kind
  * and group), the word numbers of raw blocks and the array descriptors. They are set when a value
- * is placed and cleared when it is deleted, always through this log, which notes each change while
- * searching. A step's record keeps the notes, and the search's moves put them back or make them
- * again, so the facts (and the index derived from them) move with the state. With equal live
- * values two states place the next value alike: nothing of the allocator needs comparing.
+ * is placed and cleared when it is deleted (a freed block's word numbers when another value takes
+ * its words: until then a pointer into it finds the block free), always through this log, which
+ * notes each change while searching. A step's record keeps the notes, and the search's moves put
+ * them back or make them again, so the facts (and the index derived from them) move with the
+ * state. With equal live values two states place the next value alike: nothing of the allocator
+ * needs comparing. (Word numbers left in free words are read only through pointers into freed
+ * blocks, which a program that is free of such errors never follows.)
  */
 #pragma once
 
@@ -52,12 +55,13 @@ inline void Put(std::int32_t kind, std::int32_t key, std::int32_t place, std::in
     word = value;
 }
 
-// Enters a value of the given words, kind and group at p into the heap index (noted while
-// searching); the heap top follows the index.
+// Enters a value of the given words, kind and group at p into the heap index and clears the
+// freed blocks' word numbers its header and words held (noted while searching); the heap top
+// follows the index.
 void AddValue(std::int32_t p, std::int32_t words, std::int32_t kind, std::int32_t group);
 
-// Takes the live value at p out of the index and clears its block word numbers and array
-// descriptors (noted while searching); nothing when no value starts at p.
+// Takes the live value at p out of the index and clears its array descriptors (noted while
+// searching); a block keeps its word numbers. Nothing when no value starts at p.
 void ReleaseValue(std::int32_t p);
 
 // Puts back (redo false, the last first) or makes again (redo true, in order) count changes

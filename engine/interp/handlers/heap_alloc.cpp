@@ -9,7 +9,8 @@
  *
  * Every fact the allocator keeps (the live value, a block's word numbers; the array descriptors
  * in heap_values) is set through allocator_log, so that a search's move to a stored state takes
- * it back with the memory; a deletion clears them again (ReleaseValue).
+ * it back with the memory; a deletion clears them again (ReleaseValue), except a freed block's
+ * word numbers, which the next value in those words clears.
  *
  * Requests that cannot be met answer 0: a negative count or size, a size beyond 32 bits or
  * beyond the memory, a class with 4,998 live objects, a type with 2,499 live arrays, a block size

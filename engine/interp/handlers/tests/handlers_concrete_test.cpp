@@ -700,8 +700,7 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     EXPECT_EQ(I::heapTop, b + 4) << "the heap top did not move back";
 
     // OOFREE of the block, of the array (it runs as OODELARRAY) and of the block again: a freed
-    // block's words keep no block facts (the allocator's facts follow the live values), so the
-    // second OOFREE deletes a value without words, as a second OODEL of an object does.
+    // block keeps its word numbers, so the second OOFREE finds it free and fails.
     TestMachine::ResetGlobals();
     I::memory[TestMachine::kErrorPos] = 0;
     const std::int32_t next = m_.NextPc();
@@ -709,17 +708,16 @@ TEST_F(ObjectProgramTest, ArraysBlocksAndTheirRelease) {
     m_.Add(OOFREE);
     m_.Add(OOFREE);
     m_.Add(OOCONSTI, b);
-    m_.Add(OOFREE);
-    const std::int32_t end = m_.Add(OONONDETI);
+    const std::int32_t again = m_.Add(OOFREE);
+    m_.Add(OONONDETI);
     I::ThreadWord(0, OOVMPROGRAMCOUNTEROFFSET) = next;
     ExecOps::SwitchToThread(0);
     m_.Run();
     EXPECT_EQ(I::memory[b - 1], 0);
     EXPECT_EQ(I::memory[a - 1], 0);
     EXPECT_EQ(I::memory[a + 4], 0) << "the array's words are cleared";
-    EXPECT_EQ(I::blockWordNumber[b], 0) << "the block's word numbers are cleared";
-    EXPECT_EQ(TestMachine::Error(), 0);
-    EXPECT_EQ(I::pc, end);
+    EXPECT_EQ(TestMachine::Error(), kNull) << "a freed block cannot be freed again";
+    EXPECT_EQ(I::pc, again);
     EXPECT_EQ(I::heapTop, TestMachine::kHeapStart + 100) << "nothing lives on the heap";
 }
 
@@ -769,8 +767,7 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnFirstUse) {
 
 TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     // A cast of a zeroed block to Derived, and a member store into another one, write Derived's
-    // class words first; once the second block is freed its words are no block's any more: a cast
-    // leaves the reference to them as it is, without class words.
+    // class words first; a cast of the second block once it is freed fails.
     const std::int32_t p = TestMachine::kHeapStart + 101, q = p + 5;
     m_.Add(OOCONSTI, 4);
     m_.Add(OOMALLOC);
@@ -783,8 +780,7 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     const std::int32_t stop = m_.Add(OONONDETI);
     m_.Add(OOFREE);
     m_.Add(OOCONSTI, q);
-    m_.Add(OOCASTREF, 3);
-    const std::int32_t end = m_.Add(OONONDETI);
+    const std::int32_t cast = m_.Add(OOCASTREF, 3);
     m_.Run();
     ASSERT_EQ(TestMachine::Error(), 0);
     ASSERT_EQ(I::pc, stop);
@@ -796,8 +792,8 @@ TEST_F(ObjectProgramTest, RawBlocksGetTheirClassWordsOnACastOrAStore) {
     EXPECT_EQ(I::memory[q + 3], 9);
     m_.At(stop).opcode = OONOP;
     m_.Run();
-    EXPECT_EQ(TestMachine::Error(), 0);
-    EXPECT_EQ(I::pc, end);
+    EXPECT_EQ(TestMachine::Error(), kNull);
+    EXPECT_EQ(I::pc, cast);
     EXPECT_EQ(TestMachine::Top(), q);
     EXPECT_EQ(I::memory[q], 0) << "the freed block got no class words";
 }

@@ -88,8 +88,16 @@ TEST_F(HeapTest, ValuesTakeTheLowestGapThatHoldsThem) {
     Release(b);
     EXPECT_EQ(HandlerOps::AllocBlock(3), a + 3) << "the gaps beside each other are one: the int's and the block's";
     EXPECT_EQ(I::blockWordNumber[a + 5], 3);
-    EXPECT_EQ(I::blockWordNumber[b + 1], 0) << "the old block's numbers were cleared";
+    EXPECT_EQ(I::blockWordNumber[b + 1], 2) << "the freed block's words keep their numbers";
     EXPECT_EQ(HandlerOps::AllocObject(5), a + 7) << "an object in the rest of the block's words";
+    EXPECT_EQ(I::blockWordNumber[a + 6], 0) << "an object's header and words lose them";
+    EXPECT_EQ(I::blockWordNumber[a + 7], 0);
+    EXPECT_EQ(I::blockWordNumber[a + 8], 4) << "words no value took keep them";
+    Release(a + 3);
+    const std::int32_t empty = HandlerOps::AllocArray(0, 1);
+    ASSERT_EQ(empty, a + 3);
+    EXPECT_EQ(I::blockWordNumber[empty], 0) << "an empty array's first word is its own";
+    EXPECT_EQ(I::blockWordNumber[empty + 1], 2);
 }
 
 // Random requests and releases: every place is the first fit that a walk of the live values
