@@ -112,7 +112,14 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
         std::vector<std::int32_t> memory = fromWords;
         memory[kUnplaced] = kGuard;
         memory.resize(kWords + page_tree::kPageWords, kGuard);  // words past the memory's end
-        tree.CopyDifferentPages(from, to, memory.data());
+        // Every other pass also writes a second memory (the backups) in the same walk.
+        std::vector<std::int32_t> mirror = memory;
+        if (k % 2 == 0) {
+            tree.CopyDifferentPages(from, to, memory.data());
+        } else {
+            tree.CopyDifferentPages(from, to, memory.data(), mirror.data());
+            ASSERT_EQ(mirror, memory) << "pass " << k;
+        }
         ASSERT_EQ(memory[kUnplaced], kGuard) << "pass " << k;
         memory[kUnplaced] = 0;
         for (std::int32_t a = kWords; a < kWords + page_tree::kPageWords; ++a) ASSERT_EQ(memory[static_cast<std::size_t>(a)], kGuard);
