@@ -336,7 +336,7 @@ TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
     EXPECT_EQ(startTestGeneration(), 1);
     EXPECT_EQ(getNumSolvedTestGoals(), 1);
     EXPECT_TRUE(I::errorStates.empty());
-    EXPECT_EQ(I::NumNewStates(), 102);
+    EXPECT_EQ(StoreOps::NumNewStates(), 102);
     EXPECT_EQ(getNumReachedStates(), 319);
     EXPECT_EQ(getMaxReachedSearchDepth(), 27);
 }
