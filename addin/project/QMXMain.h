@@ -210,20 +210,25 @@ public:
     // aside, 4 written for the traces without a diagram, 0 a deletion, backup or write failed,
     // -1 cancelled by the user, -2 nothing to write, -3 no trace gave a diagram, -4 a read-only
     // package, -5 a read-only diagram, -6 a package path that is not valid. Every failure is
-    // logged; diagrams written before it stay.
-    int ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll, bool onlyMissing);
+    // logged; diagrams written before it stay. A trace that would be written without some of its
+    // steps (QMXSequenceWriter::MissingStepsReason) refuses the whole export before anything is
+    // deleted or written: 0, the reason logged and, when asked for, handed to refusal.
+    int ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll, bool onlyMissing,
+                                 std::string* refusal = nullptr);
     // Writes one trace: the writer's answer (1 or 2 written, 0 failure, -1 nothing to draw,
     // -2 read-only package); 0 after logging when the package path is not valid or the writer
     // raised.
     int TC2SD(QMXTrace* trace);
     // The sequence-diagram export command on a test case, configuration or component: exports
     // and turns the outcome into messages (logged at every level; a read-only project is told in
-    // a box while the user may be asked). Nothing for null.
-    void ExportToSD(QMXAbstractCC* object);
+    // a box while the user may be asked). Nothing for null. refusal, when given, receives the
+    // reason of an export refused for a test case without its steps ("" otherwise).
+    void ExportToSD(QMXAbstractCC* object, std::string* refusal = nullptr);
     // Exports the object's traces as sequence diagrams and creates a test case of the
     // test-execution product for each diagram written; mode 0 all traces, 1 only those not yet
     // covered by the model-coverage result (not for a single test case). Nothing for null.
-    void ExportToVNP(QMXAbstractCC* object, int mode);
+    // refusal as for ExportToSD.
+    void ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal = nullptr);
 
     // ---- Targets of file exports ----
     // Why an export may not write that file, "" when it may: a folder, or a path inside one of the

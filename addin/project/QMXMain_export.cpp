@@ -42,6 +42,12 @@ void Log(const char* function, int id, const std::string& etc = "",
                                      0, "QMXMain", MessageVisibility::USER, 0));
 }
 
+// Logs a text of its own (ERROR, HIGH, USER) as the function of "QMXMain".
+void LogText(const char* function, const std::string& text) {
+    AddMessageToLog(CreateLogMessage(text, MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXMain", function,
+                                     0, "QMXMain", MessageVisibility::USER, 0));
+}
+
 QMX2RhapsodyInterface& Facade() {
     QMX2RhapsodyInterface* facade = GetProjectFacade();
     if (!facade)
@@ -122,7 +128,7 @@ int QMXMain::TC2SD(QMXTrace* trace) {
 }
 
 int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll,
-                                      bool onlyMissing) {
+                                      bool onlyMissing, std::string* refusal) {
     const char* function = "ExportToSequenceDiagrams";
     if (list.empty()) {
         Log(function, 25692);
@@ -156,6 +162,18 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
         ReduceTracesByCompareString(list);
     if (onlyMissing)
         KeepCoveredTraces(list);
+
+    // Every test case is checked before earlier diagrams are deleted: a diagram missing some of
+    // its steps would pass for the test case, and the deleted ones could not be had back.
+    for (QMXTrace* trace : list) {
+        const std::string reason = QMXSequenceWriter(facade).MissingStepsReason(trace);
+        if (reason.empty())
+            continue;
+        LogText(function, "Error: Export of TestCases to SequenceDiagrams refused: " + reason + ".");
+        if (refusal != nullptr)
+            *refusal = reason;
+        return 0;
+    }
 
     if (deleting && deleteAll) {
         switch (facade.DeleteSequenceDiagrams("", package)) {
@@ -294,8 +312,10 @@ int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace
 
 // ---- The sequence-diagram export command ----
 
-void QMXMain::ExportToSD(QMXAbstractCC* object) {
+void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
     const char* function = "ExportToSD";
+    if (refusal != nullptr)
+        refusal->clear();
     if (!object)
         return;
     QMX2RhapsodyInterface& facade = Facade();
@@ -319,8 +339,9 @@ void QMXMain::ExportToSD(QMXAbstractCC* object) {
             GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
         else
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
-        const int rc =
-            traces.list.empty() ? -2 : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false);
+        const int rc = traces.list.empty()
+                           ? -2
+                           : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false, refusal);
         static const std::pair<int, int> kMessages[] = {
             {0, 25676}, {-1, 25677}, {-2, 25678}, {-3, 25679}, {-4, 25680}, {-5, 25681}};
         for (const auto& [code, id] : kMessages)
@@ -348,7 +369,7 @@ void QMXMain::ExportToSD(QMXAbstractCC* object) {
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(child), traces.list);
             if (traces.list.empty())
                 continue;
-            rc = ExportToSequenceDiagrams(traces.list, true, false);
+            rc = ExportToSequenceDiagrams(traces.list, true, false, refusal);
         }
         int abortId = 0;
         switch (rc) {
@@ -375,8 +396,10 @@ void QMXMain::ExportToSD(QMXAbstractCC* object) {
 
 // ---- Export to the test-execution product ----
 
-void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
+void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal) {
     const char* function = "ExportToVNP";
+    if (refusal != nullptr)
+        refusal->clear();
     if (!object)
         return;
     QMX2RhapsodyInterface& facade = Facade();
@@ -415,7 +438,8 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
                 GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
             rc = traces.list.empty()
                      ? -2
-                     : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1);
+                     : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1,
+                                                refusal);
             if (rc > 0) {
                 if (traces.list.empty()) {
                     Log(function, 25683);
@@ -454,7 +478,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode) {
             OwnedTraces traces;
             GetTracesOfConfiguration(configuration, traces.list);
             if (!traces.list.empty()) {
-                const int rc = ExportToSequenceDiagrams(traces.list, true, mode == 1);
+                const int rc = ExportToSequenceDiagrams(traces.list, true, mode == 1, refusal);
                 const std::string& name = configuration->NAME;
                 switch (rc) {
                 case 0: Log(function, 25667, name); aborted = true; break;

@@ -20,6 +20,7 @@
 #include "VNPRhapInstance.h"
 #include "VNPRhapPackage.h"
 #include "VNPTestContext.h"
+#include "win_path.h"
 
 #include <algorithm>
 #include <ctime>
@@ -88,9 +89,12 @@ public:
         : component_(component), source_(source) {}
     bool KeepRoutine(const std::string& fqrn, bool flowData) override {
         CppRoutine* routine = source_ != nullptr ? source_->FindRoutine(fqrn) : nullptr;
+        if (routine == nullptr && unresolved.empty()) unresolved = fqrn.empty() ? "(no name)" : fqrn;
         if (routine == nullptr || routine->isConstructor || routine->isDestructor) return false;
         return flowData || routine->linkedToModel;
     }
+    // The first call or flow step whose routine the source model does not hold.
+    std::string unresolved;
     std::string PossibleCaller(const std::string& receiver, const std::string& message,
                                int kind) override {
         if (component_ == nullptr) return {};
@@ -646,10 +650,56 @@ int QMXSequenceWriter::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const s
             !ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
             return 0;
     }
+    // A diagram without some of the test case's steps would pass for the test case itself.
+    if (!resolver.unresolved.empty()) return 0;
     if (!steps.hasMessages) return -1;
 
     std::shared_ptr<IRPCollaboration> collaboration = Composer(c, steps).Run();
     return Publisher(c, collaboration, steps.records.size()).Run(diagramName, packagePath);
+}
+
+namespace {
+
+// Records the routines of the call and flow steps only: nothing is kept, nothing else asked.
+class RoutineCheck : public SequenceStepResolver {
+public:
+    explicit RoutineCheck(SourceInterface* source) : source_(source) {}
+    bool KeepRoutine(const std::string& fqrn, bool) override {
+        if (unresolved.empty() && (source_ == nullptr || source_->FindRoutine(fqrn) == nullptr))
+            unresolved = fqrn.empty() ? "(no name)" : fqrn;
+        return false;
+    }
+    std::string PossibleCaller(const std::string&, const std::string&, int) override { return {}; }
+    std::string unresolved;
+
+private:
+    SourceInterface* source_;
+};
+
+}  // namespace
+
+std::string QMXSequenceWriter::MissingStepsReason(QMXTrace* trace) {
+    if (trace == nullptr || trace->owner == nullptr) return {};
+    QMXTestCase* testCase = trace->owner;
+    QMXConfiguration* configuration = testCase->GetConfiguration();
+    if (configuration == nullptr) return {};
+    RoutineCheck check(testCase->GetSourceInterface());
+    {
+        const auto lock = configuration->LockTraces();
+        if (!configuration->tracesDocument) return {};
+        SequenceSteps steps;
+        if (!ReadSequenceSteps(*configuration->tracesDocument, trace->id, SequenceStepOptions(), check, steps))
+            return {};
+    }
+    if (check.unresolved.empty()) return {};
+    QMXAbstractComponent* component = testCase->GetComponent();
+    const std::string entityList =
+        component != nullptr ? qmxwin::path_join(component->GetDataFolder(), "Tovari.txt") : std::string("Tovari.txt");
+    return "the test case '" + testCase->NAME + "' (" + QMXMain::GetTestCaseNameForTrace(trace) +
+           ") would be written without its steps: its step '" + check.unresolved +
+           "' names a routine that the component's entity list '" + entityList +
+           "' does not hold (the list is empty, missing or out of date); synchronise the component "
+           "with the code, generate the test cases again and export them then";
 }
 
 bool QMXSequenceWriter::AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,

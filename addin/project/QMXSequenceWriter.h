@@ -30,6 +30,12 @@ public:
     // failures throw RPComError, leaving what was done so far.
     int WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const std::string& diagramName,
                                          const std::string& packagePath);
+    // Why the trace cannot be written with all its steps, "" when it can: a call or flow step
+    // names a routine that the component's source model does not hold (its entity list is
+    // empty, missing or from another version of the code), so the diagram would lack that step.
+    // The writer refuses such a trace (result 0, nothing touched). "" also when the trace is not
+    // in the traces document (the writer answers 0 for that on its own).
+    std::string MissingStepsReason(QMXTrace* trace);
     // Hands the trace's covered elements (each normalised goal's text after its first blank,
     // "|"-joined) to the test-execution product, which adds dependencies from the element of that
     // GUID to the requirements the trace fulfils. The product's answer; false when it was not

@@ -68,7 +68,8 @@ void LogCallFailure(const char* function, const std::string& why) {
 }
 
 // The export of one configuration's test cases: DELSDS set first. exportIt answers "" when it
-// wrote, else why not; a failure is logged and answers 0.
+// wrote (or its export reported its own outcome), else why it refused; a refusal is logged and
+// answers 0.
 int ExportConfiguration(const char* function, QMXConfiguration* configuration,
                         const std::function<std::string(QMXMain*, QMXConfiguration*)>& exportIt) {
     try {
@@ -193,8 +194,9 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportMissingTracesToVNP_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   root->ExportToVNP(c, 1);
-                                   return std::string();
+                                   std::string refusal;
+                                   root->ExportToVNP(c, 1, &refusal);
+                                   return refusal;
                                });
 }
 
@@ -234,7 +236,12 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
         for (QMXAbstractCC* child : children)
             if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
                 configuration->DELSDS = true;
-        root->ExportToVNP(component, 0);
+        std::string refusal;
+        root->ExportToVNP(component, 0, &refusal);
+        if (!refusal.empty()) {
+            LogCallFailure("QMXAPIExportTracesToVNP_ForComponent", refusal);
+            return 0;
+        }
         return 1;
     } catch (...) {
         return 0;
@@ -244,16 +251,18 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
 int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToVNP_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   root->ExportToVNP(c, 0);
-                                   return std::string();
+                                   std::string refusal;
+                                   root->ExportToVNP(c, 0, &refusal);
+                                   return refusal;
                                });
 }
 
 int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToSD_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   root->ExportToSD(c);
-                                   return std::string();
+                                   std::string refusal;
+                                   root->ExportToSD(c, &refusal);
+                                   return refusal;
                                });
 }
 

@@ -6,6 +6,7 @@
 #include "QMXAccessors.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
+#include "QMXMessages.h"
 #include "QMXSequenceWriter.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
@@ -283,6 +284,54 @@ TEST_F(SequenceWriterTest, ResultCodes) {
     EXPECT_EQ(Write("g", "D", "Locked"), -2);
     EXPECT_TRUE(Recorded({"createSequenceDiagram"}).empty());
     EXPECT_EQ(Write("g", "D", "Out"), 1);
+}
+
+// A test case whose call steps name routines the entity list does not hold (an emptied list, or
+// one of another version of the code) would be drawn without its expected output: the writer
+// refuses it untouched, and the export refuses before it deletes the earlier diagrams, saying
+// which test case and why, to the log and to the script that asked.
+TEST_F(SequenceWriterTest, TestCaseWithoutItsStepsIsRefused) {
+    Traces("<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "A") +
+           "<event><name>evGo</name></event></ES>" + Call("MC_1", "B", "A", "get", "#get_1"));
+    testCase->TRACE_IDS = "Conf.trace1|";
+    configuration->PKG_FOR_SD_EXPORT = "Out";
+    configuration->DELSDS = true;
+    configuration->MINIMIZE_EXPORT = false;
+    model->add(model->find("Out"), "SequenceDiagram", "QMX_TestCase.7");  // an earlier export's
+    std::string otherVersion = kEntities;
+    otherVersion.replace(otherVersion.find("IDENT get_1"), 11, "IDENT get_2");
+    struct Case {
+        const char* name;
+        std::string entities;
+    };
+    for (const Case& c : {Case{"empty list", ""}, Case{"another version of the code", otherVersion}}) {
+        SCOPED_TRACE(c.name);
+        LoadSourceModel(component, c.entities);
+        EXPECT_EQ(Write(), 0);
+        EXPECT_TRUE(model->hooks().records().empty());
+
+        const std::size_t before = Logged().size();
+        std::string refusal;
+        root->ExportToSD(configuration, &refusal);
+        EXPECT_NE(refusal.find("the test case 'tc' (QMX_TestCase.1) would be written without its steps"),
+                  std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("'#get_1'"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("Tovari.txt"), std::string::npos) << refusal;
+        const Strings logged = Logged();
+        ASSERT_EQ(logged.size(), before + 2);
+        EXPECT_EQ(logged[before], "Error: Export of TestCases to SequenceDiagrams refused: " + refusal + ".");
+        EXPECT_EQ(logged[before + 1], LoadMessage(25676));
+        EXPECT_TRUE(model->find("Out::QMX_TestCase.7"));
+        EXPECT_FALSE(model->find("Out::QMX_TestCase.1"));
+    }
+
+    // With the entity list of the run the test case is written whole, the earlier diagram deleted.
+    LoadSourceModel(component, kEntities);
+    std::string refusal = "x";
+    root->ExportToSD(configuration, &refusal);
+    EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(model->find("Out::QMX_TestCase.1"));
+    EXPECT_FALSE(model->find("Out::QMX_TestCase.7"));
 }
 
 // Results provoked by the tool's refusals: an older diagram that cannot be deleted gives 0 and
