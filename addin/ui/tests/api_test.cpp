@@ -16,6 +16,7 @@
 #include "QMXMessages.h"
 #include "QMXTGDefDlg.h"
 #include "QMXTestCase.h"
+#include "QMXXmlClass.h"
 #include "SourceInterface.h"
 #include "host_element.h"
 #include "qmxmaindlg.h"
@@ -755,6 +756,47 @@ TEST_F(ApiTest, TheMissingTestCasesExportWithoutAUserKeepsExistingDiagramsAsThey
         if (child->metaClass() == "SequenceDiagram" && !child->deleted())
             diagrams.push_back(child->name());
     EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.1", "QMX_TestCase.2"));
+}
+
+// A test case whose call step names a routine the component's entity list does not hold (here the
+// list is empty) would be exported without its expected output: the script exports answer 0 and
+// log which test case and why; the earlier diagrams stay.
+TEST_F(ApiTest, ExportsOfATestCaseWithoutItsStepsAnswerZeroAndSayWhy) {
+    MakeProject();
+    configuration->PKG_FOR_SD_EXPORT = "Out";
+    auto out = model->add(nullptr, "Package", "Out");
+    model->add(out, "SequenceDiagram", "QMX_TestCase.7");
+    auto* testCase = new QMXTestCase();
+    testCase->NAME = testCase->BROWSER_NAME = "transition 1";
+    testCase->TYPE = "State";
+    testCase->KEY = "State|t1";
+    testCase->TRACE_IDS = "trace1|";
+    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    const std::string traces = configuration->GetDataFolder() + "/traces.xml";
+    WriteAll(traces, "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n<traces><trace id=\"trace1\" number=\"1\">"
+                     "<MC id=\"MC_1\"><sender is_class=\"1\">B</sender><receiver is_class=\"1\">A</receiver>"
+                     "<call><name>open</name><fqrn>#open_1</fqrn></call></MC></trace></traces>\n");
+    configuration->tracesDocument = QMXXmlClass::Load(traces);
+    ASSERT_TRUE(configuration->tracesDocument);
+    ASSERT_NE(GetQMXApp()->GetProbatronModule(), nullptr);
+    const std::string k1 = Command("QMX_GetConfigurationByName", HandleOf("C1"), "K1");
+    for (const char* command : {"QMX_ExportTracesToSD_ForConfiguration", "QMX_ExportTracesToVNP_ForConfiguration"}) {
+        std::string answer;
+        EXPECT_EQ(Command(command, k1, "", &answer), "0") << command;
+        EXPECT_EQ(answer, "QMX : Error") << command;
+        ASSERT_NE(GetLastLogMessage(), nullptr);
+        EXPECT_THAT(GetLastLogMessage()->GetText(),
+                    HasSubstr("the test case 'transition 1' (QMX_TestCase.1) would be written without its steps"))
+            << command;
+        EXPECT_THAT(GetLastLogMessage()->GetText(), HasSubstr("'#open_1'")) << command;
+    }
+    std::string answer;
+    EXPECT_EQ(Command("QMX_ExportTracesToVNP_ForComponent", HandleOf("C1"), "", &answer), "0");
+    std::vector<std::string> diagrams;
+    for (const auto& child : out->children())
+        if (child->metaClass() == "SequenceDiagram" && !child->deleted())
+            diagrams.push_back(child->name());
+    EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.7"));
 }
 
 TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) {
