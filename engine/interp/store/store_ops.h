@@ -1,4 +1,5 @@
-/* The store floor's operations on the machine state: the visited-state store (state_store.cpp; its
+/* The store floor's operations on the machine state: the visited-state store (its index, records
+ * and moves in state_store_index.cpp, state_store_records.cpp and state_store_moves.cpp; its
  * record and rules in state_store.h), set-up, reset and starting state (interp_reset.cpp; its hooks
  * in interp_reset.h), the post-step operations (post_step.cpp), successor generation
  * (successor_generation.cpp) and the replay of one search step (step_thread.cpp).
@@ -24,7 +25,8 @@ class StoreOps : public OOVMInterpreter {
 public:
     StoreOps() = delete;
 
-    /* ---- Visited-state store (state_store.cpp) ---- */
+    /* ---- Visited-state store (HashState and CompareStoredState in state_store_index.cpp, GotoState
+     * in state_store_moves.cpp, the others in state_store_records.cpp) ---- */
 
     // The hash of the current machine state: the hash of the stored state the machine was last
     // moved to, updated by the words of the change set that differ from their backup. key2 is

@@ -1,0 +1,591 @@
+/* The visited-state store's internals, shared by its three source files and not for use outside
+ * this folder: the stored record's layout, the containers and indexes that hold the records, the
+ * store itself, and the small accessors that the duplicate check, the storing and the moves call
+ * for every state (defined here, so that each file's hot loops keep them inlined).
+ *
+ *   state_store_index.cpp    the hash of a state, the lookups by slot and by hash, the duplicate
+ *                            check (words, symbolic values, instance lists, path conditions)
+ *   state_store_records.cpp  building and storing records, the successor's storing, the store's
+ *                            life cycle, its counters and queries
+ *   state_store_moves.cpp    undo and redo of words, side changes and instance-list events, the
+ *                            moves between stored states
+ */
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "allocator_log.h"
+#include "big_memory.h"
+#include "machine_state.h"
+#include "page_tree.h"
+#include "profile_clock.h"
+#include "state_store.h"
+
+namespace state_store_detail {
+
+using I = OOVMInterpreter;
+
+// Arrays of T handed out from chunks that grow from small to large; released all at once.
+template <typename T>
+class Arena {
+public:
+    static constexpr std::size_t kFirstChunk = std::size_t{1} << 10;
+    static constexpr std::size_t kChunk = std::size_t{1} << 18;
+
+    // Room for n elements at the returned place; Commit(k) keeps the first k of them. May throw
+    // std::bad_alloc.
+    T* Reserve(std::size_t n) {
+        if (capacity_ - used_ < n) NewChunk(n);
+        return chunk_ + used_;
+    }
+    void Commit(std::size_t n) { used_ += n; }
+    void Release() {
+        chunks_.clear();
+        chunk_ = nullptr;
+        used_ = capacity_ = 0;
+        bytes_ = 0;
+    }
+    std::int64_t Bytes() const { return bytes_; }
+
+private:
+    void NewChunk(std::size_t n) {
+        const std::size_t next = chunks_.empty() ? kFirstChunk : std::min(kChunk, 2 * capacity_);
+        const std::size_t size = std::max(n, next);
+        std::unique_ptr<T[]> chunk(new T[size]);
+        chunks_.push_back(std::move(chunk));
+        chunk_ = chunks_.back().get();
+        used_ = 0;
+        capacity_ = size;
+        bytes_ += static_cast<std::int64_t>(size * sizeof(T));
+    }
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* chunk_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    std::int64_t bytes_ = 0;
+};
+
+// The store holds one record per state, in two parts: 32 bytes of what duplicate checks and
+// moves read (one cache line: the hash, the root's children, the parent's record and the flags)
+// and 12 bytes of what the readers of the search tree read. What few states have (the word
+// triples of a state without a root, symbolic value changes, object events, a path condition
+// other than the first record's, a thread or branch decision beyond the packed widths) lies in
+// the side table, in record order.
+struct StoredRecord {
+    std::uint64_t hash;
+    page_tree::Node root;  // the root's children (page_tree::Root); level 0 below: no root
+    std::int32_t parentRecord;
+    std::int16_t thread;
+    std::int8_t branchDecision;
+    std::uint8_t levelAndSide;  // the root's level, and the four flags below
+};
+struct RecordTail {
+    std::int32_t parent;
+    std::int32_t depth;
+    std::int32_t step;
+};
+// The side table has an entry for the record.
+inline constexpr std::uint8_t kHasSide = 0x80;
+// The record's path condition is the first record's (all of them in a concrete search).
+inline constexpr std::uint8_t kFirstCondition = 0x40;
+// The record changed symbolic values, objects' lists or the allocator (its side changes).
+inline constexpr std::uint8_t kSideSelf = 0x20;
+// The record or one of its ancestors has side changes: the record has a side link (see Store).
+inline constexpr std::uint8_t kSideOnPath = 0x10;
+// The root's level: 1 .. 15, 0 for a record without a root.
+inline constexpr std::uint8_t kLevelBits = 0x0F;
+
+struct SideEntry {
+    std::int32_t record;
+    std::int32_t changeCount;
+    std::int32_t flagChangeCount;
+    std::int32_t thread;
+    std::int16_t branchDecision;
+    std::int32_t* changes;
+    FlagChange* flagChanges;
+    std::int32_t* objectEvents;
+    SmiExpr* pathCondition;
+};
+
+// The records (and the side links): blocks that never move, the first of 256 elements, each next
+// one twice as large up to 65536, then 65536 each. A block is raw memory: an element is made in it
+// when it is stored (it needs no destruction), so that no page is touched before it is needed.
+template <typename T>
+class Blocks {
+public:
+    T* At(std::int32_t k) const {
+        if (k < kGrowing) {
+            const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
+            const int b = 31 - __builtin_clz(u) - kFirstShift;
+            return Block(static_cast<std::size_t>(b)) + (u - (1u << (b + kFirstShift)));
+        }
+        const std::int32_t j = k - kGrowing;
+        return Block(static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))) + (j & ((1 << kLastShift) - 1));
+    }
+    // Room for element k, the one after the last; may throw std::bad_alloc.
+    void Reserve(std::int32_t k) {
+        if (k < capacity_) return;
+        const std::size_t b = blocks_.size();
+        const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(RawBlock{big_memory::Allocate(static_cast<std::size_t>(size) * sizeof(T)),
+                                static_cast<std::size_t>(size) * sizeof(T)});
+        capacity_ += size;
+    }
+    void Release() {
+        blocks_.clear();
+        capacity_ = 0;
+    }
+    std::int64_t Bytes() const {
+        return static_cast<std::int64_t>(capacity_) * static_cast<std::int64_t>(sizeof(T));
+    }
+
+private:
+    static constexpr int kFirstShift = 8;
+    static constexpr int kLastShift = 16;
+    static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
+    // The records of the growing blocks: 256 * (2^9 - 1).
+    static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
+    static_assert(std::is_trivially_destructible_v<T>);
+    // Raw memory of a block and its size in bytes, given back when the block goes.
+    class RawBlock {
+    public:
+        RawBlock(void* memory, std::size_t bytes) : memory_(memory), bytes_(bytes) {}
+        RawBlock(RawBlock&& other) noexcept : memory_(std::exchange(other.memory_, nullptr)), bytes_(other.bytes_) {}
+        RawBlock& operator=(RawBlock&&) = delete;
+        ~RawBlock() { big_memory::Free(memory_, bytes_); }
+        T* Get() const { return static_cast<T*>(memory_); }
+
+    private:
+        void* memory_;
+        std::size_t bytes_;
+    };
+    T* Block(std::size_t b) const { return blocks_[b].Get(); }
+    std::vector<RawBlock> blocks_;
+    std::int32_t capacity_ = 0;
+};
+
+static_assert(sizeof(StoredRecord) == 32 && sizeof(RecordTail) == 12);
+
+// Slot -> record for the states numbered by their slot: open addressing with linear probing,
+// doubled at 70 % load. An entry is placed by its slot's position in the table (the home of slot
+// s lies at s * size / table size), so the entries of consecutive slots lie side by side and the
+// duplicate check's walk along a run of taken slots stays in a few cache lines. Each entry keeps
+// the top bits of its state's hash beside the record number (slot-numbered records are fewer than
+// 2^24), so the walk reads a record only when those bits match.
+class SlotIndex {
+public:
+    static constexpr std::uint32_t kRecordBits = 24;
+    static constexpr std::uint32_t kRecordMask = (std::uint32_t{1} << kRecordBits) - 1;
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 56); }
+
+    // The table the slots belong to; the index must be empty.
+    void SetTableSize(std::int32_t tableSize) {
+        tableSize_ = static_cast<std::uint64_t>(std::max(tableSize, 1));
+        Scale();
+    }
+    // The record of slot s (0 <= s < the table size), or -1; tag receives the hash bits kept.
+    std::int32_t Find(std::int32_t s, std::uint32_t& tag) const {
+        if (entries_.empty()) return -1;
+        for (std::size_t p = Home(s);; p = (p + 1) & mask_) {
+            const Entry& e = entries_[p];
+            if (e.slot == s) {
+                tag = e.recordAndTag >> kRecordBits;
+                return static_cast<std::int32_t>(e.recordAndTag & kRecordMask);
+            }
+            if (e.slot < 0) return -1;
+        }
+    }
+    std::int32_t Find(std::int32_t s) const {
+        std::uint32_t tag = 0;
+        return Find(s, tag);
+    }
+    // Starts fetching the index entries of slot s into the cache.
+    void Prefetch(std::int32_t s) const {
+        if (!entries_.empty()) __builtin_prefetch(&entries_[Home(s)]);
+    }
+    // Room for one more entry; may throw std::bad_alloc.
+    void Reserve() {
+        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+    }
+    // Enters a slot that is not in the index yet (after Reserve), for a record below 2^24.
+    void Put(std::int32_t s, std::int32_t record, std::uint32_t tag) {
+        std::size_t p = Home(s);
+        while (entries_[p].slot >= 0) p = (p + 1) & mask_;
+        entries_[p] = Entry{s, (tag << kRecordBits) | static_cast<std::uint32_t>(record)};
+        ++count_;
+    }
+    void Release() {
+        entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
+        count_ = 0;
+        mask_ = 0;
+        scale_ = 0;
+    }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+
+private:
+    struct Entry {
+        std::int32_t slot = -1;
+        std::uint32_t recordAndTag = 0;
+    };
+    // s * size / table size in fixed point (32 fraction bits): never decreasing in s, below size.
+    std::size_t Home(std::int32_t s) const {
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(static_cast<std::uint32_t>(s)) * scale_) >> 32);
+    }
+    void Scale() { scale_ = (static_cast<std::uint64_t>(entries_.size()) << 32) / tableSize_; }
+    void Grow() {
+        const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
+        std::vector<Entry, big_memory::Allocator<Entry>> old(size);
+        old.swap(entries_);
+        mask_ = size - 1;
+        Scale();
+        count_ = 0;
+        for (const Entry& e : old) {
+            if (e.slot >= 0) Put(e.slot, static_cast<std::int32_t>(e.recordAndTag & kRecordMask), e.recordAndTag >> kRecordBits);
+        }
+    }
+    std::vector<Entry, big_memory::Allocator<Entry>> entries_;
+    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+    std::uint64_t tableSize_ = 1;
+    std::uint64_t scale_ = 0;
+};
+static_assert(kStateSlotNumbered <= (std::int32_t{1} << SlotIndex::kRecordBits));
+
+// Full hash -> records, for the states numbered on from the table size (the others are found
+// through their slots): open addressing with linear probing, placed by the hash's upper half,
+// which each entry keeps, so that a probe past another hash touches no record (a record is read
+// only when the upper halves are equal). Records of one hash lie along the probe run in the order
+// stored (kept when the table doubles, at 70 % load).
+class HashIndex {
+public:
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // The first record of the hash's tag, from the hash's home on, that accept takes, or -1.
+    template <typename Accept>
+    std::int32_t First(std::uint64_t hash, Accept&& accept) const {
+        if (entries_.empty()) return -1;
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t p = Home(tag);; p = (p + 1) & mask_) {
+            const Entry& e = entries_[p];
+            if (e.record < 0) return -1;
+            if (e.tag == tag && accept(e.record)) return e.record;
+        }
+    }
+    void Reserve() {
+        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+    }
+    void Put(std::uint32_t tag, std::int32_t record) {
+        std::size_t p = Home(tag);
+        while (entries_[p].record >= 0) p = (p + 1) & mask_;
+        entries_[p] = Entry{tag, record};
+        ++count_;
+    }
+    void Release() {
+        entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
+        count_ = 0;
+        mask_ = 0;
+        shift_ = 64;
+    }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+
+private:
+    struct Entry {
+        std::uint32_t tag = 0;
+        std::int32_t record = -1;
+    };
+    std::size_t Home(std::uint32_t tag) const {
+        return static_cast<std::size_t>((std::uint64_t{tag} * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
+        std::vector<Entry, big_memory::Allocator<Entry>> old(size);
+        old.swap(entries_);
+        mask_ = size - 1;
+        shift_ = 64 - __builtin_ctzll(size);
+        count_ = 0;
+        if (old.empty()) return;
+        // From a free entry on, once round: a probe run is never split, so the records of one
+        // hash keep their order.
+        std::size_t start = 0;
+        while (old[start].record >= 0) ++start;
+        for (std::size_t k = 1; k <= old.size(); ++k) {
+            const Entry& e = old[(start + k) % old.size()];
+            if (e.record >= 0) Put(e.tag, e.record);
+        }
+    }
+    std::vector<Entry, big_memory::Allocator<Entry>> entries_;
+    std::size_t count_ = 0;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+struct Store {
+    std::int32_t tableSize = 0;
+    // States numbered by their slot at most, and the states numbered on from tableSize so far.
+    std::int32_t slotNumbered = 0;
+    std::int32_t overflow = 0;
+    std::int32_t limit = kStateStoreNoLimit;
+    Blocks<StoredRecord> records;
+    Blocks<RecordTail> tails;
+    // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
+    SlotIndex bySlot;
+    HashIndex laterByHash;
+    std::int32_t recordCount = 0;
+    Arena<std::int32_t> words;     // memory triples and object events
+    Arena<FlagChange> flagWords;
+    std::vector<SideEntry> side;
+    SmiExpr* firstCondition = nullptr;
+    // Over the states stored after an initial one: their count, and their words as the record
+    // layout of 5 words, 3 per changed word and 8 per flag entry would take.
+    std::int64_t stepRecords = 0;
+    std::int64_t stepRecordWords = 0;
+    bool full = false;
+    // The words of the stored states as page trees; symbolic turns true once a state of the
+    // search holds a symbolic value (from then on, equal roots are confirmed along the path).
+    page_tree::PageTree tree;
+    bool symbolic = false;
+    // The side links of the records from linkBase on (the first record whose path has side
+    // changes; -1 while none has): for a record with kSideOnPath, its nearest proper ancestor with
+    // side changes, or -1. The records with side changes so form a tree of their own, and the side
+    // changes between two states lie along its path between their nearest such records: moves and
+    // the symbolic values' check walk that path, not the search tree's. A concrete search has none.
+    Blocks<std::int32_t> sideLinks;
+    // A stored state changed symbolic values, objects' lists or the allocator (then moves between
+    // states with roots also redo those along the path; their words come from the tree) exactly
+    // when linkBase >= 0.
+    std::int32_t linkBase = -1;
+    // Initial states stored: with one, every two records have a common ancestor.
+    std::int32_t initialRecords = 0;
+    // The stored state whose words memoryBackup holds, its record and its hash.
+    std::int32_t baseState = -1;
+    std::int32_t baseRecord = -1;
+    std::uint64_t baseHash = 0;
+    // The free slot the last duplicate check ended on, for the hash it checked, while no state
+    // has been stored since (so StoreState need not probe again).
+    std::uint64_t freeSlotHash = 0;
+    std::int32_t freeSlot = -1;
+    std::int32_t freeSlotRecords = -1;
+};
+
+// The store (state_store_records.cpp).
+extern Store store;
+// The current step's changed words, as current_step lists them (placed by the tree).
+extern std::vector<page_tree::WordChange> change_scratch;
+
+// Totals of the profiling report: storing, moving between states, and the duplicate check's solver.
+extern std::int64_t storing_ns;
+extern std::int64_t moving_ns;
+extern std::int64_t dup_check_solver_ns;
+extern std::int32_t dup_check_solver_calls;
+// The samplers of the timed successors and moves (state_store_records.cpp).
+extern ProfileSample successor_sampler;
+extern ProfileSample move_sampler;
+
+/* The accessors below are static, not inline: each file gets its own copy (one in the unity build),
+ * and the compiler weighs them as it weighs a file's own functions. Declared inline, the larger
+ * ones (view_of, side_of) took the unit's inlining budget first and left the record lookups of the
+ * duplicate check and the moves out of line, about 1 % more instructions per state. */
+
+// Reads the clock for a timed successor only (0 for the others).
+[[maybe_unused]] static std::int64_t sample_ns(bool timed) { return timed ? profile_ns() : 0; }
+[[maybe_unused]] static void add_storing(bool timed, std::int64_t started) {
+    if (timed) storing_ns += (profile_ns() - started) * ProfileSample::kWeight;
+}
+
+[[maybe_unused]] static StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
+[[maybe_unused]] static RecordTail& tail(std::int32_t k) { return *store.tails.At(k); }
+[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return tail(k).depth; }
+
+// The side entry of record k, or null.
+[[maybe_unused]] static const SideEntry* side_of(std::int32_t k) {
+    if ((rec(k).levelAndSide & kHasSide) == 0) return nullptr;
+    const auto it = std::lower_bound(store.side.begin(), store.side.end(), k,
+                                     [](const SideEntry& e, std::int32_t r) { return e.record < r; });
+    return it != store.side.end() && it->record == k ? &*it : nullptr;
+}
+
+[[maybe_unused]] static SmiExpr* path_condition_of(std::int32_t k) {
+    if ((rec(k).levelAndSide & kFirstCondition) != 0) return store.firstCondition;
+    const SideEntry* e = side_of(k);
+    return e != nullptr ? e->pathCondition : nullptr;
+}
+
+[[maybe_unused]] static page_tree::Root root_of(std::int32_t k) {
+    return page_tree::Root{rec(k).root, static_cast<std::uint8_t>(rec(k).levelAndSide & kLevelBits)};
+}
+[[maybe_unused]] static bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
+
+// The nearest proper ancestor of record k with side changes (k has kSideOnPath), or -1.
+[[maybe_unused]] static std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
+// The nearest ancestor-or-self of record k with side changes, or -1.
+[[maybe_unused]] static std::int32_t nearest_side(std::int32_t k) {
+    const std::uint8_t bits = rec(k).levelAndSide;
+    if ((bits & kSideOnPath) == 0) return -1;
+    return (bits & kSideSelf) != 0 ? k : side_link(k);
+}
+
+// Record k as the readers see it.
+[[maybe_unused]] static OOVMStateRecord view_of(std::int32_t k) {
+    const StoredRecord& r = rec(k);
+    OOVMStateRecord v;
+    v.parent = tail(k).parent;
+    v.step = tail(k).step;
+    v.thread = r.thread;
+    v.depth = tail(k).depth;
+    v.parentRecord = r.parentRecord;
+    v.hash = r.hash;
+    v.root = root_of(k);
+    v.branchDecision = r.branchDecision;
+    v.pathCondition = path_condition_of(k);
+    if (const SideEntry* e = side_of(k)) {
+        v.changeCount = e->changeCount;
+        v.flagChangeCount = e->flagChangeCount;
+        v.thread = e->thread;
+        v.branchDecision = e->branchDecision;
+        v.changes = e->changes;
+        v.flagChanges = e->flagChanges;
+        v.objectEvents = e->objectEvents;
+    }
+    return v;
+}
+
+// The place among the records of state s, or -1. States numbered on from the table size are
+// the records from slotNumbered on, in the order stored.
+[[maybe_unused]] static std::int32_t record_index(std::int32_t s) {
+    if (s < 0) return -1;
+    if (s == store.baseState) return store.baseRecord;
+    if (s < store.tableSize) return store.bySlot.Find(s);
+    const std::int64_t k = std::int64_t{s} - store.tableSize + store.slotNumbered;
+    return k < store.recordCount ? static_cast<std::int32_t>(k) : -1;
+}
+
+[[maybe_unused]] static std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
+
+[[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
+    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
+}
+
+// The machine now holds stored state s (record k).
+[[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
+    store.baseState = s;
+    store.baseRecord = k;
+    store.baseHash = hash;
+}
+
+/* ---- Instance-list events: the moves replay them, the duplicate check on a list's copy ---- */
+
+// Class classIndex's instance list (the count, then the objects in the order made), or null.
+[[maybe_unused]] static std::int32_t* instance_list(std::int32_t classIndex) {
+    if (classIndex <= 0 || static_cast<std::size_t>(classIndex) >= I::classInstances.size()) return nullptr;
+    return I::classInstances[static_cast<std::size_t>(classIndex)].get();
+}
+
+[[maybe_unused]] static void list_remove(std::int32_t* list, std::int32_t object) {
+    const std::int32_t n = std::min(list[0], kClassListWords - 1);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        if (list[k] != object) continue;
+        std::memmove(list + k, list + k + 1, static_cast<std::size_t>(n - k) * sizeof(std::int32_t));
+        list[n] = 0;
+        list[0] = n - 1;
+        return;
+    }
+}
+
+// Puts object at the given place (1-based) of the list; at its end for a place outside it.
+[[maybe_unused]] static void list_insert(std::int32_t* list, std::int32_t object, std::int32_t place) {
+    const std::int32_t n = list[0];
+    if (n < 0 || n >= kClassListWords - 1) return;
+    if (place < 1 || place > n) place = n + 1;
+    std::memmove(list + place + 1, list + place, static_cast<std::size_t>(n + 1 - place) * sizeof(std::int32_t));
+    list[place] = object;
+    list[0] = n + 1;
+}
+
+// Applies (redo) or takes back (undo) a construction (classIndex > 0) or destruction (negated
+// class, with the place the object held) on the list that list_of gives for the class (null: the
+// class is left alone). A destruction taken back puts the object back where it was.
+template <typename ListOf>
+void apply_object_event(std::int32_t classIndex, std::int32_t object, std::int32_t place, bool redo, ListOf&& list_of) {
+    const bool construction = classIndex > 0;
+    std::int32_t* list = list_of(construction ? classIndex : -classIndex);
+    if (list == nullptr) return;
+    if (construction == redo) {
+        list_insert(list, object, construction ? 0 : place);
+    } else {
+        list_remove(list, object);
+    }
+}
+
+// The object events of a record (objectEvents: 2n, n pairs, then the allocator changes, then the
+// place of each destruction in order) applied (redo, in order) or taken back (the last first).
+template <typename ListOf>
+void apply_record_events(const std::int32_t* events, bool redo, ListOf&& list_of) {
+    if (events == nullptr) return;
+    const std::int32_t n = events[0] / 2;
+    const std::int32_t* allocator = events + events[0] + 1;
+    const std::int32_t* places = allocator + 1 + kAllocatorChangeWords * allocator[0];
+    std::int32_t destructions = 0;
+    for (std::int32_t k = 1; k <= n; ++k) destructions += events[2 * k - 1] < 0 ? 1 : 0;
+    if (redo) {
+        std::int32_t d = 0;
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const bool destruction = events[2 * k - 1] < 0;
+            apply_object_event(events[2 * k - 1], events[2 * k], destruction ? places[d] : 0, true, list_of);
+            d += destruction ? 1 : 0;
+        }
+    } else {
+        std::int32_t d = destructions;
+        for (std::int32_t k = n; k >= 1; --k) {
+            const bool destruction = events[2 * k - 1] < 0;
+            d -= destruction ? 1 : 0;
+            apply_object_event(events[2 * k - 1], events[2 * k], destruction ? places[d] : 0, false, list_of);
+        }
+    }
+}
+
+// Takes back the current step's object events on the lists list_of gives.
+template <typename ListOf>
+void undo_step_events(ListOf&& list_of) {
+    for (auto it = I::objectEventLog.rbegin(); it != I::objectEventLog.rend(); ++it) {
+        apply_object_event(it->first, it->second, it->place, false, list_of);
+    }
+}
+
+/* ---- The current step as the duplicate check and the storing see it (state_store_index.cpp) ---- */
+
+// The current machine as the page tree sees it: its base state's root and the step's changes
+// (in change_scratch, placed); known is false when the base state has no root. Notes a symbolic
+// value the step leaves in the machine.
+struct TreeStep {
+    page_tree::Root base;
+    bool known = false;
+};
+
+// The step's changed words are walked once: they give the machine's hash (as HashState) and the
+// changes (in change_scratch). The hash's home slot is fetched into the cache while the changes
+// are placed.
+TreeStep current_step(std::uint64_t& hash);
+TreeStep current_step();
+// The tree root of the current machine (built only for a state that is stored).
+[[maybe_unused]] static page_tree::Root current_root(const TreeStep& step) {
+    return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};
+}
+// The stored twin of the current state (whose hash and tree view are given): the first stored
+// state of equal hash that counts as a duplicate. Its number, or -1.
+std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step);
+
+/* ---- Moves (state_store_moves.cpp) ---- */
+
+// Puts the machine back into the state whose words the backups hold (a discarded step).
+void discard_step(SmiExpr* previousPathCondition);
+// Moves the machine from stored state from to stored state to; the move's time counts from
+// started, weight times (0: the move is not timed).
+void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std::int64_t weight = 1);
+
+}  // namespace state_store_detail

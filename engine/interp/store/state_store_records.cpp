@@ -1,0 +1,548 @@
+// The visited-state store's records: building and storing them, the successor's storing, the
+// store's life cycle, its counters and queries.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "OOVMSourceInfo.h"
+#include "allocator_log.h"
+#include "engine_errors.h"
+#include "machine_setup.h"
+#include "profile_clock.h"
+#include "program_setup.h"
+#include "state_store_internal.h"
+#include "store_ops.h"
+#include "written_pages.h"
+
+StoreGoalHooks store_goal_hooks;
+
+namespace state_store_detail {
+
+Store store;
+std::vector<page_tree::WordChange> change_scratch;
+
+// Totals of the profiling report: storing, moving between states, and the duplicate check's solver.
+std::int64_t storing_ns = 0;
+std::int64_t moving_ns = 0;
+std::int64_t dup_check_solver_ns = 0;
+std::int32_t dup_check_solver_calls = 0;
+
+// The storing of a successor (with the move back to its parent) and the moves into a state to
+// expand (GotoState) are timed for a sample of them: a clock read costs about as much as storing a
+// duplicate.
+ProfileSample successor_sampler;
+ProfileSample move_sampler;
+
+}  // namespace state_store_detail
+
+using namespace state_store_detail;
+
+namespace {
+
+std::atomic<std::int32_t> store_stop{0};
+std::atomic<std::int32_t> new_states{0};
+std::atomic<std::int32_t> duplicate_states{0};
+std::vector<std::int32_t> heuristic_values;
+std::vector<std::int32_t> flag_scratch;
+
+void refuse_state(StateStoreStop why) {
+    // The reason is kept whenever none is set: a search that made no store of its own may follow
+    // one whose store was full, and its stop must still be reported.
+    if (store_stop.load(std::memory_order_relaxed) == 0) {
+        store_stop.store(static_cast<std::int32_t>(why), std::memory_order_relaxed);
+    }
+    if (!store.full) {
+        try {
+            errorcontainer_add(why == StateStoreStop::Memory ? kStateStoreMemoryMessage : kStateStoreFullMessage);
+        } catch (const std::bad_alloc&) {
+            // No room for the message either: the stop above still tells why.
+        }
+    }
+    store.full = true;
+}
+
+// Room for one more element, so that the push_back after a state is stored cannot fail.
+template <typename T>
+void room_for_one(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(16, 2 * v.size()));
+}
+
+// Fills the record's change arrays from the change sets of the step. The changed words are kept
+// as triples only for a state without a root (the tree holds the words of the others): for those
+// only their count is kept.
+void build_step_record(OOVMStateRecord& r) {
+    std::int32_t n = 0;
+    r.changes = nullptr;
+    if (r.root.Known()) {
+        // The root was built from the step's changed words, which current_step listed.
+        n = static_cast<std::int32_t>(change_scratch.size());
+    } else {
+        const std::size_t most = static_cast<std::size_t>(AddressMap::Size()) * 3;
+        std::int32_t* changes = most > 0 ? store.words.Reserve(most) : nullptr;
+        AddressMap::ForEach([&](std::int32_t a) {
+            if (I::memory[a] == I::memoryBackup[a]) return;
+            changes[3 * n] = a;
+            changes[3 * n + 1] = I::memoryBackup[a];
+            changes[3 * n + 2] = I::memory[a];
+            ++n;
+        });
+        store.words.Commit(static_cast<std::size_t>(n) * 3);
+        r.changes = n > 0 ? changes : nullptr;
+    }
+    r.changeCount = n;
+
+    flag_scratch.clear();
+    for (std::int32_t k = 0; k < I::FlagChangeSet.Count(); ++k) {
+        flag_scratch.push_back(static_cast<std::int32_t>(I::FlagChangeSet.MemberAt(k)));
+    }
+    std::sort(flag_scratch.begin(), flag_scratch.end());
+    r.flagChangeCount = static_cast<std::int32_t>(flag_scratch.size());
+    r.flagChanges = nullptr;
+    if (!flag_scratch.empty()) {
+        FlagChange* f = store.flagWords.Reserve(flag_scratch.size());
+        for (std::size_t k = 0; k < flag_scratch.size(); ++k) {
+            const std::int32_t a = flag_scratch[k];
+            f[k] = FlagChange{a, I::flagsBackup[a], I::flags[a]};
+        }
+        store.flagWords.Commit(flag_scratch.size());
+        r.flagChanges = f;
+    }
+
+    r.objectEvents = nullptr;
+    if (!I::objectEventLog.empty() || !allocator_log::changes.empty()) {
+        const std::size_t m = I::objectEventLog.size();
+        const std::size_t a = allocator_log::changes.size();
+        const auto destructions = static_cast<std::size_t>(
+            std::count_if(I::objectEventLog.begin(), I::objectEventLog.end(),
+                          [](const I::ObjectEvent& e) { return e.first < 0; }));
+        const std::size_t words = 2 * m + 2 + kAllocatorChangeWords * a + destructions;
+        std::int32_t* e = store.words.Reserve(words);
+        e[0] = static_cast<std::int32_t>(2 * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            e[2 * k + 1] = I::objectEventLog[k].first;
+            e[2 * k + 2] = I::objectEventLog[k].second;
+        }
+        std::int32_t* c = e + 2 * m + 1;
+        *c++ = static_cast<std::int32_t>(a);
+        for (const AllocatorChange& change : allocator_log::changes) {
+            *c++ = change.kind;
+            *c++ = change.key;
+            *c++ = change.place;
+            *c++ = change.before;
+            *c++ = change.after;
+        }
+        for (const I::ObjectEvent& event : I::objectEventLog) {
+            if (event.first < 0) *c++ = event.place;
+        }
+        store.words.Commit(words);
+        r.objectEvents = e;
+    }
+}
+
+// Appends the error state to the error file (the goals-result file name with ".err").
+void write_error_state(std::int32_t code, std::int32_t pc) {
+    if (sarnol_options.goalsErrorFile.empty()) return;
+    const std::string& path = sarnol_options.goalsErrorFile.str();
+    std::FILE* f = std::fopen(path.c_str(), "a+");
+    if (f == nullptr) return;
+    const char* kind = error_kind_name(code);
+    std::fprintf(f, "%s\n", kind != nullptr ? kind : "UNE");
+    std::fprintf(f, "%d\n", pc);
+    std::fprintf(f, "%s\n", source_line_of_pc(pc));
+    std::fclose(f);
+}
+
+}  // namespace
+
+std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
+    if (store.tableSize <= 0) return -1;
+    const bool bySlot = store.recordCount < store.slotNumbered;
+    if (store.full || store.recordCount >= store.limit ||
+        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
+        refuse_state(StateStoreStop::Full);
+        return -1;
+    }
+    const std::int32_t k = store.recordCount;
+    const std::int32_t up = record.parent < 0                    ? -1
+                            : record.parent == store.baseState ? store.baseRecord
+                                                               : record_index(record.parent);
+    page_tree::Root root = record.root;
+    std::int32_t* changes = record.changes;
+    const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
+    const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
+    const bool sideOnPath = sideSelf || sideUp >= 0;
+    try {
+        store.records.Reserve(k);
+        store.tails.Reserve(k);
+        if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
+        if (bySlot) {
+            store.bySlot.Reserve();
+        } else {
+            store.laterByHash.Reserve();
+        }
+        if (!root.Known() && up >= 0 && rooted(up)) {
+            // A record given without a root below one with a root gets its root from its triples
+            // (StoreSuccessorState gives every state a root when its parent has one).
+            change_scratch.clear();
+            for (std::int32_t c = 0; c < record.changeCount && changes != nullptr; ++c) {
+                const std::int32_t* t = changes + 3 * c;
+                if (t[1] != t[2]) change_scratch.push_back(page_tree::WordChange{t[0], t[2]});
+            }
+            root = store.tree.Apply(root_of(up), change_scratch);
+        }
+        if (root.Known()) changes = nullptr;
+        room_for_one(store.side);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
+    std::int32_t s = store.tableSize + store.overflow;
+    if (bySlot) {
+        // The first slot from the home slot on that no earlier state took.
+        if (store.freeSlot >= 0 && store.freeSlotHash == hash && store.freeSlotRecords == store.recordCount) {
+            s = store.freeSlot;
+        } else {
+            s = home_slot(hash);
+            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+    } else {
+        ++store.overflow;
+    }
+    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
+    stored.hash = record.hash;
+
+    stored.parentRecord = up;
+    new (store.tails.At(k)) RecordTail{record.parent, up >= 0 ? depth_of(up) + 1 : 0, record.step};
+    stored.root = root.child;
+    stored.thread = static_cast<std::int16_t>(record.thread);
+    stored.branchDecision = static_cast<std::int8_t>(record.branchDecision);
+    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    if (k == 0) store.firstCondition = record.pathCondition;
+    const bool firstCondition = record.pathCondition != nullptr && record.pathCondition == store.firstCondition;
+    if (firstCondition) stored.levelAndSide |= kFirstCondition;
+    const bool side = changes != nullptr || record.flagChangeCount > 0 || record.objectEvents != nullptr ||
+                      (record.pathCondition != nullptr && !firstCondition) || stored.thread != record.thread ||
+                      stored.branchDecision != record.branchDecision;
+    if (side) {
+        stored.levelAndSide |= kHasSide;
+        store.side.push_back(SideEntry{k, changes != nullptr ? record.changeCount : 0, record.flagChangeCount,
+                                       record.thread, record.branchDecision, changes,
+                                       record.flagChanges, record.objectEvents, record.pathCondition});
+    }
+    if (sideSelf) stored.levelAndSide |= kSideSelf;
+    if (sideOnPath) {
+        stored.levelAndSide |= kSideOnPath;
+        if (store.linkBase < 0) store.linkBase = k;
+    }
+    if (store.linkBase >= 0) *store.sideLinks.At(k - store.linkBase) = sideUp;
+    if (up < 0) ++store.initialRecords;
+    if (record.parent >= 0) {
+        ++store.stepRecords;
+        store.stepRecordWords += 5 + 3 * std::int64_t{record.changeCount} + 8 * std::int64_t{record.flagChangeCount};
+    }
+    if (bySlot) {
+        store.bySlot.Put(s, k, SlotIndex::Tag(record.hash));
+    } else {
+        store.laterByHash.Put(HashIndex::Tag(hash), k);
+    }
+    ++store.recordCount;
+    return s;
+}
+
+void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                          std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
+    const bool timed = successor_sampler.Next();
+    const std::int64_t started = sample_ns(timed);
+    std::uint64_t hash = 0;
+    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    const std::int32_t code = memory[OOVMERRORPOS];
+    bool heuristic = false;
+    std::int32_t s = -1;
+    // Every allocation of the step (tree pages and nodes, the duplicate check's maps, change
+    // chunks, record blocks, indexes, the lists the state enters) is made before the state is
+    // stored; when one fails the state is refused, as by a full store.
+    try {
+        const TreeStep treeStep = current_step(hash);
+        if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
+            duplicate_states.fetch_add(1, std::memory_order_relaxed);
+            discard_step(previousPathCondition);
+            add_storing(timed, started);
+            return;
+        }
+        if (code < -2) {
+            room_for_one(errorStates);
+            room_for_one(errorPcs);
+        } else {
+            room_for_one(successors);
+            heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
+            if (heuristic) room_for_one(heuristic_values);
+        }
+        OOVMStateRecord r;
+        r.parent = parent;
+        r.pathCondition = pathCondition;
+        r.step = step;
+        r.thread = thread;
+        r.branchDecision = static_cast<std::int16_t>(branchDecision);
+        r.hash = hash;
+        r.root = current_root(treeStep);
+        build_step_record(r);
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        s = -1;
+    }
+    if (s < 0) {
+        discard_step(previousPathCondition);
+        add_storing(timed, started);
+        return;
+    }
+    new_states.fetch_add(1, std::memory_order_relaxed);
+
+    bool listed = false;
+    if (code < -2) {
+        auto& reported = OOVMSourceInfo::ErrorFlagOfPc;
+        const bool known = pc >= 0 && static_cast<std::size_t>(pc) < reported.size();
+        if (!known || reported[static_cast<std::size_t>(pc)] == 0) {
+            errorStates.emplace_back(s, code);
+            errorPcs.push_back(pc);
+            if (known) reported[static_cast<std::size_t>(pc)] = 1;
+            if (dumpErrors != 0) write_error_state(code, pc);
+        }
+    } else {
+        successors.push_back(s);
+        listed = true;
+    }
+    if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
+    if (listed && heuristic) {
+        heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
+    }
+    // One clock read ends the storing and starts the move back to the parent.
+    const std::int64_t stored = sample_ns(timed);
+    if (timed) storing_ns += (stored - started) * ProfileSample::kWeight;
+    if (parent == store.baseState && store.baseRecord >= 0) {
+        // The backups hold the parent's words: the step is taken back as a discarded one is.
+        discard_step(path_condition_of(store.baseRecord));
+        if (timed) moving_ns += (profile_ns() - stored) * ProfileSample::kWeight;
+    } else {
+        move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+    }
+}
+
+std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
+    const bool timed = successor_sampler.Next();
+    const std::int64_t started = sample_ns(timed);
+    std::uint64_t hash = 0;
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    bool heuristic = false;
+    std::int32_t s = -1;
+    // As in StoreSuccessorState: a failed allocation of the step refuses the state.
+    try {
+        const TreeStep treeStep = current_step(hash);
+        if (!hits && store.tableSize > 0) {
+            const std::int32_t twin = find_duplicate(hash, treeStep);
+            if (twin >= 0) {
+                duplicate_states.fetch_add(1, std::memory_order_relaxed);
+                discard_step(pathCondition);
+                add_storing(timed, started);
+                return twin;
+            }
+        }
+        heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
+        if (heuristic) room_for_one(heuristic_values);
+        OOVMStateRecord r;
+        r.parent = parent;
+        r.pathCondition = pathCondition;
+        // An error state carries its error code as its step.
+        r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
+        r.thread = thread;
+        r.branchDecision = static_cast<std::int16_t>(branchDecision);
+        r.hash = hash;
+        r.root = current_root(treeStep);
+        build_step_record(r);
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        s = -1;
+    }
+    if (s < 0) {
+        discard_step(pathCondition);
+        add_storing(timed, started);
+        return -1;
+    }
+    new_states.fetch_add(1, std::memory_order_relaxed);
+    if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
+    if (heuristic) {
+        heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
+    }
+    // The machine stays in the new state: its words become the backups, as after a move to it.
+    AddressMap::ForEach([](std::int32_t a) { memoryBackup[a] = memory[a]; });
+    for (std::int32_t k = 0; k < FlagChangeSet.Count(); ++k) {
+        const auto a = static_cast<std::size_t>(FlagChangeSet.MemberAt(k));
+        flagsBackup[a] = flags[a];
+    }
+    set_base(s, store.recordCount - 1, hash);
+    add_storing(timed, started);
+    return s;
+}
+
+void StoreOps::FreeStateStore() {
+    ReleasePathNodes();
+    store.tableSize = 0;
+    store.slotNumbered = 0;
+    store.overflow = 0;
+    store.records.Release();
+    store.tails.Release();
+    store.bySlot.Release();
+    store.laterByHash.Release();
+    store.freeSlot = -1;
+    store.freeSlotRecords = -1;
+    store.recordCount = 0;
+    store.words.Release();
+    store.flagWords.Release();
+    store.side = std::vector<SideEntry>();
+    store.firstCondition = nullptr;
+    store.stepRecords = 0;
+    store.stepRecordWords = 0;
+    store.full = false;
+    store.tree = page_tree::PageTree{};
+    store.symbolic = false;
+    store.sideLinks.Release();
+    store.linkBase = -1;
+    store.initialRecords = 0;
+    set_base(-1, -1, 0);
+    store_stop.store(0, std::memory_order_relaxed);
+}
+
+void StoreOps::InitStateStore(std::int32_t n) {
+    FreeStateStore();
+    if (n > 0) {
+        store.tableSize = n;
+        store.slotNumbered = std::min(n - 1, kStateSlotNumbered);
+        store.bySlot.SetTableSize(n);
+    }
+    dup_check_solver_calls = 0;
+    dup_check_solver_ns = 0;
+    storing_ns = 0;
+    moving_ns = 0;
+    successor_sampler.Reset();
+    move_sampler.Reset();
+}
+
+std::int32_t StoreOps::StoreInitialState() {
+    const std::uint64_t hash = full_state_hash();
+    OOVMStateRecord r;
+    r.parent = -1;
+    r.pathCondition = pathCondition;
+    r.hash = hash;
+    std::int32_t s = -1;
+    try {
+        // A fresh store starts a fresh tree; a further initial state joins the tree of the first.
+        if (store.recordCount == 0 || !store.tree.Ready()) {
+            store.tree.Reset(memorySize);
+            store.symbolic = false;
+        }
+        // Words and symbolic values only where some run wrote: the arrays are mostly untouched.
+        const auto n = static_cast<std::size_t>(std::max(0, memorySize));
+        for (const written_pages::Span& s : written_pages::Of(flags, n)) {
+            for (std::size_t a = s.begin; a < s.end && !store.symbolic; ++a) store.symbolic = flags[a] != nullptr;
+        }
+        const std::vector<written_pages::Span> written = written_pages::Of(memory, n);
+        r.root = store.tree.Build(memory, &written);
+        s = StoreState(hash, r);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
+    if (s >= 0) set_base(s, store.recordCount - 1, hash);
+    return s;
+}
+
+std::int32_t StoreOps::NumNewStates() { return new_states.load(std::memory_order_relaxed); }
+std::int32_t StoreOps::NumDuplicateStates() { return duplicate_states.load(std::memory_order_relaxed); }
+
+void StoreOps::SetStateCounters(std::int32_t newStates, std::int32_t duplicates) {
+    new_states.store(newStates, std::memory_order_relaxed);
+    duplicate_states.store(duplicates, std::memory_order_relaxed);
+}
+
+std::vector<std::int32_t>& StoreOps::SuccessorHeuristicValues() { return heuristic_values; }
+
+const OOVMStateRecord* StoreOps::StateRecord(std::int32_t s) {
+    // A few views in turn, so that several records can be read in one expression.
+    static thread_local std::array<OOVMStateRecord, 8> views;
+    static thread_local std::size_t next = 0;
+    const std::int32_t k = record_index(s);
+    if (k < 0) return nullptr;
+    OOVMStateRecord& v = views[next];
+    next = (next + 1) % views.size();
+    v = view_of(k);
+    return &v;
+}
+
+void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::int32_t step) {
+    const std::int32_t k = record_index(s);
+    if (k < 0) return;
+    tail(k).parent = parent;
+    tail(k).step = step;
+}
+
+const std::vector<std::int32_t>& StoreOps::StateRecordList(std::int32_t) {
+    static const std::vector<std::int32_t> empty;
+    return empty;
+}
+
+std::int32_t state_table_size() { return store.tableSize + store.overflow; }
+
+StateStoreStop state_store_stop() { return static_cast<StateStoreStop>(store_stop.load(std::memory_order_relaxed)); }
+
+void state_store_clear_stop() { store_stop.store(0, std::memory_order_relaxed); }
+
+void state_store_out_of_memory() { refuse_state(StateStoreStop::Memory); }
+
+void state_store_set_limit(std::int32_t states) { store.limit = std::max(0, states); }
+
+StateStoreTotals state_store_totals() {
+    return StateStoreTotals{storing_ns, moving_ns, dup_check_solver_ns, dup_check_solver_calls};
+}
+
+std::int32_t StoreOps::StateDepth(std::int32_t s) {
+    const std::int32_t k = record_index(s);
+    return k >= 0 ? depth_of(k) : 0;
+}
+
+void StoreOps::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
+    for (std::int32_t k = record_index(s); k >= 0 && tail(k).parent >= 0; k = parent_of(k)) {
+        ancestors.insert(tail(k).parent);
+    }
+}
+
+bool StoreOps::StateStoreFull() { return store.full; }
+
+std::int32_t StoreOps::StateStoreRoom() {
+    if (store.tableSize <= 0 || store.full) return 0;
+    // The limit, and the numbers left: the slots still to give, then those from the table size on.
+    const std::int64_t byLimit = std::int64_t{store.limit} - store.recordCount;
+    const std::int64_t numbers = std::max<std::int64_t>(0, std::int64_t{store.slotNumbered} - store.recordCount) +
+                                 std::numeric_limits<std::int32_t>::max() - store.tableSize - store.overflow;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min(byLimit, numbers)));
+}
+
+void StoreOps::RefuseStates() { refuse_state(StateStoreStop::Full); }
+
+std::int32_t StoreOps::StoredRecordCount() { return store.recordCount; }
+
+std::int64_t StoreOps::StateStoreBytes() {
+    return store.records.Bytes() + store.tails.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
+           store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
+           static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
+}
+
+std::int32_t StoreOps::AverageStateRecordSize() {
+    return store.stepRecords > 0 ? static_cast<std::int32_t>(store.stepRecordWords / store.stepRecords) : 0;
+}
