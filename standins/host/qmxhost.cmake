@@ -1,7 +1,8 @@
 # The host program: loads a model file and the add-in module, and drives the plug-in interface.
 # It links the window system libqmxui.so, which the add-in links too (one window system a
 # process): a copy is staged beside the program and found through $ORIGIN.
-add_executable(qmxhost qmxhost_main.cpp)
+add_executable(qmxhost qmxhost_main.cpp qmxhost_command_line.cpp qmxhost_tool.cpp qmxhost_tool_ui.cpp
+               qmxhost_script.cpp qmxhost_interrupt.cpp qmxhost_windows.cpp qmxhost_progress.cpp)
 target_link_libraries(qmxhost PRIVATE host_model win_module win_registry ui_dialogs)
 set_target_properties(qmxhost PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 target_link_options(qmxhost PRIVATE "LINKER:--no-as-needed")
