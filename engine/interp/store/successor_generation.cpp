@@ -178,8 +178,14 @@ bool StoreOps::IsTwoWayChoice(const OOVMInstruction& instruction) {
 }
 
 std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
-    const std::int64_t started = profile_ticks();
     if (memory == nullptr) return 1;
+    // An expansion is timed for a sample of them (a clock read costs about as much as a small
+    // expansion's own work); while the total is still 0 (a new run) every expansion is timed, so
+    // that a short run's first one always counts.
+    static ProfileSample sample;
+    if (successorGenerationTicks == 0) sample.Reset();
+    const bool timed = sample.Next();
+    const std::int64_t started = timed ? profile_ticks() : 0;
     const std::int32_t savedPc = pc, savedSp = sp, savedFp = fp, savedThread = currentThread;
 
     ExecOps::ComputeEnabledThreads();
@@ -202,6 +208,6 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     currentThread = savedThread;
     ExecOps::LoadStackBounds();
     ResetChangeTracking();
-    successorGenerationTicks += profile_ticks() - started;
+    if (timed) successorGenerationTicks += (profile_ticks() - started) * ProfileSample::kWeight;
     return 1;
 }
