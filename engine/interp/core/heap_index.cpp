@@ -5,11 +5,33 @@
 
 void HeapIndex::Reset() {
     base_ = 0;
+    digest_ = 0;
     values_.clear();
     live_.clear();
     nodes_.clear();
     spare_.clear();
     root_ = -1;
+}
+
+namespace {
+
+std::uint64_t mix64(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
+}
+
+std::uint64_t pair64(std::int32_t a, std::int32_t b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+std::uint64_t HeapIndex::ValueMix(std::int32_t p, const Value& v) {
+    return mix64(mix64(pair64(p, v.words)) ^ pair64(v.kind, v.group) ^ 0x9e3779b97f4a7c15ull);
 }
 
 std::int32_t HeapIndex::Place(std::int32_t words) const {
@@ -34,6 +56,7 @@ void HeapIndex::Add(std::int32_t p, const Value& v) {
     if (values_.contains(p)) Remove(p);
     Take(p - 1, p + std::max(v.words, 0));
     values_[p] = v;
+    digest_ += ValueMix(p, v);
     ++live_[GroupKey(v.kind, v.group)];
 }
 
@@ -42,6 +65,7 @@ void HeapIndex::Remove(std::int32_t p) {
     if (it == values_.end()) return;
     const Value v = it->second;
     values_.erase(it);
+    digest_ -= ValueMix(p, v);
     if (std::int32_t& n = live_[GroupKey(v.kind, v.group)]; --n <= 0) live_.erase(GroupKey(v.kind, v.group));
     const std::int32_t end = End();
     if (p + v.words >= end && p - 1 >= end) {

@@ -11,6 +11,12 @@
  * so that a search's moves, which put those facts back or make them again, move it with the
  * state. The gaps sit in a treap by start address whose nodes know the largest gap below them:
  * placing, adding and removing a value cost O(log n) in the number of gaps.
+ *
+ * Memory does not show every live value (one of no words reads as nothing; an object and an array
+ * of one element can hold the same words), so the index also keeps a digest of its values: a sum
+ * of a mix of each value's address, words, kind and group, added as the value enters and taken
+ * off as it leaves. It depends on the live values only, not on the order they came and went, and
+ * the state hash mixes it in so that states with other live values never meet as duplicates.
  */
 #pragma once
 
@@ -59,6 +65,8 @@ public:
         return it != live_.end() ? it->second : 0;
     }
     std::size_t Count() const { return values_.size(); }
+    // The digest of the live values (0 when none lives).
+    std::uint64_t Digest() const { return digest_; }
     // Adds the value at p (a value already there is replaced) and removes it.
     void Add(std::int32_t p, const Value& v);
     void Remove(std::int32_t p);
@@ -78,6 +86,7 @@ private:
     static std::uint64_t GroupKey(std::int32_t kind, std::int32_t group) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind)) << 32) | static_cast<std::uint32_t>(group);
     }
+    static std::uint64_t ValueMix(std::int32_t p, const Value& v);
     std::int32_t Largest(std::int32_t t) const { return t < 0 ? 0 : nodes_[static_cast<std::size_t>(t)].largest; }
     void Update(std::int32_t t);
     void Split(std::int32_t t, std::int32_t start, std::int32_t& below, std::int32_t& rest);
@@ -92,6 +101,7 @@ private:
     void Take(std::int32_t first, std::int32_t last);
 
     std::int32_t base_ = 0;
+    std::uint64_t digest_ = 0;
     std::map<std::int32_t, Value> values_;
     std::unordered_map<std::uint64_t, std::int32_t> live_;
     std::vector<Node> nodes_;

@@ -137,6 +137,75 @@ TEST_F(HeapTest, PlacesAreTheFirstFitOfTheLiveValues) {
     }
 }
 
+// The digest follows the set of live values, whichever order made and deleted them, and tells
+// apart the live values that memory cannot: a value of no words, and one value's kind or group.
+TEST(HeapIndexDigest, FollowsTheLiveValuesAlone) {
+    using V = HeapIndex::Value;
+    const V object{1, kObjectValue, 2};
+    const V array1{1, kArrayValue, 4};
+    const V empty{0, kArrayValue, 4};
+    HeapIndex a;
+    HeapIndex b;
+    a.Anchor(100);
+    b.Anchor(100);
+    EXPECT_EQ(a.Digest(), 0u);
+    a.Add(101, object);
+    a.Add(103, V{3, kBlockValue, 3});
+    a.Add(107, empty);
+    a.Remove(103);
+    a.Remove(107);
+    a.Add(110, array1);
+    b.Add(110, array1);
+    b.Add(105, object);  // replaced below: the digest forgets the value it replaces
+    b.Add(105, empty);
+    b.Remove(105);
+    b.Add(101, object);
+    EXPECT_EQ(a.Digest(), b.Digest()) << "the same live values, other histories";
+    const std::uint64_t same = a.Digest();
+
+    // Each change leaves memory's words alike (no words, or equal words) yet another value lives.
+    struct Case {
+        const char* what;
+        std::int32_t place;
+        V value;
+    };
+    const Case cases[] = {
+        {"an empty array live", 107, empty},
+        {"an empty block live", 107, V{0, kBlockValue, 0}},
+        {"an array of one element in place of an object", 101, array1},
+        {"a block of one word in place of an object", 101, V{1, kBlockValue, 1}},
+        {"an object of another class", 101, V{1, kObjectValue, 3}},
+        {"an array of another type", 110, V{1, kArrayValue, 5}},
+    };
+    for (const Case& c : cases) {
+        HeapIndex d = b;
+        d.Add(c.place, c.value);
+        EXPECT_NE(d.Digest(), same) << c.what;
+        d.Remove(c.place);
+        if (c.place != 107) d.Add(c.place, *b.At(c.place));
+        EXPECT_EQ(d.Digest(), same) << c.what << ": taken back";
+    }
+    a.Reset();
+    EXPECT_EQ(a.Digest(), 0u);
+}
+
+// A step's allocations and deletions taken back put the digest back (a search's moves go the
+// same way).
+TEST_F(HeapTest, UndoneStepsPutTheDigestBack) {
+    const std::int32_t kept = HandlerOps::AllocObject(2);
+    const std::int32_t gone = HandlerOps::AllocArray(4, 1);
+    const std::uint64_t before = allocator_log::heap.Digest();
+    I::searching = 1;
+    Release(gone);
+    HandlerOps::AllocArray(1, 0);
+    HandlerOps::AllocObject(3);
+    Release(kept);
+    EXPECT_NE(allocator_log::heap.Digest(), before);
+    allocator_log::Undo();
+    I::searching = 0;
+    EXPECT_EQ(allocator_log::heap.Digest(), before);
+}
+
 TEST_F(HeapTest, RequestsThatCannotBeMetAnswerZero) {
     struct Case {
         const char* what;
