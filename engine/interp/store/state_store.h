@@ -177,7 +177,8 @@ inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value)
 // from there.
 std::int32_t state_table_size();
 
-// The hash of the whole memory (what the store keeps incrementally).
+// The hash of the whole memory and the live heap values' digest (what the store keeps
+// incrementally).
 std::uint64_t full_state_hash();
 
 // Totals of the profiling report, in nanoseconds of the steady clock and calls, from the creation

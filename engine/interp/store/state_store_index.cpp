@@ -389,7 +389,7 @@ TreeStep current_step(std::uint64_t& hash) {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
         if (I::flags[I::FlagChangeSet.MemberAt(k)] != nullptr) store.symbolic = true;
     }
-    std::uint64_t h = store.baseHash;
+    std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     change_scratch.clear();
     AddressMap::ForEach([&h](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(I::memory[a]);
@@ -441,7 +441,7 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
 }  // namespace state_store_detail
 
 std::uint64_t full_state_hash() {
-    std::uint64_t h = 0;
+    std::uint64_t h = allocator_log::heap.Digest();
     // Only the pages some run wrote can hold a word other than 0, which adds nothing.
     for (const written_pages::Span& s : written_pages::Of(I::memory, static_cast<std::size_t>(std::max(0, I::memorySize)))) {
         for (std::size_t a = s.begin; a < s.end; ++a) {
@@ -453,7 +453,7 @@ std::uint64_t full_state_hash() {
 }
 
 std::uint64_t StoreOps::HashState(std::uint32_t& key2) {
-    std::uint64_t h = store.baseHash;
+    std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     AddressMap::ForEach([&h](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(memoryBackup[a]);

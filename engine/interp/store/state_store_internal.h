@@ -362,7 +362,8 @@ struct Store {
     std::int32_t linkBase = -1;
     // Initial states stored: with one, every two records have a common ancestor.
     std::int32_t initialRecords = 0;
-    // The stored state whose words memoryBackup holds, its record and its hash.
+    // The stored state whose words memoryBackup holds, its record and its hash less its live heap
+    // values' digest (a state's hash adds the digest of the live values it holds).
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
     std::uint64_t baseHash = 0;
@@ -475,7 +476,7 @@ extern ProfileSample move_sampler;
 [[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
     store.baseState = s;
     store.baseRecord = k;
-    store.baseHash = hash;
+    store.baseHash = hash - allocator_log::heap.Digest();
 }
 
 /* ---- Instance-list events: the moves replay them, the duplicate check on a list's copy ---- */
