@@ -161,6 +161,67 @@ TEST(SuccessorSearch, StatesThatDifferOnlyInTheirAllocationHistoryMerge) {
     EXPECT_EQ(std::set<std::uint64_t>(hashes.begin(), hashes.end()).size(), hashes.size());
 }
 
+// Thread 0 reads x once and takes one of two ways: `first` when it reads 0, `second` (with each
+// '$' replaced by the static `kept`) when it reads 1; then it sets y = 1, waits for x == 2 and
+// makes a Kept object. Thread 1 writes x = 1, waits for y != 0, then writes x = 2. Each way leaves
+// the address it made in a static: with `kept` "q" both ways use the same one, with "r" the
+// second way's states differ in their words from the first's.
+std::string TwoWaysProgram(const std::string& first, std::string second, const char* kept) {
+    for (std::size_t at = second.find('$'); at != std::string::npos; at = second.find('$')) second.replace(at, 1, kept);
+    std::string s = "// two ways that meet with equal memory or not\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("CLASSBEGIN|") + c + "\nVAR|NORM|MEMBER|id|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n";
+    }
+    s += "CLASSBEGIN|Kept\nVAR|NORM|MEMBER|id|OOINT\nCLASSEND\n";
+    for (const char* v : {"p", "q", "r", "x", "y"}) s += std::string("VAR|NORM|STATIC|") + v + "|OOINT\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Maker::run||OOVOID\n";
+    s += "OOGETSTATICI|x\nOOJMPZERO|first\n" + second + "OOJMP|meet\nOOLABEL|first\n" + first;
+    s += "OOLABEL|meet\nOOCONSTI|1\nOOPUTSTATICI|y\n";
+    s += "OOLABEL|wait\nOOGETSTATICI|x\nOOCONSTI|2\nOOIFEQI\nOOJMPZERO|wait\n";
+    s += "OONEW|Kept\nOOPUTSTATICI|p\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
+    s += "OOLABEL|hold\nOOGETSTATICI|y\nOOJMPZERO|hold\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
+    }
+    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+    return s;
+}
+
+// Memory does not show every live value: an empty array reads as nothing, and an int, an array of
+// one int and a block of one word hold the same words. Two ways that end with equal memory but
+// other live values are kept apart exactly as when their words differ (the Kept object may land
+// elsewhere, a later OOFREE may delete an array or a block); two ways with the same live values,
+// made in another order, still merge.
+TEST(SuccessorSearch, StatesWithOtherLiveValuesStayApartThoughTheirMemoryIsEqual) {
+    const std::string emptyArray = "OOCONSTI|0\nOONEWARRAY|OOINT\nOOPUTSTATICI|q\n";
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string second;
+        bool merge;
+    };
+    const Case cases[] = {
+        {"an empty array live or deleted", emptyArray, "OOCONSTI|0\nOONEWARRAY|OOINT\nOOPUTSTATICI|$\nOOGETSTATICI|$\nOODELARRAY\n",
+         false},
+        {"an int or an array of one int", "OONEW|OOINT\nOOPUTSTATICI|q\n", "OOCONSTI|1\nOONEWARRAY|OOINT\nOOPUTSTATICI|$\n", false},
+        {"an array of one int or a block of one word", "OOCONSTI|1\nOONEWARRAY|OOINT\nOOPUTSTATICI|q\n",
+         "OOCONSTI|1\nOOMALLOC\nOOPUTSTATICI|$\n", false},
+        {"an empty array made after an int made and deleted", emptyArray,
+         "OONEW|OOINT\nOODEL\nOOCONSTI|0\nOONEWARRAY|OOINT\nOOPUTSTATICI|$\n", true},
+    };
+    for (const Case& c : cases) {
+        const SearchResult same = SearchProgram(TwoWaysProgram(c.first, c.second, "q"));
+        const SearchResult apart = SearchProgram(TwoWaysProgram(c.first, c.second, "r"));
+        if (c.merge) {
+            EXPECT_LT(same.states, apart.states) << c.what;
+        } else {
+            EXPECT_EQ(same.states, apart.states) << c.what;
+        }
+    }
+}
+
 // The benchmark's programs are this generator's texts.
 TEST(SuccessorSearch, TheBenchmarkProgramsAreTheGeneratorsTexts) {
     for (int n : {5, 6, 7}) {
