@@ -96,7 +96,9 @@ QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
                                          MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXConfiguration",
                                          "QMXConfiguration", 0, "QMXConfiguration", MessageVisibility::USER, 0));
     // Absent numbers keep their reading of old files: BEAM_SIZE and TIMESTEPS 0, the modes their
-    // start value.
+    // start value. BEAM_SIZE and TIMESTEPS read from 0: the file holds 0 after an old file without
+    // them, or from the dialog's digits-only fields, and what is saved reads back as itself (the
+    // run refuses a beam of no state).
     const struct {
         const char* field;
         std::int64_t min, max;
@@ -104,9 +106,9 @@ QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
         bool absentIsZero;
     } numbers[] = {
         {"SEARCH_MODE", kInt32Min, kInt32Max, kSearchBreadthFirst, false},
-        {"BEAM_SIZE", 1, kInt32Max, 500, true},
+        {"BEAM_SIZE", 0, kInt32Max, 500, true},
         {"ENV_MODE", kInt32Min, kInt32Max, 1, false},
-        {"TIMESTEPS", 1, kInt32Max, 100, true},
+        {"TIMESTEPS", 0, kInt32Max, 100, true},
     };
     std::int64_t read[4] = {};
     for (int i = 0; i < 4; ++i) {

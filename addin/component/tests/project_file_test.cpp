@@ -306,14 +306,16 @@ TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
         const char* written;  // the value the saved file holds
     };
     const Case cases[] = {
-        {"BEAM_SIZE", "5OO", 500, "BEAM_SIZE '5OO' cannot be read (a whole number from 1 to 2147483647); the start value 500 is used", "", "500"},
+        {"BEAM_SIZE", "5OO", 500, "BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start value 500 is used", "", "500"},
         {"BEAM_SIZE", "abc", 500, "BEAM_SIZE 'abc' cannot be read", "", "500"},
         {"BEAM_SIZE", "5e3", 500, "BEAM_SIZE '5e3' cannot be read", "", "500"},
         {"BEAM_SIZE", "99999999999", 500, "BEAM_SIZE '99999999999' cannot be read", "", "500"},
         {"BEAM_SIZE", "-5", 500, "BEAM_SIZE '-5' cannot be read", "", "500"},
         {"BEAM_SIZE", " 250 ", 250, "", "", "250"},
         {"TIMESTEPS", "99999999999", 100, "TIMESTEPS '99999999999' cannot be read", "", "100"},
-        {"TIMESTEPS", "0", 100, "TIMESTEPS '0' cannot be read", "", "100"},
+        // 0 is what an old file without the field saves, and what the dialog's fields allow.
+        {"TIMESTEPS", "0", 0, "", "", "0"},
+        {"BEAM_SIZE", "0", 0, "", "", "0"},
         {"SEARCH_MODE", "99999999999", 0, "SEARCH_MODE '99999999999' cannot be read", "", "0"},
         {"SEARCH_MODE", "beam", 0, "SEARCH_MODE 'beam' cannot be read (a whole number from -2147483648 to 2147483647); the start value 0 is used", "", "0"},
         {"SEARCH_MODE", "7", 7, "", "SEARCH_MODE 7 of the configuration 'Conf0' is no search strategy", "7"},
@@ -371,6 +373,15 @@ TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
             EXPECT_TRUE(Has(shown, "the backup '" + Bak() + "' keeps the file as it was loaded"))
                 << ::testing::PrintToString(shown);
     }
+    // A beam of no state reads, and the beam search refuses it.
+    std::ofstream(File(), std::ios::binary | std::ios::trunc)
+        << withField(withField(saved, "SEARCH_MODE", "1"), "BEAM_SIZE", "0");
+    QMXMain& beam = Fresh();
+    ASSERT_TRUE(beam.InitQMXData());
+    std::vector<QMXAbstractComponent*> components;
+    beam.GetComponents(components);
+    EXPECT_NE(beam.GetFirstConfiguration(components.at(0))->InvalidRunSetting().find("BEAM_SIZE 0 of the configuration 'Conf0' is no beam width"),
+              std::string::npos);
     SetMessageNotificationCallback(nullptr);
 }
 

@@ -511,7 +511,7 @@ TEST(QmxHost, ASettingThatDoesNotReadIsNamedOnStandardErrorAndKeptInTheBackup) {
     writeFile(folder / "Shop_QMX/Shop.xml", project);
     HostRun run = qmxhost({"--registry", registry, model, "invoke", "saving"});
     EXPECT_EQ(run.exit, 0) << run.err;
-    for (const char* shown : {"BEAM_SIZE '5OO' cannot be read (a whole number from 1 to 2147483647); the start "
+    for (const char* shown : {"BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start "
                               "value 500 is used",
                               "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); "
                               "the time limit 1:0 is used"})
