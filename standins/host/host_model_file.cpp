@@ -1174,8 +1174,11 @@ std::shared_ptr<HostModel> HostModel::load(const std::string& path, std::string*
             return xmlCtxtReadFile(context, path.c_str(), nullptr, kParseOptions);
         },
         path, folder, error);
+    // The file read, with its links resolved: "link/.." names the link target's parent, which a
+    // lexical normal form would miss.
     if (model)
-        model->shared_->modelFile = std::filesystem::absolute(path, ignored).lexically_normal().string();
+        model->shared_->modelFile =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored).string();
     return model;
 }
 

@@ -380,3 +380,21 @@ TEST(HostFile, ModelsBuiltInCode) {
 }
 
 }  // namespace
+
+// The model file the tool tells is the file it read, also when the path given climbs out of a
+// link with "..": the add-in refuses exports onto it by that name.
+TEST(HostFile, TheModelFileIsTheFileReadThroughALink) {
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.path / "sub/deep");
+    fs::create_directory_symlink(folder.path / "sub/deep", folder.path / "link");
+    const fs::path file = folder.path / "m.hostmodel.xml";
+    std::ofstream(file) << wrap("");
+    std::string error;
+    auto model = HostModel::load((folder.path / "link/../../m.hostmodel.xml").string(), &error);
+    ASSERT_TRUE(model) << error;
+    std::string named;
+    model->project()->getFilename(&named);
+    std::error_code failure;
+    EXPECT_TRUE(fs::equivalent(named, file, failure)) << named;
+}
