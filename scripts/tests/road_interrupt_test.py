@@ -99,16 +99,16 @@ class RoadInterrupt(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
-    def host(self):
-        """qmxhost running the road's second run in a process group of its own."""
+    def host(self, stderr=subprocess.PIPE, process_group=0):
+        """qmxhost running the road's second run in a process group of its own (or the one given)."""
         return subprocess.Popen(
             [os.path.join(BUILD, "standins", "host", "qmxhost"), "--progress",
              "--registry", os.path.join(self.target, "registry.txt"),
              "--preload", os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so"),
              os.path.join(self.target, "door.hostmodel.xml"), 'helper "Set QMX SilentMode"', "ui answer yes",
              "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road", "saving"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            process_group=0)
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr, text=True,
+            process_group=process_group)
 
     def wait_for(self, process, moment):
         """Reads the progress lines until moment(line) holds; the lines read."""
@@ -173,6 +173,26 @@ class RoadInterrupt(unittest.TestCase):
             os.replace(kept, driver)
             if os.path.exists(ended):
                 os.remove(ended)
+
+    def test_3b_an_interrupt_that_also_ends_the_reader_of_qmxhosts_output_keeps_the_files(self):
+        # Ctrl-C on "qmxhost ... 2>&1 | tee" ends tee too: qmxhost's writes to the pipe that nobody
+        # reads any more must not end it before the run is stopped and the previous results are back.
+        reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                  process_group=0)
+        process = self.host(stderr=reader.stdin, process_group=reader.pid)
+        reader.stdin.close()
+        lines = []
+        for line in reader.stdout:
+            lines.append(line)
+            if "search time" in line and drivers(self.work):
+                break
+        os.killpg(reader.pid, signal.SIGINT)
+        reader.wait(timeout=300)
+        reader.stdout.close()
+        out, _ = process.communicate(timeout=300)
+        self.assertEqual(process.returncode, 130, out + "".join(lines))
+        self.assertEqual(drivers(self.work), [])
+        self.assertEqual(snapshot(self.data), self.before)
 
     def test_4_no_driver_outlives_qmxhost_killed_during_the_search(self):
         process = self.host()
