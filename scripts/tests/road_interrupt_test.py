@@ -68,29 +68,38 @@ class RoadInterrupt(unittest.TestCase):
         cls.scratch = tempfile.mkdtemp(prefix="qmx_road_interrupt_")
         cls.target = os.path.join(cls.scratch, "road")
         # The road with one goal the program cannot reach (its marker changed): the search runs
-        # until its time limit, short for the first run, which leaves results of 16 goals.
+        # until it is stopped; the first run is stopped through the stop file once it has reached
+        # the 16 other goals, which leaves results of 16 goals however long they take.
         program = read(os.path.join(BUILD, "examples", "road", "Fullmodel.cpp.ovs"))
         assert program.count(MARKER) == 1
         cls.program = os.path.join(cls.scratch, "Fullmodel.cpp.ovs")
         with open(cls.program, "w", encoding="latin-1") as f:
             f.write(program.replace(MARKER, MARKER.replace("|13\n", "|99\n")))
         project = read(os.path.join(ROOT, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml"))
-        short = os.path.join(cls.scratch, "DoorRoad.xml")
-        with open(short, "w", encoding="latin-1") as f:
-            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:5\n"))
-        p = subprocess.run(["sh", JOB, BUILD], capture_output=True, text=True, timeout=600,
-                           env=dict(os.environ, QMX_ROAD_TARGET=cls.target, QMX_ROAD_PROGRAM=cls.program,
-                                    QMX_ROAD_PROJECT=short), stdin=subprocess.DEVNULL)
-        assert p.returncode == 0, p.stdout + p.stderr
-        assert "goals solved (16 of 17)" in p.stdout, p.stdout
+        long = os.path.join(cls.scratch, "DoorRoad.xml")
+        with open(long, "w", encoding="latin-1") as f:
+            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t30:0\n"))
         cls.data = os.path.join(cls.target, "DoorRoad_QMX")
         cls.work = os.path.join(cls.target, "DoorRoad_QMX.tmp")
+        job = subprocess.Popen(["sh", JOB, BUILD], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               env=dict(os.environ, QMX_ROAD_TARGET=cls.target, QMX_ROAD_PROGRAM=cls.program,
+                                        QMX_ROAD_PROJECT=long), stdin=subprocess.DEVNULL)
+        lines = []
+        for line in job.stderr:
+            lines.append(line)
+            if "goals reached 16 of 17" in line:
+                with open(os.path.join(cls.work, "stop.QMX"), "w"):
+                    pass
+                break
+        out, err = job.communicate(timeout=600)
+        assert job.returncode == 0, out + "".join(lines) + err
+        assert "goals solved (16 of 17)" in out, out
         # The second runs search for two minutes unless they are interrupted.
         project_file = os.path.join(cls.data, "DoorRoad.xml")
         text = read(project_file)
-        assert re.search(r"<TIMEOUT>\s*0:5\s*</TIMEOUT>", text), text
+        assert re.search(r"<TIMEOUT>\s*30:0\s*</TIMEOUT>", text), text
         with open(project_file, "w", encoding="latin-1") as f:
-            f.write(re.sub(r"(<TIMEOUT>\s*)0:5(\s*</TIMEOUT>)", r"\g<1>2:0\g<2>", text))
+            f.write(re.sub(r"(<TIMEOUT>\s*)30:0(\s*</TIMEOUT>)", r"\g<1>2:0\g<2>", text))
         cls.before = snapshot(cls.data)
         assert "QMX_Comp0/Tovari.txt" in cls.before and cls.before["QMX_Comp0/Tovari.txt"]
         assert "QMX_Comp0/QMX_Conf0/traces.xml" in cls.before
