@@ -224,20 +224,25 @@ class RoadInterrupt(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.data, "QMX_Comp0", "QMX_Conf0", "results.previous")))
 
     def test_5_road_job_interrupted_during_the_search_ends_with_the_signal(self):
-        # A copy of the road folder's state is not needed: road-job stages its own folder.
-        target = os.path.join(self.scratch, "job")
-        job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True, process_group=0,
-                               env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
-        work = os.path.join(target, "DoorRoad_QMX.tmp")
-        lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
-        os.killpg(job.pid, signal.SIGINT)
-        out, err = job.communicate(timeout=300)
-        err = "".join(lines) + err
-        self.assertEqual(job.returncode, 130, out + err)
-        self.assertIn("road-job: the run was interrupted (SIGINT)", err)
-        self.assertNotIn("goals solved", out)
-        self.assertEqual(drivers(work), [])
+        # A copy of the road folder's state is not needed: road-job stages its own folder. Ctrl-C
+        # reaches the job's whole group, and so does a SIGTERM to the group: qmxhost's lines are
+        # still read to the end.
+        for number, name in ((signal.SIGINT, "SIGINT"), (signal.SIGTERM, "SIGTERM")):
+            with self.subTest(name):
+                target = os.path.join(self.scratch, "job")
+                job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, process_group=0,
+                                       env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
+                work = os.path.join(target, "DoorRoad_QMX.tmp")
+                lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
+                os.killpg(job.pid, number)
+                out, err = job.communicate(timeout=300)
+                err = "".join(lines) + err
+                self.assertEqual(job.returncode, 128 + number, out + err)
+                self.assertIn(f"road-job: the run was interrupted ({name})", err)
+                self.assertNotIn("goals solved", out)
+                self.assertEqual(drivers(work), [])
+                self.assertIn("qmxhost: the run was interrupted (", read(os.path.join(target, "qmxhost.err")))
 
 
 if __name__ == "__main__":
