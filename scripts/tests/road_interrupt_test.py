@@ -68,29 +68,38 @@ class RoadInterrupt(unittest.TestCase):
         cls.scratch = tempfile.mkdtemp(prefix="qmx_road_interrupt_")
         cls.target = os.path.join(cls.scratch, "road")
         # The road with one goal the program cannot reach (its marker changed): the search runs
-        # until its time limit, short for the first run, which leaves results of 16 goals.
+        # until it is stopped; the first run is stopped through the stop file once it has reached
+        # the 16 other goals, which leaves results of 16 goals however long they take.
         program = read(os.path.join(BUILD, "examples", "road", "Fullmodel.cpp.ovs"))
         assert program.count(MARKER) == 1
         cls.program = os.path.join(cls.scratch, "Fullmodel.cpp.ovs")
         with open(cls.program, "w", encoding="latin-1") as f:
             f.write(program.replace(MARKER, MARKER.replace("|13\n", "|99\n")))
         project = read(os.path.join(ROOT, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml"))
-        short = os.path.join(cls.scratch, "DoorRoad.xml")
-        with open(short, "w", encoding="latin-1") as f:
-            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:5\n"))
-        p = subprocess.run(["sh", JOB, BUILD], capture_output=True, text=True, timeout=600,
-                           env=dict(os.environ, QMX_ROAD_TARGET=cls.target, QMX_ROAD_PROGRAM=cls.program,
-                                    QMX_ROAD_PROJECT=short), stdin=subprocess.DEVNULL)
-        assert p.returncode == 0, p.stdout + p.stderr
-        assert "goals solved (16 of 17)" in p.stdout, p.stdout
+        long = os.path.join(cls.scratch, "DoorRoad.xml")
+        with open(long, "w", encoding="latin-1") as f:
+            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t30:0\n"))
         cls.data = os.path.join(cls.target, "DoorRoad_QMX")
         cls.work = os.path.join(cls.target, "DoorRoad_QMX.tmp")
+        job = subprocess.Popen(["sh", JOB, BUILD], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               env=dict(os.environ, QMX_ROAD_TARGET=cls.target, QMX_ROAD_PROGRAM=cls.program,
+                                        QMX_ROAD_PROJECT=long), stdin=subprocess.DEVNULL)
+        lines = []
+        for line in job.stderr:
+            lines.append(line)
+            if "goals reached 16 of 17" in line:
+                with open(os.path.join(cls.work, "stop.QMX"), "w"):
+                    pass
+                break
+        out, err = job.communicate(timeout=600)
+        assert job.returncode == 0, out + "".join(lines) + err
+        assert "goals solved (16 of 17)" in out, out
         # The second runs search for two minutes unless they are interrupted.
         project_file = os.path.join(cls.data, "DoorRoad.xml")
         text = read(project_file)
-        assert re.search(r"<TIMEOUT>\s*0:5\s*</TIMEOUT>", text), text
+        assert re.search(r"<TIMEOUT>\s*30:0\s*</TIMEOUT>", text), text
         with open(project_file, "w", encoding="latin-1") as f:
-            f.write(re.sub(r"(<TIMEOUT>\s*)0:5(\s*</TIMEOUT>)", r"\g<1>2:0\g<2>", text))
+            f.write(re.sub(r"(<TIMEOUT>\s*)30:0(\s*</TIMEOUT>)", r"\g<1>2:0\g<2>", text))
         cls.before = snapshot(cls.data)
         assert "QMX_Comp0/Tovari.txt" in cls.before and cls.before["QMX_Comp0/Tovari.txt"]
         assert "QMX_Comp0/QMX_Conf0/traces.xml" in cls.before
@@ -99,16 +108,16 @@ class RoadInterrupt(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
-    def host(self):
-        """qmxhost running the road's second run in a process group of its own."""
+    def host(self, stderr=subprocess.PIPE, process_group=0):
+        """qmxhost running the road's second run in a process group of its own (or the one given)."""
         return subprocess.Popen(
             [os.path.join(BUILD, "standins", "host", "qmxhost"), "--progress",
              "--registry", os.path.join(self.target, "registry.txt"),
              "--preload", os.path.join(BUILD, "qmxroot", "probatron", "libProbatron.so"),
              os.path.join(self.target, "door.hostmodel.xml"), 'helper "Set QMX SilentMode"', "ui answer yes",
              "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Exe::Road", "saving"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            process_group=0)
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr, text=True,
+            process_group=process_group)
 
     def wait_for(self, process, moment):
         """Reads the progress lines until moment(line) holds; the lines read."""
@@ -174,6 +183,26 @@ class RoadInterrupt(unittest.TestCase):
             if os.path.exists(ended):
                 os.remove(ended)
 
+    def test_3b_an_interrupt_that_also_ends_the_reader_of_qmxhosts_output_keeps_the_files(self):
+        # Ctrl-C on "qmxhost ... 2>&1 | tee" ends tee too: qmxhost's writes to the pipe that nobody
+        # reads any more must not end it before the run is stopped and the previous results are back.
+        reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                  process_group=0)
+        process = self.host(stderr=reader.stdin, process_group=reader.pid)
+        reader.stdin.close()
+        lines = []
+        for line in reader.stdout:
+            lines.append(line)
+            if "search time" in line and drivers(self.work):
+                break
+        os.killpg(reader.pid, signal.SIGINT)
+        reader.wait(timeout=300)
+        reader.stdout.close()
+        out, _ = process.communicate(timeout=300)
+        self.assertEqual(process.returncode, 130, out + "".join(lines))
+        self.assertEqual(drivers(self.work), [])
+        self.assertEqual(snapshot(self.data), self.before)
+
     def test_4_no_driver_outlives_qmxhost_killed_during_the_search(self):
         process = self.host()
         self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
@@ -195,20 +224,25 @@ class RoadInterrupt(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.data, "QMX_Comp0", "QMX_Conf0", "results.previous")))
 
     def test_5_road_job_interrupted_during_the_search_ends_with_the_signal(self):
-        # A copy of the road folder's state is not needed: road-job stages its own folder.
-        target = os.path.join(self.scratch, "job")
-        job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True, process_group=0,
-                               env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
-        work = os.path.join(target, "DoorRoad_QMX.tmp")
-        lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
-        os.killpg(job.pid, signal.SIGINT)
-        out, err = job.communicate(timeout=300)
-        err = "".join(lines) + err
-        self.assertEqual(job.returncode, 130, out + err)
-        self.assertIn("road-job: the run was interrupted (SIGINT)", err)
-        self.assertNotIn("goals solved", out)
-        self.assertEqual(drivers(work), [])
+        # A copy of the road folder's state is not needed: road-job stages its own folder. Ctrl-C
+        # reaches the job's whole group, and so does a SIGTERM to the group: qmxhost's lines are
+        # still read to the end.
+        for number, name in ((signal.SIGINT, "SIGINT"), (signal.SIGTERM, "SIGTERM")):
+            with self.subTest(name):
+                target = os.path.join(self.scratch, "job")
+                job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, process_group=0,
+                                       env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
+                work = os.path.join(target, "DoorRoad_QMX.tmp")
+                lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
+                os.killpg(job.pid, number)
+                out, err = job.communicate(timeout=300)
+                err = "".join(lines) + err
+                self.assertEqual(job.returncode, 128 + number, out + err)
+                self.assertIn(f"road-job: the run was interrupted ({name})", err)
+                self.assertNotIn("goals solved", out)
+                self.assertEqual(drivers(work), [])
+                self.assertIn("qmxhost: the run was interrupted (", read(os.path.join(target, "qmxhost.err")))
 
 
 if __name__ == "__main__":

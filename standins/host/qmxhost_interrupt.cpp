@@ -18,9 +18,15 @@ namespace {
 // where the add-in may be called: between commands and while it serves the windows.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
+// Also ignores SIGPIPE from then on (sigaction is safe in a handler): the reader of qmxhost's output
+// (a pipe to tee, road-job's reader) often gets the same signal and ends, and a write to it must not
+// kill qmxhost before the run is stopped and the previous results are back.
 extern "C" void onStopSignal(int number) {
     if (g_stopSignal == 0)
         g_stopSignal = number;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 const char* signalName(int number) {
