@@ -256,8 +256,10 @@ void ExecOps::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
-    // A run is as short as a step: its time is taken for a sample of the runs.
+    // A run is as short as a step: its time is taken for a sample of the runs, and for every one
+    // while the total is still 0 (a new search), so that a search's first run counts.
     static ProfileSample sample;
+    if (runToNextChoiceTicks == 0) sample.Reset();
     const bool timed = sample.Next();
     const std::int64_t started = timed ? profile_ms() : 0;
     std::int64_t steps = 0;
