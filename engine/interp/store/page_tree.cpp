@@ -166,9 +166,64 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
     const WordChange* end = begin + placed.size();
     // Roots of the tree's level (nearly always): their children are interned subtrees of one level.
     if (stored.level == level_ && base.level == level_) {
-        return HoldsChildren(stored.child.data(), base.child.data(), level_, begin, end);
+        const std::uint32_t* s = stored.child.data();
+        const std::uint32_t* b = base.child.data();
+        switch (level_) {
+            case 1: return HoldsNode<1>(s, b, begin, end);
+            case 2: return HoldsNode<2>(s, b, begin, end);
+            case 3: return HoldsNode<3>(s, b, begin, end);
+            case 4: return HoldsNode<4>(s, b, begin, end);
+            default: return HoldsChildren(s, b, level_, begin, end);
+        }
     }
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
+}
+
+// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred): the
+// walk down to the leaves is one function, its digit shifts constants. A change's run in a child
+// ends at the first address past the child's places.
+template <int Level>
+inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
+                         const WordChange* end) const {
+    constexpr int shift = kPageShift + kFanShift * (Level - 1);
+    std::int32_t k = 0;
+    for (const WordChange* c = begin; c != end;) {
+        const std::int32_t changed = (c->address >> shift) & (kFan - 1);
+        for (; k < changed; ++k) {
+            if (stored[k] != base[k]) return false;
+        }
+        const std::int32_t past = ((c->address >> shift) + 1) << shift;
+        const WordChange* to = c + 1;
+        while (to != end && to->address < past) ++to;
+        if constexpr (Level == 1) {
+            if (!LeafHolds(stored[changed], base[changed], c, to)) return false;
+        } else {
+            if (!HoldsNode<Level - 1>(NodeAt(stored[changed]).data(), NodeAt(base[changed]).data(), c, to)) {
+                return false;
+            }
+        }
+        k = changed + 1;
+        c = to;
+    }
+    for (; k < kFan; ++k) {
+        if (stored[k] != base[k]) return false;
+    }
+    return true;
+}
+
+// Leaf stored holds leaf base with the changes (all in the page) applied.
+inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
+                         const WordChange* end) const {
+    std::int32_t words[kPageWords];
+    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
+    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    std::uint64_t a[kPageWords / 2];
+    std::uint64_t b[kPageWords / 2];
+    std::memcpy(a, words, sizeof a);
+    std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
+    std::uint64_t d = 0;
+    for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
+    return d == 0;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
@@ -200,18 +255,7 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
 // (at least one) applied.
 bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
                         const WordChange* end) const {
-    if (level == 0) {
-        std::int32_t words[kPageWords];
-        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
-        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-        std::uint64_t a[kPageWords / 2];
-        std::uint64_t b[kPageWords / 2];
-        std::memcpy(a, words, sizeof a);
-        std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
-        std::uint64_t d = 0;
-        for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
-        return d == 0;
-    }
+    if (level == 0) return LeafHolds(stored, base, begin, end);
     return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
