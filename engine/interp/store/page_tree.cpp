@@ -150,7 +150,15 @@ Root PageTree::ApplyPlaced(const Root& base, const std::vector<WordChange>& plac
     Root r;
     r.child = LiftedChildren(base);
     r.level = level_;
-    RebuildChildren(r.child, level_, placed.data(), placed.data() + placed.size());
+    const WordChange* begin = placed.data();
+    const WordChange* end = begin + placed.size();
+    switch (level_) {
+        case 1: RebuildNode<1>(r.child, begin, end); break;
+        case 2: RebuildNode<2>(r.child, begin, end); break;
+        case 3: RebuildNode<3>(r.child, begin, end); break;
+        case 4: RebuildNode<4>(r.child, begin, end); break;
+        default: RebuildChildren(r.child, level_, begin, end); break;
+    }
     return r;
 }
 
@@ -315,7 +323,15 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
 void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory, std::int32_t* mirror) const {
     if (!from.Known() || !to.Known() || zero_.empty()) return;
     if (from.level == to.level) {
-        CopyChildren(from.child.data(), to.child.data(), from.level, 0, memory, mirror);
+        const std::uint32_t* f = from.child.data();
+        const std::uint32_t* t = to.child.data();
+        switch (from.level) {
+            case 1: CopyNode<1>(f, t, 0, memory, mirror); break;
+            case 2: CopyNode<2>(f, t, 0, memory, mirror); break;
+            case 3: CopyNode<3>(f, t, 0, memory, mirror); break;
+            case 4: CopyNode<4>(f, t, 0, memory, mirror); break;
+            default: CopyChildren(f, t, from.level, 0, memory, mirror); break;
+        }
         return;
     }
     CopyDifferent(TopOf(from), TopOf(to), std::max(from.level, to.level), 0, memory);
@@ -338,14 +354,45 @@ void PageTree::CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level,
     // Places nobody holds are zero in every tree.
     if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
     if (level == 0) {
-        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
-        const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(std::min(kPageWords, memoryWords_ - first));
-        const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
-        std::memcpy(memory + first, words, bytes);
-        if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+        CopyPage(to, firstPlace, memory, mirror);
         return;
     }
     CopyChildren(NodeAt(from).data(), NodeAt(to).data(), level, firstPlace, memory, mirror);
+}
+
+// Writes leaf to's words at the page of the given place (a place someone holds); a whole page is
+// copied by a copy of fixed size, the memory's partial last page by its words.
+inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, std::int32_t place,
+                                                              std::int32_t* memory, std::int32_t* mirror) const {
+    const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(place)] * kPageWords;
+    const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
+    if (memoryWords_ - first >= kPageWords) {
+        std::memcpy(memory + first, words, sizeof(std::int32_t) * kPageWords);
+        if (mirror != nullptr) std::memcpy(mirror + first, words, sizeof(std::int32_t) * kPageWords);
+        return;
+    }
+    const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(memoryWords_ - first);
+    std::memcpy(memory + first, words, bytes);
+    if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+}
+
+// CopyChildren for a level known when compiled (as HoldsNode). Places grow with the child, so the
+// first child past the places anybody holds ends the walk.
+template <int Level>
+inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_t* from, const std::uint32_t* to,
+                                                              std::int32_t firstPlace, std::int32_t* memory,
+                                                              std::int32_t* mirror) const {
+    constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        if (from[k] == to[k]) continue;
+        const std::int32_t place = firstPlace + k * part;
+        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return;
+        if constexpr (Level == 1) {
+            CopyPage(to[k], place, memory, mirror);
+        } else {
+            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, memory, mirror);
+        }
+    }
 }
 
 // from and to are subtrees seen at the given level over the places from firstPlace on; a subtree
@@ -383,15 +430,39 @@ std::int64_t PageTree::Bytes() const {
 
 std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin,
                                 const WordChange* end) {
-    if (level == 0) {
-        std::int32_t words[kPageWords];
-        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(node) * kPageWords, sizeof(words));
-        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-        return InternLeaf(words);
-    }
+    if (level == 0) return RebuildLeaf(node, begin, end);
     Node children = NodeAt(node);
     RebuildChildren(children, level, begin, end);
     return InternNode(children);
+}
+
+inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
+                                                                          const WordChange* end) {
+    std::int32_t words[kPageWords];
+    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
+    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    return InternLeaf(words);
+}
+
+// RebuildChildren for a level known when compiled (as HoldsNode).
+template <int Level>
+inline __attribute__((always_inline)) void PageTree::RebuildNode(Node& children, const WordChange* begin,
+                                                                 const WordChange* end) {
+    constexpr int shift = kPageShift + kFanShift * (Level - 1);
+    for (const WordChange* c = begin; c != end;) {
+        const auto k = static_cast<std::size_t>((c->address >> shift) & (kFan - 1));
+        const std::int32_t past = ((c->address >> shift) + 1) << shift;
+        const WordChange* to = c + 1;
+        while (to != end && to->address < past) ++to;
+        if constexpr (Level == 1) {
+            children[k] = RebuildLeaf(children[k], c, to);
+        } else {
+            Node below = NodeAt(children[k]);
+            RebuildNode<Level - 1>(below, c, to);
+            children[k] = InternNode(below);
+        }
+        c = to;
+    }
 }
 
 // The children of a node of the given level with the changes (all in the node's places, sorted)

@@ -134,11 +134,12 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
     EXPECT_EQ(memory, std::vector<std::int32_t>(kWords, 9));
 }
 
-// The duplicate check's walk against the words themselves in trees of one to six levels: every
-// page is placed first (its level set), then steps of a few changes over a few pages, near the
-// same words as stored states (so that most successors are held by some state and many differ
-// from one in a single word), are matched against every stored state.
-TEST(PageTreeTest, HoldsAgreesWithTheWordsAtEveryLevel) {
+// The tree's walks against the words themselves in trees of one to six levels: every page is
+// placed first (its level set), then steps of a few changes over a few pages, near the same words
+// as stored states (so that most successors are held by some state and many differ from one in a
+// single word), are matched against every stored state, and the new ones built; last, moves
+// between stored states copy their differing pages.
+TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
     const std::pair<std::int32_t, std::uint8_t> shapes[] = {{3, 1}, {12, 2}, {40, 3}, {150, 4}, {700, 5}, {1100, 6}};
     for (const auto& [pages, level] : shapes) {
         const std::int32_t words = pages * page_tree::kPageWords;
@@ -178,6 +179,15 @@ TEST(PageTreeTest, HoldsAgreesWithTheWordsAtEveryLevel) {
             if (!any && states.size() < 300) states.emplace_back(tree.ApplyPlaced(base, changes), next);
         }
         EXPECT_GT(held, 100) << pages << " pages";
+        for (int k = 0; k < 300; ++k) {
+            const auto& [from, fromWords] = states[rng() % states.size()];
+            const auto& [to, toWords] = states[rng() % states.size()];
+            std::vector<std::int32_t> memory = fromWords;
+            std::vector<std::int32_t> mirror = fromWords;
+            tree.CopyDifferentPages(from, to, memory.data(), mirror.data());
+            ASSERT_EQ(memory, toWords) << pages << " pages, move " << k;
+            ASSERT_EQ(mirror, toWords) << pages << " pages, move " << k;
+        }
     }
 }
 
