@@ -2,6 +2,7 @@
 #include "page_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -191,18 +192,24 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
 // walk down to the leaves is one function, its digit shifts constants. A change's run in a child
 // ends at the first address past the child's places.
 template <int Level>
-inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
-                         const WordChange* end) const {
+inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
+                                                               const WordChange* begin, const WordChange* end) const {
     constexpr int shift = kPageShift + kFanShift * (Level - 1);
-    std::int32_t k = 0;
+    // The children's ids XORed two by two: a changed child's half is cleared, and what is left
+    // must be 0 (the children without changes are the same id).
+    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
+    std::uint64_t s[kFan / 2];
+    std::uint64_t b[kFan / 2];
+    std::memcpy(s, stored, sizeof s);
+    std::memcpy(b, base, sizeof b);
+    std::uint64_t d[kFan / 2];
+    for (std::size_t j = 0; j < kFan / 2; ++j) d[j] = s[j] ^ b[j];
     for (const WordChange* c = begin; c != end;) {
         const std::int32_t changed = (c->address >> shift) & (kFan - 1);
-        for (; k < changed; ++k) {
-            if (stored[k] != base[k]) return false;
-        }
         const std::int32_t past = ((c->address >> shift) + 1) << shift;
         const WordChange* to = c + 1;
         while (to != end && to->address < past) ++to;
+        d[changed >> 1] &= (changed & 1) != 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
         if constexpr (Level == 1) {
             if (!LeafHolds(stored[changed], base[changed], c, to)) return false;
         } else {
@@ -210,13 +217,11 @@ inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32
                 return false;
             }
         }
-        k = changed + 1;
         c = to;
     }
-    for (; k < kFan; ++k) {
-        if (stored[k] != base[k]) return false;
-    }
-    return true;
+    std::uint64_t left = 0;
+    for (std::size_t j = 0; j < kFan / 2; ++j) left |= d[j];
+    return left == 0;
 }
 
 // Leaf stored holds leaf base with the changes (all in the page) applied.
