@@ -134,6 +134,8 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         {70000, -1, -3, nullptr, nullptr},
         {-40000, 300, 2147483647, other, events},
         {32767, -128, -2147483647, StoreOps::StateRecord(root_)->pathCondition, nullptr},
+        {127, 0, 128, nullptr, nullptr},
+        {-129, 1, -128, nullptr, nullptr},
     };
     std::uint64_t hash = 1000;
     for (const auto& c : cases) {
@@ -159,6 +161,20 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         EXPECT_EQ(v->hash, hash);
         EXPECT_EQ(v->root, StoreOps::StateRecord(root_)->root) << "no word changed";
     }
+    // A parent number that names no stored state is shown as given, at depth 0; one set later
+    // (as the result writers mark a record) is shown in place of the stored one.
+    OOVMStateRecord r;
+    r.parent = 999999;
+    r.step = 4;
+    r.hash = ++hash;
+    const std::int32_t orphan = StoreOps::StoreState(r.hash, r);
+    ASSERT_GE(orphan, 0);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->parent, 999999);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->step, 4);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->depth, 0);
+    state_store_set_parent_and_step(orphan, -2, 9);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->parent, -2);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->step, 9);
     StoreOps::FreeStateStore();
     smi_expr_free(other);
 }
