@@ -113,7 +113,7 @@ struct SideEntry {
     SmiExpr* pathCondition;
 };
 
-// The records (and their depths, slots and side links): blocks that never move, the first of 256
+// The records (and their slots and side links): blocks that never move, the first of 256
 // elements, each next one twice as large up to 2 MB (a huge page: big_memory), then 2 MB each. A
 // block is raw memory: an element is made in it when it is stored (it needs no destruction), so
 // that no page is touched before it is needed.
@@ -174,6 +174,61 @@ private:
 };
 
 static_assert(sizeof(StoredRecord) == 32);
+
+// The records' depths, two bytes each: in chunks of 65536 records, each depth the chunk's base
+// plus an offset. The base is set by the chunk's first depth (less 32768), and the records of a
+// chunk mostly lie near one depth (a breadth-first search's within a level or two, a depth-first
+// search's along one path); a chunk whose depths spread wider gets four bytes a depth.
+class Depths {
+public:
+    std::int32_t At(std::int32_t k) const {
+        const Chunk& c = chunks_[static_cast<std::size_t>(k >> kShift)];
+        const auto i = static_cast<std::size_t>(k & kMask);
+        return c.wide != nullptr ? c.wide[i] : c.base + c.narrow[i];
+    }
+    // Room for depth d of record k, the one after the last; may throw std::bad_alloc.
+    void Reserve(std::int32_t k, std::int32_t d) {
+        const auto n = static_cast<std::size_t>(k >> kShift);
+        if (n == chunks_.size()) {
+            chunks_.reserve(n + 1);
+            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
+        }
+        Chunk& c = chunks_[n];
+        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
+        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
+        for (std::int32_t i = 0; i < (k & kMask); ++i) wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
+        c.wide = std::move(wide);
+        c.narrow.reset();
+    }
+    // Sets depth d of record k (after Reserve(k, d)).
+    void Set(std::int32_t k, std::int32_t d) {
+        Chunk& c = chunks_[static_cast<std::size_t>(k >> kShift)];
+        const auto i = static_cast<std::size_t>(k & kMask);
+        if (c.wide != nullptr) {
+            c.wide[i] = d;
+        } else {
+            c.narrow[i] = static_cast<std::uint16_t>(d - c.base);
+        }
+    }
+    void Release() { chunks_ = std::vector<Chunk>(); }
+    std::int64_t Bytes() const {
+        std::int64_t bytes = 0;
+        for (const Chunk& c : chunks_) bytes += c.wide != nullptr ? kSize * 4 : kSize * 2;
+        return bytes;
+    }
+
+private:
+    static constexpr int kShift = 16;
+    static constexpr std::int32_t kSize = std::int32_t{1} << kShift;
+    static constexpr std::int32_t kMask = kSize - 1;
+    static constexpr std::int64_t kHalf = 0x8000;
+    struct Chunk {
+        std::int64_t base;
+        std::unique_ptr<std::uint16_t[]> narrow;
+        std::unique_ptr<std::int32_t[]> wide;
+    };
+    std::vector<Chunk> chunks_;
+};
 
 // Slot -> record for the states numbered by their slot. While few slots are taken: open
 // addressing with linear probing, doubled at 70 % load. An entry is placed by its slot's position
@@ -376,7 +431,7 @@ struct Store {
     std::int32_t overflow = 0;
     std::int32_t limit = kStateStoreNoLimit;
     Blocks<StoredRecord> records;
-    Blocks<std::int32_t> depths;
+    Depths depths;
     // The slot of each slot-numbered record (the numbers of the later ones follow from their
     // place), for the parent numbers that the readers see.
     Blocks<std::int32_t> slots;
@@ -450,7 +505,7 @@ extern ProfileSample move_sampler;
 }
 
 [[maybe_unused]] static StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
-[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return *store.depths.At(k); }
+[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return store.depths.At(k); }
 
 // The side entry of record k, or null.
 [[maybe_unused]] static const SideEntry* side_of(std::int32_t k) {

@@ -176,9 +176,10 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
     const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
     const bool sideOnPath = sideSelf || sideUp >= 0;
+    const std::int32_t depth = up >= 0 ? depth_of(up) + 1 : 0;
     try {
         store.records.Reserve(k);
-        store.depths.Reserve(k);
+        store.depths.Reserve(k, depth);
         if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
         if (bySlot) {
             store.slots.Reserve(k);
@@ -229,7 +230,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     stored.hash = record.hash;
 
     stored.parentRecord = up;
-    *store.depths.At(k) = up >= 0 ? depth_of(up) + 1 : 0;
+    store.depths.Set(k, depth);
     if (bySlot) *store.slots.At(k) = s;
     stored.root = root.child;
     stored.thread = static_cast<std::int8_t>(record.thread);

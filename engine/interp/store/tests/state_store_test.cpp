@@ -236,6 +236,32 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
     }
 }
 
+// Depths are kept as offsets from a base per run of records: a path deeper than the offsets reach,
+// and a state near the root stored after it, keep their exact depths and parents.
+TEST_F(StateStoreTest, DepthsStayExactAlongADeepPathAndBackNearTheRoot) {
+    constexpr std::int32_t kLength = 70000;
+    std::vector<std::int32_t> path{root_};
+    for (std::int32_t v = 1; v <= kLength; ++v) {
+        clear_step();
+        I::memory[kHeap] = v;
+        AddressMap::Insert(kHeap);
+        path.push_back(StoreOps::StoreSuccessorStateQuick(0, 0, path.back()));
+        ASSERT_GE(path.back(), 0) << v;
+    }
+    clear_step();
+    StoreOps::GotoState(path.back(), root_);
+    const std::int32_t near = StepTo(root_, {{kHeap + 1, 1}});
+    ASSERT_GE(near, 0);
+    EXPECT_EQ(StoreOps::StateDepth(near), 1);
+    for (std::int32_t d : {1, 32767, 32768, 32769, 65535, 65536, 65537, kLength}) {
+        EXPECT_EQ(StoreOps::StateDepth(path[static_cast<std::size_t>(d)]), d);
+        EXPECT_EQ(StoreOps::StateRecord(path[static_cast<std::size_t>(d)])->parent, path[static_cast<std::size_t>(d - 1)]);
+    }
+    StoreOps::GotoState(root_, path[40000]);
+    EXPECT_EQ(I::memory[kHeap], 40000);
+    StoreOps::GotoState(path[40000], root_);
+}
+
 TEST_F(StateStoreTest, TheDuplicateWalkWrapsAroundPastRecordsOfOtherHashes) {
     // A state whose home slot is the table's last slot, which a record of another hash holds:
     // the state goes to a slot after the wrap-around, and its twin is still found there.
