@@ -113,7 +113,7 @@ struct SideEntry {
     SmiExpr* pathCondition;
 };
 
-// The records (and their slots and side links): blocks that never move, the first of 256
+// The records (and their side links): blocks that never move, the first of 256
 // elements, each next one twice as large up to 2 MB (a huge page: big_memory), then 2 MB each. A
 // block is raw memory: an element is made in it when it is stored (it needs no destruction), so
 // that no page is touched before it is needed.
@@ -432,9 +432,9 @@ struct Store {
     std::int32_t limit = kStateStoreNoLimit;
     Blocks<StoredRecord> records;
     Depths depths;
-    // The slot of each slot-numbered record (the numbers of the later ones follow from their
-    // place), for the parent numbers that the readers see.
-    Blocks<std::int32_t> slots;
+    // The slots of the slot-numbered records stored with a hash other than their record's (see
+    // number_of_record): record -> slot.
+    std::unordered_map<std::int32_t, std::int32_t> oddSlots;
     // Parent numbers and steps set by state_store_set_parent_and_step, and the parent numbers
     // given for records whose parent is not stored: record -> (parent, step).
     std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> parentOverrides;
@@ -535,9 +535,28 @@ extern ProfileSample move_sampler;
     return (bits & kSideSelf) != 0 ? k : side_link(k);
 }
 
-// The number of the state of record k (see record_index).
+[[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
+    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
+}
+
+// The number of the state of record k (see record_index). A slot-numbered record took the first
+// free slot from its hash's home slot on, and slots are never freed: its slot lies in the run of
+// taken slots from there (a few entries of the slot index; kept apart only for a record stored
+// with a hash other than its own).
 [[maybe_unused]] static std::int32_t number_of_record(std::int32_t k) {
-    return k < store.slotNumbered ? *store.slots.At(k) : store.tableSize + (k - store.slotNumbered);
+    if (k >= store.slotNumbered) return store.tableSize + (k - store.slotNumbered);
+    if (!store.oddSlots.empty()) {
+        const auto it = store.oddSlots.find(k);
+        if (it != store.oddSlots.end()) return it->second;
+    }
+    std::int32_t s = home_slot(rec(k).hash);
+    for (std::int32_t n = 0; n < store.tableSize; ++n) {
+        const std::int32_t r = store.bySlot.Find(s);
+        if (r == k) return s;
+        if (r < 0) break;
+        s = s + 1 == store.tableSize ? 0 : s + 1;
+    }
+    return -1;
 }
 
 // The parent number that record k shows: its parent record's number, or one set apart.
@@ -592,9 +611,6 @@ extern ProfileSample move_sampler;
 
 [[maybe_unused]] static std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
 
-[[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
-    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
-}
 
 // The machine now holds stored state s (record k).
 [[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {

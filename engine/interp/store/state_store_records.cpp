@@ -182,7 +182,6 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         store.depths.Reserve(k, depth);
         if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
         if (bySlot) {
-            store.slots.Reserve(k);
             store.bySlot.Reserve();
         } else {
             store.laterByHash.Reserve(store.slotNumbered, k, [](std::int32_t r) { return rec(r).hash; });
@@ -215,23 +214,25 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     } else {
         ++store.overflow;
     }
-    // Room for a parent number that the parent record does not give (made before anything is
-    // stored, so that a refused state leaves nothing behind).
-    const std::int32_t derivedParent = up >= 0 ? number_of_record(up) : -1;
-    if (derivedParent != record.parent) {
-        try {
-            store.parentOverrides[k] = {record.parent, record.step};
-        } catch (const std::bad_alloc&) {
-            refuse_state(StateStoreStop::Memory);
-            return -1;
-        }
+    // Room for a parent number that the parent record does not give, and for a slot that the
+    // record's hash does not lead to (made before anything is stored, so that a refused state
+    // leaves nothing behind). A successor of the machine's state has the base state's number.
+    const bool parentKnown = up >= 0 ? (record.parent == store.baseState && up == store.baseRecord) ||
+                                           number_of_record(up) == record.parent
+                                     : record.parent == -1;
+    try {
+        if (!parentKnown) store.parentOverrides[k] = {record.parent, record.step};
+        if (bySlot && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
+    } catch (const std::bad_alloc&) {
+        store.parentOverrides.erase(k);
+        refuse_state(StateStoreStop::Memory);
+        return -1;
     }
     StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
     stored.hash = record.hash;
 
     stored.parentRecord = up;
     store.depths.Set(k, depth);
-    if (bySlot) *store.slots.At(k) = s;
     stored.root = root.child;
     stored.thread = static_cast<std::int8_t>(record.thread);
     stored.step = static_cast<std::int8_t>(record.step);
@@ -413,7 +414,7 @@ void StoreOps::FreeStateStore() {
     store.overflow = 0;
     store.records.Release();
     store.depths.Release();
-    store.slots.Release();
+    store.oddSlots = {};
     store.parentOverrides = {};
     store.bySlot.Release();
     store.laterByHash.Release();
@@ -554,8 +555,8 @@ void StoreOps::RefuseStates() { refuse_state(StateStoreStop::Full); }
 std::int32_t StoreOps::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t StoreOps::StateStoreBytes() {
-    return store.records.Bytes() + store.depths.Bytes() + store.slots.Bytes() +
-           static_cast<std::int64_t>(store.parentOverrides.size() * 32) + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
+    return store.records.Bytes() + store.depths.Bytes() +
+           static_cast<std::int64_t>((store.parentOverrides.size() + store.oddSlots.size()) * 32) + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
            store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
            static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }
