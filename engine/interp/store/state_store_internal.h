@@ -348,8 +348,8 @@ private:
 };
 static_assert(kStateSlotNumbered < (std::int32_t{1} << SlotIndex::kRecordBits) - 1);
 
-// Full hash -> records, for the states numbered on from the table size (the others are found
-// through their slots): buckets of one cache line, each of ten entries (a record number and 16
+// Full hash -> records, for the states numbered on from the table size and, once there are
+// such, all the others too (those are found through their slots before): buckets of one cache line, each of ten entries (a record number and 16
 // bits of the hash) filled in order, with linear probing from bucket to bucket: a hash's home
 // bucket comes from the hash, and a bucket that is full sends its further entries on to the next
 // one. A probe past another hash reads no record unless its 16 bits match, and stops at the first
@@ -373,20 +373,21 @@ public:
             if (bucket.count < kBucketEntries) return -1;
         }
     }
-    // Room for one more entry: when there is none, the index is made anew at twice the size from
-    // the records it holds, first .. end - 1, whose hashes hashOf gives (in the order stored, so
-    // the records of one hash keep their order). May throw std::bad_alloc (the index then stays
-    // as it was).
+    // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
+    // there is none, the index is made anew, twice as large or more, from those records, whose
+    // hashes hashOf gives (in the order stored, so the records of one hash keep their order). May
+    // throw std::bad_alloc (the index then stays as it was).
     template <typename HashOf>
-    void Reserve(std::int32_t first, std::int32_t end, HashOf&& hashOf) {
-        if ((count_ + 1) * 10 <= buckets_.size() * kBucketEntries * 9) return;
-        const std::size_t size = buckets_.empty() ? 128 : 2 * buckets_.size();
+    void Reserve(std::int32_t end, HashOf&& hashOf) {
+        if (count_ == static_cast<std::size_t>(end) && (count_ + 1) * 10 <= buckets_.size() * kBucketEntries * 9) return;
+        std::size_t size = buckets_.empty() ? 128 : 2 * buckets_.size();
+        while ((static_cast<std::size_t>(end) + 1) * 10 > size * kBucketEntries * 9) size *= 2;
         std::vector<Bucket, big_memory::Allocator<Bucket>> bigger(size);
         bigger.swap(buckets_);
         mask_ = size - 1;
         shift_ = 64 - __builtin_ctzll(size);
         count_ = 0;
-        for (std::int32_t k = first; k < end; ++k) Put(hashOf(k), k);
+        for (std::int32_t k = 0; k < end; ++k) Put(hashOf(k), k);
     }
     void Put(std::uint64_t hash, std::int32_t record) {
         std::size_t b = Home(hash);
@@ -438,7 +439,8 @@ struct Store {
     // Parent numbers and steps set by state_store_set_parent_and_step, and the parent numbers
     // given for records whose parent is not stored: record -> (parent, step).
     std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> parentOverrides;
-    // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
+    // Slot -> record for the states numbered by their slot; hash -> record for all once later
+    // ones are stored.
     SlotIndex bySlot;
     HashIndex laterByHash;
     std::int32_t recordCount = 0;

@@ -184,7 +184,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         if (bySlot) {
             store.bySlot.Reserve();
         } else {
-            store.laterByHash.Reserve(store.slotNumbered, k, [](std::int32_t r) { return rec(r).hash; });
+            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
         }
         if (!root.Known() && up >= 0 && rooted(up)) {
             // A record given without a root below one with a root gets its root from its triples
