@@ -5,3 +5,6 @@ if(TARGET search_philosophers_bench)
   target_compile_definitions(search_philosophers_bench PRIVATE QMX_INSTALL_DATA="${PROJECT_SOURCE_DIR}/engine/install"
                              QMX_BENCH_DATA="${PROJECT_SOURCE_DIR}/bench/data")
 endif()
+if(TARGET search_philosophers_bench)
+  target_include_directories(search_philosophers_bench PRIVATE ${PROJECT_SOURCE_DIR}/engine/interp/store/tests)
+endif()

@@ -282,3 +282,126 @@ void BM_SearchHeap(benchmark::State& state) {
 BENCHMARK(BM_SearchHeap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+/* ---- The slope of a long search ----
+ *
+ * BM_SearchPhilosophersSlope/<N>: the philosophers program of PhilosophersProgram(N) searched to
+ * its end as BM_SearchPhilosophers does, with the states stored per CPU second of the searching
+ * thread taken at every kSlopeInterval stored states, to show whether storing slows as the store
+ * grows. Eight philosophers store 73.6 M states and take about 6 GB and 20 CPU minutes, so the
+ * benchmark is registered only when QMX_BENCH_SLOPE names N (bench/search_vs_spin.py --slope N
+ * does that and prints the table). Each interval is printed on stderr as it ends: stored states,
+ * states per CPU second of the interval, resident megabytes. Counters: states, the rate over the
+ * whole search, the first and the last whole interval's rate, peak_mb (the process's peak resident
+ * memory), base_mb (resident before the search: the program loaded, nothing stored) and
+ * bytes/state ((peak - base) / states).
+ */
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "machine_setup.h"
+#include "philosophers_program.h"
+
+namespace {
+
+constexpr std::int32_t kSlopeInterval = 1 << 22;
+
+double resident_mb() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double peak_resident_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1e3;
+}
+
+void BM_SearchPhilosophersSlope(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    char pattern[] = "/tmp/qmx_slope_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string path = dir + "/philosophers_" + std::to_string(n) + ".ovs";
+    std::ofstream(path) << PhilosophersProgram(n);
+    std::int64_t states = 0;
+    double cpuSeconds = 0;
+    double firstRate = 0;
+    double lastRate = 0;
+    double baseMb = 0;
+    bool ok = false;
+    for (auto _ : state) {
+        engine_working_dir_set(dir);
+        engine_install_dir_set(QMX_INSTALL_DATA);
+        qmxwin::ManualClock clock;
+        qmxwin::ScopedClock useClock(&clock);
+        if (!machine_init() || !load_program({path})) break;
+        StoreOps::ResetAll();
+        StoreOps::PrepareSearch(11111111, 1, 1, 1, {});
+        StoreOps::SetStateCounters(0, 0);
+        const std::int32_t root = StoreOps::ComputeInitialState();
+        baseMb = resident_mb();
+        std::fprintf(stderr, "%12s %14s %10s\n", "states", "states/CPU s", "MB");
+        std::deque<std::int32_t> queue;
+        if (root >= 0) queue.push_back(root);
+        std::int32_t current = root;
+        std::vector<std::int32_t> successors;
+        const double started = ThreadCpuSeconds();
+        double intervalStarted = started;
+        std::int64_t next = kSlopeInterval;
+        while (!queue.empty()) {
+            const std::int32_t s = queue.front();
+            queue.pop_front();
+            if (s != current) StoreOps::GotoState(current, s);
+            current = s;
+            successors.clear();
+            StoreOps::GenerateSuccessors(s, successors);
+            queue.insert(queue.end(), successors.begin(), successors.end());
+            if (StoreOps::StoredRecordCount() >= next) {
+                const double now = ThreadCpuSeconds();
+                lastRate = static_cast<double>(kSlopeInterval) / (now - intervalStarted);
+                if (firstRate == 0) firstRate = lastRate;
+                std::fprintf(stderr, "%12lld %14.0f %10.0f\n", static_cast<long long>(next), lastRate, resident_mb());
+                intervalStarted = now;
+                next += kSlopeInterval;
+            }
+        }
+        cpuSeconds = ThreadCpuSeconds() - started;
+        states = StoreOps::StoredRecordCount();
+        ok = root >= 0 && !StoreOps::StateStoreFull();
+        if (current != root) StoreOps::GotoState(current, root);
+        StoreOps::ResetAll();
+        reset_program();
+        engine_working_dir_set("");
+    }
+    std::filesystem::remove_all(dir);
+    if (!ok) state.SkipWithError("the search did not complete (program, initial state or a full store)");
+    const double peakMb = peak_resident_mb();
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["cpu_states/s"] = cpuSeconds > 0 ? static_cast<double>(states) / cpuSeconds : 0;
+    state.counters["first_interval/s"] = firstRate;
+    state.counters["last_interval/s"] = lastRate;
+    state.counters["peak_mb"] = peakMb;
+    state.counters["base_mb"] = baseMb;
+    state.counters["bytes/state"] = states > 0 ? (peakMb - baseMb) * 1e6 / static_cast<double>(states) : 0;
+}
+
+const bool slope_registered = [] {
+    const char* n = std::getenv("QMX_BENCH_SLOPE");
+    if (n == nullptr || std::atoi(n) <= 0) return false;
+    benchmark::RegisterBenchmark("BM_SearchPhilosophersSlope", BM_SearchPhilosophersSlope)
+        ->Arg(std::atoi(n))
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+}  // namespace

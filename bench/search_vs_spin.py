@@ -10,7 +10,13 @@ of comparable state counts: engine N 5 (82 K states), 6 (794 K), 7 (7.6 M) besid
 searching thread; spin: the pan process), so a busy machine slows both alike; the runs alternate.
 
 Usage: bench/search_vs_spin.py [--build build/default] [--pairs 5:10,6:11,7:13] [--repeat 1]
+       bench/search_vs_spin.py --slope 8
 Pin it to a core to measure (taskset -c 3 bench/search_vs_spin.py ...).
+
+--slope N runs the engine alone on N philosophers to the end of their space
+(BM_SearchPhilosophersSlope/N) and prints, for every 4,194,304 states stored, the states stored per
+CPU second of that interval and the resident memory, then the peak. Eight philosophers store
+73.6 M states: about 20 CPU minutes and 6 GB; run one at a time.
 """
 import argparse
 import json
@@ -67,12 +73,41 @@ def engine_run(bench, n):
             "bytes_per_state": b["bytes/state"], "rss_kb": rss}
 
 
+def slope_run(bench, n):
+    env = dict(os.environ, QMX_BENCH_SLOPE=str(n))
+    proc = subprocess.Popen([bench, "--benchmark_filter=BM_SearchPhilosophersSlope/%d/" % n, "--benchmark_format=json"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    # The intervals come on stderr as they end.
+    for line in proc.stderr:
+        sys.stdout.write(line)
+        sys.stdout.flush()
+    out = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s failed:\n%s" % (bench, out[-2000:]))
+    b = json.loads(out[out.index("{"):])["benchmarks"][0]
+    if b.get("error_occurred"):
+        sys.exit("engine: " + b.get("error_message", "error"))
+    print("states %d  states/CPU s %.0f  first interval %.0f  last interval %.0f  (last/first %.2f)" %
+          (b["states"], b["cpu_states/s"], b["first_interval/s"], b["last_interval/s"],
+           b["last_interval/s"] / b["first_interval/s"] if b["first_interval/s"] > 0 else 0))
+    print("peak %.0f MB (ru_maxrss %.0f MB)  before the search %.0f MB  bytes/state over that %.1f" %
+          (b["peak_mb"], usage.ru_maxrss / 1e3, b["base_mb"], b["bytes/state"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
     parser.add_argument("--pairs", default="5:10,6:11,7:13")
     parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--slope", type=int, default=0, help="N: the engine alone on N philosophers, per interval")
     args = parser.parse_args()
+    if args.slope > 0:
+        bench = os.path.join(args.build, "bench", "search_philosophers_bench")
+        if not os.access(bench, os.X_OK):
+            sys.exit("no %s: build the benchmarks first" % bench)
+        slope_run(bench, args.slope)
+        return
     if shutil.which("spin") is None:
         sys.exit("spin is not installed (apt-get install spin): it is the other side of the comparison")
     bench = os.path.join(args.build, "bench", "search_philosophers_bench")

@@ -6,17 +6,19 @@
  * there (wrapping around) that no earlier state took. At most min(n - 1, kStateSlotNumbered)
  * states are numbered so; later states are numbered on from n in the order stored. The table is
  * not held as such: an index from slot to record (an open-addressing table that starts small and
- * doubles as the store grows) stands for it. The states of one hash lie in the run of taken slots
- * from their home slot on, in the order stored, so the duplicate check walks that run, and the
- * free slot that ends it is the one a new state of the hash takes. The states numbered on from n
- * are the records stored after the last slot-numbered one (their number gives their record); a
- * second index, from hash to those records, finds their twins.
+ * doubles as the store grows, until it becomes a word per slot) stands for it. The states of one
+ * hash lie in the run of taken slots from their home slot on, in the order stored, so the
+ * duplicate check walks that run, and the free slot that ends it is the one a new state of the
+ * hash takes. The states numbered on from n are the records stored after the last slot-numbered
+ * one (their number gives their record); from the first of them on, a second index, from hash to
+ * every record in the order stored, finds the twins (the runs of so full a table are long).
  *
- * Records: 44 bytes a state (parent, depth, step, thread, the root's children, hash) in blocks that never move
- * (the first of 256 records, each next one twice as large up to 65536 records, then 65536 records
- * each). What few states have - symbolic value changes, object events, a path condition other
- * than the initial state's, and the word triples of a state stored without a page tree root -
- * lies in a side table in record order;
+ * Records: 34 bytes a state (hash, the root's children, the parent's record, thread, step, branch
+ * decision and flags in 32, the depth in 2) in blocks that never move (the first of 256 records,
+ * each next one twice as large up to 2 MB, then 2 MB each); the parent's number follows from the
+ * parent's record. What few states have - symbolic value changes, object events, a path condition
+ * other than the initial state's, a thread or step beyond a byte, and the word triples of a state
+ * stored without a page tree root - lies in a side table in record order;
  * those arrays come from arenas of chunks that grow the same way, so storing a state allocates
  * nothing but, now and then, a block, a chunk or a larger index. The changed words of a state
  * with a root are not kept: its root holds them, and a move between two such states copies the

@@ -109,9 +109,6 @@ WordScratch<std::int32_t> scratch;
 WordScratch<SmiExpr*> flag_values;
 std::vector<const SmiExpr*> literal_stack;
 
-// The number of record k (see record_index).
-std::int32_t number_of_later(std::int32_t k) { return store.tableSize + (k - store.slotNumbered); }
-
 // Two symbolic values (flags entries) are the same when both are absent, or they are equal
 // expressions (identifiers by identity: one node per variable).
 bool same_symbolic_value(const SmiExpr* x, const SmiExpr* y) {
@@ -417,10 +414,12 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     const auto twin = [&](std::int32_t k) {
         return rec(k).hash == hash && same_state(k, step) && path_conditions_merge(k);
     };
-    // The states numbered by their slot: in the table they would fill, every state of this hash
-    // lies in the run of taken slots from its home slot on (in the order stored), and the run
-    // ends at the slot a new state of this hash takes.
-    if (store.slotNumbered > 0) {
+    // While states are numbered by their slot: in the table they would fill, every state of this
+    // hash lies in the run of taken slots from its home slot on (in the order stored), and the run
+    // ends at the slot a new state of this hash takes. Once every slot to give is given, the hash
+    // index holds all the records (in the order stored), and the runs, long in a table so full,
+    // are not walked.
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
         std::int32_t s = home_slot(hash);
         const std::uint32_t tag = SlotIndex::Tag(hash);
         for (;;) {
@@ -435,7 +434,7 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
         store.freeSlotRecords = store.recordCount;
     }
     const std::int32_t k = store.laterByHash.First(hash, twin);
-    return k >= 0 ? number_of_later(k) : -1;
+    return k >= 0 ? number_of_record(k) : -1;
 }
 
 }  // namespace state_store_detail

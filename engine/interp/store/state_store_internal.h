@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,24 +72,22 @@ private:
     std::int64_t bytes_ = 0;
 };
 
-// The store holds one record per state, in two parts: 32 bytes of what duplicate checks and
-// moves read (one cache line: the hash, the root's children, the parent's record and the flags)
-// and 12 bytes of what the readers of the search tree read. What few states have (the word
-// triples of a state without a root, symbolic value changes, object events, a path condition
-// other than the first record's, a thread or branch decision beyond the packed widths) lies in
-// the side table, in record order.
+// The store holds one record per state: 32 bytes of what duplicate checks and moves read (one
+// cache line holds two: the hash, the root's children, the parent's record, the packed thread and
+// step, and the flags) and, apart, its depth. The parent's number is not kept: it is the number of
+// the parent's record (the slot of a slot-numbered record is kept apart, see Store), or one set
+// later (Store::parentOverrides). What few states have (the word triples of a state without a
+// root, symbolic value changes, object events, a path condition other than the first record's, a
+// thread, step or branch decision beyond the packed widths) lies in the side table, in record
+// order.
 struct StoredRecord {
     std::uint64_t hash;
     page_tree::Node root;  // the root's children (page_tree::Root); level 0 below: no root
     std::int32_t parentRecord;
-    std::int16_t thread;
+    std::int8_t thread;
+    std::int8_t step;
     std::int8_t branchDecision;
     std::uint8_t levelAndSide;  // the root's level, and the four flags below
-};
-struct RecordTail {
-    std::int32_t parent;
-    std::int32_t depth;
-    std::int32_t step;
 };
 // The side table has an entry for the record.
 inline constexpr std::uint8_t kHasSide = 0x80;
@@ -106,6 +105,7 @@ struct SideEntry {
     std::int32_t changeCount;
     std::int32_t flagChangeCount;
     std::int32_t thread;
+    std::int32_t step;
     std::int16_t branchDecision;
     std::int32_t* changes;
     FlagChange* flagChanges;
@@ -113,9 +113,10 @@ struct SideEntry {
     SmiExpr* pathCondition;
 };
 
-// The records (and the side links): blocks that never move, the first of 256 elements, each next
-// one twice as large up to 65536, then 65536 each. A block is raw memory: an element is made in it
-// when it is stored (it needs no destruction), so that no page is touched before it is needed.
+// The records (and their side links): blocks that never move, the first of 256
+// elements, each next one twice as large up to 2 MB (a huge page: big_memory), then 2 MB each. A
+// block is raw memory: an element is made in it when it is stored (it needs no destruction), so
+// that no page is touched before it is needed.
 template <typename T>
 class Blocks {
 public:
@@ -147,10 +148,11 @@ public:
     }
 
 private:
+    static_assert((sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) <= 256);
     static constexpr int kFirstShift = 8;
-    static constexpr int kLastShift = 16;
+    static constexpr int kLastShift = 21 - __builtin_ctz(sizeof(T));
     static constexpr std::size_t kGrowingBlocks = kLastShift - kFirstShift + 1;
-    // The records of the growing blocks: 256 * (2^9 - 1).
+    // The elements of the growing blocks: 256 * (2^(kLastShift - 7) - 1).
     static constexpr std::int32_t kGrowing = (1 << (kLastShift + 1)) - (1 << kFirstShift);
     static_assert(std::is_trivially_destructible_v<T>);
     // Raw memory of a block and its size in bytes, given back when the block goes.
@@ -171,12 +173,69 @@ private:
     std::int32_t capacity_ = 0;
 };
 
-static_assert(sizeof(StoredRecord) == 32 && sizeof(RecordTail) == 12);
+static_assert(sizeof(StoredRecord) == 32);
 
-// Slot -> record for the states numbered by their slot: open addressing with linear probing,
-// doubled at 70 % load. An entry is placed by its slot's position in the table (the home of slot
-// s lies at s * size / table size), so the entries of consecutive slots lie side by side and the
-// duplicate check's walk along a run of taken slots stays in a few cache lines. Each entry keeps
+// The records' depths, two bytes each: in chunks of 65536 records, each depth the chunk's base
+// plus an offset. The base is set by the chunk's first depth (less 32768), and the records of a
+// chunk mostly lie near one depth (a breadth-first search's within a level or two, a depth-first
+// search's along one path); a chunk whose depths spread wider gets four bytes a depth.
+class Depths {
+public:
+    std::int32_t At(std::int32_t k) const {
+        const Chunk& c = chunks_[static_cast<std::size_t>(k >> kShift)];
+        const auto i = static_cast<std::size_t>(k & kMask);
+        return c.wide != nullptr ? c.wide[i] : c.base + c.narrow[i];
+    }
+    // Room for depth d of record k, the one after the last; may throw std::bad_alloc.
+    void Reserve(std::int32_t k, std::int32_t d) {
+        const auto n = static_cast<std::size_t>(k >> kShift);
+        if (n == chunks_.size()) {
+            chunks_.reserve(n + 1);
+            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
+        }
+        Chunk& c = chunks_[n];
+        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
+        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
+        for (std::int32_t i = 0; i < (k & kMask); ++i) wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
+        c.wide = std::move(wide);
+        c.narrow.reset();
+    }
+    // Sets depth d of record k (after Reserve(k, d)).
+    void Set(std::int32_t k, std::int32_t d) {
+        Chunk& c = chunks_[static_cast<std::size_t>(k >> kShift)];
+        const auto i = static_cast<std::size_t>(k & kMask);
+        if (c.wide != nullptr) {
+            c.wide[i] = d;
+        } else {
+            c.narrow[i] = static_cast<std::uint16_t>(d - c.base);
+        }
+    }
+    void Release() { chunks_ = std::vector<Chunk>(); }
+    std::int64_t Bytes() const {
+        std::int64_t bytes = 0;
+        for (const Chunk& c : chunks_) bytes += c.wide != nullptr ? kSize * 4 : kSize * 2;
+        return bytes;
+    }
+
+private:
+    static constexpr int kShift = 16;
+    static constexpr std::int32_t kSize = std::int32_t{1} << kShift;
+    static constexpr std::int32_t kMask = kSize - 1;
+    static constexpr std::int64_t kHalf = 0x8000;
+    struct Chunk {
+        std::int64_t base;
+        std::unique_ptr<std::uint16_t[]> narrow;
+        std::unique_ptr<std::int32_t[]> wide;
+    };
+    std::vector<Chunk> chunks_;
+};
+
+// Slot -> record for the states numbered by their slot. While few slots are taken: open
+// addressing with linear probing, doubled at 70 % load. An entry is placed by its slot's position
+// in the table (the home of slot s lies at s * size / table size), so the entries of consecutive
+// slots lie side by side and the duplicate check's walk along a run of taken slots stays in a few
+// cache lines. Once doubling would take as many bytes as a word per slot of the table, the index
+// becomes that array (direct: slot s at s), made at once and never grown again. Each entry keeps
 // the top bits of its state's hash beside the record number (slot-numbered records are fewer than
 // 2^24), so the walk reads a record only when those bits match.
 class SlotIndex {
@@ -192,6 +251,11 @@ public:
     }
     // The record of slot s (0 <= s < the table size), or -1; tag receives the hash bits kept.
     std::int32_t Find(std::int32_t s, std::uint32_t& tag) const {
+        if (!direct_.empty()) {
+            const std::uint32_t v = direct_[static_cast<std::size_t>(s)];
+            tag = v >> kRecordBits;
+            return static_cast<std::int32_t>(v & kRecordMask) - 1;
+        }
         if (entries_.empty()) return -1;
         for (std::size_t p = Home(s);; p = (p + 1) & mask_) {
             const Entry& e = entries_[p];
@@ -208,26 +272,37 @@ public:
     }
     // Starts fetching the index entries of slot s into the cache.
     void Prefetch(std::int32_t s) const {
-        if (!entries_.empty()) __builtin_prefetch(&entries_[Home(s)]);
+        if (!direct_.empty()) {
+            __builtin_prefetch(&direct_[static_cast<std::size_t>(s)]);
+        } else if (!entries_.empty()) {
+            __builtin_prefetch(&entries_[Home(s)]);
+        }
     }
     // Room for one more entry; may throw std::bad_alloc.
     void Reserve() {
-        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+        if (direct_.empty() && (count_ + 1) * 10 > entries_.size() * 7) Grow();
     }
-    // Enters a slot that is not in the index yet (after Reserve), for a record below 2^24.
+    // Enters a slot that is not in the index yet (after Reserve), for a record below 2^24 - 1.
     void Put(std::int32_t s, std::int32_t record, std::uint32_t tag) {
+        ++count_;
+        if (!direct_.empty()) {
+            direct_[static_cast<std::size_t>(s)] = (tag << kRecordBits) | static_cast<std::uint32_t>(record + 1);
+            return;
+        }
         std::size_t p = Home(s);
         while (entries_[p].slot >= 0) p = (p + 1) & mask_;
         entries_[p] = Entry{s, (tag << kRecordBits) | static_cast<std::uint32_t>(record)};
-        ++count_;
     }
     void Release() {
         entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
+        direct_ = std::vector<std::uint32_t, big_memory::Allocator<std::uint32_t>>();
         count_ = 0;
         mask_ = 0;
         scale_ = 0;
     }
-    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+    std::int64_t Bytes() const {
+        return static_cast<std::int64_t>(entries_.size() * sizeof(Entry) + direct_.size() * sizeof(std::uint32_t));
+    }
 
 private:
     struct Entry {
@@ -241,6 +316,20 @@ private:
     void Scale() { scale_ = (static_cast<std::uint64_t>(entries_.size()) << 32) / tableSize_; }
     void Grow() {
         const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
+        if (size * sizeof(Entry) >= tableSize_ * sizeof(std::uint32_t)) {
+            // The word per slot: every entry moves to its slot, and the open table goes.
+            std::vector<std::uint32_t, big_memory::Allocator<std::uint32_t>> direct(tableSize_, 0u);
+            for (const Entry& e : entries_) {
+                if (e.slot < 0) continue;
+                const std::uint32_t record = e.recordAndTag & kRecordMask;
+                direct[static_cast<std::size_t>(e.slot)] = (e.recordAndTag & ~kRecordMask) | (record + 1);
+            }
+            direct_.swap(direct);
+            entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
+            mask_ = 0;
+            scale_ = 0;
+            return;
+        }
         std::vector<Entry, big_memory::Allocator<Entry>> old(size);
         old.swap(entries_);
         mask_ = size - 1;
@@ -251,75 +340,86 @@ private:
         }
     }
     std::vector<Entry, big_memory::Allocator<Entry>> entries_;
+    std::vector<std::uint32_t, big_memory::Allocator<std::uint32_t>> direct_;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     std::uint64_t tableSize_ = 1;
     std::uint64_t scale_ = 0;
 };
-static_assert(kStateSlotNumbered <= (std::int32_t{1} << SlotIndex::kRecordBits));
+static_assert(kStateSlotNumbered < (std::int32_t{1} << SlotIndex::kRecordBits) - 1);
 
-// Full hash -> records, for the states numbered on from the table size (the others are found
-// through their slots): open addressing with linear probing, placed by the hash's upper half,
-// which each entry keeps, so that a probe past another hash touches no record (a record is read
-// only when the upper halves are equal). Records of one hash lie along the probe run in the order
-// stored (kept when the table doubles, at 70 % load).
+// Full hash -> records, for the states numbered on from the table size and, once there are
+// such, all the others too (those are found through their slots before): buckets of one cache line, each of ten entries (a record number and 16
+// bits of the hash) filled in order, with linear probing from bucket to bucket: a hash's home
+// bucket comes from the hash, and a bucket that is full sends its further entries on to the next
+// one. A probe past another hash reads no record unless its 16 bits match, and stops at the first
+// bucket with room. Records of one hash lie along the probe run in the order stored (kept when the
+// table doubles, at 90 % load). Ten entries a line at 45 to 90 % load: 7 to 14 bytes an entry.
 class HashIndex {
 public:
-    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
     // The first record of the hash's tag, from the hash's home on, that accept takes, or -1.
     template <typename Accept>
     std::int32_t First(std::uint64_t hash, Accept&& accept) const {
-        if (entries_.empty()) return -1;
-        const std::uint32_t tag = Tag(hash);
-        for (std::size_t p = Home(tag);; p = (p + 1) & mask_) {
-            const Entry& e = entries_[p];
-            if (e.record < 0) return -1;
-            if (e.tag == tag && accept(e.record)) return e.record;
+        if (buckets_.empty()) return -1;
+        const std::uint16_t tag = Tag(hash);
+        for (std::size_t b = Home(hash);; b = (b + 1) & mask_) {
+            const Bucket& bucket = buckets_[b];
+            for (std::uint32_t k = 0; k < bucket.count; ++k) {
+                if (bucket.tag[k] == tag && accept(static_cast<std::int32_t>(bucket.record[k]))) {
+                    return static_cast<std::int32_t>(bucket.record[k]);
+                }
+            }
+            if (bucket.count < kBucketEntries) return -1;
         }
     }
-    void Reserve() {
-        if ((count_ + 1) * 10 > entries_.size() * 7) Grow();
+    // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
+    // there is none, the index is made anew, twice as large or more, from those records, whose
+    // hashes hashOf gives (in the order stored, so the records of one hash keep their order). May
+    // throw std::bad_alloc (the index then stays as it was).
+    template <typename HashOf>
+    void Reserve(std::int32_t end, HashOf&& hashOf) {
+        if (count_ == static_cast<std::size_t>(end) && (count_ + 1) * 10 <= buckets_.size() * kBucketEntries * 9) return;
+        std::size_t size = buckets_.empty() ? 128 : 2 * buckets_.size();
+        while ((static_cast<std::size_t>(end) + 1) * 10 > size * kBucketEntries * 9) size *= 2;
+        std::vector<Bucket, big_memory::Allocator<Bucket>> bigger(size);
+        bigger.swap(buckets_);
+        mask_ = size - 1;
+        shift_ = 64 - __builtin_ctzll(size);
+        count_ = 0;
+        for (std::int32_t k = 0; k < end; ++k) Put(hashOf(k), k);
     }
-    void Put(std::uint32_t tag, std::int32_t record) {
-        std::size_t p = Home(tag);
-        while (entries_[p].record >= 0) p = (p + 1) & mask_;
-        entries_[p] = Entry{tag, record};
+    void Put(std::uint64_t hash, std::int32_t record) {
+        std::size_t b = Home(hash);
+        while (buckets_[b].count == kBucketEntries) b = (b + 1) & mask_;
+        Bucket& bucket = buckets_[b];
+        bucket.record[bucket.count] = static_cast<std::uint32_t>(record);
+        bucket.tag[bucket.count] = Tag(hash);
+        ++bucket.count;
         ++count_;
     }
     void Release() {
-        entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
+        buckets_ = std::vector<Bucket, big_memory::Allocator<Bucket>>();
         count_ = 0;
         mask_ = 0;
         shift_ = 64;
     }
-    std::int64_t Bytes() const { return static_cast<std::int64_t>(entries_.size() * sizeof(Entry)); }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(buckets_.size() * sizeof(Bucket)); }
 
 private:
-    struct Entry {
-        std::uint32_t tag = 0;
-        std::int32_t record = -1;
+    static constexpr std::uint32_t kBucketEntries = 10;
+    struct Bucket {
+        std::uint32_t record[kBucketEntries] = {};
+        std::uint16_t tag[kBucketEntries] = {};
+        std::uint16_t count = 0;
+        std::uint16_t unused = 0;
     };
-    std::size_t Home(std::uint32_t tag) const {
-        return static_cast<std::size_t>((std::uint64_t{tag} * 0x9E3779B97F4A7C15ull) >> shift_);
+    static_assert(sizeof(Bucket) == 64);
+    // The upper bits of the hash times a constant: the tag's 16 bits and the home differ.
+    std::size_t Home(std::uint64_t hash) const {
+        return static_cast<std::size_t>(((hash ^ (hash >> 29)) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
-    void Grow() {
-        const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
-        std::vector<Entry, big_memory::Allocator<Entry>> old(size);
-        old.swap(entries_);
-        mask_ = size - 1;
-        shift_ = 64 - __builtin_ctzll(size);
-        count_ = 0;
-        if (old.empty()) return;
-        // From a free entry on, once round: a probe run is never split, so the records of one
-        // hash keep their order.
-        std::size_t start = 0;
-        while (old[start].record >= 0) ++start;
-        for (std::size_t k = 1; k <= old.size(); ++k) {
-            const Entry& e = old[(start + k) % old.size()];
-            if (e.record >= 0) Put(e.tag, e.record);
-        }
-    }
-    std::vector<Entry, big_memory::Allocator<Entry>> entries_;
+    std::vector<Bucket, big_memory::Allocator<Bucket>> buckets_;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 64;
@@ -332,8 +432,15 @@ struct Store {
     std::int32_t overflow = 0;
     std::int32_t limit = kStateStoreNoLimit;
     Blocks<StoredRecord> records;
-    Blocks<RecordTail> tails;
-    // Slot -> record for the states numbered by their slot; hash -> record for the later ones.
+    Depths depths;
+    // The slots of the slot-numbered records stored with a hash other than their record's (see
+    // number_of_record): record -> slot.
+    std::unordered_map<std::int32_t, std::int32_t> oddSlots;
+    // Parent numbers and steps set by state_store_set_parent_and_step, and the parent numbers
+    // given for records whose parent is not stored: record -> (parent, step).
+    std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> parentOverrides;
+    // Slot -> record for the states numbered by their slot; hash -> record for all once later
+    // ones are stored.
     SlotIndex bySlot;
     HashIndex laterByHash;
     std::int32_t recordCount = 0;
@@ -400,8 +507,7 @@ extern ProfileSample move_sampler;
 }
 
 [[maybe_unused]] static StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
-[[maybe_unused]] static RecordTail& tail(std::int32_t k) { return *store.tails.At(k); }
-[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return tail(k).depth; }
+[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return store.depths.At(k); }
 
 // The side entry of record k, or null.
 [[maybe_unused]] static const SideEntry* side_of(std::int32_t k) {
@@ -431,14 +537,48 @@ extern ProfileSample move_sampler;
     return (bits & kSideSelf) != 0 ? k : side_link(k);
 }
 
+[[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
+    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
+}
+
+// The number of the state of record k (see record_index). A slot-numbered record took the first
+// free slot from its hash's home slot on, and slots are never freed: its slot lies in the run of
+// taken slots from there (a few entries of the slot index; kept apart only for a record stored
+// with a hash other than its own).
+[[maybe_unused]] static std::int32_t number_of_record(std::int32_t k) {
+    if (k >= store.slotNumbered) return store.tableSize + (k - store.slotNumbered);
+    if (!store.oddSlots.empty()) {
+        const auto it = store.oddSlots.find(k);
+        if (it != store.oddSlots.end()) return it->second;
+    }
+    std::int32_t s = home_slot(rec(k).hash);
+    for (std::int32_t n = 0; n < store.tableSize; ++n) {
+        const std::int32_t r = store.bySlot.Find(s);
+        if (r == k) return s;
+        if (r < 0) break;
+        s = s + 1 == store.tableSize ? 0 : s + 1;
+    }
+    return -1;
+}
+
+// The parent number that record k shows: its parent record's number, or one set apart.
+[[maybe_unused]] static std::int32_t parent_number(std::int32_t k) {
+    if (!store.parentOverrides.empty()) {
+        const auto it = store.parentOverrides.find(k);
+        if (it != store.parentOverrides.end()) return it->second.first;
+    }
+    const std::int32_t up = rec(k).parentRecord;
+    return up >= 0 ? number_of_record(up) : -1;
+}
+
 // Record k as the readers see it.
 [[maybe_unused]] static OOVMStateRecord view_of(std::int32_t k) {
     const StoredRecord& r = rec(k);
     OOVMStateRecord v;
-    v.parent = tail(k).parent;
-    v.step = tail(k).step;
+    v.parent = parent_number(k);
+    v.step = r.step;
     v.thread = r.thread;
-    v.depth = tail(k).depth;
+    v.depth = depth_of(k);
     v.parentRecord = r.parentRecord;
     v.hash = r.hash;
     v.root = root_of(k);
@@ -448,10 +588,15 @@ extern ProfileSample move_sampler;
         v.changeCount = e->changeCount;
         v.flagChangeCount = e->flagChangeCount;
         v.thread = e->thread;
+        v.step = e->step;
         v.branchDecision = e->branchDecision;
         v.changes = e->changes;
         v.flagChanges = e->flagChanges;
         v.objectEvents = e->objectEvents;
+    }
+    if (!store.parentOverrides.empty()) {
+        const auto it = store.parentOverrides.find(k);
+        if (it != store.parentOverrides.end()) v.step = it->second.second;
     }
     return v;
 }
@@ -468,9 +613,6 @@ extern ProfileSample move_sampler;
 
 [[maybe_unused]] static std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
 
-[[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
-    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
-}
 
 // The machine now holds stored state s (record k).
 [[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {

@@ -118,7 +118,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     I::pathCondition = path_condition_of(kt);
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
-        if (tail(kt).parent >= 0) {
+        if (parent_number(kt) >= 0) {
             undo_record(kt);
             redo_record(kt);
         }
@@ -143,9 +143,9 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
             }
             for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_side(view_of(*it));
         }
-    } else if (tail(kf).parent == to) {
+    } else if (parent_number(kf) == to) {
         undo_record(kf);
-    } else if (tail(kt).parent == from) {
+    } else if (parent_number(kt) == from) {
         redo_record(kt);
     } else {
         const std::int32_t a = common_ancestor(kf, kt);

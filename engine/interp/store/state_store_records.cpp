@@ -176,14 +176,15 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
     const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
     const bool sideOnPath = sideSelf || sideUp >= 0;
+    const std::int32_t depth = up >= 0 ? depth_of(up) + 1 : 0;
     try {
         store.records.Reserve(k);
-        store.tails.Reserve(k);
+        store.depths.Reserve(k, depth);
         if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
         if (bySlot) {
             store.bySlot.Reserve();
         } else {
-            store.laterByHash.Reserve();
+            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
         }
         if (!root.Known() && up >= 0 && rooted(up)) {
             // A record given without a root below one with a root gets its root from its triples
@@ -213,13 +214,28 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     } else {
         ++store.overflow;
     }
+    // Room for a parent number that the parent record does not give, and for a slot that the
+    // record's hash does not lead to (made before anything is stored, so that a refused state
+    // leaves nothing behind). A successor of the machine's state has the base state's number.
+    const bool parentKnown = up >= 0 ? (record.parent == store.baseState && up == store.baseRecord) ||
+                                           number_of_record(up) == record.parent
+                                     : record.parent == -1;
+    try {
+        if (!parentKnown) store.parentOverrides[k] = {record.parent, record.step};
+        if (bySlot && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
+    } catch (const std::bad_alloc&) {
+        store.parentOverrides.erase(k);
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
     StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
     stored.hash = record.hash;
 
     stored.parentRecord = up;
-    new (store.tails.At(k)) RecordTail{record.parent, up >= 0 ? depth_of(up) + 1 : 0, record.step};
+    store.depths.Set(k, depth);
     stored.root = root.child;
-    stored.thread = static_cast<std::int16_t>(record.thread);
+    stored.thread = static_cast<std::int8_t>(record.thread);
+    stored.step = static_cast<std::int8_t>(record.step);
     stored.branchDecision = static_cast<std::int8_t>(record.branchDecision);
     stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
     if (k == 0) store.firstCondition = record.pathCondition;
@@ -227,11 +243,11 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     if (firstCondition) stored.levelAndSide |= kFirstCondition;
     const bool side = changes != nullptr || record.flagChangeCount > 0 || record.objectEvents != nullptr ||
                       (record.pathCondition != nullptr && !firstCondition) || stored.thread != record.thread ||
-                      stored.branchDecision != record.branchDecision;
+                      stored.step != record.step || stored.branchDecision != record.branchDecision;
     if (side) {
         stored.levelAndSide |= kHasSide;
         store.side.push_back(SideEntry{k, changes != nullptr ? record.changeCount : 0, record.flagChangeCount,
-                                       record.thread, record.branchDecision, changes,
+                                       record.thread, record.step, record.branchDecision, changes,
                                        record.flagChanges, record.objectEvents, record.pathCondition});
     }
     if (sideSelf) stored.levelAndSide |= kSideSelf;
@@ -248,7 +264,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     if (bySlot) {
         store.bySlot.Put(s, k, SlotIndex::Tag(record.hash));
     } else {
-        store.laterByHash.Put(HashIndex::Tag(hash), k);
+        store.laterByHash.Put(record.hash, k);
     }
     ++store.recordCount;
     return s;
@@ -397,7 +413,9 @@ void StoreOps::FreeStateStore() {
     store.slotNumbered = 0;
     store.overflow = 0;
     store.records.Release();
-    store.tails.Release();
+    store.depths.Release();
+    store.oddSlots = {};
+    store.parentOverrides = {};
     store.bySlot.Release();
     store.laterByHash.Release();
     store.freeSlot = -1;
@@ -488,8 +506,7 @@ const OOVMStateRecord* StoreOps::StateRecord(std::int32_t s) {
 void state_store_set_parent_and_step(std::int32_t s, std::int32_t parent, std::int32_t step) {
     const std::int32_t k = record_index(s);
     if (k < 0) return;
-    tail(k).parent = parent;
-    tail(k).step = step;
+    store.parentOverrides[k] = {parent, step};
 }
 
 const std::vector<std::int32_t>& StoreOps::StateRecordList(std::int32_t) {
@@ -517,8 +534,8 @@ std::int32_t StoreOps::StateDepth(std::int32_t s) {
 }
 
 void StoreOps::AncestorSet(std::int32_t s, std::set<std::int32_t>& ancestors) {
-    for (std::int32_t k = record_index(s); k >= 0 && tail(k).parent >= 0; k = parent_of(k)) {
-        ancestors.insert(tail(k).parent);
+    for (std::int32_t k = record_index(s); k >= 0 && parent_number(k) >= 0; k = parent_of(k)) {
+        ancestors.insert(parent_number(k));
     }
 }
 
@@ -538,7 +555,8 @@ void StoreOps::RefuseStates() { refuse_state(StateStoreStop::Full); }
 std::int32_t StoreOps::StoredRecordCount() { return store.recordCount; }
 
 std::int64_t StoreOps::StateStoreBytes() {
-    return store.records.Bytes() + store.tails.Bytes() + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
+    return store.records.Bytes() + store.depths.Bytes() +
+           static_cast<std::int64_t>((store.parentOverrides.size() + store.oddSlots.size()) * 32) + store.bySlot.Bytes() + store.laterByHash.Bytes() + store.words.Bytes() +
            store.flagWords.Bytes() + store.tree.Bytes() + store.sideLinks.Bytes() +
            static_cast<std::int64_t>(store.side.capacity() * sizeof(SideEntry));
 }

@@ -134,6 +134,8 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         {70000, -1, -3, nullptr, nullptr},
         {-40000, 300, 2147483647, other, events},
         {32767, -128, -2147483647, StoreOps::StateRecord(root_)->pathCondition, nullptr},
+        {127, 0, 128, nullptr, nullptr},
+        {-129, 1, -128, nullptr, nullptr},
     };
     std::uint64_t hash = 1000;
     for (const auto& c : cases) {
@@ -159,6 +161,20 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         EXPECT_EQ(v->hash, hash);
         EXPECT_EQ(v->root, StoreOps::StateRecord(root_)->root) << "no word changed";
     }
+    // A parent number that names no stored state is shown as given, at depth 0; one set later
+    // (as the result writers mark a record) is shown in place of the stored one.
+    OOVMStateRecord r;
+    r.parent = 999999;
+    r.step = 4;
+    r.hash = ++hash;
+    const std::int32_t orphan = StoreOps::StoreState(r.hash, r);
+    ASSERT_GE(orphan, 0);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->parent, 999999);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->step, 4);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->depth, 0);
+    state_store_set_parent_and_step(orphan, -2, 9);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->parent, -2);
+    EXPECT_EQ(StoreOps::StateRecord(orphan)->step, 9);
     StoreOps::FreeStateStore();
     smi_expr_free(other);
 }
@@ -218,6 +234,32 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
         EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
         StoreOps::FreeStateStore();
     }
+}
+
+// Depths are kept as offsets from a base per run of records: a path deeper than the offsets reach,
+// and a state near the root stored after it, keep their exact depths and parents.
+TEST_F(StateStoreTest, DepthsStayExactAlongADeepPathAndBackNearTheRoot) {
+    constexpr std::int32_t kLength = 70000;
+    std::vector<std::int32_t> path{root_};
+    for (std::int32_t v = 1; v <= kLength; ++v) {
+        clear_step();
+        I::memory[kHeap] = v;
+        AddressMap::Insert(kHeap);
+        path.push_back(StoreOps::StoreSuccessorStateQuick(0, 0, path.back()));
+        ASSERT_GE(path.back(), 0) << v;
+    }
+    clear_step();
+    StoreOps::GotoState(path.back(), root_);
+    const std::int32_t near = StepTo(root_, {{kHeap + 1, 1}});
+    ASSERT_GE(near, 0);
+    EXPECT_EQ(StoreOps::StateDepth(near), 1);
+    for (std::int32_t d : {1, 32767, 32768, 32769, 65535, 65536, 65537, kLength}) {
+        EXPECT_EQ(StoreOps::StateDepth(path[static_cast<std::size_t>(d)]), d);
+        EXPECT_EQ(StoreOps::StateRecord(path[static_cast<std::size_t>(d)])->parent, path[static_cast<std::size_t>(d - 1)]);
+    }
+    StoreOps::GotoState(root_, path[40000]);
+    EXPECT_EQ(I::memory[kHeap], 40000);
+    StoreOps::GotoState(path[40000], root_);
 }
 
 TEST_F(StateStoreTest, TheDuplicateWalkWrapsAroundPastRecordsOfOtherHashes) {
