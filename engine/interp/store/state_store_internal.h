@@ -524,7 +524,8 @@ extern ProfileSample move_sampler;
 }
 
 [[maybe_unused]] static page_tree::Root root_of(std::int32_t k) {
-    return page_tree::Root{rec(k).root, static_cast<std::uint8_t>(rec(k).levelAndSide & kLevelBits)};
+    const StoredRecord& r = rec(k);
+    return page_tree::Root{r.root, static_cast<std::uint8_t>(r.levelAndSide & kLevelBits)};
 }
 [[maybe_unused]] static bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
 
