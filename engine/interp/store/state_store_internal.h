@@ -189,6 +189,9 @@ public:
     // Room for depth d of record k, the one after the last; may throw std::bad_alloc.
     void Reserve(std::int32_t k, std::int32_t d) {
         const auto n = static_cast<std::size_t>(k >> kShift);
+        if (n < chunks_.size() && chunks_[n].narrow != nullptr && static_cast<std::uint64_t>(d - chunks_[n].base) <= 0xFFFF) {
+            return;
+        }
         if (n == chunks_.size()) {
             chunks_.reserve(n + 1);
             chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});

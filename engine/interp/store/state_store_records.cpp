@@ -222,7 +222,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
                                      : record.parent == -1;
     try {
         if (!parentKnown) store.parentOverrides[k] = {record.parent, record.step};
-        if (bySlot && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
+        if (bySlot && record.hash != hash && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
     } catch (const std::bad_alloc&) {
         store.parentOverrides.erase(k);
         refuse_state(StateStoreStop::Memory);
