@@ -73,8 +73,8 @@ private:
 };
 
 // The store holds one record per state: 32 bytes of what duplicate checks and moves read (one
-// cache line holds two: the hash, the root's children, the parent's record, the packed thread and
-// step, and the flags) and, apart, its depth. The parent's number is not kept: it is the number of
+// cache line holds two: the hash, the root's children, the parent's record, the step, the packed
+// thread and branch decision, and the flags) and, apart, its depth. The parent's number is not kept: it is the number of
 // the parent's record (the slot of a slot-numbered record is kept apart, see Store), or one set
 // later (Store::parentOverrides). What few states have (the word triples of a state without a
 // root, symbolic value changes, object events, a path condition other than the first record's, a
@@ -84,10 +84,17 @@ struct StoredRecord {
     std::uint64_t hash;
     page_tree::Node root;  // the root's children (page_tree::Root); level 0 below: no root
     std::int32_t parentRecord;
-    std::int8_t thread;
-    std::int8_t step;
-    std::int8_t branchDecision;
-    std::uint8_t levelAndSide;  // the root's level, and the four flags below
+    std::int16_t step;
+    std::uint8_t threadAndBranch;  // the thread (-16 .. 15) in the upper 5 bits, the branch decision (-4 .. 3) below
+    std::uint8_t levelAndSide;     // the root's level, and the four flags below
+
+    std::int32_t Thread() const { return static_cast<std::int8_t>(threadAndBranch) >> 3; }
+    std::int32_t BranchDecision() const { return static_cast<std::int8_t>(threadAndBranch << 5) >> 5; }
+    // Packs thread and branch decision, cut to their widths (the side table keeps wider ones).
+    void SetThreadAndBranch(std::int32_t thread, std::int32_t branch) {
+        threadAndBranch = static_cast<std::uint8_t>(((static_cast<std::uint32_t>(thread) & 0x1F) << 3) |
+                                                    (static_cast<std::uint32_t>(branch) & 0x7));
+    }
 };
 // The side table has an entry for the record.
 inline constexpr std::uint8_t kHasSide = 0x80;
@@ -580,12 +587,12 @@ extern ProfileSample move_sampler;
     OOVMStateRecord v;
     v.parent = parent_number(k);
     v.step = r.step;
-    v.thread = r.thread;
+    v.thread = r.Thread();
     v.depth = depth_of(k);
     v.parentRecord = r.parentRecord;
     v.hash = r.hash;
     v.root = root_of(k);
-    v.branchDecision = r.branchDecision;
+    v.branchDecision = static_cast<std::int16_t>(r.BranchDecision());
     v.pathCondition = path_condition_of(k);
     if (const SideEntry* e = side_of(k)) {
         v.changeCount = e->changeCount;
