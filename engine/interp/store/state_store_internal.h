@@ -383,6 +383,10 @@ public:
             if (bucket.count < kBucketEntries) return -1;
         }
     }
+    // Starts fetching the home bucket of the hash into the cache.
+    void Prefetch(std::uint64_t hash) const {
+        if (!buckets_.empty()) __builtin_prefetch(&buckets_[Home(hash)]);
+    }
     // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
     // there is none, the index is made anew, twice as large or more, from those records, whose
     // hashes hashOf gives (in the order stored, so the records of one hash keep their order). May
@@ -721,8 +725,8 @@ struct TreeStep {
 };
 
 // The step's changed words are walked once: they give the machine's hash (as HashState) and the
-// changes (in change_scratch). The hash's home slot is fetched into the cache while the changes
-// are placed.
+// changes (in change_scratch). The duplicate check's first index entries are fetched into the
+// cache while the changes are placed.
 TreeStep current_step(std::uint64_t& hash);
 TreeStep current_step();
 // The tree root of the current machine (built only for a state that is stored).
