@@ -72,6 +72,9 @@ public:
     virtual Answer answer(const MessageBoxRequest& request) = 0;
     // Told whenever a top-level window is shown (also when it is shown again).
     virtual void window_shown(const Window& window) { (void)window; }
+    // Told when a shown top-level window is about to be hidden or destroyed, while it still shows
+    // what it showed: the last look a user gets at a window that closes between two glances.
+    virtual void window_hiding(const Window& window) { (void)window; }
     // Answers a save-as file dialog: the chosen path, or nothing when the user cancels. Unless
     // overridden, the request's default answer.
     virtual std::optional<std::string> save_file(const SaveFileRequest& request);

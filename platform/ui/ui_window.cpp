@@ -90,6 +90,7 @@ void Window::drop_focus_within(const Window& w) {
 }
 
 void Window::hide() {
+    if (visible_ && top_level_ && alive()) responder().window_hiding(*this);
     if (visible_) drop_focus_within(*this);
     visible_ = false;
 }
@@ -251,6 +252,8 @@ void Window::invalidate(bool erase, bool children) {
 }
 
 void Window::destroy() {
+    if (!alive()) return;
+    if (visible_ && top_level_) responder().window_hiding(*this);
     if (!alive()) return;
     drop_focus_within(*this);
     if (!alive()) return;

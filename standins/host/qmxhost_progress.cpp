@@ -54,15 +54,21 @@ void ProgressPrinter::start() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait_for(lock, std::chrono::seconds(2), [this] { return stop_ || changed_; });
-            if (stop_)
+            // A change is printed as it was read, even when a later reading (a window that has
+            // closed since) or the stop came first.
+            std::string line;
+            if (changed_)
+                line = pending_;
+            else if (stop_)
                 break;
+            else
+                line = state_.empty() ? command_ : state_;
             changed_ = false;
-            const std::string& state = state_.empty() ? command_ : state_;
-            if (state.empty())
+            if (line.empty())
                 continue;
             const std::int64_t seconds = (qmxwin::clock_now_ms() - start_) / 1000;
             std::fprintf(stderr, "qmxhost: progress: %lld:%02lld %s\n", static_cast<long long>(seconds / 60),
-                         static_cast<long long>(seconds % 60), state.c_str());
+                         static_cast<long long>(seconds % 60), line.c_str());
             std::fflush(stderr);
         }
     });
@@ -93,6 +99,7 @@ void ProgressPrinter::read(bool tick) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!state.empty() && step(state) != step(state_)) {
         changed_ = true;
+        pending_ = state;
         wake_.notify_all();
     }
     state_ = std::move(state);

@@ -1,9 +1,9 @@
 // qmxhost's progress printer (--progress): what the add-in's progress windows show, with the time
 // since the start, on standard error: every 2 s, and at once when the step or the goals reached
-// change (a run that ends between two lines still shows its last count). The windows are read on
-// the UI thread only (at each host call the add-in makes there and at a timer tick while the
-// windows are served); a thread of its own prints the last reading, so that the time goes on while
-// the UI thread runs a long step.
+// change. The windows are read on the UI thread only (at each host call the add-in makes there, at
+// a timer tick while the windows are served, and as a window closes, so that a run that ends
+// between two ticks still shows its last count); a thread of its own prints the last reading, so
+// that the time goes on while the UI thread runs a long step.
 #pragma once
 
 #include <condition_variable>
@@ -24,7 +24,8 @@ public:
     // Stops the printing thread; false when it was not running. UI thread.
     bool stop();
     // Takes what the progress windows show now (on the UI thread; a host call, tick false, reads
-    // at most every 200 ms; a timer tick always reads). Nothing while the printer is not running.
+    // at most every 200 ms; a timer tick, or a window about to close, always reads). Nothing while
+    // the printer is not running.
     void read(bool tick);
     // The command that runs, shown while no progress window shows; "" between commands.
     void setCommand(std::string text);
@@ -41,6 +42,7 @@ private:
     std::string command_;  // the command that runs, shown while no progress window shows
     bool stop_ = false;
     bool changed_ = false;  // a reading whose step or goals reached differ: printed at once
+    std::string pending_;   // that reading, printed even when the window has closed since
     std::int64_t start_ = 0;
     std::int64_t lastRead_ = 0;  // UI thread only
 };

@@ -312,10 +312,13 @@ int Tool::runCommand(const Command& c, bool* quit, const std::string& where) {
 void Tool::startProgress() {
     progress_.start();
     mainWindow_->onProgress = [this] { progress_.read(true); };
+    responder_.onHiding = [this](const qmxui::Window&) { progress_.read(true); };
     qmxui::set_timer(*mainWindow_, HostMainWindow::kProgressTimer, 500);
 }
 
 void Tool::stopProgress() {
+    responder_.onHiding = nullptr;
+    progress_.read(true);  // what still shows at the end is printed before the printer stops
     if (progress_.stop())
         qmxui::kill_timer(*mainWindow_, HostMainWindow::kProgressTimer);
 }

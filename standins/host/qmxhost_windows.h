@@ -22,6 +22,12 @@ public:
         return headless_.answer(request);
     }
     void window_shown(const qmxui::Window& window) override { headless_.window_shown(window); }
+    void window_hiding(const qmxui::Window& window) override {
+        if (onHiding)
+            onHiding(window);
+    }
+    // Told as a shown window is about to close (the progress printer's last reading of it).
+    std::function<void(const qmxui::Window&)> onHiding;
 
 private:
     qmxui::HeadlessResponder headless_;

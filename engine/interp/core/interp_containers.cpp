@@ -108,6 +108,8 @@ void IntHashSet::Rebuild(std::int32_t capacity) {
 AddressMap::Bucket AddressMap::buckets_[kAddressMapBuckets];
 std::vector<std::int32_t> AddressMap::overflow_[kAddressMapBuckets];
 std::int32_t AddressMap::bucketList_[kAddressMapBuckets];
+std::int32_t AddressMap::firstAddress_[kAddressMapBuckets];
+bool AddressMap::shared_ = false;
 std::int32_t AddressMap::bucketListCount_ = 0;
 
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
@@ -128,6 +130,7 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 void AddressMap::Clear() {
     for (std::int32_t k = 0; k < bucketListCount_; ++k) buckets_[bucketList_[k]].count = 0;
     bucketListCount_ = 0;
+    shared_ = false;
 }
 
 std::int32_t AddressMap::Size() {

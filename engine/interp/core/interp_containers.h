@@ -16,7 +16,10 @@
  *   in which they received their first address and each bucket's addresses in insertion order. A
  *   bucket keeps its first kAddressMapInlineEntries addresses in place and the rest in its own
  *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
- *   first steps of a search nothing allocates. There is exactly one map (the functions are static).
+ *   first steps of a search nothing allocates. While no bucket holds two addresses (a step's few
+ *   words seldom share a bucket), iteration reads the buckets' first addresses from a list beside
+ *   the bucket list, in the same order, and touches no bucket. There is exactly one map (the
+ *   functions are static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -118,7 +121,12 @@ public:
             if (bucket.entries[i] == a) return;
         }
         if (n < kAddressMapInlineEntries) {
-            if (n == 0) bucketList_[bucketListCount_++] = b;
+            if (n == 0) {
+                firstAddress_[bucketListCount_] = a;
+                bucketList_[bucketListCount_++] = b;
+            } else {
+                shared_ = true;
+            }
             bucket.entries[n] = a;
             bucket.count = n + 1;
             return;
@@ -133,6 +141,10 @@ public:
     // insertion order.
     template <typename F>
     static void ForEach(F&& f) {
+        if (!shared_) {
+            for (std::int32_t k = 0; k < bucketListCount_; ++k) f(firstAddress_[k]);
+            return;
+        }
         for (std::int32_t k = 0; k < bucketListCount_; ++k) {
             const std::int32_t b = bucketList_[k];
             const Bucket& bucket = buckets_[b];
@@ -160,6 +172,9 @@ private:
     static Bucket buckets_[kAddressMapBuckets];
     static std::vector<std::int32_t> overflow_[kAddressMapBuckets];
     static std::int32_t bucketList_[kAddressMapBuckets];
+    // The first address of each bucket of the list, and whether some bucket holds more than one.
+    static std::int32_t firstAddress_[kAddressMapBuckets];
+    static bool shared_;
     static std::int32_t bucketListCount_;
 };
 

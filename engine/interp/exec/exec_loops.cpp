@@ -121,13 +121,20 @@ void ExecOps::ComputeEnabledThreads() {
         return;
     }
     const std::int32_t count = std::min(memory[OOVMTHREADCOUNTPOS], slots);
+    // The layout words and the list are read into locals once: a write into the list could
+    // otherwise be taken to change them, and each thread would read them again.
+    const std::int32_t* status = &ThreadWord(0, OOVMTHREADSTATUSOFFSET);
+    const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
+    std::int32_t* enabled = enabledThreads.data();
+    std::int32_t n = 0;
     for (std::int32_t t = 0; t < count; ++t) {
-        const std::int32_t s = status_of(t);
+        const std::int32_t s = status[t * stride];
         if (s == ThreadStatus::STARTED || s == ThreadStatus::NOTIFIED || s == ThreadStatus::RUNNABLE ||
             s == ThreadStatus::RUNNING) {
-            enabledThreads[enabledThreadCount++] = t;
+            enabled[n++] = t;
         }
     }
+    enabledThreadCount = n;
 }
 
 void ExecOps::LoadStackBounds() {
@@ -256,8 +263,10 @@ void ExecOps::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
-    // A run is as short as a step: its time is taken for a sample of the runs.
+    // A run is as short as a step: its time is taken for a sample of the runs, and for every one
+    // while the total is still 0 (a new search), so that a search's first run counts.
     static ProfileSample sample;
+    if (runToNextChoiceTicks == 0) sample.Reset();
     const bool timed = sample.Next();
     const std::int64_t started = timed ? profile_ms() : 0;
     std::int64_t steps = 0;

@@ -2,6 +2,7 @@
 #include "page_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -150,7 +151,15 @@ Root PageTree::ApplyPlaced(const Root& base, const std::vector<WordChange>& plac
     Root r;
     r.child = LiftedChildren(base);
     r.level = level_;
-    RebuildChildren(r.child, level_, placed.data(), placed.data() + placed.size());
+    const WordChange* begin = placed.data();
+    const WordChange* end = begin + placed.size();
+    switch (level_) {
+        case 1: RebuildNode<1>(r.child, begin, end); break;
+        case 2: RebuildNode<2>(r.child, begin, end); break;
+        case 3: RebuildNode<3>(r.child, begin, end); break;
+        case 4: RebuildNode<4>(r.child, begin, end); break;
+        default: RebuildChildren(r.child, level_, begin, end); break;
+    }
     return r;
 }
 
@@ -166,9 +175,68 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
     const WordChange* end = begin + placed.size();
     // Roots of the tree's level (nearly always): their children are interned subtrees of one level.
     if (stored.level == level_ && base.level == level_) {
-        return HoldsChildren(stored.child.data(), base.child.data(), level_, begin, end);
+        const std::uint32_t* s = stored.child.data();
+        const std::uint32_t* b = base.child.data();
+        switch (level_) {
+            case 1: return HoldsNode<1>(s, b, begin, end);
+            case 2: return HoldsNode<2>(s, b, begin, end);
+            case 3: return HoldsNode<3>(s, b, begin, end);
+            case 4: return HoldsNode<4>(s, b, begin, end);
+            default: return HoldsChildren(s, b, level_, begin, end);
+        }
     }
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
+}
+
+// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred): the
+// walk down to the leaves is one function, its digit shifts constants. A change's run in a child
+// ends at the first address past the child's places.
+template <int Level>
+inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
+                                                               const WordChange* begin, const WordChange* end) const {
+    constexpr int shift = kPageShift + kFanShift * (Level - 1);
+    // The children's ids XORed two by two: a changed child's half is cleared, and what is left
+    // must be 0 (the children without changes are the same id).
+    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
+    std::uint64_t s[kFan / 2];
+    std::uint64_t b[kFan / 2];
+    std::memcpy(s, stored, sizeof s);
+    std::memcpy(b, base, sizeof b);
+    std::uint64_t d[kFan / 2];
+    for (std::size_t j = 0; j < kFan / 2; ++j) d[j] = s[j] ^ b[j];
+    for (const WordChange* c = begin; c != end;) {
+        const std::int32_t changed = (c->address >> shift) & (kFan - 1);
+        const std::int32_t past = ((c->address >> shift) + 1) << shift;
+        const WordChange* to = c + 1;
+        while (to != end && to->address < past) ++to;
+        d[changed >> 1] &= (changed & 1) != 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
+        if constexpr (Level == 1) {
+            if (!LeafHolds(stored[changed], base[changed], c, to)) return false;
+        } else {
+            if (!HoldsNode<Level - 1>(NodeAt(stored[changed]).data(), NodeAt(base[changed]).data(), c, to)) {
+                return false;
+            }
+        }
+        c = to;
+    }
+    std::uint64_t left = 0;
+    for (std::size_t j = 0; j < kFan / 2; ++j) left |= d[j];
+    return left == 0;
+}
+
+// Leaf stored holds leaf base with the changes (all in the page) applied.
+inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
+                         const WordChange* end) const {
+    std::int32_t words[kPageWords];
+    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
+    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    std::uint64_t a[kPageWords / 2];
+    std::uint64_t b[kPageWords / 2];
+    std::memcpy(a, words, sizeof a);
+    std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
+    std::uint64_t d = 0;
+    for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
+    return d == 0;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
@@ -200,18 +268,7 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
 // (at least one) applied.
 bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
                         const WordChange* end) const {
-    if (level == 0) {
-        std::int32_t words[kPageWords];
-        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
-        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-        std::uint64_t a[kPageWords / 2];
-        std::uint64_t b[kPageWords / 2];
-        std::memcpy(a, words, sizeof a);
-        std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
-        std::uint64_t d = 0;
-        for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
-        return d == 0;
-    }
+    if (level == 0) return LeafHolds(stored, base, begin, end);
     return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
@@ -271,7 +328,15 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
 void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t* memory, std::int32_t* mirror) const {
     if (!from.Known() || !to.Known() || zero_.empty()) return;
     if (from.level == to.level) {
-        CopyChildren(from.child.data(), to.child.data(), from.level, 0, memory, mirror);
+        const std::uint32_t* f = from.child.data();
+        const std::uint32_t* t = to.child.data();
+        switch (from.level) {
+            case 1: CopyNode<1>(f, t, 0, memory, mirror); break;
+            case 2: CopyNode<2>(f, t, 0, memory, mirror); break;
+            case 3: CopyNode<3>(f, t, 0, memory, mirror); break;
+            case 4: CopyNode<4>(f, t, 0, memory, mirror); break;
+            default: CopyChildren(f, t, from.level, 0, memory, mirror); break;
+        }
         return;
     }
     CopyDifferent(TopOf(from), TopOf(to), std::max(from.level, to.level), 0, memory);
@@ -294,14 +359,45 @@ void PageTree::CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level,
     // Places nobody holds are zero in every tree.
     if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
     if (level == 0) {
-        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
-        const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(std::min(kPageWords, memoryWords_ - first));
-        const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
-        std::memcpy(memory + first, words, bytes);
-        if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+        CopyPage(to, firstPlace, memory, mirror);
         return;
     }
     CopyChildren(NodeAt(from).data(), NodeAt(to).data(), level, firstPlace, memory, mirror);
+}
+
+// Writes leaf to's words at the page of the given place (a place someone holds); a whole page is
+// copied by a copy of fixed size, the memory's partial last page by its words.
+inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, std::int32_t place,
+                                                              std::int32_t* memory, std::int32_t* mirror) const {
+    const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(place)] * kPageWords;
+    const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
+    if (memoryWords_ - first >= kPageWords) {
+        std::memcpy(memory + first, words, sizeof(std::int32_t) * kPageWords);
+        if (mirror != nullptr) std::memcpy(mirror + first, words, sizeof(std::int32_t) * kPageWords);
+        return;
+    }
+    const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(memoryWords_ - first);
+    std::memcpy(memory + first, words, bytes);
+    if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+}
+
+// CopyChildren for a level known when compiled (as HoldsNode). Places grow with the child, so the
+// first child past the places anybody holds ends the walk.
+template <int Level>
+inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_t* from, const std::uint32_t* to,
+                                                              std::int32_t firstPlace, std::int32_t* memory,
+                                                              std::int32_t* mirror) const {
+    constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
+    for (std::int32_t k = 0; k < kFan; ++k) {
+        if (from[k] == to[k]) continue;
+        const std::int32_t place = firstPlace + k * part;
+        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return;
+        if constexpr (Level == 1) {
+            CopyPage(to[k], place, memory, mirror);
+        } else {
+            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, memory, mirror);
+        }
+    }
 }
 
 // from and to are subtrees seen at the given level over the places from firstPlace on; a subtree
@@ -339,15 +435,39 @@ std::int64_t PageTree::Bytes() const {
 
 std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin,
                                 const WordChange* end) {
-    if (level == 0) {
-        std::int32_t words[kPageWords];
-        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(node) * kPageWords, sizeof(words));
-        for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-        return InternLeaf(words);
-    }
+    if (level == 0) return RebuildLeaf(node, begin, end);
     Node children = NodeAt(node);
     RebuildChildren(children, level, begin, end);
     return InternNode(children);
+}
+
+inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
+                                                                          const WordChange* end) {
+    std::int32_t words[kPageWords];
+    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
+    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    return InternLeaf(words);
+}
+
+// RebuildChildren for a level known when compiled (as HoldsNode).
+template <int Level>
+inline __attribute__((always_inline)) void PageTree::RebuildNode(Node& children, const WordChange* begin,
+                                                                 const WordChange* end) {
+    constexpr int shift = kPageShift + kFanShift * (Level - 1);
+    for (const WordChange* c = begin; c != end;) {
+        const auto k = static_cast<std::size_t>((c->address >> shift) & (kFan - 1));
+        const std::int32_t past = ((c->address >> shift) + 1) << shift;
+        const WordChange* to = c + 1;
+        while (to != end && to->address < past) ++to;
+        if constexpr (Level == 1) {
+            children[k] = RebuildLeaf(children[k], c, to);
+        } else {
+            Node below = NodeAt(children[k]);
+            RebuildNode<Level - 1>(below, c, to);
+            children[k] = InternNode(below);
+        }
+        c = to;
+    }
 }
 
 // The children of a node of the given level with the changes (all in the node's places, sorted)

@@ -194,10 +194,7 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     ResetSymbolicVariables();
     CollectSymbolIds(parentPath);
     RebuildConditionSets(parentPath);
-    const OOVMStateRecord* record = StateRecord(state);
-    const std::int32_t depth = record != nullptr ? record->depth : 0;
-
-    Expansion expansion(state, successors, parentPath, depth + 2);
+    Expansion expansion(state, successors, parentPath, StateDepth(state) + 2);
     for (std::int32_t t : working_threads) expansion.ExpandThread(t);
 
     // The registers of the expanded state (the runs left those of their last successor), and

@@ -115,6 +115,38 @@ TEST(WindowState, SystemCloseAndCloseReachTheHandlersAndDestroyingRunsTheHandler
     EXPECT_EQ(log, (std::vector<std::string>{"s destroy, child present", "g destroy, child present"}));
 }
 
+// A responder that records the windows it is told are closing, with whether their control is there.
+class ClosingWatcher : public HeadlessResponder {
+public:
+    void window_hiding(const Window& window) override {
+        closing.push_back(window.text() + (window.child(10) != nullptr ? " with its control" : " empty"));
+    }
+    std::vector<std::string> closing;
+};
+
+TEST(WindowState, TheResponderSeesAShownWindowAsItHidesOrIsDestroyedButNoHiddenWindowOrControl) {
+    Quiet quiet;
+    ClosingWatcher watcher;
+    set_responder(&watcher);
+    std::vector<std::string> log;
+    Window main_window;
+    Recorder hides("", log), destroyed("", log), never_shown("", log);
+    hides.set_text("hides");
+    destroyed.set_text("destroyed");
+    never_shown.set_text("never shown");
+    for (Recorder* r : {&hides, &destroyed, &never_shown}) ASSERT_TRUE(r->create(&main_window));
+    hides.show();
+    destroyed.show();
+    hides.child(10)->hide();  // a control: not a window that closes
+    hides.hide();
+    hides.hide();  // already hidden: told once
+    destroyed.destroy();
+    never_shown.destroy();
+    main_window.destroy();
+    set_responder(nullptr);
+    EXPECT_EQ(watcher.closing, (std::vector<std::string>{"hides with its control", "destroyed with its control"}));
+}
+
 TEST(WindowState, StackingOrderOfTopLevelWindows) {
     Quiet quiet;
     std::vector<std::string> log;

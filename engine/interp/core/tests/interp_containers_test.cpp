@@ -123,6 +123,16 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     EXPECT_TRUE(Addresses().empty());
     AddressMap::Insert(5007);
     EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{5007}));
+    // Buckets of one address each, then a second address in the first bucket: the order is the
+    // buckets' either way.
+    AddressMap::Insert(12);
+    AddressMap::Insert(3);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{5007, 12, 3}));
+    AddressMap::Insert(7);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{5007, 7, 12, 3}));
+    AddressMap::Clear();
+    for (std::int32_t a : {9, 4, 9}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{9, 4}));
     AddressMap::Clear();
 }
 

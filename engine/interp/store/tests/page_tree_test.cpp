@@ -134,4 +134,61 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
     EXPECT_EQ(memory, std::vector<std::int32_t>(kWords, 9));
 }
 
+// The tree's walks against the words themselves in trees of one to six levels: every page is
+// placed first (its level set), then steps of a few changes over a few pages, near the same words
+// as stored states (so that most successors are held by some state and many differ from one in a
+// single word), are matched against every stored state, and the new ones built; last, moves
+// between stored states copy their differing pages.
+TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
+    const std::pair<std::int32_t, std::uint8_t> shapes[] = {{3, 1}, {12, 2}, {40, 3}, {150, 4}, {700, 5}, {1100, 6}};
+    for (const auto& [pages, level] : shapes) {
+        const std::int32_t words = pages * page_tree::kPageWords;
+        PageTree tree;
+        tree.Reset(words);
+        std::vector<std::int32_t> start(static_cast<std::size_t>(words), 0);
+        for (std::int32_t p = 0; p < pages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords)] = 1;
+        std::vector<std::pair<Root, std::vector<std::int32_t>>> states{{tree.Build(start.data()), start}};
+        ASSERT_EQ(tree.Level(), level);
+        std::mt19937 rng(static_cast<unsigned>(pages));
+        // Words in a handful of pages spread over the places: neighbours share low nodes, far
+        // ones part at the top.
+        std::vector<std::int32_t> addresses;
+        for (std::int32_t p : {0, 1, pages / 3, pages / 2, pages - 1}) {
+            for (std::int32_t w : {0, 3, page_tree::kPageWords - 1}) addresses.push_back(p * page_tree::kPageWords + w);
+        }
+        int held = 0;
+        for (int k = 0; k < 1500; ++k) {
+            const auto& [base, baseWords] = states[rng() % states.size()];
+            std::vector<std::int32_t> next = baseWords;
+            std::map<std::int32_t, std::int32_t> written;
+            for (int w = 0; w < 4; ++w) written[addresses[rng() % addresses.size()]] = static_cast<std::int32_t>(rng() % 2);
+            std::vector<WordChange> changes;
+            for (const auto& [a, v] : written) {
+                if (next[static_cast<std::size_t>(a)] == v) continue;
+                next[static_cast<std::size_t>(a)] = v;
+                changes.push_back(WordChange{a, v});
+            }
+            ASSERT_TRUE(tree.Place(changes));
+            bool any = false;
+            for (const auto& [other, otherWords] : states) {
+                const bool holds = tree.Holds(other, base, changes);
+                ASSERT_EQ(holds, otherWords == next) << pages << " pages, step " << k;
+                any = any || holds;
+            }
+            held += any ? 1 : 0;
+            if (!any && states.size() < 300) states.emplace_back(tree.ApplyPlaced(base, changes), next);
+        }
+        EXPECT_GT(held, 100) << pages << " pages";
+        for (int k = 0; k < 300; ++k) {
+            const auto& [from, fromWords] = states[rng() % states.size()];
+            const auto& [to, toWords] = states[rng() % states.size()];
+            std::vector<std::int32_t> memory = fromWords;
+            std::vector<std::int32_t> mirror = fromWords;
+            tree.CopyDifferentPages(from, to, memory.data(), mirror.data());
+            ASSERT_EQ(memory, toWords) << pages << " pages, move " << k;
+            ASSERT_EQ(mirror, toWords) << pages << " pages, move " << k;
+        }
+    }
+}
+
 }  // namespace
