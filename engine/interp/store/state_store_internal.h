@@ -199,16 +199,7 @@ public:
         if (n < chunks_.size() && chunks_[n].narrow != nullptr && static_cast<std::uint64_t>(d - chunks_[n].base) <= 0xFFFF) {
             return;
         }
-        if (n == chunks_.size()) {
-            chunks_.reserve(n + 1);
-            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
-        }
-        Chunk& c = chunks_[n];
-        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
-        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
-        for (std::int32_t i = 0; i < (k & kMask); ++i) wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
-        c.wide = std::move(wide);
-        c.narrow.reset();
+        Grow(k, d);
     }
     // Sets depth d of record k (after Reserve(k, d)).
     void Set(std::int32_t k, std::int32_t d) {
@@ -232,6 +223,22 @@ private:
     static constexpr std::int32_t kSize = std::int32_t{1} << kShift;
     static constexpr std::int32_t kMask = kSize - 1;
     static constexpr std::int64_t kHalf = 0x8000;
+    // A new chunk for record k, or a wide one for depth d.
+    [[gnu::noinline]] void Grow(std::int32_t k, std::int32_t d) {
+        const auto n = static_cast<std::size_t>(k >> kShift);
+        if (n == chunks_.size()) {
+            chunks_.reserve(n + 1);
+            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
+        }
+        Chunk& c = chunks_[n];
+        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
+        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
+        for (std::int32_t i = 0; i < (k & kMask); ++i) {
+            wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
+        }
+        c.wide = std::move(wide);
+        c.narrow.reset();
+    }
     struct Chunk {
         std::int64_t base;
         std::unique_ptr<std::uint16_t[]> narrow;
