@@ -293,8 +293,8 @@ BENCHMARK(BM_SearchHeap)->Unit(benchmark::kMillisecond);
  * does that and prints the table). Each interval is printed on stderr as it ends: stored states,
  * states per CPU second of the interval, resident megabytes. Counters: states, the rate over the
  * whole search, the first and the last whole interval's rate, peak_mb (the process's peak resident
- * memory), base_mb (resident before the search: the program loaded, nothing stored) and
- * bytes/state ((peak - base) / states).
+ * memory), base_mb (resident before the search: the program loaded, nothing stored),
+ * bytes/state ((peak - base) / states) and store_bytes/state (StateStoreBytes() / states at the end).
  */
 
 #include <sys/resource.h>
@@ -337,6 +337,7 @@ void BM_SearchPhilosophersSlope(benchmark::State& state) {
     double firstRate = 0;
     double lastRate = 0;
     double baseMb = 0;
+    double storeBytes = 0;
     bool ok = false;
     for (auto _ : state) {
         engine_working_dir_set(dir);
@@ -376,6 +377,7 @@ void BM_SearchPhilosophersSlope(benchmark::State& state) {
         }
         cpuSeconds = ThreadCpuSeconds() - started;
         states = StoreOps::StoredRecordCount();
+        storeBytes = static_cast<double>(StoreOps::StateStoreBytes());
         ok = root >= 0 && !StoreOps::StateStoreFull();
         if (current != root) StoreOps::GotoState(current, root);
         StoreOps::ResetAll();
@@ -392,6 +394,7 @@ void BM_SearchPhilosophersSlope(benchmark::State& state) {
     state.counters["peak_mb"] = peakMb;
     state.counters["base_mb"] = baseMb;
     state.counters["bytes/state"] = states > 0 ? (peakMb - baseMb) * 1e6 / static_cast<double>(states) : 0;
+    state.counters["store_bytes/state"] = states > 0 ? storeBytes / static_cast<double>(states) : 0;
 }
 
 const bool slope_registered = [] {

@@ -91,8 +91,8 @@ def slope_run(bench, n):
     print("states %d  states/CPU s %.0f  first interval %.0f  last interval %.0f  (last/first %.2f)" %
           (b["states"], b["cpu_states/s"], b["first_interval/s"], b["last_interval/s"],
            b["last_interval/s"] / b["first_interval/s"] if b["first_interval/s"] > 0 else 0))
-    print("peak %.0f MB (ru_maxrss %.0f MB)  before the search %.0f MB  bytes/state over that %.1f" %
-          (b["peak_mb"], usage.ru_maxrss / 1e3, b["base_mb"], b["bytes/state"]))
+    print("peak %.0f MB (ru_maxrss %.0f MB)  before the search %.0f MB  bytes/state over that %.1f  (the store's count %.1f)" %
+          (b["peak_mb"], usage.ru_maxrss / 1e3, b["base_mb"], b["bytes/state"], b["store_bytes/state"]))
 
 
 def main():

@@ -13,12 +13,12 @@
  * one (their number gives their record); from the first of them on, a second index, from hash to
  * every record in the order stored, finds the twins (the runs of so full a table are long).
  *
- * Records: 34 bytes a state (hash, the root's children, the parent's record, thread, step, branch
+ * Records: 34 bytes a state (hash, the root's children, the parent's record, step, thread, branch
  * decision and flags in 32, the depth in 2) in blocks that never move (the first of 256 records,
  * each next one twice as large up to 2 MB, then 2 MB each); the parent's number follows from the
  * parent's record. What few states have - symbolic value changes, object events, a path condition
- * other than the initial state's, a thread or step beyond a byte, and the word triples of a state
- * stored without a page tree root - lies in a side table in record order;
+ * other than the initial state's, a thread, step or branch decision beyond its packed width, and
+ * the word triples of a state stored without a page tree root - lies in a side table in record order;
  * those arrays come from arenas of chunks that grow the same way, so storing a state allocates
  * nothing but, now and then, a block, a chunk or a larger index. The changed words of a state
  * with a root are not kept: its root holds them, and a move between two such states copies the

@@ -396,7 +396,12 @@ TreeStep current_step(std::uint64_t& hash) {
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
     });
     hash = h;
-    if (store.slotNumbered > 0) store.bySlot.Prefetch(home_slot(h));
+    // The first entries the duplicate check reads (find_duplicate).
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        store.bySlot.Prefetch(home_slot(h));
+    } else {
+        store.laterByHash.Prefetch(h);
+    }
     if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
     if (!store.tree.Place(change_scratch)) return TreeStep{};
     return TreeStep{root_of(store.baseRecord), true};

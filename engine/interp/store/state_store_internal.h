@@ -73,8 +73,8 @@ private:
 };
 
 // The store holds one record per state: 32 bytes of what duplicate checks and moves read (one
-// cache line holds two: the hash, the root's children, the parent's record, the packed thread and
-// step, and the flags) and, apart, its depth. The parent's number is not kept: it is the number of
+// cache line holds two: the hash, the root's children, the parent's record, the step, the packed
+// thread and branch decision, and the flags) and, apart, its depth. The parent's number is not kept: it is the number of
 // the parent's record (the slot of a slot-numbered record is kept apart, see Store), or one set
 // later (Store::parentOverrides). What few states have (the word triples of a state without a
 // root, symbolic value changes, object events, a path condition other than the first record's, a
@@ -84,10 +84,17 @@ struct StoredRecord {
     std::uint64_t hash;
     page_tree::Node root;  // the root's children (page_tree::Root); level 0 below: no root
     std::int32_t parentRecord;
-    std::int8_t thread;
-    std::int8_t step;
-    std::int8_t branchDecision;
-    std::uint8_t levelAndSide;  // the root's level, and the four flags below
+    std::int16_t step;
+    std::uint8_t threadAndBranch;  // the thread (-16 .. 15) in the upper 5 bits, the branch decision (-4 .. 3) below
+    std::uint8_t levelAndSide;     // the root's level, and the four flags below
+
+    std::int32_t Thread() const { return static_cast<std::int8_t>(threadAndBranch) >> 3; }
+    std::int32_t BranchDecision() const { return static_cast<std::int8_t>(threadAndBranch << 5) >> 5; }
+    // Packs thread and branch decision, cut to their widths (the side table keeps wider ones).
+    void SetThreadAndBranch(std::int32_t thread, std::int32_t branch) {
+        threadAndBranch = static_cast<std::uint8_t>(((static_cast<std::uint32_t>(thread) & 0x1F) << 3) |
+                                                    (static_cast<std::uint32_t>(branch) & 0x7));
+    }
 };
 // The side table has an entry for the record.
 inline constexpr std::uint8_t kHasSide = 0x80;
@@ -189,16 +196,10 @@ public:
     // Room for depth d of record k, the one after the last; may throw std::bad_alloc.
     void Reserve(std::int32_t k, std::int32_t d) {
         const auto n = static_cast<std::size_t>(k >> kShift);
-        if (n == chunks_.size()) {
-            chunks_.reserve(n + 1);
-            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
+        if (n < chunks_.size() && chunks_[n].narrow != nullptr && static_cast<std::uint64_t>(d - chunks_[n].base) <= 0xFFFF) {
+            return;
         }
-        Chunk& c = chunks_[n];
-        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
-        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
-        for (std::int32_t i = 0; i < (k & kMask); ++i) wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
-        c.wide = std::move(wide);
-        c.narrow.reset();
+        Grow(k, d);
     }
     // Sets depth d of record k (after Reserve(k, d)).
     void Set(std::int32_t k, std::int32_t d) {
@@ -222,6 +223,22 @@ private:
     static constexpr std::int32_t kSize = std::int32_t{1} << kShift;
     static constexpr std::int32_t kMask = kSize - 1;
     static constexpr std::int64_t kHalf = 0x8000;
+    // A new chunk for record k, or a wide one for depth d.
+    [[gnu::noinline]] void Grow(std::int32_t k, std::int32_t d) {
+        const auto n = static_cast<std::size_t>(k >> kShift);
+        if (n == chunks_.size()) {
+            chunks_.reserve(n + 1);
+            chunks_.push_back(Chunk{std::int64_t{d} - kHalf, std::make_unique_for_overwrite<std::uint16_t[]>(kSize), nullptr});
+        }
+        Chunk& c = chunks_[n];
+        if (c.wide != nullptr || (d - c.base >= 0 && d - c.base <= 0xFFFF)) return;
+        auto wide = std::make_unique_for_overwrite<std::int32_t[]>(kSize);
+        for (std::int32_t i = 0; i < (k & kMask); ++i) {
+            wide[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c.base + c.narrow[static_cast<std::size_t>(i)]);
+        }
+        c.wide = std::move(wide);
+        c.narrow.reset();
+    }
     struct Chunk {
         std::int64_t base;
         std::unique_ptr<std::uint16_t[]> narrow;
@@ -372,6 +389,10 @@ public:
             }
             if (bucket.count < kBucketEntries) return -1;
         }
+    }
+    // Starts fetching the home bucket of the hash into the cache.
+    void Prefetch(std::uint64_t hash) const {
+        if (!buckets_.empty()) __builtin_prefetch(&buckets_[Home(hash)]);
     }
     // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
     // there is none, the index is made anew, twice as large or more, from those records, whose
@@ -578,12 +599,12 @@ extern ProfileSample move_sampler;
     OOVMStateRecord v;
     v.parent = parent_number(k);
     v.step = r.step;
-    v.thread = r.thread;
+    v.thread = r.Thread();
     v.depth = depth_of(k);
     v.parentRecord = r.parentRecord;
     v.hash = r.hash;
     v.root = root_of(k);
-    v.branchDecision = r.branchDecision;
+    v.branchDecision = static_cast<std::int16_t>(r.BranchDecision());
     v.pathCondition = path_condition_of(k);
     if (const SideEntry* e = side_of(k)) {
         v.changeCount = e->changeCount;
@@ -712,8 +733,8 @@ struct TreeStep {
 };
 
 // The step's changed words are walked once: they give the machine's hash (as HashState) and the
-// changes (in change_scratch). The hash's home slot is fetched into the cache while the changes
-// are placed.
+// changes (in change_scratch). The duplicate check's first index entries are fetched into the
+// cache while the changes are placed.
 TreeStep current_step(std::uint64_t& hash);
 TreeStep current_step();
 // The tree root of the current machine (built only for a state that is stored).

@@ -222,7 +222,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
                                      : record.parent == -1;
     try {
         if (!parentKnown) store.parentOverrides[k] = {record.parent, record.step};
-        if (bySlot && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
+        if (bySlot && record.hash != hash && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
     } catch (const std::bad_alloc&) {
         store.parentOverrides.erase(k);
         refuse_state(StateStoreStop::Memory);
@@ -234,16 +234,15 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     stored.parentRecord = up;
     store.depths.Set(k, depth);
     stored.root = root.child;
-    stored.thread = static_cast<std::int8_t>(record.thread);
-    stored.step = static_cast<std::int8_t>(record.step);
-    stored.branchDecision = static_cast<std::int8_t>(record.branchDecision);
+    stored.step = static_cast<std::int16_t>(record.step);
+    stored.SetThreadAndBranch(record.thread, record.branchDecision);
     stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
     if (k == 0) store.firstCondition = record.pathCondition;
     const bool firstCondition = record.pathCondition != nullptr && record.pathCondition == store.firstCondition;
     if (firstCondition) stored.levelAndSide |= kFirstCondition;
     const bool side = changes != nullptr || record.flagChangeCount > 0 || record.objectEvents != nullptr ||
-                      (record.pathCondition != nullptr && !firstCondition) || stored.thread != record.thread ||
-                      stored.step != record.step || stored.branchDecision != record.branchDecision;
+                      (record.pathCondition != nullptr && !firstCondition) || stored.Thread() != record.thread ||
+                      stored.step != record.step || stored.BranchDecision() != record.branchDecision;
     if (side) {
         stored.levelAndSide |= kHasSide;
         store.side.push_back(SideEntry{k, changes != nullptr ? record.changeCount : 0, record.flagChangeCount,

@@ -134,8 +134,11 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
         {70000, -1, -3, nullptr, nullptr},
         {-40000, 300, 2147483647, other, events},
         {32767, -128, -2147483647, StoreOps::StateRecord(root_)->pathCondition, nullptr},
-        {127, 0, 128, nullptr, nullptr},
-        {-129, 1, -128, nullptr, nullptr},
+        {15, 3, 32767, nullptr, nullptr},
+        {-16, -4, -32768, nullptr, nullptr},
+        {16, 0, 32768, nullptr, nullptr},
+        {-17, 4, 5, nullptr, nullptr},
+        {3, -5, -32769, nullptr, nullptr},
     };
     std::uint64_t hash = 1000;
     for (const auto& c : cases) {
