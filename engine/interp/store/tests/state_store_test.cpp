@@ -1228,17 +1228,19 @@ TEST_F(StateStoreTest, RandomSearchesFindExactlyTheDuplicatesAReferenceSetFinds)
 // Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
 // indexes, the successor list) fails in turn: the state is refused with the
 // memory reason, said once, the machine is back in the parent, the states stored before keep their
-// words, and the store stays stopped. A step whose every allocation succeeded ends the sweep.
+// words, and the store stays stopped. A step whose every allocation succeeded ends the sweep. With
+// 4 slots the step's state is the first one past the slots to give: the hash index of all records
+// is made in that step.
 TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredOnes) {
     constexpr std::int32_t kFar = kHeap + 50000;  // a page no state has used yet
     SmiExpr* x = parse("x");
-    for (const bool quick : {false, true}) {
-        SCOPED_TRACE(quick ? "quick" : "successor");
+    for (const auto& [slots, quick] : {std::pair{1009, false}, std::pair{1009, true}, std::pair{4, false}, std::pair{4, true}}) {
+        SCOPED_TRACE(testing::Message() << slots << (quick ? " quick" : " successor"));
         std::int32_t failures = 0;
         for (long n = 0;; ++n) {
             SCOPED_TRACE(n);
             errorcontainer_clear();
-            StoreOps::InitStateStore(1009);
+            StoreOps::InitStateStore(slots);
             StoreOps::SetStateCounters(0, 0);
             const std::int32_t root = StoreOps::StoreInitialState();
             const std::int32_t a = StepTo(root, {{kHeap, 1}});
