@@ -1,19 +1,26 @@
 // Tests of the store's containers by themselves: the blocks of records and side links growing
-// through every block size into the blocks of the last size, and the depths kept as offsets from
-// a base per run of 65536 records, a run widened when its depths spread beyond the offsets.
+// through every block size into the blocks of the last size, the depths kept as offsets from a
+// base per run of 65536 records (a run widened when its depths spread beyond the offsets), and the
+// two indexes through their growth: slot -> record, and hash -> records in the order stored.
 #include "state_store_internal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
 
 using state_store_detail::Blocks;
 using state_store_detail::Depths;
+using state_store_detail::HashIndex;
+using state_store_detail::SlotIndex;
 using state_store_detail::StoredRecord;
 
 // Stores n elements, each told by its number, and reads them all back: no two share memory,
@@ -91,6 +98,86 @@ TEST(StoreContainersTest, DepthsReadBackExactlyWhereverTheyLie) {
         EXPECT_EQ(depths.Bytes(), c.bytes);
         depths.Release();
         EXPECT_EQ(depths.Bytes(), 0);
+    }
+}
+
+// The hash index holds every record, and a lookup meets the records of a hash along its probe run
+// in the order stored: hashes of one 16-bit tag (so that only the full hash tells them apart),
+// each stored more often than a bucket holds, checked after every record while the index fills
+// to its load limit and is made anew larger, also when it is first made from records stored before.
+TEST(StoreContainersTest, TheHashIndexMeetsEveryRecordOfAHashInTheOrderStored) {
+    std::mt19937_64 rng(11);
+    std::vector<std::uint64_t> distinct;
+    for (int k = 0; k < 300; ++k) distinct.push_back((std::uint64_t{rng() % 2} << 48) | (rng() & 0xFFFFFFFFFFFFull));
+    for (const std::int32_t before : {0, 700}) {
+        SCOPED_TRACE(before);
+        std::vector<std::uint64_t> hashes;
+        std::map<std::uint64_t, std::vector<std::int32_t>> records;
+        HashIndex index;
+        const auto hashOf = [&](std::int32_t k) { return hashes[static_cast<std::size_t>(k)]; };
+        const auto check = [&](std::uint64_t hash) {
+            std::vector<std::int32_t> met;
+            const std::int32_t first = index.First(hash, [&](std::int32_t k) {
+                if (hashOf(k) == hash) met.push_back(k);
+                return false;
+            });
+            EXPECT_EQ(first, -1);
+            EXPECT_EQ(met, records[hash]) << hash;
+            const std::int32_t taken = index.First(hash, [&](std::int32_t k) { return hashOf(k) == hash; });
+            EXPECT_EQ(taken, records[hash].empty() ? -1 : records[hash].front());
+        };
+        for (std::int32_t k = 0; k < 5000; ++k) {
+            const std::uint64_t hash = distinct[rng() % distinct.size()];
+            hashes.push_back(hash);
+            records[hash].push_back(k);
+            // The first records are stored before the index is: it is made from them at once.
+            if (k < before) continue;
+            index.Reserve(k, hashOf);
+            index.Put(hash, k);
+            check(hash);
+            if (k % 97 == 0) {
+                for (std::uint64_t h : distinct) check(h);
+            }
+        }
+        for (std::uint64_t h : distinct) check(h);
+        index.Release();
+        EXPECT_EQ(index.First(distinct[0], [](std::int32_t) { return true; }), -1);
+    }
+}
+
+// Slot -> record (and the hash bits kept) through the open table's growth and its change into a
+// word per slot, for tables where that comes at once, after a few doublings, and never.
+TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
+    for (const std::int32_t tableSize : {1009, 3001, 100003, 1 << 20}) {
+        SCOPED_TRACE(tableSize);
+        SlotIndex index;
+        index.SetTableSize(tableSize);
+        const std::int32_t count = std::min(tableSize - 1, 20000);
+        std::vector<std::int32_t> slots(static_cast<std::size_t>(tableSize));
+        std::iota(slots.begin(), slots.end(), 0);
+        std::shuffle(slots.begin(), slots.end(), std::mt19937(static_cast<std::uint32_t>(tableSize)));
+        std::vector<std::int32_t> recordOf(static_cast<std::size_t>(tableSize), -1);
+        const auto tagOf = [](std::int32_t record) { return static_cast<std::uint32_t>(record * 37) & 0xFF; };
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::int32_t s = slots[static_cast<std::size_t>(k)];
+            index.Reserve();
+            index.Put(s, k, tagOf(k));
+            recordOf[static_cast<std::size_t>(s)] = k;
+            if ((k & (k - 1)) == 0 || k == count - 1) {
+                // The slots taken so far and as many free ones.
+                const std::int32_t reach = std::min(tableSize, 2 * count);
+                for (std::int32_t j = 0; j < reach; ++j) {
+                    const std::int32_t t = slots[static_cast<std::size_t>(j)];
+                    std::uint32_t tag = 0;
+                    const std::int32_t r = index.Find(t, tag);
+                    ASSERT_EQ(r, recordOf[static_cast<std::size_t>(t)]) << k << " slot " << t;
+                    if (r >= 0) ASSERT_EQ(tag, tagOf(r)) << t;
+                }
+            }
+        }
+        index.Release();
+        index.SetTableSize(tableSize);
+        EXPECT_EQ(index.Find(slots[0]), -1);
     }
 }
 
