@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -236,6 +238,157 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
         EXPECT_GE(StepTo(root_, {{kHeap, 5}}), 0);
         EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
         StoreOps::FreeStateStore();
+    }
+}
+
+// Distinct states of one 64-bit hash are all kept, and a step finds only the one that holds its
+// words: more of them than one bucket of the hash index holds, on either side of the real one,
+// while states are numbered by their slots (1009) or already through the hash index (7), and
+// again after the store has grown past its slots and rebuilt its indexes larger.
+TEST_F(StateStoreTest, StatesOfOneHashAreAllKeptAndOnlyTheOneWithEqualWordsIsATwin) {
+    for (const std::int32_t kSlots : {7, 1009}) {
+        SCOPED_TRACE(kSlots);
+        StoreOps::InitStateStore(kSlots);
+        StoreOps::SetStateCounters(0, 0);
+        root_ = StoreOps::StoreInitialState();
+        ASSERT_GE(root_, 0);
+        // The hash of the state with kHeap = 5; the other records claim it and hold kHeap + 1 = i.
+        I::memory[kHeap] = 5;
+        AddressMap::Insert(kHeap);
+        std::uint32_t key2 = 0;
+        const std::uint64_t hash = StoreOps::HashState(key2);
+        I::memory[kHeap] = 0;
+        clear_step();
+        constexpr std::int32_t kOthers = 40;
+        std::vector<std::array<std::int32_t, 3>> triples(kOthers);
+        std::vector<std::int32_t> others;
+        const auto forge = [&](std::int32_t i) {
+            triples[static_cast<std::size_t>(i)] = {kHeap + 1, 0, i + 1};
+            OOVMStateRecord r;
+            r.parent = root_;
+            r.changeCount = 1;
+            r.changes = triples[static_cast<std::size_t>(i)].data();
+            r.hash = hash;
+            others.push_back(StoreOps::StoreState(hash, r));
+            ASSERT_GE(others.back(), 0) << i;
+        };
+        for (std::int32_t i = 0; i < 25; ++i) forge(i);
+        const std::int32_t real = StepTo(root_, {{kHeap, 5}});
+        ASSERT_GE(real, 0) << "no record of its hash holds its words";
+        for (std::int32_t i = 25; i < kOthers; ++i) forge(i);
+        const auto check = [&] {
+            EXPECT_EQ(StepTo(root_, {{kHeap, 5}}), -1);
+            clear_step();
+            I::memory[kHeap] = 5;
+            AddressMap::Insert(kHeap);
+            EXPECT_EQ(StoreOps::StoreSuccessorStateQuick(0, 0, root_), real);
+            clear_step();
+            EXPECT_EQ(I::memory[kHeap], 0);
+            std::vector<std::int32_t> numbers = others;
+            numbers.push_back(real);
+            std::sort(numbers.begin(), numbers.end());
+            EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "one number each";
+            for (std::int32_t i = 0; i < kOthers; i += 13) {
+                const std::int32_t s = others[static_cast<std::size_t>(i)];
+                ASSERT_NE(StoreOps::StateRecord(s), nullptr);
+                EXPECT_EQ(StoreOps::StateRecord(s)->hash, hash);
+                EXPECT_EQ(StoreOps::StateRecord(s)->parent, root_);
+                StoreOps::GotoState(root_, s);
+                EXPECT_EQ(I::memory[kHeap + 1], i + 1);
+                EXPECT_EQ(I::memory[kHeap], 0);
+                StoreOps::GotoState(s, root_);
+            }
+        };
+        check();
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), 2);
+        // Past the slots to give, and the hash index rebuilt larger (it starts with room for 1152).
+        for (std::int32_t v = 1; v <= 1500; ++v) ASSERT_GE(StepTo(root_, {{kHeap + 2, v}}), 0) << v;
+        check();
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), 4);
+    }
+}
+
+// A record stored under a hash other than its own (the store's callers may give one) takes its
+// slot from the hash given and shows its own: its number, its children's parent number and the
+// moves into them stay right, also once later states are numbered through the hash index.
+TEST_F(StateStoreTest, ARecordStoredUnderAnotherHashKeepsItsNumberAndItsChildren) {
+    for (const std::int32_t kSlots : {7, 1009}) {
+        SCOPED_TRACE(kSlots);
+        StoreOps::InitStateStore(kSlots);
+        StoreOps::SetStateCounters(0, 0);
+        root_ = StoreOps::StoreInitialState();
+        ASSERT_GE(root_, 0);
+        struct Odd {
+            std::uint64_t given;  // the hash it is stored under
+            std::uint64_t own;    // the hash its record holds
+            std::int32_t state = -1;
+            std::int32_t child = -1;
+        };
+        // The hash of the state with kHeap + 3 = 4.
+        I::memory[kHeap + 3] = 4;
+        AddressMap::Insert(kHeap + 3);
+        std::uint32_t key2 = 0;
+        const std::uint64_t real = StoreOps::HashState(key2);
+        I::memory[kHeap + 3] = 0;
+        clear_step();
+        // Home slots apart, the same home slot, equal hashes, and a record that holds the real
+        // hash of its words (kHeap + 3 = 4) under the hash of the slot before its home slot: a walk
+        // of taken slots from its home slot meets it only after the one free slot, if at all.
+        std::vector<Odd> odds{{3, 3 + 2 * 1009 * 7 + 1}, {4, 4 + 1009 * 7}, {5, 5}, {real - 1, real}};
+        std::vector<std::array<std::int32_t, 3>> triples(odds.size());
+        std::vector<std::array<std::int32_t, 3>> childTriples(odds.size());
+        for (std::size_t i = 0; i < odds.size(); ++i) {
+            triples[i] = {kHeap + 3, 0, static_cast<std::int32_t>(i) + 1};
+            OOVMStateRecord r;
+            r.parent = root_;
+            r.changeCount = 1;
+            r.changes = triples[i].data();
+            r.hash = odds[i].own;
+            odds[i].state = StoreOps::StoreState(odds[i].given, r);
+            ASSERT_GE(odds[i].state, 0);
+            childTriples[i] = {kHeap + 4, 0, 7};
+            OOVMStateRecord c;
+            c.parent = odds[i].state;
+            c.changeCount = 1;
+            c.changes = childTriples[i].data();
+            c.hash = 1000 + i;
+            c.step = 3;
+            odds[i].child = StoreOps::StoreState(c.hash, c);
+            ASSERT_GE(odds[i].child, 0);
+        }
+        const auto check = [&] {
+            for (std::size_t i = 0; i < odds.size(); ++i) {
+                SCOPED_TRACE(i);
+                const Odd& o = odds[i];
+                ASSERT_NE(StoreOps::StateRecord(o.state), nullptr);
+                EXPECT_EQ(StoreOps::StateRecord(o.state)->hash, o.own);
+                EXPECT_EQ(StoreOps::StateRecord(o.state)->parent, root_);
+                ASSERT_NE(StoreOps::StateRecord(o.child), nullptr);
+                EXPECT_EQ(StoreOps::StateRecord(o.child)->parent, o.state);
+                EXPECT_EQ(StoreOps::StateRecord(o.child)->step, 3);
+                EXPECT_EQ(StoreOps::StateDepth(o.child), 2);
+                std::set<std::int32_t> ancestors;
+                StoreOps::AncestorSet(o.child, ancestors);
+                EXPECT_EQ(ancestors, (std::set<std::int32_t>{root_, o.state}));
+                StoreOps::GotoState(root_, o.child);
+                EXPECT_EQ(I::memory[kHeap + 3], static_cast<std::int32_t>(i) + 1);
+                EXPECT_EQ(I::memory[kHeap + 4], 7);
+                StoreOps::GotoState(o.child, o.state);
+                EXPECT_EQ(I::memory[kHeap + 4], 0);
+                StoreOps::GotoState(o.state, root_);
+                EXPECT_EQ(I::memory[kHeap + 3], 0);
+            }
+        };
+        check();
+        for (std::int32_t v = 1; v <= 1200; ++v) ASSERT_GE(StepTo(root_, {{kHeap + 2, v}}), 0) << v;
+        check();
+        // Once the hash index holds every record, a step to those words finds that record by the
+        // hash it holds, and names the slot it was given.
+        clear_step();
+        I::memory[kHeap + 3] = 4;
+        AddressMap::Insert(kHeap + 3);
+        EXPECT_EQ(StoreOps::StoreSuccessorStateQuick(0, 0, root_), odds.back().state);
+        clear_step();
     }
 }
 
@@ -1075,17 +1228,19 @@ TEST_F(StateStoreTest, RandomSearchesFindExactlyTheDuplicatesAReferenceSetFinds)
 // Every allocation a step makes (tree page and nodes, change and flag chunks, a record block,
 // indexes, the successor list) fails in turn: the state is refused with the
 // memory reason, said once, the machine is back in the parent, the states stored before keep their
-// words, and the store stays stopped. A step whose every allocation succeeded ends the sweep.
+// words, and the store stays stopped. A step whose every allocation succeeded ends the sweep. With
+// 4 slots the step's state is the first one past the slots to give: the hash index of all records
+// is made in that step.
 TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredOnes) {
     constexpr std::int32_t kFar = kHeap + 50000;  // a page no state has used yet
     SmiExpr* x = parse("x");
-    for (const bool quick : {false, true}) {
-        SCOPED_TRACE(quick ? "quick" : "successor");
+    for (const auto& [slots, quick] : {std::pair{1009, false}, std::pair{1009, true}, std::pair{4, false}, std::pair{4, true}}) {
+        SCOPED_TRACE(testing::Message() << slots << (quick ? " quick" : " successor"));
         std::int32_t failures = 0;
         for (long n = 0;; ++n) {
             SCOPED_TRACE(n);
             errorcontainer_clear();
-            StoreOps::InitStateStore(1009);
+            StoreOps::InitStateStore(slots);
             StoreOps::SetStateCounters(0, 0);
             const std::int32_t root = StoreOps::StoreInitialState();
             const std::int32_t a = StepTo(root, {{kHeap, 1}});

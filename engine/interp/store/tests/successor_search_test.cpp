@@ -30,6 +30,8 @@ struct SearchResult {
     std::int32_t duplicates = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> errors;  // (state, code)
     std::int32_t firstErrorDepth = -1;
+    // The (thread, step) of each step from the initial state to each error state, by the parents.
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> errorTraces;
 };
 
 // A program file of its own for each test process: ctest runs this file's tests side by side.
@@ -39,16 +41,25 @@ std::string ProgramPath(const char* name) {
 
 // Reads and links the program text, computes the initial state and explores every state breadth
 // first.
-SearchResult SearchProgram(const std::string& text) {
+SearchResult SearchProgram(const std::string& text, std::int32_t slots = 200003) {
     const std::string path = ProgramPath("philosophers");
     std::ofstream(path, std::ios::binary) << text;
     SearchResult result;
-    const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, 200003, [&](std::int32_t root, double) {
+    const bool loaded = ExploreProgramFile(path, QMX_INSTALL_DATA, slots, [&](std::int32_t root, double) {
         EXPECT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
         result.states = StoreOps::NumNewStates();
         result.duplicates = StoreOps::NumDuplicateStates();
         result.errors = I::errorStates;
         if (!result.errors.empty()) result.firstErrorDepth = StoreOps::StateDepth(result.errors[0].first);
+        for (const auto& [state, code] : result.errors) {
+            std::vector<std::pair<std::int32_t, std::int32_t>> trace;
+            for (std::int32_t s = state; StoreOps::StateRecord(s) != nullptr && StoreOps::StateRecord(s)->parent >= 0;
+                 s = StoreOps::StateRecord(s)->parent) {
+                trace.emplace_back(StoreOps::StateRecord(s)->thread, StoreOps::StateRecord(s)->step);
+                if (trace.size() > static_cast<std::size_t>(result.states)) break;
+            }
+            result.errorTraces.emplace_back(trace.rbegin(), trace.rend());
+        }
     });
     EXPECT_TRUE(loaded);
     std::filesystem::remove(path);
@@ -68,6 +79,29 @@ TEST(SuccessorSearch, ThreePhilosophersExploredWholeWithTheirDeadlock) {
     EXPECT_EQ(second.duplicates, first.duplicates);
     // Every interleaving of the three threads' instructions, told apart by their words.
     EXPECT_EQ(first.states, 865);
+}
+
+// The table's size decides only the states' numbers: with 1 slot every state is found through
+// the hash index, with 7 all but the first few, with 1009 the search passes from the slots to the
+// hash index (made from the records stored by then, and made anew as it fills), with 200003 it
+// never does. The counts, the errors, their depths and the traces to them are the same.
+TEST(SuccessorSearch, TheSearchIsTheSameWhateverTheTableSize) {
+    for (const int n : {3, 4}) {
+        SCOPED_TRACE(n);
+        const SearchResult wide = SearchProgram(PhilosophersProgram(n));
+        ASSERT_FALSE(wide.errors.empty());
+        EXPECT_GT(wide.states, n == 3 ? 800 : 2000);
+        for (const std::int32_t slots : {1, 7, 1009}) {
+            SCOPED_TRACE(slots);
+            const SearchResult r = SearchProgram(PhilosophersProgram(n), slots);
+            EXPECT_EQ(r.states, wide.states);
+            EXPECT_EQ(r.duplicates, wide.duplicates);
+            ASSERT_EQ(r.errors.size(), wide.errors.size());
+            for (std::size_t k = 0; k < r.errors.size(); ++k) EXPECT_EQ(r.errors[k].second, wide.errors[k].second);
+            EXPECT_EQ(r.firstErrorDepth, wide.firstErrorDepth);
+            EXPECT_EQ(r.errorTraces, wide.errorTraces);
+        }
+    }
 }
 
 // Two threads of three steps each: thread 0 (the set-up's own) makes an array and keeps it in p
