@@ -29,12 +29,14 @@ inline std::int64_t profile_ms() { return profile_now<std::milli>(); }
 
 // A random sample of about one event in kWeight, for totals of events so short and so many that a
 // clock read for each would cost about as much as the events (a successor's step or its storing):
-// only the events drawn are timed, and each counts for kWeight. The gaps between them are drawn
+// only the events drawn are timed, and each counts for kWeight. A read costs 20 to 50 ns on a
+// virtual machine, so even one in eight took a few per cent of a search; one in 64 still times
+// thousands of the events of a search of a second. The gaps between them are drawn
 // at random from 0 .. 2 * kWeight - 2, so that no regular shape of a search lines up with them;
 // the first event after Reset() is always timed.
 class ProfileSample {
 public:
-    static constexpr std::int64_t kWeight = 8;
+    static constexpr std::int64_t kWeight = 64;
     void Reset() {
         left_ = 0;
         draw_ = kSeed;
