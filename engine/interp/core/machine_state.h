@@ -553,6 +553,10 @@ public:
     static void RebuildConditionSets(const SmiExpr* pathCondition);
     // Empties the condition sets and the numbering counters.
     static void ResetSymbolicVariables();
+    // ResetSymbolicVariables, CollectSymbolIds and RebuildConditionSets of the path condition (with
+    // the name index off); nothing when the sets and the numbering hold what these made of the
+    // same condition last time (an expansion after another of the same condition in a search).
+    static void ResetConditionSets(const SmiExpr* pathCondition);
     // Undoes the current step's additions to the condition sets and the numbering.
     static void RollbackStepSymbolics();
     // Enters c into the positive / negative set (and the step's set).

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "machine_state.h"
 
@@ -27,6 +28,20 @@ const char* name_of(const SmiExpr* e) {
 }
 
 bool is_identifier(const SmiExpr* e) { return smi_expr_type_get(e) == SMI_EXPR_IDENTIFIER; }
+
+// What ResetConditionSets last made of a path condition: the condition, the condition sets' and
+// identifiers' members in order, and the numbering. valid turns false whenever the sets are reset,
+// collected into or rebuilt otherwise; what else changes them (a step's conditions, its taken
+// numbers, a caller's own edits) the comparison of members and numbers sees.
+struct RebuiltSets {
+    bool valid = false;
+    const SmiExpr* condition = nullptr;
+    std::vector<IntHashSet::Value> positive;
+    std::vector<IntHashSet::Value> negative;
+    std::vector<IntHashSet::Value> identifiers;
+    SymbolNumbering numbering[3];
+};
+RebuiltSets rebuilt;
 
 // Calls f(node) for every identifier node of e (first and last children only).
 template <typename F>
@@ -294,6 +309,7 @@ void OOVMInterpreter::CollectIdentifiersInto(const SmiExpr* expr, IntHashSet& se
 }
 
 void OOVMInterpreter::CollectSymbolIds(const SmiExpr* expr) {
+    rebuilt.valid = false;
     for_each_identifier(expr, [](const SmiExpr* id) {
         conditionIdentifiers.Insert(id);
         const char* name = name_of(id);
@@ -448,7 +464,62 @@ void OOVMInterpreter::FreeNode(SmiExpr* node) {
     smi_expr_free(node);
 }
 
+namespace {
+
+void copy_members(const IntHashSet& set, std::vector<IntHashSet::Value>& members) {
+    members.resize(static_cast<std::size_t>(set.Count()));
+    for (std::int32_t i = 0; i < set.Count(); ++i) members[static_cast<std::size_t>(i)] = set.MemberAt(i);
+}
+
+bool same_members(const IntHashSet& set, const std::vector<IntHashSet::Value>& members) {
+    if (static_cast<std::size_t>(set.Count()) != members.size()) return false;
+    for (std::int32_t i = 0; i < set.Count(); ++i) {
+        if (set.MemberAt(i) != members[static_cast<std::size_t>(i)]) return false;
+    }
+    return true;
+}
+
+bool same_numbering(const SymbolNumbering& a, const SymbolNumbering& b) {
+    return a.highestSymbolNumber == b.highestSymbolNumber && a.stepSymbolCount == b.stepSymbolCount;
+}
+
+// The sets, the identifiers and the numbering hold what ResetConditionSets made of condition last
+// time. A condition's rebuild enters at least one condition unless it is degenerate (a NOT or an
+// AND without children), and releasing the path nodes empties the sets: a condition freed and
+// another made at its place never passes for it.
+bool sets_hold_rebuilt(const SmiExpr* condition) {
+    if (!rebuilt.valid || rebuilt.condition != condition || I::conditionNameIndexOn) return false;
+    if (condition != nullptr && rebuilt.positive.empty() && rebuilt.negative.empty()) return false;
+    return I::stepPositiveConditions.Count() == 0 && I::stepNegativeConditions.Count() == 0 &&
+           same_members(I::positiveConditions, rebuilt.positive) &&
+           same_members(I::negativeConditions, rebuilt.negative) &&
+           same_members(I::conditionIdentifiers, rebuilt.identifiers) &&
+           same_numbering(I::intNumbering, rebuilt.numbering[0]) &&
+           same_numbering(I::realNumbering, rebuilt.numbering[1]) &&
+           same_numbering(I::boolNumbering, rebuilt.numbering[2]);
+}
+
+}  // namespace
+
+void OOVMInterpreter::ResetConditionSets(const SmiExpr* condition) {
+    if (sets_hold_rebuilt(condition)) return;
+    ResetSymbolicVariables();
+    CollectSymbolIds(condition);
+    RebuildConditionSets(condition);
+    // With the name index on, every rebuild files the conditions again: it is never skipped.
+    if (conditionNameIndexOn) return;
+    rebuilt.valid = true;
+    rebuilt.condition = condition;
+    copy_members(positiveConditions, rebuilt.positive);
+    copy_members(negativeConditions, rebuilt.negative);
+    copy_members(conditionIdentifiers, rebuilt.identifiers);
+    rebuilt.numbering[0] = intNumbering;
+    rebuilt.numbering[1] = realNumbering;
+    rebuilt.numbering[2] = boolNumbering;
+}
+
 void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
+    rebuilt.valid = false;
     if (condition == nullptr) return;
     const auto enter = [](IntHashSet& set, const SmiExpr* c) {
         set.Insert(c);
@@ -475,6 +546,7 @@ void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
 }
 
 void OOVMInterpreter::ResetSymbolicVariables() {
+    rebuilt.valid = false;
     positiveConditions.Clear();
     negativeConditions.Clear();
     stepPositiveConditions.Clear();

@@ -191,9 +191,7 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     ExecOps::ComputeEnabledThreads();
     working_threads.assign(enabledThreads.begin(), enabledThreads.begin() + enabledThreadCount);
     SmiExpr* parentPath = pathCondition;
-    ResetSymbolicVariables();
-    CollectSymbolIds(parentPath);
-    RebuildConditionSets(parentPath);
+    ResetConditionSets(parentPath);
     Expansion expansion(state, successors, parentPath, StateDepth(state) + 2);
     for (std::int32_t t : working_threads) expansion.ExpandThread(t);
 

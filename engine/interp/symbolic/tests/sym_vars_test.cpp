@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "machine_state.h"
 #include "sym_test_support.h"
@@ -161,6 +163,90 @@ TEST_F(SymbolicFixture, StructuralEquality) {
     EXPECT_FALSE(I::ExprEqual(Parse("I1 < 3"), a));
     EXPECT_TRUE(I::ExprEqual(Parse("1.5"), Parse("1.5")));
     EXPECT_FALSE(I::ExprEqual(Parse("1.5"), Parse("15")));
+}
+
+// The condition sets, the identifiers and the numbering, as the searches read them.
+struct ConditionSetsView {
+    std::vector<IntHashSet::Value> positive, negative, identifiers;
+    std::int32_t stepPositive = 0, stepNegative = 0;
+    std::vector<std::int32_t> numbers;
+    bool operator==(const ConditionSetsView&) const = default;
+};
+
+ConditionSetsView view_condition_sets() {
+    ConditionSetsView v;
+    const auto members = [](const IntHashSet& set, std::vector<IntHashSet::Value>& out) {
+        for (std::int32_t i = 0; i < set.Count(); ++i) out.push_back(set.MemberAt(i));
+    };
+    members(I::positiveConditions, v.positive);
+    members(I::negativeConditions, v.negative);
+    members(I::conditionIdentifiers, v.identifiers);
+    v.stepPositive = I::stepPositiveConditions.Count();
+    v.stepNegative = I::stepNegativeConditions.Count();
+    for (const SymbolNumbering* n : {&I::intNumbering, &I::realNumbering, &I::boolNumbering}) {
+        v.numbers.push_back(n->highestSymbolNumber);
+        v.numbers.push_back(n->stepSymbolCount);
+    }
+    return v;
+}
+
+TEST_F(SymbolicFixture, ResetConditionSetsLeavesWhatAFullRebuildLeaves) {
+    SmiExpr* x = I::NewSymbolicInt(-9, 9);
+    SmiExpr* b = I::NewSymbolicBool();
+    SmiExpr* excluded = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Parse("3")));
+    SmiExpr* negation = Keep(smi_expr_new_node(SMI_EXPR_NOT));
+    smi_expr_left_set(negation, excluded);
+    SmiExpr* path = Keep(smi_expr_new_binary(SMI_EXPR_AND, negation, I::pathCondition));
+    SmiExpr* other = Parse("I1 < 2");
+    SmiExpr* extra = Keep(smi_expr_new_binary(SMI_EXPR_GRE, x, Parse("0")));
+    I::ResetSymbolicVariables();
+    I::CollectSymbolIds(path);
+    I::RebuildConditionSets(path);
+    const ConditionSetsView rebuilt = view_condition_sets();
+    ASSERT_EQ(rebuilt.negative, std::vector<IntHashSet::Value>{reinterpret_cast<IntHashSet::Value>(excluded)});
+    ASSERT_EQ(rebuilt.numbers[0], 1);
+    ASSERT_EQ(rebuilt.numbers[4], 1);
+
+    // What happens between two expansions of states with the same path condition: nothing, steps
+    // taken back, or changes that a step or a caller leaves.
+    const struct {
+        const char* what;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a step's conditions taken back",
+         [&] {
+             I::AddPositiveCondition(extra);
+             I::AddNegativeCondition(other);
+             I::RollbackStepSymbolics();
+         }},
+        {"a step's new variable taken back", [] { I::NewSymbolicInt(1, 2); I::RollbackStepSymbolics(); }},
+        {"a step's conditions kept", [&] { I::AddPositiveCondition(extra); }},
+        {"a step's numbers kept", [] { I::TakeSymbolNumberB(); }},
+        {"a number set", [] { I::intNumbering.highestSymbolNumber = 7; }},
+        {"identifiers collected", [&] { I::CollectIdentifiers(b); }},
+        {"a condition swapped for another",
+         [&] {
+             I::positiveConditions.Remove(I::positiveConditions.MemberAt(0));
+             I::positiveConditions.Insert(extra);
+         }},
+        {"the sets emptied", [] { I::ResetSymbolicVariables(); }},
+        {"another condition's sets", [&] { I::ResetConditionSets(other); }},
+        {"another condition rebuilt into the sets", [&] { I::RebuildConditionSets(other); }},
+    };
+    for (const auto& c : cases) {
+        I::ResetConditionSets(path);
+        EXPECT_EQ(view_condition_sets(), rebuilt) << c.what;
+        c.between();
+        I::ResetConditionSets(path);
+        EXPECT_EQ(view_condition_sets(), rebuilt) << c.what;
+    }
+    // No condition: empty sets and numbers.
+    I::ResetConditionSets(nullptr);
+    I::AddPositiveCondition(extra);
+    I::ResetConditionSets(nullptr);
+    const ConditionSetsView empty{{}, {}, {}, 0, 0, {0, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(view_condition_sets(), empty);
 }
 
 TEST_F(SymbolicFixture, RebuildReachesEveryConditionOfADeepPath) {
