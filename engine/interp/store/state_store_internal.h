@@ -127,7 +127,7 @@ struct SideEntry {
 template <typename T>
 class Blocks {
 public:
-    T* At(std::int32_t k) const {
+    [[gnu::always_inline]] T* At(std::int32_t k) const {
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
             const int b = 31 - __builtin_clz(u) - kFirstShift;
@@ -519,7 +519,9 @@ extern ProfileSample move_sampler;
 /* The accessors below are static, not inline: each file gets its own copy (one in the unity build),
  * and the compiler weighs them as it weighs a file's own functions. Declared inline, the larger
  * ones (view_of, side_of) took the unit's inlining budget first and left the record lookups of the
- * duplicate check and the moves out of line, about 1 % more instructions per state. */
+ * duplicate check and the moves out of line, about 1 % more instructions per state. The record
+ * lookups themselves (rec, root_of, record_index, ...) are a few instructions each, called for every
+ * successor: they are always inlined, whatever the budget left. */
 
 // Reads the clock for a timed successor only (0 for the others).
 [[maybe_unused]] static std::int64_t sample_ns(bool timed) { return timed ? profile_ns() : 0; }
@@ -527,8 +529,8 @@ extern ProfileSample move_sampler;
     if (timed) storing_ns += (profile_ns() - started) * ProfileSample::kWeight;
 }
 
-[[maybe_unused]] static StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
-[[maybe_unused]] static std::int32_t depth_of(std::int32_t k) { return store.depths.At(k); }
+[[maybe_unused, gnu::always_inline]] static inline StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t depth_of(std::int32_t k) { return store.depths.At(k); }
 
 // The side entry of record k, or null.
 [[maybe_unused]] static const SideEntry* side_of(std::int32_t k) {
@@ -544,14 +546,14 @@ extern ProfileSample move_sampler;
     return e != nullptr ? e->pathCondition : nullptr;
 }
 
-[[maybe_unused]] static page_tree::Root root_of(std::int32_t k) {
+[[maybe_unused, gnu::always_inline]] static inline page_tree::Root root_of(std::int32_t k) {
     const StoredRecord& r = rec(k);
     return page_tree::Root{r.root, static_cast<std::uint8_t>(r.levelAndSide & kLevelBits)};
 }
-[[maybe_unused]] static bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
+[[maybe_unused, gnu::always_inline]] static inline bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
 
 // The nearest proper ancestor of record k with side changes (k has kSideOnPath), or -1.
-[[maybe_unused]] static std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
 // The nearest ancestor-or-self of record k with side changes, or -1.
 [[maybe_unused]] static std::int32_t nearest_side(std::int32_t k) {
     const std::uint8_t bits = rec(k).levelAndSide;
@@ -625,7 +627,7 @@ extern ProfileSample move_sampler;
 
 // The place among the records of state s, or -1. States numbered on from the table size are
 // the records from slotNumbered on, in the order stored.
-[[maybe_unused]] static std::int32_t record_index(std::int32_t s) {
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t record_index(std::int32_t s) {
     if (s < 0) return -1;
     if (s == store.baseState) return store.baseRecord;
     if (s < store.tableSize) return store.bySlot.Find(s);
@@ -633,7 +635,7 @@ extern ProfileSample move_sampler;
     return k < store.recordCount ? static_cast<std::int32_t>(k) : -1;
 }
 
-[[maybe_unused]] static std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
 
 
 // The machine now holds stored state s (record k).
