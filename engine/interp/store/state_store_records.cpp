@@ -144,6 +144,22 @@ void build_step_record(OOVMStateRecord& r) {
     }
 }
 
+// Stores the machine's state, one step of thread from parent (the step's changes, its hash and its
+// tree view given): its number, or -1 when the store refuses it. May throw std::bad_alloc.
+inline std::int32_t store_step(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash,
+                               const TreeStep& treeStep) {
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.pathCondition = I::pathCondition;
+    r.step = step;
+    r.thread = thread;
+    r.branchDecision = static_cast<std::int16_t>(I::branchDecision);
+    r.hash = hash;
+    r.root = current_root(treeStep);
+    build_step_record(r);
+    return StoreOps::StoreState(hash, r);
+}
+
 // Appends the error state to the error file (the goals-result file name with ".err").
 void write_error_state(std::int32_t code, std::int32_t pc) {
     if (sarnol_options.goalsErrorFile.empty()) return;
@@ -298,16 +314,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
             heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
             if (heuristic) room_for_one(heuristic_values);
         }
-        OOVMStateRecord r;
-        r.parent = parent;
-        r.pathCondition = pathCondition;
-        r.step = step;
-        r.thread = thread;
-        r.branchDecision = static_cast<std::int16_t>(branchDecision);
-        r.hash = hash;
-        r.root = current_root(treeStep);
-        build_step_record(r);
-        s = StoreState(hash, r);
+        s = store_step(thread, step, parent, hash, treeStep);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
         s = -1;
@@ -370,17 +377,8 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
         }
         heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
         if (heuristic) room_for_one(heuristic_values);
-        OOVMStateRecord r;
-        r.parent = parent;
-        r.pathCondition = pathCondition;
         // An error state carries its error code as its step.
-        r.step = memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step;
-        r.thread = thread;
-        r.branchDecision = static_cast<std::int16_t>(branchDecision);
-        r.hash = hash;
-        r.root = current_root(treeStep);
-        build_step_record(r);
-        s = StoreState(hash, r);
+        s = store_step(thread, memory[OOVMERRORPOS] != 0 ? memory[OOVMERRORPOS] : step, parent, hash, treeStep);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
         s = -1;
