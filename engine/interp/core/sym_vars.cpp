@@ -566,8 +566,13 @@ void OOVMInterpreter::RollbackStepSymbolics() {
         for (std::int32_t i = 0; i < stepNegativeConditions.Count(); ++i) negativeConditions.Remove(stepNegativeConditions.MemberAt(i));
         stepNegativeConditions.Clear();
     }
-    for (SymbolNumbering* n : {&intNumbering, &realNumbering, &boolNumbering}) {
-        n->highestSymbolNumber -= n->stepSymbolCount;
-        n->stepSymbolCount = 0;
-    }
+    // Three plain calls: a loop over the three would build its list of them on every call, and
+    // the rollback follows every successor.
+    const auto rollback = [](SymbolNumbering& n) {
+        n.highestSymbolNumber -= n.stepSymbolCount;
+        n.stepSymbolCount = 0;
+    };
+    rollback(intNumbering);
+    rollback(realNumbering);
+    rollback(boolNumbering);
 }
