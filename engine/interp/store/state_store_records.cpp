@@ -47,6 +47,13 @@ namespace {
 std::atomic<std::int32_t> store_stop{0};
 std::atomic<std::int32_t> new_states{0};
 std::atomic<std::int32_t> duplicate_states{0};
+
+// Counts one more state. The searching thread is the counters' one writer (other threads only
+// read them, for progress): a load and a store keep every value whole without the locked add,
+// which costs about as much as the rest of storing a duplicate's bookkeeping.
+void count_one(std::atomic<std::int32_t>& counter) {
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 std::vector<std::int32_t> heuristic_values;
 std::vector<std::int32_t> flag_scratch;
 
@@ -301,7 +308,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     try {
         const TreeStep treeStep = current_step(hash);
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
-            duplicate_states.fetch_add(1, std::memory_order_relaxed);
+            count_one(duplicate_states);
             discard_step(previousPathCondition);
             add_storing(timed, started);
             return;
@@ -324,7 +331,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         add_storing(timed, started);
         return;
     }
-    new_states.fetch_add(1, std::memory_order_relaxed);
+    count_one(new_states);
 
     bool listed = false;
     if (code < -2) {
@@ -369,7 +376,7 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
         if (!hits && store.tableSize > 0) {
             const std::int32_t twin = find_duplicate(hash, treeStep);
             if (twin >= 0) {
-                duplicate_states.fetch_add(1, std::memory_order_relaxed);
+                count_one(duplicate_states);
                 discard_step(pathCondition);
                 add_storing(timed, started);
                 return twin;
@@ -388,7 +395,7 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
         add_storing(timed, started);
         return -1;
     }
-    new_states.fetch_add(1, std::memory_order_relaxed);
+    count_one(new_states);
     if (hits && store_goal_hooks.recordHits != nullptr) store_goal_hooks.recordHits(s);
     if (heuristic) {
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
