@@ -94,18 +94,26 @@ private:
         if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
         I::rescheduleRequested = 0;
         ExecOps::SwitchToThread(t);
-        if (I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) != ThreadStatus::NOTIFIED) put_status(t, ThreadStatus::RUNNING);
+        statusPut_ = I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) != ThreadStatus::NOTIFIED;
+        if (statusPut_) put_status(t, ThreadStatus::RUNNING);
         rng2_seed(seed_);
         entered_ = true;
     }
 
     // After the step of thread t with the choice: the run to the next choice (none from an error
     // state), the status fix, the store, and the step's symbolic bookkeeping taken back.
-    void Finish(std::int32_t t, std::int32_t choice) {
+    [[gnu::always_inline]] void Finish(std::int32_t t, std::int32_t choice) {
         if (I::memory[OOVMERRORPOS] == 0) ExecOps::RunToNextChoice();
         const std::int32_t current = I::currentThread;
-        if (I::ThreadWord(current, OOVMTHREADSTATUSOFFSET) == ThreadStatus::RUNNING) {
-            put_status(current, ThreadStatus::RUNNABLE);
+        std::int32_t& status = I::ThreadWord(current, OOVMTHREADSTATUSOFFSET);
+        if (status == ThreadStatus::RUNNING) {
+            // The word that Enter wrote is registered already (nothing empties the records
+            // before the store): only its value changes.
+            if (current == t && statusPut_) {
+                status = ThreadStatus::RUNNABLE;
+            } else {
+                put_status(current, ThreadStatus::RUNNABLE);
+            }
         }
         StoreOps::StoreSuccessorState(t, choice, state_, successors_, parentPath_);
         I::RollbackStepSymbolics();
@@ -161,6 +169,8 @@ private:
     SmiExpr* parentPath_;
     std::int32_t seed_;
     bool entered_ = false;
+    // Enter wrote the entered thread's status word (and registered it).
+    bool statusPut_ = false;
 };
 
 }  // namespace
