@@ -540,7 +540,7 @@ extern ProfileSample move_sampler;
     return it != store.side.end() && it->record == k ? &*it : nullptr;
 }
 
-[[maybe_unused]] static SmiExpr* path_condition_of(std::int32_t k) {
+[[maybe_unused, gnu::always_inline]] static inline SmiExpr* path_condition_of(std::int32_t k) {
     if ((rec(k).levelAndSide & kFirstCondition) != 0) return store.firstCondition;
     const SideEntry* e = side_of(k);
     return e != nullptr ? e->pathCondition : nullptr;
