@@ -38,6 +38,19 @@ inline OOVMInstruction fetch(std::int32_t pc) {
     return none;
 }
 
+// StoreOps::IsTwoWayChoice, inlined into the expansion that asks it for every plain step.
+inline bool two_way_choice(const OOVMInstruction& instruction) {
+    const std::int32_t op = instruction.opcode;
+    if (op >= OOIFI && op <= OOIFORI) {
+        if (I::flags[I::sp] == nullptr && (I::sp <= 0 || I::flags[I::sp - 1] == nullptr)) {
+            I::branchDecision = -1;
+            return false;
+        }
+        return SymbolicOps::CheckSymConstraint(instruction) != 0;
+    }
+    return op == OOASSERT && I::flags[I::sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
+}
+
 // Writes thread t's status word and registers it, whatever the tracking switches say.
 void put_status(std::int32_t t, std::int32_t status) {
     const std::int32_t a = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
@@ -71,7 +84,7 @@ public:
             Choose(t, instruction, 1);
         } else if (is_indexed_read(op) && I::flags[I::sp] != nullptr) {
             ExpandIndex(t, instruction);
-        } else if (StoreOps::IsTwoWayChoice(instruction)) {
+        } else if (two_way_choice(instruction)) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
         } else {
@@ -175,17 +188,7 @@ private:
 
 }  // namespace
 
-bool StoreOps::IsTwoWayChoice(const OOVMInstruction& instruction) {
-    const std::int32_t op = instruction.opcode;
-    if (op >= OOIFI && op <= OOIFORI) {
-        if (flags[sp] == nullptr && (sp <= 0 || flags[sp - 1] == nullptr)) {
-            branchDecision = -1;
-            return false;
-        }
-        return SymbolicOps::CheckSymConstraint(instruction) != 0;
-    }
-    return op == OOASSERT && flags[sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
-}
+bool StoreOps::IsTwoWayChoice(const OOVMInstruction& instruction) { return two_way_choice(instruction); }
 
 std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::int32_t>& successors) {
     if (memory == nullptr) return 1;
