@@ -107,7 +107,8 @@ void discard_step(SmiExpr* previousPathCondition) {
         I::flags[a] = I::flagsBackup[a];
     }
     undo_step_events(instance_list);
-    allocator_log::Undo();
+    // Most steps allocate nothing: no call for them.
+    if (!allocator_log::changes.empty()) allocator_log::Undo();
     I::pathCondition = previousPathCondition;
 }
 
