@@ -559,6 +559,13 @@ public:
     static void ResetConditionSets(const SmiExpr* pathCondition);
     // Undoes the current step's additions to the condition sets and the numbering.
     static void RollbackStepSymbolics();
+    // The current step added to the condition sets or took symbol numbers: RollbackStepSymbolics
+    // has something to undo (a concrete step has not).
+    static bool StepSymbolicsPending() {
+        return stepPositiveConditions.Count() != 0 || stepNegativeConditions.Count() != 0 ||
+               intNumbering.stepSymbolCount != 0 || realNumbering.stepSymbolCount != 0 ||
+               boolNumbering.stepSymbolCount != 0;
+    }
     // Enters c into the positive / negative set (and the step's set).
     static void AddPositiveCondition(SmiExpr* c);
     static void AddNegativeCondition(SmiExpr* c);

@@ -129,7 +129,7 @@ private:
             }
         }
         StoreOps::StoreSuccessorState(t, choice, state_, successors_, parentPath_);
-        I::RollbackStepSymbolics();
+        if (I::StepSymbolicsPending()) I::RollbackStepSymbolics();
         entered_ = false;
     }
 

@@ -57,6 +57,35 @@ TEST_F(SymbolicFixture, RollbackUndoesTheStepsConditionsAndNumbers) {
     EXPECT_EQ(I::NewSymbolicInt(1, 2), x);
 }
 
+TEST_F(SymbolicFixture, AStepHasSymbolicsToRollBackExactlyWhenItTouchedTheSetsOrTheNumbers) {
+    SmiExpr* x = I::NewSymbolicInt(-9, 9);
+    SmiExpr* positive = Keep(smi_expr_new_binary(SMI_EXPR_GRE, x, Parse("0")));
+    SmiExpr* negative = Keep(smi_expr_new_binary(SMI_EXPR_EQU, x, Parse("3")));
+    // x and its bounds belong to the path, not to the step.
+    I::stepPositiveConditions.Clear();
+    I::intNumbering.stepSymbolCount = 0;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"a positive condition", [&] { I::AddPositiveCondition(positive); }},
+        {"a negative condition", [&] { I::AddNegativeCondition(negative); }},
+        {"a new variable", [] { I::NewSymbolicInt(1, 2); }},
+        {"a real's number", [] { I::TakeSymbolNumberF(); }},
+        {"a boolean's number", [] { I::TakeSymbolNumberB(); }},
+    };
+    for (const auto& s : steps) {
+        EXPECT_FALSE(I::StepSymbolicsPending()) << s.what;
+        s.step();
+        EXPECT_TRUE(I::StepSymbolicsPending()) << s.what;
+        I::RollbackStepSymbolics();
+    }
+    // Identifiers collected and a condition met again are no step bookkeeping.
+    I::CollectIdentifiers(positive);
+    I::AddPositiveCondition(I::symbolicIntTable.entries[1].lowerConstraint);
+    EXPECT_FALSE(I::StepSymbolicsPending());
+}
+
 TEST_F(SymbolicFixture, EveryTableStopsAtItsLastEntry) {
     for (std::int32_t n = 1; n < kSymbolicTableEntries; ++n) ASSERT_NE(I::NewSymbolicInt(n, n + 1), nullptr) << n;
     EXPECT_EQ(I::NewSymbolicInt(-1, 1), nullptr);
