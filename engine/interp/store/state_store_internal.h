@@ -550,10 +550,14 @@ extern ProfileSample move_sampler;
     const StoredRecord& r = rec(k);
     return page_tree::Root{r.root, static_cast<std::uint8_t>(r.levelAndSide & kLevelBits)};
 }
-[[maybe_unused, gnu::always_inline]] static inline bool rooted(std::int32_t k) { return (rec(k).levelAndSide & kLevelBits) != 0; }
+[[maybe_unused, gnu::always_inline]] static inline bool rooted(std::int32_t k) {
+    return (rec(k).levelAndSide & kLevelBits) != 0;
+}
 
 // The nearest proper ancestor of record k with side changes (k has kSideOnPath), or -1.
-[[maybe_unused, gnu::always_inline]] static inline std::int32_t side_link(std::int32_t k) { return *store.sideLinks.At(k - store.linkBase); }
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t side_link(std::int32_t k) {
+    return *store.sideLinks.At(k - store.linkBase);
+}
 // The nearest ancestor-or-self of record k with side changes, or -1.
 [[maybe_unused]] static std::int32_t nearest_side(std::int32_t k) {
     const std::uint8_t bits = rec(k).levelAndSide;
@@ -635,7 +639,9 @@ extern ProfileSample move_sampler;
     return k < store.recordCount ? static_cast<std::int32_t>(k) : -1;
 }
 
-[[maybe_unused, gnu::always_inline]] static inline std::int32_t parent_of(std::int32_t k) { return rec(k).parentRecord; }
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t parent_of(std::int32_t k) {
+    return rec(k).parentRecord;
+}
 
 
 // The machine now holds stored state s (record k).
