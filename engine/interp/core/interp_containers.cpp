@@ -71,7 +71,7 @@ bool IntHashSet::Remove(Value v) {
     return true;
 }
 
-void IntHashSet::Clear() {
+void IntHashSet::ClearSlots() {
     for (std::int32_t i = 0; i < count_; ++i) slots_[members_[i]] = 0;
     for (std::int32_t i = 0; i < graveCount_; ++i) slots_[graves_[i]] = 0;
     count_ = 0;
@@ -128,7 +128,9 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 }
 
 void AddressMap::Clear() {
-    for (std::int32_t k = 0; k < bucketListCount_; ++k) buckets_[bucketList_[k]].count = 0;
+    // The count is read once: the stores into the buckets could otherwise be taken to change it.
+    const std::int32_t listed = bucketListCount_;
+    for (std::int32_t k = 0; k < listed; ++k) buckets_[bucketList_[k]].count = 0;
     bucketListCount_ = 0;
     shared_ = false;
 }

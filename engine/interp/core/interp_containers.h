@@ -72,8 +72,11 @@ public:
     bool Contains(Value v) const;
     bool Contains(const SmiExpr* e) const { return Contains(reinterpret_cast<Value>(e)); }
 
-    // Empties the set in time proportional to its members and tombstones.
-    void Clear();
+    // Empties the set in time proportional to its members and tombstones (an empty set without
+    // tombstones costs one test).
+    void Clear() {
+        if (count_ != 0 || graveCount_ != 0 || tombstones_ != 0) ClearSlots();
+    }
 
     std::int32_t Count() const { return count_; }
     std::int32_t Capacity() const { return capacity_; }
@@ -93,6 +96,7 @@ public:
     std::int32_t SlotOf(Value v) const;
 
 private:
+    void ClearSlots();
     void Rebuild(std::int32_t capacity);
 
     std::int32_t capacity_;
@@ -116,17 +120,23 @@ public:
         const std::int32_t b = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
         Bucket& bucket = buckets_[b];
         const std::int32_t n = bucket.count;
+        if (n == 0) {
+            // The usual case, a bucket not yet in use. The list count is read once: the stores
+            // into the lists could otherwise be taken to change it.
+            const std::int32_t listed = bucketListCount_;
+            firstAddress_[listed] = a;
+            bucketList_[listed] = b;
+            bucketListCount_ = listed + 1;
+            bucket.entries[0] = a;
+            bucket.count = 1;
+            return;
+        }
         const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
         for (std::int32_t i = 0; i < inlined; ++i) {
             if (bucket.entries[i] == a) return;
         }
         if (n < kAddressMapInlineEntries) {
-            if (n == 0) {
-                firstAddress_[bucketListCount_] = a;
-                bucketList_[bucketListCount_++] = b;
-            } else {
-                shared_ = true;
-            }
+            shared_ = true;
             bucket.entries[n] = a;
             bucket.count = n + 1;
             return;
