@@ -35,7 +35,9 @@ HandlerTable& handler_table_for_tests() {
 const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
 StepEnd ExecOps::ExecuteStep(OOVMInstruction record, StepVariant variant) {
-    return execute_step(handler_table(), record, variant);
+    // The table's address, taken once: a step then costs no call to find it.
+    static const HandlerTable& table = handler_table();
+    return execute_step(table, record, variant);
 }
 
 void ExecOps::ExecuteInstruction(OOVMInstruction record) { ExecuteStep(record, StepVariant::ByValue); }
