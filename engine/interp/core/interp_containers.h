@@ -148,14 +148,16 @@ public:
     static void Clear();
 
     // Calls f(address) for every address: buckets in the order of their first address, each in
-    // insertion order.
+    // insertion order. f does not change the map (the bucket count is read once: the words f
+    // writes could otherwise be taken to change it).
     template <typename F>
     static void ForEach(F&& f) {
+        const std::int32_t listed = bucketListCount_;
         if (!shared_) {
-            for (std::int32_t k = 0; k < bucketListCount_; ++k) f(firstAddress_[k]);
+            for (std::int32_t k = 0; k < listed; ++k) f(firstAddress_[k]);
             return;
         }
-        for (std::int32_t k = 0; k < bucketListCount_; ++k) {
+        for (std::int32_t k = 0; k < listed; ++k) {
             const std::int32_t b = bucketList_[k];
             const Bucket& bucket = buckets_[b];
             const std::int32_t inlined =
