@@ -300,11 +300,14 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
 }
 
 // The steps of a run whose thread runs alone: up to the next choice, error, reschedule to more
-// threads or none, symbolic index or livelock. Returns the steps made; noProgress tells a thread
-// that stands still. Kept out of RunToNextChoice, whose usual run (several threads enabled) makes
-// no step and so needs none of the loop's registers.
-[[gnu::noinline]] std::int64_t run_steps(bool livelockOn, std::int64_t livelockLimit, bool& noProgress) {
+// threads or none, symbolic index or livelock. Returns the steps made; livelocked tells a thread
+// that stands still or ran past the livelock limit. Kept out of RunToNextChoice, whose usual run
+// (several threads enabled) makes no step and so needs none of the loop's registers.
+[[gnu::noinline]] std::int64_t run_steps(bool& livelocked) {
     static const HandlerTable& table = handler_table();
+    const bool livelockOn = OOVMDISABLELLE == 0;
+    const std::int64_t livelockLimit = I::livelockStepLimit;
+    bool noProgress = false;
     const std::int32_t* const errorWord = I::memory + OOVMERRORPOS;
     const auto& lines = OOVMSourceInfo::SourceLineOfPc;
     std::int64_t steps = 0;
@@ -331,6 +334,7 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
             I::debugDeadlock = 0;
         }
     }
+    livelocked = noProgress || (livelockOn && steps > livelockLimit);
     return steps;
 }
 
@@ -351,20 +355,19 @@ void ExecOps::RunToNextChoice() {
     ComputeEnabledThreads();
     apply_switch_rule();
 
-    const bool livelockOn = OOVMDISABLELLE == 0;
-    const std::int64_t livelockLimit = livelockStepLimit;
-    bool noProgress = false;
+    bool livelocked = false;
     if (enabledThreadCount == 1) {
-        steps = run_steps(livelockOn, livelockLimit, noProgress);
+        steps = run_steps(livelocked);
     } else {
         // Several threads or none: the run stops in front of its first instruction, after the
-        // checks made there.
+        // checks made there (which leave the livelock settings as they are).
         stands_at_choice(fetch(pc));
+        livelocked = OOVMDISABLELLE == 0 && steps > livelockStepLimit;
     }
 
     if (enabledThreadCount == 0) raise_deadlock();
     stopAfterInstruction = 0;
-    if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
+    if (livelocked) raise_livelock();
     if (steps != 0) microSteps.fetch_add(steps, std::memory_order_relaxed);
     if (timed) runToNextChoiceTicks += (profile_ms() - started) * ProfileSample::kWeight;
 }
