@@ -107,12 +107,21 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
 // Every other thread with a wait entry (o, kind) loses its last such entry and takes the status;
 // with `first` only the lowest-numbered one.
 void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int32_t status, bool first) {
-    for (std::int32_t t = 0, n = thread_count(); t < n; ++t) {
+    // The layout words are read once: the writes of a release could otherwise be taken to change
+    // them, and each thread would read them again.
+    const std::int32_t n = thread_count();
+    const std::int32_t stride = OOVMTHREADINFOSIZE;
+    const std::int32_t listOffset = OOVMTHREADWAITLISTOFFSET;
+    const std::int32_t capacity = std::max(OOVMTHREADWAITLISTSIZE - 1, 0) / 2;
+    std::int32_t block = OOVMTHREADINFOSTARTPOS;
+    for (std::int32_t t = 0; t < n; ++t, block += stride) {
         if (t == c) continue;
-        PairList waits = wait_list(t);
-        const std::int32_t i = waits.FindLast(o, kind);
+        // The last entry (o, kind), as PairList::FindLast finds it.
+        const std::int32_t* list = I::memory + block + listOffset;
+        std::int32_t i = std::clamp(list[0], 0, capacity) - 1;
+        while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
         if (i < 0) continue;
-        waits.Remove(i);
+        wait_list(t).Remove(i);
         set_status(t, status);
         if (first) return;
     }
