@@ -117,7 +117,7 @@ class AddressMap {
 public:
     // Records that memory word a was written; an address already present changes nothing.
     static void Insert(std::int32_t a) {
-        const std::int32_t b = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
+        const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
         Bucket& bucket = buckets_[b];
         const std::int32_t n = bucket.count;
         if (n == 0) {
@@ -125,7 +125,7 @@ public:
             // into the lists could otherwise be taken to change it.
             const std::int32_t listed = bucketListCount_;
             firstAddress_[listed] = a;
-            bucketList_[listed] = b;
+            bucketList_[listed] = static_cast<std::int32_t>(b);
             bucketListCount_ = listed + 1;
             bucket.entries[0] = a;
             bucket.count = 1;
