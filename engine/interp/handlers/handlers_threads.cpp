@@ -98,8 +98,20 @@ StepEnd list_full(const char* site) { return interp::raise_runtime_error(OOVMARR
 
 // Another thread that is not waiting holds o.
 bool held_by_other(std::int32_t c, std::int32_t o) {
-    for (std::int32_t t = 0, n = thread_count(); t < n; ++t) {
-        if (t != c && status_of(t) != ThreadStatus::WAIT && lock_list(t).FindLast(o) >= 0) return true;
+    // One pointer walks the thread blocks; the layout words are read once.
+    const std::int32_t n = thread_count();
+    const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
+    const std::ptrdiff_t statusOffset = OOVMTHREADSTATUSOFFSET;
+    const std::ptrdiff_t listOffset = OOVMTHREADLOCKLISTOFFSET;
+    const std::int32_t capacity = std::max(OOVMTHREADLOCKLISTSIZE - 1, 0) / 2;
+    const std::int32_t* block = I::memory + OOVMTHREADINFOSTARTPOS;
+    for (std::int32_t t = 0; t < n; ++t, block += stride) {
+        if (t == c || block[statusOffset] == ThreadStatus::WAIT) continue;
+        // Whether o is in the lock list, as PairList::FindLast tells it.
+        const std::int32_t* list = block + listOffset;
+        for (std::int32_t i = std::clamp(list[0], 0, capacity) - 1; i >= 0; --i) {
+            if (list[1 + 2 * i] == o) return true;
+        }
     }
     return false;
 }
