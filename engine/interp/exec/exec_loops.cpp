@@ -117,11 +117,14 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
 }  // namespace
 
 void ExecOps::ComputeEnabledThreads() {
-    enabledThreadCount = 0;
-    if (memory == nullptr) return;
+    if (memory == nullptr) {
+        enabledThreadCount = 0;
+        return;
+    }
     const std::int32_t slots = static_cast<std::int32_t>(enabledThreads.size());
     const std::int32_t owner = memory[OOVMATOMICBITPOS];
     if (owner != 0) {
+        enabledThreadCount = 0;
         if (slots > 0) enabledThreads[enabledThreadCount++] = owner - 1;
         return;
     }
@@ -130,16 +133,16 @@ void ExecOps::ComputeEnabledThreads() {
     // otherwise be taken to change them, and each thread would read them again.
     const std::int32_t* status = &ThreadWord(0, OOVMTHREADSTATUSOFFSET);
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
-    std::int32_t* enabled = enabledThreads.data();
-    std::int32_t n = 0;
-    for (std::int32_t t = 0; t < count; ++t) {
-        const std::int32_t s = status[t * stride];
+    std::int32_t* const enabled = enabledThreads.data();
+    std::int32_t* next = enabled;
+    for (std::int32_t t = 0; t < count; ++t, status += stride) {
+        const std::int32_t s = *status;
         if (s == ThreadStatus::STARTED || s == ThreadStatus::NOTIFIED || s == ThreadStatus::RUNNABLE ||
             s == ThreadStatus::RUNNING) {
-            enabled[n++] = t;
+            *next++ = t;
         }
     }
-    enabledThreadCount = n;
+    enabledThreadCount = static_cast<std::int32_t>(next - enabled);
 }
 
 namespace {
@@ -362,7 +365,7 @@ void ExecOps::RunToNextChoice() {
         // Several threads or none: the run stops in front of its first instruction, after the
         // checks made there (which leave the livelock settings as they are).
         stands_at_choice(fetch(pc));
-        livelocked = OOVMDISABLELLE == 0 && steps > livelockStepLimit;
+        livelocked = steps > livelockStepLimit && OOVMDISABLELLE == 0;
     }
 
     if (enabledThreadCount == 0) raise_deadlock();
