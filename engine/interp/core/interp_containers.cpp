@@ -1,7 +1,9 @@
 // Interpreter containers and hashes.
 #include "interp_containers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
@@ -111,6 +113,8 @@ std::int32_t AddressMap::bucketList_[kAddressMapBuckets];
 std::int32_t AddressMap::firstAddress_[kAddressMapBuckets];
 bool AddressMap::shared_ = false;
 std::int32_t AddressMap::bucketListCount_ = 0;
+std::uint32_t AddressMap::round_ = 1;
+std::uint32_t AddressMap::bucketRound_[kAddressMapBuckets];
 
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
     std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
@@ -128,11 +132,14 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 }
 
 void AddressMap::Clear() {
-    // The count is read once: the stores into the buckets could otherwise be taken to change it.
-    const std::int32_t listed = bucketListCount_;
-    for (std::int32_t k = 0; k < listed; ++k) buckets_[bucketList_[k]].count = 0;
     bucketListCount_ = 0;
     shared_ = false;
+    // A new round empties every bucket. Once in 2^32 clears the round numbers run out: the rounds
+    // of the buckets start again from 0 (no bucket in use), the map's from 1.
+    if (++round_ == 0) {
+        std::fill(std::begin(bucketRound_), std::end(bucketRound_), 0u);
+        round_ = 1;
+    }
 }
 
 std::int32_t AddressMap::Size() {

@@ -18,8 +18,9 @@
  *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
  *   first steps of a search nothing allocates. While no bucket holds two addresses (a step's few
  *   words seldom share a bucket), iteration reads the buckets' first addresses from a list beside
- *   the bucket list, in the same order, and touches no bucket. There is exactly one map (the
- *   functions are static).
+ *   the bucket list, in the same order, and touches no bucket. A bucket is in use in the round of
+ *   the map in which it last received an address; Clear starts a new round, so that it touches
+ *   no bucket either. There is exactly one map (the functions are static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -119,10 +120,10 @@ public:
     static void Insert(std::int32_t a) {
         const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
         Bucket& bucket = buckets_[b];
-        const std::int32_t n = bucket.count;
-        if (n == 0) {
-            // The usual case, a bucket not yet in use. The list count is read once: the stores
-            // into the lists could otherwise be taken to change it.
+        if (bucketRound_[b] != round_) {
+            // The usual case, a bucket not yet in use in this round. The list count is read once:
+            // the stores into the lists could otherwise be taken to change it.
+            bucketRound_[b] = round_;
             const std::int32_t listed = bucketListCount_;
             firstAddress_[listed] = a;
             bucketList_[listed] = static_cast<std::int32_t>(b);
@@ -131,6 +132,7 @@ public:
             bucket.count = 1;
             return;
         }
+        const std::int32_t n = bucket.count;
         const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
         for (std::int32_t i = 0; i < inlined; ++i) {
             if (bucket.entries[i] == a) return;
@@ -171,7 +173,7 @@ public:
 
     // Number of addresses in the map, and of addresses in bucket b.
     static std::int32_t Size();
-    static std::int32_t BucketSize(std::int32_t b) { return buckets_[b].count; }
+    static std::int32_t BucketSize(std::int32_t b) { return bucketRound_[b] == round_ ? buckets_[b].count : 0; }
     static std::int32_t BucketListCount() { return bucketListCount_; }
 
 private:
@@ -188,6 +190,10 @@ private:
     static std::int32_t firstAddress_[kAddressMapBuckets];
     static bool shared_;
     static std::int32_t bucketListCount_;
+    // The round of the map (never 0) and the round in which each bucket was last put in use; a
+    // bucket of another round holds nothing, whatever its count says.
+    static std::uint32_t round_;
+    static std::uint32_t bucketRound_[kAddressMapBuckets];
 };
 
 /* ---- StringHashTable ---- */
