@@ -116,24 +116,23 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
 
 }  // namespace
 
-void ExecOps::ComputeEnabledThreads() {
-    if (memory == nullptr) {
-        enabledThreadCount = 0;
-        return;
-    }
-    const std::int32_t slots = static_cast<std::int32_t>(enabledThreads.size());
-    const std::int32_t owner = memory[OOVMATOMICBITPOS];
+namespace {
+
+// ComputeEnabledThreads on a machine whose memory is there.
+inline void list_enabled_threads() {
+    const std::int32_t slots = static_cast<std::int32_t>(I::enabledThreads.size());
+    const std::int32_t owner = I::memory[OOVMATOMICBITPOS];
     if (owner != 0) {
-        enabledThreadCount = 0;
-        if (slots > 0) enabledThreads[enabledThreadCount++] = owner - 1;
+        I::enabledThreadCount = 0;
+        if (slots > 0) I::enabledThreads[I::enabledThreadCount++] = owner - 1;
         return;
     }
-    const std::int32_t count = std::min(memory[OOVMTHREADCOUNTPOS], slots);
+    const std::int32_t count = std::min(I::memory[OOVMTHREADCOUNTPOS], slots);
     // The layout words and the list are read into locals once: a write into the list could
     // otherwise be taken to change them, and each thread would read them again.
-    const std::int32_t* status = &ThreadWord(0, OOVMTHREADSTATUSOFFSET);
+    const std::int32_t* status = &I::ThreadWord(0, OOVMTHREADSTATUSOFFSET);
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
-    std::int32_t* const enabled = enabledThreads.data();
+    std::int32_t* const enabled = I::enabledThreads.data();
     std::int32_t* next = enabled;
     for (std::int32_t t = 0; t < count; ++t, status += stride) {
         const std::int32_t s = *status;
@@ -142,7 +141,17 @@ void ExecOps::ComputeEnabledThreads() {
             *next++ = t;
         }
     }
-    enabledThreadCount = static_cast<std::int32_t>(next - enabled);
+    I::enabledThreadCount = static_cast<std::int32_t>(next - enabled);
+}
+
+}  // namespace
+
+void ExecOps::ComputeEnabledThreads() {
+    if (memory == nullptr) {
+        enabledThreadCount = 0;
+        return;
+    }
+    list_enabled_threads();
 }
 
 namespace {
@@ -355,7 +364,7 @@ void ExecOps::RunToNextChoice() {
     const std::int64_t started = timed ? profile_ms() : 0;
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
-    ComputeEnabledThreads();
+    list_enabled_threads();  // ComputeEnabledThreads, memory being there
     apply_switch_rule();
 
     bool livelocked = false;
