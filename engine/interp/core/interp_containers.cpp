@@ -24,7 +24,7 @@ std::int32_t IntHashSet::SlotOf(Value v) const {
 
 bool IntHashSet::Contains(Value v) const { return v != 0 && v != kTombstone && SlotOf(v) >= 0; }
 
-bool IntHashSet::Insert(Value v) {
+bool IntHashSet::InsertProbing(Value v) {
     if (v == 0 || v == kTombstone) std::abort();  // values the set cannot hold: a caller's fault
     std::int32_t s = HomeSlot(v);
     std::int32_t free_slot = -1;  // first tombstone of the probe path, else the empty slot

@@ -62,7 +62,19 @@ public:
 
     // Enters v (non-zero, not kTombstone). Returns true when v was not a member; a new member is
     // appended to the member list.
-    bool Insert(Value v);
+    bool Insert(Value v) {
+        // The usual case in place: the home slot is empty and the set has room to spare, so that
+        // the probe would end at once with that slot.
+        if (v != 0 && v != kTombstone) {
+            const std::int32_t s = HomeSlot(v);
+            if (slots_[s] == 0 && 4 * (static_cast<std::int64_t>(count_) + tombstones_ + 1) <= 3 * std::int64_t{capacity_}) {
+                slots_[s] = v;
+                members_[count_++] = s;
+                return true;
+            }
+        }
+        return InsertProbing(v);
+    }
     bool Insert(const SmiExpr* e) { return Insert(reinterpret_cast<Value>(e)); }
 
     // Removes v when it is a member (its slot becomes a tombstone, later members move one place
@@ -97,6 +109,7 @@ public:
     std::int32_t SlotOf(Value v) const;
 
 private:
+    bool InsertProbing(Value v);
     void ClearSlots();
     void Rebuild(std::int32_t capacity);
 
