@@ -1,10 +1,13 @@
 // Tests of the store's containers by themselves: the blocks of records and side links growing
 // through every block size into the blocks of the last size, the depths kept as offsets from a
 // base per run of 65536 records (a run widened when its depths spread beyond the offsets), and the
-// two indexes through their growth: slot -> record, and hash -> records in the order stored.
+// two indexes through their growth: slot -> record, and hash -> records in the order stored; and
+// the large arrays renewed in their own pages as they grow.
 #include "state_store_internal.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdint>
@@ -179,6 +182,26 @@ TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
         index.SetTableSize(tableSize);
         EXPECT_EQ(index.Find(slots[0]), -1);
     }
+}
+
+// An array renewed from small to large sizes (across the 2 MB where the kernel's pages take
+// over, and past it): every time it is all zero and all of it can be written, and a large one is
+// aligned to 2 MB.
+TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
+    const std::size_t sizes[] = {4096, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
+    void* p = nullptr;
+    std::size_t bytes = 0;
+    for (std::size_t size : sizes) {
+        p = big_memory::Renew(p, bytes, size);
+        bytes = size;
+        const auto* b = static_cast<const unsigned char*>(p);
+        ASSERT_TRUE(std::all_of(b, b + size, [](unsigned char c) { return c == 0; })) << size;
+        if (size >= big_memory::kHugePage) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
+        }
+        std::memset(p, 0xA5, size);
+    }
+    big_memory::Free(p, bytes);
 }
 
 }  // namespace
