@@ -567,7 +567,7 @@ void grow_index(Index& index, HashOf hash_of) {
     const std::size_t size = index.size;
     // The slots land all over the index: each id's home is fetched a few ids ahead, so that many
     // misses are under way at once.
-    constexpr std::uint32_t kAhead = 16;
+    constexpr std::uint32_t kAhead = 64;
     for (std::uint32_t id = 0; id < n; ++id) {
         if (id + kAhead < n) __builtin_prefetch(&index.slots[index.Home(hash_of(id + kAhead))], 1);
         const std::uint64_t h = hash_of(id);

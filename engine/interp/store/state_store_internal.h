@@ -416,7 +416,7 @@ public:
         count_ = 0;
         // The buckets land all over the index: each record's home is fetched a few records ahead,
         // so that many misses are under way at once.
-        constexpr std::int32_t kAhead = 16;
+        constexpr std::int32_t kAhead = 64;
         for (std::int32_t k = 0; k < end; ++k) {
             if (k + kAhead < end) __builtin_prefetch(&buckets_[Home(hashOf(k + kAhead))], 1);
             Put(hashOf(k), k);
