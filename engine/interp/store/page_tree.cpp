@@ -565,12 +565,18 @@ void grow_index(Index& index, HashOf hash_of) {
     const std::uint32_t n = index.count;
     index.Renew(index.NextSize());
     const std::size_t size = index.size;
-    // The slots land all over the index: each id's home is fetched a few ids ahead, so that many
-    // misses are under way at once.
+    // The slots land all over the index: each id's home is fetched kAhead ids ahead (its hash
+    // kept until then), so that many misses are under way at once.
     constexpr std::uint32_t kAhead = 64;
+    std::uint64_t ahead[kAhead];
+    for (std::uint32_t id = 0; id < n && id < kAhead; ++id) ahead[id] = hash_of(id);
     for (std::uint32_t id = 0; id < n; ++id) {
-        if (id + kAhead < n) __builtin_prefetch(&index.slots[index.Home(hash_of(id + kAhead))], 1);
-        const std::uint64_t h = hash_of(id);
+        const std::uint64_t h = ahead[id % kAhead];
+        if (id + kAhead < n) {
+            const std::uint64_t later = hash_of(id + kAhead);
+            __builtin_prefetch(&index.slots[index.Home(later)], 1);
+            ahead[id % kAhead] = later;
+        }
         std::size_t s = index.Home(h);
         while (index.slots[s] != 0) s = s + 1 == size ? 0 : s + 1;
         index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
