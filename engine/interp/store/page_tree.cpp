@@ -245,12 +245,9 @@ inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t sto
     std::int32_t words[kPageWords];
     std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
     for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-    std::uint64_t a[kPageWords / 2];
-    std::uint64_t b[kPageWords / 2];
-    std::memcpy(a, words, sizeof a);
-    std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
-    std::uint64_t d = 0;
-    for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
+    const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
+    std::int32_t d = 0;
+    for (std::size_t j = 0; j < kPageWords; ++j) d |= words[j] ^ s[j];
     return d == 0;
 }
 
