@@ -184,6 +184,34 @@ TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
     }
 }
 
+// Past half a million records the hash index is made anew in the kernel's pages (its buckets
+// renewed, not copied): every record is still met from its hash, those of one hash in the order
+// stored.
+TEST(StoreContainersTest, TheHashIndexKeepsEveryRecordThroughItsLargeSizes) {
+    std::mt19937_64 rng(29);
+    std::vector<std::uint64_t> hashes;
+    HashIndex index;
+    const auto hashOf = [&](std::int32_t k) { return hashes[static_cast<std::size_t>(k)]; };
+    constexpr std::int32_t kRecords = 600000;
+    for (std::int32_t k = 0; k < kRecords; ++k) {
+        // Every eighth record repeats the hash of one a little before it.
+        hashes.push_back(k % 8 == 7 ? hashes[static_cast<std::size_t>(k - 1 - static_cast<std::int32_t>(rng() % 5))] : rng());
+        index.Reserve(k, hashOf);
+        index.Put(hashes.back(), k);
+    }
+    EXPECT_GE(index.Bytes(), std::int64_t{kRecords} * 64 / 10);
+    for (std::int32_t k = 0; k < kRecords; k += 7) {
+        const std::uint64_t hash = hashOf(k);
+        std::vector<std::int32_t> met;
+        index.First(hash, [&](std::int32_t r) {
+            if (hashOf(r) == hash) met.push_back(r);
+            return false;
+        });
+        ASSERT_TRUE(std::is_sorted(met.begin(), met.end())) << k;
+        ASSERT_TRUE(std::find(met.begin(), met.end(), k) != met.end()) << k;
+    }
+}
+
 // An array renewed from small to large sizes (across the 2 MB where the kernel's pages take
 // over, and past it): every time it is all zero and all of it can be written, and a large one is
 // aligned to 2 MB.
