@@ -110,10 +110,11 @@ private:
         std::uint32_t shift = 0;  // bits of id + 1: log2 of the slot count, rounded up
         std::uint32_t limit = 0;  // grows past this many ids
 
-        // size zero slots in place of the old ones (kept when the room is refused).
+        // newSize empty slots in place of the old ones (which stay when the room is refused).
         void Renew(std::size_t newSize);
         // The slot count after the present one.
         std::size_t NextSize() const { return (size & (size - 1)) == 0 ? size + size / 2 : size / 3 * 4; }
+        // The slot a hash's probe starts at: its low 32 bits scaled to the slot count.
         std::size_t Home(std::uint64_t hash) const {
             return static_cast<std::size_t>((hash & 0xFFFFFFFFu) * size >> 32);
         }
