@@ -3,7 +3,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace big_memory {
 
@@ -30,6 +32,36 @@ void* Allocate(std::size_t bytes) {
     // Only advice: without huge pages the memory works as well, a page at a time.
     static_cast<void>(::madvise(p, size, MADV_HUGEPAGE));
     return p;
+}
+
+void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (p == nullptr || oldBytes < kHugePage || newBytes < kHugePage) {
+        void* q = Allocate(newBytes);
+        // Mapped memory comes zero; operator new's does not.
+        if (newBytes < kHugePage) std::memset(q, 0, newBytes);
+        Free(p, oldBytes);
+        return q;
+    }
+    if (newBytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    const std::size_t oldSize = mapped_size(oldBytes);
+    const std::size_t size = mapped_size(newBytes);
+    // A 2 MB aligned place is reserved (no memory behind it yet), and the old pages are moved
+    // there, the mapping grown to the new size: its new part comes zero, the old part is cleared.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t end = start + size + kHugePage;
+    if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+    if (q == MAP_FAILED) {
+        ::munmap(reinterpret_cast<void*>(aligned), size);
+        throw std::bad_alloc();
+    }
+    std::memset(q, 0, std::min(oldSize, size));
+    static_cast<void>(::madvise(q, size, MADV_HUGEPAGE));
+    return q;
 }
 
 void Free(void* p, std::size_t bytes) noexcept {

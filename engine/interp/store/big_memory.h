@@ -17,6 +17,12 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Room for bytes bytes; give it back with Free(p, bytes).
 void* Allocate(std::size_t bytes);
 void Free(void* p, std::size_t bytes) noexcept;
+// Room for newBytes bytes, all zero, in place of p's oldBytes (from Allocate or Renew; p may be
+// null with oldBytes 0), whose contents are not kept: for an array made anew from other data
+// when it grows. A large array keeps its pages, moved and cleared, so that the old and the new
+// one never take memory side by side. Throws std::bad_alloc when the room is refused; p then
+// stays as it was.
+void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes);
 
 // A std::vector allocator over Allocate and Free.
 template <typename T>

@@ -63,8 +63,23 @@ bool same_node(const Node& x, const Node& y) {
 
 }  // namespace
 
-void PageTree::InternIndex::Reset(std::size_t size) {
-    decltype(slots)(size, 0u).swap(slots);
+PageTree::InternIndex& PageTree::InternIndex::operator=(InternIndex&& other) noexcept {
+    if (this != &other) {
+        big_memory::Free(slots, size * sizeof(std::uint32_t));
+        slots = std::exchange(other.slots, nullptr);
+        size = std::exchange(other.size, 0);
+        count = std::exchange(other.count, 0);
+        shift = std::exchange(other.shift, 0);
+        limit = std::exchange(other.limit, 0);
+    }
+    return *this;
+}
+
+void PageTree::InternIndex::Renew(std::size_t newSize) {
+    if (newSize > (std::size_t{1} << 31)) throw std::bad_alloc();
+    slots = static_cast<std::uint32_t*>(
+        big_memory::Renew(slots, size * sizeof(std::uint32_t), newSize * sizeof(std::uint32_t)));
+    size = newSize;
     count = 0;
     shift = 0;
     while ((std::size_t{1} << shift) < size) ++shift;
@@ -74,10 +89,10 @@ void PageTree::InternIndex::Reset(std::size_t size) {
 void PageTree::Reset(std::int32_t memoryWords) {
     memoryWords_ = std::max(memoryWords, 0);
     leafWords_.clear();
-    leafIndex_.Reset(kIndexStart);
+    leafIndex_.Renew(kIndexStart);
     nodeChunks_.clear();
     nodeCount_ = 0;
-    nodeIndex_.Reset(kIndexStart);
+    nodeIndex_.Renew(kIndexStart);
     zero_.clear();
     placeOfPage_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), -1);
     pageOfPlace_.clear();
@@ -230,12 +245,9 @@ inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t sto
     std::int32_t words[kPageWords];
     std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
     for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
-    std::uint64_t a[kPageWords / 2];
-    std::uint64_t b[kPageWords / 2];
-    std::memcpy(a, words, sizeof a);
-    std::memcpy(b, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords, sizeof b);
-    std::uint64_t d = 0;
-    for (std::size_t j = 0; j < kPageWords / 2; ++j) d |= a[j] ^ b[j];
+    const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
+    std::int32_t d = 0;
+    for (std::size_t j = 0; j < kPageWords; ++j) d |= words[j] ^ s[j];
     return d == 0;
 }
 
@@ -425,10 +437,10 @@ void PageTree::CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level,
 
 std::int64_t PageTree::Bytes() const {
     return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
-                                     leafIndex_.slots.capacity() * sizeof(std::uint32_t) +
+                                     leafIndex_.size * sizeof(std::uint32_t) +
                                      nodeChunks_.size() * kChunkNodes * sizeof(Node) +
                                      nodeChunks_.capacity() * sizeof(nodeChunks_[0]) +
-                                     nodeIndex_.slots.capacity() * sizeof(std::uint32_t) +
+                                     nodeIndex_.size * sizeof(std::uint32_t) +
                                      placeOfPage_.capacity() * sizeof(std::int32_t) +
                                      pageOfPlace_.capacity() * sizeof(std::int32_t));
 }
@@ -487,11 +499,11 @@ void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordCha
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint64_t h = leaf_hash(words);
     for (;;) {
-        const std::size_t mask = leafIndex_.slots.size() - 1;
+        const std::size_t size = leafIndex_.size;
         const std::uint32_t tag = leafIndex_.Tag(h);
         const std::uint32_t idMask = leafIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        std::size_t s = leafIndex_.Home(h);
+        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = s + 1 == size ? 0 : s + 1) {
             if ((v >> leafIndex_.shift) != tag) continue;
             const std::uint32_t id = (v & idMask) - 1;
             if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
@@ -515,11 +527,11 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
 std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint64_t h = node_hash(node);
     for (;;) {
-        const std::size_t mask = nodeIndex_.slots.size() - 1;
+        const std::size_t size = nodeIndex_.size;
         const std::uint32_t tag = nodeIndex_.Tag(h);
         const std::uint32_t idMask = nodeIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        std::size_t s = nodeIndex_.Home(h);
+        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = s + 1 == size ? 0 : s + 1) {
             if ((v >> nodeIndex_.shift) != tag) continue;
             const std::uint32_t id = (v & idMask) - 1;
             if (same_node(NodeAt(id), node)) return id;
@@ -543,35 +555,42 @@ std::uint32_t PageTree::InternNode(const Node& node) {
 
 namespace {
 
-// Enters the hashes of ids 0..n-1 into a fresh index twice the size of the old one; the old one
-// stays as it was when the room cannot be had.
-template <typename Slots, typename HashOf>
-void grow_index(Slots& slots, std::uint32_t& shift, std::uint32_t& limit, std::uint32_t n, HashOf hash_of) {
-    if (shift >= 31) throw std::bad_alloc();
-    Slots bigger(slots.size() * 2, 0u);
-    const std::uint32_t newShift = shift + 1;
-    const std::size_t mask = bigger.size() - 1;
+// Makes the index anew at its next size from the hashes of ids 0..n-1; it stays as it was when
+// the room cannot be had.
+template <typename Index, typename HashOf>
+void grow_index(Index& index, HashOf hash_of) {
+    const std::uint32_t n = index.count;
+    index.Renew(index.NextSize());
+    const std::size_t size = index.size;
+    // The slots land all over the index: each id's home is fetched kAhead ids ahead (its hash
+    // kept until then), so that many misses are under way at once.
+    constexpr std::uint32_t kAhead = 64;
+    std::uint64_t ahead[kAhead];
+    for (std::uint32_t id = 0; id < n && id < kAhead; ++id) ahead[id] = hash_of(id);
     for (std::uint32_t id = 0; id < n; ++id) {
-        const std::uint64_t h = hash_of(id);
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        while (bigger[s] != 0) s = (s + 1) & mask;
-        bigger[s] = ((static_cast<std::uint32_t>(h >> 32) >> newShift) << newShift) | (id + 1);
+        const std::uint64_t h = ahead[id % kAhead];
+        if (id + kAhead < n) {
+            const std::uint64_t later = hash_of(id + kAhead);
+            __builtin_prefetch(&index.slots[index.Home(later)], 1);
+            ahead[id % kAhead] = later;
+        }
+        std::size_t s = index.Home(h);
+        while (index.slots[s] != 0) s = s + 1 == size ? 0 : s + 1;
+        index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
     }
-    slots.swap(bigger);
-    shift = newShift;
-    limit = static_cast<std::uint32_t>(slots.size() - slots.size() / 5);
+    index.count = n;
 }
 
 }  // namespace
 
 void PageTree::GrowLeafIndex() {
-    grow_index(leafIndex_.slots, leafIndex_.shift, leafIndex_.limit, leafIndex_.count,
-               [this](std::uint32_t id) { return leaf_hash(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords); });
+    grow_index(leafIndex_, [this](std::uint32_t id) {
+        return leaf_hash(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords);
+    });
 }
 
 void PageTree::GrowNodeIndex() {
-    grow_index(nodeIndex_.slots, nodeIndex_.shift, nodeIndex_.limit, nodeIndex_.count,
-               [this](std::uint32_t id) { return node_hash(NodeAt(id)); });
+    grow_index(nodeIndex_, [this](std::uint32_t id) { return node_hash(NodeAt(id)); });
 }
 
 std::uint32_t PageTree::ZeroAt(std::uint8_t level) {

@@ -374,11 +374,15 @@ static_assert(kStateSlotNumbered < (std::int32_t{1} << SlotIndex::kRecordBits) -
 // table doubles, at 90 % load). Ten entries a line at 45 to 90 % load: 7 to 14 bytes an entry.
 class HashIndex {
 public:
+    HashIndex() = default;
+    HashIndex(const HashIndex&) = delete;
+    HashIndex& operator=(const HashIndex&) = delete;
+    ~HashIndex() { Release(); }
     static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
     // The first record of the hash's tag, from the hash's home on, that accept takes, or -1.
     template <typename Accept>
     std::int32_t First(std::uint64_t hash, Accept&& accept) const {
-        if (buckets_.empty()) return -1;
+        if (size_ == 0) return -1;
         const std::uint16_t tag = Tag(hash);
         for (std::size_t b = Home(hash);; b = (b + 1) & mask_) {
             const Bucket& bucket = buckets_[b];
@@ -392,7 +396,7 @@ public:
     }
     // Starts fetching the home bucket of the hash into the cache.
     void Prefetch(std::uint64_t hash) const {
-        if (!buckets_.empty()) __builtin_prefetch(&buckets_[Home(hash)]);
+        if (size_ != 0) __builtin_prefetch(&buckets_[Home(hash)]);
     }
     // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
     // there is none, the index is made anew, twice as large or more, from those records, whose
@@ -400,15 +404,23 @@ public:
     // throw std::bad_alloc (the index then stays as it was).
     template <typename HashOf>
     void Reserve(std::int32_t end, HashOf&& hashOf) {
-        if (count_ == static_cast<std::size_t>(end) && (count_ + 1) * 10 <= buckets_.size() * kBucketEntries * 9) return;
-        std::size_t size = buckets_.empty() ? 128 : 2 * buckets_.size();
+        if (count_ == static_cast<std::size_t>(end) && (count_ + 1) * 10 <= size_ * kBucketEntries * 9) return;
+        std::size_t size = size_ == 0 ? 128 : 2 * size_;
         while ((static_cast<std::size_t>(end) + 1) * 10 > size * kBucketEntries * 9) size *= 2;
-        std::vector<Bucket, big_memory::Allocator<Bucket>> bigger(size);
-        bigger.swap(buckets_);
+        // The old buckets' pages are reused (cleared) for the new ones: the index is made from the
+        // records, and old and new never take memory side by side.
+        buckets_ = static_cast<Bucket*>(big_memory::Renew(buckets_, size_ * sizeof(Bucket), size * sizeof(Bucket)));
+        size_ = size;
         mask_ = size - 1;
         shift_ = 64 - __builtin_ctzll(size);
         count_ = 0;
-        for (std::int32_t k = 0; k < end; ++k) Put(hashOf(k), k);
+        // The buckets land all over the index: each record's home is fetched a few records ahead,
+        // so that many misses are under way at once.
+        constexpr std::int32_t kAhead = 64;
+        for (std::int32_t k = 0; k < end; ++k) {
+            if (k + kAhead < end) __builtin_prefetch(&buckets_[Home(hashOf(k + kAhead))], 1);
+            Put(hashOf(k), k);
+        }
     }
     void Put(std::uint64_t hash, std::int32_t record) {
         std::size_t b = Home(hash);
@@ -420,12 +432,14 @@ public:
         ++count_;
     }
     void Release() {
-        buckets_ = std::vector<Bucket, big_memory::Allocator<Bucket>>();
+        big_memory::Free(buckets_, size_ * sizeof(Bucket));
+        buckets_ = nullptr;
+        size_ = 0;
         count_ = 0;
         mask_ = 0;
         shift_ = 64;
     }
-    std::int64_t Bytes() const { return static_cast<std::int64_t>(buckets_.size() * sizeof(Bucket)); }
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(size_ * sizeof(Bucket)); }
 
 private:
     static constexpr std::uint32_t kBucketEntries = 10;
@@ -440,7 +454,10 @@ private:
     std::size_t Home(std::uint64_t hash) const {
         return static_cast<std::size_t>(((hash ^ (hash >> 29)) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
-    std::vector<Bucket, big_memory::Allocator<Bucket>> buckets_;
+    // The buckets come zero from big_memory::Renew (all empty) and need no destruction.
+    static_assert(std::is_trivially_destructible_v<Bucket>);
+    Bucket* buckets_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 64;

@@ -191,4 +191,51 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
     }
 }
 
+// Many distinct states, so that the node index is made anew at each of its sizes (a power of two
+// or one and a half times one) up to millions of slots, its later ones in the kernel's pages:
+// building every state again afterwards finds each of its nodes (the same root, no node added),
+// and every root still holds its own words only.
+TEST(PageTreeTest, EveryNodeIsFoundAgainAfterTheIndexGrows) {
+    constexpr std::int32_t kPages = 64;
+    PageTree tree;
+    tree.Reset(kPages * page_tree::kPageWords);
+    // Every page placed from the start: all roots are of one level.
+    std::vector<std::int32_t> start(kPages * page_tree::kPageWords, 0);
+    for (std::int32_t p = 0; p < kPages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords + 15)] = 1;
+    const Root empty = tree.Build(start.data());
+    // State k writes k's digits into one word of four pages, each in another quarter of the places.
+    const auto changes_of = [](std::int32_t k) {
+        std::vector<WordChange> changes;
+        for (std::int32_t q = 0; q < 4; ++q) {
+            const std::int32_t digit = (k >> (5 * q)) & 31;
+            const std::int32_t page = q * 16 + digit % 16;
+            changes.push_back(WordChange{page * page_tree::kPageWords + digit % 7, (k >> (5 * q)) + 1});
+        }
+        return changes;
+    };
+    constexpr std::int32_t kStates = 1 << 19;
+    std::vector<Root> roots;
+    roots.reserve(kStates);
+    for (std::int32_t k = 0; k < kStates; ++k) {
+        std::vector<WordChange> changes = changes_of(k);
+        roots.push_back(tree.Apply(empty, changes));
+        ASSERT_TRUE(roots.back().Known());
+    }
+    const std::size_t nodes = tree.NodeCount();
+    EXPECT_GT(nodes, std::size_t{1} << 19);
+    for (std::int32_t k = 0; k < kStates; ++k) {
+        std::vector<WordChange> changes = changes_of(k);
+        ASSERT_EQ(tree.Apply(empty, changes), roots[static_cast<std::size_t>(k)]) << k;
+    }
+    EXPECT_EQ(tree.NodeCount(), nodes);
+    // Neighbouring states differ in one quarter's word: never the same, each holds itself only.
+    for (std::int32_t k = 0; k + 1 < kStates; k += 997) {
+        std::vector<WordChange> changes = changes_of(k);
+        ASSERT_TRUE(tree.Place(changes));
+        EXPECT_TRUE(tree.Holds(roots[static_cast<std::size_t>(k)], empty, changes)) << k;
+        EXPECT_FALSE(tree.Holds(roots[static_cast<std::size_t>(k + 1)], empty, changes)) << k;
+        EXPECT_FALSE(tree.Same(roots[static_cast<std::size_t>(k)], roots[static_cast<std::size_t>(k + 1)])) << k;
+    }
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // Tests of the store's containers by themselves: the blocks of records and side links growing
 // through every block size into the blocks of the last size, the depths kept as offsets from a
 // base per run of 65536 records (a run widened when its depths spread beyond the offsets), and the
-// two indexes through their growth: slot -> record, and hash -> records in the order stored.
+// two indexes through their growth: slot -> record, and hash -> records in the order stored; and
+// the large arrays renewed in their own pages as they grow.
 #include "state_store_internal.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdint>
@@ -179,6 +182,54 @@ TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
         index.SetTableSize(tableSize);
         EXPECT_EQ(index.Find(slots[0]), -1);
     }
+}
+
+// Past half a million records the hash index is made anew in the kernel's pages (its buckets
+// renewed, not copied): every record is still met from its hash, those of one hash in the order
+// stored.
+TEST(StoreContainersTest, TheHashIndexKeepsEveryRecordThroughItsLargeSizes) {
+    std::mt19937_64 rng(29);
+    std::vector<std::uint64_t> hashes;
+    HashIndex index;
+    const auto hashOf = [&](std::int32_t k) { return hashes[static_cast<std::size_t>(k)]; };
+    constexpr std::int32_t kRecords = 600000;
+    for (std::int32_t k = 0; k < kRecords; ++k) {
+        // Every eighth record repeats the hash of one a little before it.
+        hashes.push_back(k % 8 == 7 ? hashes[static_cast<std::size_t>(k - 1 - static_cast<std::int32_t>(rng() % 5))] : rng());
+        index.Reserve(k, hashOf);
+        index.Put(hashes.back(), k);
+    }
+    EXPECT_GE(index.Bytes(), std::int64_t{kRecords} * 64 / 10);
+    for (std::int32_t k = 0; k < kRecords; k += 7) {
+        const std::uint64_t hash = hashOf(k);
+        std::vector<std::int32_t> met;
+        index.First(hash, [&](std::int32_t r) {
+            if (hashOf(r) == hash) met.push_back(r);
+            return false;
+        });
+        ASSERT_TRUE(std::is_sorted(met.begin(), met.end())) << k;
+        ASSERT_TRUE(std::find(met.begin(), met.end(), k) != met.end()) << k;
+    }
+}
+
+// An array renewed from small to large sizes (across the 2 MB where the kernel's pages take
+// over, and past it): every time it is all zero and all of it can be written, and a large one is
+// aligned to 2 MB.
+TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
+    const std::size_t sizes[] = {4096, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
+    void* p = nullptr;
+    std::size_t bytes = 0;
+    for (std::size_t size : sizes) {
+        p = big_memory::Renew(p, bytes, size);
+        bytes = size;
+        const auto* b = static_cast<const unsigned char*>(p);
+        ASSERT_TRUE(std::all_of(b, b + size, [](unsigned char c) { return c == 0; })) << size;
+        if (size >= big_memory::kHugePage) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
+        }
+        std::memset(p, 0xA5, size);
+    }
+    big_memory::Free(p, bytes);
 }
 
 }  // namespace
