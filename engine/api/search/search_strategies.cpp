@@ -181,14 +181,14 @@ void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& 
             } else {
                 raise_max_depth(p.depth);
             }
-            const bool timed = profiled && sample.Next();
-            const std::int64_t t0 = timed ? profile_ticks() : 0;
+            const std::int64_t weight = profiled ? sample.Next() : 0;
+            const std::int64_t t0 = weight != 0 ? profile_ticks() : 0;
             m.Expand(p.state, successors);
-            const std::int64_t t1 = timed ? profile_ticks() : 0;
+            const std::int64_t t1 = weight != 0 ? profile_ticks() : 0;
             frontier.AddSuccessors(p, successors, m);
-            if (timed) {
-                search_profile.generation += (t1 - t0) * ProfileSample::kWeight;
-                search_profile.queueing += (profile_ticks() - t1) * ProfileSample::kWeight;
+            if (weight != 0) {
+                search_profile.generation += (t1 - t0) * weight;
+                search_profile.queueing += (profile_ticks() - t1) * weight;
             }
         } else {
             g_left_at_depth_limit = true;

@@ -360,8 +360,8 @@ void ExecOps::RunToNextChoice() {
     // while the total is still 0 (a new search), so that a search's first run counts.
     static ProfileSample sample;
     if (runToNextChoiceTicks == 0) sample.Reset();
-    const bool timed = sample.Next();
-    const std::int64_t started = timed ? profile_ms() : 0;
+    const std::int64_t weight = sample.Next();
+    const std::int64_t started = weight != 0 ? profile_ms() : 0;
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
     list_enabled_threads();  // ComputeEnabledThreads, memory being there
@@ -381,7 +381,7 @@ void ExecOps::RunToNextChoice() {
     stopAfterInstruction = 0;
     if (livelocked) raise_livelock();
     if (steps != 0) microSteps.fetch_add(steps, std::memory_order_relaxed);
-    if (timed) runToNextChoiceTicks += (profile_ms() - started) * ProfileSample::kWeight;
+    if (weight != 0) runToNextChoiceTicks += (profile_ms() - started) * weight;
 }
 
 namespace {

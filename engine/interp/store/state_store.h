@@ -188,8 +188,8 @@ std::uint64_t full_state_hash();
 // StoreSuccessorStateQuick), moving ("Pure Storing", every GotoState and the move back to the
 // parent after a stored successor), and the duplicate check's solver time ("Dup check solving
 // time") and calls ("Num of linsolve calls in dup check"). Storing and moving are timed for a
-// random sample of the calls (ProfileSample: about one in kWeight, counting for kWeight; the first
-// of each after InitStateStore is always timed); the solver every time.
+// random sample of the calls (ProfileSample: the first kWeight of each after InitStateStore each
+// counting once, then one in kWeight counting for kWeight); the solver every time.
 struct StateStoreTotals {
     std::int64_t storingNs = 0;
     std::int64_t movingNs = 0;

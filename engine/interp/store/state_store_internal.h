@@ -540,10 +540,10 @@ extern ProfileSample move_sampler;
  * lookups themselves (rec, root_of, record_index, ...) are a few instructions each, called for every
  * successor: they are always inlined, whatever the budget left. */
 
-// Reads the clock for a timed successor only (0 for the others).
-[[maybe_unused]] static std::int64_t sample_ns(bool timed) { return timed ? profile_ns() : 0; }
-[[maybe_unused]] static void add_storing(bool timed, std::int64_t started) {
-    if (timed) storing_ns += (profile_ns() - started) * ProfileSample::kWeight;
+// Reads the clock for a timed successor only, of weight (ProfileSample::Next) not 0; 0 for the others.
+[[maybe_unused]] static std::int64_t sample_ns(std::int64_t weight) { return weight != 0 ? profile_ns() : 0; }
+[[maybe_unused]] static void add_storing(std::int64_t weight, std::int64_t started) {
+    if (weight != 0) storing_ns += (profile_ns() - started) * weight;
 }
 
 [[maybe_unused, gnu::always_inline]] static inline StoredRecord& rec(std::int32_t k) { return *store.records.At(k); }

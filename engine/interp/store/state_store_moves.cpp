@@ -162,6 +162,6 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
 }  // namespace state_store_detail
 
 void StoreOps::GotoState(std::int32_t from, std::int32_t to) {
-    const bool timed = move_sampler.Next();
-    move_to_state(from, to, sample_ns(timed), timed ? ProfileSample::kWeight : 0);
+    const std::int64_t weight = move_sampler.Next();
+    move_to_state(from, to, sample_ns(weight), weight);
 }

@@ -294,8 +294,8 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
 
 void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
                                           std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
-    const bool timed = successor_sampler.Next();
-    const std::int64_t started = sample_ns(timed);
+    const std::int64_t weight = successor_sampler.Next();
+    const std::int64_t started = sample_ns(weight);
     std::uint64_t hash = 0;
     // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
@@ -310,7 +310,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             count_one(duplicate_states);
             discard_step(previousPathCondition);
-            add_storing(timed, started);
+            add_storing(weight, started);
             return;
         }
         if (code < -2) {
@@ -328,7 +328,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     }
     if (s < 0) {
         discard_step(previousPathCondition);
-        add_storing(timed, started);
+        add_storing(weight, started);
         return;
     }
     count_one(new_states);
@@ -352,20 +352,20 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         heuristic_values.push_back(store_goal_hooks.heuristicValue != nullptr ? store_goal_hooks.heuristicValue(s) : 0);
     }
     // One clock read ends the storing and starts the move back to the parent.
-    const std::int64_t stored = sample_ns(timed);
-    if (timed) storing_ns += (stored - started) * ProfileSample::kWeight;
+    const std::int64_t stored = sample_ns(weight);
+    if (weight != 0) storing_ns += (stored - started) * weight;
     if (parent == store.baseState && store.baseRecord >= 0) {
         // The backups hold the parent's words: the step is taken back as a discarded one is.
         discard_step(path_condition_of(store.baseRecord));
-        if (timed) moving_ns += (profile_ns() - stored) * ProfileSample::kWeight;
+        if (weight != 0) moving_ns += (profile_ns() - stored) * weight;
     } else {
-        move_to_state(s, parent, stored, timed ? ProfileSample::kWeight : 0);
+        move_to_state(s, parent, stored, weight);
     }
 }
 
 std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
-    const bool timed = successor_sampler.Next();
-    const std::int64_t started = sample_ns(timed);
+    const std::int64_t weight = successor_sampler.Next();
+    const std::int64_t started = sample_ns(weight);
     std::uint64_t hash = 0;
     const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
     bool heuristic = false;
@@ -378,7 +378,7 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
             if (twin >= 0) {
                 count_one(duplicate_states);
                 discard_step(pathCondition);
-                add_storing(timed, started);
+                add_storing(weight, started);
                 return twin;
             }
         }
@@ -392,7 +392,7 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
     }
     if (s < 0) {
         discard_step(pathCondition);
-        add_storing(timed, started);
+        add_storing(weight, started);
         return -1;
     }
     count_one(new_states);
@@ -407,7 +407,7 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
         flagsBackup[a] = flags[a];
     }
     set_base(s, store.recordCount - 1, hash);
-    add_storing(timed, started);
+    add_storing(weight, started);
     return s;
 }
 

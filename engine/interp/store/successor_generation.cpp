@@ -197,8 +197,8 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     // that a short run's first one always counts.
     static ProfileSample sample;
     if (successorGenerationTicks == 0) sample.Reset();
-    const bool timed = sample.Next();
-    const std::int64_t started = timed ? profile_ticks() : 0;
+    const std::int64_t weight = sample.Next();
+    const std::int64_t started = weight != 0 ? profile_ticks() : 0;
     const std::int32_t savedPc = pc, savedSp = sp, savedFp = fp, savedThread = currentThread;
 
     ExecOps::ComputeEnabledThreads();
@@ -216,6 +216,6 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     currentThread = savedThread;
     ExecOps::LoadStackBounds();
     ResetChangeTracking();
-    if (timed) successorGenerationTicks += (profile_ticks() - started) * ProfileSample::kWeight;
+    if (weight != 0) successorGenerationTicks += (profile_ticks() - started) * weight;
     return 1;
 }

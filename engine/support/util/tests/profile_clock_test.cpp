@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ratio>
+#include <set>
 
 namespace {
 
@@ -40,4 +42,29 @@ TEST(ProfileClock, ReadsTheMonotonicClockInEachUnit) {
     EXPECT_LE(ms, ms_after);
 
     EXPECT_LE(ticks, profile_ticks());
+}
+
+// The weights that a sample gives its events add up to the events: the first kWeight after a reset
+// count once each (a short run's totals are exact), and then every run of kWeight events in a row
+// has one event of weight kWeight, at places that vary from run to run. A first event counting
+// kWeight times would make a short run's totals kWeight times too large.
+TEST(ProfileSample, TheWeightsAddUpToTheEvents) {
+    constexpr std::int64_t kWeight = ProfileSample::kWeight;
+    ProfileSample sample;
+    for (int round = 0; round < 2; ++round) {
+        for (std::int64_t k = 0; k < kWeight; ++k) ASSERT_EQ(sample.Next(), 1) << round << " " << k;
+        std::set<std::int64_t> places;
+        for (int run = 0; run < 200; ++run) {
+            std::int64_t weights = 0;
+            for (std::int64_t k = 0; k < kWeight; ++k) {
+                const std::int64_t w = sample.Next();
+                EXPECT_TRUE(w == 0 || w == kWeight) << w;
+                if (w != 0) places.insert(k);
+                weights += w;
+            }
+            ASSERT_EQ(weights, kWeight) << round << " " << run;
+        }
+        EXPECT_GT(places.size(), static_cast<std::size_t>(kWeight / 2)) << round;
+        sample.Reset();
+    }
 }
