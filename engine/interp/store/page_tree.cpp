@@ -76,7 +76,7 @@ PageTree::InternIndex& PageTree::InternIndex::operator=(InternIndex&& other) noe
 }
 
 void PageTree::InternIndex::Renew(std::size_t newSize) {
-    if (newSize > (std::size_t{1} << 31)) throw std::bad_alloc();
+    if (newSize > (std::size_t{1} << 31) || (newSize & (newSize - 1)) != 0) throw std::bad_alloc();
     slots = static_cast<std::uint32_t*>(
         big_memory::Renew(slots, size * sizeof(std::uint32_t), newSize * sizeof(std::uint32_t)));
     size = newSize;
@@ -499,11 +499,11 @@ void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordCha
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint64_t h = leaf_hash(words);
     for (;;) {
-        const std::size_t size = leafIndex_.size;
+        const std::size_t mask = leafIndex_.Mask();
         const std::uint32_t tag = leafIndex_.Tag(h);
         const std::uint32_t idMask = leafIndex_.IdMask();
-        std::size_t s = leafIndex_.Home(h);
-        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = s + 1 == size ? 0 : s + 1) {
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
             if ((v >> leafIndex_.shift) != tag) continue;
             const std::uint32_t id = (v & idMask) - 1;
             if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
@@ -527,11 +527,11 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
 std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint64_t h = node_hash(node);
     for (;;) {
-        const std::size_t size = nodeIndex_.size;
+        const std::size_t mask = nodeIndex_.Mask();
         const std::uint32_t tag = nodeIndex_.Tag(h);
         const std::uint32_t idMask = nodeIndex_.IdMask();
-        std::size_t s = nodeIndex_.Home(h);
-        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = s + 1 == size ? 0 : s + 1) {
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
             if ((v >> nodeIndex_.shift) != tag) continue;
             const std::uint32_t id = (v & idMask) - 1;
             if (same_node(NodeAt(id), node)) return id;
@@ -555,13 +555,13 @@ std::uint32_t PageTree::InternNode(const Node& node) {
 
 namespace {
 
-// Makes the index anew at its next size from the hashes of ids 0..n-1; it stays as it was when
+// Makes the index anew, twice the size, from the hashes of ids 0..n-1; it stays as it was when
 // the room cannot be had.
 template <typename Index, typename HashOf>
 void grow_index(Index& index, HashOf hash_of) {
     const std::uint32_t n = index.count;
-    index.Renew(index.NextSize());
-    const std::size_t size = index.size;
+    index.Renew(2 * index.size);
+    const std::size_t mask = index.Mask();
     // The slots land all over the index: each id's home is fetched kAhead ids ahead (its hash
     // kept until then), so that many misses are under way at once.
     constexpr std::uint32_t kAhead = 64;
@@ -571,11 +571,11 @@ void grow_index(Index& index, HashOf hash_of) {
         const std::uint64_t h = ahead[id % kAhead];
         if (id + kAhead < n) {
             const std::uint64_t later = hash_of(id + kAhead);
-            __builtin_prefetch(&index.slots[index.Home(later)], 1);
+            __builtin_prefetch(&index.slots[static_cast<std::size_t>(later) & mask], 1);
             ahead[id % kAhead] = later;
         }
-        std::size_t s = index.Home(h);
-        while (index.slots[s] != 0) s = s + 1 == size ? 0 : s + 1;
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        while (index.slots[s] != 0) s = (s + 1) & mask;
         index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
     }
     index.count = n;

@@ -94,10 +94,9 @@ public:
 private:
     // An open-addressing index of interned ids. A slot holds id + 1 in its low bits (as many as
     // the index has slots, so the load factor keeps it in range) and the upper bits of the
-    // contents' hash above them: a probe past other contents seldom reads them. The slot count is
-    // a power of two or one and a half times one, and the index is made anew from the ids'
-    // contents when it grows, in the old one's pages: its memory grows by a half or a third at a
-    // time, and never holds the old and the new index side by side.
+    // contents' hash above them: a probe past other contents seldom reads them. The index doubles
+    // when it grows, made anew from the ids' contents in the old one's pages (moved and
+    // cleared): it never holds the old and the new index side by side.
     struct InternIndex {
         InternIndex() = default;
         InternIndex(InternIndex&& other) noexcept { *this = std::move(other); }
@@ -107,17 +106,12 @@ private:
         std::uint32_t* slots = nullptr;
         std::size_t size = 0;
         std::uint32_t count = 0;
-        std::uint32_t shift = 0;  // bits of id + 1: log2 of the slot count, rounded up
+        std::uint32_t shift = 0;  // log2 of the slot count
         std::uint32_t limit = 0;  // grows past this many ids
 
         // newSize empty slots in place of the old ones (which stay when the room is refused).
         void Renew(std::size_t newSize);
-        // The slot count after the present one.
-        std::size_t NextSize() const { return (size & (size - 1)) == 0 ? size + size / 2 : size / 3 * 4; }
-        // The slot a hash's probe starts at: its low 32 bits scaled to the slot count.
-        std::size_t Home(std::uint64_t hash) const {
-            return static_cast<std::size_t>((hash & 0xFFFFFFFFu) * size >> 32);
-        }
+        std::size_t Mask() const { return size - 1; }
         std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 32) >> shift; }
         std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
     };

@@ -191,8 +191,8 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
     }
 }
 
-// Many distinct states, so that the node index is made anew at each of its sizes (a power of two
-// or one and a half times one) up to millions of slots, its later ones in the kernel's pages:
+// Many distinct states, so that the node index is made anew at each of its sizes up to millions
+// of slots, its later ones in the kernel's pages:
 // building every state again afterwards finds each of its nodes (the same root, no node added),
 // and every root still holds its own words only.
 TEST(PageTreeTest, EveryNodeIsFoundAgainAfterTheIndexGrows) {
