@@ -50,9 +50,11 @@ std::atomic<std::int32_t> duplicate_states{0};
 
 // Counts one more state. The searching thread is the counters' one writer (other threads only
 // read them, for progress): a load and a store keep every value whole without the locked add,
-// which costs about as much as the rest of storing a duplicate's bookkeeping.
+// which costs about as much as the rest of storing a duplicate's bookkeeping. A count stops at
+// the largest int32: one more would overflow the signed add into negative counts.
 void count_one(std::atomic<std::int32_t>& counter) {
-    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    const std::int32_t n = counter.load(std::memory_order_relaxed);
+    if (n != std::numeric_limits<std::int32_t>::max()) counter.store(n + 1, std::memory_order_relaxed);
 }
 std::vector<std::int32_t> heuristic_values;
 std::vector<std::int32_t> flag_scratch;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -182,6 +183,21 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
     EXPECT_EQ(StoreOps::StateRecord(orphan)->step, 9);
     StoreOps::FreeStateStore();
     smi_expr_free(other);
+}
+
+// A search of billions of successors: the counters of new and duplicate states stop at the largest
+// count instead of running on into negative numbers (one more was an overflow of a signed add).
+TEST_F(StateStoreTest, TheStateCountersStopAtTheLargestCount) {
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    StoreOps::SetStateCounters(kMost - 1, kMost - 1);
+    ASSERT_GE(StepTo(root_, {{kHeap, 1}}), 0);
+    EXPECT_EQ(StepTo(root_, {{kHeap, 1}}), -1);
+    EXPECT_EQ(StoreOps::NumNewStates(), kMost);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), kMost);
+    ASSERT_GE(StepTo(root_, {{kHeap, 2}}), 0);
+    EXPECT_EQ(StepTo(root_, {{kHeap, 2}}), -1);
+    EXPECT_EQ(StoreOps::NumNewStates(), kMost);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), kMost);
 }
 
 TEST_F(StateStoreTest, EqualMemoryIsADuplicateWhateverPathReachedIt) {
