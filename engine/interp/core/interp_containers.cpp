@@ -1,7 +1,9 @@
 // Interpreter containers and hashes.
 #include "interp_containers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
@@ -22,7 +24,7 @@ std::int32_t IntHashSet::SlotOf(Value v) const {
 
 bool IntHashSet::Contains(Value v) const { return v != 0 && v != kTombstone && SlotOf(v) >= 0; }
 
-bool IntHashSet::Insert(Value v) {
+bool IntHashSet::InsertProbing(Value v) {
     if (v == 0 || v == kTombstone) std::abort();  // values the set cannot hold: a caller's fault
     std::int32_t s = HomeSlot(v);
     std::int32_t free_slot = -1;  // first tombstone of the probe path, else the empty slot
@@ -71,7 +73,7 @@ bool IntHashSet::Remove(Value v) {
     return true;
 }
 
-void IntHashSet::Clear() {
+void IntHashSet::ClearSlots() {
     for (std::int32_t i = 0; i < count_; ++i) slots_[members_[i]] = 0;
     for (std::int32_t i = 0; i < graveCount_; ++i) slots_[graves_[i]] = 0;
     count_ = 0;
@@ -111,6 +113,8 @@ std::int32_t AddressMap::bucketList_[kAddressMapBuckets];
 std::int32_t AddressMap::firstAddress_[kAddressMapBuckets];
 bool AddressMap::shared_ = false;
 std::int32_t AddressMap::bucketListCount_ = 0;
+std::uint32_t AddressMap::round_ = 1;
+std::uint32_t AddressMap::bucketRound_[kAddressMapBuckets];
 
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
     std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
@@ -128,9 +132,14 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 }
 
 void AddressMap::Clear() {
-    for (std::int32_t k = 0; k < bucketListCount_; ++k) buckets_[bucketList_[k]].count = 0;
     bucketListCount_ = 0;
     shared_ = false;
+    // A new round empties every bucket. Once in 2^32 clears the round numbers run out: the rounds
+    // of the buckets start again from 0 (no bucket in use), the map's from 1.
+    if (++round_ == 0) {
+        std::fill(std::begin(bucketRound_), std::end(bucketRound_), 0u);
+        round_ = 1;
+    }
 }
 
 std::int32_t AddressMap::Size() {

@@ -18,8 +18,9 @@
  *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
  *   first steps of a search nothing allocates. While no bucket holds two addresses (a step's few
  *   words seldom share a bucket), iteration reads the buckets' first addresses from a list beside
- *   the bucket list, in the same order, and touches no bucket. There is exactly one map (the
- *   functions are static).
+ *   the bucket list, in the same order, and touches no bucket. A bucket is in use in the round of
+ *   the map in which it last received an address; Clear starts a new round, so that it touches
+ *   no bucket either. There is exactly one map (the functions are static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -61,7 +62,19 @@ public:
 
     // Enters v (non-zero, not kTombstone). Returns true when v was not a member; a new member is
     // appended to the member list.
-    bool Insert(Value v);
+    bool Insert(Value v) {
+        // The usual case in place: the home slot is empty and the set has room to spare, so that
+        // the probe would end at once with that slot.
+        if (v != 0 && v != kTombstone) {
+            const std::int32_t s = HomeSlot(v);
+            if (slots_[s] == 0 && 4 * (static_cast<std::int64_t>(count_) + tombstones_ + 1) <= 3 * std::int64_t{capacity_}) {
+                slots_[s] = v;
+                members_[count_++] = s;
+                return true;
+            }
+        }
+        return InsertProbing(v);
+    }
     bool Insert(const SmiExpr* e) { return Insert(reinterpret_cast<Value>(e)); }
 
     // Removes v when it is a member (its slot becomes a tombstone, later members move one place
@@ -72,8 +85,11 @@ public:
     bool Contains(Value v) const;
     bool Contains(const SmiExpr* e) const { return Contains(reinterpret_cast<Value>(e)); }
 
-    // Empties the set in time proportional to its members and tombstones.
-    void Clear();
+    // Empties the set in time proportional to its members and tombstones (an empty set without
+    // tombstones costs one test).
+    void Clear() {
+        if (count_ != 0 || graveCount_ != 0 || tombstones_ != 0) ClearSlots();
+    }
 
     std::int32_t Count() const { return count_; }
     std::int32_t Capacity() const { return capacity_; }
@@ -93,6 +109,8 @@ public:
     std::int32_t SlotOf(Value v) const;
 
 private:
+    bool InsertProbing(Value v);
+    void ClearSlots();
     void Rebuild(std::int32_t capacity);
 
     std::int32_t capacity_;
@@ -113,20 +131,27 @@ class AddressMap {
 public:
     // Records that memory word a was written; an address already present changes nothing.
     static void Insert(std::int32_t a) {
-        const std::int32_t b = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
+        const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
         Bucket& bucket = buckets_[b];
+        if (bucketRound_[b] != round_) {
+            // The usual case, a bucket not yet in use in this round. The list count is read once:
+            // the stores into the lists could otherwise be taken to change it.
+            bucketRound_[b] = round_;
+            const std::int32_t listed = bucketListCount_;
+            firstAddress_[listed] = a;
+            bucketList_[listed] = static_cast<std::int32_t>(b);
+            bucketListCount_ = listed + 1;
+            bucket.entries[0] = a;
+            bucket.count = 1;
+            return;
+        }
         const std::int32_t n = bucket.count;
         const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
         for (std::int32_t i = 0; i < inlined; ++i) {
             if (bucket.entries[i] == a) return;
         }
         if (n < kAddressMapInlineEntries) {
-            if (n == 0) {
-                firstAddress_[bucketListCount_] = a;
-                bucketList_[bucketListCount_++] = b;
-            } else {
-                shared_ = true;
-            }
+            shared_ = true;
             bucket.entries[n] = a;
             bucket.count = n + 1;
             return;
@@ -138,14 +163,16 @@ public:
     static void Clear();
 
     // Calls f(address) for every address: buckets in the order of their first address, each in
-    // insertion order.
+    // insertion order. f does not change the map (the bucket count is read once: the words f
+    // writes could otherwise be taken to change it).
     template <typename F>
     static void ForEach(F&& f) {
+        const std::int32_t listed = bucketListCount_;
         if (!shared_) {
-            for (std::int32_t k = 0; k < bucketListCount_; ++k) f(firstAddress_[k]);
+            for (std::int32_t k = 0; k < listed; ++k) f(firstAddress_[k]);
             return;
         }
-        for (std::int32_t k = 0; k < bucketListCount_; ++k) {
+        for (std::int32_t k = 0; k < listed; ++k) {
             const std::int32_t b = bucketList_[k];
             const Bucket& bucket = buckets_[b];
             const std::int32_t inlined =
@@ -159,7 +186,7 @@ public:
 
     // Number of addresses in the map, and of addresses in bucket b.
     static std::int32_t Size();
-    static std::int32_t BucketSize(std::int32_t b) { return buckets_[b].count; }
+    static std::int32_t BucketSize(std::int32_t b) { return bucketRound_[b] == round_ ? buckets_[b].count : 0; }
     static std::int32_t BucketListCount() { return bucketListCount_; }
 
 private:
@@ -176,6 +203,10 @@ private:
     static std::int32_t firstAddress_[kAddressMapBuckets];
     static bool shared_;
     static std::int32_t bucketListCount_;
+    // The round of the map (never 0) and the round in which each bucket was last put in use; a
+    // bucket of another round holds nothing, whatever its count says.
+    static std::uint32_t round_;
+    static std::uint32_t bucketRound_[kAddressMapBuckets];
 };
 
 /* ---- StringHashTable ---- */

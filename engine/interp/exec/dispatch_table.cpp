@@ -2,6 +2,7 @@
 #include "dispatch_table.h"
 #include "exec_ops.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -34,8 +35,25 @@ HandlerTable& handler_table_for_tests() {
 
 const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
+namespace {
+
+// The table's address once it was built, so that a step finds it with one load.
+std::atomic<const HandlerTable*> known_table{nullptr};
+
+// A step with the table not yet known, or of OOFREE (resolved first): kept out of line, so that
+// the usual step is a load and a jump.
+[[gnu::noinline]] StepEnd execute_step_slowly(OOVMInstruction record, StepVariant variant) {
+    const HandlerTable& table = handler_table();
+    known_table.store(&table, std::memory_order_relaxed);
+    return execute_step(table, record, variant);
+}
+
+}  // namespace
+
 StepEnd ExecOps::ExecuteStep(OOVMInstruction record, StepVariant variant) {
-    return execute_step(handler_table(), record, variant);
+    const HandlerTable* table = known_table.load(std::memory_order_relaxed);
+    if (table == nullptr || record.opcode == OOFREE) return execute_step_slowly(record, variant);
+    return handler_of(*table, record.opcode)(record, variant);
 }
 
 void ExecOps::ExecuteInstruction(OOVMInstruction record) { ExecuteStep(record, StepVariant::ByValue); }

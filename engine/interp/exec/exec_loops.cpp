@@ -31,7 +31,9 @@ inline OOVMInstruction fetch(std::int32_t pc) {
     return none;
 }
 
-void raise_livelock() { interp::raise_runtime_error(OOVMLIVELOCKERROR, "livelock"); }
+// The errors that end a run, kept out of line: the run's usual path needs none of their registers.
+[[gnu::noinline]] void raise_livelock() { interp::raise_runtime_error(OOVMLIVELOCKERROR, "livelock"); }
+[[gnu::noinline]] void raise_deadlock() { interp::raise_runtime_error(OOVMDEADLOCKERROR, "deadlock"); }
 
 // The status word of thread t.
 std::int32_t& status_of(std::int32_t t) { return I::ThreadWord(t, OOVMTHREADSTATUSOFFSET); }
@@ -50,11 +52,14 @@ void set_status(std::int32_t t, std::int32_t status) {
 
 // After the enabled threads were computed: a current thread that is not running gives way to the
 // only enabled thread, which runs unless it was notified.
-void apply_switch_rule() {
-    if (I::enabledThreadCount != 1 || status_of(I::currentThread) == ThreadStatus::RUNNING) return;
+[[gnu::noinline]] void switch_to_only_thread() {
     const std::int32_t t = I::enabledThreads[0];
     ExecOps::SwitchToThread(t);
     if (status_of(t) != ThreadStatus::NOTIFIED) set_status(t, ThreadStatus::RUNNING);
+}
+inline void apply_switch_rule() {
+    if (I::enabledThreadCount != 1 || status_of(I::currentThread) == ThreadStatus::RUNNING) return;
+    switch_to_only_thread();
 }
 
 // A negative size of a start table: the message goes to the error container and anaerrors.txt.
@@ -111,31 +116,59 @@ bool check_condition_in_start(const OOVMInstruction& instruction) {
 
 }  // namespace
 
-void ExecOps::ComputeEnabledThreads() {
-    enabledThreadCount = 0;
-    if (memory == nullptr) return;
-    const std::int32_t slots = static_cast<std::int32_t>(enabledThreads.size());
-    const std::int32_t owner = memory[OOVMATOMICBITPOS];
+namespace {
+
+// ComputeEnabledThreads on a machine whose memory is there.
+inline void list_enabled_threads() {
+    const std::int32_t slots = static_cast<std::int32_t>(I::enabledThreads.size());
+    const std::int32_t owner = I::memory[OOVMATOMICBITPOS];
     if (owner != 0) {
-        if (slots > 0) enabledThreads[enabledThreadCount++] = owner - 1;
+        I::enabledThreadCount = 0;
+        if (slots > 0) I::enabledThreads[I::enabledThreadCount++] = owner - 1;
         return;
     }
-    const std::int32_t count = std::min(memory[OOVMTHREADCOUNTPOS], slots);
+    const std::int32_t count = std::min(I::memory[OOVMTHREADCOUNTPOS], slots);
     // The layout words and the list are read into locals once: a write into the list could
     // otherwise be taken to change them, and each thread would read them again.
-    const std::int32_t* status = &ThreadWord(0, OOVMTHREADSTATUSOFFSET);
+    const std::int32_t* status = &I::ThreadWord(0, OOVMTHREADSTATUSOFFSET);
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
-    std::int32_t* enabled = enabledThreads.data();
-    std::int32_t n = 0;
-    for (std::int32_t t = 0; t < count; ++t) {
-        const std::int32_t s = status[t * stride];
+    std::int32_t* const enabled = I::enabledThreads.data();
+    std::int32_t* next = enabled;
+    for (std::int32_t t = 0; t < count; ++t, status += stride) {
+        const std::int32_t s = *status;
         if (s == ThreadStatus::STARTED || s == ThreadStatus::NOTIFIED || s == ThreadStatus::RUNNABLE ||
             s == ThreadStatus::RUNNING) {
-            enabled[n++] = t;
+            *next++ = t;
         }
     }
-    enabledThreadCount = n;
+    I::enabledThreadCount = static_cast<std::int32_t>(next - enabled);
 }
+
+}  // namespace
+
+void ExecOps::ComputeEnabledThreads() {
+    if (memory == nullptr) {
+        enabledThreadCount = 0;
+        return;
+    }
+    list_enabled_threads();
+}
+
+namespace {
+
+// Sets stackFloor and stackWords from a thread block (its stack start and size words).
+inline void load_stack_bounds_from(const std::int32_t* block) {
+    const std::int64_t start = block[OOVMSTACKSTARTOFFSET];
+    std::int64_t size = block[OOVMSTACKSIZEOFFSET];
+    if (size <= 0) size = OOVMMAXTHREADSTACKSIZE;
+    std::int64_t end = std::min<std::int64_t>(start + size, I::memorySize - 1);
+    const std::int64_t floor = std::max<std::int64_t>(start, 1);
+    if (end < floor) end = floor;
+    I::stackFloor = static_cast<std::int32_t>(floor);
+    I::stackWords = static_cast<std::uint32_t>(end - floor);
+}
+
+}  // namespace
 
 void ExecOps::LoadStackBounds() {
     if (memory == nullptr) {
@@ -143,23 +176,23 @@ void ExecOps::LoadStackBounds() {
         stackWords = 0;
         return;
     }
-    std::int64_t start = ThreadWord(currentThread, OOVMSTACKSTARTOFFSET);
-    std::int64_t size = ThreadWord(currentThread, OOVMSTACKSIZEOFFSET);
-    if (size <= 0) size = OOVMMAXTHREADSTACKSIZE;
-    std::int64_t end = std::min<std::int64_t>(start + size, memorySize - 1);
-    start = std::max<std::int64_t>(start, 1);
-    if (end < start) end = start;
-    stackFloor = static_cast<std::int32_t>(start);
-    stackWords = static_cast<std::uint32_t>(end - start);
+    load_stack_bounds_from(memory + ThreadInfoAddress(currentThread, 0));
 }
 
 void ExecOps::SwitchToThread(std::int32_t t) {
+    // The block's words are read before any register is written: a register write could
+    // otherwise be taken to change them (and the layout words), and each read would be made again.
+    const std::int32_t* block = memory + ThreadInfoAddress(t, 0);
+    const std::int32_t newPc = block[OOVMPROGRAMCOUNTEROFFSET];
+    const std::int32_t newSp = block[OOVMSTACKPOINTEROFFSET];
+    const std::int32_t newFp = block[OOVMFRAMEPOINTEROFFSET];
+    const std::int32_t owner = block[OOVMTHREADATOMICOFFSET] > 0 ? t + 1 : 0;
+    load_stack_bounds_from(block);
     currentThread = t;
-    pc = ThreadWord(t, OOVMPROGRAMCOUNTEROFFSET);
-    sp = ThreadWord(t, OOVMSTACKPOINTEROFFSET);
-    fp = ThreadWord(t, OOVMFRAMEPOINTEROFFSET);
-    LoadStackBounds();
-    set_atomic_owner(ThreadWord(t, OOVMTHREADATOMICOFFSET) > 0 ? t + 1 : 0);
+    pc = newPc;
+    sp = newSp;
+    fp = newFp;
+    set_atomic_owner(owner);
 }
 
 namespace {
@@ -259,6 +292,66 @@ void ExecOps::Start() {
     }
 }
 
+namespace {
+
+// The checks in front of each instruction of a run: true when the instruction is a choice (a
+// nondeterministic choice, a condition with two feasible outcomes, an assertion that may hold or
+// fail). A concrete condition leaves decision -1 for its handler.
+inline bool stands_at_choice(const OOVMInstruction& instruction) {
+    const std::int32_t op = instruction.opcode;
+    if (op == OONONDETBOOL || op == OONONDETI) return true;
+    if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI)) {
+        const bool symbolic = I::flags[I::sp] != nullptr || (I::sp > 0 && I::flags[I::sp - 1] != nullptr);
+        if (!symbolic) {
+            I::branchDecision = -1;
+            return false;
+        }
+        return SymbolicOps::CheckSymConstraint(instruction) != 0;
+    }
+    return op == OOASSERT && I::flags[I::sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
+}
+
+// The steps of a run whose thread runs alone: up to the next choice, error, reschedule to more
+// threads or none, symbolic index or livelock. Returns the steps made; livelocked tells a thread
+// that stands still or ran past the livelock limit. Kept out of RunToNextChoice, whose usual run
+// (several threads enabled) makes no step and so needs none of the loop's registers.
+[[gnu::noinline]] std::int64_t run_steps(bool& livelocked) {
+    static const HandlerTable& table = handler_table();
+    const bool livelockOn = OOVMDISABLELLE == 0;
+    const std::int64_t livelockLimit = I::livelockStepLimit;
+    bool noProgress = false;
+    const std::int32_t* const errorWord = I::memory + OOVMERRORPOS;
+    const auto& lines = OOVMSourceInfo::SourceLineOfPc;
+    std::int64_t steps = 0;
+    for (;;) {
+        const OOVMInstruction instruction = fetch(I::pc);
+        if (stands_at_choice(instruction)) break;
+        if (*errorWord != 0 || I::enabledThreadCount != 1 || I::stopAfterInstruction != 0) break;
+        if (I::coverageOn != 0) mark_covered(I::pc);
+        I::currentSourceLine = static_cast<std::size_t>(I::pc) < lines.size() ? lines[I::pc] : nullptr;
+
+        const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
+        ++steps;
+        if (end == StepEnd::VmStarted || (end == StepEnd::NotExecuted && I::stopAfterInstruction == 0)) {
+            // The thread stands still: the same fetch would follow forever.
+            noProgress = true;
+            break;
+        }
+        if (livelockOn && steps > livelockLimit) break;
+        if (I::rescheduleRequested != 0) {
+            ExecOps::ComputeEnabledThreads();
+            apply_switch_rule();
+            I::rescheduleRequested = 0;
+            I::debugFinished = 0;
+            I::debugDeadlock = 0;
+        }
+    }
+    livelocked = noProgress || (livelockOn && steps > livelockLimit);
+    return steps;
+}
+
+}  // namespace
+
 void ExecOps::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
@@ -271,56 +364,23 @@ void ExecOps::RunToNextChoice() {
     const std::int64_t started = timed ? profile_ms() : 0;
     std::int64_t steps = 0;
     stopAfterInstruction = 0;
-    ComputeEnabledThreads();
+    list_enabled_threads();  // ComputeEnabledThreads, memory being there
     apply_switch_rule();
 
-    const HandlerTable& table = handler_table();
-    const std::int32_t* const errorWord = memory + OOVMERRORPOS;
-    const bool livelockOn = OOVMDISABLELLE == 0;
-    const std::int64_t livelockLimit = livelockStepLimit;
-    const auto& lines = OOVMSourceInfo::SourceLineOfPc;
-    bool noProgress = false;
-    for (;;) {
-        const OOVMInstruction instruction = fetch(pc);
-        const std::int32_t op = instruction.opcode;
-        if (op == OONONDETBOOL || op == OONONDETI) break;
-        if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI)) {
-            // Concrete conditions need no check; the handler then reads decision -1.
-            const bool symbolic = flags[sp] != nullptr || (sp > 0 && flags[sp - 1] != nullptr);
-            if (!symbolic) {
-                branchDecision = -1;
-            } else if (SymbolicOps::CheckSymConstraint(instruction) != 0) {
-                break;
-            }
-        } else if (op == OOASSERT && flags[sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0) {
-            // An assertion that may hold or fail is a choice as a branch is.
-            break;
-        }
-        if (*errorWord != 0 || enabledThreadCount != 1 || stopAfterInstruction != 0) break;
-        if (coverageOn != 0) mark_covered(pc);
-        currentSourceLine = static_cast<std::size_t>(pc) < lines.size() ? lines[pc] : nullptr;
-
-        const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
-        ++steps;
-        if (end == StepEnd::VmStarted || (end == StepEnd::NotExecuted && stopAfterInstruction == 0)) {
-            // The thread stands still: the same fetch would follow forever.
-            noProgress = true;
-            break;
-        }
-        if (livelockOn && steps > livelockLimit) break;
-        if (rescheduleRequested != 0) {
-            ComputeEnabledThreads();
-            apply_switch_rule();
-            rescheduleRequested = 0;
-            debugFinished = 0;
-            debugDeadlock = 0;
-        }
+    bool livelocked = false;
+    if (enabledThreadCount == 1) {
+        steps = run_steps(livelocked);
+    } else {
+        // Several threads or none: the run stops in front of its first instruction, after the
+        // checks made there (which leave the livelock settings as they are).
+        stands_at_choice(fetch(pc));
+        livelocked = steps > livelockStepLimit && OOVMDISABLELLE == 0;
     }
 
-    if (enabledThreadCount == 0) interp::raise_runtime_error(OOVMDEADLOCKERROR, "deadlock");
+    if (enabledThreadCount == 0) raise_deadlock();
     stopAfterInstruction = 0;
-    if (noProgress || (livelockOn && steps > livelockLimit)) raise_livelock();
-    microSteps.fetch_add(steps, std::memory_order_relaxed);
+    if (livelocked) raise_livelock();
+    if (steps != 0) microSteps.fetch_add(steps, std::memory_order_relaxed);
     if (timed) runToNextChoiceTicks += (profile_ms() - started) * ProfileSample::kWeight;
 }
 

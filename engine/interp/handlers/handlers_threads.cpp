@@ -98,8 +98,20 @@ StepEnd list_full(const char* site) { return interp::raise_runtime_error(OOVMARR
 
 // Another thread that is not waiting holds o.
 bool held_by_other(std::int32_t c, std::int32_t o) {
-    for (std::int32_t t = 0, n = thread_count(); t < n; ++t) {
-        if (t != c && status_of(t) != ThreadStatus::WAIT && lock_list(t).FindLast(o) >= 0) return true;
+    // One pointer walks the thread blocks; the layout words are read once.
+    const std::int32_t n = thread_count();
+    const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
+    const std::ptrdiff_t statusOffset = OOVMTHREADSTATUSOFFSET;
+    const std::ptrdiff_t listOffset = OOVMTHREADLOCKLISTOFFSET;
+    const std::int32_t capacity = std::max(OOVMTHREADLOCKLISTSIZE - 1, 0) / 2;
+    const std::int32_t* block = I::memory + OOVMTHREADINFOSTARTPOS;
+    for (std::int32_t t = 0; t < n; ++t, block += stride) {
+        if (t == c || block[statusOffset] == ThreadStatus::WAIT) continue;
+        // Whether o is in the lock list, as PairList::FindLast tells it.
+        const std::int32_t* list = block + listOffset;
+        for (std::int32_t i = std::clamp(list[0], 0, capacity) - 1; i >= 0; --i) {
+            if (list[1 + 2 * i] == o) return true;
+        }
     }
     return false;
 }
@@ -107,12 +119,21 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
 // Every other thread with a wait entry (o, kind) loses its last such entry and takes the status;
 // with `first` only the lowest-numbered one.
 void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int32_t status, bool first) {
-    for (std::int32_t t = 0, n = thread_count(); t < n; ++t) {
+    // The layout words are read once: the writes of a release could otherwise be taken to change
+    // them, and each thread would read them again.
+    const std::int32_t n = thread_count();
+    const std::int32_t stride = OOVMTHREADINFOSIZE;
+    const std::int32_t listOffset = OOVMTHREADWAITLISTOFFSET;
+    const std::int32_t capacity = std::max(OOVMTHREADWAITLISTSIZE - 1, 0) / 2;
+    std::int32_t block = OOVMTHREADINFOSTARTPOS;
+    for (std::int32_t t = 0; t < n; ++t, block += stride) {
         if (t == c) continue;
-        PairList waits = wait_list(t);
-        const std::int32_t i = waits.FindLast(o, kind);
+        // The last entry (o, kind), as PairList::FindLast finds it.
+        const std::int32_t* list = I::memory + block + listOffset;
+        std::int32_t i = std::clamp(list[0], 0, capacity) - 1;
+        while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
         if (i < 0) continue;
-        waits.Remove(i);
+        wait_list(t).Remove(i);
         set_status(t, status);
         if (first) return;
     }

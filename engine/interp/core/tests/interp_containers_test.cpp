@@ -120,9 +120,11 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     EXPECT_EQ(AddressMap::Size(), 5);
     AddressMap::Clear();
     EXPECT_EQ(AddressMap::Size(), 0);
+    EXPECT_EQ(AddressMap::BucketSize(7), 0);
     EXPECT_TRUE(Addresses().empty());
     AddressMap::Insert(5007);
     EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{5007}));
+    EXPECT_EQ(AddressMap::BucketSize(7), 1) << "a cleared bucket starts empty";
     // Buckets of one address each, then a second address in the first bucket: the order is the
     // buckets' either way.
     AddressMap::Insert(12);
