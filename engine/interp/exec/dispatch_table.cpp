@@ -37,21 +37,23 @@ const HandlerTable& handler_table() { return handler_table_for_tests(); }
 
 namespace {
 
-// The table's address once it was built, so that a step finds it with one load.
+// The table's address once it was built, so that a step finds it with one load. Stored with
+// release and read with acquire, so that a thread that sees the address also sees the table's
+// contents (a plain load on x86).
 std::atomic<const HandlerTable*> known_table{nullptr};
 
 // A step with the table not yet known, or of OOFREE (resolved first): kept out of line, so that
 // the usual step is a load and a jump.
 [[gnu::noinline]] StepEnd execute_step_slowly(OOVMInstruction record, StepVariant variant) {
     const HandlerTable& table = handler_table();
-    known_table.store(&table, std::memory_order_relaxed);
+    known_table.store(&table, std::memory_order_release);
     return execute_step(table, record, variant);
 }
 
 }  // namespace
 
 StepEnd ExecOps::ExecuteStep(OOVMInstruction record, StepVariant variant) {
-    const HandlerTable* table = known_table.load(std::memory_order_relaxed);
+    const HandlerTable* table = known_table.load(std::memory_order_acquire);
     if (table == nullptr || record.opcode == OOFREE) return execute_step_slowly(record, variant);
     return handler_of(*table, record.opcode)(record, variant);
 }

@@ -56,7 +56,9 @@ void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
     if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
     void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
     if (q == MAP_FAILED) {
-        ::munmap(reinterpret_cast<void*>(aligned), size);
+        // The kernel may already have unmapped the reserved place before failing, and another
+        // thread may have mapped something there since: unmapping it again could take that away.
+        // The place is left as it is; at worst a reservation without memory behind it stays.
         throw std::bad_alloc();
     }
     std::memset(q, 0, std::min(oldSize, size));
