@@ -13,22 +13,26 @@ namespace {
 
 std::size_t mapped_size(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
-}  // namespace
-
-void* Allocate(std::size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
-    if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-    const std::size_t size = mapped_size(bytes);
-    // One huge page more than needed, so that a 2 MB aligned start lies inside; the rest is
-    // given back at once.
-    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A 2 MB aligned mapping of size bytes (a multiple of the huge page): one huge page more is
+// mapped, so that an aligned start lies inside, and the rest is given back at once.
+std::uintptr_t map_aligned(std::size_t size, int protection, int flags) {
+    void* raw = ::mmap(nullptr, size + kHugePage, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
     if (aligned > start) ::munmap(raw, aligned - start);
     const std::uintptr_t end = start + size + kHugePage;
     if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-    void* p = reinterpret_cast<void*>(aligned);
+    return aligned;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t bytes) {
+    if (bytes < kHugePage) return ::operator new(bytes);
+    if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    const std::size_t size = mapped_size(bytes);
+    void* p = reinterpret_cast<void*>(map_aligned(size, PROT_READ | PROT_WRITE, 0));
     // Only advice: without huge pages the memory works as well, a page at a time.
     static_cast<void>(::madvise(p, size, MADV_HUGEPAGE));
     return p;
@@ -47,13 +51,7 @@ void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
     const std::size_t size = mapped_size(newBytes);
     // A 2 MB aligned place is reserved (no memory behind it yet), and the old pages are moved
     // there, the mapping grown to the new size: its new part comes zero, the old part is cleared.
-    void* raw = ::mmap(nullptr, size + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~static_cast<std::uintptr_t>(kHugePage - 1);
-    if (aligned > start) ::munmap(raw, aligned - start);
-    const std::uintptr_t end = start + size + kHugePage;
-    if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    const std::uintptr_t aligned = map_aligned(size, PROT_NONE, MAP_NORESERVE);
     void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
     if (q == MAP_FAILED) {
         // The kernel may already have unmapped the reserved place before failing, and another
