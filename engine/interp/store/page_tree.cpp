@@ -1,5 +1,6 @@
 // Interned page trees of the memory words (see page_tree.h).
 #include "page_tree.h"
+#include "prefetch_line.h"
 
 #include <algorithm>
 #include <bit>
@@ -571,7 +572,7 @@ void grow_index(Index& index, HashOf hash_of) {
         const std::uint64_t h = ahead[id % kAhead];
         if (id + kAhead < n) {
             const std::uint64_t later = hash_of(id + kAhead);
-            __builtin_prefetch(&index.slots[static_cast<std::size_t>(later) & mask], 1);
+            prefetch_line_for_write(&index.slots[static_cast<std::size_t>(later) & mask]);
             ahead[id % kAhead] = later;
         }
         std::size_t s = static_cast<std::size_t>(h) & mask;

@@ -25,6 +25,7 @@
 #include "big_memory.h"
 #include "machine_state.h"
 #include "page_tree.h"
+#include "prefetch_line.h"
 #include "profile_clock.h"
 #include "state_store.h"
 
@@ -290,9 +291,9 @@ public:
     // Starts fetching the index entries of slot s into the cache.
     void Prefetch(std::int32_t s) const {
         if (!direct_.empty()) {
-            __builtin_prefetch(&direct_[static_cast<std::size_t>(s)]);
+            prefetch_line(&direct_[static_cast<std::size_t>(s)]);
         } else if (!entries_.empty()) {
-            __builtin_prefetch(&entries_[Home(s)]);
+            prefetch_line(&entries_[Home(s)]);
         }
     }
     // Room for one more entry; may throw std::bad_alloc.
@@ -396,7 +397,7 @@ public:
     }
     // Starts fetching the home bucket of the hash into the cache.
     void Prefetch(std::uint64_t hash) const {
-        if (size_ != 0) __builtin_prefetch(&buckets_[Home(hash)]);
+        if (size_ != 0) prefetch_line(&buckets_[Home(hash)]);
     }
     // Room for record end, the index holding records 0 .. end - 1 (it may be empty then): when
     // there is none, the index is made anew, twice as large or more, from those records, whose
@@ -418,7 +419,7 @@ public:
         // so that many misses are under way at once.
         constexpr std::int32_t kAhead = 64;
         for (std::int32_t k = 0; k < end; ++k) {
-            if (k + kAhead < end) __builtin_prefetch(&buckets_[Home(hashOf(k + kAhead))], 1);
+            if (k + kAhead < end) prefetch_line_for_write(&buckets_[Home(hashOf(k + kAhead))]);
             Put(hashOf(k), k);
         }
     }
