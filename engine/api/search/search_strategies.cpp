@@ -23,6 +23,7 @@ public:
     }
     std::int32_t InitialState() override { return StoreOps::ComputeInitialState(); }
     void Goto(std::int32_t from, std::int32_t to) override { StoreOps::GotoState(from, to); }
+    void Prefetch(std::int32_t s) override { StoreOps::PrefetchState(s); }
     void Expand(std::int32_t state, std::vector<std::int32_t>& successors) override {
         // Emptied before every expansion, so that values of a search that does not read them
         // never pile up.
@@ -83,6 +84,9 @@ public:
     virtual bool Empty() const = 0;
     // Takes the pair to expand next (the frontier is not empty).
     virtual SearchPair Take() = 0;
+    // The state that Take will give after the pair just taken is expanded, when that is known
+    // already (breadth first: the front), else -1.
+    virtual std::int32_t Upcoming() const { return -1; }
     // Adds the initial state at depth 0.
     virtual void AddInitial(std::int32_t state) = 0;
     // Adds the successors of the pair just expanded (the machine holds their heuristic values).
@@ -106,6 +110,7 @@ public:
         }
         return p;
     }
+    std::int32_t Upcoming() const override { return fromBack_ || work_list.empty() ? -1 : work_list.front().state; }
     void AddInitial(std::int32_t state) override { work_list.push_back({state, 0}); }
     void AddSuccessors(const SearchPair& parent, const std::vector<std::int32_t>& successors, SearchMachine&) override {
         for (std::int32_t x : successors) work_list.push_back({x, parent.depth + 1});
@@ -183,6 +188,8 @@ void search_frontier(SearchMachine& m, std::int32_t depthLimit, SearchFrontier& 
             }
             const std::int64_t weight = profiled ? sample.Next() : 0;
             const std::int64_t t0 = weight != 0 ? profile_ticks() : 0;
+            // The next state's first read is fetched while this one is expanded.
+            if (const std::int32_t next = frontier.Upcoming(); next >= 0) m.Prefetch(next);
             m.Expand(p.state, successors);
             const std::int64_t t1 = weight != 0 ? profile_ticks() : 0;
             frontier.AddSuccessors(p, successors, m);

@@ -55,6 +55,8 @@ public:
     virtual std::int32_t InitialState() = 0;
     // Moves the machine from stored state from into stored state to.
     virtual void Goto(std::int32_t from, std::int32_t to) = 0;
+    // A hint: the machine will soon move into stored state s (fetches what that move reads first).
+    virtual void Prefetch(std::int32_t) {}
     // Expands the state the machine holds: successors gets the new states that hold no error, and
     // heuristic values (when a heuristic goal is set) one value per such successor.
     virtual void Expand(std::int32_t state, std::vector<std::int32_t>& successors) = 0;

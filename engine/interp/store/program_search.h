@@ -40,6 +40,8 @@ inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
         queue.pop_front();
         if (s != current) StoreOps::GotoState(current, s);
         current = s;
+        // The next state's first read is fetched while this one is expanded.
+        if (!queue.empty()) StoreOps::PrefetchState(queue.front());
         successors.clear();
         StoreOps::GenerateSuccessors(s, successors);
         queue.insert(queue.end(), successors.begin(), successors.end());

@@ -411,14 +411,15 @@ TreeStep current_step() {
     return current_step(hash);
 }
 
-std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
+namespace {
+
+// The first stored state of the hash that twin accepts: its number, or -1.
+template <typename Twin>
+std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
     if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
-    const auto twin = [&](std::int32_t k) {
-        return rec(k).hash == hash && same_state(k, step) && path_conditions_merge(k);
-    };
     // While states are numbered by their slot: in the table they would fill, every state of this
     // hash lies in the run of taken slots from its home slot on (in the order stored), and the run
     // ends at the slot a new state of this hash takes. Once every slot to give is given, the hash
@@ -440,6 +441,22 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     }
     const std::int32_t k = store.laterByHash.First(hash, twin);
     return k >= 0 ? number_of_record(k) : -1;
+}
+
+}  // namespace
+
+std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
+    return find_twin(hash, [&](std::int32_t k) {
+        return rec(k).hash == hash && same_state(k, step) && path_conditions_merge(k);
+    });
+}
+
+std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& base,
+                                  const std::vector<page_tree::WordChange>& placed) {
+    return find_twin(hash, [&](std::int32_t k) {
+        return rec(k).hash == hash && rooted(k) && store.tree.Holds(root_of(k), base, placed) &&
+               path_conditions_merge(k);
+    });
 }
 
 }  // namespace state_store_detail

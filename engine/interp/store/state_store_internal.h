@@ -770,6 +770,12 @@ TreeStep current_step();
 // The stored twin of the current state (whose hash and tree view are given): the first stored
 // state of equal hash that counts as a duplicate. Its number, or -1.
 std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step);
+// The same for a state whose words are all it holds (no symbolic value or object event in any
+// stored state, no side change of its own): base's words with the placed changes applied, under
+// the path condition the machine holds. Reads nothing else of the machine, so it can be asked
+// after the machine has moved on.
+std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& base,
+                                  const std::vector<page_tree::WordChange>& placed);
 
 /* ---- Moves (state_store_moves.cpp) ---- */
 

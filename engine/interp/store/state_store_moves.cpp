@@ -161,6 +161,10 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
 
 }  // namespace state_store_detail
 
+void StoreOps::PrefetchState(std::int32_t s) {
+    if (s >= 0 && s < store.tableSize && s != store.baseState) store.bySlot.Prefetch(s);
+}
+
 void StoreOps::GotoState(std::int32_t from, std::int32_t to) {
     const std::int64_t weight = move_sampler.Next();
     move_to_state(from, to, sample_ns(weight), weight);

@@ -182,6 +182,93 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
     std::fclose(f);
 }
 
+// A successor held back (StoreOps::HoldSuccessors): its duplicate check and storing wait until
+// the next successor is stored, or holding ends, so that the index entry the check reads first,
+// fetched when its hash was known, arrives while the next step runs instead of stalling the
+// check. Only a successor whose storing needs nothing but what is kept here is held:
+// a concrete state (no symbolic value or object event anywhere, no side change of its own) with a
+// tree root, no goal hit, no heuristic value and no error, a step from the machine's base state.
+// Held successors are completed in the order made, each before the next one is checked, so the
+// states are numbered and listed as when each is stored at once.
+struct HeldSuccessor {
+    bool held = false;
+    std::uint64_t hash = 0;
+    page_tree::Root base;
+    std::vector<page_tree::WordChange> placed;
+    std::int32_t thread = 0;
+    std::int32_t step = 0;
+    std::int32_t parent = -1;
+    std::int32_t branchDecision = 0;
+    SmiExpr* pathCondition = nullptr;
+    std::vector<std::int32_t>* successors = nullptr;
+};
+HeldSuccessor held_successor;
+bool holding = false;
+
+// The current successor (its hash and tree view given) can be held.
+bool can_hold(std::int32_t parent, const TreeStep& treeStep) {
+    return holding && treeStep.known && store.tableSize > 0 && !store.symbolic && store.linkBase < 0 &&
+           parent == store.baseState && store.baseRecord >= 0 && I::FlagChangeSet.Count() == 0 &&
+           I::objectEventLog.empty() && allocator_log::changes.empty() &&
+           I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool;
+}
+
+// Keeps the current successor, to be checked and stored later; false when there is no room to
+// keep its words (it is stored at once then).
+bool hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
+          std::vector<std::int32_t>& successors) {
+    HeldSuccessor& h = held_successor;
+    try {
+        h.placed.assign(change_scratch.begin(), change_scratch.end());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    h.held = true;
+    h.hash = hash;
+    h.base = treeStep.base;
+    h.thread = thread;
+    h.step = step;
+    h.parent = parent;
+    h.branchDecision = I::branchDecision;
+    h.pathCondition = I::pathCondition;
+    h.successors = &successors;
+    return true;
+}
+
+// Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
+// made. The machine is not read: the path condition is the held one for the check.
+void complete_held() {
+    HeldSuccessor& h = held_successor;
+    if (!h.held) return;
+    h.held = false;
+    SmiExpr* const condition = I::pathCondition;
+    I::pathCondition = h.pathCondition;
+    try {
+        if (find_duplicate_words(h.hash, h.base, h.placed) >= 0) {
+            count_one(duplicate_states);
+        } else {
+            room_for_one(*h.successors);
+            OOVMStateRecord r;
+            r.parent = h.parent;
+            r.pathCondition = h.pathCondition;
+            r.step = h.step;
+            r.thread = h.thread;
+            r.branchDecision = static_cast<std::int16_t>(h.branchDecision);
+            r.hash = h.hash;
+            r.root = store.tree.ApplyPlaced(h.base, h.placed);
+            r.changeCount = static_cast<std::int32_t>(h.placed.size());
+            const std::int32_t s = StoreOps::StoreState(h.hash, r);
+            if (s >= 0) {
+                count_one(new_states);
+                h.successors->push_back(s);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+    }
+    I::pathCondition = condition;
+}
+
 }  // namespace
 
 std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
@@ -309,6 +396,15 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     // stored; when one fails the state is refused, as by a full store.
     try {
         const TreeStep treeStep = current_step(hash);
+        // A held successor is checked now, while this one's first index entry is fetched.
+        complete_held();
+        if (!hits && code >= -2 && can_hold(parent, treeStep) &&
+            !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
+            hold(thread, step, parent, hash, treeStep, successors)) {
+            discard_step(previousPathCondition);
+            add_storing(weight, started);
+            return;
+        }
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             count_one(duplicate_states);
             discard_step(previousPathCondition);
@@ -413,7 +509,14 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
     return s;
 }
 
+void StoreOps::HoldSuccessors(bool on) {
+    if (!on) complete_held();
+    holding = on;
+}
+
 void StoreOps::FreeStateStore() {
+    held_successor.held = false;
+    holding = false;
     ReleasePathNodes();
     store.tableSize = 0;
     store.slotNumbered = 0;

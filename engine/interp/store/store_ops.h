@@ -44,6 +44,12 @@ public:
     // new state is stored with the error code as its step when the error word holds one, gets its
     // goal hits and heuristic value, is not listed as an error state, and the machine stays in it
     // (its words become the backups). -1 when the store is full.
+    // While on, StoreSuccessorState may hold a plain concrete successor back: its duplicate check
+    // and storing are made when the next successor is stored, or when holding is turned off, in
+    // the order made (the states' numbers and the successor list stay those of storing each at
+    // once), so that the stored states its check reads are fetched while the next step runs.
+    // Turning it off completes a held successor. GenerateSuccessors holds while it expands.
+    static void HoldSuccessors(bool on);
     static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
     // True when the current state counts as a duplicate of a state stored from slot on along the
     // probe chain whose full hash is hash.
@@ -51,6 +57,9 @@ public:
     // Moves memory, flags, backups, instance lists and path condition from stored state `from`
     // to stored state `to`.
     static void GotoState(std::int32_t from, std::int32_t to);
+    // Starts fetching what a move to stored state s reads first (its entry in the state index),
+    // for a search that knows its next state an expansion ahead.
+    static void PrefetchState(std::int32_t s);
     // Releases the store and makes an empty one of n slots / releases everything.
     static void InitStateStore(std::int32_t n);
     static void FreeStateStore();

@@ -75,10 +75,14 @@ public:
             // take cannot be explored whole: the values that fit are, and the store is full. A
             // stop request ends a long choice as it ends the search.
             const std::int32_t n = I::memory[I::sp];
+            // Each value is stored before the next is made: the loop counts on the store's room
+            // and fullness, which a held successor would leave behind by one.
+            StoreOps::HoldSuccessors(false);
             const std::int32_t room = StoreOps::StateStoreRoom();
             std::int32_t v = 0;
             for (; v < n && v < room && !StoreOps::StateStoreFull() && !sarnol_stop_requested(); ++v) Choose(t, instruction, v);
             if (v == room && n > room) StoreOps::RefuseStates();
+            StoreOps::HoldSuccessors(true);
         } else if (op == OONONDETBOOL) {
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
@@ -206,7 +210,15 @@ std::int32_t StoreOps::GenerateSuccessors(std::int32_t state, std::vector<std::i
     SmiExpr* parentPath = pathCondition;
     ResetConditionSets(parentPath);
     Expansion expansion(state, successors, parentPath, StateDepth(state) + 2);
-    for (std::int32_t t : working_threads) expansion.ExpandThread(t);
+    {
+        // Successors are held while the expansion runs (StoreOps::HoldSuccessors): the last one is
+        // completed when it ends, however it ends.
+        struct Holding {
+            Holding() { StoreOps::HoldSuccessors(true); }
+            ~Holding() { StoreOps::HoldSuccessors(false); }
+        } holding;
+        for (std::int32_t t : working_threads) expansion.ExpandThread(t);
+    }
 
     // The registers of the expanded state (the runs left those of their last successor), and
     // nothing of the last step in the step records.

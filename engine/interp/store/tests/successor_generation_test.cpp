@@ -140,6 +140,43 @@ TEST_F(Successors, TwoPlainThreadsStepOneAfterTheOther) {
     EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMTHREADSTATUSOFFSET)), ThreadStatus::RUNNABLE);
 }
 
+// A plain successor's duplicate check waits for the next successor's step (it is held), but
+// every successor is checked against all that were made before it: two outcomes that end in one
+// state (the chosen value is dropped and its word written over) give one new state and one
+// duplicate, and a successor held last is stored when the expansion ends.
+TEST_F(Successors, SiblingsThatMeetAreOneStateThoughTheirChecksWait) {
+    struct Case {
+        const char* name;
+        bool dropValue;
+        std::int32_t stored;
+        std::int32_t duplicates;
+    };
+    for (const Case& c : {Case{"the value dropped", true, 1, 1}, Case{"the value kept", false, 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        TestMachine fresh;
+        fresh.Add(OONONDETBOOL);
+        if (c.dropValue) {
+            fresh.Add(OOPOPI);
+            fresh.Add(OOCONSTI, 7);
+        }
+        fresh.Add(OONONDETI);
+        fresh.Load();
+        const std::int32_t root = StoreLoadedRoot();
+        const std::vector<Successor> got = Expand(root);
+        ASSERT_EQ(static_cast<std::int32_t>(got.size()), c.stored);
+        EXPECT_EQ(got[0], (Successor{0, 0}));
+        EXPECT_EQ(StoreOps::NumNewStates(), c.stored);
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), c.duplicates);
+        // Each listed state is stored whole: its words are those its step made.
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            StoreOps::GotoState(root, list_[k]);
+            EXPECT_EQ(I::memory[TopOf(0)], c.dropValue ? 7 : static_cast<std::int32_t>(k));
+            StoreOps::GotoState(list_[k], root);
+        }
+        StoreOps::FreeStateStore();
+    }
+}
+
 TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
     struct Case {
         const char* name;
