@@ -421,6 +421,9 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         }
         s = store_step(thread, step, parent, hash, treeStep);
     } catch (const std::bad_alloc&) {
+        // A successor held before this one is stored first, as it would have been before this
+        // one was made (current_step may fail before it is completed).
+        complete_held();
         refuse_state(StateStoreStop::Memory);
         s = -1;
     }

@@ -177,6 +177,39 @@ TEST_F(Successors, SiblingsThatMeetAreOneStateThoughTheirChecksWait) {
     }
 }
 
+// A failed allocation while the next successor is made ready for its check refuses that one
+// only: the successor made before it, whose check was still waiting, is stored. The second
+// successor pushes many words onto pages no state held, so that readying it allocates at once.
+TEST_F(Successors, AFailedAllocationOfTheNextSuccessorKeepsTheOneBefore) {
+    TestMachine fresh;
+    fresh.Add(OONONDETBOOL);
+    const std::int32_t skip = fresh.Add(OOJMPZERO);  // the choice 0 stops at once
+    for (int k = 0; k < 1500; ++k) fresh.Add(OOCONSTI, 1);
+    const std::int32_t stop = fresh.Add(OONONDETI);
+    fresh.At(skip).i = stop - skip;
+    fresh.Load();
+    const std::int32_t root = StoreLoadedRoot();
+    // The store asks the goal hook first for every successor: from the second one's on, the
+    // next allocation fails.
+    static int asked = 0;
+    asked = 0;
+    store_goal_hooks.hitsPending = [] {
+        if (++asked == 2) FailAllocation(0);
+        return false;
+    };
+    list_.clear();
+    StoreOps::GenerateSuccessors(root, list_);
+    const bool failed = AllocationFailed();
+    FailAllocation(-1);
+    store_goal_hooks = StoreGoalHooks{};
+    ASSERT_TRUE(failed);
+    ASSERT_EQ(list_.size(), 1u);
+    EXPECT_EQ(StoreOps::StateRecord(list_[0])->step, 0);
+    EXPECT_EQ(StoreOps::NumNewStates(), 1);
+    EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+    StoreOps::FreeStateStore();
+}
+
 TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
     struct Case {
         const char* name;
