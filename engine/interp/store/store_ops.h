@@ -44,13 +44,13 @@ public:
     // new state is stored with the error code as its step when the error word holds one, gets its
     // goal hits and heuristic value, is not listed as an error state, and the machine stays in it
     // (its words become the backups). -1 when the store is full.
+    static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
     // While on, StoreSuccessorState may hold a plain concrete successor back: its duplicate check
     // and storing are made when the next successor is stored, or when holding is turned off, in
     // the order made (the states' numbers and the successor list stay those of storing each at
     // once), so that the stored states its check reads are fetched while the next step runs.
     // Turning it off completes a held successor. GenerateSuccessors holds while it expands.
     static void HoldSuccessors(bool on);
-    static std::int32_t StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent);
     // True when the current state counts as a duplicate of a state stored from slot on along the
     // probe chain whose full hash is hash.
     static bool CompareStoredState(std::int32_t slot, std::uint64_t hash);
