@@ -201,6 +201,9 @@ struct HeldSuccessor {
     std::int32_t branchDecision = 0;
     SmiExpr* pathCondition = nullptr;
     std::vector<std::int32_t>* successors = nullptr;
+    // Its storing's sample weight (ProfileSample::Next), for a completion outside the next
+    // successor's storing.
+    std::int64_t weight = 0;
 };
 HeldSuccessor held_successor;
 bool holding = false;
@@ -216,7 +219,7 @@ bool can_hold(std::int32_t parent, const TreeStep& treeStep) {
 // Keeps the current successor, to be checked and stored later; false when there is no room to
 // keep its words (it is stored at once then).
 bool hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
-          std::vector<std::int32_t>& successors) {
+          std::vector<std::int32_t>& successors, std::int64_t weight) {
     HeldSuccessor& h = held_successor;
     try {
         h.placed.assign(change_scratch.begin(), change_scratch.end());
@@ -232,6 +235,7 @@ bool hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     h.branchDecision = I::branchDecision;
     h.pathCondition = I::pathCondition;
     h.successors = &successors;
+    h.weight = weight;
     return true;
 }
 
@@ -400,7 +404,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         complete_held();
         if (!hits && code >= -2 && can_hold(parent, treeStep) &&
             !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
-            hold(thread, step, parent, hash, treeStep, successors)) {
+            hold(thread, step, parent, hash, treeStep, successors, weight)) {
             discard_step(previousPathCondition);
             add_storing(weight, started);
             return;
@@ -513,7 +517,13 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
 }
 
 void StoreOps::HoldSuccessors(bool on) {
-    if (!on) complete_held();
+    if (!on && held_successor.held) {
+        // Completed outside any successor's storing: timed as a part of its own.
+        const std::int64_t weight = held_successor.weight;
+        const std::int64_t started = sample_ns(weight);
+        complete_held();
+        add_storing(weight, started);
+    }
     holding = on;
 }
 
