@@ -122,26 +122,33 @@ Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
 }
 
 bool PageTree::Place(std::vector<WordChange>& changes) {
-    // Places first: the tree may grow a level, and the base is then lifted to it.
-    for (WordChange& c : changes) {
-        const std::int32_t page = c.address >> kPageShift;
-        const auto known = static_cast<std::size_t>(page);
-        std::int32_t place = known < placeOfPage_.size() ? placeOfPage_[known] : -1;
+    WordChange* const first = changes.data();
+    WordChange* const last = first + changes.size();
+    // Places first: the tree may grow a level, and the base is then lifted to it. The page list
+    // is read through locals (the changes' stores could otherwise be taken to move it); a page
+    // placed now leaves it where it is.
+    const std::int32_t* const placeOf = placeOfPage_.data();
+    const std::size_t pages = placeOfPage_.size();
+    for (WordChange* c = first; c != last; ++c) {
+        const std::int32_t page = c->address >> kPageShift;
+        std::int32_t place = static_cast<std::size_t>(page) < pages ? placeOf[page] : -1;
         if (place < 0) place = PlaceOf(page);
         if (place < 0) return false;
-        c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
+        c->address = (place << kPageShift) | (c->address & (kPageWords - 1));
     }
-    // A step changes a few words: sorted in place by insertion, without the general sort's set-up.
-    if (changes.size() > 16) {
-        std::sort(changes.begin(), changes.end(),
-                  [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
+    if (last - first > 16) {
+        std::sort(first, last, [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
         return true;
     }
-    for (std::size_t k = 1; k < changes.size(); ++k) {
-        const WordChange c = changes[k];
-        std::size_t j = k;
-        for (; j > 0 && changes[j - 1].address > c.address; --j) changes[j] = changes[j - 1];
-        changes[j] = c;
+    // A step changes a few words: sorted in place by insertion, without the general sort's set-up.
+    // A step's words come mostly in falling order (the order its step first wrote them), so they
+    // are reversed first: the insertion then moves few of them.
+    std::reverse(first, last);
+    for (WordChange* k = first + 1; k < last; ++k) {
+        const WordChange c = *k;
+        WordChange* j = k;
+        for (; j != first && (j - 1)->address > c.address; --j) *j = *(j - 1);
+        *j = c;
     }
     return true;
 }
