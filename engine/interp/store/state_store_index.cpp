@@ -388,9 +388,13 @@ TreeStep current_step(std::uint64_t& hash) {
     }
     std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     change_scratch.clear();
-    AddressMap::ForEach([&h](std::int32_t a) {
-        const auto now = static_cast<std::uint32_t>(I::memory[a]);
-        const auto was = static_cast<std::uint32_t>(I::memoryBackup[a]);
+    // The words are read through local pointers: the list's stores could otherwise be taken to
+    // change the machine's pointers, read again for every address.
+    const std::int32_t* const memory = I::memory;
+    const std::int32_t* const backup = I::memoryBackup;
+    AddressMap::ForEach([&h, memory, backup](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(memory[a]);
+        const auto was = static_cast<std::uint32_t>(backup[a]);
         if (now == was) return;
         h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
@@ -402,9 +406,8 @@ TreeStep current_step(std::uint64_t& hash) {
     } else {
         store.laterByHash.Prefetch(h);
     }
-    if (store.baseRecord < 0 || !rooted(store.baseRecord)) return TreeStep{};
-    if (!store.tree.Place(change_scratch)) return TreeStep{};
-    return TreeStep{root_of(store.baseRecord), true};
+    if (!store.baseRoot.Known() || !store.tree.Place(change_scratch)) return TreeStep{};
+    return TreeStep{store.baseRoot, true};
 }
 TreeStep current_step() {
     std::uint64_t hash = 0;

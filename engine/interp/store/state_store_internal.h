@@ -513,6 +513,8 @@ struct Store {
     std::int32_t baseState = -1;
     std::int32_t baseRecord = -1;
     std::uint64_t baseHash = 0;
+    // The base record's root (unknown without one), read for every successor.
+    page_tree::Root baseRoot;
     // The free slot the last duplicate check ended on, for the hash it checked, while no state
     // has been stored since (so StoreState need not probe again).
     std::uint64_t freeSlotHash = 0;
@@ -667,6 +669,7 @@ extern ProfileSample move_sampler;
     store.baseState = s;
     store.baseRecord = k;
     store.baseHash = hash - allocator_log::heap.Digest();
+    store.baseRoot = k >= 0 ? root_of(k) : page_tree::Root{};
 }
 
 /* ---- Instance-list events: the moves replay them, the duplicate check on a list's copy ---- */
