@@ -378,6 +378,15 @@ bool path_conditions_merge(std::int32_t k) {
     }
 }
 
+// path_conditions_merge, with the usual case told from the record's bits without a call: the
+// stored state's condition is the machine's (the first record's, or none in a concrete search).
+[[gnu::always_inline]] inline bool conditions_merge(std::int32_t k) {
+    const std::uint8_t bits = rec(k).levelAndSide;
+    const bool same = (bits & kFirstCondition) != 0 ? store.firstCondition == I::pathCondition
+                                                    : (bits & kHasSide) == 0 && I::pathCondition == nullptr;
+    return same || path_conditions_merge(k);
+}
+
 }  // namespace
 
 namespace state_store_detail {
@@ -450,7 +459,7 @@ std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
 
 std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     return find_twin(hash, [&](std::int32_t k) {
-        return rec(k).hash == hash && same_state(k, step) && path_conditions_merge(k);
+        return rec(k).hash == hash && same_state(k, step) && conditions_merge(k);
     });
 }
 
@@ -458,7 +467,7 @@ std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& bas
                                   const std::vector<page_tree::WordChange>& placed) {
     return find_twin(hash, [&](std::int32_t k) {
         return rec(k).hash == hash && rooted(k) && store.tree.Holds(root_of(k), base, placed) &&
-               path_conditions_merge(k);
+               conditions_merge(k);
     });
 }
 
