@@ -216,16 +216,12 @@ bool can_hold(std::int32_t parent, const TreeStep& treeStep) {
            I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool;
 }
 
-// Keeps the current successor, to be checked and stored later; false when there is no room to
-// keep its words (it is stored at once then).
-bool hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
+// Keeps the current successor, to be checked and stored later. Its changes are taken over, not
+// copied: the next step's are listed anew in the other list.
+void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
           std::vector<std::int32_t>& successors, std::int64_t weight) {
     HeldSuccessor& h = held_successor;
-    try {
-        h.placed.assign(change_scratch.begin(), change_scratch.end());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    h.placed.swap(change_scratch);
     h.held = true;
     h.hash = hash;
     h.base = treeStep.base;
@@ -236,7 +232,6 @@ bool hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     h.pathCondition = I::pathCondition;
     h.successors = &successors;
     h.weight = weight;
-    return true;
 }
 
 // Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
@@ -403,8 +398,8 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         // A held successor is checked now, while this one's first index entry is fetched.
         complete_held();
         if (!hits && code >= -2 && can_hold(parent, treeStep) &&
-            !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
-            hold(thread, step, parent, hash, treeStep, successors, weight)) {
+            !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn())) {
+            hold(thread, step, parent, hash, treeStep, successors, weight);
             discard_step(previousPathCondition);
             add_storing(weight, started);
             return;
