@@ -107,15 +107,6 @@ void IntHashSet::Rebuild(std::int32_t capacity) {
 
 /* ---- AddressMap ---- */
 
-AddressMap::Bucket AddressMap::buckets_[kAddressMapBuckets];
-std::vector<std::int32_t> AddressMap::overflow_[kAddressMapBuckets];
-std::int32_t AddressMap::bucketList_[kAddressMapBuckets];
-std::int32_t AddressMap::firstAddress_[kAddressMapBuckets];
-bool AddressMap::shared_ = false;
-std::int32_t AddressMap::bucketListCount_ = 0;
-std::uint32_t AddressMap::round_ = 1;
-std::uint32_t AddressMap::bucketRound_[kAddressMapBuckets];
-
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
     std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
     const std::size_t n = static_cast<std::size_t>(bucket.count - kAddressMapInlineEntries);
@@ -131,15 +122,11 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
     ++bucket.count;
 }
 
-void AddressMap::Clear() {
-    bucketListCount_ = 0;
-    shared_ = false;
-    // A new round empties every bucket. Once in 2^32 clears the round numbers run out: the rounds
-    // of the buckets start again from 0 (no bucket in use), the map's from 1.
-    if (++round_ == 0) {
-        std::fill(std::begin(bucketRound_), std::end(bucketRound_), 0u);
-        round_ = 1;
-    }
+// A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
+// rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
+void AddressMap::RestartRounds() {
+    std::fill(std::begin(bucketRound_), std::end(bucketRound_), 0u);
+    round_ = 1;
 }
 
 std::int32_t AddressMap::Size() {

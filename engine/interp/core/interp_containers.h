@@ -160,7 +160,11 @@ public:
     }
 
     // Empties the map: the buckets in use and the bucket list.
-    static void Clear();
+    static void Clear() {
+        bucketListCount_ = 0;
+        shared_ = false;
+        if (++round_ == 0) RestartRounds();
+    }
 
     // Calls f(address) for every address: buckets in the order of their first address, each in
     // insertion order. f does not change the map (the bucket count is read once: the words f
@@ -195,18 +199,21 @@ private:
         std::int32_t entries[kAddressMapInlineEntries];
     };
     static void InsertOverflow(Bucket& bucket, std::int32_t a);
+    static void RestartRounds();
 
-    static Bucket buckets_[kAddressMapBuckets];
-    static std::vector<std::int32_t> overflow_[kAddressMapBuckets];
-    static std::int32_t bucketList_[kAddressMapBuckets];
+    // Defined here (inline): a member only declared here is reached through the global offset
+    // table, one load more on each use.
+    static inline Bucket buckets_[kAddressMapBuckets];
+    static inline std::vector<std::int32_t> overflow_[kAddressMapBuckets];
+    static inline std::int32_t bucketList_[kAddressMapBuckets];
     // The first address of each bucket of the list, and whether some bucket holds more than one.
-    static std::int32_t firstAddress_[kAddressMapBuckets];
-    static bool shared_;
-    static std::int32_t bucketListCount_;
+    static inline std::int32_t firstAddress_[kAddressMapBuckets];
+    static inline bool shared_ = false;
+    static inline std::int32_t bucketListCount_ = 0;
     // The round of the map (never 0) and the round in which each bucket was last put in use; a
     // bucket of another round holds nothing, whatever its count says.
-    static std::uint32_t round_;
-    static std::uint32_t bucketRound_[kAddressMapBuckets];
+    static inline std::uint32_t round_ = 1;
+    static inline std::uint32_t bucketRound_[kAddressMapBuckets];
 };
 
 /* ---- StringHashTable ---- */
