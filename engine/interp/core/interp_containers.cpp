@@ -125,7 +125,7 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 // A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
 // rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
 void AddressMap::RestartRounds() {
-    std::fill(std::begin(bucketRound_), std::end(bucketRound_), 0u);
+    for (Bucket& bucket : buckets_) bucket.round = 0;
     round_ = 1;
 }
 

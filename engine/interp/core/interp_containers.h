@@ -133,16 +133,16 @@ public:
     static void Insert(std::int32_t a) {
         const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
         Bucket& bucket = buckets_[b];
-        if (bucketRound_[b] != round_) {
+        if (bucket.round != round_) {
             // The usual case, a bucket not yet in use in this round. The list count is read once:
             // the stores into the lists could otherwise be taken to change it.
-            bucketRound_[b] = round_;
+            bucket.round = round_;
+            bucket.count = 1;
+            bucket.entries[0] = a;
             const std::int32_t listed = bucketListCount_;
             firstAddress_[listed] = a;
             bucketList_[listed] = static_cast<std::int32_t>(b);
             bucketListCount_ = listed + 1;
-            bucket.entries[0] = a;
-            bucket.count = 1;
             return;
         }
         const std::int32_t n = bucket.count;
@@ -190,11 +190,14 @@ public:
 
     // Number of addresses in the map, and of addresses in bucket b.
     static std::int32_t Size();
-    static std::int32_t BucketSize(std::int32_t b) { return bucketRound_[b] == round_ ? buckets_[b].count : 0; }
+    static std::int32_t BucketSize(std::int32_t b) { return buckets_[b].round == round_ ? buckets_[b].count : 0; }
     static std::int32_t BucketListCount() { return bucketListCount_; }
 
 private:
+    // A bucket is in use in the round of the map in which it last received an address; a bucket
+    // of another round holds nothing, whatever its count says.
     struct Bucket {
+        std::uint32_t round;
         std::int32_t count;
         std::int32_t entries[kAddressMapInlineEntries];
     };
@@ -210,10 +213,8 @@ private:
     static inline std::int32_t firstAddress_[kAddressMapBuckets];
     static inline bool shared_ = false;
     static inline std::int32_t bucketListCount_ = 0;
-    // The round of the map (never 0) and the round in which each bucket was last put in use; a
-    // bucket of another round holds nothing, whatever its count says.
+    // The round of the map, never 0.
     static inline std::uint32_t round_ = 1;
-    static inline std::uint32_t bucketRound_[kAddressMapBuckets];
 };
 
 /* ---- StringHashTable ---- */
