@@ -111,8 +111,12 @@ private:
         if (store_goal_hooks.clearHits != nullptr) store_goal_hooks.clearHits();
         I::rescheduleRequested = 0;
         ExecOps::SwitchToThread(t);
-        statusPut_ = I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) != ThreadStatus::NOTIFIED;
-        if (statusPut_) put_status(t, ThreadStatus::RUNNING);
+        statusAddress_ = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
+        statusPut_ = I::memory[statusAddress_] != ThreadStatus::NOTIFIED;
+        if (statusPut_) {
+            I::memory[statusAddress_] = ThreadStatus::RUNNING;
+            AddressMap::Insert(statusAddress_);
+        }
         rng2_seed(seed_);
         entered_ = true;
     }
@@ -122,7 +126,8 @@ private:
     [[gnu::always_inline]] void Finish(std::int32_t t, std::int32_t choice) {
         if (I::memory[OOVMERRORPOS] == 0) ExecOps::RunToNextChoice();
         const std::int32_t current = I::currentThread;
-        std::int32_t& status = I::ThreadWord(current, OOVMTHREADSTATUSOFFSET);
+        std::int32_t& status =
+            I::memory[current == t ? statusAddress_ : I::ThreadInfoAddress(current, OOVMTHREADSTATUSOFFSET)];
         if (status == ThreadStatus::RUNNING) {
             // The word that Enter wrote is registered already (nothing empties the records
             // before the store): only its value changes.
@@ -186,7 +191,8 @@ private:
     SmiExpr* parentPath_;
     std::int32_t seed_;
     bool entered_ = false;
-    // Enter wrote the entered thread's status word (and registered it).
+    // The entered thread's status word, and whether Enter wrote it (and registered it).
+    std::int32_t statusAddress_ = 0;
     bool statusPut_ = false;
 };
 
