@@ -352,36 +352,50 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
 
 }  // namespace
 
+namespace {
+
+// The run of RunToNextChoice, on a machine whose memory is there and holds no error.
+void run_to_next_choice() {
+    std::int64_t steps = 0;
+    I::stopAfterInstruction = 0;
+    list_enabled_threads();  // ComputeEnabledThreads, memory being there
+    apply_switch_rule();
+
+    bool livelocked = false;
+    if (I::enabledThreadCount == 1) {
+        steps = run_steps(livelocked);
+    } else {
+        // Several threads or none: the run stops in front of its first instruction, after the
+        // checks made there (which leave the livelock settings as they are).
+        stands_at_choice(fetch(I::pc));
+        livelocked = steps > I::livelockStepLimit && OOVMDISABLELLE == 0;
+    }
+
+    if (I::enabledThreadCount == 0) raise_deadlock();
+    I::stopAfterInstruction = 0;
+    if (livelocked) raise_livelock();
+    if (steps != 0) I::microSteps.fetch_add(steps, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 void ExecOps::RunToNextChoice() {
     // A state that holds an error already (one that the start-up run raised) is not run: its error
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
     // A run is as short as a step: its time is taken for a sample of the runs, and for every one
-    // while the total is still 0 (a new search), so that a search's first run counts.
+    // while the total is still 0 (a new search), so that a search's first run counts. The usual
+    // run, untimed, keeps nothing across the run.
     static ProfileSample sample;
     if (runToNextChoiceTicks == 0) sample.Reset();
     const std::int64_t weight = sample.Next();
-    const std::int64_t started = weight != 0 ? profile_ms() : 0;
-    std::int64_t steps = 0;
-    stopAfterInstruction = 0;
-    list_enabled_threads();  // ComputeEnabledThreads, memory being there
-    apply_switch_rule();
-
-    bool livelocked = false;
-    if (enabledThreadCount == 1) {
-        steps = run_steps(livelocked);
-    } else {
-        // Several threads or none: the run stops in front of its first instruction, after the
-        // checks made there (which leave the livelock settings as they are).
-        stands_at_choice(fetch(pc));
-        livelocked = steps > livelockStepLimit && OOVMDISABLELLE == 0;
+    if (weight == 0) {
+        run_to_next_choice();
+        return;
     }
-
-    if (enabledThreadCount == 0) raise_deadlock();
-    stopAfterInstruction = 0;
-    if (livelocked) raise_livelock();
-    if (steps != 0) microSteps.fetch_add(steps, std::memory_order_relaxed);
-    if (weight != 0) runToNextChoiceTicks += (profile_ms() - started) * weight;
+    const std::int64_t started = profile_ms();
+    run_to_next_choice();
+    runToNextChoiceTicks += (profile_ms() - started) * weight;
 }
 
 namespace {
