@@ -30,6 +30,10 @@
 #include <string>
 
 /* ---- Layout values (one per key of conf.ovm) ---- */
+// The engine's own (hidden in its library): so declared, the position-independent engine reads
+// each with one load instead of an address load from the global offset table first, on every
+// thread-block address the step loop, the handlers and the store compute.
+#pragma GCC visibility push(hidden)
 
 extern std::int32_t OOVMMEMORYSIZE;               // words of the memory and of each parallel array
 extern std::int32_t OOVMDISABLELLE;               // non-zero: no livelock report
@@ -71,6 +75,7 @@ extern std::int32_t OOVMLOOPPOS;                  // control word set by a LOOP 
 // Number of thread stacks: (OOVMTMPHEAPSTART - OOVMSTACKSTART) / OOVMMAXTHREADSTACKSIZE, truncated
 // toward zero; computed after every complete reading of conf.ovm (0 while the stack size is 0).
 extern std::int32_t oovm_thread_stack_count;
+#pragma GCC visibility pop
 
 // The fewest thread slots an engine can run with: the thread instructions hand out up to 11.
 inline constexpr std::int32_t kMinThreadSlots = 11;
