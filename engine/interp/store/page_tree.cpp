@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace page_tree {
@@ -32,6 +33,8 @@ constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
 template <std::size_t Pairs>
 inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32_t* words) {
     std::uint64_t h = 0;
+    // Unrolled, so that the constants and turns are immediates (GCC keeps the loop at -O2).
+#pragma GCC unroll 16
     for (std::size_t j = 0; j < Pairs; ++j) {
         std::uint64_t w;
         std::memcpy(&w, words + 2 * j, sizeof w);
@@ -230,33 +233,49 @@ inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32
     for (const WordChange* c = begin; c != end;) {
         const std::int32_t changed = (c->address >> shift) & (kFan - 1);
         const std::int32_t past = ((c->address >> shift) + 1) << shift;
-        const WordChange* to = c + 1;
-        while (to != end && to->address < past) ++to;
         d[changed >> 1] &= (changed & 1) != 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
         if constexpr (Level == 1) {
-            if (!LeafHolds(stored[changed], base[changed], c, to)) return false;
+            c = LeafHolds(stored[changed], base[changed], c, end, past);
+            if (c == nullptr) return false;
         } else {
+            const WordChange* to = c + 1;
+            while (to != end && to->address < past) ++to;
             if (!HoldsNode<Level - 1>(NodeAt(stored[changed]).data(), NodeAt(base[changed]).data(), c, to)) {
                 return false;
             }
+            c = to;
         }
-        c = to;
     }
     std::uint64_t left = 0;
     for (std::size_t j = 0; j < kFan / 2; ++j) left |= d[j];
     return left == 0;
 }
 
-// Leaf stored holds leaf base with the changes (all in the page) applied.
-inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
-                         const WordChange* end) const {
+// Leaf stored holds leaf base with the changes from begin (in the page) on, up to the first at
+// past or end, applied: returns that first change past the page, or null when stored does not.
+inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base,
+                                                                            const WordChange* begin,
+                                                                            const WordChange* end,
+                                                                            std::int32_t past) const {
     std::int32_t words[kPageWords];
     std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
-    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    const WordChange* c = begin;
+    do {
+        words[c->address & (kPageWords - 1)] = c->value;
+        ++c;
+    } while (c != end && c->address < past);
+    // Compared eight bytes at a time.
     const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
-    std::int32_t d = 0;
-    for (std::size_t j = 0; j < kPageWords; ++j) d |= words[j] ^ s[j];
-    return d == 0;
+    std::uint64_t d = 0;
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < kPageWords; j += 2) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, words + j, sizeof x);
+        std::memcpy(&y, s + j, sizeof y);
+        d |= x ^ y;
+    }
+    return d == 0 ? c : nullptr;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
@@ -288,7 +307,7 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
 // (at least one) applied.
 bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
                         const WordChange* end) const {
-    if (level == 0) return LeafHolds(stored, base, begin, end);
+    if (level == 0) return LeafHolds(stored, base, begin, end, std::numeric_limits<std::int32_t>::max()) != nullptr;
     return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
