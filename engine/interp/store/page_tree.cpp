@@ -427,14 +427,27 @@ inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_
                                                               std::int32_t firstPlace, std::int32_t* memory,
                                                               std::int32_t* mirror) const {
     constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
-    for (std::int32_t k = 0; k < kFan; ++k) {
-        if (from[k] == to[k]) continue;
+    // Copies child k when it differs; false past the places anybody holds.
+    const auto copy = [&](std::int32_t k) {
+        if (from[k] == to[k]) return true;
         const std::int32_t place = firstPlace + k * part;
-        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return;
+        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return false;
         if constexpr (Level == 1) {
             CopyPage(to[k], place, memory, mirror);
         } else {
             CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, memory, mirror);
+        }
+        return true;
+    };
+    if constexpr (Level <= 2) {
+        // Most children visited are leaves and their parents: these loops are unrolled.
+#pragma GCC unroll 4
+        for (std::int32_t k = 0; k < kFan; ++k) {
+            if (!copy(k)) return;
+        }
+    } else {
+        for (std::int32_t k = 0; k < kFan; ++k) {
+            if (!copy(k)) return;
         }
     }
 }
