@@ -214,40 +214,66 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
 }
 
-// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred): the
-// walk down to the leaves is one function, its digit shifts constants. A change's run in a child
-// ends at the first address past the child's places.
+// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred), as
+// one pass over the changes: the nodes on the path to a changed page are read once for all the
+// changed pages below them, and a node is left (its children without changes compared) when the
+// next changed page lies outside it.
 template <int Level>
-inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
-                                                               const WordChange* begin, const WordChange* end) const {
-    constexpr int shift = kPageShift + kFanShift * (Level - 1);
-    // The children's ids XORed two by two: a changed child's half is cleared, and what is left
-    // must be 0 (the children without changes are the same id).
-    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
-    std::uint64_t s[kFan / 2];
-    std::uint64_t b[kFan / 2];
-    std::memcpy(s, stored, sizeof s);
-    std::memcpy(b, base, sizeof b);
-    std::uint64_t d[kFan / 2];
-    for (std::size_t j = 0; j < kFan / 2; ++j) d[j] = s[j] ^ b[j];
-    for (const WordChange* c = begin; c != end;) {
-        const std::int32_t changed = (c->address >> shift) & (kFan - 1);
-        const std::int32_t past = ((c->address >> shift) + 1) << shift;
-        d[changed >> 1] &= (changed & 1) != 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
-        if constexpr (Level == 1) {
-            c = LeafHolds(stored[changed], base[changed], c, end, past);
-            if (c == nullptr) return false;
-        } else {
-            const WordChange* to = c + 1;
-            while (to != end && to->address < past) ++to;
-            if (!HoldsNode<Level - 1>(NodeAt(stored[changed]).data(), NodeAt(base[changed]).data(), c, to)) {
-                return false;
-            }
-            c = to;
+bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
+                         const WordChange* end) const {
+    if (begin == end) return SameUnchanged(stored, base, 0);
+    // The nodes of each level on the path to the current page, in both trees, and their
+    // children with changes (bits).
+    const std::uint32_t* s[Level + 1];
+    const std::uint32_t* b[Level + 1];
+    std::uint32_t changed[Level + 1] = {};
+    s[Level] = stored;
+    b[Level] = base;
+    const WordChange* c = begin;
+    std::int32_t page = c->address >> kPageShift;
+    int open = Level;  // the nodes below this level are on the path anew
+    for (;;) {
+        for (int l = std::min(open, Level); l > 1; --l) {
+            const std::int32_t k = (page >> (kFanShift * (l - 1))) & (kFan - 1);
+            changed[l] |= std::uint32_t{1} << k;
+            s[l - 1] = NodeAt(s[l][k]).data();
+            b[l - 1] = NodeAt(b[l][k]).data();
         }
+        const std::int32_t k = page & (kFan - 1);
+        changed[1] |= std::uint32_t{1} << k;
+        c = LeafHolds(s[1][k], b[1][k], c, end, (page + 1) << kPageShift);
+        if (c == nullptr) return false;
+        if (c == end) break;
+        const std::int32_t next = c->address >> kPageShift;
+        // The lowest node that holds both pages; the ones below it are left.
+        open = (std::bit_width(static_cast<std::uint32_t>(next ^ page)) + kFanShift - 1) / kFanShift;
+        for (int l = 1; l < open; ++l) {
+            if (!SameUnchanged(s[l], b[l], changed[l])) return false;
+            changed[l] = 0;
+        }
+        page = next;
     }
+    for (int l = 1; l <= Level; ++l) {
+        if (!SameUnchanged(s[l], b[l], changed[l])) return false;
+    }
+    return true;
+}
+
+// The children without changes (bit k of changed clear) are the same id in stored and base: the
+// ids XORed two by two, a changed child's half masked out.
+inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::uint32_t* stored,
+                                                                   const std::uint32_t* base, std::uint32_t changed) {
+    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
+    // Indexed by a pair's two changed bits: the halves to compare.
+    static constexpr std::uint64_t kKeep[4] = {~0ull, 0xFFFFFFFF00000000ull, 0x00000000FFFFFFFFull, 0};
     std::uint64_t left = 0;
-    for (std::size_t j = 0; j < kFan / 2; ++j) left |= d[j];
+    for (std::size_t j = 0; j < kFan / 2; ++j) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, stored + 2 * j, sizeof x);
+        std::memcpy(&y, base + 2 * j, sizeof y);
+        left |= (x ^ y) & kKeep[(changed >> (2 * j)) & 3];
+    }
     return left == 0;
 }
 
@@ -264,18 +290,19 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
         words[c->address & (kPageWords - 1)] = c->value;
         ++c;
     } while (c != end && c->address < past);
-    // Compared eight bytes at a time.
+    // Compared sixteen bytes at a time.
+    using Lanes = std::uint64_t __attribute__((vector_size(16)));
     const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
-    std::uint64_t d = 0;
-#pragma GCC unroll 8
-    for (std::size_t j = 0; j < kPageWords; j += 2) {
-        std::uint64_t x;
-        std::uint64_t y;
+    Lanes d{};
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < kPageWords; j += 4) {
+        Lanes x;
+        Lanes y;
         std::memcpy(&x, words + j, sizeof x);
         std::memcpy(&y, s + j, sizeof y);
         d |= x ^ y;
     }
-    return d == 0 ? c : nullptr;
+    return (d[0] | d[1]) == 0 ? c : nullptr;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in

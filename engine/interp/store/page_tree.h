@@ -146,6 +146,7 @@ private:
     template <int Level>
     bool HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                    const WordChange* end) const;
+    static bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
     const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
                                 const WordChange* end, std::int32_t past) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
