@@ -31,13 +31,13 @@ constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
 // Words taken two by two, each pair multiplied by its own odd constant and turned by its own
 // amount (the products' low bits are weak), summed and mixed once: no long chain of multiplies.
 template <std::size_t Pairs>
-inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32_t* words) {
+inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words) {
     std::uint64_t h = 0;
     // Unrolled, so that the constants and turns are immediates (GCC keeps the loop at -O2).
 #pragma GCC unroll 16
     for (std::size_t j = 0; j < Pairs; ++j) {
         std::uint64_t w;
-        std::memcpy(&w, words + 2 * j, sizeof w);
+        std::memcpy(&w, static_cast<const unsigned char*>(words) + sizeof w * j, sizeof w);
         const std::uint64_t p = w * kMul[j % 8];
         const unsigned turn = static_cast<unsigned>((j * 23) % 64);
         h += turn == 0 ? p : (p << turn) | (p >> (64 - turn));
@@ -45,15 +45,15 @@ inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32
     return mix(h + Pairs);
 }
 
-std::uint64_t leaf_hash(const std::int32_t* words) {
-    std::uint32_t u[kPageWords];
-    std::memcpy(u, words, sizeof u);
-    return hash_pairs<kPageWords / 2>(u);
+inline __attribute__((always_inline)) std::uint64_t leaf_hash(const std::int32_t* words) {
+    return hash_pairs<kPageWords / 2>(words);
 }
 
 static_assert(kFan % 2 == 0 && sizeof(Node) == kFan * sizeof(std::uint32_t));
 
-std::uint64_t node_hash(const Node& n) { return hash_pairs<kFan / 2>(n.data()); }
+inline __attribute__((always_inline)) std::uint64_t node_hash(const Node& n) {
+    return hash_pairs<kFan / 2>(n.data());
+}
 
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
@@ -565,59 +565,65 @@ void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordCha
 
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint64_t h = leaf_hash(words);
-    for (;;) {
-        const std::size_t mask = leafIndex_.Mask();
-        const std::uint32_t tag = leafIndex_.Tag(h);
-        const std::uint32_t idMask = leafIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-            if ((v >> leafIndex_.shift) != tag) continue;
-            const std::uint32_t id = (v & idMask) - 1;
-            if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
-                            sizeof(std::int32_t) * kPageWords) == 0) {
-                return id;
-            }
+    const std::size_t mask = leafIndex_.Mask();
+    const std::uint32_t tag = leafIndex_.Tag(h);
+    const std::uint32_t idMask = leafIndex_.IdMask();
+    std::size_t s = static_cast<std::size_t>(h) & mask;
+    for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        if ((v >> leafIndex_.shift) != tag) continue;
+        const std::uint32_t id = (v & idMask) - 1;
+        if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
+                        sizeof(std::int32_t) * kPageWords) == 0) {
+            return id;
         }
-        // New contents: everything that can fail happens before the index takes the id.
-        if (leafIndex_.count == leafIndex_.limit) {
-            GrowLeafIndex();
-            continue;
-        }
-        const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
-        leafWords_.insert(leafWords_.end(), words, words + kPageWords);
-        leafIndex_.slots[s] = (tag << leafIndex_.shift) | (id + 1);
-        ++leafIndex_.count;
-        return id;
     }
+    return AddLeaf(words, h, s);
+}
+
+// New contents, for the empty slot s the probe ended at: everything that can fail happens
+// before the index takes the id. Apart from the lookup, so that the lookup keeps few registers.
+__attribute__((noinline)) std::uint32_t PageTree::AddLeaf(const std::int32_t* words, std::uint64_t h, std::size_t s) {
+    if (leafIndex_.count == leafIndex_.limit) {
+        GrowLeafIndex();
+        return InternLeaf(words);
+    }
+    const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
+    leafWords_.insert(leafWords_.end(), words, words + kPageWords);
+    leafIndex_.slots[s] = (leafIndex_.Tag(h) << leafIndex_.shift) | (id + 1);
+    ++leafIndex_.count;
+    return id;
 }
 
 std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint64_t h = node_hash(node);
-    for (;;) {
-        const std::size_t mask = nodeIndex_.Mask();
-        const std::uint32_t tag = nodeIndex_.Tag(h);
-        const std::uint32_t idMask = nodeIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-            if ((v >> nodeIndex_.shift) != tag) continue;
-            const std::uint32_t id = (v & idMask) - 1;
-            if (same_node(NodeAt(id), node)) return id;
-        }
-        if (nodeIndex_.count == nodeIndex_.limit) {
-            GrowNodeIndex();
-            continue;
-        }
-        const std::uint32_t id = nodeCount_;
-        if ((id & (kChunkNodes - 1)) == 0) {
-            nodeChunks_.reserve(nodeChunks_.size() + 1);
-            nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
-        }
-        new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
-        ++nodeCount_;
-        nodeIndex_.slots[s] = (tag << nodeIndex_.shift) | (id + 1);
-        ++nodeIndex_.count;
-        return id;
+    const std::size_t mask = nodeIndex_.Mask();
+    const std::uint32_t tag = nodeIndex_.Tag(h);
+    const std::uint32_t idMask = nodeIndex_.IdMask();
+    std::size_t s = static_cast<std::size_t>(h) & mask;
+    for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        if ((v >> nodeIndex_.shift) != tag) continue;
+        const std::uint32_t id = (v & idMask) - 1;
+        if (same_node(NodeAt(id), node)) return id;
     }
+    return AddNode(node, h, s);
+}
+
+// As AddLeaf.
+__attribute__((noinline)) std::uint32_t PageTree::AddNode(const Node& node, std::uint64_t h, std::size_t s) {
+    if (nodeIndex_.count == nodeIndex_.limit) {
+        GrowNodeIndex();
+        return InternNode(node);
+    }
+    const std::uint32_t id = nodeCount_;
+    if ((id & (kChunkNodes - 1)) == 0) {
+        nodeChunks_.reserve(nodeChunks_.size() + 1);
+        nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
+    }
+    new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
+    ++nodeCount_;
+    nodeIndex_.slots[s] = (nodeIndex_.Tag(h) << nodeIndex_.shift) | (id + 1);
+    ++nodeIndex_.count;
+    return id;
 }
 
 namespace {

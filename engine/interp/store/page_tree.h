@@ -128,6 +128,8 @@ private:
     const Node& NodeAt(std::uint32_t id) const { return nodeChunks_[id >> kChunkShift][id & (kChunkNodes - 1)]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     std::uint32_t InternNode(const Node& node);
+    std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
+    std::uint32_t AddNode(const Node& node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
     // The children of the root at the tree's level: a lower root's node interned and lifted.
