@@ -55,6 +55,14 @@ inline __attribute__((always_inline)) std::uint64_t node_hash(const Node& n) {
     return hash_pairs<kFan / 2>(n.data());
 }
 
+// The child of a node of the given level (1 at least) that holds a place.
+inline std::int32_t digit(std::int32_t place, int level) { return (place >> (kFanShift * (level - 1))) & (kFan - 1); }
+
+// The level of the lowest node that holds both of two different places.
+inline int lowest_common_level(std::int32_t x, std::int32_t y) {
+    return (std::bit_width(static_cast<std::uint32_t>(x ^ y)) + kFanShift - 1) / kFanShift;
+}
+
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
     std::uint64_t b[kFan / 2];
@@ -234,19 +242,19 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     int open = Level;  // the nodes below this level are on the path anew
     for (;;) {
         for (int l = std::min(open, Level); l > 1; --l) {
-            const std::int32_t k = (page >> (kFanShift * (l - 1))) & (kFan - 1);
+            const std::int32_t k = digit(page, l);
             changed[l] |= std::uint32_t{1} << k;
             s[l - 1] = NodeAt(s[l][k]).data();
             b[l - 1] = NodeAt(b[l][k]).data();
         }
-        const std::int32_t k = page & (kFan - 1);
+        const std::int32_t k = digit(page, 1);
         changed[1] |= std::uint32_t{1} << k;
         c = LeafHolds(s[1][k], b[1][k], c, end, (page + 1) << kPageShift);
         if (c == nullptr) return false;
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
-        // The lowest node that holds both pages; the ones below it are left.
-        open = (std::bit_width(static_cast<std::uint32_t>(next ^ page)) + kFanShift - 1) / kFanShift;
+        // The nodes below the lowest one that holds both pages are left.
+        open = lowest_common_level(page, next);
         for (int l = 1; l < open; ++l) {
             if (!SameUnchanged(s[l], b[l], changed[l])) return false;
             changed[l] = 0;
@@ -528,25 +536,37 @@ inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::u
     return InternLeaf(words);
 }
 
-// RebuildChildren for a level known when compiled (as HoldsNode).
+// RebuildChildren for a level known when compiled, as one pass over the changes (as HoldsNode):
+// copies of the nodes on the path to the current changed page are kept, and a node is interned
+// into its parent's copy when the next changed page lies outside it, so that pages and nodes are
+// interned in the order of a walk that rebuilds each child before its parent.
 template <int Level>
-inline __attribute__((always_inline)) void PageTree::RebuildNode(Node& children, const WordChange* begin,
-                                                                 const WordChange* end) {
-    constexpr int shift = kPageShift + kFanShift * (Level - 1);
-    for (const WordChange* c = begin; c != end;) {
-        const auto k = static_cast<std::size_t>((c->address >> shift) & (kFan - 1));
-        const std::int32_t past = ((c->address >> shift) + 1) << shift;
-        const WordChange* to = c + 1;
-        while (to != end && to->address < past) ++to;
-        if constexpr (Level == 1) {
-            children[k] = RebuildLeaf(children[k], c, to);
-        } else {
-            Node below = NodeAt(children[k]);
-            RebuildNode<Level - 1>(below, c, to);
-            children[k] = InternNode(below);
-        }
-        c = to;
+void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordChange* end) {
+    if (begin == end) return;
+    Node path[Level + 1];  // by level; the root's children at Level
+    path[Level] = children;
+    const WordChange* c = begin;
+    std::int32_t page = c->address >> kPageShift;
+    int open = Level;  // the nodes below this level are on the path anew
+    for (;;) {
+        for (int l = std::min(open, Level); l > 1; --l) path[l - 1] = NodeAt(path[l][digit(page, l)]);
+        std::uint32_t& leaf = path[1][digit(page, 1)];
+        std::int32_t words[kPageWords];
+        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
+        const std::int32_t past = (page + 1) << kPageShift;
+        do {
+            words[c->address & (kPageWords - 1)] = c->value;
+            ++c;
+        } while (c != end && c->address < past);
+        leaf = InternLeaf(words);
+        if (c == end) break;
+        const std::int32_t next = c->address >> kPageShift;
+        open = lowest_common_level(page, next);
+        for (int l = 1; l < std::min(open, Level); ++l) path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+        page = next;
     }
+    for (int l = 1; l < Level; ++l) path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+    children = path[Level];
 }
 
 // The children of a node of the given level with the changes (all in the node's places, sorted)
