@@ -268,21 +268,24 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
 }
 
 // The children without changes (bit k of changed clear) are the same id in stored and base: the
-// ids XORed two by two, a changed child's half masked out.
+// ids XORed, a changed child's lane masked out.
 inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::uint32_t* stored,
                                                                    const std::uint32_t* base, std::uint32_t changed) {
-    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
-    // Indexed by a pair's two changed bits: the halves to compare.
-    static constexpr std::uint64_t kKeep[4] = {~0ull, 0xFFFFFFFF00000000ull, 0x00000000FFFFFFFFull, 0};
-    std::uint64_t left = 0;
-    for (std::size_t j = 0; j < kFan / 2; ++j) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, stored + 2 * j, sizeof x);
-        std::memcpy(&y, base + 2 * j, sizeof y);
-        left |= (x ^ y) & kKeep[(changed >> (2 * j)) & 3];
-    }
-    return left == 0;
+    static_assert(kFan == 4 && sizeof(Node) == 16);
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    // Indexed by the changed bits: the lanes to compare.
+    static constexpr Lanes kKeep[16] = {
+        {~0u, ~0u, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, 0, ~0u, ~0u},
+        {~0u, ~0u, 0, ~0u},   {0, ~0u, 0, ~0u},   {~0u, 0, 0, ~0u},   {0, 0, 0, ~0u},
+        {~0u, ~0u, ~0u, 0},   {0, ~0u, ~0u, 0},   {~0u, 0, ~0u, 0},   {0, 0, ~0u, 0},
+        {~0u, ~0u, 0, 0},     {0, ~0u, 0, 0},     {~0u, 0, 0, 0},     {0, 0, 0, 0}};
+    Lanes x;
+    Lanes y;
+    std::memcpy(&x, stored, sizeof x);
+    std::memcpy(&y, base, sizeof y);
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    const auto d = reinterpret_cast<Halves>((x ^ y) & kKeep[changed]);
+    return (d[0] | d[1]) == 0;
 }
 
 // Leaf stored holds leaf base with the changes from begin (in the page) on, up to the first at
