@@ -241,7 +241,11 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     std::int32_t page = c->address >> kPageShift;
     int open = Level;  // the nodes below this level are on the path anew
     for (;;) {
-        for (int l = std::min(open, Level); l > 1; --l) {
+        // The loops over the levels are unrolled: the arrays' indexes are constants, so that
+        // they can live in registers.
+#pragma GCC unroll 16
+        for (int l = Level; l > 1; --l) {
+            if (l > open) continue;
             const std::int32_t k = digit(page, l);
             changed[l] |= std::uint32_t{1} << k;
             s[l - 1] = NodeAt(s[l][k]).data();
@@ -255,12 +259,15 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
         const std::int32_t next = c->address >> kPageShift;
         // The nodes below the lowest one that holds both pages are left.
         open = lowest_common_level(page, next);
-        for (int l = 1; l < open; ++l) {
+#pragma GCC unroll 16
+        for (int l = 1; l < Level; ++l) {
+            if (l >= open) break;
             if (!SameUnchanged(s[l], b[l], changed[l])) return false;
             changed[l] = 0;
         }
         page = next;
     }
+#pragma GCC unroll 16
     for (int l = 1; l <= Level; ++l) {
         if (!SameUnchanged(s[l], b[l], changed[l])) return false;
     }
