@@ -559,7 +559,11 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
     std::int32_t page = c->address >> kPageShift;
     int open = Level;  // the nodes below this level are on the path anew
     for (;;) {
-        for (int l = std::min(open, Level); l > 1; --l) path[l - 1] = NodeAt(path[l][digit(page, l)]);
+        // The loops over the levels are unrolled (as HoldsNode's).
+#pragma GCC unroll 16
+        for (int l = Level; l > 1; --l) {
+            if (l <= open) path[l - 1] = NodeAt(path[l][digit(page, l)]);
+        }
         std::uint32_t& leaf = path[1][digit(page, 1)];
         std::int32_t words[kPageWords];
         std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
@@ -572,9 +576,14 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
         open = lowest_common_level(page, next);
-        for (int l = 1; l < std::min(open, Level); ++l) path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+#pragma GCC unroll 16
+        for (int l = 1; l < Level; ++l) {
+            if (l >= open) break;
+            path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+        }
         page = next;
     }
+#pragma GCC unroll 16
     for (int l = 1; l < Level; ++l) path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
     children = path[Level];
 }
