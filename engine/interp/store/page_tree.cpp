@@ -414,11 +414,13 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
     if (from.level == to.level) {
         const std::uint32_t* f = from.child.data();
         const std::uint32_t* t = to.child.data();
+        // The places' count, read once (the copies into the memories make the members be read anew).
+        const std::size_t places = pageOfPlace_.size();
         switch (from.level) {
-            case 1: CopyNode<1>(f, t, 0, memory, mirror); break;
-            case 2: CopyNode<2>(f, t, 0, memory, mirror); break;
-            case 3: CopyNode<3>(f, t, 0, memory, mirror); break;
-            case 4: CopyNode<4>(f, t, 0, memory, mirror); break;
+            case 1: CopyNode<1>(f, t, 0, places, memory, mirror); break;
+            case 2: CopyNode<2>(f, t, 0, places, memory, mirror); break;
+            case 3: CopyNode<3>(f, t, 0, places, memory, mirror); break;
+            case 4: CopyNode<4>(f, t, 0, places, memory, mirror); break;
             default: CopyChildren(f, t, from.level, 0, memory, mirror); break;
         }
         return;
@@ -469,18 +471,20 @@ inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, 
 // first child past the places anybody holds ends the walk.
 template <int Level>
 inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_t* from, const std::uint32_t* to,
-                                                              std::int32_t firstPlace, std::int32_t* memory,
-                                                              std::int32_t* mirror) const {
+                                                              std::int32_t firstPlace, std::size_t places,
+                                                              std::int32_t* memory, std::int32_t* mirror) const {
     constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
-    // Copies child k when it differs; false past the places anybody holds.
+    // Copies child k when it differs; false past the places anybody holds. A subtree past them is
+    // the zero subtree in every tree, so a child whose ids differ holds a place: only a page's
+    // place is checked, before its page is read.
     const auto copy = [&](std::int32_t k) {
         if (from[k] == to[k]) return true;
         const std::int32_t place = firstPlace + k * part;
-        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return false;
         if constexpr (Level == 1) {
+            if (static_cast<std::size_t>(place) >= places) return false;
             CopyPage(to[k], place, memory, mirror);
         } else {
-            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, memory, mirror);
+            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, places, memory, mirror);
         }
         return true;
     };

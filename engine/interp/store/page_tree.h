@@ -156,8 +156,8 @@ private:
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
                       std::int32_t* memory, std::int32_t* mirror) const;
     template <int Level>
-    void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::int32_t* memory,
-                  std::int32_t* mirror) const;
+    void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::size_t places,
+                  std::int32_t* memory, std::int32_t* mirror) const;
     void CopyPage(std::uint32_t to, std::int32_t place, std::int32_t* memory, std::int32_t* mirror) const;
     // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
     static bool SameSub(const Sub& x, const Sub& y) {
