@@ -488,8 +488,10 @@ inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_
         }
         return true;
     };
-    if constexpr (Level <= 2) {
-        // Most children visited are leaves and their parents: these loops are unrolled.
+    if constexpr (Level == 1) {
+        // Most children visited are leaves: their loop is unrolled. (Unrolling the level above
+        // too saves a little more, but its code no longer fits the instruction cache beside the
+        // rest of the search's.)
 #pragma GCC unroll 4
         for (std::int32_t k = 0; k < kFan; ++k) {
             if (!copy(k)) return;
