@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace page_tree {
@@ -30,11 +31,13 @@ constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
 // Words taken two by two, each pair multiplied by its own odd constant and turned by its own
 // amount (the products' low bits are weak), summed and mixed once: no long chain of multiplies.
 template <std::size_t Pairs>
-inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32_t* words) {
+inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words) {
     std::uint64_t h = 0;
+    // Unrolled, so that the constants and turns are immediates (GCC keeps the loop at -O2).
+#pragma GCC unroll 16
     for (std::size_t j = 0; j < Pairs; ++j) {
         std::uint64_t w;
-        std::memcpy(&w, words + 2 * j, sizeof w);
+        std::memcpy(&w, static_cast<const unsigned char*>(words) + sizeof w * j, sizeof w);
         const std::uint64_t p = w * kMul[j % 8];
         const unsigned turn = static_cast<unsigned>((j * 23) % 64);
         h += turn == 0 ? p : (p << turn) | (p >> (64 - turn));
@@ -42,15 +45,23 @@ inline __attribute__((always_inline)) std::uint64_t hash_pairs(const std::uint32
     return mix(h + Pairs);
 }
 
-std::uint64_t leaf_hash(const std::int32_t* words) {
-    std::uint32_t u[kPageWords];
-    std::memcpy(u, words, sizeof u);
-    return hash_pairs<kPageWords / 2>(u);
+inline __attribute__((always_inline)) std::uint64_t leaf_hash(const std::int32_t* words) {
+    return hash_pairs<kPageWords / 2>(words);
 }
 
 static_assert(kFan % 2 == 0 && sizeof(Node) == kFan * sizeof(std::uint32_t));
 
-std::uint64_t node_hash(const Node& n) { return hash_pairs<kFan / 2>(n.data()); }
+inline __attribute__((always_inline)) std::uint64_t node_hash(const Node& n) {
+    return hash_pairs<kFan / 2>(n.data());
+}
+
+// The child of a node of the given level (1 at least) that holds a place.
+inline std::int32_t digit(std::int32_t place, int level) { return (place >> (kFanShift * (level - 1))) & (kFan - 1); }
+
+// The level of the lowest node that holds both of two different places.
+inline int lowest_common_level(std::int32_t x, std::int32_t y) {
+    return (std::bit_width(static_cast<std::uint32_t>(x ^ y)) + kFanShift - 1) / kFanShift;
+}
 
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
@@ -211,52 +222,105 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
 }
 
-// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred): the
-// walk down to the leaves is one function, its digit shifts constants. A change's run in a child
-// ends at the first address past the child's places.
+// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred), as
+// one pass over the changes: the nodes on the path to a changed page are read once for all the
+// changed pages below them, and a node is left (its children without changes compared) when the
+// next changed page lies outside it.
 template <int Level>
-inline __attribute__((always_inline)) bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
-                                                               const WordChange* begin, const WordChange* end) const {
-    constexpr int shift = kPageShift + kFanShift * (Level - 1);
-    // The children's ids XORed two by two: a changed child's half is cleared, and what is left
-    // must be 0 (the children without changes are the same id).
-    static_assert(std::endian::native == std::endian::little && kFan % 2 == 0);
-    std::uint64_t s[kFan / 2];
-    std::uint64_t b[kFan / 2];
-    std::memcpy(s, stored, sizeof s);
-    std::memcpy(b, base, sizeof b);
-    std::uint64_t d[kFan / 2];
-    for (std::size_t j = 0; j < kFan / 2; ++j) d[j] = s[j] ^ b[j];
-    for (const WordChange* c = begin; c != end;) {
-        const std::int32_t changed = (c->address >> shift) & (kFan - 1);
-        const std::int32_t past = ((c->address >> shift) + 1) << shift;
-        const WordChange* to = c + 1;
-        while (to != end && to->address < past) ++to;
-        d[changed >> 1] &= (changed & 1) != 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
-        if constexpr (Level == 1) {
-            if (!LeafHolds(stored[changed], base[changed], c, to)) return false;
-        } else {
-            if (!HoldsNode<Level - 1>(NodeAt(stored[changed]).data(), NodeAt(base[changed]).data(), c, to)) {
-                return false;
-            }
+bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
+                         const WordChange* end) const {
+    if (begin == end) return SameUnchanged(stored, base, 0);
+    // The nodes of each level on the path to the current page, in both trees, and their
+    // children with changes (bits).
+    const std::uint32_t* s[Level + 1];
+    const std::uint32_t* b[Level + 1];
+    std::uint32_t changed[Level + 1] = {};
+    s[Level] = stored;
+    b[Level] = base;
+    const WordChange* c = begin;
+    std::int32_t page = c->address >> kPageShift;
+    int open = Level;  // the nodes below this level are on the path anew
+    for (;;) {
+        // The loops over the levels are unrolled: the arrays' indexes are constants, so that
+        // they can live in registers.
+#pragma GCC unroll 16
+        for (int l = Level; l > 1; --l) {
+            if (l > open) continue;
+            const std::int32_t k = digit(page, l);
+            changed[l] |= std::uint32_t{1} << k;
+            s[l - 1] = NodeAt(s[l][k]).data();
+            b[l - 1] = NodeAt(b[l][k]).data();
         }
-        c = to;
+        const std::int32_t k = digit(page, 1);
+        changed[1] |= std::uint32_t{1} << k;
+        c = LeafHolds(s[1][k], b[1][k], c, end, (page + 1) << kPageShift);
+        if (c == nullptr) return false;
+        if (c == end) break;
+        const std::int32_t next = c->address >> kPageShift;
+        // The nodes below the lowest one that holds both pages are left.
+        open = lowest_common_level(page, next);
+#pragma GCC unroll 16
+        for (int l = 1; l < Level; ++l) {
+            if (l >= open) break;
+            if (!SameUnchanged(s[l], b[l], changed[l])) return false;
+            changed[l] = 0;
+        }
+        page = next;
     }
-    std::uint64_t left = 0;
-    for (std::size_t j = 0; j < kFan / 2; ++j) left |= d[j];
-    return left == 0;
+#pragma GCC unroll 16
+    for (int l = 1; l <= Level; ++l) {
+        if (!SameUnchanged(s[l], b[l], changed[l])) return false;
+    }
+    return true;
 }
 
-// Leaf stored holds leaf base with the changes (all in the page) applied.
-inline __attribute__((always_inline)) bool PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
-                         const WordChange* end) const {
+// The children without changes (bit k of changed clear) are the same id in stored and base: the
+// ids XORed, a changed child's lane masked out.
+inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::uint32_t* stored,
+                                                                   const std::uint32_t* base, std::uint32_t changed) {
+    static_assert(kFan == 4 && sizeof(Node) == 16);
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    // Indexed by the changed bits: the lanes to compare.
+    static constexpr Lanes kKeep[16] = {
+        {~0u, ~0u, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, 0, ~0u, ~0u},
+        {~0u, ~0u, 0, ~0u},   {0, ~0u, 0, ~0u},   {~0u, 0, 0, ~0u},   {0, 0, 0, ~0u},
+        {~0u, ~0u, ~0u, 0},   {0, ~0u, ~0u, 0},   {~0u, 0, ~0u, 0},   {0, 0, ~0u, 0},
+        {~0u, ~0u, 0, 0},     {0, ~0u, 0, 0},     {~0u, 0, 0, 0},     {0, 0, 0, 0}};
+    Lanes x;
+    Lanes y;
+    std::memcpy(&x, stored, sizeof x);
+    std::memcpy(&y, base, sizeof y);
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    const auto d = reinterpret_cast<Halves>((x ^ y) & kKeep[changed]);
+    return (d[0] | d[1]) == 0;
+}
+
+// Leaf stored holds leaf base with the changes from begin (in the page) on, up to the first at
+// past or end, applied: returns that first change past the page, or null when stored does not.
+inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base,
+                                                                            const WordChange* begin,
+                                                                            const WordChange* end,
+                                                                            std::int32_t past) const {
     std::int32_t words[kPageWords];
     std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
-    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    const WordChange* c = begin;
+    do {
+        words[c->address & (kPageWords - 1)] = c->value;
+        ++c;
+    } while (c != end && c->address < past);
+    // Compared sixteen bytes at a time.
+    using Lanes = std::uint64_t __attribute__((vector_size(16)));
     const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
-    std::int32_t d = 0;
-    for (std::size_t j = 0; j < kPageWords; ++j) d |= words[j] ^ s[j];
-    return d == 0;
+    Lanes d{};
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < kPageWords; j += 4) {
+        Lanes x;
+        Lanes y;
+        std::memcpy(&x, words + j, sizeof x);
+        std::memcpy(&y, s + j, sizeof y);
+        d |= x ^ y;
+    }
+    return (d[0] | d[1]) == 0 ? c : nullptr;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
@@ -288,7 +352,7 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
 // (at least one) applied.
 bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
                         const WordChange* end) const {
-    if (level == 0) return LeafHolds(stored, base, begin, end);
+    if (level == 0) return LeafHolds(stored, base, begin, end, std::numeric_limits<std::int32_t>::max()) != nullptr;
     return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
@@ -350,11 +414,13 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
     if (from.level == to.level) {
         const std::uint32_t* f = from.child.data();
         const std::uint32_t* t = to.child.data();
+        // The places' count, read once (the copies into the memories make the members be read anew).
+        const std::size_t places = pageOfPlace_.size();
         switch (from.level) {
-            case 1: CopyNode<1>(f, t, 0, memory, mirror); break;
-            case 2: CopyNode<2>(f, t, 0, memory, mirror); break;
-            case 3: CopyNode<3>(f, t, 0, memory, mirror); break;
-            case 4: CopyNode<4>(f, t, 0, memory, mirror); break;
+            case 1: CopyNode<1>(f, t, 0, places, memory, mirror); break;
+            case 2: CopyNode<2>(f, t, 0, places, memory, mirror); break;
+            case 3: CopyNode<3>(f, t, 0, places, memory, mirror); break;
+            case 4: CopyNode<4>(f, t, 0, places, memory, mirror); break;
             default: CopyChildren(f, t, from.level, 0, memory, mirror); break;
         }
         return;
@@ -405,17 +471,34 @@ inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, 
 // first child past the places anybody holds ends the walk.
 template <int Level>
 inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_t* from, const std::uint32_t* to,
-                                                              std::int32_t firstPlace, std::int32_t* memory,
-                                                              std::int32_t* mirror) const {
+                                                              std::int32_t firstPlace, std::size_t places,
+                                                              std::int32_t* memory, std::int32_t* mirror) const {
     constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
-    for (std::int32_t k = 0; k < kFan; ++k) {
-        if (from[k] == to[k]) continue;
+    // Copies child k when it differs; false past the places anybody holds. A subtree past them is
+    // the zero subtree in every tree, so a child whose ids differ holds a place: only a page's
+    // place is checked, before its page is read.
+    const auto copy = [&](std::int32_t k) {
+        if (from[k] == to[k]) return true;
         const std::int32_t place = firstPlace + k * part;
-        if (static_cast<std::size_t>(place) >= pageOfPlace_.size()) return;
         if constexpr (Level == 1) {
+            if (static_cast<std::size_t>(place) >= places) return false;
             CopyPage(to[k], place, memory, mirror);
         } else {
-            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, memory, mirror);
+            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, places, memory, mirror);
+        }
+        return true;
+    };
+    if constexpr (Level == 1) {
+        // Most children visited are leaves: their loop is unrolled. (Unrolling the level above
+        // too saves a little more, but its code no longer fits the instruction cache beside the
+        // rest of the search's.)
+#pragma GCC unroll 4
+        for (std::int32_t k = 0; k < kFan; ++k) {
+            if (!copy(k)) return;
+        }
+    } else {
+        for (std::int32_t k = 0; k < kFan; ++k) {
+            if (!copy(k)) return;
         }
     }
 }
@@ -469,25 +552,46 @@ inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::u
     return InternLeaf(words);
 }
 
-// RebuildChildren for a level known when compiled (as HoldsNode).
+// RebuildChildren for a level known when compiled, as one pass over the changes (as HoldsNode):
+// copies of the nodes on the path to the current changed page are kept, and a node is interned
+// into its parent's copy when the next changed page lies outside it, so that pages and nodes are
+// interned in the order of a walk that rebuilds each child before its parent.
 template <int Level>
-inline __attribute__((always_inline)) void PageTree::RebuildNode(Node& children, const WordChange* begin,
-                                                                 const WordChange* end) {
-    constexpr int shift = kPageShift + kFanShift * (Level - 1);
-    for (const WordChange* c = begin; c != end;) {
-        const auto k = static_cast<std::size_t>((c->address >> shift) & (kFan - 1));
-        const std::int32_t past = ((c->address >> shift) + 1) << shift;
-        const WordChange* to = c + 1;
-        while (to != end && to->address < past) ++to;
-        if constexpr (Level == 1) {
-            children[k] = RebuildLeaf(children[k], c, to);
-        } else {
-            Node below = NodeAt(children[k]);
-            RebuildNode<Level - 1>(below, c, to);
-            children[k] = InternNode(below);
+void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordChange* end) {
+    if (begin == end) return;
+    Node path[Level + 1];  // by level; the root's children at Level
+    path[Level] = children;
+    const WordChange* c = begin;
+    std::int32_t page = c->address >> kPageShift;
+    int open = Level;  // the nodes below this level are on the path anew
+    for (;;) {
+        // The loops over the levels are unrolled (as HoldsNode's).
+#pragma GCC unroll 16
+        for (int l = Level; l > 1; --l) {
+            if (l <= open) path[l - 1] = NodeAt(path[l][digit(page, l)]);
         }
-        c = to;
+        std::uint32_t& leaf = path[1][digit(page, 1)];
+        std::int32_t words[kPageWords];
+        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
+        const std::int32_t past = (page + 1) << kPageShift;
+        do {
+            words[c->address & (kPageWords - 1)] = c->value;
+            ++c;
+        } while (c != end && c->address < past);
+        leaf = InternLeaf(words);
+        if (c == end) break;
+        const std::int32_t next = c->address >> kPageShift;
+        open = lowest_common_level(page, next);
+#pragma GCC unroll 16
+        for (int l = 1; l < Level; ++l) {
+            if (l >= open) break;
+            path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+        }
+        page = next;
     }
+#pragma GCC unroll 16
+    for (int l = 1; l < Level; ++l) path[l + 1][digit(page, l + 1)] = InternNode(path[l]);
+    children = path[Level];
 }
 
 // The children of a node of the given level with the changes (all in the node's places, sorted)
@@ -506,59 +610,65 @@ void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordCha
 
 std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint64_t h = leaf_hash(words);
-    for (;;) {
-        const std::size_t mask = leafIndex_.Mask();
-        const std::uint32_t tag = leafIndex_.Tag(h);
-        const std::uint32_t idMask = leafIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-            if ((v >> leafIndex_.shift) != tag) continue;
-            const std::uint32_t id = (v & idMask) - 1;
-            if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
-                            sizeof(std::int32_t) * kPageWords) == 0) {
-                return id;
-            }
+    const std::size_t mask = leafIndex_.Mask();
+    const std::uint32_t tag = leafIndex_.Tag(h);
+    const std::uint32_t idMask = leafIndex_.IdMask();
+    std::size_t s = static_cast<std::size_t>(h) & mask;
+    for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        if ((v >> leafIndex_.shift) != tag) continue;
+        const std::uint32_t id = (v & idMask) - 1;
+        if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
+                        sizeof(std::int32_t) * kPageWords) == 0) {
+            return id;
         }
-        // New contents: everything that can fail happens before the index takes the id.
-        if (leafIndex_.count == leafIndex_.limit) {
-            GrowLeafIndex();
-            continue;
-        }
-        const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
-        leafWords_.insert(leafWords_.end(), words, words + kPageWords);
-        leafIndex_.slots[s] = (tag << leafIndex_.shift) | (id + 1);
-        ++leafIndex_.count;
-        return id;
     }
+    return AddLeaf(words, h, s);
+}
+
+// New contents, for the empty slot s the probe ended at: everything that can fail happens
+// before the index takes the id. Apart from the lookup, so that the lookup keeps few registers.
+__attribute__((noinline)) std::uint32_t PageTree::AddLeaf(const std::int32_t* words, std::uint64_t h, std::size_t s) {
+    if (leafIndex_.count == leafIndex_.limit) {
+        GrowLeafIndex();
+        return InternLeaf(words);
+    }
+    const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
+    leafWords_.insert(leafWords_.end(), words, words + kPageWords);
+    leafIndex_.slots[s] = (leafIndex_.Tag(h) << leafIndex_.shift) | (id + 1);
+    ++leafIndex_.count;
+    return id;
 }
 
 std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint64_t h = node_hash(node);
-    for (;;) {
-        const std::size_t mask = nodeIndex_.Mask();
-        const std::uint32_t tag = nodeIndex_.Tag(h);
-        const std::uint32_t idMask = nodeIndex_.IdMask();
-        std::size_t s = static_cast<std::size_t>(h) & mask;
-        for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-            if ((v >> nodeIndex_.shift) != tag) continue;
-            const std::uint32_t id = (v & idMask) - 1;
-            if (same_node(NodeAt(id), node)) return id;
-        }
-        if (nodeIndex_.count == nodeIndex_.limit) {
-            GrowNodeIndex();
-            continue;
-        }
-        const std::uint32_t id = nodeCount_;
-        if ((id & (kChunkNodes - 1)) == 0) {
-            nodeChunks_.reserve(nodeChunks_.size() + 1);
-            nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
-        }
-        new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
-        ++nodeCount_;
-        nodeIndex_.slots[s] = (tag << nodeIndex_.shift) | (id + 1);
-        ++nodeIndex_.count;
-        return id;
+    const std::size_t mask = nodeIndex_.Mask();
+    const std::uint32_t tag = nodeIndex_.Tag(h);
+    const std::uint32_t idMask = nodeIndex_.IdMask();
+    std::size_t s = static_cast<std::size_t>(h) & mask;
+    for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
+        if ((v >> nodeIndex_.shift) != tag) continue;
+        const std::uint32_t id = (v & idMask) - 1;
+        if (same_node(NodeAt(id), node)) return id;
     }
+    return AddNode(node, h, s);
+}
+
+// As AddLeaf.
+__attribute__((noinline)) std::uint32_t PageTree::AddNode(const Node& node, std::uint64_t h, std::size_t s) {
+    if (nodeIndex_.count == nodeIndex_.limit) {
+        GrowNodeIndex();
+        return InternNode(node);
+    }
+    const std::uint32_t id = nodeCount_;
+    if ((id & (kChunkNodes - 1)) == 0) {
+        nodeChunks_.reserve(nodeChunks_.size() + 1);
+        nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
+    }
+    new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
+    ++nodeCount_;
+    nodeIndex_.slots[s] = (nodeIndex_.Tag(h) << nodeIndex_.shift) | (id + 1);
+    ++nodeIndex_.count;
+    return id;
 }
 
 namespace {

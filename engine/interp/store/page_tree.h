@@ -128,6 +128,8 @@ private:
     const Node& NodeAt(std::uint32_t id) const { return nodeChunks_[id >> kChunkShift][id & (kChunkNodes - 1)]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     std::uint32_t InternNode(const Node& node);
+    std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
+    std::uint32_t AddNode(const Node& node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
     // The children of the root at the tree's level: a lower root's node interned and lifted.
@@ -146,14 +148,16 @@ private:
     template <int Level>
     bool HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                    const WordChange* end) const;
-    bool LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin, const WordChange* end) const;
+    static bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
+    const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
+                                const WordChange* end, std::int32_t past) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
                  std::int32_t* mirror) const;
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
                       std::int32_t* memory, std::int32_t* mirror) const;
     template <int Level>
-    void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::int32_t* memory,
-                  std::int32_t* mirror) const;
+    void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::size_t places,
+                  std::int32_t* memory, std::int32_t* mirror) const;
     void CopyPage(std::uint32_t to, std::int32_t place, std::int32_t* memory, std::int32_t* mirror) const;
     // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
     static bool SameSub(const Sub& x, const Sub& y) {
