@@ -191,6 +191,40 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
     }
 }
 
+// A node's children without changes are compared in one step, the changed ones left out: for
+// every set of changed pages among the four of one node (the root of a one-level tree, the last
+// node of a two-level one), a state that differs from the successor in one more page anywhere,
+// changed or not, is not taken for it, and the successor's own words are.
+TEST(PageTreeTest, EverySetOfChangedChildrenLeavesTheOthersCompared) {
+    for (const std::int32_t pages : {4, 16}) {
+        const std::int32_t words = pages * page_tree::kPageWords;
+        PageTree tree;
+        tree.Reset(words);
+        std::vector<std::int32_t> start(static_cast<std::size_t>(words), 0);
+        for (std::int32_t p = 0; p < pages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords)] = 1;
+        const Root base = tree.Build(start.data());
+        const std::int32_t node = pages - 4;  // the first page of the last node
+        for (std::uint32_t set = 0; set < 16; ++set) {
+            std::vector<std::int32_t> next = start;
+            std::vector<WordChange> changes;
+            for (std::int32_t k = 0; k < 4; ++k) {
+                if (((set >> k) & 1u) == 0) continue;
+                const std::int32_t a = (node + k) * page_tree::kPageWords + 1;
+                next[static_cast<std::size_t>(a)] = 2;
+                changes.push_back(WordChange{a, 2});
+            }
+            ASSERT_TRUE(tree.Place(changes));
+            EXPECT_TRUE(tree.Holds(tree.Build(next.data()), base, changes)) << pages << " pages, set " << set;
+            for (std::int32_t p = 0; p < pages; ++p) {
+                std::vector<std::int32_t> other = next;
+                other[static_cast<std::size_t>(p * page_tree::kPageWords + 2)] = 3;
+                EXPECT_FALSE(tree.Holds(tree.Build(other.data()), base, changes))
+                    << pages << " pages, set " << set << ", other page " << p;
+            }
+        }
+    }
+}
+
 // Many distinct states, so that the node index is made anew at each of its sizes up to millions
 // of slots, its later ones in the kernel's pages:
 // building every state again afterwards finds each of its nodes (the same root, no node added),
