@@ -147,6 +147,9 @@ bool PageTree::Place(std::vector<WordChange>& changes) {
         if (place < 0) return false;
         c->address = (place << kPageShift) | (c->address & (kPageWords - 1));
     }
+    // Fewer than two are in order; the insertion below starts at first + 1, which an empty list
+    // (whose first may be null) does not have.
+    if (last - first < 2) return true;
     if (last - first > 16) {
         std::sort(first, last, [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
         return true;

@@ -73,6 +73,12 @@ TEST(PageTreeTest, RootsAreEqualExactlyWhenTheWordsAre) {
     EXPECT_FALSE(tree.Apply(Root{}, none).Known());
     EXPECT_FALSE(tree.Holds(states.front().first, Root{}, none));
     EXPECT_FALSE(tree.Holds(Root{}, states.front().first, none));
+    // No changes, in a list that never had storage: the base's own words.
+    const Root& some = states.back().first;
+    std::vector<WordChange> nothing;
+    ASSERT_TRUE(tree.Place(nothing));
+    EXPECT_TRUE(tree.Holds(some, some, nothing));
+    EXPECT_TRUE(tree.Same(tree.Apply(some, nothing), some));
 }
 
 // Moving the memory from one state's words to another's by the pages their trees differ in, for
