@@ -148,17 +148,17 @@ private:
     template <int Level>
     bool HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                    const WordChange* end) const;
-    static bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
-    const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
+    static inline bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
+    inline const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
                                 const WordChange* end, std::int32_t past) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
                  std::int32_t* mirror) const;
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
                       std::int32_t* memory, std::int32_t* mirror) const;
     template <int Level>
-    void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::size_t places,
+    inline void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::size_t places,
                   std::int32_t* memory, std::int32_t* mirror) const;
-    void CopyPage(std::uint32_t to, std::int32_t place, std::int32_t* memory, std::int32_t* mirror) const;
+    inline void CopyPage(std::uint32_t to, std::int32_t place, std::int32_t* memory, std::int32_t* mirror) const;
     // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
     static bool SameSub(const Sub& x, const Sub& y) {
         if (x.level != y.level || (x.top == nullptr) != (y.top == nullptr)) return false;
@@ -182,7 +182,7 @@ private:
     void RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end);
     template <int Level>
     void RebuildNode(Node& children, const WordChange* begin, const WordChange* end);
-    std::uint32_t RebuildLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end);
+    inline std::uint32_t RebuildLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end);
     void GrowLeafIndex();
     void GrowNodeIndex();
 
