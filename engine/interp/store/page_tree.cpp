@@ -305,12 +305,7 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
                                                                             const WordChange* end,
                                                                             std::int32_t past) const {
     std::int32_t words[kPageWords];
-    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords, sizeof(words));
-    const WordChange* c = begin;
-    do {
-        words[c->address & (kPageWords - 1)] = c->value;
-        ++c;
-    } while (c != end && c->address < past);
+    const WordChange* c = PatchedLeaf(base, begin, end, past, words);
     // Compared sixteen bytes at a time.
     using Lanes = std::uint64_t __attribute__((vector_size(16)));
     const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
@@ -324,6 +319,19 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
         d |= x ^ y;
     }
     return (d[0] | d[1]) == 0 ? c : nullptr;
+}
+
+inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
+                                                                              const WordChange* begin,
+                                                                              const WordChange* end, std::int32_t past,
+                                                                              std::int32_t* words) const {
+    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(std::int32_t) * kPageWords);
+    const WordChange* c = begin;
+    do {
+        words[c->address & (kPageWords - 1)] = c->value;
+        ++c;
+    } while (c != end && c->address < past);
+    return c;
 }
 
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
@@ -550,8 +558,7 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
 inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
                                                                           const WordChange* end) {
     std::int32_t words[kPageWords];
-    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
-    for (const WordChange* c = begin; c != end; ++c) words[c->address & (kPageWords - 1)] = c->value;
+    PatchedLeaf(leaf, begin, end, std::numeric_limits<std::int32_t>::max(), words);
     return InternLeaf(words);
 }
 
@@ -575,12 +582,7 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
         }
         std::uint32_t& leaf = path[1][digit(page, 1)];
         std::int32_t words[kPageWords];
-        std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(words));
-        const std::int32_t past = (page + 1) << kPageShift;
-        do {
-            words[c->address & (kPageWords - 1)] = c->value;
-            ++c;
-        } while (c != end && c->address < past);
+        c = PatchedLeaf(leaf, c, end, (page + 1) << kPageShift, words);
         leaf = InternLeaf(words);
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;

@@ -151,6 +151,10 @@ private:
     static inline bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
     inline const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
                                 const WordChange* end, std::int32_t past) const;
+    // Leaf's words into words, with the changes from begin (at least one, in the leaf's page) up
+    // to the first at past or end applied: returns that first change.
+    inline const WordChange* PatchedLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
+                                         std::int32_t past, std::int32_t* words) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
                  std::int32_t* mirror) const;
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,

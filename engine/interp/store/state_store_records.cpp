@@ -153,17 +153,24 @@ void build_step_record(OOVMStateRecord& r) {
     }
 }
 
+// The record of one step of thread from parent, without its root and changes.
+OOVMStateRecord step_record(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash,
+                            SmiExpr* pathCondition, std::int32_t branchDecision) {
+    OOVMStateRecord r;
+    r.parent = parent;
+    r.pathCondition = pathCondition;
+    r.step = step;
+    r.thread = thread;
+    r.branchDecision = static_cast<std::int16_t>(branchDecision);
+    r.hash = hash;
+    return r;
+}
+
 // Stores the machine's state, one step of thread from parent (the step's changes, its hash and its
 // tree view given): its number, or -1 when the store refuses it. May throw std::bad_alloc.
 inline std::int32_t store_step(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash,
                                const TreeStep& treeStep) {
-    OOVMStateRecord r;
-    r.parent = parent;
-    r.pathCondition = I::pathCondition;
-    r.step = step;
-    r.thread = thread;
-    r.branchDecision = static_cast<std::int16_t>(I::branchDecision);
-    r.hash = hash;
+    OOVMStateRecord r = step_record(thread, step, parent, hash, I::pathCondition, I::branchDecision);
     r.root = current_root(treeStep);
     build_step_record(r);
     return StoreOps::StoreState(hash, r);
@@ -247,13 +254,7 @@ void complete_held() {
             count_one(duplicate_states);
         } else {
             room_for_one(*h.successors);
-            OOVMStateRecord r;
-            r.parent = h.parent;
-            r.pathCondition = h.pathCondition;
-            r.step = h.step;
-            r.thread = h.thread;
-            r.branchDecision = static_cast<std::int16_t>(h.branchDecision);
-            r.hash = h.hash;
+            OOVMStateRecord r = step_record(h.thread, h.step, h.parent, h.hash, h.pathCondition, h.branchDecision);
             r.root = store.tree.ApplyPlaced(h.base, h.placed);
             r.changeCount = static_cast<std::int32_t>(h.placed.size());
             const std::int32_t s = StoreOps::StoreState(h.hash, r);

@@ -51,11 +51,14 @@ inline bool two_way_choice(const OOVMInstruction& instruction) {
     return op == OOASSERT && I::flags[I::sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
 }
 
-// Writes thread t's status word and registers it, whatever the tracking switches say.
-void put_status(std::int32_t t, std::int32_t status) {
-    const std::int32_t a = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
+// Writes a thread's status word (at address a) and registers it, whatever the tracking switches say.
+void put_status_at(std::int32_t a, std::int32_t status) {
     I::memory[a] = status;
     AddressMap::Insert(a);
+}
+// The same for thread t.
+void put_status(std::int32_t t, std::int32_t status) {
+    put_status_at(I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET), status);
 }
 
 // One expansion: the expanded state and what every successor shares.
@@ -113,10 +116,7 @@ private:
         ExecOps::SwitchToThread(t);
         statusAddress_ = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
         statusPut_ = I::memory[statusAddress_] != ThreadStatus::NOTIFIED;
-        if (statusPut_) {
-            I::memory[statusAddress_] = ThreadStatus::RUNNING;
-            AddressMap::Insert(statusAddress_);
-        }
+        if (statusPut_) put_status_at(statusAddress_, ThreadStatus::RUNNING);
         rng2_seed(seed_);
         entered_ = true;
     }
