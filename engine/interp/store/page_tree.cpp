@@ -106,7 +106,7 @@ void PageTree::Reset(std::int32_t memoryWords) {
     nodeCount_ = 0;
     nodeIndex_.Renew(kIndexStart);
     zero_.clear();
-    placeOfPage_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), -1);
+    pageMove_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), kNoPlace);
     pageOfPlace_.clear();
     level_ = 1;
 }
@@ -132,37 +132,57 @@ Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
     return ApplyPlaced(base, changes);
 }
 
+// A step changes a few words, most of them in pages placed before: each is placed and inserted
+// into the ones before it, kept in falling order (the order a step's words mostly come in, the
+// order it first wrote them), so that the insertion seldom moves any. The first change in a page
+// without a place, or a long list, goes on in PlaceRest: the common case calls nothing, and
+// needs no registers saved.
 bool PageTree::Place(std::vector<WordChange>& changes) {
     WordChange* const first = changes.data();
     WordChange* const last = first + changes.size();
-    // Places first: the tree may grow a level, and the base is then lifted to it. The page list
-    // is read through locals (the changes' stores could otherwise be taken to move it); a page
-    // placed now leaves it where it is.
-    const std::int32_t* const placeOf = placeOfPage_.data();
-    const std::size_t pages = placeOfPage_.size();
-    for (WordChange* c = first; c != last; ++c) {
-        const std::int32_t page = c->address >> kPageShift;
-        std::int32_t place = static_cast<std::size_t>(page) < pages ? placeOf[page] : -1;
-        if (place < 0) place = PlaceOf(page);
-        if (place < 0) return false;
-        c->address = (place << kPageShift) | (c->address & (kPageWords - 1));
-    }
-    // Fewer than two are in order; the insertion below starts at first + 1, which an empty list
-    // (whose first may be null) does not have.
-    if (last - first < 2) return true;
-    if (last - first > 16) {
-        std::sort(first, last, [](const WordChange& x, const WordChange& y) { return x.address < y.address; });
-        return true;
-    }
-    // A step changes a few words: sorted in place by insertion, without the general sort's set-up.
-    // A step's words come mostly in falling order (the order its step first wrote them), so they
-    // are reversed first: the insertion then moves few of them.
-    std::reverse(first, last);
-    for (WordChange* k = first + 1; k < last; ++k) {
-        const WordChange c = *k;
+    if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);
+    // The page list is read through locals (the changes' stores could otherwise be taken to move it).
+    const std::int32_t* const move = pageMove_.data();
+    const auto pages = static_cast<std::uint32_t>(pageMove_.size());
+    for (WordChange* k = first; k != last; ++k) {
+        // A change as one word (its address in the low half): it moves whole.
+        std::uint64_t c;
+        std::memcpy(&c, k, sizeof c);
+        // Unsigned: a negative address lies past the pages too.
+        const std::uint32_t page = static_cast<std::uint32_t>(c) >> kPageShift;
+        if (page >= pages) return PlaceRest(changes, static_cast<std::size_t>(k - first));
+        const std::int32_t by = move[page];
+        if (by == kNoPlace) return PlaceRest(changes, static_cast<std::size_t>(k - first));
+        // The address and its place address lie in 0 .. 2^31: adding the move to the whole word
+        // changes its low half only.
+        c += static_cast<std::uint64_t>(static_cast<std::int64_t>(by));
+        const auto address = static_cast<std::int32_t>(c);
         WordChange* j = k;
-        for (; j != first && (j - 1)->address > c.address; --j) *j = *(j - 1);
-        *j = c;
+        for (; j != first && (j - 1)->address < address; --j) *j = *(j - 1);
+        std::memcpy(j, &c, sizeof c);
+    }
+    return true;
+}
+
+// Place from change k on (the ones before it placed and in order), placing new pages; a list
+// longer than the insertion is for is placed first and sorted after.
+__attribute__((noinline)) bool PageTree::PlaceRest(std::vector<WordChange>& changes, std::size_t k) {
+    WordChange* const first = changes.data();
+    const std::size_t n = changes.size();
+    const bool insert = n <= kInsertedChanges;
+    for (; k < n; ++k) {
+        WordChange c = first[k];
+        const std::int32_t place = PlaceOf(c.address >> kPageShift);
+        if (place < 0) return false;
+        c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
+        std::size_t j = k;
+        if (insert) {
+            for (; j != 0 && first[j - 1].address < c.address; --j) first[j] = first[j - 1];
+        }
+        first[j] = c;
+    }
+    if (!insert) {
+        std::sort(first, first + n, [](const WordChange& x, const WordChange& y) { return x.address > y.address; });
     }
     return true;
 }
@@ -256,7 +276,7 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
         }
         const std::int32_t k = digit(page, 1);
         changed[1] |= std::uint32_t{1} << k;
-        c = LeafHolds(s[1][k], b[1][k], c, end, (page + 1) << kPageShift);
+        c = LeafHolds(s[1][k], b[1][k], c, end, page << kPageShift);
         if (c == nullptr) return false;
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
@@ -298,14 +318,14 @@ inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::ui
     return (d[0] | d[1]) == 0;
 }
 
-// Leaf stored holds leaf base with the changes from begin (in the page) on, up to the first at
-// past or end, applied: returns that first change past the page, or null when stored does not.
+// Leaf stored holds leaf base with the changes from begin (in the page) on, down to the first
+// below floor or end, applied: returns that first change below the page, or null when stored does not.
 inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base,
                                                                             const WordChange* begin,
                                                                             const WordChange* end,
-                                                                            std::int32_t past) const {
+                                                                            std::int32_t floor) const {
     std::int32_t words[kPageWords];
-    const WordChange* c = PatchedLeaf(base, begin, end, past, words);
+    const WordChange* c = PatchedLeaf(base, begin, end, floor, words);
     // Compared sixteen bytes at a time.
     using Lanes = std::uint64_t __attribute__((vector_size(16)));
     const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
@@ -323,14 +343,14 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
 
 inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
                                                                               const WordChange* begin,
-                                                                              const WordChange* end, std::int32_t past,
+                                                                              const WordChange* end, std::int32_t floor,
                                                                               std::int32_t* words) const {
     std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(std::int32_t) * kPageWords);
     const WordChange* c = begin;
     do {
         words[c->address & (kPageWords - 1)] = c->value;
         ++c;
-    } while (c != end && c->address < past);
+    } while (c != end && c->address >= floor);
     return c;
 }
 
@@ -341,19 +361,19 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
                              const WordChange* begin, const WordChange* end) const {
     const auto below = static_cast<std::uint8_t>(level - 1);
     const int shift = kPageShift + kFanShift * below;
-    std::int32_t k = 0;
+    std::int32_t k = kFan - 1;
     for (const WordChange* c = begin; c != end;) {
         const std::int32_t changed = (c->address >> shift) & (kFan - 1);
-        for (; k < changed; ++k) {
+        for (; k > changed; --k) {
             if (stored[k] != base[k]) return false;
         }
         const WordChange* to = c + 1;
         while (to != end && ((to->address >> shift) & (kFan - 1)) == changed) ++to;
         if (!HoldsIds(stored[changed], base[changed], below, c, to)) return false;
-        k = changed + 1;
+        k = changed - 1;
         c = to;
     }
-    for (; k < kFan; ++k) {
+    for (; k >= 0; --k) {
         if (stored[k] != base[k]) return false;
     }
     return true;
@@ -363,7 +383,7 @@ bool PageTree::HoldsChildren(const std::uint32_t* stored, const std::uint32_t* b
 // (at least one) applied.
 bool PageTree::HoldsIds(std::uint32_t stored, std::uint32_t base, std::uint8_t level, const WordChange* begin,
                         const WordChange* end) const {
-    if (level == 0) return LeafHolds(stored, base, begin, end, std::numeric_limits<std::int32_t>::max()) != nullptr;
+    if (level == 0) return LeafHolds(stored, base, begin, end, std::numeric_limits<std::int32_t>::min()) != nullptr;
     return HoldsChildren(NodeAt(stored).data(), NodeAt(base).data(), level, begin, end);
 }
 
@@ -381,10 +401,11 @@ bool PageTree::HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, s
     const Children storedChildren = ChildrenOf(stored, level);
     const Children baseChildren = ChildrenOf(base, level);
     const WordChange* from = begin;
-    for (std::int32_t k = 0; k < kFan; ++k) {
-        const std::int32_t split = (firstPlace + (k + 1) * part) << kPageShift;
+    // The changes come in falling order: the last child's first.
+    for (std::int32_t k = kFan - 1; k >= 0; --k) {
+        const std::int32_t split = (firstPlace + k * part) << kPageShift;
         const WordChange* to = from;
-        while (to != end && to->address < split) ++to;
+        while (to != end && to->address >= split) ++to;
         if (!HoldsAt(storedChildren.At(k), baseChildren.At(k), static_cast<std::uint8_t>(level - 1),
                      firstPlace + k * part, from, to)) {
             return false;
@@ -543,7 +564,7 @@ std::int64_t PageTree::Bytes() const {
                                      nodeChunks_.size() * kChunkNodes * sizeof(Node) +
                                      nodeChunks_.capacity() * sizeof(nodeChunks_[0]) +
                                      nodeIndex_.size * sizeof(std::uint32_t) +
-                                     placeOfPage_.capacity() * sizeof(std::int32_t) +
+                                     pageMove_.capacity() * sizeof(std::int32_t) +
                                      pageOfPlace_.capacity() * sizeof(std::int32_t));
 }
 
@@ -558,7 +579,7 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
 inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
                                                                           const WordChange* end) {
     std::int32_t words[kPageWords];
-    PatchedLeaf(leaf, begin, end, std::numeric_limits<std::int32_t>::max(), words);
+    PatchedLeaf(leaf, begin, end, std::numeric_limits<std::int32_t>::min(), words);
     return InternLeaf(words);
 }
 
@@ -582,7 +603,7 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
         }
         std::uint32_t& leaf = path[1][digit(page, 1)];
         std::int32_t words[kPageWords];
-        c = PatchedLeaf(leaf, c, end, (page + 1) << kPageShift, words);
+        c = PatchedLeaf(leaf, c, end, page << kPageShift, words);
         leaf = InternLeaf(words);
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
@@ -599,7 +620,7 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
     children = path[Level];
 }
 
-// The children of a node of the given level with the changes (all in the node's places, sorted)
+// The children of a node of the given level with the changes (all in the node's places, in order)
 // applied: each child with changes is rebuilt; a change's child is read from its place's digits.
 void PageTree::RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end) {
     const auto below = static_cast<std::uint8_t>(level - 1);
@@ -732,15 +753,16 @@ std::uint32_t PageTree::ZeroAt(std::uint8_t level) {
 }
 
 std::int32_t PageTree::PlaceOf(std::int32_t page) {
-    if (page < 0 || static_cast<std::size_t>(page) >= placeOfPage_.size()) return -1;
-    std::int32_t& place = placeOfPage_[static_cast<std::size_t>(page)];
-    if (place < 0) {
+    if (page < 0 || static_cast<std::size_t>(page) >= pageMove_.size()) return -1;
+    std::int32_t& move = pageMove_[static_cast<std::size_t>(page)];
+    if (move == kNoPlace) {
         // Listed first: when the list cannot grow, the page stays without a place.
         pageOfPlace_.push_back(page);
-        place = static_cast<std::int32_t>(pageOfPlace_.size()) - 1;
+        const auto place = static_cast<std::int32_t>(pageOfPlace_.size()) - 1;
+        move = (place - page) * kPageWords;
         while (level_ < 15 && place >= (std::int32_t{1} << (kFanShift * level_))) ++level_;
     }
-    return place;
+    return page + move / kPageWords;
 }
 
 }  // namespace page_tree

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     Root Apply(const Root& base, std::vector<WordChange>& changes);
     // The two halves of Apply, so that a successor can be compared with stored states before (or
     // without) building its root. Place turns the changes' addresses into place addresses, in
-    // order (false when a page cannot have a place); ApplyPlaced builds the root from them.
+    // falling order (false when a page cannot have a place); ApplyPlaced builds the root from them.
     bool Place(std::vector<WordChange>& changes);
     Root ApplyPlaced(const Root& base, const std::vector<WordChange>& placed);
     // True when the tree of root stored holds the words of base with the placed changes applied:
@@ -132,6 +133,9 @@ private:
     std::uint32_t AddNode(const Node& node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
+    // Lists of up to this many changes are placed by insertion.
+    static constexpr std::size_t kInsertedChanges = 16;
+    bool PlaceRest(std::vector<WordChange>& changes, std::size_t k);
     // The children of the root at the tree's level: a lower root's node interned and lifted.
     Node LiftedChildren(const Root& r);
     void CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level, std::int32_t firstPlace,
@@ -150,11 +154,11 @@ private:
                    const WordChange* end) const;
     static inline bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
     inline const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
-                                const WordChange* end, std::int32_t past) const;
-    // Leaf's words into words, with the changes from begin (at least one, in the leaf's page) up
-    // to the first at past or end applied: returns that first change.
+                                const WordChange* end, std::int32_t floor) const;
+    // Leaf's words into words, with the changes from begin (at least one, in the leaf's page) down
+    // to the first below floor or end applied: returns that first change.
     inline const WordChange* PatchedLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
-                                         std::int32_t past, std::int32_t* words) const;
+                                         std::int32_t floor, std::int32_t* words) const;
     void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
                  std::int32_t* mirror) const;
     void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
@@ -181,7 +185,7 @@ private:
         }
     };
     Children ChildrenOf(const Sub& r, std::uint8_t level) const;
-    // Rebuild's changes are non-empty, sorted and all within the subtree's places.
+    // Rebuild's changes are non-empty, in falling order and all within the subtree's places.
     std::uint32_t Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin, const WordChange* end);
     void RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end);
     template <int Level>
@@ -206,7 +210,10 @@ private:
     std::uint32_t nodeCount_ = 0;
     InternIndex nodeIndex_;
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
-    std::vector<std::int32_t> placeOfPage_;  // -1 for a page without a place
+    // Per page, what a word address in the page is moved by to its place address ((place - page)
+    // * kPageWords), or kNoPlace for a page without a place.
+    static constexpr std::int32_t kNoPlace = std::numeric_limits<std::int32_t>::min();
+    std::vector<std::int32_t> pageMove_;
     std::vector<std::int32_t> pageOfPlace_;
     std::uint8_t level_ = 1;
 };
