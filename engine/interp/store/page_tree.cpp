@@ -2,6 +2,8 @@
 #include "page_tree.h"
 #include "prefetch_line.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -75,6 +77,33 @@ bool same_node(const Node& x, const Node& y) {
 
 }  // namespace
 
+PageTree::NodeArray& PageTree::NodeArray::operator=(NodeArray&& other) noexcept {
+    if (this != &other) {
+        big_memory::Free(at, room * sizeof(Node));
+        at = std::exchange(other.at, nullptr);
+        room = std::exchange(other.room, 0);
+    }
+    return *this;
+}
+
+void PageTree::NodeArray::Grow() {
+    static_assert(kChunkNodes * sizeof(Node) == big_memory::kHugePage);
+    const std::size_t newRoom = room + kChunkNodes;
+    // Ids are 32 bits.
+    if (newRoom > (std::size_t{1} << 32)) throw std::bad_alloc();
+    void* const q = big_memory::Allocate(newRoom * sizeof(Node));
+    // The old pages are moved over the front of the new place (whose own pages there, never
+    // touched, are dropped): the nodes are kept without a copy.
+    if (at != nullptr && ::mremap(at, room * sizeof(Node), room * sizeof(Node), MREMAP_MAYMOVE | MREMAP_FIXED, q) ==
+                             MAP_FAILED) {
+        // The kernel may already have unmapped the front of the new place before failing, and
+        // another thread may have mapped something there since: the place is left as it is.
+        throw std::bad_alloc();
+    }
+    at = static_cast<Node*>(q);
+    room = newRoom;
+}
+
 PageTree::InternIndex& PageTree::InternIndex::operator=(InternIndex&& other) noexcept {
     if (this != &other) {
         big_memory::Free(slots, size * sizeof(std::uint32_t));
@@ -102,7 +131,7 @@ void PageTree::Reset(std::int32_t memoryWords) {
     memoryWords_ = std::max(memoryWords, 0);
     leafWords_.clear();
     leafIndex_.Renew(kIndexStart);
-    nodeChunks_.clear();
+    nodes_ = NodeArray{};
     nodeCount_ = 0;
     nodeIndex_.Renew(kIndexStart);
     zero_.clear();
@@ -561,8 +590,7 @@ void PageTree::CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level,
 std::int64_t PageTree::Bytes() const {
     return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
                                      leafIndex_.size * sizeof(std::uint32_t) +
-                                     nodeChunks_.size() * kChunkNodes * sizeof(Node) +
-                                     nodeChunks_.capacity() * sizeof(nodeChunks_[0]) +
+                                     nodes_.room * sizeof(Node) +
                                      nodeIndex_.size * sizeof(std::uint32_t) +
                                      pageMove_.capacity() * sizeof(std::int32_t) +
                                      pageOfPlace_.capacity() * sizeof(std::int32_t));
@@ -680,17 +708,15 @@ std::uint32_t PageTree::InternNode(const Node& node) {
 }
 
 // As AddLeaf.
-__attribute__((noinline)) std::uint32_t PageTree::AddNode(const Node& node, std::uint64_t h, std::size_t s) {
+// The node is taken by value: the array may move when it grows.
+__attribute__((noinline)) std::uint32_t PageTree::AddNode(Node node, std::uint64_t h, std::size_t s) {
     if (nodeIndex_.count == nodeIndex_.limit) {
         GrowNodeIndex();
         return InternNode(node);
     }
     const std::uint32_t id = nodeCount_;
-    if ((id & (kChunkNodes - 1)) == 0) {
-        nodeChunks_.reserve(nodeChunks_.size() + 1);
-        nodeChunks_.emplace_back(static_cast<Node*>(big_memory::Allocate(kChunkNodes * sizeof(Node))));
-    }
-    new (&nodeChunks_.back()[id & (kChunkNodes - 1)]) Node(node);
+    if (id == nodes_.room) nodes_.Grow();
+    new (&nodes_.at[id]) Node(node);
     ++nodeCount_;
     nodeIndex_.slots[s] = (nodeIndex_.Tag(h) << nodeIndex_.shift) | (id + 1);
     ++nodeIndex_.count;

@@ -126,11 +126,11 @@ private:
     };
     static Sub TopOf(const Root& r) { return Sub{0, r.level, &r}; }
 
-    const Node& NodeAt(std::uint32_t id) const { return nodeChunks_[id >> kChunkShift][id & (kChunkNodes - 1)]; }
+    const Node& NodeAt(std::uint32_t id) const { return nodes_.at[id]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     std::uint32_t InternNode(const Node& node);
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
-    std::uint32_t AddNode(const Node& node, std::uint64_t hash, std::size_t slot);
+    std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
     std::int32_t PlaceOf(std::int32_t page);
     // Lists of up to this many changes are placed by insertion.
@@ -194,19 +194,27 @@ private:
     void GrowLeafIndex();
     void GrowNodeIndex();
 
-    // Nodes live in chunks: no copy when they grow. A chunk is one huge page (big_memory), so
-    // that nodes read all over it miss the TLB seldom and its first touch faults once.
-    static constexpr std::uint32_t kChunkShift = 17;
-    static constexpr std::uint32_t kChunkNodes = std::uint32_t{1} << kChunkShift;
-    static_assert(kChunkNodes * sizeof(Node) == big_memory::kHugePage);
-    struct ChunkFree {
-        void operator()(Node* nodes) const noexcept { big_memory::Free(nodes, kChunkNodes * sizeof(Node)); }
+    // The nodes, in one array (a node is read at its id, without a table of parts), that grows
+    // a huge page at a time (big_memory): the kernel moves its pages to the larger place, nothing
+    // is copied and the old and new array never take memory side by side.
+    static constexpr std::size_t kChunkNodes = big_memory::kHugePage / sizeof(Node);
+    struct NodeArray {
+        NodeArray() = default;
+        NodeArray(NodeArray&& other) noexcept { *this = std::move(other); }
+        NodeArray& operator=(NodeArray&& other) noexcept;
+        ~NodeArray() { big_memory::Free(at, room * sizeof(Node)); }
+        // Room for kChunkNodes nodes more, the nodes kept; throws std::bad_alloc when refused
+        // (the array then stays as it was).
+        void Grow();
+
+        Node* at = nullptr;
+        std::size_t room = 0;  // nodes
     };
 
     std::int32_t memoryWords_ = 0;
     std::vector<std::int32_t, big_memory::Allocator<std::int32_t>> leafWords_;  // kPageWords words per leaf id
     InternIndex leafIndex_;
-    std::vector<std::unique_ptr<Node[], ChunkFree>> nodeChunks_;
+    NodeArray nodes_;
     std::uint32_t nodeCount_ = 0;
     InternIndex nodeIndex_;
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
