@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -63,6 +67,20 @@ inline std::int32_t digit(std::int32_t place, int level) { return (place >> (kFa
 // The level of the lowest node that holds both of two different places.
 inline int lowest_common_level(std::int32_t x, std::int32_t y) {
     return (std::bit_width(static_cast<std::uint32_t>(x ^ y)) + kFanShift - 1) / kFanShift;
+}
+
+// Bit k set for each child k whose ids differ in the nodes x and y.
+inline std::uint32_t differing_children(const std::uint32_t* x, const std::uint32_t* y) {
+    static_assert(kFan == 4);
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)))) ^ 0xfu;
+#else
+    std::uint32_t d = 0;
+    for (int k = 0; k < kFan; ++k) d |= static_cast<std::uint32_t>(x[k] != y[k]) << k;
+    return d;
+#endif
 }
 
 bool same_node(const Node& x, const Node& y) {
@@ -475,14 +493,14 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
     if (from.level == to.level) {
         const std::uint32_t* f = from.child.data();
         const std::uint32_t* t = to.child.data();
-        // The places' count, read once (the copies into the memories make the members be read anew).
-        const std::size_t places = pageOfPlace_.size();
+        const CopyTarget target{nodes_.at,          leafWords_.data(), pageOfPlace_.data(), pageOfPlace_.size(),
+                                memoryWords_,       memory,            mirror};
         switch (from.level) {
-            case 1: CopyNode<1>(f, t, 0, places, memory, mirror); break;
-            case 2: CopyNode<2>(f, t, 0, places, memory, mirror); break;
-            case 3: CopyNode<3>(f, t, 0, places, memory, mirror); break;
-            case 4: CopyNode<4>(f, t, 0, places, memory, mirror); break;
-            default: CopyChildren(f, t, from.level, 0, memory, mirror); break;
+            case 1: CopyNode<1>(f, t, 0, target); break;
+            case 2: CopyNode<2>(f, t, 0, target); break;
+            case 3: CopyNode<3>(f, t, 0, target); break;
+            case 4: CopyNode<4>(f, t, 0, target); break;
+            default: CopyChildren(f, t, from.level, 0, target); break;
         }
         return;
     }
@@ -493,73 +511,75 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
 // The children of two nodes of the given level over the places from firstPlace on: every child
 // whose id differs is copied.
 void PageTree::CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level,
-                            std::int32_t firstPlace, std::int32_t* memory, std::int32_t* mirror) const {
+                            std::int32_t firstPlace, CopyTarget target) {
     const auto below = static_cast<std::uint8_t>(level - 1);
     const std::int32_t part = std::int32_t{1} << (kFanShift * below);
     for (std::int32_t k = 0; k < kFan; ++k) {
-        if (from[k] != to[k]) CopyIds(from[k], to[k], below, firstPlace + k * part, memory, mirror);
+        if (from[k] != to[k]) CopyIds(from[k], to[k], below, firstPlace + k * part, target);
     }
 }
 
 void PageTree::CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace,
-                       std::int32_t* memory, std::int32_t* mirror) const {
+                       CopyTarget target) {
     // Places nobody holds are zero in every tree.
-    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
+    if (static_cast<std::size_t>(firstPlace) >= target.places) return;
     if (level == 0) {
-        CopyPage(to, firstPlace, memory, mirror);
+        CopyPage(to, firstPlace, target);
         return;
     }
-    CopyChildren(NodeAt(from).data(), NodeAt(to).data(), level, firstPlace, memory, mirror);
+    CopyChildren(target.nodes[from].data(), target.nodes[to].data(), level, firstPlace, target);
 }
 
 // Writes leaf to's words at the page of the given place (a place someone holds); a whole page is
-// copied by a copy of fixed size, the memory's partial last page by its words.
+// read once and written whole, the memory's partial last page by its words.
 inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, std::int32_t place,
-                                                              std::int32_t* memory, std::int32_t* mirror) const {
-    const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(place)] * kPageWords;
-    const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to) * kPageWords;
-    if (memoryWords_ - first >= kPageWords) {
-        std::memcpy(memory + first, words, sizeof(std::int32_t) * kPageWords);
-        if (mirror != nullptr) std::memcpy(mirror + first, words, sizeof(std::int32_t) * kPageWords);
+                                                              CopyTarget target) {
+    const std::int32_t first = target.pageOfPlace[static_cast<std::size_t>(place)] * kPageWords;
+    const std::int32_t* words = target.leaves + static_cast<std::size_t>(to) * kPageWords;
+    std::int32_t* const memory = target.memory + first;
+    std::int32_t* const mirror = target.mirror;
+    if (target.memoryWords - first >= kPageWords) {
+        static_assert(kPageWords == 16);
+        using Lanes = std::int32_t __attribute__((vector_size(16)));
+        Lanes w0;
+        Lanes w1;
+        Lanes w2;
+        Lanes w3;
+        std::memcpy(&w0, words, sizeof w0);
+        std::memcpy(&w1, words + 4, sizeof w1);
+        std::memcpy(&w2, words + 8, sizeof w2);
+        std::memcpy(&w3, words + 12, sizeof w3);
+        const auto store = [&](std::int32_t* to) {
+            std::memcpy(to, &w0, sizeof w0);
+            std::memcpy(to + 4, &w1, sizeof w1);
+            std::memcpy(to + 8, &w2, sizeof w2);
+            std::memcpy(to + 12, &w3, sizeof w3);
+        };
+        store(memory);
+        if (mirror != nullptr) store(mirror + first);
         return;
     }
-    const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(memoryWords_ - first);
-    std::memcpy(memory + first, words, bytes);
+    const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(target.memoryWords - first);
+    std::memcpy(memory, words, bytes);
     if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
 }
 
-// CopyChildren for a level known when compiled (as HoldsNode). Places grow with the child, so the
-// first child past the places anybody holds ends the walk.
+// CopyChildren for a level known when compiled (as HoldsNode): the children whose ids differ are
+// found at once, and only they are visited. A subtree past the places anybody holds is the zero
+// subtree in every tree, so a child whose ids differ holds a place: only a page's place is
+// checked, before its page is read.
 template <int Level>
 inline __attribute__((always_inline)) void PageTree::CopyNode(const std::uint32_t* from, const std::uint32_t* to,
-                                                              std::int32_t firstPlace, std::size_t places,
-                                                              std::int32_t* memory, std::int32_t* mirror) const {
+                                                              std::int32_t firstPlace, CopyTarget target) {
     constexpr std::int32_t part = std::int32_t{1} << (kFanShift * (Level - 1));
-    // Copies child k when it differs; false past the places anybody holds. A subtree past them is
-    // the zero subtree in every tree, so a child whose ids differ holds a place: only a page's
-    // place is checked, before its page is read.
-    const auto copy = [&](std::int32_t k) {
-        if (from[k] == to[k]) return true;
+    for (std::uint32_t d = differing_children(from, to); d != 0; d &= d - 1) {
+        const int k = std::countr_zero(d);
         const std::int32_t place = firstPlace + k * part;
         if constexpr (Level == 1) {
-            if (static_cast<std::size_t>(place) >= places) return false;
-            CopyPage(to[k], place, memory, mirror);
+            if (static_cast<std::size_t>(place) >= target.places) return;
+            CopyPage(to[k], place, target);
         } else {
-            CopyNode<Level - 1>(NodeAt(from[k]).data(), NodeAt(to[k]).data(), place, places, memory, mirror);
-        }
-        return true;
-    };
-    if constexpr (Level == 1) {
-        // Most children visited are leaves: their loop is unrolled. (Unrolling the level above
-        // too saves a little more, but its code no longer fits the instruction cache beside the
-        // rest of the search's.)
-#pragma GCC unroll 4
-        for (std::int32_t k = 0; k < kFan; ++k) {
-            if (!copy(k)) return;
-        }
-    } else {
-        for (std::int32_t k = 0; k < kFan; ++k) {
-            if (!copy(k)) return;
+            CopyNode<Level - 1>(target.nodes[from[k]].data(), target.nodes[to[k]].data(), place, target);
         }
     }
 }

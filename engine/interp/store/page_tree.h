@@ -159,14 +159,25 @@ private:
     // to the first below floor or end applied: returns that first change.
     inline const WordChange* PatchedLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
                                          std::int32_t floor, std::int32_t* words) const;
-    void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace, std::int32_t* memory,
-                 std::int32_t* mirror) const;
-    void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level, std::int32_t firstPlace,
-                      std::int32_t* memory, std::int32_t* mirror) const;
+    // What a copy of the different pages reads and writes, the tree's members read once: the
+    // copies into the memories would otherwise make them be read anew after each page.
+    struct CopyTarget {
+        const Node* nodes;
+        const std::int32_t* leaves;
+        const std::int32_t* pageOfPlace;
+        std::size_t places;
+        std::int32_t memoryWords;
+        std::int32_t* memory;
+        std::int32_t* mirror;  // or null
+    };
+    static void CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level, std::int32_t firstPlace,
+                        CopyTarget target);
+    static void CopyChildren(const std::uint32_t* from, const std::uint32_t* to, std::uint8_t level,
+                             std::int32_t firstPlace, CopyTarget target);
     template <int Level>
-    inline void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace, std::size_t places,
-                  std::int32_t* memory, std::int32_t* mirror) const;
-    inline void CopyPage(std::uint32_t to, std::int32_t place, std::int32_t* memory, std::int32_t* mirror) const;
+    static inline void CopyNode(const std::uint32_t* from, const std::uint32_t* to, std::int32_t firstPlace,
+                                CopyTarget target);
+    static inline void CopyPage(std::uint32_t to, std::int32_t place, CopyTarget target);
     // Two subtrees of one level that are surely the same (equal ids, or equal roots' children).
     static bool SameSub(const Sub& x, const Sub& y) {
         if (x.level != y.level || (x.top == nullptr) != (y.top == nullptr)) return false;
