@@ -253,7 +253,7 @@ Node PageTree::LiftedChildren(const Root& r) {
 Root PageTree::ApplyPlaced(const Root& base, const std::vector<WordChange>& placed) {
     if (!base.Known()) return Root{};
     Root r;
-    r.child = LiftedChildren(base);
+    r.child = base.level == level_ ? base.child : LiftedChildren(base);
     r.level = level_;
     const WordChange* begin = placed.data();
     const WordChange* end = begin + placed.size();
@@ -274,11 +274,11 @@ PageTree::Children PageTree::ChildrenOf(const Sub& r, std::uint8_t level) const 
 }
 
 bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
-    if (!stored.Known() || !base.Known() || zero_.empty()) return false;
     const WordChange* begin = placed.data();
     const WordChange* end = begin + placed.size();
-    // Roots of the tree's level (nearly always): their children are interned subtrees of one level.
-    if (stored.level == level_ && base.level == level_) {
+    // Roots of the tree's level (nearly always; known, as the tree's level is 1 at least): their
+    // children are interned subtrees of one level.
+    if (stored.level == level_ && base.level == level_ && !zero_.empty()) {
         const std::uint32_t* s = stored.child.data();
         const std::uint32_t* b = base.child.data();
         switch (level_) {
@@ -289,6 +289,14 @@ bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<Wor
             default: return HoldsChildren(s, b, level_, begin, end);
         }
     }
+    return HoldsLifted(stored, base, begin, end);
+}
+
+// Holds for roots of a lower level than the tree's, or unknown ones: apart, so that the common
+// case needs no frame.
+__attribute__((noinline)) bool PageTree::HoldsLifted(const Root& stored, const Root& base, const WordChange* begin,
+                                                     const WordChange* end) const {
+    if (!stored.Known() || !base.Known() || zero_.empty()) return false;
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
 }
 

@@ -141,6 +141,7 @@ private:
     void CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level, std::int32_t firstPlace,
                        std::int32_t* memory) const;
     bool SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::int32_t firstPlace) const;
+    bool HoldsLifted(const Root& stored, const Root& base, const WordChange* begin, const WordChange* end) const;
     bool HoldsAt(const Sub& stored, const Sub& base, std::uint8_t level, std::int32_t firstPlace,
                  const WordChange* begin, const WordChange* end) const;
     // HoldsAt and CopyDifferent for interned subtrees of one level (the case of roots of one
