@@ -20,6 +20,8 @@ namespace {
 
 // Indexes start with this many slots and grow before they are more than four fifths full.
 constexpr std::size_t kIndexStart = 1024;
+// A search has few distinct pages: the leaves' index starts smaller.
+constexpr std::size_t kLeafIndexStart = 256;
 
 std::uint64_t mix(std::uint64_t x) {
     x ^= x >> 33;
@@ -148,7 +150,8 @@ void PageTree::InternIndex::Renew(std::size_t newSize) {
 void PageTree::Reset(std::int32_t memoryWords) {
     memoryWords_ = std::max(memoryWords, 0);
     leafWords_.clear();
-    leafIndex_.Renew(kIndexStart);
+    leafIndex_.Renew(kLeafIndexStart);
+    patchMemo_.fill(kNoLeaf);
     nodes_ = NodeArray{};
     nodeCount_ = 0;
     nodeIndex_.Renew(kIndexStart);
@@ -616,7 +619,7 @@ void PageTree::CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level,
 }
 
 std::int64_t PageTree::Bytes() const {
-    return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) +
+    return static_cast<std::int64_t>(leafWords_.capacity() * sizeof(std::int32_t) + sizeof(patchMemo_) +
                                      leafIndex_.size * sizeof(std::uint32_t) +
                                      nodes_.room * sizeof(Node) +
                                      nodeIndex_.size * sizeof(std::uint32_t) +
@@ -630,6 +633,31 @@ std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const Wo
     Node children = NodeAt(node);
     RebuildChildren(children, level, begin, end);
     return InternNode(children);
+}
+
+// The id of words, leaf's words with the changes from begin to end (in its page) applied. A
+// search makes the same few pages from the same few again and again: the leaf last made from
+// leaf by the same changes (word and value) is looked up by them in a small table, and taken
+// when its words are words, without hashing them. (InternLeaf would have found it: the ids stay
+// as they were.)
+inline __attribute__((always_inline)) std::uint32_t PageTree::InternPatched(std::uint32_t leaf, const WordChange* begin,
+                                                                            const WordChange* end,
+                                                                            const std::int32_t* words) {
+    std::uint64_t key = (std::uint64_t{leaf} + 1) * 0x9E3779B97F4A7C15ull;
+    for (const WordChange* c = begin; c != end; ++c) {
+        // The change's value and its word in the page, its page left out.
+        std::uint64_t w;
+        std::memcpy(&w, c, sizeof w);
+        key = (key ^ (w & 0xffffffff0000000full)) * 0xC2B2AE3D27D4EB4Full;
+    }
+    std::uint32_t& made = patchMemo_[key >> (64 - kPatchMemoShift)];
+    if (made < leafWords_.size() / kPageWords &&
+        std::memcmp(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words,
+                    sizeof(std::int32_t) * kPageWords) == 0) {
+        return made;
+    }
+    made = InternLeaf(words);
+    return made;
 }
 
 inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
@@ -659,8 +687,9 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
         }
         std::uint32_t& leaf = path[1][digit(page, 1)];
         std::int32_t words[kPageWords];
+        const WordChange* const from = c;
         c = PatchedLeaf(leaf, c, end, page << kPageShift, words);
-        leaf = InternLeaf(words);
+        leaf = InternPatched(leaf, from, c, words);
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
         open = lowest_common_level(page, next);

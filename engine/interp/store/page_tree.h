@@ -202,6 +202,8 @@ private:
     void RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end);
     template <int Level>
     void RebuildNode(Node& children, const WordChange* begin, const WordChange* end);
+    inline std::uint32_t InternPatched(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
+                                       const std::int32_t* words);
     inline std::uint32_t RebuildLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end);
     void GrowLeafIndex();
     void GrowNodeIndex();
@@ -227,6 +229,11 @@ private:
     std::vector<std::int32_t, big_memory::Allocator<std::int32_t>> leafWords_;  // kPageWords words per leaf id
     InternIndex leafIndex_;
     NodeArray nodes_;
+    // Leaves made by RebuildNode, by a hash of the leaf and changes they were made from (kNoLeaf
+    // for none): InternPatched.
+    static constexpr int kPatchMemoShift = 9;
+    static constexpr std::uint32_t kNoLeaf = ~std::uint32_t{0};
+    std::array<std::uint32_t, std::size_t{1} << kPatchMemoShift> patchMemo_{};
     std::uint32_t nodeCount_ = 0;
     InternIndex nodeIndex_;
     std::vector<std::uint32_t> zero_;       // the all-zero subtree per level
