@@ -107,31 +107,84 @@ void IntHashSet::Rebuild(std::int32_t capacity) {
 
 /* ---- AddressMap ---- */
 
+void AddressMap::InsertShared(Bucket& bucket, std::int32_t a) {
+    const std::int32_t n = bucket.count;
+    const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
+    for (std::int32_t i = 0; i < inlined; ++i) {
+        if (bucket.entries[i] == a) return;
+    }
+    if (n >= kAddressMapInlineEntries) {
+        InsertOverflow(bucket, a);
+        return;
+    }
+    orderedRound_ = 0;
+    state_.shared = true;
+    bucket.entries[n] = a;
+    bucket.count = n + 1;
+}
+
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
-    std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
-    const std::size_t n = static_cast<std::size_t>(bucket.count - kAddressMapInlineEntries);
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t n = bucket.count;
+    std::vector<std::int32_t>& more = overflow_[&bucket - state_.buckets];
+    const std::size_t extra = static_cast<std::size_t>(n - kAddressMapInlineEntries);
+    for (std::size_t i = 0; i < extra; ++i) {
         if (more[i] == a) return;
     }
     // The list keeps its storage across clears: only a bucket larger than ever before allocates.
-    if (more.size() > n) {
-        more[n] = a;
+    if (more.size() > extra) {
+        more[extra] = a;
     } else {
         more.push_back(a);
     }
+    orderedRound_ = 0;
     ++bucket.count;
 }
 
 // A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
 // rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
 void AddressMap::RestartRounds() {
-    for (Bucket& bucket : buckets_) bucket.round = 0;
-    round_ = 1;
+    for (Bucket& bucket : state_.buckets) bucket.round = 0;
+    state_.round = 1;
+    orderedRound_ = 0;
+}
+
+const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
+    const State& s = state_;
+    const std::int32_t listed = s.listCount;
+    if (orderedRound_ != s.round || orderedListCount_ != listed) {
+        std::int32_t* out = ordered_.data();
+        std::size_t size = 0;
+        for (std::int32_t k = 0; k < listed; ++k) {
+            const std::int32_t b = BucketOf(s.firstAddress[k]);
+            const Bucket& bucket = s.buckets[b];
+            const auto count = static_cast<std::size_t>(bucket.count);
+            // Room for the whole place part (copied whole, whatever the count) and the rest.
+            const std::size_t room = std::max<std::size_t>(count, kAddressMapInlineEntries);
+            if (size + room > ordered_.size()) {
+                // The order keeps its storage across clears: only a map larger than ever before
+                // allocates.
+                ordered_.resize(std::max(2 * ordered_.size(), size + room));
+                out = ordered_.data();
+            }
+            std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
+            if (count > kAddressMapInlineEntries) {
+                std::memcpy(out + size + kAddressMapInlineEntries, overflow_[b].data(),
+                            (count - kAddressMapInlineEntries) * sizeof(std::int32_t));
+            }
+            size += count;
+        }
+        orderedRound_ = s.round;
+        orderedListCount_ = listed;
+        orderedCount_ = static_cast<std::int32_t>(size);
+    }
+    n = orderedCount_;
+    return ordered_.data();
 }
 
 std::int32_t AddressMap::Size() {
+    if (!state_.shared) return state_.listCount;
     std::int32_t n = 0;
-    for (std::int32_t k = 0; k < bucketListCount_; ++k) n += buckets_[bucketList_[k]].count;
+    Ordered(n);
     return n;
 }
 

@@ -138,6 +138,36 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     AddressMap::Clear();
 }
 
+// Once a bucket holds two addresses the order is built on iteration and kept: each kind of change
+// after an iteration must show in the next one.
+TEST(AddressMapTest, OrderFollowsEveryChangeAfterAnIteration) {
+    AddressMap::Clear();
+    for (std::int32_t a : {12, 5012, 3}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3}));
+    AddressMap::Insert(44);  // a new bucket
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3, 44}));
+    AddressMap::Insert(5003);  // a bucket in use
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3, 5003, 44}));
+    AddressMap::Insert(12);  // present already
+    EXPECT_EQ(AddressMap::Size(), 5);
+    std::vector<std::int32_t> want{12, 5012};
+    for (std::int32_t k = 2; k < 9; ++k) {  // past the place part of bucket 12
+        AddressMap::Insert(12 + 5000 * k);
+        want.push_back(12 + 5000 * k);
+    }
+    for (std::int32_t a : {3, 5003, 44}) want.push_back(a);
+    EXPECT_EQ(Addresses(), want);
+    EXPECT_EQ(AddressMap::Size(), 12);
+    // A new round with as many buckets, sharing again: nothing of the last order is left.
+    AddressMap::Clear();
+    for (std::int32_t a : {7, 5007, 8, 9}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{7, 5007, 8, 9}));
+    AddressMap::Clear();
+    for (std::int32_t a : {9, 8, 5008, 7}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{9, 8, 5008, 7}));
+    AddressMap::Clear();
+}
+
 TEST(AddressMapTest, FullBucketNeverSpillsIntoItsNeighbour) {
     AddressMap::Clear();
     std::vector<std::int32_t> want;
