@@ -117,7 +117,17 @@ void AddressMap::InsertShared(Bucket& bucket, std::int32_t a) {
         InsertOverflow(bucket, a);
         return;
     }
-    orderedRound_ = 0;
+    if (n == 1) {
+        // The bucket's entry in the bucket list is marked as holding more than its first address.
+        const std::int32_t first = bucket.entries[0];
+        for (std::int32_t k = state_.listCount - 1; k >= 0; --k) {
+            if (state_.firstAddress[k] == first) {
+                sharedAt_[k] = state_.round;
+                break;
+            }
+        }
+    }
+    CountExtra();
     state_.shared = true;
     bucket.entries[n] = a;
     bucket.count = n + 1;
@@ -136,36 +146,57 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
     } else {
         more.push_back(a);
     }
-    orderedRound_ = 0;
+    CountExtra();
     ++bucket.count;
+}
+
+void AddressMap::CountExtra() {
+    orderedRound_ = 0;
+    if (extraRound_ != state_.round) {
+        extraRound_ = state_.round;
+        extraCount_ = 0;
+    }
+    ++extraCount_;
 }
 
 // A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
 // rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
 void AddressMap::RestartRounds() {
     for (Bucket& bucket : state_.buckets) bucket.round = 0;
+    for (std::uint32_t& round : sharedAt_) round = 0;
     state_.round = 1;
     orderedRound_ = 0;
+    extraRound_ = 0;
 }
 
 const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
+    if (orderedRound_ != state_.round || orderedListCount_ != state_.listCount) BuildOrder();
+    n = orderedCount_;
+    return ordered_.data();
+}
+
+void AddressMap::BuildOrder() {
     const State& s = state_;
     const std::int32_t listed = s.listCount;
-    if (orderedRound_ != s.round || orderedListCount_ != listed) {
-        std::int32_t* out = ordered_.data();
+    {
+        // Room for every address, and for the whole place part of the last bucket (copied whole,
+        // whatever its count). The order keeps its storage across clears: only a map larger than
+        // ever before allocates.
+        const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == s.round ? extraCount_ : 0);
+        if (total + kAddressMapInlineEntries > ordered_.size()) {
+            ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
+        }
+        std::int32_t* const out = ordered_.data();
         std::size_t size = 0;
         for (std::int32_t k = 0; k < listed; ++k) {
-            const std::int32_t b = BucketOf(s.firstAddress[k]);
+            const std::int32_t first = s.firstAddress[k];
+            if (sharedAt_[k] != s.round) {
+                out[size++] = first;
+                continue;
+            }
+            const std::int32_t b = BucketOf(first);
             const Bucket& bucket = s.buckets[b];
             const auto count = static_cast<std::size_t>(bucket.count);
-            // Room for the whole place part (copied whole, whatever the count) and the rest.
-            const std::size_t room = std::max<std::size_t>(count, kAddressMapInlineEntries);
-            if (size + room > ordered_.size()) {
-                // The order keeps its storage across clears: only a map larger than ever before
-                // allocates.
-                ordered_.resize(std::max(2 * ordered_.size(), size + room));
-                out = ordered_.data();
-            }
             std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
             if (count > kAddressMapInlineEntries) {
                 std::memcpy(out + size + kAddressMapInlineEntries, overflow_[b].data(),
@@ -177,15 +208,10 @@ const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
         orderedListCount_ = listed;
         orderedCount_ = static_cast<std::int32_t>(size);
     }
-    n = orderedCount_;
-    return ordered_.data();
 }
 
 std::int32_t AddressMap::Size() {
-    if (!state_.shared) return state_.listCount;
-    std::int32_t n = 0;
-    Ordered(n);
-    return n;
+    return state_.listCount + (state_.shared && extraRound_ == state_.round ? extraCount_ : 0);
 }
 
 /* ---- StringHashTable ---- */

@@ -206,9 +206,12 @@ private:
     static void InsertShared(Bucket& bucket, std::int32_t a);
     // The same for a bucket whose place part is full: its own list, searched and extended.
     [[gnu::noinline]] static void InsertOverflow(Bucket& bucket, std::int32_t a);
+    // Counts an address beyond the first of its bucket (and drops the built order).
+    static void CountExtra();
     // Every address in iteration order, and their number in n; built again only after the map
     // changed.
     static const std::int32_t* Ordered(std::int32_t& n);
+    [[gnu::noinline]] static void BuildOrder();
     static void RestartRounds();
 
     // Defined here (inline): a member only declared here is reached through the global offset
@@ -221,6 +224,11 @@ private:
     static inline std::uint32_t orderedRound_ = 0;
     static inline std::int32_t orderedListCount_ = 0;
     static inline std::int32_t orderedCount_ = 0;
+    // The round in which entry k of the bucket list names a bucket of more than one address.
+    static inline std::uint32_t sharedAt_[kAddressMapBuckets] = {};
+    // The addresses beyond the first of their bucket, counted in round extraRound_ (0: none).
+    static inline std::uint32_t extraRound_ = 0;
+    static inline std::int32_t extraCount_ = 0;
 };
 
 /* ---- StringHashTable ---- */
