@@ -122,7 +122,7 @@ void AddressMap::InsertShared(Bucket& bucket, std::int32_t a) {
         const std::int32_t first = bucket.entries[0];
         for (std::int32_t k = state_.listCount - 1; k >= 0; --k) {
             if (state_.firstAddress[k] == first) {
-                sharedAt_[k] = state_.round;
+                sharedAt_[k] = round_;
                 break;
             }
         }
@@ -152,8 +152,8 @@ void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
 
 void AddressMap::CountExtra() {
     orderedRound_ = 0;
-    if (extraRound_ != state_.round) {
-        extraRound_ = state_.round;
+    if (extraRound_ != round_) {
+        extraRound_ = round_;
         extraCount_ = 0;
     }
     ++extraCount_;
@@ -164,13 +164,13 @@ void AddressMap::CountExtra() {
 void AddressMap::RestartRounds() {
     for (Bucket& bucket : state_.buckets) bucket.round = 0;
     for (std::uint32_t& round : sharedAt_) round = 0;
-    state_.round = 1;
+    round_ = 1;
     orderedRound_ = 0;
     extraRound_ = 0;
 }
 
 const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
-    if (orderedRound_ != state_.round || orderedListCount_ != state_.listCount) BuildOrder();
+    if (orderedRound_ != round_ || orderedListCount_ != state_.listCount) BuildOrder();
     n = orderedCount_;
     return ordered_.data();
 }
@@ -182,7 +182,7 @@ void AddressMap::BuildOrder() {
         // Room for every address, and for the whole place part of the last bucket (copied whole,
         // whatever its count). The order keeps its storage across clears: only a map larger than
         // ever before allocates.
-        const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == s.round ? extraCount_ : 0);
+        const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == round_ ? extraCount_ : 0);
         if (total + kAddressMapInlineEntries > ordered_.size()) {
             ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
         }
@@ -190,7 +190,7 @@ void AddressMap::BuildOrder() {
         std::size_t size = 0;
         for (std::int32_t k = 0; k < listed; ++k) {
             const std::int32_t first = s.firstAddress[k];
-            if (sharedAt_[k] != s.round) {
+            if (sharedAt_[k] != round_) {
                 out[size++] = first;
                 continue;
             }
@@ -204,14 +204,14 @@ void AddressMap::BuildOrder() {
             }
             size += count;
         }
-        orderedRound_ = s.round;
+        orderedRound_ = round_;
         orderedListCount_ = listed;
         orderedCount_ = static_cast<std::int32_t>(size);
     }
 }
 
 std::int32_t AddressMap::Size() {
-    return state_.listCount + (state_.shared && extraRound_ == state_.round ? extraCount_ : 0);
+    return state_.listCount + (state_.shared && extraRound_ == round_ ? extraCount_ : 0);
 }
 
 /* ---- StringHashTable ---- */

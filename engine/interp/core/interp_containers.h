@@ -19,9 +19,10 @@
  *   first steps of a search nothing allocates. The bucket list holds the first address of each
  *   bucket in use, in order (the bucket is that address mod 5000): while no bucket holds two
  *   addresses (a step's few words seldom share a bucket), iteration reads the list alone and
- *   touches no bucket. A bucket is in use in the round of
- *   the map in which it last received an address; Clear starts a new round, so that it touches
- *   no bucket either. There is exactly one map (the functions are static).
+ *   touches no bucket; else it reads an order built from the list and the marked buckets of more
+ *   than one address, kept until the map changes. A bucket is in use in the round of the map in
+ *   which it last received an address; Clear starts a new round, so that it touches no bucket
+ *   either. There is exactly one map (the functions are static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -137,7 +138,7 @@ public:
         State& s = state_;
         const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
         Bucket& bucket = s.buckets[b];
-        const std::uint32_t round = s.round;
+        const std::uint32_t round = round_;
         if (bucket.round != round) {
             // The list count is read once: the stores into the lists could otherwise be taken to
             // change it.
@@ -157,7 +158,7 @@ public:
         State& s = state_;
         s.listCount = 0;
         s.shared = false;
-        if (++s.round == 0) RestartRounds();
+        if (++round_ == 0) RestartRounds();
     }
 
     // Calls f(address) for every address: buckets in the order of their first address, each in
@@ -177,7 +178,7 @@ public:
     // Number of addresses in the map, and of addresses in bucket b.
     static std::int32_t Size();
     static std::int32_t BucketSize(std::int32_t b) {
-        return state_.buckets[b].round == state_.round ? state_.buckets[b].count : 0;
+        return state_.buckets[b].round == round_ ? state_.buckets[b].count : 0;
     }
     static std::int32_t BucketListCount() { return state_.listCount; }
 
@@ -196,8 +197,6 @@ private:
         std::int32_t firstAddress[kAddressMapBuckets];
         std::int32_t listCount;
         bool shared;
-        // The round of the map, never 0.
-        std::uint32_t round;
     };
     static std::int32_t BucketOf(std::int32_t a) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
@@ -216,7 +215,9 @@ private:
 
     // Defined here (inline): a member only declared here is reached through the global offset
     // table, one load more on each use.
-    static inline State state_{{}, {}, 0, false, 1};
+    static inline State state_{};
+    // The round of the map, never 0 (beside the state, which starts as zeros).
+    static inline std::uint32_t round_ = 1;
     static inline std::vector<std::int32_t> overflow_[kAddressMapBuckets];
     // What Ordered built, for the round and the list count it was built at (round 0: nothing;
     // an address added to a bucket in use sets it to 0).
