@@ -49,6 +49,7 @@ bool IntHashSet::InsertProbing(Value v) {
     if (reuses_tombstone) --tombstones_;
     slots_[free_slot] = v;
     members_[count_++] = free_slot;
+    ++changes_;
     return true;
 }
 
@@ -68,6 +69,7 @@ bool IntHashSet::Remove(Value v) {
         }
     }
     --count_;
+    ++changes_;
     // A grave list that filled up no longer names every tombstone: drop them all now.
     if (graveCount_ == capacity_) Rebuild(capacity_);
     return true;
@@ -79,6 +81,7 @@ void IntHashSet::ClearSlots() {
     count_ = 0;
     tombstones_ = 0;
     graveCount_ = 0;
+    ++changes_;
 }
 
 // Re-enters the members, in member-list order, into fresh slots of the given capacity; drops

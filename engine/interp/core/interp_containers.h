@@ -72,6 +72,7 @@ public:
             if (slots_[s] == 0 && 4 * (static_cast<std::int64_t>(count_) + tombstones_ + 1) <= 3 * std::int64_t{capacity_}) {
                 slots_[s] = v;
                 members_[count_++] = s;
+                ++changes_;
                 return true;
             }
         }
@@ -95,6 +96,9 @@ public:
 
     std::int32_t Count() const { return count_; }
     std::int32_t Capacity() const { return capacity_; }
+    // Counts the changes of the member list (inserts, removals, clears of a non-empty set): while
+    // it stays, so do the members and their order.
+    std::uint64_t Changes() const { return changes_; }
     // The i-th member in insertion order (0 <= i < Count()).
     Value MemberAt(std::int32_t i) const { return slots_[members_[i]]; }
     SmiExpr* ExprAt(std::int32_t i) const { return reinterpret_cast<SmiExpr*>(MemberAt(i)); }
@@ -119,6 +123,7 @@ private:
     std::int32_t count_ = 0;
     std::int32_t tombstones_ = 0;       // slots holding kTombstone
     std::int32_t graveCount_ = 0;       // entries of graves_ (a slot may be listed twice)
+    std::uint64_t changes_ = 0;
     std::unique_ptr<Value[]> slots_;    // 0 empty, kTombstone removed, else a member
     std::unique_ptr<std::int32_t[]> members_;  // slot indices in insertion order
     std::unique_ptr<std::int32_t[]> graves_;   // slots that received a tombstone since the last clear

@@ -54,6 +54,37 @@ TEST(IntHashSetTest, ValueBehindATombstoneIsNotEnteredTwice) {
     EXPECT_FALSE(set.Contains(v));
 }
 
+// The change count stands for the member list: every path that changes the list counts, and
+// nothing else does.
+TEST(IntHashSetTest, ChangeCountFollowsEveryChangeOfTheMembers) {
+    IntHashSet set(16);
+    const IntHashSet::Value a = 11;
+    IntHashSet::Value b = a + 1;
+    while (set.HomeSlot(b) != set.HomeSlot(a)) ++b;
+    std::uint64_t before = set.Changes();
+    const auto changed = [&] {
+        const bool moved = set.Changes() != before;
+        before = set.Changes();
+        return moved;
+    };
+    set.Clear();
+    EXPECT_FALSE(changed()) << "clear of an empty set";
+    set.Insert(a);
+    EXPECT_TRUE(changed()) << "insert into its home slot";
+    set.Insert(b);
+    EXPECT_TRUE(changed()) << "insert past a taken slot";
+    set.Insert(a);
+    EXPECT_FALSE(changed()) << "insert of a member";
+    EXPECT_FALSE(set.Remove(a + 1000));
+    EXPECT_FALSE(changed()) << "removal of a non-member";
+    set.Remove(a);
+    EXPECT_TRUE(changed()) << "removal";
+    for (IntHashSet::Value v = 100; v < 112; ++v) set.Insert(v);  // grows the set
+    EXPECT_TRUE(changed());
+    set.Clear();
+    EXPECT_TRUE(changed()) << "clear";
+}
+
 TEST(IntHashSetTest, ClearDropsMembersAndTombstones) {
     IntHashSet set(16);
     // Many rounds of inserts, removals and clears on a small set: without dropping the tombstones
