@@ -380,8 +380,14 @@ void end_run(std::int64_t steps, bool livelocked) {
         return;
     }
     // Several threads or none: the run stops in front of its first instruction, after the
-    // checks made there (which leave the livelock settings as they are).
-    stands_at_choice(fetch(I::pc));
+    // checks made there (which leave the livelock settings as they are). Only a condition and
+    // an assertion have checks that leave anything; outside the program nothing is checked.
+    if (static_cast<std::uint32_t>(I::pc) < static_cast<std::uint32_t>(I::programLength) + 1u && I::program != nullptr) {
+        const std::int32_t op = I::program[I::pc].opcode;
+        if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI) || op == OOASSERT) {
+            stands_at_choice(fetch(I::pc));
+        }
+    }
     const std::int64_t steps = 0;
     end_run(steps, steps > I::livelockStepLimit && OOVMDISABLELLE == 0);
 }
