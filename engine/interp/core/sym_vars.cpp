@@ -483,8 +483,10 @@ void copy_members(const IntHashSet& set, std::vector<IntHashSet::Value>& members
     return true;
 }
 
+// Both counters at once: the two words compared as one.
 bool same_numbering(const SymbolNumbering& a, const SymbolNumbering& b) {
-    return a.highestSymbolNumber == b.highestSymbolNumber && a.stepSymbolCount == b.stepSymbolCount;
+    static_assert(sizeof(SymbolNumbering) == 2 * sizeof(std::int32_t), "two counters, no padding");
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The sets, the identifiers and the numbering hold what ResetConditionSets made of condition last
