@@ -49,6 +49,7 @@ bool IntHashSet::InsertProbing(Value v) {
     if (reuses_tombstone) --tombstones_;
     slots_[free_slot] = v;
     members_[count_++] = free_slot;
+    ++changes_;
     return true;
 }
 
@@ -68,6 +69,7 @@ bool IntHashSet::Remove(Value v) {
         }
     }
     --count_;
+    ++changes_;
     // A grave list that filled up no longer names every tombstone: drop them all now.
     if (graveCount_ == capacity_) Rebuild(capacity_);
     return true;
@@ -79,6 +81,7 @@ void IntHashSet::ClearSlots() {
     count_ = 0;
     tombstones_ = 0;
     graveCount_ = 0;
+    ++changes_;
 }
 
 // Re-enters the members, in member-list order, into fresh slots of the given capacity; drops
@@ -107,32 +110,111 @@ void IntHashSet::Rebuild(std::int32_t capacity) {
 
 /* ---- AddressMap ---- */
 
+void AddressMap::InsertShared(Bucket& bucket, std::int32_t a) {
+    const std::int32_t n = bucket.count;
+    const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
+    for (std::int32_t i = 0; i < inlined; ++i) {
+        if (bucket.entries[i] == a) return;
+    }
+    if (n >= kAddressMapInlineEntries) {
+        InsertOverflow(bucket, a);
+        return;
+    }
+    if (n == 1) {
+        // The bucket's entry in the bucket list is marked as holding more than its first address.
+        const std::int32_t first = bucket.entries[0];
+        for (std::int32_t k = state_.listCount - 1; k >= 0; --k) {
+            if (state_.firstAddress[k] == first) {
+                sharedAt_[k] = round_;
+                break;
+            }
+        }
+    }
+    CountExtra();
+    state_.shared = true;
+    bucket.entries[n] = a;
+    bucket.count = n + 1;
+}
+
 void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
-    std::vector<std::int32_t>& more = overflow_[&bucket - buckets_];
-    const std::size_t n = static_cast<std::size_t>(bucket.count - kAddressMapInlineEntries);
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t n = bucket.count;
+    std::vector<std::int32_t>& more = overflow_[&bucket - state_.buckets];
+    const std::size_t extra = static_cast<std::size_t>(n - kAddressMapInlineEntries);
+    for (std::size_t i = 0; i < extra; ++i) {
         if (more[i] == a) return;
     }
     // The list keeps its storage across clears: only a bucket larger than ever before allocates.
-    if (more.size() > n) {
-        more[n] = a;
+    if (more.size() > extra) {
+        more[extra] = a;
     } else {
         more.push_back(a);
     }
+    CountExtra();
     ++bucket.count;
+}
+
+void AddressMap::CountExtra() {
+    orderedRound_ = 0;
+    if (extraRound_ != round_) {
+        extraRound_ = round_;
+        extraCount_ = 0;
+    }
+    ++extraCount_;
 }
 
 // A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
 // rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
 void AddressMap::RestartRounds() {
-    for (Bucket& bucket : buckets_) bucket.round = 0;
+    for (Bucket& bucket : state_.buckets) bucket.round = 0;
+    for (std::uint32_t& round : sharedAt_) round = 0;
     round_ = 1;
+    orderedRound_ = 0;
+    extraRound_ = 0;
+}
+
+const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
+    if (orderedRound_ != round_ || orderedListCount_ != state_.listCount) BuildOrder();
+    n = orderedCount_;
+    return ordered_.data();
+}
+
+void AddressMap::BuildOrder() {
+    const State& s = state_;
+    const std::int32_t listed = s.listCount;
+    {
+        // Room for every address, and for the whole place part of the last bucket (copied whole,
+        // whatever its count). The order keeps its storage across clears: only a map larger than
+        // ever before allocates.
+        const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == round_ ? extraCount_ : 0);
+        if (total + kAddressMapInlineEntries > ordered_.size()) {
+            ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
+        }
+        std::int32_t* const out = ordered_.data();
+        std::size_t size = 0;
+        for (std::int32_t k = 0; k < listed; ++k) {
+            const std::int32_t first = s.firstAddress[k];
+            if (sharedAt_[k] != round_) {
+                out[size++] = first;
+                continue;
+            }
+            const std::int32_t b = BucketOf(first);
+            const Bucket& bucket = s.buckets[b];
+            const auto count = static_cast<std::size_t>(bucket.count);
+            std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
+            if (count > kAddressMapInlineEntries) {
+                std::memcpy(out + size + kAddressMapInlineEntries, overflow_[b].data(),
+                            (count - kAddressMapInlineEntries) * sizeof(std::int32_t));
+            }
+            size += count;
+        }
+        orderedRound_ = round_;
+        orderedListCount_ = listed;
+        orderedCount_ = static_cast<std::int32_t>(size);
+    }
 }
 
 std::int32_t AddressMap::Size() {
-    std::int32_t n = 0;
-    for (std::int32_t k = 0; k < bucketListCount_; ++k) n += buckets_[bucketList_[k]].count;
-    return n;
+    return state_.listCount + (state_.shared && extraRound_ == round_ ? extraCount_ : 0);
 }
 
 /* ---- StringHashTable ---- */

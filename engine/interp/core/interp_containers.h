@@ -16,11 +16,13 @@
  *   in which they received their first address and each bucket's addresses in insertion order. A
  *   bucket keeps its first kAddressMapInlineEntries addresses in place and the rest in its own
  *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
- *   first steps of a search nothing allocates. While no bucket holds two addresses (a step's few
- *   words seldom share a bucket), iteration reads the buckets' first addresses from a list beside
- *   the bucket list, in the same order, and touches no bucket. A bucket is in use in the round of
- *   the map in which it last received an address; Clear starts a new round, so that it touches
- *   no bucket either. There is exactly one map (the functions are static).
+ *   first steps of a search nothing allocates. The bucket list holds the first address of each
+ *   bucket in use, in order (the bucket is that address mod 5000): while no bucket holds two
+ *   addresses (a step's few words seldom share a bucket), iteration reads the list alone and
+ *   touches no bucket; else it reads an order built from the list and the marked buckets of more
+ *   than one address, kept until the map changes. A bucket is in use in the round of the map in
+ *   which it last received an address; Clear starts a new round, so that it touches no bucket
+ *   either. There is exactly one map (the functions are static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -70,6 +72,7 @@ public:
             if (slots_[s] == 0 && 4 * (static_cast<std::int64_t>(count_) + tombstones_ + 1) <= 3 * std::int64_t{capacity_}) {
                 slots_[s] = v;
                 members_[count_++] = s;
+                ++changes_;
                 return true;
             }
         }
@@ -93,6 +96,9 @@ public:
 
     std::int32_t Count() const { return count_; }
     std::int32_t Capacity() const { return capacity_; }
+    // Counts the changes of the member list (inserts, removals, clears of a non-empty set): while
+    // it stays, so do the members and their order.
+    std::uint64_t Changes() const { return changes_; }
     // The i-th member in insertion order (0 <= i < Count()).
     Value MemberAt(std::int32_t i) const { return slots_[members_[i]]; }
     SmiExpr* ExprAt(std::int32_t i) const { return reinterpret_cast<SmiExpr*>(MemberAt(i)); }
@@ -117,6 +123,7 @@ private:
     std::int32_t count_ = 0;
     std::int32_t tombstones_ = 0;       // slots holding kTombstone
     std::int32_t graveCount_ = 0;       // entries of graves_ (a slot may be listed twice)
+    std::uint64_t changes_ = 0;
     std::unique_ptr<Value[]> slots_;    // 0 empty, kTombstone removed, else a member
     std::unique_ptr<std::int32_t[]> members_;  // slot indices in insertion order
     std::unique_ptr<std::int32_t[]> graves_;   // slots that received a tombstone since the last clear
@@ -131,38 +138,31 @@ class AddressMap {
 public:
     // Records that memory word a was written; an address already present changes nothing.
     static void Insert(std::int32_t a) {
+        // The usual case, a bucket not yet in use in this round, takes five stores. The state is
+        // one object, so that its parts are reached from one base address.
+        State& s = state_;
         const std::uint32_t b = static_cast<std::uint32_t>(a) % kAddressMapBuckets;
-        Bucket& bucket = buckets_[b];
-        if (bucket.round != round_) {
-            // The usual case, a bucket not yet in use in this round. The list count is read once:
-            // the stores into the lists could otherwise be taken to change it.
-            bucket.round = round_;
+        Bucket& bucket = s.buckets[b];
+        const std::uint32_t round = round_;
+        if (bucket.round != round) {
+            // The list count is read once: the stores into the lists could otherwise be taken to
+            // change it.
+            bucket.round = round;
             bucket.count = 1;
             bucket.entries[0] = a;
-            const std::int32_t listed = bucketListCount_;
-            firstAddress_[listed] = a;
-            bucketList_[listed] = static_cast<std::int32_t>(b);
-            bucketListCount_ = listed + 1;
+            const std::int32_t listed = s.listCount;
+            s.firstAddress[listed] = a;
+            s.listCount = listed + 1;
             return;
         }
-        const std::int32_t n = bucket.count;
-        const std::int32_t inlined = n < kAddressMapInlineEntries ? n : kAddressMapInlineEntries;
-        for (std::int32_t i = 0; i < inlined; ++i) {
-            if (bucket.entries[i] == a) return;
-        }
-        if (n < kAddressMapInlineEntries) {
-            shared_ = true;
-            bucket.entries[n] = a;
-            bucket.count = n + 1;
-            return;
-        }
-        InsertOverflow(bucket, a);
+        InsertShared(bucket, a);
     }
 
     // Empties the map: the buckets in use and the bucket list.
     static void Clear() {
-        bucketListCount_ = 0;
-        shared_ = false;
+        State& s = state_;
+        s.listCount = 0;
+        s.shared = false;
         if (++round_ == 0) RestartRounds();
     }
 
@@ -171,27 +171,21 @@ public:
     // writes could otherwise be taken to change it).
     template <typename F>
     static void ForEach(F&& f) {
-        const std::int32_t listed = bucketListCount_;
-        if (!shared_) {
-            for (std::int32_t k = 0; k < listed; ++k) f(firstAddress_[k]);
-            return;
-        }
-        for (std::int32_t k = 0; k < listed; ++k) {
-            const std::int32_t b = bucketList_[k];
-            const Bucket& bucket = buckets_[b];
-            const std::int32_t inlined =
-                bucket.count < kAddressMapInlineEntries ? bucket.count : kAddressMapInlineEntries;
-            for (std::int32_t i = 0; i < inlined; ++i) f(bucket.entries[i]);
-            for (std::int32_t i = kAddressMapInlineEntries; i < bucket.count; ++i) {
-                f(overflow_[b][static_cast<std::size_t>(i - kAddressMapInlineEntries)]);
-            }
-        }
+        // One loop, so that f is inlined once: while no bucket holds two addresses the bucket
+        // list is the order, else the order built from the buckets.
+        const State& s = state_;
+        const std::int32_t* addresses = s.firstAddress;
+        std::int32_t n = s.listCount;
+        if (s.shared) addresses = Ordered(n);
+        for (std::int32_t k = 0; k < n; ++k) f(addresses[k]);
     }
 
     // Number of addresses in the map, and of addresses in bucket b.
     static std::int32_t Size();
-    static std::int32_t BucketSize(std::int32_t b) { return buckets_[b].round == round_ ? buckets_[b].count : 0; }
-    static std::int32_t BucketListCount() { return bucketListCount_; }
+    static std::int32_t BucketSize(std::int32_t b) {
+        return state_.buckets[b].round == round_ ? state_.buckets[b].count : 0;
+    }
+    static std::int32_t BucketListCount() { return state_.listCount; }
 
 private:
     // A bucket is in use in the round of the map in which it last received an address; a bucket
@@ -201,20 +195,46 @@ private:
         std::int32_t count;
         std::int32_t entries[kAddressMapInlineEntries];
     };
-    static void InsertOverflow(Bucket& bucket, std::int32_t a);
+    // The buckets, the first address of each bucket in use in the order of first use (the bucket
+    // list: a bucket is known from its first address), and whether some bucket holds more than one.
+    struct State {
+        Bucket buckets[kAddressMapBuckets];
+        std::int32_t firstAddress[kAddressMapBuckets];
+        std::int32_t listCount;
+        bool shared;
+    };
+    static std::int32_t BucketOf(std::int32_t a) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
+    }
+    // A second or later address of a bucket in use: kept out of line.
+    static void InsertShared(Bucket& bucket, std::int32_t a);
+    // The same for a bucket whose place part is full: its own list, searched and extended.
+    [[gnu::noinline]] static void InsertOverflow(Bucket& bucket, std::int32_t a);
+    // Counts an address beyond the first of its bucket (and drops the built order).
+    static void CountExtra();
+    // Every address in iteration order, and their number in n; built again only after the map
+    // changed.
+    static const std::int32_t* Ordered(std::int32_t& n);
+    [[gnu::noinline]] static void BuildOrder();
     static void RestartRounds();
 
     // Defined here (inline): a member only declared here is reached through the global offset
     // table, one load more on each use.
-    static inline Bucket buckets_[kAddressMapBuckets];
-    static inline std::vector<std::int32_t> overflow_[kAddressMapBuckets];
-    static inline std::int32_t bucketList_[kAddressMapBuckets];
-    // The first address of each bucket of the list, and whether some bucket holds more than one.
-    static inline std::int32_t firstAddress_[kAddressMapBuckets];
-    static inline bool shared_ = false;
-    static inline std::int32_t bucketListCount_ = 0;
-    // The round of the map, never 0.
+    static inline State state_{};
+    // The round of the map, never 0 (beside the state, which starts as zeros).
     static inline std::uint32_t round_ = 1;
+    static inline std::vector<std::int32_t> overflow_[kAddressMapBuckets];
+    // What Ordered built, for the round and the list count it was built at (round 0: nothing;
+    // an address added to a bucket in use sets it to 0).
+    static inline std::vector<std::int32_t> ordered_;
+    static inline std::uint32_t orderedRound_ = 0;
+    static inline std::int32_t orderedListCount_ = 0;
+    static inline std::int32_t orderedCount_ = 0;
+    // The round in which entry k of the bucket list names a bucket of more than one address.
+    static inline std::uint32_t sharedAt_[kAddressMapBuckets] = {};
+    // The addresses beyond the first of their bucket, counted in round extraRound_ (0: none).
+    static inline std::uint32_t extraRound_ = 0;
+    static inline std::int32_t extraCount_ = 0;
 };
 
 /* ---- StringHashTable ---- */

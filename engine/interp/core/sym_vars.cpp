@@ -40,6 +40,8 @@ struct RebuiltSets {
     std::vector<IntHashSet::Value> negative;
     std::vector<IntHashSet::Value> identifiers;
     SymbolNumbering numbering[3];
+    // The sets' change counts when they were copied: unchanged sets need no comparison.
+    std::uint64_t changes[3] = {0, 0, 0};
 };
 RebuiltSets rebuilt;
 
@@ -481,8 +483,10 @@ void copy_members(const IntHashSet& set, std::vector<IntHashSet::Value>& members
     return true;
 }
 
+// Both counters at once: the two words compared as one.
 bool same_numbering(const SymbolNumbering& a, const SymbolNumbering& b) {
-    return a.highestSymbolNumber == b.highestSymbolNumber && a.stepSymbolCount == b.stepSymbolCount;
+    static_assert(sizeof(SymbolNumbering) == 2 * sizeof(std::int32_t), "two counters, no padding");
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The sets, the identifiers and the numbering hold what ResetConditionSets made of condition last
@@ -493,9 +497,10 @@ bool sets_hold_rebuilt(const SmiExpr* condition) {
     if (!rebuilt.valid || rebuilt.condition != condition || I::conditionNameIndexOn) return false;
     if (condition != nullptr && rebuilt.positive.empty() && rebuilt.negative.empty()) return false;
     return I::stepPositiveConditions.Count() == 0 && I::stepNegativeConditions.Count() == 0 &&
-           same_members(I::positiveConditions, rebuilt.positive) &&
-           same_members(I::negativeConditions, rebuilt.negative) &&
-           same_members(I::conditionIdentifiers, rebuilt.identifiers) &&
+           (I::positiveConditions.Changes() == rebuilt.changes[0] || same_members(I::positiveConditions, rebuilt.positive)) &&
+           (I::negativeConditions.Changes() == rebuilt.changes[1] || same_members(I::negativeConditions, rebuilt.negative)) &&
+           (I::conditionIdentifiers.Changes() == rebuilt.changes[2] ||
+            same_members(I::conditionIdentifiers, rebuilt.identifiers)) &&
            same_numbering(I::intNumbering, rebuilt.numbering[0]) &&
            same_numbering(I::realNumbering, rebuilt.numbering[1]) &&
            same_numbering(I::boolNumbering, rebuilt.numbering[2]);
@@ -515,6 +520,9 @@ void OOVMInterpreter::ResetConditionSets(const SmiExpr* condition) {
     copy_members(positiveConditions, rebuilt.positive);
     copy_members(negativeConditions, rebuilt.negative);
     copy_members(conditionIdentifiers, rebuilt.identifiers);
+    rebuilt.changes[0] = positiveConditions.Changes();
+    rebuilt.changes[1] = negativeConditions.Changes();
+    rebuilt.changes[2] = conditionIdentifiers.Changes();
     rebuilt.numbering[0] = intNumbering;
     rebuilt.numbering[1] = realNumbering;
     rebuilt.numbering[2] = boolNumbering;

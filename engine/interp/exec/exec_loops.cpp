@@ -354,27 +354,49 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
 
 namespace {
 
-// The run of RunToNextChoice, on a machine whose memory is there and holds no error.
-void run_to_next_choice() {
-    std::int64_t steps = 0;
-    I::stopAfterInstruction = 0;
-    list_enabled_threads();  // ComputeEnabledThreads, memory being there
-    apply_switch_rule();
-
-    bool livelocked = false;
-    if (I::enabledThreadCount == 1) {
-        steps = run_steps(livelocked);
-    } else {
-        // Several threads or none: the run stops in front of its first instruction, after the
-        // checks made there (which leave the livelock settings as they are).
-        stands_at_choice(fetch(I::pc));
-        livelocked = steps > I::livelockStepLimit && OOVMDISABLELLE == 0;
-    }
-
+// The end of a run after its steps: the deadlock and livelock errors, and the steps counted.
+void end_run(std::int64_t steps, bool livelocked) {
     if (I::enabledThreadCount == 0) raise_deadlock();
     I::stopAfterInstruction = 0;
     if (livelocked) raise_livelock();
     if (steps != 0) I::microSteps.fetch_add(steps, std::memory_order_relaxed);
+}
+
+// The run of a thread that runs alone, kept out of line with its steps.
+[[gnu::noinline]] void run_alone() {
+    bool livelocked = false;
+    const std::int64_t steps = run_steps(livelocked);
+    end_run(steps, livelocked);
+}
+
+// The run of RunToNextChoice, on a machine whose memory is there and holds no error. Inlined
+// into RunToNextChoice: the usual run (several threads enabled) makes no step.
+[[gnu::always_inline]] inline void run_to_next_choice() {
+    I::stopAfterInstruction = 0;
+    list_enabled_threads();  // ComputeEnabledThreads, memory being there
+    apply_switch_rule();
+    if (I::enabledThreadCount == 1) {
+        run_alone();
+        return;
+    }
+    // Several threads or none: the run stops in front of its first instruction, after the
+    // checks made there (which leave the livelock settings as they are). Only a condition and
+    // an assertion have checks that leave anything; outside the program nothing is checked.
+    if (static_cast<std::uint32_t>(I::pc) < static_cast<std::uint32_t>(I::programLength) + 1u && I::program != nullptr) {
+        const std::int32_t op = I::program[I::pc].opcode;
+        if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI) || op == OOASSERT) {
+            stands_at_choice(fetch(I::pc));
+        }
+    }
+    const std::int64_t steps = 0;
+    end_run(steps, steps > I::livelockStepLimit && OOVMDISABLELLE == 0);
+}
+
+// A run whose time is taken, with the weight of its sample.
+[[gnu::noinline]] void run_timed(std::int64_t weight) {
+    const std::int64_t started = profile_ms();
+    run_to_next_choice();
+    I::runToNextChoiceTicks += (profile_ms() - started) * weight;
 }
 
 }  // namespace
@@ -389,13 +411,11 @@ void ExecOps::RunToNextChoice() {
     static ProfileSample sample;
     if (runToNextChoiceTicks == 0) sample.Reset();
     const std::int64_t weight = sample.Next();
-    if (weight == 0) {
-        run_to_next_choice();
+    if (weight != 0) {
+        run_timed(weight);
         return;
     }
-    const std::int64_t started = profile_ms();
     run_to_next_choice();
-    runToNextChoiceTicks += (profile_ms() - started) * weight;
 }
 
 namespace {

@@ -107,13 +107,23 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
     const std::int32_t* block = I::memory + OOVMTHREADINFOSTARTPOS;
     for (std::int32_t t = 0; t < n; ++t, block += stride) {
         if (t == c || block[statusOffset] == ThreadStatus::WAIT) continue;
-        // Whether o is in the lock list, as PairList::FindLast tells it.
+        // Whether o is in the lock list, as PairList::FindLast tells it (an empty list, the usual
+        // case, told by one test).
         const std::int32_t* list = block + listOffset;
-        for (std::int32_t i = std::clamp(list[0], 0, capacity) - 1; i >= 0; --i) {
+        const std::int32_t count = list[0];
+        if (count <= 0) continue;
+        for (std::int32_t i = std::min(count, capacity) - 1; i >= 0; --i) {
             if (list[1 + 2 * i] == o) return true;
         }
     }
     return false;
+}
+
+// Thread t loses wait entry i and takes the status. Out of line: the search for waiters, which
+// seldom finds one, keeps its registers.
+[[gnu::noinline]] void release_waiter(std::int32_t t, std::int32_t i, std::int32_t status) {
+    wait_list(t).Remove(i);
+    set_status(t, status);
 }
 
 // Every other thread with a wait entry (o, kind) loses its last such entry and takes the status;
@@ -128,13 +138,15 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
     std::int32_t block = OOVMTHREADINFOSTARTPOS;
     for (std::int32_t t = 0; t < n; ++t, block += stride) {
         if (t == c) continue;
-        // The last entry (o, kind), as PairList::FindLast finds it.
+        // The last entry (o, kind), as PairList::FindLast finds it (an empty list, the usual
+        // case, told by one test).
         const std::int32_t* list = I::memory + block + listOffset;
-        std::int32_t i = std::clamp(list[0], 0, capacity) - 1;
+        const std::int32_t count = list[0];
+        if (count <= 0) continue;
+        std::int32_t i = std::min(count, capacity) - 1;
         while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
         if (i < 0) continue;
-        wait_list(t).Remove(i);
-        set_status(t, status);
+        release_waiter(t, i, status);
         if (first) return;
     }
 }

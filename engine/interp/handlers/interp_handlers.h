@@ -160,7 +160,7 @@ inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
 // pc + 1 into the PC slot and, when sp changed, sp into the SP slot; the slots are announced
 // whatever the switches say. The completion of the access, arithmetic and symbolic value
 // instructions.
-inline StepEnd complete_next(bool spChanged) {
+[[gnu::always_inline]] inline StepEnd complete_next(bool spChanged) {
     const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
     I::pc += 1;
     I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;

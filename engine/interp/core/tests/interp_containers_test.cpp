@@ -54,6 +54,37 @@ TEST(IntHashSetTest, ValueBehindATombstoneIsNotEnteredTwice) {
     EXPECT_FALSE(set.Contains(v));
 }
 
+// The change count stands for the member list: every path that changes the list counts, and
+// nothing else does.
+TEST(IntHashSetTest, ChangeCountFollowsEveryChangeOfTheMembers) {
+    IntHashSet set(16);
+    const IntHashSet::Value a = 11;
+    IntHashSet::Value b = a + 1;
+    while (set.HomeSlot(b) != set.HomeSlot(a)) ++b;
+    std::uint64_t before = set.Changes();
+    const auto changed = [&] {
+        const bool moved = set.Changes() != before;
+        before = set.Changes();
+        return moved;
+    };
+    set.Clear();
+    EXPECT_FALSE(changed()) << "clear of an empty set";
+    set.Insert(a);
+    EXPECT_TRUE(changed()) << "insert into its home slot";
+    set.Insert(b);
+    EXPECT_TRUE(changed()) << "insert past a taken slot";
+    set.Insert(a);
+    EXPECT_FALSE(changed()) << "insert of a member";
+    EXPECT_FALSE(set.Remove(a + 1000));
+    EXPECT_FALSE(changed()) << "removal of a non-member";
+    set.Remove(a);
+    EXPECT_TRUE(changed()) << "removal";
+    for (IntHashSet::Value v = 100; v < 112; ++v) set.Insert(v);  // grows the set
+    EXPECT_TRUE(changed());
+    set.Clear();
+    EXPECT_TRUE(changed()) << "clear";
+}
+
 TEST(IntHashSetTest, ClearDropsMembersAndTombstones) {
     IntHashSet set(16);
     // Many rounds of inserts, removals and clears on a small set: without dropping the tombstones
@@ -135,6 +166,36 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     AddressMap::Clear();
     for (std::int32_t a : {9, 4, 9}) AddressMap::Insert(a);
     EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{9, 4}));
+    AddressMap::Clear();
+}
+
+// Once a bucket holds two addresses the order is built on iteration and kept: each kind of change
+// after an iteration must show in the next one.
+TEST(AddressMapTest, OrderFollowsEveryChangeAfterAnIteration) {
+    AddressMap::Clear();
+    for (std::int32_t a : {12, 5012, 3}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3}));
+    AddressMap::Insert(44);  // a new bucket
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3, 44}));
+    AddressMap::Insert(5003);  // a bucket in use
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 3, 5003, 44}));
+    AddressMap::Insert(12);  // present already
+    EXPECT_EQ(AddressMap::Size(), 5);
+    std::vector<std::int32_t> want{12, 5012};
+    for (std::int32_t k = 2; k < 9; ++k) {  // past the place part of bucket 12
+        AddressMap::Insert(12 + 5000 * k);
+        want.push_back(12 + 5000 * k);
+    }
+    for (std::int32_t a : {3, 5003, 44}) want.push_back(a);
+    EXPECT_EQ(Addresses(), want);
+    EXPECT_EQ(AddressMap::Size(), 12);
+    // A new round with as many buckets, sharing again: nothing of the last order is left.
+    AddressMap::Clear();
+    for (std::int32_t a : {7, 5007, 8, 9}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{7, 5007, 8, 9}));
+    AddressMap::Clear();
+    for (std::int32_t a : {9, 8, 5008, 7}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{9, 8, 5008, 7}));
     AddressMap::Clear();
 }
 
