@@ -423,6 +423,39 @@ TreeStep current_step() {
     return current_step(hash);
 }
 
+bool held_step(std::uint64_t& hash) {
+    std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
+    change_scratch.clear();
+    // The addresses of the words put back (the list's are placed, in place); a step of more
+    // changed words than they hold is not held.
+    constexpr std::int32_t kMostWords = 64;
+    std::int32_t restored[kMostWords];
+    std::int32_t n = 0;
+    std::int32_t* const memory = I::memory;
+    const std::int32_t* const backup = I::memoryBackup;
+    AddressMap::ForEach([&](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(memory[a]);
+        const auto was = static_cast<std::uint32_t>(backup[a]);
+        if (now == was || n == kMostWords) return;
+        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
+        restored[n++] = a;
+        memory[a] = static_cast<std::int32_t>(was);
+    });
+    hash = h;
+    if (n < kMostWords) {
+        if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+            store.bySlot.Prefetch(home_slot(h));
+        } else {
+            store.laterByHash.Prefetch(h);
+        }
+        if (store.tree.Place(change_scratch)) return true;
+    }
+    // Not held: the step's words go back, for the check that reads the machine.
+    for (std::int32_t k = 0; k < n; ++k) memory[restored[k]] = change_scratch[static_cast<std::size_t>(k)].value;
+    return false;
+}
+
 namespace {
 
 // The first stored state of the hash that twin accepts: its number, or -1.

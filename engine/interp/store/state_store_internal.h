@@ -766,6 +766,12 @@ struct TreeStep {
 // cache while the changes are placed.
 TreeStep current_step(std::uint64_t& hash);
 TreeStep current_step();
+// current_step for a successor to be held, whose base state has a root and whose step changed
+// no symbolic value, object list or allocator fact: the hash and the placed changes (in
+// change_scratch) of the step's words, each changed word put back to its backup as it is read
+// (a held successor reads nothing more of the machine). False, with the words left as the step
+// left them, when the changes cannot be placed or are too many to keep (64).
+bool held_step(std::uint64_t& hash);
 // The tree root of the current machine (built only for a state that is stored).
 [[maybe_unused]] static page_tree::Root current_root(const TreeStep& step) {
     return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};

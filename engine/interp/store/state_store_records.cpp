@@ -215,23 +215,25 @@ struct HeldSuccessor {
 HeldSuccessor held_successor;
 bool holding = false;
 
-// The current successor (its hash and tree view given) can be held.
-bool can_hold(std::int32_t parent, const TreeStep& treeStep) {
-    return holding && treeStep.known && store.tableSize > 0 && !store.symbolic && store.linkBase < 0 &&
-           parent == store.baseState && store.baseRecord >= 0 && I::FlagChangeSet.Count() == 0 &&
+// The current successor can be held, as far as is known before its words are read (its changes
+// must also find places in the tree: held_step).
+bool can_hold(std::int32_t parent) {
+    return holding && store.tableSize > 0 && !store.symbolic && store.linkBase < 0 && parent == store.baseState &&
+           store.baseRecord >= 0 && store.baseRoot.Known() && I::FlagChangeSet.Count() == 0 &&
            I::objectEventLog.empty() && allocator_log::changes.empty() &&
-           I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool;
+           I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
+           !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn());
 }
 
 // Keeps the current successor, to be checked and stored later. Its changes are taken over, not
 // copied: the next step's are listed anew in the other list.
-void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
+void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash,
           std::vector<std::int32_t>& successors, std::int64_t weight) {
     HeldSuccessor& h = held_successor;
     h.placed.swap(change_scratch);
     h.held = true;
     h.hash = hash;
-    h.base = treeStep.base;
+    h.base = store.baseRoot;
     h.thread = thread;
     h.step = step;
     h.parent = parent;
@@ -395,16 +397,17 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        const TreeStep treeStep = current_step(hash);
-        // A held successor is checked now, while this one's first index entry is fetched.
-        complete_held();
-        if (!hits && code >= -2 && can_hold(parent, treeStep) &&
-            !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn())) {
-            hold(thread, step, parent, hash, treeStep, successors, weight);
-            discard_step(previousPathCondition);
+        if (!hits && code >= -2 && can_hold(parent) && held_step(hash)) {
+            // The machine holds the parent's words again: the step left nothing else to take back.
+            // A held successor is checked now, while this one's first index entry is fetched.
+            complete_held();
+            hold(thread, step, parent, hash, successors, weight);
+            pathCondition = previousPathCondition;
             add_storing(weight, started);
             return;
         }
+        const TreeStep treeStep = current_step(hash);
+        complete_held();
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             count_one(duplicate_states);
             discard_step(previousPathCondition);
