@@ -423,7 +423,7 @@ TreeStep current_step() {
     return current_step(hash);
 }
 
-bool held_step(std::uint64_t& hash) {
+bool held_step(std::uint64_t& hash, std::int32_t& home) {
     std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     change_scratch.clear();
     // The addresses of the words put back (the list's are placed, in place); a step of more
@@ -444,8 +444,10 @@ bool held_step(std::uint64_t& hash) {
     });
     hash = h;
     if (n < kMostWords) {
+        // The home slot is only asked while states are numbered by their slot.
         if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-            store.bySlot.Prefetch(home_slot(h));
+            home = home_slot(h);
+            store.bySlot.Prefetch(home);
         } else {
             store.laterByHash.Prefetch(h);
         }
@@ -496,12 +498,35 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     });
 }
 
-std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& base,
+std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const page_tree::Root& base,
                                   const std::vector<page_tree::WordChange>& placed) {
-    return find_twin(hash, [&](std::int32_t k) {
-        return rec(k).hash == hash && rooted(k) && store.tree.Holds(root_of(k), base, placed) &&
+    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
+        return -1;
+    }
+    const auto twin = [&](std::int32_t k) __attribute__((always_inline)) {
+        const StoredRecord& r = rec(k);
+        const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);
+        return r.hash == hash && level != 0 && store.tree.Holds(page_tree::Root{r.root, level}, base, placed) &&
                conditions_merge(k);
-    });
+    };
+    // As find_twin, from the home slot given.
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        std::int32_t s = home;
+        const std::uint32_t tag = SlotIndex::Tag(hash);
+        for (;;) {
+            std::uint32_t kept = 0;
+            const std::int32_t k = store.bySlot.Find(s, kept);
+            if (k < 0) break;
+            if (kept == tag && twin(k)) return s;
+            s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+        store.freeSlotHash = hash;
+        store.freeSlot = s;
+        store.freeSlotRecords = store.recordCount;
+    }
+    const std::int32_t k = store.laterByHash.First(hash, twin);
+    return k >= 0 ? number_of_record(k) : -1;
 }
 
 }  // namespace state_store_detail

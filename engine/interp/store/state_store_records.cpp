@@ -200,6 +200,7 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 struct HeldSuccessor {
     bool held = false;
     std::uint64_t hash = 0;
+    std::int32_t home = 0;
     page_tree::Root base;
     std::vector<page_tree::WordChange> placed;
     std::int32_t thread = 0;
@@ -227,12 +228,13 @@ bool can_hold(std::int32_t parent) {
 
 // Keeps the current successor, to be checked and stored later. Its changes are taken over, not
 // copied: the next step's are listed anew in the other list.
-void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash,
+void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, std::int32_t home,
           std::vector<std::int32_t>& successors, std::int64_t weight) {
     HeldSuccessor& h = held_successor;
     h.placed.swap(change_scratch);
     h.held = true;
     h.hash = hash;
+    h.home = home;
     h.base = store.baseRoot;
     h.thread = thread;
     h.step = step;
@@ -252,7 +254,7 @@ void complete_held() {
     SmiExpr* const condition = I::pathCondition;
     I::pathCondition = h.pathCondition;
     try {
-        if (find_duplicate_words(h.hash, h.base, h.placed) >= 0) {
+        if (find_duplicate_words(h.hash, h.home, h.base, h.placed) >= 0) {
             count_one(duplicate_states);
         } else {
             room_for_one(*h.successors);
@@ -397,11 +399,12 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        if (!hits && code >= -2 && can_hold(parent) && held_step(hash)) {
+        std::int32_t home = 0;
+        if (!hits && code >= -2 && can_hold(parent) && held_step(hash, home)) {
             // The machine holds the parent's words again: the step left nothing else to take back.
             // A held successor is checked now, while this one's first index entry is fetched.
             complete_held();
-            hold(thread, step, parent, hash, successors, weight);
+            hold(thread, step, parent, hash, home, successors, weight);
             pathCondition = previousPathCondition;
             add_storing(weight, started);
             return;
