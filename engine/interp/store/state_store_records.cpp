@@ -214,16 +214,17 @@ struct HeldSuccessor {
     std::int64_t weight = 0;
 };
 HeldSuccessor held_successor;
+// Successors may be held: holding is on, and what an expansion does not change allows it (a
+// store, a duplicate-check mode that the held check follows, no heuristic goal). Set when holding
+// is turned on, at the start of every expansion.
 bool holding = false;
 
 // The current successor can be held, as far as is known before its words are read (its changes
 // must also find places in the tree: held_step).
-bool can_hold(std::int32_t parent) {
-    return holding && store.tableSize > 0 && !store.symbolic && store.linkBase < 0 && parent == store.baseState &&
-           store.baseRecord >= 0 && store.baseRoot.Known() && I::FlagChangeSet.Count() == 0 &&
-           I::objectEventLog.empty() && allocator_log::changes.empty() &&
-           I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
-           !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn());
+[[gnu::always_inline]] inline bool can_hold(std::int32_t parent) {
+    return holding && !store.symbolic && store.linkBase < 0 && parent == store.baseState && store.baseRecord >= 0 &&
+           store.baseRoot.Known() && I::FlagChangeSet.Count() == 0 && I::objectEventLog.empty() &&
+           allocator_log::changes.empty();
 }
 
 // Keeps the current successor, to be checked and stored later. Its changes are taken over, not
@@ -385,30 +386,19 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     return s;
 }
 
-void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
-                                          std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
-    const std::int64_t weight = successor_sampler.Next();
-    const std::int64_t started = sample_ns(weight);
+namespace {
+
+// StoreSuccessorState for a successor that is not held (hits and code as it found them).
+[[gnu::noinline]] void store_successor(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                      std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition,
+                                      bool hits, std::int32_t code, std::int64_t weight, std::int64_t started) {
     std::uint64_t hash = 0;
-    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
-    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
-    const std::int32_t code = memory[OOVMERRORPOS];
     bool heuristic = false;
     std::int32_t s = -1;
     // Every allocation of the step (tree pages and nodes, the duplicate check's maps, change
     // chunks, record blocks, indexes, the lists the state enters) is made before the state is
     // stored; when one fails the state is refused, as by a full store.
     try {
-        std::int32_t home = 0;
-        if (!hits && code >= -2 && can_hold(parent) && held_step(hash, home)) {
-            // The machine holds the parent's words again: the step left nothing else to take back.
-            // A held successor is checked now, while this one's first index entry is fetched.
-            complete_held();
-            hold(thread, step, parent, hash, home, successors, weight);
-            pathCondition = previousPathCondition;
-            add_storing(weight, started);
-            return;
-        }
         const TreeStep treeStep = current_step(hash);
         complete_held();
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
@@ -418,8 +408,8 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
             return;
         }
         if (code < -2) {
-            room_for_one(errorStates);
-            room_for_one(errorPcs);
+            room_for_one(I::errorStates);
+            room_for_one(I::errorPcs);
         } else {
             room_for_one(successors);
             heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
@@ -443,12 +433,13 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     bool listed = false;
     if (code < -2) {
         auto& reported = OOVMSourceInfo::ErrorFlagOfPc;
+        const std::int32_t pc = I::pc;
         const bool known = pc >= 0 && static_cast<std::size_t>(pc) < reported.size();
         if (!known || reported[static_cast<std::size_t>(pc)] == 0) {
-            errorStates.emplace_back(s, code);
-            errorPcs.push_back(pc);
+            I::errorStates.emplace_back(s, code);
+            I::errorPcs.push_back(pc);
             if (known) reported[static_cast<std::size_t>(pc)] = 1;
-            if (dumpErrors != 0) write_error_state(code, pc);
+            if (I::dumpErrors != 0) write_error_state(code, pc);
         }
     } else {
         successors.push_back(s);
@@ -468,6 +459,41 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     } else {
         move_to_state(s, parent, stored, weight);
     }
+}
+
+}  // namespace
+
+void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                   std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
+    const std::int64_t weight = successor_sampler.Next();
+    const std::int64_t started = sample_ns(weight);
+    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    const std::int32_t code = memory[OOVMERRORPOS];
+    if (!hits && code >= -2 && can_hold(parent)) {
+        try {
+            std::uint64_t hash = 0;
+            std::int32_t home = 0;
+            if (held_step(hash, home)) {
+                // The machine holds the parent's words again: the step left nothing else to take
+                // back. A held successor is checked now, while this one's first index entry is
+                // fetched.
+                complete_held();
+                hold(thread, step, parent, hash, home, successors, weight);
+                pathCondition = previousPathCondition;
+                add_storing(weight, started);
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            // As in store_successor: the successor held before this one is stored first.
+            complete_held();
+            refuse_state(StateStoreStop::Memory);
+            discard_step(previousPathCondition);
+            add_storing(weight, started);
+            return;
+        }
+    }
+    store_successor(thread, step, parent, successors, previousPathCondition, hits, code, weight, started);
 }
 
 std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -526,7 +552,8 @@ void StoreOps::HoldSuccessors(bool on) {
         complete_held();
         add_storing(weight, started);
     }
-    holding = on;
+    holding = on && store.tableSize > 0 && I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
+              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn());
 }
 
 void StoreOps::FreeStateStore() {
