@@ -405,7 +405,7 @@ TreeStep current_step(std::uint64_t& hash) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(backup[a]);
         if (now == was) return;
-        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
     });
     hash = h;
@@ -437,7 +437,7 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(backup[a]);
         if (now == was || n == kMostWords) return;
-        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
         restored[n++] = a;
         memory[a] = static_cast<std::int32_t>(was);
@@ -548,7 +548,7 @@ std::uint64_t StoreOps::HashState(std::uint32_t& key2) {
     AddressMap::ForEach([&h](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(memoryBackup[a]);
-        if (now != was) h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        if (now != was) h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
     });
     key2 = static_cast<std::uint32_t>(h >> 32);
     return h;
