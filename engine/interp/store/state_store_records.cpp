@@ -291,7 +291,8 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     page_tree::Root root = record.root;
     std::int32_t* changes = record.changes;
     const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
-    const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
+    // No record has side changes on its path while linkBase is unset.
+    const std::int32_t sideUp = up >= 0 && store.linkBase >= 0 ? nearest_side(up) : -1;
     const bool sideOnPath = sideSelf || sideUp >= 0;
     const std::int32_t depth = up >= 0 ? depth_of(up) + 1 : 0;
     try {
