@@ -246,6 +246,80 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     h.weight = weight;
 }
 
+// StoreOps::StoreState for a held successor whose root is given: the same record, number and
+// bookkeeping, without what a held successor cannot have (word triples, symbolic values, object
+// events, a hash other than its own). StoreState itself stores it when the parent is no longer
+// the machine's base state or some record has side changes by now.
+std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& root) {
+    const std::int32_t changeCount = static_cast<std::int32_t>(h.placed.size());
+    if (h.parent != store.baseState || h.parent < 0 || store.baseRecord < 0 || store.linkBase >= 0 ||
+        !root.Known() || store.tableSize <= 0) {
+        OOVMStateRecord r = step_record(h.thread, h.step, h.parent, h.hash, h.pathCondition, h.branchDecision);
+        r.root = root;
+        r.changeCount = changeCount;
+        return StoreOps::StoreState(h.hash, r);
+    }
+    const bool bySlot = store.recordCount < store.slotNumbered;
+    if (store.full || store.recordCount >= store.limit ||
+        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
+        refuse_state(StateStoreStop::Full);
+        return -1;
+    }
+    const std::int32_t k = store.recordCount;
+    const std::int32_t up = store.baseRecord;
+    const std::int32_t depth = depth_of(up) + 1;
+    try {
+        store.records.Reserve(k);
+        store.depths.Reserve(k, depth);
+        if (bySlot) {
+            store.bySlot.Reserve();
+        } else {
+            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
+        }
+        room_for_one(store.side);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
+    std::int32_t s = store.tableSize + store.overflow;
+    if (bySlot) {
+        if (store.freeSlot >= 0 && store.freeSlotHash == h.hash && store.freeSlotRecords == store.recordCount) {
+            s = store.freeSlot;
+        } else {
+            s = home_slot(h.hash);
+            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+    } else {
+        ++store.overflow;
+    }
+    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
+    stored.hash = h.hash;
+    stored.parentRecord = up;
+    store.depths.Set(k, depth);
+    stored.root = root.child;
+    stored.step = static_cast<std::int16_t>(h.step);
+    // The branch decision as a record keeps it (step_record).
+    const auto branch = static_cast<std::int16_t>(h.branchDecision);
+    stored.SetThreadAndBranch(h.thread, branch);
+    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    const bool firstCondition = h.pathCondition != nullptr && h.pathCondition == store.firstCondition;
+    if (firstCondition) stored.levelAndSide |= kFirstCondition;
+    if ((h.pathCondition != nullptr && !firstCondition) || stored.Thread() != h.thread || stored.step != h.step ||
+        stored.BranchDecision() != branch) {
+        stored.levelAndSide |= kHasSide;
+        store.side.push_back(SideEntry{k, 0, 0, h.thread, h.step, branch, nullptr, nullptr, nullptr, h.pathCondition});
+    }
+    ++store.stepRecords;
+    store.stepRecordWords += 5 + 3 * std::int64_t{changeCount};
+    if (bySlot) {
+        store.bySlot.Put(s, k, SlotIndex::Tag(h.hash));
+    } else {
+        store.laterByHash.Put(h.hash, k);
+    }
+    ++store.recordCount;
+    return s;
+}
+
 // Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
 // made. The machine is not read: the path condition is the held one for the check.
 void complete_held() {
@@ -259,10 +333,7 @@ void complete_held() {
             count_one(duplicate_states);
         } else {
             room_for_one(*h.successors);
-            OOVMStateRecord r = step_record(h.thread, h.step, h.parent, h.hash, h.pathCondition, h.branchDecision);
-            r.root = store.tree.ApplyPlaced(h.base, h.placed);
-            r.changeCount = static_cast<std::int32_t>(h.placed.size());
-            const std::int32_t s = StoreOps::StoreState(h.hash, r);
+            const std::int32_t s = store_held_state(h, store.tree.ApplyPlaced(h.base, h.placed));
             if (s >= 0) {
                 count_one(new_states);
                 h.successors->push_back(s);
