@@ -16,7 +16,6 @@
 #include <ctime>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <type_traits>
@@ -31,20 +30,23 @@
 // Explores every state reachable from stored state root breadth first; the machine ends in the
 // last state expanded, which is returned.
 inline std::int32_t ExploreBreadthFirst(std::int32_t root) {
-    std::deque<std::int32_t> queue;
+    // The queue is the states from head on; GenerateSuccessors appends to it. The states before
+    // head are dropped once they are more than half of it (each state is moved once on average).
+    std::vector<std::int32_t> queue;
+    std::size_t head = 0;
     if (root >= 0) queue.push_back(root);
     std::int32_t current = root;
-    std::vector<std::int32_t> successors;
-    while (!queue.empty()) {
-        const std::int32_t s = queue.front();
-        queue.pop_front();
+    while (head < queue.size()) {
+        if (head >= 4096 && 2 * head >= queue.size()) {
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
+        const std::int32_t s = queue[head++];
         if (s != current) StoreOps::GotoState(current, s);
         current = s;
         // The next state's first read is fetched while this one is expanded.
-        if (!queue.empty()) StoreOps::PrefetchState(queue.front());
-        successors.clear();
-        StoreOps::GenerateSuccessors(s, successors);
-        queue.insert(queue.end(), successors.begin(), successors.end());
+        if (head < queue.size()) StoreOps::PrefetchState(queue[head]);
+        StoreOps::GenerateSuccessors(s, queue);
     }
     return current;
 }

@@ -405,7 +405,7 @@ TreeStep current_step(std::uint64_t& hash) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(backup[a]);
         if (now == was) return;
-        h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
     });
     hash = h;
@@ -421,6 +421,41 @@ TreeStep current_step(std::uint64_t& hash) {
 TreeStep current_step() {
     std::uint64_t hash = 0;
     return current_step(hash);
+}
+
+bool held_step(std::uint64_t& hash, std::int32_t& home) {
+    std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
+    change_scratch.clear();
+    // The addresses of the words put back (the list's are placed, in place); a step of more
+    // changed words than they hold is not held.
+    constexpr std::int32_t kMostWords = 64;
+    std::int32_t restored[kMostWords];
+    std::int32_t n = 0;
+    std::int32_t* const memory = I::memory;
+    const std::int32_t* const backup = I::memoryBackup;
+    AddressMap::ForEach([&](std::int32_t a) {
+        const auto now = static_cast<std::uint32_t>(memory[a]);
+        const auto was = static_cast<std::uint32_t>(backup[a]);
+        if (now == was || n == kMostWords) return;
+        h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
+        change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
+        restored[n++] = a;
+        memory[a] = static_cast<std::int32_t>(was);
+    });
+    hash = h;
+    if (n < kMostWords) {
+        // The home slot is only asked while states are numbered by their slot.
+        if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+            home = home_slot(h);
+            store.bySlot.Prefetch(home);
+        } else {
+            store.laterByHash.Prefetch(h);
+        }
+        if (store.tree.Place(change_scratch)) return true;
+    }
+    // Not held: the step's words go back, for the check that reads the machine.
+    for (std::int32_t k = 0; k < n; ++k) memory[restored[k]] = change_scratch[static_cast<std::size_t>(k)].value;
+    return false;
 }
 
 namespace {
@@ -463,12 +498,35 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     });
 }
 
-std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& base,
+std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const page_tree::Root& base,
                                   const std::vector<page_tree::WordChange>& placed) {
-    return find_twin(hash, [&](std::int32_t k) {
-        return rec(k).hash == hash && rooted(k) && store.tree.Holds(root_of(k), base, placed) &&
+    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
+        return -1;
+    }
+    const auto twin = [&](std::int32_t k) __attribute__((always_inline)) {
+        const StoredRecord& r = rec(k);
+        const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);
+        return r.hash == hash && level != 0 && store.tree.Holds(page_tree::Root{r.root, level}, base, placed) &&
                conditions_merge(k);
-    });
+    };
+    // As find_twin, from the home slot given.
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        std::int32_t s = home;
+        const std::uint32_t tag = SlotIndex::Tag(hash);
+        for (;;) {
+            std::uint32_t kept = 0;
+            const std::int32_t k = store.bySlot.Find(s, kept);
+            if (k < 0) break;
+            if (kept == tag && twin(k)) return s;
+            s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+        store.freeSlotHash = hash;
+        store.freeSlot = s;
+        store.freeSlotRecords = store.recordCount;
+    }
+    const std::int32_t k = store.laterByHash.First(hash, twin);
+    return k >= 0 ? number_of_record(k) : -1;
 }
 
 }  // namespace state_store_detail
@@ -490,7 +548,7 @@ std::uint64_t StoreOps::HashState(std::uint32_t& key2) {
     AddressMap::ForEach([&h](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(memoryBackup[a]);
-        if (now != was) h += state_word_hash(static_cast<std::uint32_t>(a), now) - state_word_hash(static_cast<std::uint32_t>(a), was);
+        if (now != was) h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
     });
     key2 = static_cast<std::uint32_t>(h >> 32);
     return h;

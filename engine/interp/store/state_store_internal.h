@@ -766,6 +766,13 @@ struct TreeStep {
 // cache while the changes are placed.
 TreeStep current_step(std::uint64_t& hash);
 TreeStep current_step();
+// current_step for a successor to be held, whose base state has a root and whose step changed
+// no symbolic value, object list or allocator fact: the hash and the placed changes (in
+// change_scratch) of the step's words and (while states are numbered by their slot) the hash's
+// home slot, each changed word put back to its backup as it is read (a held successor reads
+// nothing more of the machine). False, with the words left as the step left them, when the
+// changes cannot be placed or are too many to keep.
+bool held_step(std::uint64_t& hash, std::int32_t& home);
 // The tree root of the current machine (built only for a state that is stored).
 [[maybe_unused]] static page_tree::Root current_root(const TreeStep& step) {
     return step.known ? store.tree.ApplyPlaced(step.base, change_scratch) : page_tree::Root{};
@@ -776,8 +783,8 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step);
 // The same for a state whose words are all it holds (no symbolic value or object event in any
 // stored state, no side change of its own): base's words with the placed changes applied, under
 // the path condition the machine holds. Reads nothing else of the machine, so it can be asked
-// after the machine has moved on.
-std::int32_t find_duplicate_words(std::uint64_t hash, const page_tree::Root& base,
+// after the machine has moved on. home is the hash's home slot.
+std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const page_tree::Root& base,
                                   const std::vector<page_tree::WordChange>& placed);
 
 /* ---- Moves (state_store_moves.cpp) ---- */

@@ -200,6 +200,7 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 struct HeldSuccessor {
     bool held = false;
     std::uint64_t hash = 0;
+    std::int32_t home = 0;
     page_tree::Root base;
     std::vector<page_tree::WordChange> placed;
     std::int32_t thread = 0;
@@ -213,25 +214,29 @@ struct HeldSuccessor {
     std::int64_t weight = 0;
 };
 HeldSuccessor held_successor;
+// Successors may be held: holding is on, and what an expansion does not change allows it (a
+// store, a duplicate-check mode that the held check follows, no heuristic goal). Set when holding
+// is turned on, at the start of every expansion.
 bool holding = false;
 
-// The current successor (its hash and tree view given) can be held.
-bool can_hold(std::int32_t parent, const TreeStep& treeStep) {
-    return holding && treeStep.known && store.tableSize > 0 && !store.symbolic && store.linkBase < 0 &&
-           parent == store.baseState && store.baseRecord >= 0 && I::FlagChangeSet.Count() == 0 &&
-           I::objectEventLog.empty() && allocator_log::changes.empty() &&
-           I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool;
+// The current successor can be held, as far as is known before its words are read (its changes
+// must also find places in the tree: held_step).
+[[gnu::always_inline]] inline bool can_hold(std::int32_t parent) {
+    return holding && !store.symbolic && store.linkBase < 0 && parent == store.baseState && store.baseRecord >= 0 &&
+           store.baseRoot.Known() && I::FlagChangeSet.Count() == 0 && I::objectEventLog.empty() &&
+           allocator_log::changes.empty();
 }
 
 // Keeps the current successor, to be checked and stored later. Its changes are taken over, not
 // copied: the next step's are listed anew in the other list.
-void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, const TreeStep& treeStep,
+void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, std::int32_t home,
           std::vector<std::int32_t>& successors, std::int64_t weight) {
     HeldSuccessor& h = held_successor;
     h.placed.swap(change_scratch);
     h.held = true;
     h.hash = hash;
-    h.base = treeStep.base;
+    h.home = home;
+    h.base = store.baseRoot;
     h.thread = thread;
     h.step = step;
     h.parent = parent;
@@ -239,6 +244,80 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     h.pathCondition = I::pathCondition;
     h.successors = &successors;
     h.weight = weight;
+}
+
+// StoreOps::StoreState for a held successor whose root is given: the same record, number and
+// bookkeeping, without what a held successor cannot have (word triples, symbolic values, object
+// events, a hash other than its own). StoreState itself stores it when the parent is no longer
+// the machine's base state or some record has side changes by now.
+std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& root) {
+    const std::int32_t changeCount = static_cast<std::int32_t>(h.placed.size());
+    if (h.parent != store.baseState || h.parent < 0 || store.baseRecord < 0 || store.linkBase >= 0 ||
+        !root.Known() || store.tableSize <= 0) {
+        OOVMStateRecord r = step_record(h.thread, h.step, h.parent, h.hash, h.pathCondition, h.branchDecision);
+        r.root = root;
+        r.changeCount = changeCount;
+        return StoreOps::StoreState(h.hash, r);
+    }
+    const bool bySlot = store.recordCount < store.slotNumbered;
+    if (store.full || store.recordCount >= store.limit ||
+        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
+        refuse_state(StateStoreStop::Full);
+        return -1;
+    }
+    const std::int32_t k = store.recordCount;
+    const std::int32_t up = store.baseRecord;
+    const std::int32_t depth = depth_of(up) + 1;
+    try {
+        store.records.Reserve(k);
+        store.depths.Reserve(k, depth);
+        if (bySlot) {
+            store.bySlot.Reserve();
+        } else {
+            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
+        }
+        room_for_one(store.side);
+    } catch (const std::bad_alloc&) {
+        refuse_state(StateStoreStop::Memory);
+        return -1;
+    }
+    std::int32_t s = store.tableSize + store.overflow;
+    if (bySlot) {
+        if (store.freeSlot >= 0 && store.freeSlotHash == h.hash && store.freeSlotRecords == store.recordCount) {
+            s = store.freeSlot;
+        } else {
+            s = home_slot(h.hash);
+            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+    } else {
+        ++store.overflow;
+    }
+    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
+    stored.hash = h.hash;
+    stored.parentRecord = up;
+    store.depths.Set(k, depth);
+    stored.root = root.child;
+    stored.step = static_cast<std::int16_t>(h.step);
+    // The branch decision as a record keeps it (step_record).
+    const auto branch = static_cast<std::int16_t>(h.branchDecision);
+    stored.SetThreadAndBranch(h.thread, branch);
+    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    const bool firstCondition = h.pathCondition != nullptr && h.pathCondition == store.firstCondition;
+    if (firstCondition) stored.levelAndSide |= kFirstCondition;
+    if ((h.pathCondition != nullptr && !firstCondition) || stored.Thread() != h.thread || stored.step != h.step ||
+        stored.BranchDecision() != branch) {
+        stored.levelAndSide |= kHasSide;
+        store.side.push_back(SideEntry{k, 0, 0, h.thread, h.step, branch, nullptr, nullptr, nullptr, h.pathCondition});
+    }
+    ++store.stepRecords;
+    store.stepRecordWords += 5 + 3 * std::int64_t{changeCount};
+    if (bySlot) {
+        store.bySlot.Put(s, k, SlotIndex::Tag(h.hash));
+    } else {
+        store.laterByHash.Put(h.hash, k);
+    }
+    ++store.recordCount;
+    return s;
 }
 
 // Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
@@ -250,14 +329,11 @@ void complete_held() {
     SmiExpr* const condition = I::pathCondition;
     I::pathCondition = h.pathCondition;
     try {
-        if (find_duplicate_words(h.hash, h.base, h.placed) >= 0) {
+        if (find_duplicate_words(h.hash, h.home, h.base, h.placed) >= 0) {
             count_one(duplicate_states);
         } else {
             room_for_one(*h.successors);
-            OOVMStateRecord r = step_record(h.thread, h.step, h.parent, h.hash, h.pathCondition, h.branchDecision);
-            r.root = store.tree.ApplyPlaced(h.base, h.placed);
-            r.changeCount = static_cast<std::int32_t>(h.placed.size());
-            const std::int32_t s = StoreOps::StoreState(h.hash, r);
+            const std::int32_t s = store_held_state(h, store.tree.ApplyPlaced(h.base, h.placed));
             if (s >= 0) {
                 count_one(new_states);
                 h.successors->push_back(s);
@@ -286,7 +362,8 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     page_tree::Root root = record.root;
     std::int32_t* changes = record.changes;
     const bool sideSelf = record.flagChangeCount > 0 || record.objectEvents != nullptr;
-    const std::int32_t sideUp = up >= 0 ? nearest_side(up) : -1;
+    // No record has side changes on its path while linkBase is unset.
+    const std::int32_t sideUp = up >= 0 && store.linkBase >= 0 ? nearest_side(up) : -1;
     const bool sideOnPath = sideSelf || sideUp >= 0;
     const std::int32_t depth = up >= 0 ? depth_of(up) + 1 : 0;
     try {
@@ -381,14 +458,13 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
     return s;
 }
 
-void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
-                                          std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
-    const std::int64_t weight = successor_sampler.Next();
-    const std::int64_t started = sample_ns(weight);
+namespace {
+
+// StoreSuccessorState for a successor that is not held (hits and code as it found them).
+[[gnu::noinline]] void store_successor(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                      std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition,
+                                      bool hits, std::int32_t code, std::int64_t weight, std::int64_t started) {
     std::uint64_t hash = 0;
-    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
-    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
-    const std::int32_t code = memory[OOVMERRORPOS];
     bool heuristic = false;
     std::int32_t s = -1;
     // Every allocation of the step (tree pages and nodes, the duplicate check's maps, change
@@ -396,15 +472,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     // stored; when one fails the state is refused, as by a full store.
     try {
         const TreeStep treeStep = current_step(hash);
-        // A held successor is checked now, while this one's first index entry is fetched.
         complete_held();
-        if (!hits && code >= -2 && can_hold(parent, treeStep) &&
-            !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn())) {
-            hold(thread, step, parent, hash, treeStep, successors, weight);
-            discard_step(previousPathCondition);
-            add_storing(weight, started);
-            return;
-        }
         if (!hits && store.tableSize > 0 && find_duplicate(hash, treeStep) >= 0) {
             count_one(duplicate_states);
             discard_step(previousPathCondition);
@@ -412,8 +480,8 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
             return;
         }
         if (code < -2) {
-            room_for_one(errorStates);
-            room_for_one(errorPcs);
+            room_for_one(I::errorStates);
+            room_for_one(I::errorPcs);
         } else {
             room_for_one(successors);
             heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
@@ -437,12 +505,13 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     bool listed = false;
     if (code < -2) {
         auto& reported = OOVMSourceInfo::ErrorFlagOfPc;
+        const std::int32_t pc = I::pc;
         const bool known = pc >= 0 && static_cast<std::size_t>(pc) < reported.size();
         if (!known || reported[static_cast<std::size_t>(pc)] == 0) {
-            errorStates.emplace_back(s, code);
-            errorPcs.push_back(pc);
+            I::errorStates.emplace_back(s, code);
+            I::errorPcs.push_back(pc);
             if (known) reported[static_cast<std::size_t>(pc)] = 1;
-            if (dumpErrors != 0) write_error_state(code, pc);
+            if (I::dumpErrors != 0) write_error_state(code, pc);
         }
     } else {
         successors.push_back(s);
@@ -462,6 +531,41 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
     } else {
         move_to_state(s, parent, stored, weight);
     }
+}
+
+}  // namespace
+
+void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::int32_t parent,
+                                   std::vector<std::int32_t>& successors, SmiExpr* previousPathCondition) {
+    const std::int64_t weight = successor_sampler.Next();
+    const std::int64_t started = sample_ns(weight);
+    // A step that solved a goal (or, with multicoverage, hit one) keeps a state of its own.
+    const bool hits = store_goal_hooks.hitsPending != nullptr && store_goal_hooks.hitsPending();
+    const std::int32_t code = memory[OOVMERRORPOS];
+    if (!hits && code >= -2 && can_hold(parent)) {
+        try {
+            std::uint64_t hash = 0;
+            std::int32_t home = 0;
+            if (held_step(hash, home)) {
+                // The machine holds the parent's words again: the step left nothing else to take
+                // back. A held successor is checked now, while this one's first index entry is
+                // fetched.
+                complete_held();
+                hold(thread, step, parent, hash, home, successors, weight);
+                pathCondition = previousPathCondition;
+                add_storing(weight, started);
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            // As in store_successor: the successor held before this one is stored first.
+            complete_held();
+            refuse_state(StateStoreStop::Memory);
+            discard_step(previousPathCondition);
+            add_storing(weight, started);
+            return;
+        }
+    }
+    store_successor(thread, step, parent, successors, previousPathCondition, hits, code, weight, started);
 }
 
 std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -520,7 +624,8 @@ void StoreOps::HoldSuccessors(bool on) {
         complete_held();
         add_storing(weight, started);
     }
-    holding = on;
+    holding = on && store.tableSize > 0 && I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
+              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn());
 }
 
 void StoreOps::FreeStateStore() {

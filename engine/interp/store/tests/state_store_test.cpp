@@ -458,6 +458,21 @@ TEST_F(StateStoreTest, TheDuplicateWalkWrapsAroundPastRecordsOfOtherHashes) {
     EXPECT_EQ(StoreOps::NumDuplicateStates(), 1);
 }
 
+// A word's change to the hash is the difference of the two words' mixes, for values of 0 (which
+// add nothing), values with the top bit set and addresses at both ends of the 32 bits.
+TEST(StateWordHash, AChangeAddsTheDifferenceOfTheTwoWordsMixes) {
+    const std::uint32_t addresses[] = {0u, 1u, 17u, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFFFFu};
+    const std::uint32_t values[] = {0u, 1u, 2u, 0x80000000u, 0xFFFFFFFFu};
+    for (std::uint32_t a : addresses) {
+        for (std::uint32_t now : values) {
+            for (std::uint32_t was : values) {
+                EXPECT_EQ(state_word_hash_change(a, now, was), state_word_hash(a, now) - state_word_hash(a, was))
+                    << a << " " << now << " " << was;
+            }
+        }
+    }
+}
+
 TEST_F(StateStoreTest, TheHashDependsOnTheMemoryWordsAlone) {
     // A heap that reaches the last memory word and a thread-count copy above the thread count
     // change neither the hash nor what it reads.

@@ -210,6 +210,34 @@ TEST_F(Successors, AFailedAllocationOfTheNextSuccessorKeepsTheOneBefore) {
     StoreOps::FreeStateStore();
 }
 
+// A successor of more changed words than a held one keeps is stored at once, after the held one
+// made before it: the successors are listed in the order made, each holds its own words, and the
+// expanded state's words are back afterwards, whichever of the two comes first.
+TEST_F(Successors, AStepOfManyWordsBesideAHeldOneKeepsTheOrderAndTheWords) {
+    for (const std::int32_t jump : {OOJMPZERO, OOJMPNZERO}) {
+        SCOPED_TRACE(jump == OOJMPZERO ? "the long step second" : "the long step first");
+        TestMachine fresh;
+        fresh.Add(OONONDETBOOL);
+        const std::int32_t skip = fresh.Add(jump);  // one choice stops at once
+        for (int k = 0; k < 100; ++k) fresh.Add(OOCONSTI, k + 1);
+        const std::int32_t stop = fresh.Add(OONONDETI);
+        fresh.At(skip).i = stop - skip;
+        fresh.Load();
+        const std::int32_t root = StoreLoadedRoot();
+        const std::vector<std::int32_t> words(I::memory, I::memory + I::memorySize);
+        ASSERT_EQ(Expand(root), (std::vector<Successor>{{0, 0}, {0, 1}}));
+        EXPECT_TRUE(std::equal(words.begin(), words.end(), I::memory)) << "the expanded state is back";
+        const std::int32_t longStep = jump == OOJMPZERO ? 1 : 0;
+        const std::int32_t base = TopOf(0);
+        for (std::int32_t k = 0; k < 2; ++k) {
+            // The long step pushed 1 .. 100 where its choice was; the short one nothing above it.
+            EXPECT_EQ(WordIn(root, list_[static_cast<std::size_t>(k)], base + 2), k == longStep ? 2 : 0) << k;
+            EXPECT_EQ(WordIn(root, list_[static_cast<std::size_t>(k)], base + 100), k == longStep ? 100 : 0) << k;
+        }
+        StoreOps::FreeStateStore();
+    }
+}
+
 TEST_F(Successors, ValueChoicesGiveOneSuccessorPerValue) {
     struct Case {
         const char* name;
