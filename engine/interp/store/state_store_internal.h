@@ -665,11 +665,15 @@ extern ProfileSample move_sampler;
 
 
 // The machine now holds stored state s (record k).
-[[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
+[[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash, const page_tree::Root& root) {
     store.baseState = s;
     store.baseRecord = k;
     store.baseHash = hash - allocator_log::heap.Digest();
-    store.baseRoot = k >= 0 ? root_of(k) : page_tree::Root{};
+    store.baseRoot = root;
+}
+// The same, the root read from record k (none for k = -1).
+[[maybe_unused]] static void set_base(std::int32_t s, std::int32_t k, std::uint64_t hash) {
+    set_base(s, k, hash, k >= 0 ? root_of(k) : page_tree::Root{});
 }
 
 /* ---- Instance-list events: the moves replay them, the duplicate check on a list's copy ---- */

@@ -117,15 +117,18 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     const std::int32_t kf = record_index(from);
     if (kt < 0 || kf < 0) return;
     I::pathCondition = path_condition_of(kt);
+    // The two records' roots, each read once (a search's moves are all between rooted states).
+    const page_tree::Root rootFrom = root_of(kf);
+    const page_tree::Root rootTo = root_of(kt);
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
         if (parent_number(kt) >= 0) {
             undo_record(kt);
             redo_record(kt);
         }
-    } else if (rooted(kf) && rooted(kt)) {
+    } else if (rootFrom.Known() && rootTo.Known()) {
         // The words differ in the pages the roots differ in; the other changes lie along the path.
-        copy_pages(root_of(kf), root_of(kt));
+        copy_pages(rootFrom, rootTo);
         if (store.linkBase >= 0) {
             // Up from the two states' nearest records with side changes to where their side
             // paths meet (the nearest such ancestor of their common ancestor): what lies on
@@ -155,7 +158,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
         for (std::int32_t r = kt; r != a && r >= 0; r = parent_of(r)) path_scratch.push_back(r);
         for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(*it);
     }
-    set_base(to, kt, rec(kt).hash);
+    set_base(to, kt, rec(kt).hash, rootTo);
     if (weight > 0) moving_ns += (profile_ns() - started) * weight;
 }
 
