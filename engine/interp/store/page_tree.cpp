@@ -23,21 +23,13 @@ constexpr std::size_t kIndexStart = 1024;
 // A search has few distinct pages: the leaves' index starts smaller.
 constexpr std::size_t kLeafIndexStart = 256;
 
-std::uint64_t mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ull;
-    x ^= x >> 33;
-    return x;
-}
-
 constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                                    0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
                                    0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull};
 
 // Words taken two by two, each pair multiplied by its own odd constant and turned by its own
 // amount (the products' low bits are weak), summed and mixed once: no long chain of multiplies.
+// The index takes a hash's top bits for the home slot and the bits below them for the tag.
 template <std::size_t Pairs>
 inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words) {
     std::uint64_t h = 0;
@@ -50,7 +42,10 @@ inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words
         const unsigned turn = static_cast<unsigned>((j * 23) % 64);
         h += turn == 0 ? p : (p << turn) | (p >> (64 - turn));
     }
-    return mix(h + Pairs);
+    // Folded and multiplied once more: the top bits (the index's home slot) then depend on every
+    // bit of the sum.
+    h += Pairs;
+    return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
 }
 
 inline __attribute__((always_inline)) std::uint64_t leaf_hash(const std::int32_t* words) {
@@ -724,7 +719,7 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::size_t mask = leafIndex_.Mask();
     const std::uint32_t tag = leafIndex_.Tag(h);
     const std::uint32_t idMask = leafIndex_.IdMask();
-    std::size_t s = static_cast<std::size_t>(h) & mask;
+    std::size_t s = leafIndex_.Home(h);
     for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
         if ((v >> leafIndex_.shift) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
@@ -755,7 +750,7 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     const std::size_t mask = nodeIndex_.Mask();
     const std::uint32_t tag = nodeIndex_.Tag(h);
     const std::uint32_t idMask = nodeIndex_.IdMask();
-    std::size_t s = static_cast<std::size_t>(h) & mask;
+    std::size_t s = nodeIndex_.Home(h);
     for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
         if ((v >> nodeIndex_.shift) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
@@ -798,10 +793,10 @@ void grow_index(Index& index, HashOf hash_of) {
         const std::uint64_t h = ahead[id % kAhead];
         if (id + kAhead < n) {
             const std::uint64_t later = hash_of(id + kAhead);
-            prefetch_line_for_write(&index.slots[static_cast<std::size_t>(later) & mask]);
+            prefetch_line_for_write(&index.slots[index.Home(later)]);
             ahead[id % kAhead] = later;
         }
-        std::size_t s = static_cast<std::size_t>(h) & mask;
+        std::size_t s = index.Home(h);
         while (index.slots[s] != 0) s = (s + 1) & mask;
         index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
     }

@@ -94,7 +94,7 @@ public:
 
 private:
     // An open-addressing index of interned ids. A slot holds id + 1 in its low bits (as many as
-    // the index has slots, so the load factor keeps it in range) and the upper bits of the
+    // the index has slots, so the load factor keeps it in range) and more bits of the
     // contents' hash above them: a probe past other contents seldom reads them. The index doubles
     // when it grows, made anew from the ids' contents in the old one's pages (moved and
     // cleared): it never holds the old and the new index side by side.
@@ -113,7 +113,10 @@ private:
         // newSize empty slots in place of the old ones (which stay when the room is refused).
         void Renew(std::size_t newSize);
         std::size_t Mask() const { return size - 1; }
-        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 32) >> shift; }
+        // The home slot is the hash's top bits (a product's low bits are weak), the tag the bits
+        // below bit 48 that fit beside the id.
+        std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - shift)); }
+        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 16) >> shift; }
         std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
     };
 
