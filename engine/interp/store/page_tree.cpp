@@ -177,48 +177,6 @@ Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
     return ApplyPlaced(base, changes);
 }
 
-// A step changes a few words, most of them in pages placed before: each is placed and inserted
-// into the ones before it, kept in falling order (the order a step's words mostly come in, the
-// order it first wrote them), so that the insertion seldom moves any. The first change in a page
-// without a place, or a long list, goes on in PlaceRest: the common case calls nothing.
-bool PageTree::Place(std::vector<WordChange>& changes) {
-    WordChange* const first = changes.data();
-    WordChange* const last = first + changes.size();
-    if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);
-    if (first == last) return true;
-    // The page list is read through locals (the changes' stores could otherwise be taken to move it).
-    const std::int32_t* const move = pageMove_.data();
-    const auto pages = static_cast<std::uint32_t>(pageMove_.size());
-    // Change k as one word (its address in the low half, so that it moves whole) with its place
-    // address; false when its page has no place yet.
-    const auto placed = [move, pages](const WordChange* k, std::uint64_t& c) {
-        std::memcpy(&c, k, sizeof c);
-        // Unsigned: a negative address lies past the pages too.
-        const std::uint32_t page = static_cast<std::uint32_t>(c) >> kPageShift;
-        if (page >= pages) return false;
-        const std::int32_t by = move[page];
-        if (by == kNoPlace) return false;
-        // The address and its place address lie in 0 .. 2^31: adding the move to the whole word
-        // changes its low half only.
-        c += static_cast<std::uint64_t>(static_cast<std::int64_t>(by));
-        return true;
-    };
-    std::uint64_t c;
-    if (!placed(first, c)) return PlaceRest(changes, 0);
-    std::memcpy(first, &c, sizeof c);
-    for (WordChange* k = first + 1; k != last; ++k) {
-        if (!placed(k, c)) return PlaceRest(changes, static_cast<std::size_t>(k - first));
-        const auto address = static_cast<std::int32_t>(c);
-        WordChange* j = k;
-        while ((j - 1)->address < address) {
-            *j = *(j - 1);
-            if (--j == first) break;
-        }
-        std::memcpy(j, &c, sizeof c);
-    }
-    return true;
-}
-
 // Place from change k on (the ones before it placed and in order), placing new pages; a list
 // longer than the insertion is for is placed first and sorted after.
 __attribute__((noinline)) bool PageTree::PlaceRest(std::vector<WordChange>& changes, std::size_t k) {
