@@ -239,25 +239,6 @@ PageTree::Children PageTree::ChildrenOf(const Sub& r, std::uint8_t level) const 
     return Children{nullptr, r, zero_[0], below};
 }
 
-bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
-    const WordChange* begin = placed.data();
-    const WordChange* end = begin + placed.size();
-    // Roots of the tree's level (nearly always; known, as the tree's level is 1 at least): their
-    // children are interned subtrees of one level.
-    if (stored.level == level_ && base.level == level_ && !zero_.empty()) {
-        const std::uint32_t* s = stored.child.data();
-        const std::uint32_t* b = base.child.data();
-        switch (level_) {
-            case 1: return HoldsNode<1>(s, b, begin, end);
-            case 2: return HoldsNode<2>(s, b, begin, end);
-            case 3: return HoldsNode<3>(s, b, begin, end);
-            case 4: return HoldsNode<4>(s, b, begin, end);
-            default: return HoldsChildren(s, b, level_, begin, end);
-        }
-    }
-    return HoldsLifted(stored, base, begin, end);
-}
-
 // Holds for roots of a lower level than the tree's, or unknown ones: apart, so that the common
 // case needs no frame.
 __attribute__((noinline)) bool PageTree::HoldsLifted(const Root& stored, const Root& base, const WordChange* begin,
@@ -317,6 +298,16 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     }
     return true;
 }
+
+// Holds (inline in the header) calls these.
+template bool PageTree::HoldsNode<1>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<2>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
 
 // The children without changes (bit k of changed clear) are the same id in stored and base: the
 // ids XORed, a changed child's lane masked out.

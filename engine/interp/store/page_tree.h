@@ -292,4 +292,34 @@ inline bool PageTree::Place(std::vector<WordChange>& changes) {
     return true;
 }
 
+// Instantiated in page_tree.cpp.
+extern template bool PageTree::HoldsNode<1>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<2>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+
+// Inline: the duplicate check of a successor goes straight to the walk of the tree's level.
+inline bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
+    const WordChange* begin = placed.data();
+    const WordChange* end = begin + placed.size();
+    // Roots of the tree's level (nearly always; known, as the tree's level is 1 at least): their
+    // children are interned subtrees of one level.
+    if (stored.level == level_ && base.level == level_ && !zero_.empty()) {
+        const std::uint32_t* s = stored.child.data();
+        const std::uint32_t* b = base.child.data();
+        switch (level_) {
+            case 1: return HoldsNode<1>(s, b, begin, end);
+            case 2: return HoldsNode<2>(s, b, begin, end);
+            case 3: return HoldsNode<3>(s, b, begin, end);
+            case 4: return HoldsNode<4>(s, b, begin, end);
+            default: return HoldsChildren(s, b, level_, begin, end);
+        }
+    }
+    return HoldsLifted(stored, base, begin, end);
+}
+
 }  // namespace page_tree
