@@ -132,7 +132,7 @@ private:
 
     const Node& NodeAt(std::uint32_t id) const { return nodes_.at[id]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
-    std::uint32_t InternNode(const Node& node);
+    inline __attribute__((always_inline)) std::uint32_t InternNode(const Node& node);
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
     std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
