@@ -23,21 +23,13 @@ constexpr std::size_t kIndexStart = 1024;
 // A search has few distinct pages: the leaves' index starts smaller.
 constexpr std::size_t kLeafIndexStart = 256;
 
-std::uint64_t mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ull;
-    x ^= x >> 33;
-    return x;
-}
-
 constexpr std::uint64_t kMul[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                                    0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
                                    0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull};
 
 // Words taken two by two, each pair multiplied by its own odd constant and turned by its own
 // amount (the products' low bits are weak), summed and mixed once: no long chain of multiplies.
+// The index takes a hash's top bits for the home slot and the bits below them for the tag.
 template <std::size_t Pairs>
 inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words) {
     std::uint64_t h = 0;
@@ -50,7 +42,10 @@ inline __attribute__((always_inline)) std::uint64_t hash_pairs(const void* words
         const unsigned turn = static_cast<unsigned>((j * 23) % 64);
         h += turn == 0 ? p : (p << turn) | (p >> (64 - turn));
     }
-    return mix(h + Pairs);
+    // Folded and multiplied once more: the top bits (the index's home slot) then depend on every
+    // bit of the sum.
+    h += Pairs;
+    return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
 }
 
 inline __attribute__((always_inline)) std::uint64_t leaf_hash(const std::int32_t* words) {
@@ -182,38 +177,6 @@ Root PageTree::Apply(const Root& base, std::vector<WordChange>& changes) {
     return ApplyPlaced(base, changes);
 }
 
-// A step changes a few words, most of them in pages placed before: each is placed and inserted
-// into the ones before it, kept in falling order (the order a step's words mostly come in, the
-// order it first wrote them), so that the insertion seldom moves any. The first change in a page
-// without a place, or a long list, goes on in PlaceRest: the common case calls nothing, and
-// needs no registers saved.
-bool PageTree::Place(std::vector<WordChange>& changes) {
-    WordChange* const first = changes.data();
-    WordChange* const last = first + changes.size();
-    if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);
-    // The page list is read through locals (the changes' stores could otherwise be taken to move it).
-    const std::int32_t* const move = pageMove_.data();
-    const auto pages = static_cast<std::uint32_t>(pageMove_.size());
-    for (WordChange* k = first; k != last; ++k) {
-        // A change as one word (its address in the low half): it moves whole.
-        std::uint64_t c;
-        std::memcpy(&c, k, sizeof c);
-        // Unsigned: a negative address lies past the pages too.
-        const std::uint32_t page = static_cast<std::uint32_t>(c) >> kPageShift;
-        if (page >= pages) return PlaceRest(changes, static_cast<std::size_t>(k - first));
-        const std::int32_t by = move[page];
-        if (by == kNoPlace) return PlaceRest(changes, static_cast<std::size_t>(k - first));
-        // The address and its place address lie in 0 .. 2^31: adding the move to the whole word
-        // changes its low half only.
-        c += static_cast<std::uint64_t>(static_cast<std::int64_t>(by));
-        const auto address = static_cast<std::int32_t>(c);
-        WordChange* j = k;
-        for (; j != first && (j - 1)->address < address; --j) *j = *(j - 1);
-        std::memcpy(j, &c, sizeof c);
-    }
-    return true;
-}
-
 // Place from change k on (the ones before it placed and in order), placing new pages; a list
 // longer than the insertion is for is placed first and sorted after.
 __attribute__((noinline)) bool PageTree::PlaceRest(std::vector<WordChange>& changes, std::size_t k) {
@@ -276,25 +239,6 @@ PageTree::Children PageTree::ChildrenOf(const Sub& r, std::uint8_t level) const 
     return Children{nullptr, r, zero_[0], below};
 }
 
-bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
-    const WordChange* begin = placed.data();
-    const WordChange* end = begin + placed.size();
-    // Roots of the tree's level (nearly always; known, as the tree's level is 1 at least): their
-    // children are interned subtrees of one level.
-    if (stored.level == level_ && base.level == level_ && !zero_.empty()) {
-        const std::uint32_t* s = stored.child.data();
-        const std::uint32_t* b = base.child.data();
-        switch (level_) {
-            case 1: return HoldsNode<1>(s, b, begin, end);
-            case 2: return HoldsNode<2>(s, b, begin, end);
-            case 3: return HoldsNode<3>(s, b, begin, end);
-            case 4: return HoldsNode<4>(s, b, begin, end);
-            default: return HoldsChildren(s, b, level_, begin, end);
-        }
-    }
-    return HoldsLifted(stored, base, begin, end);
-}
-
 // Holds for roots of a lower level than the tree's, or unknown ones: apart, so that the common
 // case needs no frame.
 __attribute__((noinline)) bool PageTree::HoldsLifted(const Root& stored, const Root& base, const WordChange* begin,
@@ -354,6 +298,16 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     }
     return true;
 }
+
+// Holds (inline in the header) calls these.
+template bool PageTree::HoldsNode<1>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<2>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
+template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                     const WordChange*) const;
 
 // The children without changes (bit k of changed clear) are the same id in stored and base: the
 // ids XORed, a changed child's lane masked out.
@@ -724,7 +678,7 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::size_t mask = leafIndex_.Mask();
     const std::uint32_t tag = leafIndex_.Tag(h);
     const std::uint32_t idMask = leafIndex_.IdMask();
-    std::size_t s = static_cast<std::size_t>(h) & mask;
+    std::size_t s = leafIndex_.Home(h);
     for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
         if ((v >> leafIndex_.shift) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
@@ -755,7 +709,7 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     const std::size_t mask = nodeIndex_.Mask();
     const std::uint32_t tag = nodeIndex_.Tag(h);
     const std::uint32_t idMask = nodeIndex_.IdMask();
-    std::size_t s = static_cast<std::size_t>(h) & mask;
+    std::size_t s = nodeIndex_.Home(h);
     for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
         if ((v >> nodeIndex_.shift) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
@@ -798,10 +752,10 @@ void grow_index(Index& index, HashOf hash_of) {
         const std::uint64_t h = ahead[id % kAhead];
         if (id + kAhead < n) {
             const std::uint64_t later = hash_of(id + kAhead);
-            prefetch_line_for_write(&index.slots[static_cast<std::size_t>(later) & mask]);
+            prefetch_line_for_write(&index.slots[index.Home(later)]);
             ahead[id % kAhead] = later;
         }
-        std::size_t s = static_cast<std::size_t>(h) & mask;
+        std::size_t s = index.Home(h);
         while (index.slots[s] != 0) s = (s + 1) & mask;
         index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
     }

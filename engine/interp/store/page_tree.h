@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -94,7 +95,7 @@ public:
 
 private:
     // An open-addressing index of interned ids. A slot holds id + 1 in its low bits (as many as
-    // the index has slots, so the load factor keeps it in range) and the upper bits of the
+    // the index has slots, so the load factor keeps it in range) and more bits of the
     // contents' hash above them: a probe past other contents seldom reads them. The index doubles
     // when it grows, made anew from the ids' contents in the old one's pages (moved and
     // cleared): it never holds the old and the new index side by side.
@@ -113,7 +114,10 @@ private:
         // newSize empty slots in place of the old ones (which stay when the room is refused).
         void Renew(std::size_t newSize);
         std::size_t Mask() const { return size - 1; }
-        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 32) >> shift; }
+        // The home slot is the hash's top bits (a product's low bits are weak), the tag the bits
+        // below bit 48 that fit beside the id.
+        std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - shift)); }
+        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 16) >> shift; }
         std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
     };
 
@@ -128,7 +132,7 @@ private:
 
     const Node& NodeAt(std::uint32_t id) const { return nodes_.at[id]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
-    std::uint32_t InternNode(const Node& node);
+    inline __attribute__((always_inline)) std::uint32_t InternNode(const Node& node);
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
     std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
@@ -244,5 +248,78 @@ private:
     std::vector<std::int32_t> pageOfPlace_;
     std::uint8_t level_ = 1;
 };
+
+// A step changes a few words, most of them in pages placed before: each is placed and inserted
+// into the ones before it, kept in falling order (the order a step's words mostly come in, the
+// order it first wrote them), so that the insertion seldom moves any. The first change in a page
+// without a place, or a long list, goes on in PlaceRest: the common case calls nothing. Inline:
+// it runs once per step.
+inline bool PageTree::Place(std::vector<WordChange>& changes) {
+    WordChange* const first = changes.data();
+    WordChange* const last = first + changes.size();
+    if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);
+    if (first == last) return true;
+    // The page list is read through locals (the changes' stores could otherwise be taken to move it).
+    const std::int32_t* const move = pageMove_.data();
+    const auto pages = static_cast<std::uint32_t>(pageMove_.size());
+    // Change k as one word (its address in the low half, so that it moves whole) with its place
+    // address; false when its page has no place yet.
+    const auto placed = [move, pages](const WordChange* k, std::uint64_t& c) {
+        std::memcpy(&c, k, sizeof c);
+        // Unsigned: a negative address lies past the pages too.
+        const std::uint32_t page = static_cast<std::uint32_t>(c) >> kPageShift;
+        if (page >= pages) return false;
+        const std::int32_t by = move[page];
+        if (by == kNoPlace) return false;
+        // The address and its place address lie in 0 .. 2^31: adding the move to the whole word
+        // changes its low half only.
+        c += static_cast<std::uint64_t>(static_cast<std::int64_t>(by));
+        return true;
+    };
+    std::uint64_t c;
+    if (!placed(first, c)) return PlaceRest(changes, 0);
+    std::memcpy(first, &c, sizeof c);
+    for (WordChange* k = first + 1; k != last; ++k) {
+        if (!placed(k, c)) return PlaceRest(changes, static_cast<std::size_t>(k - first));
+        const auto address = static_cast<std::int32_t>(c);
+        WordChange* j = k;
+        while ((j - 1)->address < address) {
+            *j = *(j - 1);
+            if (--j == first) break;
+        }
+        std::memcpy(j, &c, sizeof c);
+    }
+    return true;
+}
+
+// Instantiated in page_tree.cpp.
+extern template bool PageTree::HoldsNode<1>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<2>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+extern template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
+                                            const WordChange*) const;
+
+// Inline: the duplicate check of a successor goes straight to the walk of the tree's level.
+inline bool PageTree::Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const {
+    const WordChange* begin = placed.data();
+    const WordChange* end = begin + placed.size();
+    // Roots of the tree's level (nearly always; known, as the tree's level is 1 at least): their
+    // children are interned subtrees of one level.
+    if (stored.level == level_ && base.level == level_ && !zero_.empty()) {
+        const std::uint32_t* s = stored.child.data();
+        const std::uint32_t* b = base.child.data();
+        switch (level_) {
+            case 1: return HoldsNode<1>(s, b, begin, end);
+            case 2: return HoldsNode<2>(s, b, begin, end);
+            case 3: return HoldsNode<3>(s, b, begin, end);
+            case 4: return HoldsNode<4>(s, b, begin, end);
+            default: return HoldsChildren(s, b, level_, begin, end);
+        }
+    }
+    return HoldsLifted(stored, base, begin, end);
+}
 
 }  // namespace page_tree
