@@ -453,7 +453,9 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         }
         if (store.tree.Place(change_scratch)) return true;
     }
-    // Not held: the step's words go back, for the check that reads the machine.
+    // Not held: the step's words go back, for the check that reads the machine. Only a step of
+    // too many words comes here with the list as read: Place fails for no address of the memory
+    // while holding (HoldSuccessors), and a Place that fails leaves its list reordered.
     for (std::int32_t k = 0; k < n; ++k) memory[restored[k]] = change_scratch[static_cast<std::size_t>(k)].value;
     return false;
 }

@@ -495,6 +495,8 @@ struct Store {
     // The words of the stored states as page trees; symbolic turns true once a state of the
     // search holds a symbolic value (from then on, equal roots are confirmed along the path).
     page_tree::PageTree tree;
+    // The memory words the tree was made for (its pages place every address below them).
+    std::int32_t treeWords = 0;
     bool symbolic = false;
     // The side links of the records from linkBase on (the first record whose path has side
     // changes; -1 while none has): for a record with kSideOnPath, its nearest proper ancestor with

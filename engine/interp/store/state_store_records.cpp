@@ -624,8 +624,12 @@ void StoreOps::HoldSuccessors(bool on) {
         complete_held();
         add_storing(weight, started);
     }
+    // A held step's words are put back as they are placed (held_step), which a Place that fails
+    // would leave in its order and its place addresses: holding needs a tree that places every
+    // memory word.
     holding = on && store.tableSize > 0 && I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
-              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn());
+              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
+              store.treeWords >= I::memorySize;
 }
 
 void StoreOps::FreeStateStore() {
@@ -652,6 +656,7 @@ void StoreOps::FreeStateStore() {
     store.stepRecordWords = 0;
     store.full = false;
     store.tree = page_tree::PageTree{};
+    store.treeWords = 0;
     store.symbolic = false;
     store.sideLinks.Release();
     store.linkBase = -1;
@@ -686,6 +691,7 @@ std::int32_t StoreOps::StoreInitialState() {
         // A fresh store starts a fresh tree; a further initial state joins the tree of the first.
         if (store.recordCount == 0 || !store.tree.Ready()) {
             store.tree.Reset(memorySize);
+            store.treeWords = memorySize;
             store.symbolic = false;
         }
         // Words and symbolic values only where some run wrote: the arrays are mostly untouched.

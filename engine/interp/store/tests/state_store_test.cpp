@@ -123,6 +123,29 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
 
 // The store keeps a record packed, with what few states have beside it: every record shows what it
 // was stored with, whether it fits the packed widths or not.
+// A step that could be held but one of whose words the tree has no place for (here: a tree
+// built over the words below the heap) is stored as a step that is not held: with the words it
+// wrote where it wrote them.
+TEST_F(StateStoreTest, AStepTheTreeCannotPlaceKeepsItsWordsWhileHeld) {
+    StoreOps::FreeStateStore();
+    StoreOps::InitStateStore(1009);
+    const std::int32_t words = I::memorySize;
+    I::memorySize = kHeap;
+    root_ = StoreOps::StoreInitialState();
+    I::memorySize = words;
+    ASSERT_GE(root_, 0);
+    StoreOps::HoldSuccessors(true);
+    const std::vector<std::int32_t> s = Step(root_, {{kHeap - 3, 5}, {kHeap - 2, 7}, {kHeap + 1, 9}});
+    StoreOps::HoldSuccessors(false);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(I::memory[kHeap - 3], 0);
+    StoreOps::GotoState(root_, s[0]);
+    EXPECT_EQ(I::memory[kHeap - 3], 5);
+    EXPECT_EQ(I::memory[kHeap - 2], 7);
+    EXPECT_EQ(I::memory[kHeap + 1], 9);
+    StoreOps::GotoState(s[0], root_);
+}
+
 TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
     SmiExpr* other = parse("z");
     std::int32_t events[] = {2, 3, 1000, 0};
