@@ -104,7 +104,8 @@ PageTree::NodeArray& PageTree::NodeArray::operator=(NodeArray&& other) noexcept 
     return *this;
 }
 
-void PageTree::NodeArray::Grow() {
+// Apart, so that AddNode keeps few registers.
+__attribute__((noinline)) void PageTree::NodeArray::Grow() {
     static_assert(kChunkNodes * sizeof(Node) == big_memory::kHugePage);
     const std::size_t newRoom = room + kChunkNodes;
     // Ids are 32 bits.
