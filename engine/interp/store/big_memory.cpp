@@ -64,6 +64,27 @@ void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
     return q;
 }
 
+void* Grow(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (p == nullptr || oldBytes < kHugePage || newBytes < kHugePage) {
+        void* q = Allocate(newBytes);
+        if (newBytes < kHugePage) std::memset(q, 0, newBytes);
+        if (p != nullptr) std::memcpy(q, p, oldBytes);
+        Free(p, oldBytes);
+        return q;
+    }
+    if (newBytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    const std::size_t oldSize = mapped_size(oldBytes);
+    const std::size_t size = mapped_size(newBytes);
+    // As Renew: the old mapping is moved whole into a reserved aligned place and grown there to
+    // the new size (its new part comes zero), so that it stays one mapping.
+    const std::uintptr_t aligned = map_aligned(size, PROT_NONE, MAP_NORESERVE);
+    void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+    // The reserved place is left as it is on failure (as in Renew).
+    if (q == MAP_FAILED) throw std::bad_alloc();
+    static_cast<void>(::madvise(q, size, MADV_HUGEPAGE));
+    return q;
+}
+
 void Free(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
     if (bytes < kHugePage) {

@@ -23,6 +23,12 @@ void Free(void* p, std::size_t bytes) noexcept;
 // one never take memory side by side. Throws std::bad_alloc when the room is refused; p then
 // stays as it was.
 void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes);
+// Room for newBytes bytes in place of p's oldBytes (from Allocate or Grow; p may be null with
+// oldBytes 0, and newBytes is at least oldBytes), its contents kept and the rest zero. A large
+// array's pages are moved, not copied, and it stays one mapping: the kernel moves a mapping
+// whole only when the range is one (older kernels refuse a range of several). Throws
+// std::bad_alloc when the room is refused; p then stays as it was.
+void* Grow(void* p, std::size_t oldBytes, std::size_t newBytes);
 
 // A std::vector allocator over Allocate and Free.
 template <typename T>

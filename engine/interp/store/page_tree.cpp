@@ -2,8 +2,6 @@
 #include "page_tree.h"
 #include "prefetch_line.h"
 
-#include <sys/mman.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -101,21 +99,15 @@ PageTree::NodeArray& PageTree::NodeArray::operator=(NodeArray&& other) noexcept 
     return *this;
 }
 
-void PageTree::NodeArray::Grow() {
+// Apart, so that AddNode keeps few registers.
+__attribute__((noinline)) void PageTree::NodeArray::Grow() {
     static_assert(kChunkNodes * sizeof(Node) == big_memory::kHugePage);
     const std::size_t newRoom = room + kChunkNodes;
     // Ids are 32 bits.
     if (newRoom > (std::size_t{1} << 32)) throw std::bad_alloc();
-    void* const q = big_memory::Allocate(newRoom * sizeof(Node));
-    // The old pages are moved over the front of the new place (whose own pages there, never
-    // touched, are dropped): the nodes are kept without a copy.
-    if (at != nullptr && ::mremap(at, room * sizeof(Node), room * sizeof(Node), MREMAP_MAYMOVE | MREMAP_FIXED, q) ==
-                             MAP_FAILED) {
-        // The kernel may already have unmapped the front of the new place before failing, and
-        // another thread may have mapped something there since: the place is left as it is.
-        throw std::bad_alloc();
-    }
-    at = static_cast<Node*>(q);
+    // The pages are moved, not copied, and the array stays one mapping, which a later growth
+    // needs (big_memory::Grow).
+    at = static_cast<Node*>(big_memory::Grow(at, room * sizeof(Node), newRoom * sizeof(Node)));
     room = newRoom;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <algorithm>
@@ -228,6 +229,45 @@ TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
         }
         std::memset(p, 0xA5, size);
+    }
+    big_memory::Free(p, bytes);
+}
+
+// The mappings of this process that overlap bytes [p, p + size).
+int mappings_over(const void* p, std::size_t size) {
+    const auto lo = reinterpret_cast<std::uintptr_t>(p);
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    int n = 0;
+    unsigned long a = 0;
+    unsigned long b = 0;
+    char line[512];
+    while (maps != nullptr && std::fgets(line, sizeof line, maps) != nullptr) {
+        if (std::sscanf(line, "%lx-%lx", &a, &b) == 2 && b > lo && a < lo + size) ++n;
+    }
+    if (maps != nullptr) std::fclose(maps);
+    return n;
+}
+
+// An array grown from small to large sizes, a huge page at a time as the page tree's nodes grow
+// and by larger steps: its contents are kept, the new part is zero, a large one is aligned to
+// 2 MB and is one mapping (moving a range of several mappings is refused by kernels before 6.17,
+// which would stop a search at its third huge page of nodes).
+TEST(StoreContainersTest, GrownArraysKeepTheirWordsInOneMapping) {
+    const std::size_t sizes[] = {4096, 1 << 20, 2 << 20, 4 << 20, 6 << 20, 8 << 20, 15 << 20, 24 << 20};
+    void* p = nullptr;
+    std::size_t bytes = 0;
+    for (std::size_t size : sizes) {
+        p = big_memory::Grow(p, bytes, size);
+        const auto* w = static_cast<const std::uint32_t*>(p);
+        for (std::size_t k = 0; k < bytes / 4; ++k) ASSERT_EQ(w[k], static_cast<std::uint32_t>(k * 2654435761u)) << size;
+        for (std::size_t k = bytes / 4; k < size / 4; ++k) ASSERT_EQ(w[k], 0u) << size;
+        if (size >= big_memory::kHugePage) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
+            EXPECT_EQ(mappings_over(p, size), 1) << size;
+        }
+        auto* v = static_cast<std::uint32_t*>(p);
+        for (std::size_t k = bytes / 4; k < size / 4; ++k) v[k] = static_cast<std::uint32_t>(k * 2654435761u);
+        bytes = size;
     }
     big_memory::Free(p, bytes);
 }
