@@ -38,51 +38,50 @@ void* Allocate(std::size_t bytes) {
     return p;
 }
 
-void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
-    if (p == nullptr || oldBytes < kHugePage || newBytes < kHugePage) {
-        void* q = Allocate(newBytes);
-        // Mapped memory comes zero; operator new's does not.
-        if (newBytes < kHugePage) std::memset(q, 0, newBytes);
-        Free(p, oldBytes);
-        return q;
-    }
+namespace {
+
+// Moves the large mapping p whole into a reserved 2 MB aligned place and grows it there to
+// newBytes (its new part comes zero), so that it stays one mapping.
+void* move_grown(void* p, std::size_t oldBytes, std::size_t newBytes) {
     if (newBytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-    const std::size_t oldSize = mapped_size(oldBytes);
     const std::size_t size = mapped_size(newBytes);
-    // A 2 MB aligned place is reserved (no memory behind it yet), and the old pages are moved
-    // there, the mapping grown to the new size: its new part comes zero, the old part is cleared.
     const std::uintptr_t aligned = map_aligned(size, PROT_NONE, MAP_NORESERVE);
-    void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+    void* q = ::mremap(p, mapped_size(oldBytes), size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
     if (q == MAP_FAILED) {
         // The kernel may already have unmapped the reserved place before failing, and another
         // thread may have mapped something there since: unmapping it again could take that away.
         // The place is left as it is; at worst a reservation without memory behind it stays.
         throw std::bad_alloc();
     }
-    std::memset(q, 0, std::min(oldSize, size));
     static_cast<void>(::madvise(q, size, MADV_HUGEPAGE));
+    return q;
+}
+
+// A new place for newBytes; the first keptBytes of the old place p (of oldBytes) are copied.
+void* replace(void* p, std::size_t oldBytes, std::size_t newBytes, std::size_t keptBytes) {
+    void* q = Allocate(newBytes);
+    // Mapped memory comes zero; operator new's does not.
+    if (newBytes < kHugePage) std::memset(q, 0, newBytes);
+    if (keptBytes > 0) std::memcpy(q, p, keptBytes);
+    Free(p, oldBytes);
+    return q;
+}
+
+}  // namespace
+
+void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (p == nullptr || oldBytes < kHugePage || newBytes < kHugePage) return replace(p, oldBytes, newBytes, 0);
+    void* q = move_grown(p, oldBytes, newBytes);
+    // The old part is cleared: the new place is all zero.
+    std::memset(q, 0, std::min(mapped_size(oldBytes), mapped_size(newBytes)));
     return q;
 }
 
 void* Grow(void* p, std::size_t oldBytes, std::size_t newBytes) {
     if (p == nullptr || oldBytes < kHugePage || newBytes < kHugePage) {
-        void* q = Allocate(newBytes);
-        if (newBytes < kHugePage) std::memset(q, 0, newBytes);
-        if (p != nullptr) std::memcpy(q, p, oldBytes);
-        Free(p, oldBytes);
-        return q;
+        return replace(p, oldBytes, newBytes, p != nullptr ? std::min(oldBytes, newBytes) : 0);
     }
-    if (newBytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
-    const std::size_t oldSize = mapped_size(oldBytes);
-    const std::size_t size = mapped_size(newBytes);
-    // As Renew: the old mapping is moved whole into a reserved aligned place and grown there to
-    // the new size (its new part comes zero), so that it stays one mapping.
-    const std::uintptr_t aligned = map_aligned(size, PROT_NONE, MAP_NORESERVE);
-    void* q = ::mremap(p, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
-    // The reserved place is left as it is on failure (as in Renew).
-    if (q == MAP_FAILED) throw std::bad_alloc();
-    static_cast<void>(::madvise(q, size, MADV_HUGEPAGE));
-    return q;
+    return move_grown(p, oldBytes, newBytes);
 }
 
 void Free(void* p, std::size_t bytes) noexcept {
