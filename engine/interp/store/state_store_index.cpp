@@ -462,20 +462,16 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
 
 namespace {
 
-// The first stored state of the hash that twin accepts: its number, or -1.
-template <typename Twin>
-std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
-    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
-        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
-        return -1;
-    }
-    // While states are numbered by their slot: in the table they would fill, every state of this
-    // hash lies in the run of taken slots from its home slot on (in the order stored), and the run
-    // ends at the slot a new state of this hash takes. Once every slot to give is given, the hash
-    // index holds all the records (in the order stored), and the runs, long in a table so full,
-    // are not walked.
+// The first stored state of the hash that twin accepts: its number, or -1. While states are
+// numbered by their slot: in the table they would fill, every state of this hash lies in the run
+// of taken slots from its home slot (home(), asked only then) on, in the order stored, and the
+// run ends at the slot a new state of this hash takes, which is kept for it. Once every slot to
+// give is given, the hash index holds all the records (in the order stored), and the runs, long
+// in a table so full, are not walked.
+template <typename Home, typename Twin>
+[[gnu::always_inline]] inline std::int32_t find_from_home(std::uint64_t hash, Home&& home, Twin&& twin) {
     if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-        std::int32_t s = home_slot(hash);
+        std::int32_t s = home();
         const std::uint32_t tag = SlotIndex::Tag(hash);
         for (;;) {
             std::uint32_t kept = 0;
@@ -490,6 +486,16 @@ std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
     }
     const std::int32_t k = store.laterByHash.First(hash, twin);
     return k >= 0 ? number_of_record(k) : -1;
+}
+
+// The first stored state of the hash that twin accepts: its number, or -1.
+template <typename Twin>
+std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
+    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
+        return -1;
+    }
+    return find_from_home(hash, [hash] { return home_slot(hash); }, twin);
 }
 
 }  // namespace
@@ -513,22 +519,7 @@ std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const p
                conditions_merge(k);
     };
     // As find_twin, from the home slot given.
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-        std::int32_t s = home;
-        const std::uint32_t tag = SlotIndex::Tag(hash);
-        for (;;) {
-            std::uint32_t kept = 0;
-            const std::int32_t k = store.bySlot.Find(s, kept);
-            if (k < 0) break;
-            if (kept == tag && twin(k)) return s;
-            s = s + 1 == store.tableSize ? 0 : s + 1;
-        }
-        store.freeSlotHash = hash;
-        store.freeSlot = s;
-        store.freeSlotRecords = store.recordCount;
-    }
-    const std::int32_t k = store.laterByHash.First(hash, twin);
-    return k >= 0 ? number_of_record(k) : -1;
+    return find_from_home(hash, [home] { return home; }, twin);
 }
 
 }  // namespace state_store_detail

@@ -246,6 +246,59 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     h.weight = weight;
 }
 
+// The parts of storing record k that StoreState and store_held_state share. bySlot: states are
+// still numbered by their slot.
+// True, with the store refused as full, when no record more may be stored.
+[[gnu::always_inline]] inline bool refused_for_room(bool bySlot) {
+    if (store.full || store.recordCount >= store.limit ||
+        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
+        refuse_state(StateStoreStop::Full);
+        return true;
+    }
+    return false;
+}
+// Room in the index for record k (throws std::bad_alloc).
+[[gnu::always_inline]] inline void reserve_index(std::int32_t k, bool bySlot) {
+    if (bySlot) {
+        store.bySlot.Reserve();
+    } else {
+        store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
+    }
+}
+// The new state's number: the first slot from the home slot of hash on that no earlier state
+// took (found already when the duplicate check walked the run), or the next number past the table.
+[[gnu::always_inline]] inline std::int32_t take_slot(std::uint64_t hash, bool bySlot) {
+    if (!bySlot) return store.tableSize + store.overflow++;
+    if (store.freeSlot >= 0 && store.freeSlotHash == hash && store.freeSlotRecords == store.recordCount) {
+        return store.freeSlot;
+    }
+    std::int32_t s = home_slot(hash);
+    while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
+    return s;
+}
+// Record k made: its hash, parent record, depth, root, step, thread and branch decision.
+[[gnu::always_inline]] inline StoredRecord& new_record(std::int32_t k, std::uint64_t hash, std::int32_t up,
+                                                       std::int32_t depth, const page_tree::Root& root,
+                                                       std::int32_t thread, std::int32_t step, std::int32_t branch) {
+    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
+    stored.hash = hash;
+    stored.parentRecord = up;
+    store.depths.Set(k, depth);
+    stored.root = root.child;
+    stored.step = static_cast<std::int16_t>(step);
+    stored.SetThreadAndBranch(thread, branch);
+    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    return stored;
+}
+// Record k, numbered s, entered in the index under its hash.
+[[gnu::always_inline]] inline void index_record(std::int32_t k, std::int32_t s, std::uint64_t hash, bool bySlot) {
+    if (bySlot) {
+        store.bySlot.Put(s, k, SlotIndex::Tag(hash));
+    } else {
+        store.laterByHash.Put(hash, k);
+    }
+}
+
 // StoreOps::StoreState for a held successor whose root is given: the same record, number and
 // bookkeeping, without what a held successor cannot have (word triples, symbolic values, object
 // events, a hash other than its own). StoreState itself stores it when the parent is no longer
@@ -260,48 +313,23 @@ std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& roo
         return StoreOps::StoreState(h.hash, r);
     }
     const bool bySlot = store.recordCount < store.slotNumbered;
-    if (store.full || store.recordCount >= store.limit ||
-        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
-        refuse_state(StateStoreStop::Full);
-        return -1;
-    }
+    if (refused_for_room(bySlot)) return -1;
     const std::int32_t k = store.recordCount;
     const std::int32_t up = store.baseRecord;
     const std::int32_t depth = depth_of(up) + 1;
     try {
         store.records.Reserve(k);
         store.depths.Reserve(k, depth);
-        if (bySlot) {
-            store.bySlot.Reserve();
-        } else {
-            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
-        }
+        reserve_index(k, bySlot);
         room_for_one(store.side);
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
         return -1;
     }
-    std::int32_t s = store.tableSize + store.overflow;
-    if (bySlot) {
-        if (store.freeSlot >= 0 && store.freeSlotHash == h.hash && store.freeSlotRecords == store.recordCount) {
-            s = store.freeSlot;
-        } else {
-            s = home_slot(h.hash);
-            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
-        }
-    } else {
-        ++store.overflow;
-    }
-    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
-    stored.hash = h.hash;
-    stored.parentRecord = up;
-    store.depths.Set(k, depth);
-    stored.root = root.child;
-    stored.step = static_cast<std::int16_t>(h.step);
+    const std::int32_t s = take_slot(h.hash, bySlot);
     // The branch decision as a record keeps it (step_record).
     const auto branch = static_cast<std::int16_t>(h.branchDecision);
-    stored.SetThreadAndBranch(h.thread, branch);
-    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    StoredRecord& stored = new_record(k, h.hash, up, depth, root, h.thread, h.step, branch);
     const bool firstCondition = h.pathCondition != nullptr && h.pathCondition == store.firstCondition;
     if (firstCondition) stored.levelAndSide |= kFirstCondition;
     if ((h.pathCondition != nullptr && !firstCondition) || stored.Thread() != h.thread || stored.step != h.step ||
@@ -311,11 +339,7 @@ std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& roo
     }
     ++store.stepRecords;
     store.stepRecordWords += 5 + 3 * std::int64_t{changeCount};
-    if (bySlot) {
-        store.bySlot.Put(s, k, SlotIndex::Tag(h.hash));
-    } else {
-        store.laterByHash.Put(h.hash, k);
-    }
+    index_record(k, s, h.hash, bySlot);
     ++store.recordCount;
     return s;
 }
@@ -350,11 +374,7 @@ void complete_held() {
 std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& record) {
     if (store.tableSize <= 0) return -1;
     const bool bySlot = store.recordCount < store.slotNumbered;
-    if (store.full || store.recordCount >= store.limit ||
-        (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
-        refuse_state(StateStoreStop::Full);
-        return -1;
-    }
+    if (refused_for_room(bySlot)) return -1;
     const std::int32_t k = store.recordCount;
     const std::int32_t up = record.parent < 0                    ? -1
                             : record.parent == store.baseState ? store.baseRecord
@@ -370,11 +390,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         store.records.Reserve(k);
         store.depths.Reserve(k, depth);
         if (sideOnPath || store.linkBase >= 0) store.sideLinks.Reserve(store.linkBase >= 0 ? k - store.linkBase : 0);
-        if (bySlot) {
-            store.bySlot.Reserve();
-        } else {
-            store.laterByHash.Reserve(k, [](std::int32_t r) { return rec(r).hash; });
-        }
+        reserve_index(k, bySlot);
         if (!root.Known() && up >= 0 && rooted(up)) {
             // A record given without a root below one with a root gets its root from its triples
             // (StoreSuccessorState gives every state a root when its parent has one).
@@ -391,18 +407,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         refuse_state(StateStoreStop::Memory);
         return -1;
     }
-    std::int32_t s = store.tableSize + store.overflow;
-    if (bySlot) {
-        // The first slot from the home slot on that no earlier state took.
-        if (store.freeSlot >= 0 && store.freeSlotHash == hash && store.freeSlotRecords == store.recordCount) {
-            s = store.freeSlot;
-        } else {
-            s = home_slot(hash);
-            while (store.bySlot.Find(s) >= 0) s = s + 1 == store.tableSize ? 0 : s + 1;
-        }
-    } else {
-        ++store.overflow;
-    }
+    const std::int32_t s = take_slot(hash, bySlot);
     // Room for a parent number that the parent record does not give, and for a slot that the
     // record's hash does not lead to (made before anything is stored, so that a refused state
     // leaves nothing behind). A successor of the machine's state has the base state's number.
@@ -417,15 +422,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         refuse_state(StateStoreStop::Memory);
         return -1;
     }
-    StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
-    stored.hash = record.hash;
-
-    stored.parentRecord = up;
-    store.depths.Set(k, depth);
-    stored.root = root.child;
-    stored.step = static_cast<std::int16_t>(record.step);
-    stored.SetThreadAndBranch(record.thread, record.branchDecision);
-    stored.levelAndSide = static_cast<std::uint8_t>(root.level & kLevelBits);
+    StoredRecord& stored = new_record(k, record.hash, up, depth, root, record.thread, record.step, record.branchDecision);
     if (k == 0) store.firstCondition = record.pathCondition;
     const bool firstCondition = record.pathCondition != nullptr && record.pathCondition == store.firstCondition;
     if (firstCondition) stored.levelAndSide |= kFirstCondition;
@@ -449,11 +446,7 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         ++store.stepRecords;
         store.stepRecordWords += 5 + 3 * std::int64_t{record.changeCount} + 8 * std::int64_t{record.flagChangeCount};
     }
-    if (bySlot) {
-        store.bySlot.Put(s, k, SlotIndex::Tag(record.hash));
-    } else {
-        store.laterByHash.Put(record.hash, k);
-    }
+    index_record(k, s, record.hash, bySlot);
     ++store.recordCount;
     return s;
 }
