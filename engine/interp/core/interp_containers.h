@@ -158,6 +158,18 @@ public:
         InsertShared(bucket, a);
     }
 
+    // Insert for a map known to hold nothing (no bucket in use in this round): the address opens
+    // its bucket and the bucket list, with no check.
+    static void InsertIntoEmpty(std::int32_t a) {
+        State& s = state_;
+        Bucket& bucket = s.buckets[static_cast<std::uint32_t>(a) % kAddressMapBuckets];
+        bucket.round = round_;
+        bucket.count = 1;
+        bucket.entries[0] = a;
+        s.firstAddress[0] = a;
+        s.listCount = 1;
+    }
+
     // Empties the map: the buckets in use and the bucket list.
     static void Clear() {
         State& s = state_;

@@ -106,7 +106,7 @@ public:
 private:
     // Empties the step records, makes t current and RUNNING (a NOTIFIED thread stays so) and
     // seeds random stream 2.
-    void Enter(std::int32_t t) {
+    [[gnu::always_inline]] void Enter(std::int32_t t) {
         AddressMap::Clear();
         I::FlagChangeSet.Clear();
         I::objectEventLog.clear();
@@ -116,7 +116,16 @@ private:
         ExecOps::SwitchToThread(t);
         statusAddress_ = I::ThreadInfoAddress(t, OOVMTHREADSTATUSOFFSET);
         statusPut_ = I::memory[statusAddress_] != ThreadStatus::NOTIFIED;
-        if (statusPut_) put_status_at(statusAddress_, ThreadStatus::RUNNING);
+        if (statusPut_) {
+            // Usually the first word of the step (the switch wrote no atomic-owner word): it
+            // opens the emptied records without the insert's checks.
+            I::memory[statusAddress_] = ThreadStatus::RUNNING;
+            if (AddressMap::BucketListCount() == 0) {
+                AddressMap::InsertIntoEmpty(statusAddress_);
+            } else {
+                AddressMap::Insert(statusAddress_);
+            }
+        }
         rng2_seed(seed_);
         entered_ = true;
     }
