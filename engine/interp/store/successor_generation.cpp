@@ -9,6 +9,7 @@
 //
 // The thread's status after its step is always RUNNABLE (the status fix), whatever the thread was
 // before, so that one state reached along two paths hashes alike.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,23 @@ inline bool two_way_choice(const OOVMInstruction& instruction) {
     return op == OOASSERT && I::flags[I::sp] != nullptr && SymbolicOps::CheckSymAssertion() != 0;
 }
 
+// The opcodes ExpandThread treats as more than a plain step: the choice instructions, the
+// indexed reads and the conditions and assertions. One table look-up lets the usual plain step
+// skip the tests of each kind.
+constexpr std::array<bool, kOOVMOpcodeCount> kMayChoose = [] {
+    std::array<bool, kOOVMOpcodeCount> may{};
+    for (std::int32_t op = 0; op < kOOVMOpcodeCount; ++op) {
+        const bool indexedRead = op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
+        may[static_cast<std::size_t>(op)] =
+            op == OONONDETI || op == OONONDETBOOL || indexedRead || (op >= OOIFI && op <= OOIFORI) || op == OOASSERT;
+    }
+    return may;
+}();
+inline bool may_choose(std::int32_t op) {
+    return static_cast<std::uint32_t>(op) >= static_cast<std::uint32_t>(kOOVMOpcodeCount) ||
+           kMayChoose[static_cast<std::size_t>(op)];
+}
+
 // Writes a thread's status word (at address a) and registers it, whatever the tracking switches say.
 void put_status_at(std::int32_t a, std::int32_t status) {
     I::memory[a] = status;
@@ -73,7 +91,11 @@ public:
         Enter(t);
         const OOVMInstruction instruction = fetch(I::pc);
         const std::int32_t op = instruction.opcode;
-        if (op == OONONDETI) {
+        if (!may_choose(op)) {
+            // A plain step (as the last branch below).
+            if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
+            Finish(t, -1);
+        } else if (op == OONONDETI) {
             // A count of 0 or below gives no successor. A count beyond what the store can still
             // take cannot be explored whole: the values that fit are, and the store is full. A
             // stop request ends a long choice as it ends the search.
