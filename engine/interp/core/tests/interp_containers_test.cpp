@@ -169,6 +169,23 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     AddressMap::Clear();
 }
 
+// InsertIntoEmpty after a Clear (of a map whose buckets, one of them shared, were in use) leaves
+// the map as Insert would: the address first, no duplicate, its bucket shared by a later address.
+TEST(AddressMapTest, InsertIntoEmptyActsAsInsert) {
+    AddressMap::Clear();
+    for (std::int32_t a : {7, 5007, 12}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{7, 5007, 12}));
+    AddressMap::Clear();
+    AddressMap::InsertIntoEmpty(12);
+    EXPECT_EQ(AddressMap::Size(), 1);
+    EXPECT_EQ(AddressMap::BucketSize(7), 0) << "the cleared buckets stay empty";
+    for (std::int32_t a : {7, 12, 5012, 12}) AddressMap::Insert(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 7}));
+    EXPECT_EQ(AddressMap::BucketSize(12), 2);
+    EXPECT_EQ(AddressMap::Size(), 3);
+    AddressMap::Clear();
+}
+
 // Once a bucket holds two addresses the order is built on iteration and kept: each kind of change
 // after an iteration must show in the next one.
 TEST(AddressMapTest, OrderFollowsEveryChangeAfterAnIteration) {
