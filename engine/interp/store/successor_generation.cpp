@@ -155,7 +155,7 @@ private:
     // After the step of thread t with the choice: the run to the next choice (none from an error
     // state), the status fix, the store, and the step's symbolic bookkeeping taken back.
     [[gnu::always_inline]] void Finish(std::int32_t t, std::int32_t choice) {
-        if (I::memory[OOVMERRORPOS] == 0) ExecOps::RunToNextChoice();
+        ExecOps::RunToNextChoice();  // runs nothing from an error state
         const std::int32_t current = I::currentThread;
         std::int32_t& status =
             I::memory[current == t ? statusAddress_ : I::ThreadInfoAddress(current, OOVMTHREADSTATUSOFFSET)];
