@@ -89,7 +89,7 @@ struct IndexRange {
 IndexRange accepted_index_range(OOVMInstruction record);
 // The reads whose index lies on top of the stack: OOGETARRAYI, OOGETARRAYF, OOGETARRAYC and
 // OOGETARRAYADR (a symbolic index makes them a choice of the index value).
-inline bool is_indexed_read(std::int32_t op) {
+constexpr bool is_indexed_read(std::int32_t op) {
     return op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
 }
 

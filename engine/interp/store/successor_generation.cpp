@@ -58,9 +58,8 @@ inline bool two_way_choice(const OOVMInstruction& instruction) {
 constexpr std::array<bool, kOOVMOpcodeCount> kMayChoose = [] {
     std::array<bool, kOOVMOpcodeCount> may{};
     for (std::int32_t op = 0; op < kOOVMOpcodeCount; ++op) {
-        const bool indexedRead = op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
-        may[static_cast<std::size_t>(op)] =
-            op == OONONDETI || op == OONONDETBOOL || indexedRead || (op >= OOIFI && op <= OOIFORI) || op == OOASSERT;
+        may[static_cast<std::size_t>(op)] = op == OONONDETI || op == OONONDETBOOL || is_indexed_read(op) ||
+                                             (op >= OOIFI && op <= OOIFORI) || op == OOASSERT;
     }
     return may;
 }();
