@@ -78,6 +78,21 @@ inline std::uint32_t differing_children(const std::uint32_t* x, const std::uint3
 #endif
 }
 
+// The two pages' words are equal: compared sixteen bytes at a time, without a call.
+inline __attribute__((always_inline)) bool same_page(const std::int32_t* x, const std::int32_t* y) {
+    using Lanes = std::uint64_t __attribute__((vector_size(16)));
+    Lanes d{};
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < kPageWords; j += 4) {
+        Lanes a;
+        Lanes b;
+        std::memcpy(&a, x + j, sizeof a);
+        std::memcpy(&b, y + j, sizeof b);
+        d |= a ^ b;
+    }
+    return (d[0] | d[1]) == 0;
+}
+
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
     std::uint64_t b[kFan / 2];
@@ -598,8 +613,7 @@ inline __attribute__((always_inline)) std::uint32_t PageTree::InternPatched(std:
     }
     std::uint32_t& made = patchMemo_[key >> (64 - kPatchMemoShift)];
     if (made < leafWords_.size() / kPageWords &&
-        std::memcmp(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words,
-                    sizeof(std::int32_t) * kPageWords) == 0) {
+        same_page(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words)) {
         return made;
     }
     made = InternLeaf(words);
