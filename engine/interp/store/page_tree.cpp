@@ -80,17 +80,17 @@ inline std::uint32_t differing_children(const std::uint32_t* x, const std::uint3
 
 // The two pages' words are equal: compared sixteen bytes at a time, without a call.
 inline __attribute__((always_inline)) bool same_page(const std::int32_t* x, const std::int32_t* y) {
-    using Lanes = std::uint64_t __attribute__((vector_size(16)));
-    Lanes d{};
-#pragma GCC unroll 4
-    for (std::size_t j = 0; j < kPageWords; j += 4) {
-        Lanes a;
-        Lanes b;
-        std::memcpy(&a, x + j, sizeof a);
-        std::memcpy(&b, y + j, sizeof b);
-        d |= a ^ b;
-    }
-    return (d[0] | d[1]) == 0;
+#if defined(__SSE2__)
+    static_assert(kPageWords == 16);
+    const auto equal = [x, y](int j) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j)));
+    };
+    const __m128i all = _mm_and_si128(_mm_and_si128(equal(0), equal(4)), _mm_and_si128(equal(8), equal(12)));
+    return _mm_movemask_epi8(all) == 0xffff;
+#else
+    return std::memcmp(x, y, sizeof(std::int32_t) * kPageWords) == 0;
+#endif
 }
 
 bool same_node(const Node& x, const Node& y) {
@@ -345,19 +345,7 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
                                                                             std::int32_t floor) const {
     std::int32_t words[kPageWords];
     const WordChange* c = PatchedLeaf(base, begin, end, floor, words);
-    // Compared sixteen bytes at a time.
-    using Lanes = std::uint64_t __attribute__((vector_size(16)));
-    const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
-    Lanes d{};
-#pragma GCC unroll 4
-    for (std::size_t j = 0; j < kPageWords; j += 4) {
-        Lanes x;
-        Lanes y;
-        std::memcpy(&x, words + j, sizeof x);
-        std::memcpy(&y, s + j, sizeof y);
-        d |= x ^ y;
-    }
-    return (d[0] | d[1]) == 0 ? c : nullptr;
+    return same_page(words, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords) ? c : nullptr;
 }
 
 inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
