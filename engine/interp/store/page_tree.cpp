@@ -316,25 +316,22 @@ template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*,
 template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
                                      const WordChange*) const;
 
-// The children without changes (bit k of changed clear) are the same id in stored and base: the
-// ids XORed, a changed child's lane masked out.
+// The children without changes (bit k of changed clear) are the same id in stored and base: a
+// bit per child whose ids are equal, the changed ones' bits added.
 inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::uint32_t* stored,
                                                                    const std::uint32_t* base, std::uint32_t changed) {
     static_assert(kFan == 4 && sizeof(Node) == 16);
-    using Lanes = std::uint32_t __attribute__((vector_size(16)));
-    // Indexed by the changed bits: the lanes to compare.
-    static constexpr Lanes kKeep[16] = {
-        {~0u, ~0u, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, 0, ~0u, ~0u},
-        {~0u, ~0u, 0, ~0u},   {0, ~0u, 0, ~0u},   {~0u, 0, 0, ~0u},   {0, 0, 0, ~0u},
-        {~0u, ~0u, ~0u, 0},   {0, ~0u, ~0u, 0},   {~0u, 0, ~0u, 0},   {0, 0, ~0u, 0},
-        {~0u, ~0u, 0, 0},     {0, ~0u, 0, 0},     {~0u, 0, 0, 0},     {0, 0, 0, 0}};
-    Lanes x;
-    Lanes y;
-    std::memcpy(&x, stored, sizeof x);
-    std::memcpy(&y, base, sizeof y);
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
-    const auto d = reinterpret_cast<Halves>((x ^ y) & kKeep[changed]);
-    return (d[0] | d[1]) == 0;
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    const auto equal = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y))));
+    return (equal | changed) == 0xfu;
+#else
+    for (int k = 0; k < kFan; ++k) {
+        if (((changed >> k) & 1u) == 0 && stored[k] != base[k]) return false;
+    }
+    return true;
+#endif
 }
 
 // Leaf stored holds leaf base with the changes from begin (in the page) on, down to the first
