@@ -133,6 +133,8 @@ PageTree::InternIndex& PageTree::InternIndex::operator=(InternIndex&& other) noe
         size = std::exchange(other.size, 0);
         count = std::exchange(other.count, 0);
         shift = std::exchange(other.shift, 0);
+        homeShift = std::exchange(other.homeShift, 64);
+        idMask = std::exchange(other.idMask, 0);
         limit = std::exchange(other.limit, 0);
     }
     return *this;
@@ -146,6 +148,8 @@ void PageTree::InternIndex::Renew(std::size_t newSize) {
     count = 0;
     shift = 0;
     while ((std::size_t{1} << shift) < size) ++shift;
+    homeShift = 64 - shift;
+    idMask = static_cast<std::uint32_t>(size - 1);
     limit = static_cast<std::uint32_t>(size - size / 5);
 }
 
@@ -671,7 +675,7 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint32_t idMask = leafIndex_.IdMask();
     std::size_t s = leafIndex_.Home(h);
     for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-        if ((v >> leafIndex_.shift) != tag) continue;
+        if ((v & ~idMask) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
         if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
                         sizeof(std::int32_t) * kPageWords) == 0) {
@@ -690,7 +694,7 @@ __attribute__((noinline)) std::uint32_t PageTree::AddLeaf(const std::int32_t* wo
     }
     const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
     leafWords_.insert(leafWords_.end(), words, words + kPageWords);
-    leafIndex_.slots[s] = (leafIndex_.Tag(h) << leafIndex_.shift) | (id + 1);
+    leafIndex_.slots[s] = leafIndex_.Tag(h) | (id + 1);
     ++leafIndex_.count;
     return id;
 }
@@ -702,7 +706,7 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint32_t idMask = nodeIndex_.IdMask();
     std::size_t s = nodeIndex_.Home(h);
     for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-        if ((v >> nodeIndex_.shift) != tag) continue;
+        if ((v & ~idMask) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
         if (same_node(NodeAt(id), node)) return id;
     }
@@ -720,7 +724,7 @@ __attribute__((noinline)) std::uint32_t PageTree::AddNode(Node node, std::uint64
     if (id == nodes_.room) nodes_.Grow();
     new (&nodes_.at[id]) Node(node);
     ++nodeCount_;
-    nodeIndex_.slots[s] = (nodeIndex_.Tag(h) << nodeIndex_.shift) | (id + 1);
+    nodeIndex_.slots[s] = nodeIndex_.Tag(h) | (id + 1);
     ++nodeIndex_.count;
     return id;
 }
@@ -748,7 +752,7 @@ void grow_index(Index& index, HashOf hash_of) {
         }
         std::size_t s = index.Home(h);
         while (index.slots[s] != 0) s = (s + 1) & mask;
-        index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
+        index.slots[s] = index.Tag(h) | (id + 1);
     }
     index.count = n;
 }
