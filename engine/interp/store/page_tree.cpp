@@ -78,6 +78,21 @@ inline std::uint32_t differing_children(const std::uint32_t* x, const std::uint3
 #endif
 }
 
+// The two pages' words are equal: compared sixteen bytes at a time, without a call.
+inline __attribute__((always_inline)) bool same_page(const std::int32_t* x, const std::int32_t* y) {
+#if defined(__SSE2__)
+    static_assert(kPageWords == 16);
+    const auto equal = [x, y](int j) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j)));
+    };
+    const __m128i all = _mm_and_si128(_mm_and_si128(equal(0), equal(4)), _mm_and_si128(equal(8), equal(12)));
+    return _mm_movemask_epi8(all) == 0xffff;
+#else
+    return std::memcmp(x, y, sizeof(std::int32_t) * kPageWords) == 0;
+#endif
+}
+
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
     std::uint64_t b[kFan / 2];
@@ -118,6 +133,8 @@ PageTree::InternIndex& PageTree::InternIndex::operator=(InternIndex&& other) noe
         size = std::exchange(other.size, 0);
         count = std::exchange(other.count, 0);
         shift = std::exchange(other.shift, 0);
+        homeShift = std::exchange(other.homeShift, 64);
+        idMask = std::exchange(other.idMask, 0);
         limit = std::exchange(other.limit, 0);
     }
     return *this;
@@ -131,6 +148,8 @@ void PageTree::InternIndex::Renew(std::size_t newSize) {
     count = 0;
     shift = 0;
     while ((std::size_t{1} << shift) < size) ++shift;
+    homeShift = 64 - shift;
+    idMask = static_cast<std::uint32_t>(size - 1);
     limit = static_cast<std::uint32_t>(size - size / 5);
 }
 
@@ -301,25 +320,22 @@ template bool PageTree::HoldsNode<3>(const std::uint32_t*, const std::uint32_t*,
 template bool PageTree::HoldsNode<4>(const std::uint32_t*, const std::uint32_t*, const WordChange*,
                                      const WordChange*) const;
 
-// The children without changes (bit k of changed clear) are the same id in stored and base: the
-// ids XORed, a changed child's lane masked out.
+// The children without changes (bit k of changed clear) are the same id in stored and base: a
+// bit per child whose ids are equal, the changed ones' bits added.
 inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::uint32_t* stored,
                                                                    const std::uint32_t* base, std::uint32_t changed) {
     static_assert(kFan == 4 && sizeof(Node) == 16);
-    using Lanes = std::uint32_t __attribute__((vector_size(16)));
-    // Indexed by the changed bits: the lanes to compare.
-    static constexpr Lanes kKeep[16] = {
-        {~0u, ~0u, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, 0, ~0u, ~0u},
-        {~0u, ~0u, 0, ~0u},   {0, ~0u, 0, ~0u},   {~0u, 0, 0, ~0u},   {0, 0, 0, ~0u},
-        {~0u, ~0u, ~0u, 0},   {0, ~0u, ~0u, 0},   {~0u, 0, ~0u, 0},   {0, 0, ~0u, 0},
-        {~0u, ~0u, 0, 0},     {0, ~0u, 0, 0},     {~0u, 0, 0, 0},     {0, 0, 0, 0}};
-    Lanes x;
-    Lanes y;
-    std::memcpy(&x, stored, sizeof x);
-    std::memcpy(&y, base, sizeof y);
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
-    const auto d = reinterpret_cast<Halves>((x ^ y) & kKeep[changed]);
-    return (d[0] | d[1]) == 0;
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    const auto equal = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y))));
+    return (equal | changed) == 0xfu;
+#else
+    for (int k = 0; k < kFan; ++k) {
+        if (((changed >> k) & 1u) == 0 && stored[k] != base[k]) return false;
+    }
+    return true;
+#endif
 }
 
 // Leaf stored holds leaf base with the changes from begin (in the page) on, down to the first
@@ -330,19 +346,7 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
                                                                             std::int32_t floor) const {
     std::int32_t words[kPageWords];
     const WordChange* c = PatchedLeaf(base, begin, end, floor, words);
-    // Compared sixteen bytes at a time.
-    using Lanes = std::uint64_t __attribute__((vector_size(16)));
-    const std::int32_t* s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
-    Lanes d{};
-#pragma GCC unroll 4
-    for (std::size_t j = 0; j < kPageWords; j += 4) {
-        Lanes x;
-        Lanes y;
-        std::memcpy(&x, words + j, sizeof x);
-        std::memcpy(&y, s + j, sizeof y);
-        d |= x ^ y;
-    }
-    return (d[0] | d[1]) == 0 ? c : nullptr;
+    return same_page(words, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords) ? c : nullptr;
 }
 
 inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
@@ -598,8 +602,7 @@ inline __attribute__((always_inline)) std::uint32_t PageTree::InternPatched(std:
     }
     std::uint32_t& made = patchMemo_[key >> (64 - kPatchMemoShift)];
     if (made < leafWords_.size() / kPageWords &&
-        std::memcmp(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words,
-                    sizeof(std::int32_t) * kPageWords) == 0) {
+        same_page(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words)) {
         return made;
     }
     made = InternLeaf(words);
@@ -672,7 +675,7 @@ std::uint32_t PageTree::InternLeaf(const std::int32_t* words) {
     const std::uint32_t idMask = leafIndex_.IdMask();
     std::size_t s = leafIndex_.Home(h);
     for (std::uint32_t v; (v = leafIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-        if ((v >> leafIndex_.shift) != tag) continue;
+        if ((v & ~idMask) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
         if (std::memcmp(leafWords_.data() + static_cast<std::size_t>(id) * kPageWords, words,
                         sizeof(std::int32_t) * kPageWords) == 0) {
@@ -691,7 +694,7 @@ __attribute__((noinline)) std::uint32_t PageTree::AddLeaf(const std::int32_t* wo
     }
     const auto id = static_cast<std::uint32_t>(leafWords_.size() / kPageWords);
     leafWords_.insert(leafWords_.end(), words, words + kPageWords);
-    leafIndex_.slots[s] = (leafIndex_.Tag(h) << leafIndex_.shift) | (id + 1);
+    leafIndex_.slots[s] = leafIndex_.Tag(h) | (id + 1);
     ++leafIndex_.count;
     return id;
 }
@@ -703,7 +706,7 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     const std::uint32_t idMask = nodeIndex_.IdMask();
     std::size_t s = nodeIndex_.Home(h);
     for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
-        if ((v >> nodeIndex_.shift) != tag) continue;
+        if ((v & ~idMask) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
         if (same_node(NodeAt(id), node)) return id;
     }
@@ -721,7 +724,7 @@ __attribute__((noinline)) std::uint32_t PageTree::AddNode(Node node, std::uint64
     if (id == nodes_.room) nodes_.Grow();
     new (&nodes_.at[id]) Node(node);
     ++nodeCount_;
-    nodeIndex_.slots[s] = (nodeIndex_.Tag(h) << nodeIndex_.shift) | (id + 1);
+    nodeIndex_.slots[s] = nodeIndex_.Tag(h) | (id + 1);
     ++nodeIndex_.count;
     return id;
 }
@@ -749,7 +752,7 @@ void grow_index(Index& index, HashOf hash_of) {
         }
         std::size_t s = index.Home(h);
         while (index.slots[s] != 0) s = (s + 1) & mask;
-        index.slots[s] = (index.Tag(h) << index.shift) | (id + 1);
+        index.slots[s] = index.Tag(h) | (id + 1);
     }
     index.count = n;
 }

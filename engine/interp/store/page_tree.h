@@ -111,15 +111,20 @@ private:
         std::uint32_t count = 0;
         std::uint32_t shift = 0;  // log2 of the slot count
         std::uint32_t limit = 0;  // grows past this many ids
+        // Of the slot count, kept so that a lookup need not make them: 64 - shift, and the low
+        // shift bits.
+        std::uint32_t homeShift = 64;
+        std::uint32_t idMask = 0;
 
         // newSize empty slots in place of the old ones (which stay when the room is refused).
         void Renew(std::size_t newSize);
         std::size_t Mask() const { return size - 1; }
         // The home slot is the hash's top bits (a product's low bits are weak), the tag the bits
         // below bit 48 that fit beside the id.
-        std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - shift)); }
-        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 16) >> shift; }
-        std::uint32_t IdMask() const { return (std::uint32_t{1} << shift) - 1; }
+        std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> homeShift); }
+        // The tag where a slot keeps it, above the id's bits.
+        std::uint32_t Tag(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> 16) & ~idMask; }
+        std::uint32_t IdMask() const { return idMask; }
     };
 
     // A subtree: an interned page or node (id) of some level, or a state's root (top; its level
