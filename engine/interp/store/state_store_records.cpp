@@ -419,6 +419,8 @@ std::int32_t StoreOps::StoreState(std::uint64_t hash, const OOVMStateRecord& rec
         if (bySlot && record.hash != hash && home_slot(record.hash) != home_slot(hash)) store.oddSlots[k] = s;
     } catch (const std::bad_alloc&) {
         store.parentOverrides.erase(k);
+        // The number past the table that take_slot gave is given back: nothing holds it.
+        if (!bySlot) --store.overflow;
         refuse_state(StateStoreStop::Memory);
         return -1;
     }

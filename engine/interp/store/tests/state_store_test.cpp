@@ -208,6 +208,45 @@ TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
     smi_expr_free(other);
 }
 
+// A state past the table's slots whose parent number names no stored state, refused because the
+// room for that number cannot be had: the state numbers stay as they were (no number is given
+// that no state holds).
+TEST_F(StateStoreTest, AStateRefusedForRoomForItsParentNumberGivesNoNumber) {
+    bool refused = false;
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        StoreOps::InitStateStore(4);
+        StoreOps::SetStateCounters(0, 0);
+        const std::int32_t root = StoreOps::StoreInitialState();
+        std::uint64_t hash = 500;
+        for (std::int32_t i = 0; i < 4; ++i) {
+            OOVMStateRecord r;
+            r.parent = root;
+            r.hash = ++hash;
+            ASSERT_GE(StoreOps::StoreState(r.hash, r), 0);
+        }
+        const std::int32_t numbers = state_table_size();
+        OOVMStateRecord orphan;
+        orphan.parent = 999999;
+        orphan.hash = ++hash;
+        FailAllocation(n);
+        const std::int32_t s = StoreOps::StoreState(orphan.hash, orphan);
+        const bool failed = AllocationFailed();
+        FailAllocation(-1);
+        if (!failed) {
+            ASSERT_GE(s, numbers);
+            EXPECT_EQ(state_table_size(), s + 1);
+            break;
+        }
+        refused = true;
+        EXPECT_EQ(s, -1);
+        EXPECT_EQ(state_table_size(), numbers);
+        errorcontainer_clear();
+    }
+    EXPECT_TRUE(refused);
+    StoreOps::FreeStateStore();
+}
+
 // A search of billions of successors: the counters of new and duplicate states stop at the largest
 // count instead of running on into negative numbers (one more was an overflow of a signed add).
 TEST_F(StateStoreTest, TheStateCountersStopAtTheLargestCount) {
