@@ -16,7 +16,7 @@ Pin it to a core to measure (taskset -c 3 bench/search_vs_spin.py ...).
 --slope N runs the engine alone on N philosophers to the end of their space
 (BM_SearchPhilosophersSlope/N) and prints, for every 4,194,304 states stored, the states stored per
 CPU second of that interval and the resident memory, then the peak. Eight philosophers store
-73.6 M states: about 4-6 CPU minutes and 4.7 GB; run one at a time.
+73.6 M states: about 3-5 CPU minutes and 4.7 GB; run one at a time.
 """
 import argparse
 import json
