@@ -181,36 +181,34 @@ const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
 void AddressMap::BuildOrder() {
     const State& s = state_;
     const std::int32_t listed = s.listCount;
-    {
-        // Room for every address, and for the whole place part of the last bucket (copied whole,
-        // whatever its count). The order keeps its storage across clears: only a map larger than
-        // ever before allocates.
-        const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == round_ ? extraCount_ : 0);
-        if (total + kAddressMapInlineEntries > ordered_.size()) {
-            ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
-        }
-        std::int32_t* const out = ordered_.data();
-        std::size_t size = 0;
-        for (std::int32_t k = 0; k < listed; ++k) {
-            const std::int32_t first = s.firstAddress[k];
-            if (sharedAt_[k] != round_) {
-                out[size++] = first;
-                continue;
-            }
-            const std::int32_t b = BucketOf(first);
-            const Bucket& bucket = s.buckets[b];
-            const auto count = static_cast<std::size_t>(bucket.count);
-            std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
-            if (count > kAddressMapInlineEntries) {
-                std::memcpy(out + size + kAddressMapInlineEntries, overflow_[b].data(),
-                            (count - kAddressMapInlineEntries) * sizeof(std::int32_t));
-            }
-            size += count;
-        }
-        orderedRound_ = round_;
-        orderedListCount_ = listed;
-        orderedCount_ = static_cast<std::int32_t>(size);
+    // Room for every address, and for the whole place part of the last bucket (copied whole,
+    // whatever its count). The order keeps its storage across clears: only a map larger than
+    // ever before allocates.
+    const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == round_ ? extraCount_ : 0);
+    if (total + kAddressMapInlineEntries > ordered_.size()) {
+        ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
     }
+    std::int32_t* const out = ordered_.data();
+    std::size_t size = 0;
+    for (std::int32_t k = 0; k < listed; ++k) {
+        const std::int32_t first = s.firstAddress[k];
+        if (sharedAt_[k] != round_) {
+            out[size++] = first;
+            continue;
+        }
+        const std::int32_t b = BucketOf(first);
+        const Bucket& bucket = s.buckets[b];
+        const auto count = static_cast<std::size_t>(bucket.count);
+        std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
+        if (count > kAddressMapInlineEntries) {
+            std::memcpy(out + size + kAddressMapInlineEntries, overflow_[b].data(),
+                        (count - kAddressMapInlineEntries) * sizeof(std::int32_t));
+        }
+        size += count;
+    }
+    orderedRound_ = round_;
+    orderedListCount_ = listed;
+    orderedCount_ = static_cast<std::int32_t>(size);
 }
 
 std::int32_t AddressMap::Size() {

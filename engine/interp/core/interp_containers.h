@@ -158,10 +158,14 @@ public:
         InsertShared(bucket, a);
     }
 
-    // Insert for a map known to hold nothing (no bucket in use in this round): the address opens
-    // its bucket and the bucket list, with no check.
-    static void InsertIntoEmpty(std::int32_t a) {
+    // Insert for an address that is usually the first since Clear: a map that holds nothing (no
+    // bucket in use in this round) is opened with no further check.
+    static void InsertFirst(std::int32_t a) {
         State& s = state_;
+        if (s.listCount != 0) {
+            Insert(a);
+            return;
+        }
         Bucket& bucket = s.buckets[static_cast<std::uint32_t>(a) % kAddressMapBuckets];
         bucket.round = round_;
         bucket.count = 1;

@@ -103,7 +103,7 @@ inline void mark_covered(std::int32_t pc) {
 // already set (the debugger steps on after an error) does not count.
 bool check_condition_in_start(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
-    if (static_cast<std::uint32_t>(op - OOIFI) > static_cast<std::uint32_t>(OOIFORI - OOIFI)) return true;
+    if (!is_condition(op)) return true;
     const bool symbolic = I::flags[I::sp] != nullptr || (I::sp > 0 && I::flags[I::sp - 1] != nullptr);
     if (!symbolic) {
         I::branchDecision = -1;
@@ -300,7 +300,7 @@ namespace {
 inline bool stands_at_choice(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
     if (op == OONONDETBOOL || op == OONONDETI) return true;
-    if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI)) {
+    if (is_condition(op)) {
         const bool symbolic = I::flags[I::sp] != nullptr || (I::sp > 0 && I::flags[I::sp - 1] != nullptr);
         if (!symbolic) {
             I::branchDecision = -1;
@@ -384,7 +384,7 @@ void end_run(std::int64_t steps, bool livelocked) {
     // an assertion have checks that leave anything; outside the program nothing is checked.
     if (static_cast<std::uint32_t>(I::pc) < static_cast<std::uint32_t>(I::programLength) + 1u && I::program != nullptr) {
         const std::int32_t op = I::program[I::pc].opcode;
-        if (static_cast<std::uint32_t>(op - OOIFI) <= static_cast<std::uint32_t>(OOIFORI - OOIFI) || op == OOASSERT) {
+        if (is_condition(op) || op == OOASSERT) {
             stands_at_choice(fetch(I::pc));
         }
     }

@@ -92,6 +92,11 @@ IndexRange accepted_index_range(OOVMInstruction record);
 constexpr bool is_indexed_read(std::int32_t op) {
     return op == OOGETARRAYI || op == OOGETARRAYF || op == OOGETARRAYC || op == OOGETARRAYADR;
 }
+// The condition instructions OOIFI .. OOIFORI (a symbolic operand makes them a two-way choice).
+constexpr bool is_condition(std::int32_t op) {
+    return static_cast<std::uint32_t>(op) - static_cast<std::uint32_t>(OOIFI) <=
+           static_cast<std::uint32_t>(OOIFORI - OOIFI);
+}
 
 // Rewrites OOFREE into OODELARRAY (the pointer on top starts a recorded array) or OODEL (the
 // word at the pointer is a class index below NextClassIndex); any other opcode is returned unchanged.

@@ -15,8 +15,6 @@ namespace {
 using I = OOVMInterpreter;
 using S = OOVMSourceInfo;
 
-bool is_condition(std::int32_t op) { return op >= OOIFI && op <= OOIFORI; }
-
 // OOIFI, OOIFNOTI, OOIFF and OOIFNOTF test one word; the other conditions compare two.
 bool is_single_operand(std::int32_t op) { return op == OOIFI || op == OOIFNOTI || op == OOIFF || op == OOIFNOTF; }
 

@@ -163,34 +163,28 @@ struct StoreGoalHooks {
 };
 extern StoreGoalHooks store_goal_hooks;
 
-// The mix of one word into the state hash (0 for a word holding 0).
-inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value) {
+// The mix of one word into the state hash (0 for a word holding 0), its address's part given:
+// high = address << 32 and low = address >> 1, which is (high | value) >> 33 for any value.
+inline std::uint64_t state_word_mix(std::uint64_t high, std::uint64_t low, std::uint32_t value) {
     if (value == 0) return 0;
-    std::uint64_t x = (static_cast<std::uint64_t>(address) << 32) | value;
-    x ^= x >> 33;
+    std::uint64_t x = (high | value) ^ low;
     x *= 0xff51afd7ed558ccdull;
     x ^= x >> 33;
     x *= 0xc4ceb9fe1a85ec53ull;
     x ^= x >> 33;
     return x;
 }
+// The mix of one word into the state hash (0 for a word holding 0).
+inline std::uint64_t state_word_hash(std::uint32_t address, std::uint32_t value) {
+    return state_word_mix(static_cast<std::uint64_t>(address) << 32, address >> 1, value);
+}
 
 // state_word_hash(address, now) - state_word_hash(address, was): what a word's change adds to the
-// state hash, the address's part of the mix made once for both values ((address << 32 | value)
-// >> 33 is address >> 1 for any value).
+// state hash, the address's part of the mix made once for both values.
 inline std::uint64_t state_word_hash_change(std::uint32_t address, std::uint32_t now, std::uint32_t was) {
     const std::uint64_t high = static_cast<std::uint64_t>(address) << 32;
     const std::uint64_t low = address >> 1;
-    const auto mix = [high, low](std::uint32_t value) -> std::uint64_t {
-        if (value == 0) return 0;
-        std::uint64_t x = (high | value) ^ low;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ull;
-        x ^= x >> 33;
-        return x;
-    };
-    return mix(now) - mix(was);
+    return state_word_mix(high, low, now) - state_word_mix(high, low, was);
 }
 
 // State numbers lie in 0 .. state_table_size() - 1: the table's slots and the numbers given on

@@ -42,7 +42,7 @@ inline OOVMInstruction fetch(std::int32_t pc) {
 // StoreOps::IsTwoWayChoice, inlined into the expansion that asks it for every plain step.
 inline bool two_way_choice(const OOVMInstruction& instruction) {
     const std::int32_t op = instruction.opcode;
-    if (op >= OOIFI && op <= OOIFORI) {
+    if (is_condition(op)) {
         if (I::flags[I::sp] == nullptr && (I::sp <= 0 || I::flags[I::sp - 1] == nullptr)) {
             I::branchDecision = -1;
             return false;
@@ -58,8 +58,8 @@ inline bool two_way_choice(const OOVMInstruction& instruction) {
 constexpr std::array<bool, kOOVMOpcodeCount> kMayChoose = [] {
     std::array<bool, kOOVMOpcodeCount> may{};
     for (std::int32_t op = 0; op < kOOVMOpcodeCount; ++op) {
-        may[static_cast<std::size_t>(op)] = op == OONONDETI || op == OONONDETBOOL || is_indexed_read(op) ||
-                                             (op >= OOIFI && op <= OOIFORI) || op == OOASSERT;
+        may[static_cast<std::size_t>(op)] =
+            op == OONONDETI || op == OONONDETBOOL || is_indexed_read(op) || is_condition(op) || op == OOASSERT;
     }
     return may;
 }();
@@ -91,9 +91,7 @@ public:
         const OOVMInstruction instruction = fetch(I::pc);
         const std::int32_t op = instruction.opcode;
         if (!may_choose(op)) {
-            // A plain step (as the last branch below).
-            if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
-            Finish(t, -1);
+            PlainStep(t, instruction);
         } else if (op == OONONDETI) {
             // A count of 0 or below gives no successor. A count beyond what the store can still
             // take cannot be explored whole: the values that fit are, and the store is full. A
@@ -116,15 +114,20 @@ public:
             Choose(t, instruction, 0);
             Choose(t, instruction, 1);
         } else {
-            // A check that gave up left its error: the state is stored as it is, the instruction
-            // not executed, as the run to the next choice stops in front of it.
-            if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
-            Finish(t, -1);
+            PlainStep(t, instruction);
         }
         if (entered_) Abandon();
     }
 
 private:
+    // The one successor of a step that is no choice. A check that gave up left its error: the
+    // state is stored as it is, the instruction not executed, as the run to the next choice stops
+    // in front of it.
+    [[gnu::always_inline]] void PlainStep(std::int32_t t, const OOVMInstruction& instruction) {
+        if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
+        Finish(t, -1);
+    }
+
     // Empties the step records, makes t current and RUNNING (a NOTIFIED thread stays so) and
     // seeds random stream 2.
     [[gnu::always_inline]] void Enter(std::int32_t t) {
@@ -141,11 +144,7 @@ private:
             // Usually the first word of the step (the switch wrote no atomic-owner word): it
             // opens the emptied records without the insert's checks.
             I::memory[statusAddress_] = ThreadStatus::RUNNING;
-            if (AddressMap::BucketListCount() == 0) {
-                AddressMap::InsertIntoEmpty(statusAddress_);
-            } else {
-                AddressMap::Insert(statusAddress_);
-            }
+            AddressMap::InsertFirst(statusAddress_);
         }
         rng2_seed(seed_);
         entered_ = true;

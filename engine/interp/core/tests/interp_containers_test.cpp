@@ -169,20 +169,23 @@ TEST(AddressMapTest, BucketsInFirstUseOrderWithoutDuplicates) {
     AddressMap::Clear();
 }
 
-// InsertIntoEmpty after a Clear (of a map whose buckets, one of them shared, were in use) leaves
+// InsertFirst after a Clear (of a map whose buckets, one of them shared, were in use) leaves
 // the map as Insert would: the address first, no duplicate, its bucket shared by a later address.
-TEST(AddressMapTest, InsertIntoEmptyActsAsInsert) {
+TEST(AddressMapTest, InsertFirstActsAsInsert) {
     AddressMap::Clear();
     for (std::int32_t a : {7, 5007, 12}) AddressMap::Insert(a);
     EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{7, 5007, 12}));
     AddressMap::Clear();
-    AddressMap::InsertIntoEmpty(12);
+    AddressMap::InsertFirst(12);
     EXPECT_EQ(AddressMap::Size(), 1);
     EXPECT_EQ(AddressMap::BucketSize(7), 0) << "the cleared buckets stay empty";
     for (std::int32_t a : {7, 12, 5012, 12}) AddressMap::Insert(a);
     EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 7}));
     EXPECT_EQ(AddressMap::BucketSize(12), 2);
     EXPECT_EQ(AddressMap::Size(), 3);
+    // On a map that holds addresses it is Insert.
+    for (std::int32_t a : {7, 99}) AddressMap::InsertFirst(a);
+    EXPECT_EQ(Addresses(), (std::vector<std::int32_t>{12, 5012, 7, 99}));
     AddressMap::Clear();
 }
 
