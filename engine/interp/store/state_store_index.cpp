@@ -426,10 +426,8 @@ TreeStep current_step() {
 bool held_step(std::uint64_t& hash, std::int32_t& home) {
     std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     change_scratch.clear();
-    // The addresses of the words put back (the list's are placed, in place); a step of more
-    // changed words than they hold is not held.
+    // A step of more changed words than this is not held.
     constexpr std::int32_t kMostWords = 64;
-    std::int32_t restored[kMostWords];
     std::int32_t n = 0;
     std::int32_t* const memory = I::memory;
     const std::int32_t* const backup = I::memoryBackup;
@@ -437,9 +435,9 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(backup[a]);
         if (now == was || n == kMostWords) return;
+        ++n;
         h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
-        restored[n++] = a;
         memory[a] = static_cast<std::int32_t>(was);
     });
     hash = h;
@@ -454,9 +452,9 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         if (store.tree.Place(change_scratch)) return true;
     }
     // Not held: the step's words go back, for the check that reads the machine. Only a step of
-    // too many words comes here with the list as read: Place fails for no address of the memory
+    // too many words comes here, with the list as read: Place fails for no address of the memory
     // while holding (HoldSuccessors), and a Place that fails leaves its list reordered.
-    for (std::int32_t k = 0; k < n; ++k) memory[restored[k]] = change_scratch[static_cast<std::size_t>(k)].value;
+    for (const page_tree::WordChange& c : change_scratch) memory[c.address] = c.value;
     return false;
 }
 
