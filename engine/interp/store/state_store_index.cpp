@@ -366,6 +366,10 @@ bool literals_compatible(const SmiExpr* stored) {
     return compatible;
 }
 
+}  // namespace
+
+namespace state_store_detail {
+
 bool path_conditions_merge(std::int32_t k) {
     SmiExpr* stored = path_condition_of(k);
     if (stored == I::pathCondition) return true;
@@ -377,19 +381,6 @@ bool path_conditions_merge(std::int32_t k) {
         default: return false;
     }
 }
-
-// path_conditions_merge, with the usual case told from the record's bits without a call: the
-// stored state's condition is the machine's (the first record's, or none in a concrete search).
-[[gnu::always_inline]] inline bool conditions_merge(std::int32_t k) {
-    const std::uint8_t bits = rec(k).levelAndSide;
-    const bool same = (bits & kFirstCondition) != 0 ? store.firstCondition == I::pathCondition
-                                                    : (bits & kHasSide) == 0 && I::pathCondition == nullptr;
-    return same || path_conditions_merge(k);
-}
-
-}  // namespace
-
-namespace state_store_detail {
 
 TreeStep current_step(std::uint64_t& hash) {
     for (std::int32_t k = 0; k < I::FlagChangeSet.Count() && !store.symbolic; ++k) {
@@ -460,32 +451,6 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
 
 namespace {
 
-// The first stored state of the hash that twin accepts: its number, or -1. While states are
-// numbered by their slot: in the table they would fill, every state of this hash lies in the run
-// of taken slots from its home slot (home(), asked only then) on, in the order stored, and the
-// run ends at the slot a new state of this hash takes, which is kept for it. Once every slot to
-// give is given, the hash index holds all the records (in the order stored), and the runs, long
-// in a table so full, are not walked.
-template <typename Home, typename Twin>
-[[gnu::always_inline]] inline std::int32_t find_from_home(std::uint64_t hash, Home&& home, Twin&& twin) {
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-        std::int32_t s = home();
-        const std::uint32_t tag = SlotIndex::Tag(hash);
-        for (;;) {
-            std::uint32_t kept = 0;
-            const std::int32_t k = store.bySlot.Find(s, kept);
-            if (k < 0) break;
-            if (kept == tag && twin(k)) return s;
-            s = s + 1 == store.tableSize ? 0 : s + 1;
-        }
-        store.freeSlotHash = hash;
-        store.freeSlot = s;
-        store.freeSlotRecords = store.recordCount;
-    }
-    const std::int32_t k = store.laterByHash.First(hash, twin);
-    return k >= 0 ? number_of_record(k) : -1;
-}
-
 // The first stored state of the hash that twin accepts: its number, or -1.
 template <typename Twin>
 std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
@@ -502,22 +467,6 @@ std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     return find_twin(hash, [&](std::int32_t k) {
         return rec(k).hash == hash && same_state(k, step) && conditions_merge(k);
     });
-}
-
-std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const page_tree::Root& base,
-                                  const std::vector<page_tree::WordChange>& placed) {
-    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
-        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
-        return -1;
-    }
-    const auto twin = [&](std::int32_t k) __attribute__((always_inline)) {
-        const StoredRecord& r = rec(k);
-        const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);
-        return r.hash == hash && level != 0 && store.tree.Holds(page_tree::Root{r.root, level}, base, placed) &&
-               conditions_merge(k);
-    };
-    // As find_twin, from the home slot given.
-    return find_from_home(hash, [home] { return home; }, twin);
 }
 
 }  // namespace state_store_detail

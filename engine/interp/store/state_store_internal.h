@@ -27,6 +27,7 @@
 #include "page_tree.h"
 #include "prefetch_line.h"
 #include "profile_clock.h"
+#include "sarnol_values.h"
 #include "state_store.h"
 
 namespace state_store_detail {
@@ -786,12 +787,62 @@ bool held_step(std::uint64_t& hash, std::int32_t& home);
 // The stored twin of the current state (whose hash and tree view are given): the first stored
 // state of equal hash that counts as a duplicate. Its number, or -1.
 std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step);
+// The stored state of record k merges with the machine's path condition (the duplicate-check
+// modes' rule).
+bool path_conditions_merge(std::int32_t k);
+// path_conditions_merge, with the usual case told from the record's bits without a call: the
+// stored state's condition is the machine's (the first record's, or none in a concrete search).
+[[maybe_unused, gnu::always_inline]] static inline bool conditions_merge(std::int32_t k) {
+    const std::uint8_t bits = rec(k).levelAndSide;
+    const bool same = (bits & kFirstCondition) != 0 ? store.firstCondition == I::pathCondition
+                                                    : (bits & kHasSide) == 0 && I::pathCondition == nullptr;
+    return same || path_conditions_merge(k);
+}
+// The first stored state of the hash that twin accepts: its number, or -1. While states are
+// numbered by their slot: in the table they would fill, every state of this hash lies in the run
+// of taken slots from its home slot (home(), asked only then) on, in the order stored, and the
+// run ends at the slot a new state of this hash takes, which is kept for it. Once every slot to
+// give is given, the hash index holds all the records (in the order stored), and the runs, long
+// in a table so full, are not walked.
+template <typename Home, typename Twin>
+[[gnu::always_inline]] inline std::int32_t find_from_home(std::uint64_t hash, Home&& home, Twin&& twin) {
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        std::int32_t s = home();
+        const std::uint32_t tag = SlotIndex::Tag(hash);
+        for (;;) {
+            std::uint32_t kept = 0;
+            const std::int32_t k = store.bySlot.Find(s, kept);
+            if (k < 0) break;
+            if (kept == tag && twin(k)) return s;
+            s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+        store.freeSlotHash = hash;
+        store.freeSlot = s;
+        store.freeSlotRecords = store.recordCount;
+    }
+    const std::int32_t k = store.laterByHash.First(hash, twin);
+    return k >= 0 ? number_of_record(k) : -1;
+}
 // The same for a state whose words are all it holds (no symbolic value or object event in any
 // stored state, no side change of its own): base's words with the placed changes applied, under
 // the path condition the machine holds. Reads nothing else of the machine, so it can be asked
-// after the machine has moved on. home is the hash's home slot.
-std::int32_t find_duplicate_words(std::uint64_t hash, std::int32_t home, const page_tree::Root& base,
-                                  const std::vector<page_tree::WordChange>& placed);
+// after the machine has moved on. home is the hash's home slot. Inline: its one caller checks
+// every held successor with it.
+[[maybe_unused, gnu::always_inline]] static inline std::int32_t find_duplicate_words(
+    std::uint64_t hash, std::int32_t home, const page_tree::Root& base, const std::vector<page_tree::WordChange>& placed) {
+    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
+        return -1;
+    }
+    const auto twin = [&](std::int32_t k) __attribute__((always_inline)) {
+        const StoredRecord& r = rec(k);
+        const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);
+        return r.hash == hash && level != 0 && store.tree.Holds(page_tree::Root{r.root, level}, base, placed) &&
+               conditions_merge(k);
+    };
+    // As find_duplicate, from the home slot given.
+    return find_from_home(hash, [home] { return home; }, twin);
+}
 
 /* ---- Moves (state_store_moves.cpp) ---- */
 
