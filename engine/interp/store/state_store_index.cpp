@@ -417,34 +417,27 @@ TreeStep current_step() {
 bool held_step(std::uint64_t& hash, std::int32_t& home) {
     std::uint64_t h = store.baseHash + allocator_log::heap.Digest();
     change_scratch.clear();
-    // A step of more changed words than this is not held.
-    constexpr std::int32_t kMostWords = 64;
-    std::int32_t n = 0;
     std::int32_t* const memory = I::memory;
     const std::int32_t* const backup = I::memoryBackup;
     AddressMap::ForEach([&](std::int32_t a) {
         const auto now = static_cast<std::uint32_t>(memory[a]);
         const auto was = static_cast<std::uint32_t>(backup[a]);
-        if (now == was || n == kMostWords) return;
-        ++n;
+        if (now == was) return;
         h += state_word_hash_change(static_cast<std::uint32_t>(a), now, was);
         change_scratch.push_back(page_tree::WordChange{a, static_cast<std::int32_t>(now)});
         memory[a] = static_cast<std::int32_t>(was);
     });
     hash = h;
-    if (n < kMostWords) {
-        // The home slot is only asked while states are numbered by their slot.
-        if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-            home = home_slot(h);
-            store.bySlot.Prefetch(home);
-        } else {
-            store.laterByHash.Prefetch(h);
-        }
-        if (store.tree.Place(change_scratch)) return true;
+    // The home slot is only asked while states are numbered by their slot.
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        home = home_slot(h);
+        store.bySlot.Prefetch(home);
+    } else {
+        store.laterByHash.Prefetch(h);
     }
-    // Not held: the step's words go back, for the check that reads the machine. Only a step of
-    // too many words comes here, with the list as read: Place fails for no address of the memory
-    // while holding (HoldSuccessors), and a Place that fails leaves its list reordered.
+    if (store.tree.Place(change_scratch)) return true;
+    // Place fails for no address of the memory while holding (HoldSuccessors): the tree places
+    // every memory word. Only the changes it had not reached yet keep their addresses.
     for (const page_tree::WordChange& c : change_scratch) memory[c.address] = c.value;
     return false;
 }

@@ -210,8 +210,8 @@ TEST_F(Successors, AFailedAllocationOfTheNextSuccessorKeepsTheOneBefore) {
     StoreOps::FreeStateStore();
 }
 
-// A successor of more changed words than a held one keeps is stored at once, after the held one
-// made before it: the successors are listed in the order made, each holds its own words, and the
+// A successor of many changed words (more than the tree places by insertion) is held as a short
+// one is: the successors are listed in the order made, each holds its own words, and the
 // expanded state's words are back afterwards, whichever of the two comes first.
 TEST_F(Successors, AStepOfManyWordsBesideAHeldOneKeepsTheOrderAndTheWords) {
     for (const std::int32_t jump : {OOJMPZERO, OOJMPNZERO}) {

@@ -256,6 +256,68 @@ TEST(SuccessorSearch, StatesWithOtherLiveValuesStayApartThoughTheirMemoryIsEqual
     }
 }
 
+// Thread 0 writes x, then the statics v0 .. v99 in turn (k + 1 into vk); thread 1 writes y. Once
+// thread 1 has ended, thread 0 runs alone to its end: that step changes up to a hundred words,
+// more than the insertion order of the tree's changes takes, and its states meet from every place
+// where thread 1 ended.
+std::string LongStepProgram() {
+    std::string s = "// one step of many words\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("CLASSBEGIN|") + c + "\nVAR|NORM|MEMBER|id|OOINT\nFCT|NORM|VIRT|OOVOID||run||OOVOID\nCLASSEND\n";
+    }
+    s += "VAR|NORM|STATIC|x|OOINT\nVAR|NORM|STATIC|y|OOINT\n";
+    for (int k = 0; k < 100; ++k) s += "VAR|NORM|STATIC|v" + std::to_string(k) + "|OOINT\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Maker::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
+    for (int k = 0; k < 100; ++k) s += "OOCONSTI|" + std::to_string(k + 1) + "\nOOPUTSTATICI|v" + std::to_string(k) + "\n";
+    s += "OORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|y\nOORET\nFCTEND\n";
+    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
+    }
+    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+    return s;
+}
+
+// The steps of many changed words are checked against the stored states and stored whole: no two
+// stored states hold equal memory, some state holds every write of thread 0, and the search is
+// the same through the slots and through the hash index.
+TEST(SuccessorSearch, StepsOfManyWordsMergeExactly) {
+    std::int32_t states = 0;
+    std::vector<std::uint64_t> hashes;
+    const std::string text = LongStepProgram();
+    bool allWritten = false;
+    const std::string path = ProgramPath("long_step");
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(ExploreProgramFile(path, QMX_INSTALL_DATA, 20011, [&](std::int32_t root, double) {
+        ASSERT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
+        states = StoreOps::NumNewStates();
+        std::int32_t current = root;
+        for (std::int32_t s = 0; s < state_table_size(); ++s) {
+            if (StoreOps::StateRecord(s) == nullptr) continue;
+            StoreOps::GotoState(current, s);
+            current = s;
+            hashes.push_back(StoreOps::StateRecord(s)->hash);
+            bool all = true;
+            for (int k = 0; k < 100; ++k) {
+                const std::int32_t v = I::memory[OOVMSourceInfo::GetStaticAddress("v" + std::to_string(k))];
+                EXPECT_TRUE(v == 0 || v == k + 1) << "state " << s << " v" << k;
+                all = all && v == k + 1;
+            }
+            allWritten = allWritten || all;
+        }
+    }));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(allWritten);
+    EXPECT_EQ(std::set<std::uint64_t>(hashes.begin(), hashes.end()).size(), hashes.size());
+    const SearchResult wide = SearchProgram(text);
+    EXPECT_EQ(wide.states, states);
+    EXPECT_GT(wide.duplicates, 0);
+    const SearchResult narrow = SearchProgram(text, 1);
+    EXPECT_EQ(narrow.states, wide.states);
+    EXPECT_EQ(narrow.duplicates, wide.duplicates);
+}
+
 // The benchmark's programs are this generator's texts.
 TEST(SuccessorSearch, TheBenchmarkProgramsAreTheGeneratorsTexts) {
     for (int n : {5, 6, 7}) {
