@@ -256,10 +256,11 @@ TEST(SuccessorSearch, StatesWithOtherLiveValuesStayApartThoughTheirMemoryIsEqual
     }
 }
 
-// Thread 0 writes x, then the statics v0 .. v99 in turn (k + 1 into vk); thread 1 writes y. Once
-// thread 1 has ended, thread 0 runs alone to its end: that step changes up to a hundred words,
-// more than the insertion order of the tree's changes takes, and its states meet from every place
-// where thread 1 ended.
+// Thread 0 writes x, then the statics v0 .. v99 in turn (k + 1 into vk), then stops at a choice;
+// thread 1 writes y. Once thread 1 has ended, thread 0 runs alone to its choice: that step changes
+// up to a hundred words, more than the insertion order of the tree's changes takes, and is held
+// (it ends at a choice: a step that ends the last thread ends in the deadlock error, and an error
+// state is never held); its states meet from every place where thread 1 ended.
 std::string LongStepProgram() {
     std::string s = "// one step of many words\n";
     for (const char* c : {"Maker", "Writer"}) {
@@ -269,7 +270,7 @@ std::string LongStepProgram() {
     for (int k = 0; k < 100; ++k) s += "VAR|NORM|STATIC|v" + std::to_string(k) + "|OOINT\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Maker::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
     for (int k = 0; k < 100; ++k) s += "OOCONSTI|" + std::to_string(k + 1) + "\nOOPUTSTATICI|v" + std::to_string(k) + "\n";
-    s += "OORET\nFCTEND\n";
+    s += "OOCONSTI|2\nOONONDETI\nOOPOP\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|y\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
     for (const char* c : {"Maker", "Writer"}) {
@@ -280,8 +281,9 @@ std::string LongStepProgram() {
 }
 
 // The steps of many changed words are checked against the stored states and stored whole: no two
-// stored states hold equal memory, some state holds every write of thread 0, and the search is
-// the same through the slots and through the hash index.
+// stored states hold equal memory, some state holds every write of thread 0, the counts are those
+// of a search that holds no successor, and the search is the same through the slots and through
+// the hash index.
 TEST(SuccessorSearch, StepsOfManyWordsMergeExactly) {
     std::int32_t states = 0;
     std::vector<std::uint64_t> hashes;
@@ -312,7 +314,8 @@ TEST(SuccessorSearch, StepsOfManyWordsMergeExactly) {
     EXPECT_EQ(std::set<std::uint64_t>(hashes.begin(), hashes.end()).size(), hashes.size());
     const SearchResult wide = SearchProgram(text);
     EXPECT_EQ(wide.states, states);
-    EXPECT_GT(wide.duplicates, 0);
+    EXPECT_EQ(wide.states, 623);
+    EXPECT_EQ(wide.duplicates, 625);
     const SearchResult narrow = SearchProgram(text, 1);
     EXPECT_EQ(narrow.states, wide.states);
     EXPECT_EQ(narrow.duplicates, wide.duplicates);
