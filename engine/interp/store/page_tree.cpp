@@ -197,7 +197,17 @@ __attribute__((noinline)) bool PageTree::PlaceRest(std::vector<WordChange>& chan
     for (; k < n; ++k) {
         WordChange c = first[k];
         const std::int32_t place = PlaceOf(c.address >> kPageShift);
-        if (place < 0) return false;
+        if (place < 0) {
+            // The changes placed so far (the first k) get their word addresses back, so that a
+            // list that cannot be placed still tells which words changed (held_step puts them
+            // back from it).
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::int32_t a = first[j].address;
+                first[j].address =
+                    (pageOfPlace_[static_cast<std::size_t>(a >> kPageShift)] << kPageShift) | (a & (kPageWords - 1));
+            }
+            return false;
+        }
         c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
         std::size_t j = k;
         if (insert) {

@@ -69,8 +69,8 @@ public:
     Root Apply(const Root& base, std::vector<WordChange>& changes);
     // The two halves of Apply, so that a successor can be compared with stored states before (or
     // without) building its root. Place turns the changes' addresses into place addresses, in
-    // falling order (false when a page cannot have a place: the list is then partly placed and
-    // its order not kept); ApplyPlaced builds the root from them.
+    // falling order (false when a page cannot have a place: the list then holds the changes as
+    // given, their order not kept); ApplyPlaced builds the root from them.
     bool Place(std::vector<WordChange>& changes);
     Root ApplyPlaced(const Root& base, const std::vector<WordChange>& placed);
     // True when the tree of root stored holds the words of base with the placed changes applied:

@@ -436,8 +436,9 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         store.laterByHash.Prefetch(h);
     }
     if (store.tree.Place(change_scratch)) return true;
-    // Place fails for no address of the memory while holding (HoldSuccessors): the tree places
-    // every memory word. Only the changes it had not reached yet keep their addresses.
+    // Not held: the step's words go back, for the store that reads the machine. Holding asks for
+    // a tree that places every memory word (HoldSuccessors), and a Place that fails gives the
+    // changes back with their word addresses.
     for (const page_tree::WordChange& c : change_scratch) memory[c.address] = c.value;
     return false;
 }

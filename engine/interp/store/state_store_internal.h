@@ -777,8 +777,8 @@ TreeStep current_step();
 // no symbolic value, object list or allocator fact: the hash and the placed changes (in
 // change_scratch) of the step's words and (while states are numbered by their slot) the hash's
 // home slot, each changed word put back to its backup as it is read (a held successor reads
-// nothing more of the machine). False when the changes cannot be placed, which holding rules
-// out (HoldSuccessors).
+// nothing more of the machine). False, with the words left as the step left them, when the
+// changes cannot be placed (which holding rules out: HoldSuccessors).
 bool held_step(std::uint64_t& hash, std::int32_t& home);
 // The tree root of the current machine (built only for a state that is stored).
 [[maybe_unused]] static page_tree::Root current_root(const TreeStep& step) {

@@ -619,9 +619,8 @@ void StoreOps::HoldSuccessors(bool on) {
         complete_held();
         add_storing(weight, started);
     }
-    // A held step's words are put back as they are placed (held_step), which a Place that fails
-    // would leave in its order and its place addresses: holding needs a tree that places every
-    // memory word.
+    // Holding needs a tree that places every memory word: a step the tree cannot place is not
+    // held (held_step puts its words back as it wrote them), after the work of reading it.
     holding = on && store.tableSize > 0 && I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
               !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
               store.treeWords >= I::memorySize;

@@ -2,6 +2,7 @@
 // between stored states, error states, goal hits and the store's limits.
 #include "handler_ops.h"
 #include "state_store.h"
+#include "state_store_internal.h"
 #include "store_ops.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -121,8 +123,6 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
     EXPECT_EQ(I::memory[kHeap], 0);
 }
 
-// The store keeps a record packed, with what few states have beside it: every record shows what it
-// was stored with, whether it fits the packed widths or not.
 // A step that could be held but one of whose words the tree has no place for (here: a tree
 // built over the words below the heap) is stored as a step that is not held: with the words it
 // wrote where it wrote them.
@@ -146,6 +146,47 @@ TEST_F(StateStoreTest, AStepTheTreeCannotPlaceKeepsItsWordsWhileHeld) {
     StoreOps::GotoState(s[0], root_);
 }
 
+// held_step itself, asked of such a step (holding turns itself off before): the tree cannot
+// place it, and every word is left as the step wrote it, whichever change the tree failed at,
+// in a short list (placed by insertion) or a long one (placed, then sorted). One word is written
+// and written back.
+TEST_F(StateStoreTest, AHeldStepTheTreeCannotPlaceLeavesItsWordsAsWritten) {
+    StoreOps::FreeStateStore();
+    StoreOps::InitStateStore(1009);
+    const std::int32_t words = I::memorySize;
+    I::memorySize = kHeap;
+    root_ = StoreOps::StoreInitialState();
+    I::memorySize = words;
+    ASSERT_GE(root_, 0);
+    const std::int32_t beyond = kHeap + page_tree::kPageWords + 1;  // in no page of the tree
+    for (const std::int32_t count : {3, 24}) {
+        for (const std::int32_t at : {0, 1, count - 1}) {
+            SCOPED_TRACE(std::to_string(count) + " changes, the unplaced one at " + std::to_string(at));
+            clear_step();
+            // Words in pages placed and not, in rising and falling runs.
+            std::vector<std::int32_t> addresses;
+            for (std::int32_t k = 0; k < count; ++k) addresses.push_back(k % 2 == 0 ? kHeap - 1 - 7 * k : 100 + 5 * k);
+            addresses[static_cast<std::size_t>(at)] = beyond;
+            for (std::size_t k = 0; k < addresses.size(); ++k) {
+                I::memory[addresses[k]] = static_cast<std::int32_t>(k) + 1000;
+                AddressMap::Insert(addresses[k]);
+            }
+            I::memory[kHeap - 5] = 77;
+            AddressMap::Insert(kHeap - 5);
+            I::memory[kHeap - 5] = I::memoryBackup[kHeap - 5];
+            const std::vector<std::int32_t> written(I::memory, I::memory + I::memorySize);
+            std::uint64_t hash = 0;
+            std::int32_t home = 0;
+            EXPECT_FALSE(state_store_detail::held_step(hash, home));
+            EXPECT_TRUE(std::equal(written.begin(), written.end(), I::memory));
+            AddressMap::ForEach([](std::int32_t a) { I::memory[a] = I::memoryBackup[a]; });
+        }
+    }
+    clear_step();
+}
+
+// The store keeps a record packed, with what few states have beside it: every record shows what it
+// was stored with, whether it fits the packed widths or not.
 TEST_F(StateStoreTest, RecordsShowWhatTheyWereStoredWith) {
     SmiExpr* other = parse("z");
     std::int32_t events[] = {2, 3, 1000, 0};
