@@ -116,10 +116,13 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     const std::int32_t kt = record_index(to);
     const std::int32_t kf = record_index(from);
     if (kt < 0 || kf < 0) return;
-    I::pathCondition = path_condition_of(kt);
-    // The two records' roots, each read once (a search's moves are all between rooted states).
-    const page_tree::Root rootFrom = root_of(kf);
-    const page_tree::Root rootTo = root_of(kt);
+    // to's record is read once: the calls below could change the records as far as the compiler
+    // knows, and each lookup again costs a few instructions. from's root is the base root when
+    // the machine leaves its base state (every move of a search).
+    const StoredRecord target = rec(kt);
+    I::pathCondition = (target.levelAndSide & kFirstCondition) != 0 ? store.firstCondition : path_condition_of(kt);
+    const page_tree::Root rootFrom = from == store.baseState ? store.baseRoot : root_of(kf);
+    const page_tree::Root rootTo{target.root, static_cast<std::uint8_t>(target.levelAndSide & kLevelBits)};
     if (from == to) {
         // The machine may have left the state's words: take it back to the parent and forward.
         if (parent_number(kt) >= 0) {
@@ -158,7 +161,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
         for (std::int32_t r = kt; r != a && r >= 0; r = parent_of(r)) path_scratch.push_back(r);
         for (auto it = path_scratch.rbegin(); it != path_scratch.rend(); ++it) redo_record(*it);
     }
-    set_base(to, kt, rec(kt).hash, rootTo);
+    set_base(to, kt, target.hash, rootTo);
     if (weight > 0) moving_ns += (profile_ns() - started) * weight;
 }
 
