@@ -9,14 +9,18 @@ of comparable state counts: engine N 5 (82 K states), 6 (794 K), 7 (7.6 M) besid
 (154 K), 11 (510 K), 13. Both sides are timed in CPU seconds of the search (the engine: its
 searching thread; spin: the pan process), so a busy machine slows both alike; the runs alternate.
 
-Usage: bench/search_vs_spin.py [--build build/default] [--pairs 5:10,6:11,7:13] [--repeat 1]
-       bench/search_vs_spin.py --slope 8
+Usage: bench/search_vs_spin.py [--build build/default] [--bench PATH] [--pairs 5:10,6:11,7:13] [--repeat 1]
+       bench/search_vs_spin.py [--bench PATH] --slope 8
 Pin it to a core to measure (taskset -c 3 bench/search_vs_spin.py ...).
 
 --slope N runs the engine alone on N philosophers to the end of their space
 (BM_SearchPhilosophersSlope/N) and prints, for every 4,194,304 states stored, the states stored per
-CPU second of that interval and the resident memory, then the peak. Eight philosophers store
-73.6 M states: about 3-5 CPU minutes and 4.7 GB; run one at a time.
+CPU second of that interval and the resident memory, then the peak, and how fast the last whole
+interval stores beside the second (for eight: 67-71 M beside 4.2-8.4 M; the first interval is that
+of a store still in the caches). Eight philosophers store 73.6 M states: about 3-5 CPU minutes and
+4.7 GB; run one at a time. Late in the search it waits on memory, so a shared host's load moves
+the intervals by a quarter from run to run: compare two binaries (--bench names one copied aside)
+in alternated runs, more than one of each.
 """
 import argparse
 import json
@@ -77,10 +81,14 @@ def slope_run(bench, n):
     env = dict(os.environ, QMX_BENCH_SLOPE=str(n))
     proc = subprocess.Popen([bench, "--benchmark_filter=BM_SearchPhilosophersSlope/%d/" % n, "--benchmark_format=json"],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-    # The intervals come on stderr as they end.
+    # The intervals come on stderr as they end: stored states, states per CPU second, MB.
+    rates = []
     for line in proc.stderr:
         sys.stdout.write(line)
         sys.stdout.flush()
+        fields = line.split()
+        if len(fields) == 3 and all(f.replace(".", "", 1).isdigit() for f in fields):
+            rates.append(float(fields[1]))
     out = proc.stdout.read()
     _, status, usage = os.wait4(proc.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
@@ -91,6 +99,8 @@ def slope_run(bench, n):
     print("states %d  states/CPU s %.0f  first interval %.0f  last interval %.0f  (last/first %.2f)" %
           (b["states"], b["cpu_states/s"], b["first_interval/s"], b["last_interval/s"],
            b["last_interval/s"] / b["first_interval/s"] if b["first_interval/s"] > 0 else 0))
+    if len(rates) >= 3:
+        print("last whole interval beside the second: %.0f / %.0f = %.2f" % (rates[-1], rates[1], rates[-1] / rates[1]))
     print("peak %.0f MB (ru_maxrss %.0f MB)  before the search %.0f MB  bytes/state over that %.1f  (the store's count %.1f)" %
           (b["peak_mb"], usage.ru_maxrss / 1e3, b["base_mb"], b["bytes/state"], b["store_bytes/state"]))
 
@@ -98,21 +108,19 @@ def slope_run(bench, n):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
+    parser.add_argument("--bench", help="the engine's benchmark binary (default: the build's search_philosophers_bench)")
     parser.add_argument("--pairs", default="5:10,6:11,7:13")
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--slope", type=int, default=0, help="N: the engine alone on N philosophers, per interval")
     args = parser.parse_args()
+    bench = args.bench or os.path.join(args.build, "bench", "search_philosophers_bench")
+    if not os.access(bench, os.X_OK):
+        sys.exit("no %s: build the benchmarks first" % bench)
     if args.slope > 0:
-        bench = os.path.join(args.build, "bench", "search_philosophers_bench")
-        if not os.access(bench, os.X_OK):
-            sys.exit("no %s: build the benchmarks first" % bench)
         slope_run(bench, args.slope)
         return
     if shutil.which("spin") is None:
         sys.exit("spin is not installed (apt-get install spin): it is the other side of the comparison")
-    bench = os.path.join(args.build, "bench", "search_philosophers_bench")
-    if not os.access(bench, os.X_OK):
-        sys.exit("no %s: build the benchmarks first" % bench)
     pairs = [tuple(int(x) for x in p.split(":")) for p in args.pairs.split(",")]
     print("engine N  states      spin N  states      states/CPU s engine  spin  ratio   transitions/CPU s engine  spin  ratio"
           "   bytes/state engine (store)  spin (total memory)")
