@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 
 namespace page_tree {
@@ -162,18 +163,48 @@ void PageTree::Reset(std::int32_t memoryWords) {
     nodeCount_ = 0;
     nodeIndex_.Renew(kIndexStart);
     zero_.clear();
-    pageMove_.assign(static_cast<std::size_t>((memoryWords_ + kPageWords - 1) / kPageWords), kNoPlace);
-    pageOfPlace_.clear();
+    // The zero page is leaf 0: every page's first words until a state is built.
+    ZeroAt(0);
+    const auto pages = static_cast<std::int32_t>((memoryWords_ + kPageWords - 1) / kPageWords);
+    pageMoves_.resize(static_cast<std::size_t>(pages));
+    for (std::int32_t p = 0; p < pages; ++p) pageMoves_[static_cast<std::size_t>(p)] = PageMoves{kNoPlace, -p * kPageWords};
+    placed_.clear();
+    firstPages_.clear();
+    groupUsed_.clear();
+    built_ = false;
     level_ = 1;
 }
 
 Root PageTree::Build(const std::int32_t* words, const std::vector<written_pages::Span>* spans) {
-    std::vector<WordChange> changes;
     const auto n = static_cast<std::size_t>(memoryWords_);
     const std::vector<written_pages::Span> all{{0, n}};
+    // The words by page (the pages with a non-zero word only).
+    std::map<std::int32_t, std::array<std::int32_t, kPageWords>> now;
     for (const written_pages::Span& s : spans != nullptr ? *spans : all) {
         for (std::size_t a = s.begin; a < std::min(s.end, n); ++a) {
-            if (words[a] != 0) changes.push_back(WordChange{static_cast<std::int32_t>(a), words[a]});
+            if (words[a] != 0) now[static_cast<std::int32_t>(a >> kPageShift)][a & (kPageWords - 1)] = words[a];
+        }
+    }
+    std::vector<WordChange> changes;
+    if (!built_) {
+        // The first state: the words the tree holds the differences from, none of them placed.
+        for (const auto& [page, pageWords] : now) {
+            const std::uint32_t leaf = InternLeaf(pageWords.data());
+            pageMoves_[static_cast<std::size_t>(page)].toFirst = (static_cast<std::int32_t>(leaf) - page) * kPageWords;
+            firstPages_.push_back(page);
+        }
+        built_ = true;
+    } else {
+        // A later one: its words that differ from the first state's, in its pages or the first's.
+        for (const std::int32_t page : firstPages_) now.try_emplace(page);
+        for (const auto& [page, pageWords] : now) {
+            const std::int32_t* const first =
+                leafWords_.data() + page * kPageWords + pageMoves_[static_cast<std::size_t>(page)].toFirst;
+            for (std::int32_t w = 0; w < kPageWords && static_cast<std::size_t>(page * kPageWords + w) < n; ++w) {
+                if (pageWords[static_cast<std::size_t>(w)] != first[w]) {
+                    changes.push_back(WordChange{page * kPageWords + w, pageWords[static_cast<std::size_t>(w)]});
+                }
+            }
         }
     }
     if (!Place(changes)) return Root{};
@@ -196,19 +227,23 @@ __attribute__((noinline)) bool PageTree::PlaceRest(std::vector<WordChange>& chan
     const bool insert = n <= kInsertedChanges;
     for (; k < n; ++k) {
         WordChange c = first[k];
-        const std::int32_t place = PlaceOf(c.address >> kPageShift);
-        if (place < 0) {
-            // The changes placed so far (the first k) get their word addresses back, so that a
-            // list that cannot be placed still tells which words changed (held_step puts them
-            // back from it).
+        const std::int32_t page = c.address >> kPageShift;
+        if (c.address < 0 || static_cast<std::size_t>(page) >= pageMoves_.size()) {
+            // The changes placed so far (the first k) get their word addresses and values back, so
+            // that a list that cannot be placed still tells which words changed and to what
+            // (held_step puts them back from it).
             for (std::size_t j = 0; j < k; ++j) {
                 const std::int32_t a = first[j].address;
-                first[j].address =
-                    (pageOfPlace_[static_cast<std::size_t>(a >> kPageShift)] << kPageShift) | (a & (kPageWords - 1));
+                const std::int32_t p = placed_[static_cast<std::size_t>(a >> kPageShift)].page;
+                first[j].address = (p << kPageShift) | (a & (kPageWords - 1));
+                first[j].value ^= leafWords_[static_cast<std::size_t>(first[j].address + pageMoves_[static_cast<std::size_t>(p)].toFirst)];
             }
             return false;
         }
-        c.address = (place << kPageShift) | (c.address & (kPageWords - 1));
+        if (pageMoves_[static_cast<std::size_t>(page)].toPlace == kNoPlace) PlaceNew(page, first, k, n);
+        const PageMoves m = pageMoves_[static_cast<std::size_t>(page)];
+        c.value ^= leafWords_[static_cast<std::size_t>(c.address + m.toFirst)];
+        c.address += m.toPlace;
         std::size_t j = k;
         if (insert) {
             for (; j != 0 && first[j - 1].address < c.address; --j) first[j] = first[j - 1];
@@ -443,7 +478,7 @@ bool PageTree::Same(const Root& x, const Root& y) const {
 // they are compared child by child.
 bool PageTree::SameWords(const Sub& x, const Sub& y, std::uint8_t level, std::int32_t firstPlace) const {
     if (x.level == y.level && (x.top == nullptr) == (y.top == nullptr)) return SameSub(x, y);
-    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return true;
+    if (static_cast<std::size_t>(firstPlace) >= placed_.size()) return true;
     const std::int32_t part = std::int32_t{1} << (kFanShift * (level - 1));
     const Children xs = ChildrenOf(x, level);
     const Children ys = ChildrenOf(y, level);
@@ -464,8 +499,8 @@ void PageTree::CopyDifferentPages(const Root& from, const Root& to, std::int32_t
     if (from.level == to.level) {
         const std::uint32_t* f = from.child.data();
         const std::uint32_t* t = to.child.data();
-        const CopyTarget target{nodes_.at,          leafWords_.data(), pageOfPlace_.data(), pageOfPlace_.size(),
-                                memoryWords_,       memory,            mirror};
+        const CopyTarget target{nodes_.at,    leafWords_.data(), placed_.data(), placed_.size(),
+                                memoryWords_, memory,            mirror};
         switch (from.level) {
             case 1: CopyNode<1>(f, t, 0, target); break;
             case 2: CopyNode<2>(f, t, 0, target); break;
@@ -501,38 +536,46 @@ void PageTree::CopyIds(std::uint32_t from, std::uint32_t to, std::uint8_t level,
     CopyChildren(target.nodes[from].data(), target.nodes[to].data(), level, firstPlace, target);
 }
 
-// Writes leaf to's words at the page of the given place (a place someone holds); a whole page is
-// read once and written whole, the memory's partial last page by its words.
+// Writes the words of leaf to (its page's first words with the leaf's differences) at the page of
+// the given place (a place someone holds); a whole page is read once and written whole, the
+// memory's partial last page by its words.
 inline __attribute__((always_inline)) void PageTree::CopyPage(std::uint32_t to, std::int32_t place,
                                                               CopyTarget target) {
-    const std::int32_t first = target.pageOfPlace[static_cast<std::size_t>(place)] * kPageWords;
+    const Placed p = target.placed[static_cast<std::size_t>(place)];
+    const std::int32_t first = p.page * kPageWords;
     const std::int32_t* words = target.leaves + static_cast<std::size_t>(to) * kPageWords;
+    const std::int32_t* was = target.leaves + static_cast<std::size_t>(p.first) * kPageWords;
     std::int32_t* const memory = target.memory + first;
     std::int32_t* const mirror = target.mirror;
-    if (target.memoryWords - first >= kPageWords) {
+    const std::int32_t count = std::min(kPageWords, target.memoryWords - first);
+#if defined(__SSE2__)
+    if (count == kPageWords) {
         static_assert(kPageWords == 16);
-        using Lanes = std::int32_t __attribute__((vector_size(16)));
-        Lanes w0;
-        Lanes w1;
-        Lanes w2;
-        Lanes w3;
-        std::memcpy(&w0, words, sizeof w0);
-        std::memcpy(&w1, words + 4, sizeof w1);
-        std::memcpy(&w2, words + 8, sizeof w2);
-        std::memcpy(&w3, words + 12, sizeof w3);
-        const auto store = [&](std::int32_t* to) {
-            std::memcpy(to, &w0, sizeof w0);
-            std::memcpy(to + 4, &w1, sizeof w1);
-            std::memcpy(to + 8, &w2, sizeof w2);
-            std::memcpy(to + 12, &w3, sizeof w3);
-        };
-        store(memory);
-        if (mirror != nullptr) store(mirror + first);
+        const auto* const w = reinterpret_cast<const __m128i*>(words);
+        const auto* const f = reinterpret_cast<const __m128i*>(was);
+        const __m128i w0 = _mm_xor_si128(_mm_loadu_si128(w), _mm_loadu_si128(f));
+        const __m128i w1 = _mm_xor_si128(_mm_loadu_si128(w + 1), _mm_loadu_si128(f + 1));
+        const __m128i w2 = _mm_xor_si128(_mm_loadu_si128(w + 2), _mm_loadu_si128(f + 2));
+        const __m128i w3 = _mm_xor_si128(_mm_loadu_si128(w + 3), _mm_loadu_si128(f + 3));
+        auto* m = reinterpret_cast<__m128i*>(memory);
+        _mm_storeu_si128(m, w0);
+        _mm_storeu_si128(m + 1, w1);
+        _mm_storeu_si128(m + 2, w2);
+        _mm_storeu_si128(m + 3, w3);
+        if (mirror != nullptr) {
+            m = reinterpret_cast<__m128i*>(mirror + first);
+            _mm_storeu_si128(m, w0);
+            _mm_storeu_si128(m + 1, w1);
+            _mm_storeu_si128(m + 2, w2);
+            _mm_storeu_si128(m + 3, w3);
+        }
         return;
     }
-    const auto bytes = sizeof(std::int32_t) * static_cast<std::size_t>(target.memoryWords - first);
-    std::memcpy(memory, words, bytes);
-    if (mirror != nullptr) std::memcpy(mirror + first, words, bytes);
+#endif
+    for (std::int32_t w = 0; w < count; ++w) {
+        memory[w] = words[w] ^ was[w];
+        if (mirror != nullptr) mirror[first + w] = memory[w];
+    }
 }
 
 // CopyChildren for a level known when compiled (as HoldsNode): the children whose ids differ are
@@ -561,12 +604,14 @@ void PageTree::CopyDifferent(const Sub& from, const Sub& to, std::uint8_t level,
                              std::int32_t* memory) const {
     if (SameSub(from, to)) return;
     // Places nobody holds are zero in every tree.
-    if (static_cast<std::size_t>(firstPlace) >= pageOfPlace_.size()) return;
+    if (static_cast<std::size_t>(firstPlace) >= placed_.size()) return;
     if (level == 0) {
-        const std::int32_t first = pageOfPlace_[static_cast<std::size_t>(firstPlace)] * kPageWords;
+        const Placed p = placed_[static_cast<std::size_t>(firstPlace)];
+        const std::int32_t first = p.page * kPageWords;
         const std::int32_t count = std::min(kPageWords, memoryWords_ - first);
-        std::memcpy(memory + first, leafWords_.data() + static_cast<std::size_t>(to.id) * kPageWords,
-                    sizeof(std::int32_t) * static_cast<std::size_t>(count));
+        const std::int32_t* words = leafWords_.data() + static_cast<std::size_t>(to.id) * kPageWords;
+        const std::int32_t* was = leafWords_.data() + static_cast<std::size_t>(p.first) * kPageWords;
+        for (std::int32_t w = 0; w < count; ++w) memory[first + w] = words[w] ^ was[w];
         return;
     }
     const auto below = static_cast<std::uint8_t>(level - 1);
@@ -583,8 +628,9 @@ std::int64_t PageTree::Bytes() const {
                                      leafIndex_.size * sizeof(std::uint32_t) +
                                      nodes_.room * sizeof(Node) +
                                      nodeIndex_.size * sizeof(std::uint32_t) +
-                                     pageMove_.capacity() * sizeof(std::int32_t) +
-                                     pageOfPlace_.capacity() * sizeof(std::int32_t));
+                                     pageMoves_.capacity() * sizeof(PageMoves) +
+                                     placed_.capacity() * sizeof(Placed) + groupUsed_.capacity() +
+                                     firstPages_.capacity() * sizeof(std::int32_t));
 }
 
 std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin,
@@ -794,17 +840,34 @@ std::uint32_t PageTree::ZeroAt(std::uint8_t level) {
     return zero_[level];
 }
 
-std::int32_t PageTree::PlaceOf(std::int32_t page) {
-    if (page < 0 || static_cast<std::size_t>(page) >= pageMove_.size()) return -1;
-    std::int32_t& move = pageMove_[static_cast<std::size_t>(page)];
-    if (move == kNoPlace) {
-        // Listed first: when the list cannot grow, the page stays without a place.
-        pageOfPlace_.push_back(page);
-        const auto place = static_cast<std::int32_t>(pageOfPlace_.size()) - 1;
-        move = (place - page) * kPageWords;
-        while (level_ < 15 && place >= (std::int32_t{1} << (kFanShift * level_))) ++level_;
+// The list's pages with a place, in the list's order: the first whose group has room takes the
+// page; a new group when none has. A group's places are handed out from its first on. Only the
+// changes near k are asked, so that a long list (a state built) is placed in linear time.
+void PageTree::PlaceNew(std::int32_t page, const WordChange* list, std::size_t k, std::size_t n) {
+    std::size_t group = groupUsed_.size();
+    const std::size_t last = std::min(n, k + kInsertedChanges);
+    for (std::size_t j = k > kInsertedChanges ? k - kInsertedChanges : 0; j < last && group == groupUsed_.size(); ++j) {
+        std::int32_t place = list[j].address >> kPageShift;
+        if (j >= k) {
+            if (list[j].address < 0 || static_cast<std::size_t>(place) >= pageMoves_.size()) continue;
+            const std::int32_t move = pageMoves_[static_cast<std::size_t>(place)].toPlace;
+            if (move == kNoPlace) continue;
+            place += move / kPageWords;
+        }
+        const auto g = static_cast<std::size_t>(place) >> kFanShift;
+        if (groupUsed_[g] < kFan) group = g;
     }
-    return page + move / kPageWords;
+    if (group == groupUsed_.size()) {
+        // Listed first: when the lists cannot grow, the page stays without a place.
+        placed_.resize(placed_.size() + kFan, Placed{-1, 0});
+        groupUsed_.push_back(0);
+    }
+    const auto place = static_cast<std::int32_t>(group * kFan + groupUsed_[group]);
+    ++groupUsed_[group];
+    PageMoves& m = pageMoves_[static_cast<std::size_t>(page)];
+    placed_[static_cast<std::size_t>(place)] = Placed{page, static_cast<std::uint32_t>(m.toFirst / kPageWords + page)};
+    m.toPlace = (place - page) * kPageWords;
+    while (level_ < 15 && place >= (std::int32_t{1} << (kFanShift * level_))) ++level_;
 }
 
 }  // namespace page_tree

@@ -1,15 +1,23 @@
 /* The memory words of stored states as shared trees of interned pages, so that two states'
  * words are compared by a few numbers, however far apart the states lie in the search tree.
  *
- * The memory is cut into pages of kPageWords words. A page gets a place (a leaf position of the
- * tree) the first time a state holds a non-zero word in it or a step writes it; pages without a
- * place are zero in every state seen so far. The tree has kFan children per inner node over the
- * places, kFan^level leaves wide (level 1 at least): a leaf is the id of the page's contents, an
- * inner node the id of its children's ids. Pages and inner nodes are interned (one id per distinct
- * contents). A state's root node is not: every state has a root of its own, so the state keeps
- * the root's children and level itself (Root), and two roots of one level hold the same words
- * exactly when their children are equal. This keeps one node and its index entry per state out
- * of the tree, and a duplicate check reads the stored root from the state's own record.
+ * The memory is cut into pages of kPageWords words. The tree holds each word as its difference
+ * (exclusive or) from the word of the first state built after Reset, so that the first state's
+ * words are the all-zero tree and a page the search never changes takes no part in it. A page
+ * gets a place (a leaf position of the tree) the first time a step changes it, or a later built
+ * state differs from the first in it; pages without a place are as in the first state in every
+ * state seen so far. The tree has kFan children per inner node over the places, kFan^level leaves
+ * wide (level 1 at least): a leaf is the id of the page's difference, an inner node the id of its
+ * children's ids. Pages and inner nodes are interned (one id per distinct contents). A state's
+ * root node is not: every state has a root of its own, so the state keeps the root's children and
+ * level itself (Root), and two roots of one level hold the same words exactly when their children
+ * are equal. This keeps one node and its index entry per state out of the tree, and a duplicate
+ * check reads the stored root from the state's own record.
+ *
+ * Places are handed out by groups of kFan (the leaves of one lowest node): a page is placed in the
+ * group of a page written in the same step when that group has room, else it opens a group. The
+ * pages a step writes together (a thread's own pages, say) then mostly share their lowest node,
+ * and a step's walks (Holds, ApplyPlaced, CopyDifferentPages) go down one path instead of several.
  *
  * When the places outgrow the tree it gets one level more: a root of a lower level stands for the
  * same words as the node (root, all-zero subtrees) one level up.
@@ -69,8 +77,9 @@ public:
     Root Apply(const Root& base, std::vector<WordChange>& changes);
     // The two halves of Apply, so that a successor can be compared with stored states before (or
     // without) building its root. Place turns the changes' addresses into place addresses, in
-    // falling order (false when a page cannot have a place: the list then holds the changes as
-    // given, their order not kept); ApplyPlaced builds the root from them.
+    // falling order, and their values into the tree's (their difference from the first state's
+    // words); false when a page cannot have a place: the list then holds the changes as given,
+    // their order not kept. ApplyPlaced builds the root from them.
     bool Place(std::vector<WordChange>& changes);
     Root ApplyPlaced(const Root& base, const std::vector<WordChange>& placed);
     // True when the tree of root stored holds the words of base with the placed changes applied:
@@ -95,6 +104,20 @@ public:
     std::size_t NodeCount() const { return nodeCount_; }
 
 private:
+    // Per page: what a word address in the page is moved by to its place address ((place - page)
+    // * kPageWords), or kNoPlace; and what it is moved by to its word in the first state's page
+    // in leafWords_ ((leaf - page) * kPageWords; leaf 0 is the zero page).
+    struct PageMoves {
+        std::int32_t toPlace;
+        std::int32_t toFirst;
+    };
+    // Per place: its page (-1 for a place of a group not handed out) and the leaf of the page's
+    // words in the first state.
+    struct Placed {
+        std::int32_t page;
+        std::uint32_t first;
+    };
+
     // An open-addressing index of interned ids. A slot holds id + 1 in its low bits (as many as
     // the index has slots, so the load factor keeps it in range) and more bits of the
     // contents' hash above them: a probe past other contents seldom reads them. The index doubles
@@ -142,7 +165,9 @@ private:
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
     std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
-    std::int32_t PlaceOf(std::int32_t page);
+    // Gives the page a place, in the group of a page of the list (which is placed up to k, in
+    // place addresses, and holds word addresses from k on) when one has room.
+    void PlaceNew(std::int32_t page, const WordChange* list, std::size_t k, std::size_t n);
     // Lists of up to this many changes are placed by insertion.
     static constexpr std::size_t kInsertedChanges = 16;
     bool PlaceRest(std::vector<WordChange>& changes, std::size_t k);
@@ -175,7 +200,7 @@ private:
     struct CopyTarget {
         const Node* nodes;
         const std::int32_t* leaves;
-        const std::int32_t* pageOfPlace;
+        const Placed* placed;
         std::size_t places;
         std::int32_t memoryWords;
         std::int32_t* memory;
@@ -250,8 +275,14 @@ private:
     // Per page, what a word address in the page is moved by to its place address ((place - page)
     // * kPageWords), or kNoPlace for a page without a place.
     static constexpr std::int32_t kNoPlace = std::numeric_limits<std::int32_t>::min();
-    std::vector<std::int32_t> pageMove_;
-    std::vector<std::int32_t> pageOfPlace_;
+    std::vector<PageMoves> pageMoves_;
+    std::vector<Placed> placed_;
+    // Per group of places (the leaves of one lowest node): how many are handed out.
+    std::vector<std::uint8_t> groupUsed_;
+    // The pages with a non-zero word in the first state.
+    std::vector<std::int32_t> firstPages_;
+    // A state has been built since Reset (its words are the first state's).
+    bool built_ = false;
     std::uint8_t level_ = 1;
 };
 
@@ -260,26 +291,30 @@ private:
 // order it first wrote them), so that the insertion seldom moves any. The first change in a page
 // without a place, or a long list, goes on in PlaceRest: the common case calls nothing. Inline:
 // it runs once per step.
-inline bool PageTree::Place(std::vector<WordChange>& changes) {
+inline __attribute__((always_inline)) bool PageTree::Place(std::vector<WordChange>& changes) {
     WordChange* const first = changes.data();
     WordChange* const last = first + changes.size();
     if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);
     if (first == last) return true;
-    // The page list is read through locals (the changes' stores could otherwise be taken to move it).
-    const std::int32_t* const move = pageMove_.data();
-    const auto pages = static_cast<std::uint32_t>(pageMove_.size());
-    // Change k as one word (its address in the low half, so that it moves whole) with its place
-    // address; false when its page has no place yet.
-    const auto placed = [move, pages](const WordChange* k, std::uint64_t& c) {
+    // The lists are read through locals (the changes' stores could otherwise be taken to move them).
+    const PageMoves* const moves = pageMoves_.data();
+    const auto pages = static_cast<std::uint32_t>(pageMoves_.size());
+    const std::int32_t* const leaves = leafWords_.data();
+    // Change k as one word (its address in the low half, its value in the high half) with its
+    // place address and the value's difference from the first state's word; false when its page
+    // has no place yet.
+    const auto placed = [moves, pages, leaves](const WordChange* k, std::uint64_t& c) {
         std::memcpy(&c, k, sizeof c);
         // Unsigned: a negative address lies past the pages too.
-        const std::uint32_t page = static_cast<std::uint32_t>(c) >> kPageShift;
+        const std::uint32_t address = static_cast<std::uint32_t>(c);
+        const std::uint32_t page = address >> kPageShift;
         if (page >= pages) return false;
-        const std::int32_t by = move[page];
-        if (by == kNoPlace) return false;
+        const PageMoves m = moves[page];
+        if (m.toPlace == kNoPlace) return false;
+        const auto was = static_cast<std::uint32_t>(leaves[static_cast<std::int32_t>(address) + m.toFirst]);
         // The address and its place address lie in 0 .. 2^31: adding the move to the whole word
         // changes its low half only.
-        c += static_cast<std::uint64_t>(static_cast<std::int64_t>(by));
+        c = (c ^ (std::uint64_t{was} << 32)) + static_cast<std::uint64_t>(static_cast<std::int64_t>(m.toPlace));
         return true;
     };
     std::uint64_t c;
@@ -287,9 +322,10 @@ inline bool PageTree::Place(std::vector<WordChange>& changes) {
     std::memcpy(first, &c, sizeof c);
     for (WordChange* k = first + 1; k != last; ++k) {
         if (!placed(k, c)) return PlaceRest(changes, static_cast<std::size_t>(k - first));
-        const auto address = static_cast<std::int32_t>(c);
+        // Moved past the changes of lower pages only: a page's changes may stay in any order.
+        const auto pageStart = static_cast<std::int32_t>(c) & ~(kPageWords - 1);
         WordChange* j = k;
-        while ((j - 1)->address < address) {
+        while ((j - 1)->address < pageStart) {
             *j = *(j - 1);
             if (--j == first) break;
         }

@@ -141,7 +141,7 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
 }
 
 // The tree's walks against the words themselves in trees of one to six levels: every page is
-// placed first (its level set), then steps of a few changes over a few pages, near the same words
+// placed first (its level set: a state built after an all-zero first one), then steps of a few changes over a few pages, near the same words
 // as stored states (so that most successors are held by some state and many differ from one in a
 // single word), are matched against every stored state, and the new ones built; last, moves
 // between stored states copy their differing pages.
@@ -152,6 +152,7 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
         PageTree tree;
         tree.Reset(words);
         std::vector<std::int32_t> start(static_cast<std::size_t>(words), 0);
+        tree.Build(start.data());
         for (std::int32_t p = 0; p < pages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords)] = 1;
         std::vector<std::pair<Root, std::vector<std::int32_t>>> states{{tree.Build(start.data()), start}};
         ASSERT_EQ(tree.Level(), level);
@@ -207,6 +208,8 @@ TEST(PageTreeTest, EverySetOfChangedChildrenLeavesTheOthersCompared) {
         PageTree tree;
         tree.Reset(words);
         std::vector<std::int32_t> start(static_cast<std::size_t>(words), 0);
+        // Every page placed, in order: a state built after an all-zero first one.
+        tree.Build(start.data());
         for (std::int32_t p = 0; p < pages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords)] = 1;
         const Root base = tree.Build(start.data());
         const std::int32_t node = pages - 4;  // the first page of the last node
@@ -239,8 +242,10 @@ TEST(PageTreeTest, EveryNodeIsFoundAgainAfterTheIndexGrows) {
     constexpr std::int32_t kPages = 64;
     PageTree tree;
     tree.Reset(kPages * page_tree::kPageWords);
-    // Every page placed from the start: all roots are of one level.
+    // Every page placed from the start (a state built after an all-zero first one): all roots are
+    // of one level.
     std::vector<std::int32_t> start(kPages * page_tree::kPageWords, 0);
+    tree.Build(start.data());
     for (std::int32_t p = 0; p < kPages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords + 15)] = 1;
     const Root empty = tree.Build(start.data());
     // State k writes k's digits into one word of four pages, each in another quarter of the places.
@@ -276,6 +281,66 @@ TEST(PageTreeTest, EveryNodeIsFoundAgainAfterTheIndexGrows) {
         EXPECT_FALSE(tree.Holds(roots[static_cast<std::size_t>(k + 1)], empty, changes)) << k;
         EXPECT_FALSE(tree.Same(roots[static_cast<std::size_t>(k)], roots[static_cast<std::size_t>(k + 1)])) << k;
     }
+}
+
+// The tree holds words as their difference from the first state built: that state places no
+// page, and a state built later (another initial state) is the first one's words with the
+// changes between them, down to a page of the first state that is all zero in the later one.
+TEST(PageTreeTest, AStateBuiltLaterIsTheFirstStatesWordsWithTheirDifferences) {
+    constexpr std::int32_t kWords = 700;  // the last page is partial
+    PageTree tree;
+    tree.Reset(kWords);
+    std::vector<std::int32_t> first(kWords, 0);
+    first[3] = 7;
+    first[17] = 5;
+    first[300] = -1;
+    first[kWords - 1] = 2;
+    const Root a = tree.Build(first.data());
+    ASSERT_TRUE(a.Known());
+    EXPECT_EQ(tree.Level(), 1);
+    std::vector<std::int32_t> second = first;
+    second[3] = 8;
+    second[17] = 0;  // its page is zero now
+    second[500] = 4;
+    second[kWords - 1] = 0;
+    const Root b = tree.Build(second.data());
+    EXPECT_FALSE(tree.Same(a, b));
+    EXPECT_TRUE(tree.Same(tree.Build(first.data()), a));
+    std::vector<WordChange> changes{{3, 8}, {17, 0}, {500, 4}, {kWords - 1, 0}};
+    EXPECT_TRUE(tree.Same(tree.Apply(a, changes), b));
+    std::vector<WordChange> back{{3, 7}, {17, 5}, {500, 0}, {kWords - 1, 2}};
+    ASSERT_TRUE(tree.Place(back));
+    EXPECT_TRUE(tree.Holds(a, b, back));
+    std::vector<std::int32_t> memory = first;
+    tree.CopyDifferentPages(a, b, memory.data());
+    EXPECT_EQ(memory, second);
+    tree.CopyDifferentPages(b, a, memory.data());
+    EXPECT_EQ(memory, first);
+}
+
+// A page gets its place in the lowest node of a page written with it: after steps that each
+// wrote one page of eight (eight lowest nodes, a tree of three levels), a page first written with
+// one of them joins its node, and a step over the two interns one node per level below the root;
+// a step over two pages first written apart interns their two lowest nodes.
+TEST(PageTreeTest, PagesFirstWrittenTogetherShareTheirLowestNode) {
+    constexpr std::int32_t kPages = 64;
+    PageTree tree;
+    tree.Reset(kPages * page_tree::kPageWords);
+    const std::vector<std::int32_t> zero(kPages * page_tree::kPageWords, 0);
+    Root r = tree.Build(zero.data());
+    const auto step = [&tree, &r](std::vector<std::int32_t> pages, std::int32_t value) {
+        std::vector<WordChange> changes;
+        for (const std::int32_t p : pages) changes.push_back(WordChange{p * page_tree::kPageWords + 1, value});
+        const std::size_t before = tree.NodeCount();
+        r = tree.Apply(r, changes);
+        return tree.NodeCount() - before;
+    };
+    for (std::int32_t p = 0; p < 8; ++p) step({p * 8}, 1);
+    ASSERT_EQ(tree.Level(), 3);
+    step({63, 0}, 2);
+    EXPECT_EQ(step({0, 63}, 3), 2u);
+    EXPECT_EQ(step({8, 0}, 4), 3u);
+    EXPECT_EQ(tree.Level(), 3);
 }
 
 }  // namespace
