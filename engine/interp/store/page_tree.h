@@ -322,10 +322,9 @@ inline __attribute__((always_inline)) bool PageTree::Place(std::vector<WordChang
     std::memcpy(first, &c, sizeof c);
     for (WordChange* k = first + 1; k != last; ++k) {
         if (!placed(k, c)) return PlaceRest(changes, static_cast<std::size_t>(k - first));
-        // Moved past the changes of lower pages only: a page's changes may stay in any order.
-        const auto pageStart = static_cast<std::int32_t>(c) & ~(kPageWords - 1);
+        const auto address = static_cast<std::int32_t>(c);
         WordChange* j = k;
-        while ((j - 1)->address < pageStart) {
+        while ((j - 1)->address < address) {
             *j = *(j - 1);
             if (--j == first) break;
         }
