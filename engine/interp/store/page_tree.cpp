@@ -171,6 +171,7 @@ void PageTree::Reset(std::int32_t memoryWords) {
     placed_.clear();
     firstPages_.clear();
     groupUsed_.clear();
+    roomFrom_ = 0;
     built_ = false;
     level_ = 1;
 }
@@ -856,6 +857,13 @@ void PageTree::PlaceNew(std::int32_t page, const WordChange* list, std::size_t k
         }
         const auto g = static_cast<std::size_t>(place) >> kFanShift;
         if (groupUsed_[g] < kFan) group = g;
+    }
+    if (group == groupUsed_.size() && group == kMostGroups) {
+        // Every group is open: a place address must stay an int32. The memory has no more pages
+        // than places, so some group has room; groups only fill, so the ones before roomFrom_
+        // stay full.
+        while (groupUsed_[roomFrom_] == kFan) ++roomFrom_;
+        group = roomFrom_;
     }
     if (group == groupUsed_.size()) {
         // Listed first: when the lists cannot grow, the page stays without a place.

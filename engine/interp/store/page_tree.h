@@ -279,6 +279,11 @@ private:
     std::vector<Placed> placed_;
     // Per group of places (the leaves of one lowest node): how many are handed out.
     std::vector<std::uint8_t> groupUsed_;
+    // At most this many groups: a place's word addresses (place << kPageShift) are int32, and a
+    // memory of up to 2^31 words has no more pages than these groups have places.
+    static constexpr std::size_t kMostGroups = std::size_t{1} << (31 - kPageShift - kFanShift);
+    // The groups before this one are full (asked only once kMostGroups are open).
+    std::size_t roomFrom_ = 0;
     // The pages with a non-zero word in the first state.
     std::vector<std::int32_t> firstPages_;
     // A state has been built since Reset (its words are the first state's).
