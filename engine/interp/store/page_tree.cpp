@@ -191,7 +191,11 @@ Root PageTree::Build(const std::int32_t* words, const std::vector<written_pages:
         // The first state: the words the tree holds the differences from, none of them placed.
         for (const auto& [page, pageWords] : now) {
             const std::uint32_t leaf = InternLeaf(pageWords.data());
-            pageMoves_[static_cast<std::size_t>(page)].toFirst = (static_cast<std::int32_t>(leaf) - page) * kPageWords;
+            PageMoves& m = pageMoves_[static_cast<std::size_t>(page)];
+            m.toFirst = (static_cast<std::int32_t>(leaf) - page) * kPageWords;
+            // A page placed before (by a Place with no state built yet) reads its place's words
+            // against this leaf too.
+            if (m.toPlace != kNoPlace) placed_[static_cast<std::size_t>(page + m.toPlace / kPageWords)].first = leaf;
             firstPages_.push_back(page);
         }
         built_ = true;

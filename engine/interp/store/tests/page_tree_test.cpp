@@ -318,6 +318,27 @@ TEST(PageTreeTest, AStateBuiltLaterIsTheFirstStatesWordsWithTheirDifferences) {
     EXPECT_EQ(memory, first);
 }
 
+// A page placed before any state is built (by Place alone) is read against the first state's
+// words once that state is built, as Place then reads it: a step's words come back as written.
+TEST(PageTreeTest, APagePlacedBeforeTheFirstStateIsReadAgainstIt) {
+    constexpr std::int32_t kWords = 64;
+    PageTree tree;
+    tree.Reset(kWords);
+    std::vector<WordChange> early{{20, 1}};
+    ASSERT_TRUE(tree.Place(early));
+    std::vector<std::int32_t> first(kWords, 0);
+    first[20] = 3;
+    first[21] = 5;
+    const Root a = tree.Build(first.data());
+    std::vector<WordChange> step{{20, 9}};
+    const Root b = tree.Apply(a, step);
+    std::vector<std::int32_t> memory = first;
+    tree.CopyDifferentPages(a, b, memory.data());
+    std::vector<std::int32_t> second = first;
+    second[20] = 9;
+    EXPECT_EQ(memory, second);
+}
+
 // A page gets its place in the lowest node of a page written with it: after steps that each
 // wrote one page of eight (eight lowest nodes, a tree of three levels), a page first written with
 // one of them joins its node, and a step over the two interns one node per level below the root;
