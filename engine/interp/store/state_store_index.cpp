@@ -438,7 +438,7 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
     if (store.tree.Place(change_scratch)) return true;
     // Not held: the step's words go back, for the store that reads the machine. Holding asks for
     // a tree that places every memory word (HoldSuccessors), and a Place that fails gives the
-    // changes back with their word addresses.
+    // changes back with their word addresses and values.
     for (const page_tree::WordChange& c : change_scratch) memory[c.address] = c.value;
     return false;
 }
