@@ -98,22 +98,20 @@ StepEnd list_full(const char* site) { return interp::raise_runtime_error(OOVMARR
 
 // Another thread that is not waiting holds o.
 bool held_by_other(std::int32_t c, std::int32_t o) {
-    // One pointer walks the thread blocks; the layout words are read once.
+    // One pointer walks the lock lists; the layout words are read once. Usually o is in no other
+    // list: a list is searched first, and only a match asks for its thread and status.
     const std::int32_t n = thread_count();
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
-    const std::ptrdiff_t statusOffset = OOVMTHREADSTATUSOFFSET;
-    const std::ptrdiff_t listOffset = OOVMTHREADLOCKLISTOFFSET;
+    const std::ptrdiff_t statusFromList = OOVMTHREADSTATUSOFFSET - OOVMTHREADLOCKLISTOFFSET;
     const std::int32_t capacity = std::max(OOVMTHREADLOCKLISTSIZE - 1, 0) / 2;
-    const std::int32_t* block = I::memory + OOVMTHREADINFOSTARTPOS;
-    for (std::int32_t t = 0; t < n; ++t, block += stride) {
-        if (t == c || block[statusOffset] == ThreadStatus::WAIT) continue;
-        // Whether o is in the lock list, as PairList::FindLast tells it (an empty list, the usual
-        // case, told by one test).
-        const std::int32_t* list = block + listOffset;
-        const std::int32_t count = list[0];
-        if (count <= 0) continue;
-        for (std::int32_t i = std::min(count, capacity) - 1; i >= 0; --i) {
-            if (list[1 + 2 * i] == o) return true;
+    const std::int32_t* list = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADLOCKLISTOFFSET;
+    for (std::int32_t t = 0; t < n; ++t, list += stride) {
+        // Whether o is in the lock list, as PairList::FindLast tells it (an empty list, a count
+        // of 0 or below, searches nothing).
+        for (std::int32_t i = std::min(list[0], capacity) - 1; i >= 0; --i) {
+            if (list[1 + 2 * i] != o) continue;
+            if (t != c && list[statusFromList] != ThreadStatus::WAIT) return true;
+            break;
         }
     }
     return false;
@@ -129,20 +127,17 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
 // Every other thread with a wait entry (o, kind) loses its last such entry and takes the status;
 // with `first` only the lowest-numbered one.
 void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int32_t status, bool first) {
-    // The layout words are read once: the writes of a release could otherwise be taken to change
-    // them, and each thread would read them again.
+    // One pointer walks the wait lists; the layout words are read once: the writes of a release
+    // could otherwise be taken to change them, and each thread would read them again.
     const std::int32_t n = thread_count();
-    const std::int32_t stride = OOVMTHREADINFOSIZE;
-    const std::int32_t listOffset = OOVMTHREADWAITLISTOFFSET;
+    const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
     const std::int32_t capacity = std::max(OOVMTHREADWAITLISTSIZE - 1, 0) / 2;
-    std::int32_t block = OOVMTHREADINFOSTARTPOS;
-    for (std::int32_t t = 0; t < n; ++t, block += stride) {
-        if (t == c) continue;
+    const std::int32_t* list = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADWAITLISTOFFSET;
+    for (std::int32_t t = 0; t < n; ++t, list += stride) {
         // The last entry (o, kind), as PairList::FindLast finds it (an empty list, the usual
-        // case, told by one test).
-        const std::int32_t* list = I::memory + block + listOffset;
+        // case, told by one test before the thread is asked for).
         const std::int32_t count = list[0];
-        if (count <= 0) continue;
+        if (count <= 0 || t == c) continue;
         std::int32_t i = std::min(count, capacity) - 1;
         while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
         if (i < 0) continue;
@@ -203,8 +198,11 @@ StepEnd HandleUnlock(OOVMInstruction, StepVariant) {
     // An object the thread does not hold leaves every list as it is.
     if (i >= 0) {
         const std::int32_t holds = locks.Value(i) - 1;
-        locks.SetValue(i, holds);
-        if (holds <= 0) {
+        if (holds > 0) {
+            locks.SetValue(i, holds);
+        } else {
+            // The removal writes the pair's words (moved down or cleared): the hold count needs no
+            // write of its own.
             locks.Remove(i);
             release_waiters(c, o, kBlockedOnLock, ThreadStatus::RUNNABLE, false);
         }
