@@ -116,60 +116,73 @@ void AddressMap::InsertShared(Bucket& bucket, std::int32_t a) {
     for (std::int32_t i = 0; i < inlined; ++i) {
         if (bucket.entries[i] == a) return;
     }
+    std::int32_t last = 0;
     if (n >= kAddressMapInlineEntries) {
-        InsertOverflow(bucket, a);
-        return;
+        if (!InsertOverflow(bucket, a, last)) return;
+    } else {
+        last = bucket.entries[n - 1];
+        bucket.entries[n] = a;
+        bucket.count = n + 1;
     }
-    if (n == 1) {
-        // The bucket's entry in the bucket list is marked as holding more than its first address.
-        const std::int32_t first = bucket.entries[0];
-        for (std::int32_t k = state_.listCount - 1; k >= 0; --k) {
-            if (state_.firstAddress[k] == first) {
-                sharedAt_[k] = round_;
-                break;
-            }
-        }
-    }
-    CountExtra();
-    state_.shared = true;
-    bucket.entries[n] = a;
-    bucket.count = n + 1;
+    ListLater(last, a);
 }
 
-void AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a) {
+bool AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a, std::int32_t& last) {
     const std::int32_t n = bucket.count;
     std::vector<std::int32_t>& more = overflow_[&bucket - state_.buckets];
     const std::size_t extra = static_cast<std::size_t>(n - kAddressMapInlineEntries);
     for (std::size_t i = 0; i < extra; ++i) {
-        if (more[i] == a) return;
+        if (more[i] == a) return false;
     }
+    last = extra == 0 ? bucket.entries[kAddressMapInlineEntries - 1] : more[extra - 1];
     // The list keeps its storage across clears: only a bucket larger than ever before allocates.
     if (more.size() > extra) {
         more[extra] = a;
     } else {
         more.push_back(a);
     }
-    CountExtra();
     ++bucket.count;
+    return true;
 }
 
-void AddressMap::CountExtra() {
-    orderedRound_ = 0;
-    if (extraRound_ != round_) {
-        extraRound_ = round_;
-        extraCount_ = 0;
+void AddressMap::ListLater(std::int32_t last, std::int32_t a) {
+    State& s = state_;
+    if (placedRound_ != round_) {
+        placedRound_ = round_;
+        placedCount_ = 0;
     }
-    ++extraCount_;
+    // While the list is the whole order, the bucket's addresses lie together in it, its last
+    // address at their end: a goes in right behind it, the list's later entries one place on.
+    if (!s.unlisted && placedCount_ < kPlacedMost) {
+        const std::int32_t end = s.listCount;
+        const std::int32_t stop = end > kPlaceReach ? end - kPlaceReach : 0;
+        for (std::int32_t k = end - 1; k >= stop; --k) {
+            if (s.addresses[k] != last) continue;
+            // Carried along rather than moved: the few entries behind it need no call of memmove.
+            std::int32_t carried = a;
+            for (std::int32_t j = k + 1; j <= end; ++j) std::swap(carried, s.addresses[j]);
+            s.listCount = end + 1;
+            ++placedCount_;
+            return;
+        }
+    }
+    s.unlisted = true;
+    orderedRound_ = 0;
+    if (unlistedRound_ != round_) {
+        unlistedRound_ = round_;
+        unlistedCount_ = 0;
+    }
+    ++unlistedCount_;
 }
 
 // A new round (Clear) empties every bucket. Once in 2^32 clears the round numbers run out: the
 // rounds of the buckets start again from 0 (no bucket in use), the map's from 1.
 void AddressMap::RestartRounds() {
     for (Bucket& bucket : state_.buckets) bucket.round = 0;
-    for (std::uint32_t& round : sharedAt_) round = 0;
     round_ = 1;
     orderedRound_ = 0;
-    extraRound_ = 0;
+    placedRound_ = 0;
+    unlistedRound_ = 0;
 }
 
 const std::int32_t* AddressMap::Ordered(std::int32_t& n) {
@@ -184,20 +197,19 @@ void AddressMap::BuildOrder() {
     // Room for every address, and for the whole place part of the last bucket (copied whole,
     // whatever its count). The order keeps its storage across clears: only a map larger than
     // ever before allocates.
-    const std::size_t total = static_cast<std::size_t>(listed) + static_cast<std::size_t>(extraRound_ == round_ ? extraCount_ : 0);
+    const std::size_t total = static_cast<std::size_t>(Size());
     if (total + kAddressMapInlineEntries > ordered_.size()) {
         ordered_.resize(std::max(2 * ordered_.size(), total + kAddressMapInlineEntries));
     }
     std::int32_t* const out = ordered_.data();
     std::size_t size = 0;
     for (std::int32_t k = 0; k < listed; ++k) {
-        const std::int32_t first = s.firstAddress[k];
-        if (sharedAt_[k] != round_) {
-            out[size++] = first;
-            continue;
-        }
+        // Each bucket at its first address, whole; a later address placed in the list comes
+        // with it.
+        const std::int32_t first = s.addresses[k];
         const std::int32_t b = BucketOf(first);
         const Bucket& bucket = s.buckets[b];
+        if (bucket.entries[0] != first) continue;
         const auto count = static_cast<std::size_t>(bucket.count);
         std::memcpy(out + size, bucket.entries, sizeof bucket.entries);
         if (count > kAddressMapInlineEntries) {
@@ -212,7 +224,7 @@ void AddressMap::BuildOrder() {
 }
 
 std::int32_t AddressMap::Size() {
-    return state_.listCount + (state_.shared && extraRound_ == round_ ? extraCount_ : 0);
+    return state_.listCount + (state_.unlisted && unlistedRound_ == round_ ? unlistedCount_ : 0);
 }
 
 /* ---- StringHashTable ---- */

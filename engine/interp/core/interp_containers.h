@@ -16,13 +16,15 @@
  *   in which they received their first address and each bucket's addresses in insertion order. A
  *   bucket keeps its first kAddressMapInlineEntries addresses in place and the rest in its own
  *   overflow list, which grows as needed: a bucket never spills into its neighbour, and after the
- *   first steps of a search nothing allocates. The bucket list holds the first address of each
- *   bucket in use, in order (the bucket is that address mod 5000): while no bucket holds two
- *   addresses (a step's few words seldom share a bucket), iteration reads the list alone and
- *   touches no bucket; else it reads an order built from the list and the marked buckets of more
- *   than one address, kept until the map changes. A bucket is in use in the round of the map in
- *   which it last received an address; Clear starts a new round, so that it touches no bucket
- *   either. There is exactly one map (the functions are static).
+ *   first steps of a search nothing allocates. The address list holds the first address of each
+ *   bucket in use, in order, and the later addresses of a bucket placed right behind its last
+ *   one while that bucket's last address lies near the list's end (a step's few words seldom
+ *   share a bucket, and when they do the second usually follows soon): while every address is
+ *   so placed, the list is the iteration order and iteration touches no bucket; else iteration
+ *   reads an order built from the list and the buckets, kept until the map changes. A bucket is
+ *   in use in the round of the map in which it last received an address; Clear starts a new
+ *   round, so that it touches no bucket either. There is exactly one map (the functions are
+ *   static).
  *
  * StringHashTable: a table from the text of an expression to a value, with linear probing from
  *   the text's lookup2 hash. It owns copies of its key texts. Two policies when it is three quarters
@@ -151,7 +153,7 @@ public:
             bucket.count = 1;
             bucket.entries[0] = a;
             const std::int32_t listed = s.listCount;
-            s.firstAddress[listed] = a;
+            s.addresses[listed] = a;
             s.listCount = listed + 1;
             return;
         }
@@ -170,29 +172,29 @@ public:
         bucket.round = round_;
         bucket.count = 1;
         bucket.entries[0] = a;
-        s.firstAddress[0] = a;
+        s.addresses[0] = a;
         s.listCount = 1;
     }
 
-    // Empties the map: the buckets in use and the bucket list.
+    // Empties the map: the buckets in use and the address list.
     static void Clear() {
         State& s = state_;
         s.listCount = 0;
-        s.shared = false;
+        s.unlisted = false;
         if (++round_ == 0) RestartRounds();
     }
 
     // Calls f(address) for every address: buckets in the order of their first address, each in
-    // insertion order. f does not change the map (the bucket count is read once: the words f
+    // insertion order. f does not change the map (the list count is read once: the words f
     // writes could otherwise be taken to change it).
     template <typename F>
     static void ForEach(F&& f) {
-        // One loop, so that f is inlined once: while no bucket holds two addresses the bucket
-        // list is the order, else the order built from the buckets.
+        // One loop, so that f is inlined once: while every address is listed the address list
+        // is the order, else the order built from the list and the buckets.
         const State& s = state_;
-        const std::int32_t* addresses = s.firstAddress;
+        const std::int32_t* addresses = s.addresses;
         std::int32_t n = s.listCount;
-        if (s.shared) addresses = Ordered(n);
+        if (s.unlisted) addresses = Ordered(n);
         for (std::int32_t k = 0; k < n; ++k) f(addresses[k]);
     }
 
@@ -204,6 +206,11 @@ public:
     static std::int32_t BucketListCount() { return state_.listCount; }
 
 private:
+    // Later addresses of a bucket placed in the address list (per round), and how far from the
+    // list's end a bucket's last address may lie for the next to be placed behind it.
+    static constexpr std::int32_t kPlacedMost = 64;
+    static constexpr std::int32_t kPlaceReach = 16;
+
     // A bucket is in use in the round of the map in which it last received an address; a bucket
     // of another round holds nothing, whatever its count says.
     struct Bucket {
@@ -211,23 +218,26 @@ private:
         std::int32_t count;
         std::int32_t entries[kAddressMapInlineEntries];
     };
-    // The buckets, the first address of each bucket in use in the order of first use (the bucket
-    // list: a bucket is known from its first address), and whether some bucket holds more than one.
+    // The buckets; the address list (the first address of each bucket in use in the order of
+    // first use, each followed by the later addresses of its bucket that were placed: a bucket
+    // is known from its first address); and whether some address is not in the list.
     struct State {
         Bucket buckets[kAddressMapBuckets];
-        std::int32_t firstAddress[kAddressMapBuckets];
+        std::int32_t addresses[kAddressMapBuckets + kPlacedMost];
         std::int32_t listCount;
-        bool shared;
+        bool unlisted;
     };
     static std::int32_t BucketOf(std::int32_t a) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) % kAddressMapBuckets);
     }
     // A second or later address of a bucket in use: kept out of line.
     static void InsertShared(Bucket& bucket, std::int32_t a);
-    // The same for a bucket whose place part is full: its own list, searched and extended.
-    [[gnu::noinline]] static void InsertOverflow(Bucket& bucket, std::int32_t a);
-    // Counts an address beyond the first of its bucket (and drops the built order).
-    static void CountExtra();
+    // The same for a bucket whose place part is full: its own list, searched and extended. False
+    // when a is there already; else `last` is the address that was the bucket's last.
+    [[gnu::noinline]] static bool InsertOverflow(Bucket& bucket, std::int32_t a, std::int32_t& last);
+    // Enters a, added to a bucket behind its address `last`, into the address list, or counts
+    // it as unlisted (and drops the built order).
+    static void ListLater(std::int32_t last, std::int32_t a);
     // Every address in iteration order, and their number in n; built again only after the map
     // changed.
     static const std::int32_t* Ordered(std::int32_t& n);
@@ -241,16 +251,17 @@ private:
     static inline std::uint32_t round_ = 1;
     static inline std::vector<std::int32_t> overflow_[kAddressMapBuckets];
     // What Ordered built, for the round and the list count it was built at (round 0: nothing;
-    // an address added to a bucket in use sets it to 0).
+    // an unlisted address sets it to 0).
     static inline std::vector<std::int32_t> ordered_;
     static inline std::uint32_t orderedRound_ = 0;
     static inline std::int32_t orderedListCount_ = 0;
     static inline std::int32_t orderedCount_ = 0;
-    // The round in which entry k of the bucket list names a bucket of more than one address.
-    static inline std::uint32_t sharedAt_[kAddressMapBuckets] = {};
-    // The addresses beyond the first of their bucket, counted in round extraRound_ (0: none).
-    static inline std::uint32_t extraRound_ = 0;
-    static inline std::int32_t extraCount_ = 0;
+    // The later addresses placed in the list in round placedRound_, and the unlisted addresses
+    // counted in round unlistedRound_ (round 0: none).
+    static inline std::uint32_t placedRound_ = 0;
+    static inline std::int32_t placedCount_ = 0;
+    static inline std::uint32_t unlistedRound_ = 0;
+    static inline std::int32_t unlistedCount_ = 0;
 };
 
 /* ---- StringHashTable ---- */

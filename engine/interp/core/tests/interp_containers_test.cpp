@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,37 @@ TEST(AddressMapTest, FullBucketNeverSpillsIntoItsNeighbour) {
         EXPECT_EQ(AddressMap::BucketSize(8), 1);
         EXPECT_EQ(AddressMap::BucketSize(9), 1);
         EXPECT_EQ(Addresses(), want);
+    }
+    AddressMap::Clear();
+}
+
+// Steps of random writes, the addresses drawn from a few words of each of a few buckets (so that
+// buckets are shared, sometimes far apart in the list, sometimes past their place part), some
+// steps long enough to place more later addresses in the list than it has room for: after every
+// insert the order is the buckets' in first-use order, each in insertion order, as a plain model
+// of the map keeps it (iterated now and then, so that a built order must follow later inserts).
+TEST(AddressMapTest, OrderMatchesAPlainModelOnRandomSteps) {
+    std::mt19937 rng(11);
+    for (int step = 0; step < 400; ++step) {
+        AddressMap::Clear();
+        std::vector<std::vector<std::int32_t>> model;  // buckets in first-use order
+        const int writes = step % 10 == 0 ? 400 : static_cast<int>(rng() % 24);
+        const std::int32_t spread = step % 3 == 0 ? 40 : 6;
+        for (int w = 0; w < writes; ++w) {
+            const std::int32_t a = static_cast<std::int32_t>(rng() % spread) + 5000 * static_cast<std::int32_t>(rng() % 12);
+            AddressMap::Insert(a);
+            auto bucket = std::find_if(model.begin(), model.end(), [&](const auto& b) { return b[0] % 5000 == a % 5000; });
+            if (bucket == model.end()) {
+                model.push_back({a});
+            } else if (std::find(bucket->begin(), bucket->end(), a) == bucket->end()) {
+                bucket->push_back(a);
+            }
+            if (rng() % 4 != 0 && w + 1 != writes) continue;
+            std::vector<std::int32_t> want;
+            for (const auto& b : model) want.insert(want.end(), b.begin(), b.end());
+            ASSERT_EQ(Addresses(), want) << "step " << step << ", write " << w;
+            ASSERT_EQ(AddressMap::Size(), static_cast<std::int32_t>(want.size()));
+        }
     }
     AddressMap::Clear();
 }
