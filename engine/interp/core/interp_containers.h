@@ -91,9 +91,9 @@ public:
     bool Contains(const SmiExpr* e) const { return Contains(reinterpret_cast<Value>(e)); }
 
     // Empties the set in time proportional to its members and tombstones (an empty set without
-    // tombstones costs one test).
+    // tombstones costs one test: every tombstone is in the grave list).
     void Clear() {
-        if (count_ != 0 || graveCount_ != 0 || tombstones_ != 0) ClearSlots();
+        if ((count_ | graveCount_) != 0) ClearSlots();
     }
 
     std::int32_t Count() const { return count_; }
@@ -124,7 +124,7 @@ private:
     std::int32_t capacity_;
     std::int32_t count_ = 0;
     std::int32_t tombstones_ = 0;       // slots holding kTombstone
-    std::int32_t graveCount_ = 0;       // entries of graves_ (a slot may be listed twice)
+    std::int32_t graveCount_ = 0;       // entries of graves_ (a slot may be listed twice), never below tombstones_
     std::uint64_t changes_ = 0;
     std::unique_ptr<Value[]> slots_;    // 0 empty, kTombstone removed, else a member
     std::unique_ptr<std::int32_t[]> members_;  // slot indices in insertion order
