@@ -146,7 +146,11 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
     }
 }
 
-void set_atomic_owner(std::int32_t v) { put(OOVMATOMICBITPOS, v); }
+// Sets the atomic-section owner word. The usual call (a blocked lock, a wait) finds it 0 already:
+// a word that keeps its value is neither written nor announced.
+void set_atomic_owner(std::int32_t v) {
+    if (I::memory[OOVMATOMICBITPOS] != v) put(OOVMATOMICBITPOS, v);
+}
 
 // Pops the object, completes (pc + 1, PC and SP slots announced) and asks for a reschedule. The
 // handler checked that the object's word lies in the stack.
