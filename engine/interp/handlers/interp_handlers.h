@@ -166,13 +166,20 @@ inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
 // whatever the switches say. The completion of the access, arithmetic and symbolic value
 // instructions.
 [[gnu::always_inline]] inline StepEnd complete_next(bool spChanged) {
+    // Everything is read before the first word is written: a write into memory could otherwise
+    // be taken to change the registers and the layout words, and each would be read again.
     const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);
-    I::pc += 1;
-    I::memory[base + OOVMPROGRAMCOUNTEROFFSET] = I::pc;
-    announce(base + OOVMPROGRAMCOUNTEROFFSET);
+    const std::int32_t pcSlot = base + OOVMPROGRAMCOUNTEROFFSET;
+    const std::int32_t spSlot = base + OOVMSTACKPOINTEROFFSET;
+    const std::int32_t newPc = I::pc + 1;
+    const std::int32_t sp = I::sp;
+    std::int32_t* const memory = I::memory;
+    I::pc = newPc;
+    memory[pcSlot] = newPc;
+    announce(pcSlot);
     if (spChanged) {
-        I::memory[base + OOVMSTACKPOINTEROFFSET] = I::sp;
-        announce(base + OOVMSTACKPOINTEROFFSET);
+        memory[spSlot] = sp;
+        announce(spSlot);
     }
     return StepEnd::Completed;
 }
