@@ -147,14 +147,12 @@ bool AddressMap::InsertOverflow(Bucket& bucket, std::int32_t a, std::int32_t& la
 
 void AddressMap::ListLater(std::int32_t last, std::int32_t a) {
     State& s = state_;
-    if (placedRound_ != round_) {
-        placedRound_ = round_;
-        placedCount_ = 0;
-    }
     // While the list is the whole order, the bucket's addresses lie together in it, its last
     // address at their end: a goes in right behind it, the list's later entries one place on.
-    if (!s.unlisted && placedCount_ < kPlacedMost) {
-        const std::int32_t end = s.listCount;
+    // Only a list of fewer than kPlacedMost addresses takes one, so that the list never holds
+    // more later addresses than its room beyond one entry per bucket.
+    const std::int32_t end = s.listCount;
+    if (!s.unlisted && end < kPlacedMost) {
         const std::int32_t stop = end > kPlaceReach ? end - kPlaceReach : 0;
         for (std::int32_t k = end - 1; k >= stop; --k) {
             if (s.addresses[k] != last) continue;
@@ -162,7 +160,6 @@ void AddressMap::ListLater(std::int32_t last, std::int32_t a) {
             std::int32_t carried = a;
             for (std::int32_t j = k + 1; j <= end; ++j) std::swap(carried, s.addresses[j]);
             s.listCount = end + 1;
-            ++placedCount_;
             return;
         }
     }
@@ -181,7 +178,6 @@ void AddressMap::RestartRounds() {
     for (Bucket& bucket : state_.buckets) bucket.round = 0;
     round_ = 1;
     orderedRound_ = 0;
-    placedRound_ = 0;
     unlistedRound_ = 0;
 }
 

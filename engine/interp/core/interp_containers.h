@@ -206,8 +206,9 @@ public:
     static std::int32_t BucketListCount() { return state_.listCount; }
 
 private:
-    // Later addresses of a bucket placed in the address list (per round), and how far from the
-    // list's end a bucket's last address may lie for the next to be placed behind it.
+    // The list length up to which a later address of a bucket is placed in the address list
+    // (so that the list never holds more than kPlacedMost of them), and how far from the list's
+    // end the bucket's last address may lie.
     static constexpr std::int32_t kPlacedMost = 64;
     static constexpr std::int32_t kPlaceReach = 16;
 
@@ -256,10 +257,7 @@ private:
     static inline std::uint32_t orderedRound_ = 0;
     static inline std::int32_t orderedListCount_ = 0;
     static inline std::int32_t orderedCount_ = 0;
-    // The later addresses placed in the list in round placedRound_, and the unlisted addresses
-    // counted in round unlistedRound_ (round 0: none).
-    static inline std::uint32_t placedRound_ = 0;
-    static inline std::int32_t placedCount_ = 0;
+    // The unlisted addresses, counted in round unlistedRound_ (round 0: none).
     static inline std::uint32_t unlistedRound_ = 0;
     static inline std::int32_t unlistedCount_ = 0;
 };
