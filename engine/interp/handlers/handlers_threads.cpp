@@ -107,8 +107,10 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
     const std::int32_t* list = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADLOCKLISTOFFSET;
     for (std::int32_t t = 0; t < n; ++t, list += stride) {
         // Whether o is in the lock list, as PairList::FindLast tells it (an empty list, a count
-        // of 0 or below, searches nothing).
-        for (std::int32_t i = std::min(list[0], capacity) - 1; i >= 0; --i) {
+        // of 0 or below, searches nothing). The index is lowered only after the test, so that no
+        // count, the lowest word included, overflows.
+        for (std::int32_t i = std::min(list[0], capacity); i > 0;) {
+            --i;
             if (list[1 + 2 * i] != o) continue;
             if (t != c && list[statusFromList] != ThreadStatus::WAIT) return true;
             break;

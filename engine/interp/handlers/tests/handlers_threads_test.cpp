@@ -2,6 +2,7 @@
 // the lists and statuses, runs of RunToNextChoice for scheduling and deadlock.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "exec_ops.h"
@@ -196,6 +197,33 @@ void add_entry(std::int32_t t, std::int32_t offset, std::int32_t o, std::int32_t
     I::memory[base + 1 + 2 * n] = o;
     I::memory[base + 2 + 2 * n] = v;
     I::memory[base] = n + 1;
+}
+
+// A count word that does not fit its list is read as an empty list below 1 (the lowest word too)
+// and as a full one above the capacity: another thread's lock list holds the object only in the
+// latter case, and a wait list below 1 releases nobody.
+TEST(Locks, CountWordsOutsideTheirListsAreClamped) {
+    for (const std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min(), 1000}) {
+        Threads m;
+        const std::int32_t lockList = I::ThreadInfoAddress(1, OOVMTHREADLOCKLISTOFFSET);
+        I::memory[lockList + 1] = kObject;
+        I::memory[lockList + 2] = 1;
+        I::memory[lockList] = count;
+        const std::int32_t waitList = I::ThreadInfoAddress(2, OOVMTHREADWAITLISTOFFSET);
+        I::memory[waitList + 1] = kObject;
+        I::memory[waitList + 2] = 1;
+        I::memory[waitList] = count;
+        word(2, OOVMTHREADSTATUSOFFSET) = ThreadStatus::WAITING;
+        EXPECT_EQ(m.Step(OOLOCK, kObject), StepEnd::Completed) << count;
+        if (count > 0) {
+            EXPECT_EQ(status(0), ThreadStatus::WAITING) << count;
+            continue;
+        }
+        EXPECT_EQ(locks(0), (Pairs{{kObject, 1}})) << count;
+        m.Step(OOUNLOCK, kObject);
+        EXPECT_EQ(status(2), ThreadStatus::WAITING) << count;
+        EXPECT_EQ(I::memory[waitList], count) << count;
+    }
 }
 
 TEST(Monitors, NotifyAllWakesEveryWaiterOnTheObject) {
