@@ -203,6 +203,7 @@ public:
     static std::int32_t BucketSize(std::int32_t b) {
         return state_.buckets[b].round == round_ ? state_.buckets[b].count : 0;
     }
+    // Entries of the address list: the buckets in use and the later addresses placed with them.
     static std::int32_t BucketListCount() { return state_.listCount; }
 
 private:
