@@ -18,7 +18,7 @@ Pin it to a core to measure (taskset -c 3 bench/search_vs_spin.py ...).
 CPU second of that interval and the resident memory, then the peak, and how fast the last whole
 interval stores beside the second (for eight: 67-71 M beside 4.2-8.4 M; the first interval is that
 of a store still in the caches). Eight philosophers store 73.6 M states: about 3-5 CPU minutes and
-4.7 GB; run one at a time. Late in the search it waits on memory, so a shared host's load moves
+3.1 GB; run one at a time. Late in the search it waits on memory, so a shared host's load moves
 the intervals by a quarter from run to run: compare two binaries (--bench names one copied aside)
 in alternated runs, more than one of each.
 """
