@@ -76,6 +76,18 @@ protected:
         clear_step();
     }
 
+    // A store anew whose initial state (root_) is built over the words below the heap only: its
+    // tree has no place for a word from the heap on.
+    void StoreBelowTheHeapOnly() {
+        StoreOps::FreeStateStore();
+        StoreOps::InitStateStore(1009);
+        const std::int32_t words = I::memorySize;
+        I::memorySize = kHeap;
+        root_ = StoreOps::StoreInitialState();
+        I::memorySize = words;
+        ASSERT_GE(root_, 0);
+    }
+
     // One step from parent: the writes (announced), then the store. Returns the successors added.
     std::vector<std::int32_t> Step(std::int32_t parent, const Writes& writes, SmiExpr* pathCondition = nullptr) {
         clear_step();
@@ -127,13 +139,7 @@ TEST_F(StateStoreTest, StepIsStoredAsItsChangesAndTheMachineReturnsToTheParent) 
 // built over the words below the heap) is stored as a step that is not held: with the words it
 // wrote where it wrote them.
 TEST_F(StateStoreTest, AStepTheTreeCannotPlaceKeepsItsWordsWhileHeld) {
-    StoreOps::FreeStateStore();
-    StoreOps::InitStateStore(1009);
-    const std::int32_t words = I::memorySize;
-    I::memorySize = kHeap;
-    root_ = StoreOps::StoreInitialState();
-    I::memorySize = words;
-    ASSERT_GE(root_, 0);
+    ASSERT_NO_FATAL_FAILURE(StoreBelowTheHeapOnly());
     StoreOps::HoldSuccessors(true);
     const std::vector<std::int32_t> s = Step(root_, {{kHeap - 3, 5}, {kHeap - 2, 7}, {kHeap + 1, 9}});
     StoreOps::HoldSuccessors(false);
@@ -151,13 +157,7 @@ TEST_F(StateStoreTest, AStepTheTreeCannotPlaceKeepsItsWordsWhileHeld) {
 // in a short list (placed by insertion) or a long one (placed, then sorted). One word is written
 // and written back.
 TEST_F(StateStoreTest, AHeldStepTheTreeCannotPlaceLeavesItsWordsAsWritten) {
-    StoreOps::FreeStateStore();
-    StoreOps::InitStateStore(1009);
-    const std::int32_t words = I::memorySize;
-    I::memorySize = kHeap;
-    root_ = StoreOps::StoreInitialState();
-    I::memorySize = words;
-    ASSERT_GE(root_, 0);
+    ASSERT_NO_FATAL_FAILURE(StoreBelowTheHeapOnly());
     const std::int32_t beyond = kHeap + page_tree::kPageWords + 1;  // in no page of the tree
     for (const std::int32_t count : {3, 24}) {
         for (const std::int32_t at : {0, 1, count - 1}) {

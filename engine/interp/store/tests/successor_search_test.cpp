@@ -104,6 +104,15 @@ TEST(SuccessorSearch, TheSearchIsTheSameWhateverTheTableSize) {
     }
 }
 
+// The set-up of the programs below: a Maker and a Writer, each running in a thread of its own.
+std::string MakerAndWriterSetUp() {
+    std::string s = "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
+    for (const char* c : {"Maker", "Writer"}) {
+        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
+    }
+    return s + "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
+}
+
 // Two threads of three steps each: thread 0 (the set-up's own) makes an array and keeps it in p
 // (or, with `allocate` false, writes a number there), thread 1 writes x twice.
 std::string AllocatingProgram(bool allocate) {
@@ -115,12 +124,7 @@ std::string AllocatingProgram(bool allocate) {
     s += allocate ? "OONEW|OOARRAY|3|OOINT\n" : "OOCONSTI|77\n";
     s += "OOPUTSTATICI|p\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
-    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
-    for (const char* c : {"Maker", "Writer"}) {
-        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
-    }
-    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
-    return s;
+    return s + MakerAndWriterSetUp();
 }
 
 // Explores the program and moves to every stored state: the values the static p takes in them
@@ -178,12 +182,7 @@ std::string DeletedObjectProgram() {
     s += "OONEW|Kept\nOOPUTSTATICI|p\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
     s += "OOLABEL|hold\nOOGETSTATICI|y\nOOJMPZERO|hold\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
-    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
-    for (const char* c : {"Maker", "Writer"}) {
-        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
-    }
-    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
-    return s;
+    return s + MakerAndWriterSetUp();
 }
 
 // States of equal memory that differ only in the values made and deleted on their way are one
@@ -215,12 +214,7 @@ std::string TwoWaysProgram(const std::string& first, std::string second, const c
     s += "OONEW|Kept\nOOPUTSTATICI|p\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|x\n";
     s += "OOLABEL|hold\nOOGETSTATICI|y\nOOJMPZERO|hold\nOOCONSTI|2\nOOPUTSTATICI|x\nOORET\nFCTEND\n";
-    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
-    for (const char* c : {"Maker", "Writer"}) {
-        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
-    }
-    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
-    return s;
+    return s + MakerAndWriterSetUp();
 }
 
 // Memory does not show every live value: an empty array reads as nothing, and an int, an array of
@@ -272,12 +266,7 @@ std::string LongStepProgram() {
     for (int k = 0; k < 100; ++k) s += "OOCONSTI|" + std::to_string(k + 1) + "\nOOPUTSTATICI|v" + std::to_string(k) + "\n";
     s += "OOCONSTI|2\nOONONDETI\nOOPOP\nOORET\nFCTEND\n";
     s += "FCTBEGIN|NORM|VIRT|OOVOID||Writer::run||OOVOID\nOOCONSTI|1\nOOPUTSTATICI|y\nOORET\nFCTEND\n";
-    s += "FCTBEGIN|NORM|STATIC|OOVOID||SETUPOOVM#\";;SETUPOOVM\".\"void\"#||OOVOID\n";
-    for (const char* c : {"Maker", "Writer"}) {
-        s += std::string("OONEW|") + c + "\nOOTHREADNEW|" + c + "|OOVOID||run||OOVOID\nOOTHREADSTART\n";
-    }
-    s += "OOVMSTARTED\nOORET\nFCTEND\nEND\n";
-    return s;
+    return s + MakerAndWriterSetUp();
 }
 
 // The steps of many changed words are checked against the stored states and stored whole: no two
