@@ -370,13 +370,13 @@ bool literals_compatible(const SmiExpr* stored) {
 
 namespace state_store_detail {
 
-bool path_conditions_merge(std::int32_t k) {
+bool path_conditions_merge(std::int32_t k, SmiExpr* condition) {
     SmiExpr* stored = path_condition_of(k);
-    if (stored == I::pathCondition) return true;
+    if (stored == condition) return true;
     switch (I::duplicateCheckMode) {
         case sarnol::kDuplicatesOnlyConcrete: return true;
-        case sarnol::kDuplicatesHashPCond: return texts_overlap(I::pathCondition, stored);
-        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(I::pathCondition, stored);
+        case sarnol::kDuplicatesHashPCond: return texts_overlap(condition, stored);
+        case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(condition, stored);
         case sarnol::kDuplicatesCheckPCondBool: return literals_compatible(stored);
         default: return false;
     }
@@ -459,7 +459,7 @@ std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
 
 std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step) {
     return find_twin(hash, [&](std::int32_t k) {
-        return rec(k).hash == hash && same_state(k, step) && conditions_merge(k);
+        return rec(k).hash == hash && same_state(k, step) && conditions_merge(k, I::pathCondition);
     });
 }
 

@@ -787,16 +787,17 @@ bool held_step(std::uint64_t& hash, std::int32_t& home);
 // The stored twin of the current state (whose hash and tree view are given): the first stored
 // state of equal hash that counts as a duplicate. Its number, or -1.
 std::int32_t find_duplicate(std::uint64_t hash, const TreeStep& step);
-// The stored state of record k merges with the machine's path condition (the duplicate-check
-// modes' rule).
-bool path_conditions_merge(std::int32_t k);
+// The stored state of record k merges with path condition `condition` (the machine's, or a held
+// successor's) by the duplicate-check modes' rule ("checkpcondbool" reads the machine's
+// condition sets).
+bool path_conditions_merge(std::int32_t k, SmiExpr* condition);
 // path_conditions_merge, with the usual case told from the record's bits without a call: the
-// stored state's condition is the machine's (the first record's, or none in a concrete search).
-[[maybe_unused, gnu::always_inline]] static inline bool conditions_merge(std::int32_t k) {
+// stored state's condition is the given one (the first record's, or none in a concrete search).
+[[maybe_unused, gnu::always_inline]] static inline bool conditions_merge(std::int32_t k, SmiExpr* condition) {
     const std::uint8_t bits = rec(k).levelAndSide;
-    const bool same = (bits & kFirstCondition) != 0 ? store.firstCondition == I::pathCondition
-                                                    : (bits & kHasSide) == 0 && I::pathCondition == nullptr;
-    return same || path_conditions_merge(k);
+    const bool same = (bits & kFirstCondition) != 0 ? store.firstCondition == condition
+                                                    : (bits & kHasSide) == 0 && condition == nullptr;
+    return same || path_conditions_merge(k, condition);
 }
 // The first stored state of the hash that twin accepts: its number, or -1. While states are
 // numbered by their slot: in the table they would fill, every state of this hash lies in the run
@@ -825,11 +826,12 @@ template <typename Home, typename Twin>
 }
 // The same for a state whose words are all it holds (no symbolic value or object event in any
 // stored state, no side change of its own): base's words with the placed changes applied, under
-// the path condition the machine holds. Reads nothing else of the machine, so it can be asked
-// after the machine has moved on. home is the hash's home slot. Inline: its one caller checks
+// path condition `condition`. Reads nothing of the machine, so it can be asked after the machine
+// has moved on. home is the hash's home slot. Inline: its one caller checks
 // every held successor with it.
 [[maybe_unused, gnu::always_inline]] static inline std::int32_t find_duplicate_words(
-    std::uint64_t hash, std::int32_t home, const page_tree::Root& base, const std::vector<page_tree::WordChange>& placed) {
+    std::uint64_t hash, std::int32_t home, const page_tree::Root& base, const std::vector<page_tree::WordChange>& placed,
+    SmiExpr* condition) {
     if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
         I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
@@ -838,7 +840,7 @@ template <typename Home, typename Twin>
         const StoredRecord& r = rec(k);
         const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);
         return r.hash == hash && level != 0 && store.tree.Holds(page_tree::Root{r.root, level}, base, placed) &&
-               conditions_merge(k);
+               conditions_merge(k, condition);
     };
     // As find_duplicate, from the home slot given.
     return find_from_home(hash, [home] { return home; }, twin);

@@ -345,15 +345,13 @@ std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& roo
 }
 
 // Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
-// made. The machine is not read: the path condition is the held one for the check.
+// made. The machine is not read: the check is made under the held path condition.
 void complete_held() {
     HeldSuccessor& h = held_successor;
     if (!h.held) return;
     h.held = false;
-    SmiExpr* const condition = I::pathCondition;
-    I::pathCondition = h.pathCondition;
     try {
-        if (find_duplicate_words(h.hash, h.home, h.base, h.placed) >= 0) {
+        if (find_duplicate_words(h.hash, h.home, h.base, h.placed, h.pathCondition) >= 0) {
             count_one(duplicate_states);
         } else {
             room_for_one(*h.successors);
@@ -366,7 +364,6 @@ void complete_held() {
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
     }
-    I::pathCondition = condition;
 }
 
 }  // namespace
