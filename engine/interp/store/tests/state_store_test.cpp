@@ -677,6 +677,39 @@ TEST_F(StateStoreTest, PathConditionModes) {
     for (SmiExpr* e : {c1, c10, cy, low}) smi_expr_free(e);
 }
 
+// A held successor is checked when the next one is stored, while the machine holds that one's
+// path condition: the check is made under the held successor's own condition. "hashpcond" with a
+// twin stored under "x > 1": a held "x > 10" is its duplicate, a held "y < 0" is not, whatever
+// condition the machine holds when either is checked.
+TEST_F(StateStoreTest, AHeldSuccessorIsCheckedUnderItsOwnPathCondition) {
+    I::duplicateCheckMode = 1;
+    SmiExpr* c1 = parse("x > 1");
+    SmiExpr* c10 = parse("x > 10");
+    SmiExpr* cy = parse("y < 0");
+    ASSERT_GE(StepTo(root_, {{kHeap, 4}}, c1), 0);
+    StoreOps::HoldSuccessors(true);
+    std::vector<std::int32_t> successors;
+    for (const auto& [word, condition] : {std::pair{4, c10}, {5, cy}, {4, cy}, {6, c10}}) {
+        clear_step();
+        SmiExpr* before = I::pathCondition;
+        I::pathCondition = condition;
+        I::memory[kHeap] = word;
+        AddressMap::Insert(kHeap);
+        StoreOps::StoreSuccessorState(0, 0, root_, successors, before);
+        clear_step();
+    }
+    StoreOps::HoldSuccessors(false);
+    EXPECT_EQ(StoreOps::NumDuplicateStates(), 1);
+    std::vector<std::pair<std::int32_t, SmiExpr*>> stored;
+    for (std::int32_t s : successors) {
+        StoreOps::GotoState(root_, s);
+        stored.emplace_back(I::memory[kHeap], StoreOps::StateRecord(s)->pathCondition);
+        StoreOps::GotoState(s, root_);
+    }
+    EXPECT_EQ(stored, (std::vector<std::pair<std::int32_t, SmiExpr*>>{{5, cy}, {4, cy}, {6, c10}}));
+    for (SmiExpr* e : {c1, c10, cy}) smi_expr_free(e);
+}
+
 TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
     I::duplicateCheckMode = 3;
     // stored = AND(x > 1, NOT(y < 0)), as the branches build it; the condition sets hold the
