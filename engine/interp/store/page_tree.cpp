@@ -316,6 +316,31 @@ template <int Level>
 bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                          const WordChange* end) const {
     if (begin == end) return SameUnchanged(stored, base, 0);
+    std::int32_t page = begin->address >> kPageShift;
+    // A step's changes mostly lie under one lowest node (the changes fall: when the last is under
+    // the first's, all are): its path is gone down directly, each node's other children compared
+    // on the way, and its pages are compared.
+    if constexpr (Level > 1) {
+        if (((end - 1)->address >> (kPageShift + kFanShift)) == (page >> kFanShift)) {
+#pragma GCC unroll 16
+            for (int l = Level; l > 1; --l) {
+                const std::int32_t k = digit(page, l);
+                if (!SameUnchanged(stored, base, std::uint32_t{1} << k)) return false;
+                stored = NodeAt(stored[k]).data();
+                base = NodeAt(base[k]).data();
+            }
+            std::uint32_t changed = 0;
+            const WordChange* c = begin;
+            for (;;) {
+                const std::int32_t k = page & (kFan - 1);
+                changed |= std::uint32_t{1} << k;
+                c = LeafHolds(stored[k], base[k], c, end, page << kPageShift);
+                if (c == nullptr) return false;
+                if (c == end) return SameUnchanged(stored, base, changed);
+                page = c->address >> kPageShift;
+            }
+        }
+    }
     // The nodes of each level on the path to the current page, in both trees, and their
     // children with changes (bits).
     const std::uint32_t* s[Level + 1];
@@ -324,7 +349,6 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     s[Level] = stored;
     b[Level] = base;
     const WordChange* c = begin;
-    std::int32_t page = c->address >> kPageShift;
     int open = Level;  // the nodes below this level are on the path anew
     for (;;) {
         // The loops over the levels are unrolled: the arrays' indexes are constants, so that

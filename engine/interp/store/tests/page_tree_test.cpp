@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -143,7 +144,7 @@ TEST(PageTreeTest, CopyingTheDifferentPagesTurnsOneStatesWordsIntoAnothers) {
 // The tree's walks against the words themselves in trees of one to six levels: every page is
 // placed first (its level set: a state built after an all-zero first one), then steps of a few changes over a few pages, near the same words
 // as stored states (so that most successors are held by some state and many differ from one in a
-// single word), are matched against every stored state, and the new ones built; last, moves
+// single word), in any order, are matched against every stored state, and the new ones built; last, moves
 // between stored states copy their differing pages.
 TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
     const std::pair<std::int32_t, std::uint8_t> shapes[] = {{3, 1}, {12, 2}, {40, 3}, {150, 4}, {700, 5}, {1100, 6}};
@@ -175,6 +176,8 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
                 next[static_cast<std::size_t>(a)] = v;
                 changes.push_back(WordChange{a, v});
             }
+            // In any order: the walks take a group's changes in the order they come.
+            std::shuffle(changes.begin(), changes.end(), rng);
             ASSERT_TRUE(tree.Place(changes));
             bool any = false;
             for (const auto& [other, otherWords] : states) {
