@@ -308,10 +308,7 @@ __attribute__((noinline)) bool PageTree::HoldsLifted(const Root& stored, const R
     return HoldsAt(TopOf(stored), TopOf(base), level_, 0, begin, end);
 }
 
-// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred), as
-// one pass over the changes: the nodes on the path to a changed page are read once for all the
-// changed pages below them, and a node is left (its children without changes compared) when the
-// next changed page lies outside it.
+// HoldsChildren for a level known when compiled (the trees of a few pages to a few hundred).
 template <int Level>
 bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                          const WordChange* end) const {
@@ -341,6 +338,17 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
             }
         }
     }
+    return HoldsPaths<Level>(stored, base, begin, end);
+}
+
+// HoldsNode for changes under more than one lowest node, as one pass over the changes: the nodes
+// on the path to a changed page are read once for all the changed pages below them, and a node is
+// left (its children without changes compared) when the next changed page lies outside it. Apart,
+// so that the direct path keeps few registers.
+template <int Level>
+__attribute__((noinline)) bool PageTree::HoldsPaths(const std::uint32_t* stored, const std::uint32_t* base,
+                                                    const WordChange* begin, const WordChange* end) const {
+    std::int32_t page = begin->address >> kPageShift;
     // The nodes of each level on the path to the current page, in both trees, and their
     // children with changes (bits).
     const std::uint32_t* s[Level + 1];

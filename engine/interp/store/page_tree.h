@@ -188,6 +188,9 @@ private:
     template <int Level>
     bool HoldsNode(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
                    const WordChange* end) const;
+    template <int Level>
+    bool HoldsPaths(const std::uint32_t* stored, const std::uint32_t* base, const WordChange* begin,
+                    const WordChange* end) const;
     static inline bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
     inline const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
                                 const WordChange* end, std::int32_t floor) const;
