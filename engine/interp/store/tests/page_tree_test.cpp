@@ -159,9 +159,11 @@ TEST(PageTreeTest, TheWalksAgreeWithTheWordsAtEveryLevel) {
         ASSERT_EQ(tree.Level(), level);
         std::mt19937 rng(static_cast<unsigned>(pages));
         // Words in a handful of pages spread over the places: neighbours share low nodes, far
-        // ones part at the top.
+        // ones part at the top; page 5 lies in the lowest node beside page 0's, so that the
+        // node above both differs between states in a child off a step's path (two levels and up).
         std::vector<std::int32_t> addresses;
-        for (std::int32_t p : {0, 1, pages / 3, pages / 2, pages - 1}) {
+        for (std::int32_t p : {0, 1, 5, pages / 3, pages / 2, pages - 1}) {
+            if (p >= pages) continue;
             for (std::int32_t w : {0, 3, page_tree::kPageWords - 1}) addresses.push_back(p * page_tree::kPageWords + w);
         }
         int held = 0;
