@@ -826,9 +826,9 @@ template <typename Home, typename Twin>
 }
 // The same for a state whose words are all it holds (no symbolic value or object event in any
 // stored state, no side change of its own): base's words with the placed changes applied, under
-// path condition `condition`. Reads nothing of the machine, so it can be asked after the machine
-// has moved on. home is the hash's home slot. Inline: its one caller checks
-// every held successor with it.
+// path condition `condition`. Reads nothing of the machine in the modes a held successor is
+// checked in (all but "checkpcondbool"), so it can be asked after the machine has moved on. home
+// is the hash's home slot. Inline: its one caller checks every held successor with it.
 [[maybe_unused, gnu::always_inline]] static inline std::int32_t find_duplicate_words(
     std::uint64_t hash, std::int32_t home, const page_tree::Root& base, const std::vector<page_tree::WordChange>& placed,
     SmiExpr* condition) {

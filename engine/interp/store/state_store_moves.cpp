@@ -120,7 +120,7 @@ void move_to_state(std::int32_t from, std::int32_t to, std::int64_t started, std
     // knows, and each lookup again costs a few instructions. from's root is the base root when
     // the machine leaves its base state (every move of a search).
     const StoredRecord target = rec(kt);
-    I::pathCondition = (target.levelAndSide & kFirstCondition) != 0 ? store.firstCondition : path_condition_of(kt);
+    I::pathCondition = path_condition_of(kt);
     const page_tree::Root rootFrom = from == store.baseState ? store.baseRoot : root_of(kf);
     const page_tree::Root rootTo{target.root, static_cast<std::uint8_t>(target.levelAndSide & kLevelBits)};
     if (from == to) {
