@@ -80,7 +80,7 @@ void WriteProfilingInfo(std::string fileName) {
     std::fprintf(f, "Reached search depth: %d\n", depth);
     std::fprintf(f, "Average branching factor (with duplicates): %f\n", branching_factor(different + duplicates, depth));
     std::fprintf(f, "Average branching factor (without duplicates): %f\n\n", branching_factor(different, depth));
-    ticks_and_time(f, "Run until nondet", I::runToNextChoiceTicks);
+    ticks_and_time(f, "Run until nondet", ms_of_profile_ticks(I::runToNextChoiceTicks));
     ticks_and_time(f, "Nondet in compare", ms_of_profile_ticks(sym.nondetInCompareTicks));
     // Nothing in this interpreter counts symbolic evaluations of their own.
     std::fprintf(f, "Number of nonlinear constraints: %d\n", 0);

@@ -325,7 +325,8 @@ public:
     // Instructions executed by the run-to-next-choice runs since the last start. The loops count
     // in a local and store the total when they stop, so the driver's timer reads a whole value.
     static inline std::atomic<std::int64_t> microSteps{0};
-    // Milliseconds spent in RunToNextChoice since the last reset (the "run until nondet" total).
+    // Clock ticks (profile_clock.h) spent in RunToNextChoice since the last reset (the "run until
+    // nondet" total).
     static inline std::int64_t runToNextChoiceTicks = 0;
     // Branch decision of the last symbolic-constraint check: 2 both outcomes feasible, 1 only the
     // true one, 0 only the false one (or no usable answer), -1 the condition was not symbolic; 0

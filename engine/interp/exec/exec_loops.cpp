@@ -394,9 +394,9 @@ void end_run(std::int64_t steps, bool livelocked) {
 
 // A run whose time is taken, with the weight of its sample.
 [[gnu::noinline]] void run_timed(std::int64_t weight) {
-    const std::int64_t started = profile_ms();
+    const std::int64_t started = profile_ticks();
     run_to_next_choice();
-    I::runToNextChoiceTicks += (profile_ms() - started) * weight;
+    I::runToNextChoiceTicks += (profile_ticks() - started) * weight;
 }
 
 }  // namespace
@@ -406,8 +406,10 @@ void ExecOps::RunToNextChoice() {
     // stays the one reported.
     if (memory == nullptr || memory[OOVMERRORPOS] != 0) return;
     // A run is as short as a step: its time is taken for a sample of the runs, and for every one
-    // while the total is still 0 (a new search), so that a search's first run counts. The usual
-    // run, untimed, keeps nothing across the run.
+    // while the total is still 0 (a new search), so that a search's first run counts. The total is
+    // kept in profile ticks, fine enough that it leaves 0 within a few runs (in milliseconds it
+    // stayed 0, and every run was timed, for the first tens of thousands). The usual run, untimed,
+    // keeps nothing across the run.
     static ProfileSample sample;
     if (runToNextChoiceTicks == 0) sample.Reset();
     const std::int64_t weight = sample.Next();

@@ -4,6 +4,7 @@
 #include "store_ops.h"
 
 #include <algorithm>
+#include <ctime>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -107,6 +108,14 @@ TEST_F(ProfilingReportTest, LinesGoalsAndErrorsInTheirFormats) {
     WriteGoalPath(Path("expected.txt"), solvedIn, -1);
     EXPECT_EQ(Read(Path("path1.txt")), Read(Path("expected.txt")));
     EXPECT_EQ(Read(Path("path1.txt")), "0|1\n0|1\nEND\n");
+    // The run and generation totals are kept in profile ticks and reported in milliseconds.
+    I::runToNextChoiceTicks = 3 * CLOCKS_PER_SEC / 2;
+    I::successorGenerationTicks = 2 * CLOCKS_PER_SEC;
+    WriteProfilingInfo(Path("p.rss"));
+    const std::vector<std::string> again = report_lines_of(Read(Path("p.rss")));
+    EXPECT_EQ(LineStartingWith(again, "Run until nondet clock"), "Run until nondet clock ticks: 1500");
+    EXPECT_EQ(LineStartingWith(again, "Run until nondet time"), "Run until nondet time: 1.500000");
+    EXPECT_EQ(LineStartingWith(again, "Successor state generation clock"), "Successor state generation clock ticks: 2000");
 }
 
 // A search that the store cut says so after its counts, from the reason fixed when the search
