@@ -134,12 +134,15 @@ inline void list_enabled_threads() {
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
     std::int32_t* const enabled = I::enabledThreads.data();
     std::int32_t* next = enabled;
+    // Without a branch per thread (which statuses are enabled changes from state to state, and a
+    // branch on it is often mispredicted): every thread is written at the list's end, and the end
+    // moves on over the enabled ones. The write for thread t lands at slot t or below, within the list.
+    constexpr std::uint32_t kEnabledStatuses = 1u << ThreadStatus::STARTED | 1u << ThreadStatus::NOTIFIED |
+                                               1u << ThreadStatus::RUNNABLE | 1u << ThreadStatus::RUNNING;
     for (std::int32_t t = 0; t < count; ++t, status += stride) {
-        const std::int32_t s = *status;
-        if (s == ThreadStatus::STARTED || s == ThreadStatus::NOTIFIED || s == ThreadStatus::RUNNABLE ||
-            s == ThreadStatus::RUNNING) {
-            *next++ = t;
-        }
+        const auto s = static_cast<std::uint32_t>(*status);
+        *next = t;
+        next += (s < 32u) & (kEnabledStatuses >> (s & 31u));
     }
     I::enabledThreadCount = static_cast<std::int32_t>(next - enabled);
 }
