@@ -25,6 +25,7 @@
 // error otherwise. A thread gets its first frame once: starting a thread that already has a frame
 // changes only the stack and pc. A thread that has ended stays DEAD when it is stopped.
 #include <algorithm>
+#include <bit>
 
 #include "access_steps.h"
 #include "interp_handlers.h"
@@ -96,27 +97,41 @@ PairList wait_list(std::int32_t t) { return {t, OOVMTHREADWAITLISTOFFSET, OOVMTH
 
 StepEnd list_full(const char* site) { return interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, site); }
 
+// Whether o is in a lock list of n pairs (n above 0), as PairList::FindLast tells it.
+[[gnu::noinline]] bool listed(const std::int32_t* list, std::int32_t n, std::int32_t o) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (list[1 + 2 * i] == o) return true;
+    }
+    return false;
+}
+
 // Another thread that is not waiting holds o.
 bool held_by_other(std::int32_t c, std::int32_t o) {
-    // One pointer walks the lock lists; the layout words are read once. Usually o is in no other
-    // list: a list is searched first, and only a match asks for its thread and status.
+    // One pointer walks the lock lists; the layout words are read once. A thread holds few
+    // objects at a time: a list of up to two pairs (both within the list's words) is tested
+    // without a branch, as is whether its thread counts (which lists hold o changes from state
+    // to state, and a branch on it is often mispredicted). Every thread is tested: the loop's
+    // length is the thread count.
     const std::int32_t n = thread_count();
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
     const std::ptrdiff_t statusFromList = OOVMTHREADSTATUSOFFSET - OOVMTHREADLOCKLISTOFFSET;
     const std::int32_t capacity = std::max(OOVMTHREADLOCKLISTSIZE - 1, 0) / 2;
     const std::int32_t* list = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADLOCKLISTOFFSET;
+    const std::int32_t shortList = std::min(capacity, 2);
+    bool held = false;
     for (std::int32_t t = 0; t < n; ++t, list += stride) {
-        // Whether o is in the lock list, as PairList::FindLast tells it (an empty list, a count
-        // of 0 or below, searches nothing). The index is lowered only after the test, so that no
-        // count, the lowest word included, overflows.
-        for (std::int32_t i = std::min(list[0], capacity); i > 0;) {
-            --i;
-            if (list[1 + 2 * i] != o) continue;
-            if (t != c && list[statusFromList] != ThreadStatus::WAIT) return true;
-            break;
+        // The count as PairList::Count reads it: at most the capacity; 0 or below searches nothing.
+        const std::int32_t count = std::min(list[0], capacity);
+        bool in = false;
+        if (count <= shortList) {
+            if (shortList >= 1) in = (count >= 1) & (list[1] == o);
+            if (shortList == 2) in |= (count >= 2) & (list[3] == o);
+        } else {
+            in = listed(list, count, o);
         }
+        held |= in & (t != c) & (list[statusFromList] != ThreadStatus::WAIT);
     }
-    return false;
+    return held;
 }
 
 // Thread t loses wait entry i and takes the status. Out of line: the search for waiters, which
@@ -124,6 +139,14 @@ bool held_by_other(std::int32_t c, std::int32_t o) {
 [[gnu::noinline]] void release_waiter(std::int32_t t, std::int32_t i, std::int32_t status) {
     wait_list(t).Remove(i);
     set_status(t, status);
+}
+
+// The last entry (o, kind) of a wait list of n pairs (any kind for kind 0), as PairList::FindLast
+// finds it; -1 when none.
+std::int32_t last_waiting(const std::int32_t* list, std::int32_t n, std::int32_t o, std::int32_t kind) {
+    std::int32_t i = n - 1;
+    while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
+    return i;
 }
 
 // Every other thread with a wait entry (o, kind) loses its last such entry and takes the status;
@@ -134,16 +157,39 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
     const std::int32_t n = thread_count();
     const std::ptrdiff_t stride = OOVMTHREADINFOSIZE;
     const std::int32_t capacity = std::max(OOVMTHREADWAITLISTSIZE - 1, 0) / 2;
-    const std::int32_t* list = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADWAITLISTOFFSET;
-    for (std::int32_t t = 0; t < n; ++t, list += stride) {
-        // The last entry (o, kind), as PairList::FindLast finds it (an empty list, the usual
-        // case, told by one test before the thread is asked for).
-        const std::int32_t count = list[0];
-        if (count <= 0 || t == c) continue;
-        std::int32_t i = std::min(count, capacity) - 1;
-        while (i >= 0 && !(list[1 + 2 * i] == o && (kind == 0 || list[2 + 2 * i] == kind))) --i;
-        if (i < 0) continue;
-        release_waiter(t, i, status);
+    const std::int32_t* const lists = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADWAITLISTOFFSET;
+    // First the threads to release, as bits: a thread waits for one object at a time, and a list
+    // of one pair is tested without a branch (which threads wait changes from state to state, and
+    // a branch on it is often mispredicted). A release changes only its own thread's list.
+    std::uint32_t releases = 0;
+    const std::int32_t* list = lists;
+    if (n <= 32 && capacity >= 1) {
+        for (std::int32_t t = 0; t < n; ++t, list += stride) {
+            // The count as PairList::Count reads it: at most the capacity; 0 or below searches nothing.
+            const std::int32_t count = std::min(list[0], capacity);
+            bool waits;
+            if (count <= 1) {
+                waits = (count == 1) & (list[1] == o) & ((kind == 0) | (list[2] == kind));
+            } else {
+                waits = last_waiting(list, count, o, kind) >= 0;
+            }
+            releases |= static_cast<std::uint32_t>(waits & (t != c)) << t;
+        }
+    } else {
+        for (std::int32_t t = 0; t < n; ++t, list += stride) {
+            const std::int32_t count = list[0];
+            if (count <= 0 || t == c) continue;
+            const std::int32_t i = last_waiting(list, std::min(count, capacity), o, kind);
+            if (i < 0) continue;
+            release_waiter(t, i, status);
+            if (first) return;
+        }
+        return;
+    }
+    for (; releases != 0; releases &= releases - 1) {
+        const std::int32_t t = std::countr_zero(releases);
+        const std::int32_t* waiting = lists + t * stride;
+        release_waiter(t, last_waiting(waiting, std::min(waiting[0], capacity), o, kind), status);
         if (first) return;
     }
 }

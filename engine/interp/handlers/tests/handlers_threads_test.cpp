@@ -226,6 +226,28 @@ TEST(Locks, CountWordsOutsideTheirListsAreClamped) {
     }
 }
 
+// Another thread's lock list holds the object at any place of a list of any length (lists of up
+// to two pairs and longer ones are searched apart); a thread blocked on it waits behind entries
+// for other objects and is woken all the same.
+TEST(Locks, AnObjectAnywhereInAnotherThreadsListIsHeld) {
+    for (std::int32_t length = 1; length <= 4; ++length) {
+        for (std::int32_t place = 0; place < length; ++place) {
+            Threads m;
+            for (std::int32_t k = 0; k < length; ++k) add_entry(1, OOVMTHREADLOCKLISTOFFSET, k == place ? kObject : kOther + k, 1);
+            for (std::int32_t k = 0; k < place; ++k) add_entry(2, OOVMTHREADWAITLISTOFFSET, kOther + k, 1);
+            add_entry(2, OOVMTHREADWAITLISTOFFSET, kObject, 1);
+            word(2, OOVMTHREADSTATUSOFFSET) = ThreadStatus::WAITING;
+            m.Step(OOLOCK, kObject);
+            EXPECT_EQ(status(0), ThreadStatus::WAITING) << length << " " << place;
+            m.As(1);
+            m.Step(OOUNLOCK, kObject);
+            EXPECT_EQ(status(2), ThreadStatus::RUNNABLE) << length << " " << place;
+            EXPECT_EQ(waits(2).size(), static_cast<std::size_t>(place)) << length << " " << place;
+            EXPECT_EQ(status(0), ThreadStatus::RUNNABLE) << length << " " << place;
+        }
+    }
+}
+
 TEST(Monitors, NotifyAllWakesEveryWaiterOnTheObject) {
     Threads m;
     for (std::int32_t t : {0, 2}) {
