@@ -2,6 +2,10 @@
 // scheduling and the bookkeeping of RunToNextChoice.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+#include <vector>
+
 #include "allocator_log.h"
 #include "dispatch_table.h"
 #include "exec_ops.h"
@@ -141,6 +145,31 @@ TEST(ExecLoops, TwoEnabledThreadsStopTheRunAtOnce) {
     EXPECT_EQ(I::pc, 0);
     EXPECT_EQ(I::enabledThreadCount, 2);
     EXPECT_EQ(TestMachine::Error(), 0);
+}
+
+// Started, notified, runnable and running threads are enabled, in thread order; any other status
+// word is not, those whose low five bits name an enabled status included. A thread count above the
+// slots lists the slots, every one of them when all are enabled.
+TEST(ExecLoops, EnabledThreadsAreListedByTheirStatusWords) {
+    TestMachine m;
+    const std::int32_t slots = static_cast<std::int32_t>(I::enabledThreads.size());
+    const std::int32_t statuses[] = {ThreadStatus::UNUSED,  ThreadStatus::CREATED,  ThreadStatus::STARTED,
+                                     ThreadStatus::WAITING, ThreadStatus::WAIT,     ThreadStatus::NOTIFIED,
+                                     ThreadStatus::RUNNABLE, ThreadStatus::RUNNING, ThreadStatus::STOPPED,
+                                     ThreadStatus::DEAD,    32 + ThreadStatus::STARTED, 64 + ThreadStatus::RUNNING,
+                                     -32 + ThreadStatus::RUNNABLE, -1, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()};
+    ASSERT_EQ(slots, static_cast<std::int32_t>(std::size(statuses)));
+    for (std::int32_t t = 0; t < slots; ++t) I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) = statuses[t];
+    I::memory[TestMachine::kThreadCountPos] = slots + 5;
+    ExecOps::ComputeEnabledThreads();
+    EXPECT_EQ(std::vector<std::int32_t>(I::enabledThreads.begin(), I::enabledThreads.begin() + I::enabledThreadCount),
+              (std::vector<std::int32_t>{2, 5, 6, 7}));
+
+    for (std::int32_t t = 0; t < slots; ++t) I::ThreadWord(t, OOVMTHREADSTATUSOFFSET) = ThreadStatus::RUNNABLE;
+    ExecOps::ComputeEnabledThreads();
+    ASSERT_EQ(I::enabledThreadCount, slots);
+    for (std::int32_t t = 0; t < slots; ++t) EXPECT_EQ(I::enabledThreads[t], t);
 }
 
 TEST(ExecLoops, AnAtomicSectionEnablesItsOwnerAlone) {

@@ -248,6 +248,32 @@ TEST(Locks, AnObjectAnywhereInAnotherThreadsListIsHeld) {
     }
 }
 
+// The waiters are found the same way at every thread count, the highest thread number and counts
+// beyond 32 included: a notify wakes the lowest-numbered waiter first and touches no other thread.
+TEST(Monitors, NotifyWakesWaitersInThreadOrderAtAnyThreadCount) {
+    for (const std::int32_t count : {31, 32, 33, 40}) {
+        Threads m;
+        const std::int32_t slots = oovm_thread_stack_count;
+        oovm_thread_stack_count = 40;  // the blocks of 40 threads lie below the thread count word
+        I::memory[TestMachine::kThreadCountPos] = count;
+        const std::int32_t last = count - 1;
+        for (std::int32_t t : {2, last}) {
+            word(t, OOVMTHREADSTATUSOFFSET) = ThreadStatus::WAIT;
+            add_entry(t, OOVMTHREADWAITLISTOFFSET, kObject, 2);
+        }
+        m.As(1);
+        m.Step(OONOTIFY, kObject);
+        EXPECT_EQ(status(2), ThreadStatus::NOTIFIED) << count;
+        EXPECT_EQ(status(last), ThreadStatus::WAIT) << count;
+        m.Step(OONOTIFY, kObject);
+        EXPECT_EQ(status(last), ThreadStatus::NOTIFIED) << count;
+        EXPECT_EQ(waits(last), Pairs{}) << count;
+        EXPECT_EQ(status(0), ThreadStatus::RUNNING) << count;
+        EXPECT_EQ(waits(0), Pairs{}) << count;
+        oovm_thread_stack_count = slots;
+    }
+}
+
 TEST(Monitors, NotifyAllWakesEveryWaiterOnTheObject) {
     Threads m;
     for (std::int32_t t : {0, 2}) {
