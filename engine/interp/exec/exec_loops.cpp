@@ -140,6 +140,8 @@ inline void list_enabled_threads() {
     constexpr std::uint32_t kEnabledStatuses = 1u << ThreadStatus::STARTED | 1u << ThreadStatus::NOTIFIED |
                                                1u << ThreadStatus::RUNNABLE | 1u << ThreadStatus::RUNNING;
     for (std::int32_t t = 0; t < count; ++t, status += stride) {
+        // A status word outside 0 .. 31 (a negative one too) is no enabled status; the shift
+        // stays below 32 all the same.
         const auto s = static_cast<std::uint32_t>(*status);
         *next = t;
         next += (s < 32u) & (kEnabledStatuses >> (s & 31u));

@@ -97,7 +97,7 @@ PairList wait_list(std::int32_t t) { return {t, OOVMTHREADWAITLISTOFFSET, OOVMTH
 
 StepEnd list_full(const char* site) { return interp::raise_runtime_error(OOVMARRAYBOUNDSERROR, site); }
 
-// Whether o is in a lock list of n pairs (n above 0), as PairList::FindLast tells it.
+// Whether o is in a lock list of n pairs, as PairList::FindLast tells it.
 [[gnu::noinline]] bool listed(const std::int32_t* list, std::int32_t n, std::int32_t o) {
     for (std::int32_t i = 0; i < n; ++i) {
         if (list[1 + 2 * i] == o) return true;
@@ -160,7 +160,8 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
     const std::int32_t* const lists = I::memory + OOVMTHREADINFOSTARTPOS + OOVMTHREADWAITLISTOFFSET;
     // First the threads to release, as bits: a thread waits for one object at a time, and a list
     // of one pair is tested without a branch (which threads wait changes from state to state, and
-    // a branch on it is often mispredicted). A release changes only its own thread's list.
+    // a branch on it is often mispredicted). A release writes only its own thread's block (the
+    // layout keeps the blocks apart), so the bits found first stay true for the later threads.
     std::uint32_t releases = 0;
     const std::int32_t* list = lists;
     if (n <= 32 && capacity >= 1) {
@@ -176,6 +177,8 @@ void release_waiters(std::int32_t c, std::int32_t o, std::int32_t kind, std::int
             releases |= static_cast<std::uint32_t>(waits & (t != c)) << t;
         }
     } else {
+        // More threads than bits, or wait lists without room for a pair: each waiter is released
+        // as it is found.
         for (std::int32_t t = 0; t < n; ++t, list += stride) {
             const std::int32_t count = list[0];
             if (count <= 0 || t == c) continue;
