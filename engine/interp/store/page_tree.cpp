@@ -94,6 +94,24 @@ inline __attribute__((always_inline)) bool same_page(const std::int32_t* x, cons
 #endif
 }
 
+// Bit w set for each word w in which the two pages differ.
+inline __attribute__((always_inline)) std::uint32_t differing_words(const std::int32_t* x, const std::int32_t* y) {
+#if defined(__SSE2__)
+    static_assert(kPageWords == 16);
+    const auto equal = [x, y](int j) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j)));
+    };
+    // The words' all-ones or zero, narrowed to a byte each (saturated, so kept).
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(equal(0), equal(4)), _mm_packs_epi32(equal(8), equal(12)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)) ^ 0xffffu;
+#else
+    std::uint32_t d = 0;
+    for (int w = 0; w < kPageWords; ++w) d |= static_cast<std::uint32_t>(x[w] != y[w]) << w;
+    return d;
+#endif
+}
+
 bool same_node(const Node& x, const Node& y) {
     std::uint64_t a[kFan / 2];
     std::uint64_t b[kFan / 2];
@@ -422,13 +440,26 @@ inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::ui
 
 // Leaf stored holds leaf base with the changes from begin (in the page) on, down to the first
 // below floor or end, applied: returns that first change below the page, or null when stored does not.
+// The pages are compared in place, not by a patched copy of base: a load of the copy's whole
+// words right after the stores of its changed ones would wait for the stores. Stored must have
+// each change's value, and differ from base in changed words only.
 inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base,
                                                                             const WordChange* begin,
                                                                             const WordChange* end,
                                                                             std::int32_t floor) const {
-    std::int32_t words[kPageWords];
-    const WordChange* c = PatchedLeaf(base, begin, end, floor, words);
-    return same_page(words, leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords) ? c : nullptr;
+    const std::int32_t* const s = leafWords_.data() + static_cast<std::size_t>(stored) * kPageWords;
+    const std::uint32_t differing =
+        differing_words(s, leafWords_.data() + static_cast<std::size_t>(base) * kPageWords);
+    std::uint32_t changed = 0;
+    const WordChange* c = begin;
+    std::int32_t address = c->address;
+    for (;;) {
+        const std::int32_t w = address & (kPageWords - 1);
+        if (s[w] != c->value) return nullptr;
+        changed |= std::uint32_t{1} << w;
+        if (++c == end || (address = c->address) < floor) break;
+    }
+    return (differing & ~changed) == 0 ? c : nullptr;
 }
 
 inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
