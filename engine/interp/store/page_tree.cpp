@@ -57,6 +57,12 @@ inline __attribute__((always_inline)) std::uint64_t node_hash(const Node& n) {
     return hash_pairs<kFan / 2>(n.data());
 }
 
+// node_hash of the node whose children 0 and 1 are low's low and high half, 2 and 3 high's.
+inline __attribute__((always_inline)) std::uint64_t node_hash_halves(std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t halves[2] = {low, high};
+    return hash_pairs<kFan / 2>(halves);
+}
+
 // The child of a node of the given level (1 at least) that holds a place.
 inline std::int32_t digit(std::int32_t place, int level) { return (place >> (kFanShift * (level - 1))) & (kFan - 1); }
 
@@ -79,21 +85,6 @@ inline std::uint32_t differing_children(const std::uint32_t* x, const std::uint3
 #endif
 }
 
-// The two pages' words are equal: compared sixteen bytes at a time, without a call.
-inline __attribute__((always_inline)) bool same_page(const std::int32_t* x, const std::int32_t* y) {
-#if defined(__SSE2__)
-    static_assert(kPageWords == 16);
-    const auto equal = [x, y](int j) {
-        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j)));
-    };
-    const __m128i all = _mm_and_si128(_mm_and_si128(equal(0), equal(4)), _mm_and_si128(equal(8), equal(12)));
-    return _mm_movemask_epi8(all) == 0xffff;
-#else
-    return std::memcmp(x, y, sizeof(std::int32_t) * kPageWords) == 0;
-#endif
-}
-
 // Bit w set for each word w in which the two pages differ.
 inline __attribute__((always_inline)) std::uint32_t differing_words(const std::int32_t* x, const std::int32_t* y) {
 #if defined(__SSE2__)
@@ -110,16 +101,6 @@ inline __attribute__((always_inline)) std::uint32_t differing_words(const std::i
     for (int w = 0; w < kPageWords; ++w) d |= static_cast<std::uint32_t>(x[w] != y[w]) << w;
     return d;
 #endif
-}
-
-bool same_node(const Node& x, const Node& y) {
-    std::uint64_t a[kFan / 2];
-    std::uint64_t b[kFan / 2];
-    std::memcpy(a, x.data(), sizeof a);
-    std::memcpy(b, y.data(), sizeof b);
-    std::uint64_t d = 0;
-    for (std::size_t j = 0; j < kFan / 2; ++j) d |= a[j] ^ b[j];
-    return d == 0;
 }
 
 }  // namespace
@@ -462,19 +443,6 @@ inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std:
     return (differing & ~changed) == 0 ? c : nullptr;
 }
 
-inline __attribute__((always_inline)) const WordChange* PageTree::PatchedLeaf(std::uint32_t leaf,
-                                                                              const WordChange* begin,
-                                                                              const WordChange* end, std::int32_t floor,
-                                                                              std::int32_t* words) const {
-    std::memcpy(words, leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords, sizeof(std::int32_t) * kPageWords);
-    const WordChange* c = begin;
-    do {
-        words[c->address & (kPageWords - 1)] = c->value;
-        ++c;
-    } while (c != end && c->address >= floor);
-    return c;
-}
-
 // The children of two nodes of the given level: stored's hold base's with the changes (all in
 // the node's places) applied. Children without changes must be the same id. A change's child is
 // read from its place's digits.
@@ -703,42 +671,93 @@ std::int64_t PageTree::Bytes() const {
 
 std::uint32_t PageTree::Rebuild(std::uint32_t node, std::uint8_t level, const WordChange* begin,
                                 const WordChange* end) {
-    if (level == 0) return RebuildLeaf(node, begin, end);
+    if (level == 0) return PatchLeaf(node, begin, end, std::numeric_limits<std::int32_t>::min());
     Node children = NodeAt(node);
     RebuildChildren(children, level, begin, end);
     return InternNode(children);
 }
 
-// The id of words, leaf's words with the changes from begin to end (in its page) applied. A
-// search makes the same few pages from the same few again and again: the leaf last made from
-// leaf by the same changes (word and value) is looked up by them in a small table, and taken
-// when its words are words, without hashing them. (InternLeaf would have found it: the ids stay
-// as they were.)
-inline __attribute__((always_inline)) std::uint32_t PageTree::InternPatched(std::uint32_t leaf, const WordChange* begin,
-                                                                            const WordChange* end,
-                                                                            const std::int32_t* words) {
+// The id of leaf's words with the changes from c (at least one, in the leaf's page) down to the
+// first below floor or end applied; c is moved to that first change. A search makes the same
+// few pages from the same few again and again: the leaf last made from leaf by the same changes
+// (word and value) is looked up by them in a small table, and taken when its words are leaf's
+// with the changes, without hashing them. (InternLeaf would have found it: the ids stay as they
+// were.) That is told in place: the made leaf differs from leaf in changed words only and has
+// the changes' values (a patched copy would be read whole right after its words are stored, and
+// the load would wait for the stores).
+inline __attribute__((always_inline)) std::uint32_t PageTree::PatchLeaf(std::uint32_t leaf, const WordChange*& c,
+                                                                        const WordChange* end, std::int32_t floor) {
+    const WordChange* const begin = c;
     std::uint64_t key = (std::uint64_t{leaf} + 1) * 0x9E3779B97F4A7C15ull;
-    for (const WordChange* c = begin; c != end; ++c) {
+    do {
         // The change's value and its word in the page, its page left out.
         std::uint64_t w;
         std::memcpy(&w, c, sizeof w);
         key = (key ^ (w & 0xffffffff0000000full)) * 0xC2B2AE3D27D4EB4Full;
-    }
+    } while (++c != end && c->address >= floor);
+    const std::int32_t* const from = leafWords_.data() + static_cast<std::size_t>(leaf) * kPageWords;
     std::uint32_t& made = patchMemo_[key >> (64 - kPatchMemoShift)];
-    if (made < leafWords_.size() / kPageWords &&
-        same_page(leafWords_.data() + static_cast<std::size_t>(made) * kPageWords, words)) {
-        return made;
+    if (made < leafWords_.size() / kPageWords) {
+        const std::int32_t* const m = leafWords_.data() + static_cast<std::size_t>(made) * kPageWords;
+        std::uint32_t changed = 0;
+        const WordChange* k = begin;
+        for (; k != c; ++k) {
+            const std::int32_t w = k->address & (kPageWords - 1);
+            if (m[w] != k->value) break;
+            changed |= std::uint32_t{1} << w;
+        }
+        if (k == c && (differing_words(m, from) & ~changed) == 0) return made;
     }
+    std::int32_t words[kPageWords];
+    std::memcpy(words, from, sizeof words);
+    for (const WordChange* k = begin; k != c; ++k) words[k->address & (kPageWords - 1)] = k->value;
     made = InternLeaf(words);
     return made;
 }
 
-inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::uint32_t leaf, const WordChange* begin,
-                                                                          const WordChange* end) {
-    std::int32_t words[kPageWords];
-    PatchedLeaf(leaf, begin, end, std::numeric_limits<std::int32_t>::min(), words);
-    return InternLeaf(words);
-}
+// A node's ids held in a register while it is rebuilt: setting a child, hashing the node and
+// comparing it with an interned one do not pass through memory (a load of the whole node right
+// after the store of one child would wait for the store).
+struct PageTree::NodeValue {
+#if defined(__SSE2__) && defined(__x86_64__)
+    __m128i ids;
+    static NodeValue Of(const std::uint32_t* node) {
+        return NodeValue{_mm_loadu_si128(reinterpret_cast<const __m128i*>(node))};
+    }
+    NodeValue With(std::int32_t k, std::uint32_t id) const {
+        alignas(16) static constexpr std::uint32_t kLane[kFan][kFan] = {
+            {~0u, 0, 0, 0}, {0, ~0u, 0, 0}, {0, 0, ~0u, 0}, {0, 0, 0, ~0u}};
+        const __m128i lane = _mm_load_si128(reinterpret_cast<const __m128i*>(kLane[k]));
+        const __m128i put = _mm_set1_epi32(static_cast<int>(id));
+        return NodeValue{_mm_or_si128(_mm_andnot_si128(lane, ids), _mm_and_si128(lane, put))};
+    }
+    std::uint64_t Hash() const {
+        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(ids));
+        const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ids, ids)));
+        return node_hash_halves(low, high);
+    }
+    bool Is(const Node& node) const {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.data()));
+        return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(n, ids))) == 0xf;
+    }
+    void Store(Node& node) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(node.data()), ids); }
+#else
+    Node ids;
+    static NodeValue Of(const std::uint32_t* node) {
+        NodeValue v;
+        std::memcpy(v.ids.data(), node, sizeof(Node));
+        return v;
+    }
+    NodeValue With(std::int32_t k, std::uint32_t id) const {
+        NodeValue v = *this;
+        v.ids[static_cast<std::size_t>(k)] = id;
+        return v;
+    }
+    std::uint64_t Hash() const { return node_hash(ids); }
+    bool Is(const Node& node) const { return node == ids; }
+    void Store(Node& node) const { node = ids; }
+#endif
+};
 
 // RebuildChildren for a level known when compiled, as one pass over the changes (as HoldsNode):
 // copies of the nodes on the path to the current changed page are kept, and a node is interned
@@ -747,10 +766,38 @@ inline __attribute__((always_inline)) std::uint32_t PageTree::RebuildLeaf(std::u
 template <int Level>
 void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordChange* end) {
     if (begin == end) return;
-    Node path[Level + 1];  // by level; the root's children at Level
-    path[Level] = children;
     const WordChange* c = begin;
     std::int32_t page = c->address >> kPageShift;
+    // A step's changes mostly lie under one lowest node (as in HoldsNode): its path is gone down
+    // directly, and the nodes rebuilt are kept in registers (NodeValue), not in copies whose
+    // whole ids are read right after one is stored. A node on the path is read again by its id
+    // on the way up: interning a node may move the nodes.
+    if constexpr (Level > 1) {
+        if (((end - 1)->address >> (kPageShift + kFanShift)) == (page >> kFanShift)) {
+            std::uint32_t ids[Level];  // by level, the ids of the nodes on the path below the root
+            const std::uint32_t* node = children.data();
+#pragma GCC unroll 16
+            for (int l = Level; l > 1; --l) {
+                ids[l - 1] = node[digit(page, l)];
+                node = NodeAt(ids[l - 1]).data();
+            }
+            // Interning leaves adds no node: node stays where it is until the lowest is interned.
+            NodeValue lowest = NodeValue::Of(node);
+            for (;;) {
+                const std::int32_t k = page & (kFan - 1);
+                lowest = lowest.With(k, PatchLeaf(node[k], c, end, page << kPageShift));
+                if (c == end) break;
+                page = c->address >> kPageShift;
+            }
+            std::uint32_t id = InternNode(lowest);
+#pragma GCC unroll 16
+            for (int l = 2; l < Level; ++l) id = InternNode(NodeValue::Of(NodeAt(ids[l]).data()).With(digit(page, l), id));
+            NodeValue::Of(children.data()).With(digit(page, Level), id).Store(children);
+            return;
+        }
+    }
+    Node path[Level + 1];  // by level; the root's children at Level
+    path[Level] = children;
     int open = Level;  // the nodes below this level are on the path anew
     for (;;) {
         // The loops over the levels are unrolled (as HoldsNode's).
@@ -759,10 +806,7 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
             if (l <= open) path[l - 1] = NodeAt(path[l][digit(page, l)]);
         }
         std::uint32_t& leaf = path[1][digit(page, 1)];
-        std::int32_t words[kPageWords];
-        const WordChange* const from = c;
-        c = PatchedLeaf(leaf, c, end, page << kPageShift, words);
-        leaf = InternPatched(leaf, from, c, words);
+        leaf = PatchLeaf(leaf, c, end, page << kPageShift);
         if (c == end) break;
         const std::int32_t next = c->address >> kPageShift;
         open = lowest_common_level(page, next);
@@ -823,8 +867,10 @@ __attribute__((noinline)) std::uint32_t PageTree::AddLeaf(const std::int32_t* wo
     return id;
 }
 
-std::uint32_t PageTree::InternNode(const Node& node) {
-    const std::uint64_t h = node_hash(node);
+std::uint32_t PageTree::InternNode(const Node& node) { return InternNode(NodeValue::Of(node.data())); }
+
+std::uint32_t PageTree::InternNode(const NodeValue& node) {
+    const std::uint64_t h = node.Hash();
     const std::size_t mask = nodeIndex_.Mask();
     const std::uint32_t tag = nodeIndex_.Tag(h);
     const std::uint32_t idMask = nodeIndex_.IdMask();
@@ -832,9 +878,11 @@ std::uint32_t PageTree::InternNode(const Node& node) {
     for (std::uint32_t v; (v = nodeIndex_.slots[s]) != 0; s = (s + 1) & mask) {
         if ((v & ~idMask) != tag) continue;
         const std::uint32_t id = (v & idMask) - 1;
-        if (same_node(NodeAt(id), node)) return id;
+        if (node.Is(NodeAt(id))) return id;
     }
-    return AddNode(node, h, s);
+    Node n;
+    node.Store(n);
+    return AddNode(n, h, s);
 }
 
 // As AddLeaf.

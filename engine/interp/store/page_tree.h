@@ -162,6 +162,8 @@ private:
     const Node& NodeAt(std::uint32_t id) const { return nodes_.at[id]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
     inline __attribute__((always_inline)) std::uint32_t InternNode(const Node& node);
+    struct NodeValue;
+    inline __attribute__((always_inline)) std::uint32_t InternNode(const NodeValue& node);
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
     std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
@@ -194,10 +196,6 @@ private:
     static inline bool SameUnchanged(const std::uint32_t* stored, const std::uint32_t* base, std::uint32_t changed);
     inline const WordChange* LeafHolds(std::uint32_t stored, std::uint32_t base, const WordChange* begin,
                                 const WordChange* end, std::int32_t floor) const;
-    // Leaf's words into words, with the changes from begin (at least one, in the leaf's page) down
-    // to the first below floor or end applied: returns that first change.
-    inline const WordChange* PatchedLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
-                                         std::int32_t floor, std::int32_t* words) const;
     // What a copy of the different pages reads and writes, the tree's members read once: the
     // copies into the memories would otherwise make them be read anew after each page.
     struct CopyTarget {
@@ -240,9 +238,7 @@ private:
     void RebuildChildren(Node& children, std::uint8_t level, const WordChange* begin, const WordChange* end);
     template <int Level>
     void RebuildNode(Node& children, const WordChange* begin, const WordChange* end);
-    inline std::uint32_t InternPatched(std::uint32_t leaf, const WordChange* begin, const WordChange* end,
-                                       const std::int32_t* words);
-    inline std::uint32_t RebuildLeaf(std::uint32_t leaf, const WordChange* begin, const WordChange* end);
+    inline std::uint32_t PatchLeaf(std::uint32_t leaf, const WordChange*& c, const WordChange* end, std::int32_t floor);
     void GrowLeafIndex();
     void GrowNodeIndex();
 
@@ -268,7 +264,7 @@ private:
     InternIndex leafIndex_;
     NodeArray nodes_;
     // Leaves made by RebuildNode, by a hash of the leaf and changes they were made from (kNoLeaf
-    // for none): InternPatched.
+    // for none): PatchLeaf.
     static constexpr int kPatchMemoShift = 9;
     static constexpr std::uint32_t kNoLeaf = ~std::uint32_t{0};
     std::array<std::uint32_t, std::size_t{1} << kPatchMemoShift> patchMemo_{};
