@@ -369,4 +369,49 @@ TEST(PageTreeTest, PagesFirstWrittenTogetherShareTheirLowestNode) {
     EXPECT_EQ(tree.Level(), 3);
 }
 
+// A page is made from a page and a step's changes by a memo of the pages made before (by a hash of
+// the two, so pages made from other pages share its entries), and stored pages are matched against
+// a base page and the changes in place: the same change applied to many pages that differ from
+// each other in one word (each of the page's words in turn, left unchanged by the step) gives each
+// its own words, and the page made from one is held for that one alone.
+TEST(PageTreeTest, TheSameChangeKeepsPagesThatDifferInOneUnchangedWordApart) {
+    constexpr std::int32_t kPages = 8;  // every page placed: a tree of two levels
+    constexpr std::int32_t kWords = kPages * page_tree::kPageWords;
+    constexpr std::int32_t kPage = 5 * page_tree::kPageWords;  // the first word of the page the states differ in
+    constexpr std::int32_t kChanged = kPage + 6;                // the word every step sets
+    constexpr std::int32_t kValues = 200;
+    PageTree tree;
+    tree.Reset(kWords);
+    std::vector<std::int32_t> start(kWords, 0);
+    tree.Build(start.data());
+    for (std::int32_t p = 0; p < kPages; ++p) start[static_cast<std::size_t>(p * page_tree::kPageWords)] = 1;
+    const Root first = tree.Build(start.data());
+    ASSERT_EQ(tree.Level(), 2);
+    for (std::int32_t w = 0; w < page_tree::kPageWords; ++w) {
+        const std::int32_t a = kPage + w;
+        if (a == kChanged) continue;
+        std::vector<Root> bases;
+        std::vector<Root> made;
+        for (std::int32_t v = 0; v < kValues; ++v) {
+            std::vector<WordChange> set{{a, 100 + v}};
+            bases.push_back(tree.Apply(first, set));
+            std::vector<WordChange> step{{kChanged, 9}};
+            made.push_back(tree.Apply(bases.back(), step));
+            std::vector<std::int32_t> memory = start;
+            tree.CopyDifferentPages(first, made.back(), memory.data());
+            std::vector<std::int32_t> expected = start;
+            expected[static_cast<std::size_t>(a)] = 100 + v;
+            expected[static_cast<std::size_t>(kChanged)] = 9;
+            ASSERT_EQ(memory, expected) << "word " << w << ", value " << v;
+        }
+        for (std::size_t i = 0; i < bases.size(); ++i) {
+            std::vector<WordChange> step{{kChanged, 9}};
+            ASSERT_TRUE(tree.Place(step));
+            for (std::size_t j = 0; j < made.size(); ++j) {
+                ASSERT_EQ(tree.Holds(made[j], bases[i], step), i == j) << "word " << w << ", bases " << i << " " << j;
+            }
+        }
+    }
+}
+
 }  // namespace
