@@ -421,9 +421,10 @@ inline __attribute__((always_inline)) bool PageTree::SameUnchanged(const std::ui
 
 // Leaf stored holds leaf base with the changes from begin (in the page) on, down to the first
 // below floor or end, applied: returns that first change below the page, or null when stored does not.
-// The pages are compared in place, not by a patched copy of base: a load of the copy's whole
-// words right after the stores of its changed ones would wait for the stores. Stored must have
-// each change's value, and differ from base in changed words only.
+// The pages are compared in place, not by a patched copy of base (a load of the copy's whole
+// words right after the stores of its changed ones would wait for the stores): stored holds them
+// exactly when it has each change's value and differs from base in changed words only (the
+// changes name each word once at most: Holds).
 inline __attribute__((always_inline)) const WordChange* PageTree::LeafHolds(std::uint32_t stored, std::uint32_t base,
                                                                             const WordChange* begin,
                                                                             const WordChange* end,

@@ -82,8 +82,10 @@ public:
     // their order not kept. ApplyPlaced builds the root from them.
     bool Place(std::vector<WordChange>& changes);
     Root ApplyPlaced(const Root& base, const std::vector<WordChange>& placed);
-    // True when the tree of root stored holds the words of base with the placed changes applied:
-    // reads stored's nodes along the changed places only, and interns nothing.
+    // True when the tree of root stored holds the words of base with the placed changes applied
+    // (each address once at most, as for Apply: a stored page is matched by having each change's
+    // value and differing from base's page in changed words only): reads stored's nodes along
+    // the changed places only, and interns nothing.
     bool Holds(const Root& stored, const Root& base, const std::vector<WordChange>& placed) const;
     // The two roots hold the same words (false when either is unknown).
     bool Same(const Root& x, const Root& y) const;
