@@ -129,14 +129,19 @@ struct SideEntry {
 template <typename T>
 class Blocks {
 public:
+    // Element k lies at a block's origin plus k (plus k + 256 in a growing block) elements: the
+    // block is found from the top bit of k + 256 (the growing ones, which hold the elements whose
+    // k + 256 has that top bit) or from k's distance past them in blocks of the last size, and no
+    // offset into it is worked out.
     [[gnu::always_inline]] T* At(std::int32_t k) const {
+        const std::uintptr_t* origins = origins_.data();
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
-            const int b = 31 - __builtin_clz(u) - kFirstShift;
-            return Block(static_cast<std::size_t>(b)) + (u - (1u << (b + kFirstShift)));
+            const int top = 31 - __builtin_clz(u);
+            return reinterpret_cast<T*>(origins[top - kFirstShift] + std::uintptr_t{u} * sizeof(T));
         }
-        const std::int32_t j = k - kGrowing;
-        return Block(static_cast<std::size_t>(kGrowingBlocks + (j >> kLastShift))) + (j & ((1 << kLastShift) - 1));
+        const auto b = kGrowingBlocks + static_cast<std::size_t>((k - kGrowing) >> kLastShift);
+        return reinterpret_cast<T*>(origins[b] + static_cast<std::uintptr_t>(k) * sizeof(T));
     }
     // Room for element k, the one after the last; may throw std::bad_alloc.
     void Reserve(std::int32_t k) {
@@ -144,12 +149,18 @@ public:
         const std::size_t b = blocks_.size();
         const std::int32_t size = b < kGrowingBlocks ? (1 << (kFirstShift + static_cast<int>(b))) : (1 << kLastShift);
         blocks_.reserve(blocks_.size() + 1);
+        origins_.reserve(origins_.size() + 1);
         blocks_.push_back(RawBlock{big_memory::Allocate(static_cast<std::size_t>(size) * sizeof(T)),
                                 static_cast<std::size_t>(size) * sizeof(T)});
+        // The block's first element is element capacity_ (u = capacity_ + 256 in a growing block).
+        const std::size_t first = b < kGrowingBlocks ? static_cast<std::size_t>(capacity_) + (std::size_t{1} << kFirstShift)
+                                                     : static_cast<std::size_t>(capacity_);
+        origins_.push_back(reinterpret_cast<std::uintptr_t>(blocks_.back().Get()) - first * sizeof(T));
         capacity_ += size;
     }
     void Release() {
         blocks_.clear();
+        origins_.clear();
         capacity_ = 0;
     }
     std::int64_t Bytes() const {
@@ -177,8 +188,10 @@ private:
         void* memory_;
         std::size_t bytes_;
     };
-    T* Block(std::size_t b) const { return blocks_[b].Get(); }
     std::vector<RawBlock> blocks_;
+    // Per block: the address its element 0 would have (see At), as an integer (it lies outside the
+    // block).
+    std::vector<std::uintptr_t> origins_;
     std::int32_t capacity_ = 0;
 };
 
