@@ -837,18 +837,15 @@ template <typename Home, typename Twin>
     const std::int32_t k = store.laterByHash.First(hash, twin);
     return k >= 0 ? number_of_record(k) : -1;
 }
-// The same for a state whose words are all it holds (no symbolic value or object event in any
-// stored state, no side change of its own): base's words with the placed changes applied, under
-// path condition `condition`. Reads nothing of the machine in the modes a held successor is
-// checked in (all but "checkpcondbool"), so it can be asked after the machine has moved on. home
-// is the hash's home slot. Inline: its one caller checks every held successor with it.
+// The same for a held successor: a state whose words are all it holds (no symbolic value or
+// object event in any stored state, no side change of its own), base's words with the placed
+// changes applied, under path condition `condition`, in a store with a table, checked in a mode
+// that finds duplicates and reads nothing of the machine (those that hold successors:
+// "onlyconcrete", "hashpcond", "checkpcond"), so that it can be asked after the machine has moved
+// on. home is the hash's home slot. Inline: its one caller checks every held successor with it.
 [[maybe_unused, gnu::always_inline]] static inline std::int32_t find_duplicate_words(
     std::uint64_t hash, std::int32_t home, const page_tree::Root& base, const std::vector<page_tree::WordChange>& placed,
     SmiExpr* condition) {
-    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
-        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
-        return -1;
-    }
     const auto twin = [&](std::int32_t k) __attribute__((always_inline)) {
         const StoredRecord& r = rec(k);
         const auto level = static_cast<std::uint8_t>(r.levelAndSide & kLevelBits);

@@ -214,16 +214,27 @@ struct HeldSuccessor {
     std::int64_t weight = 0;
 };
 HeldSuccessor held_successor;
-// Successors may be held: holding is on, and what an expansion does not change allows it (a
-// store, a duplicate-check mode that the held check follows, no heuristic goal). Set when holding
-// is turned on, at the start of every expansion.
+// HoldSuccessors(true) asked for holding (and no HoldSuccessors(false) since).
+bool holding_asked = false;
+// Successors may be held: holding is asked; what an expansion does not change allows it (a store,
+// a duplicate-check mode that the held check follows, no heuristic goal, a tree that places every
+// memory word); and so does the store as it is (no symbolic value or side change stored yet, a
+// base state with a root). Set when holding is turned on and after every successor stored at
+// once, which may store the first symbolic value or side change, or move the machine: so the
+// successors of an expansion ask none of it.
 bool holding = false;
+void update_holding() {
+    holding = holding_asked && store.tableSize > 0 && I::duplicateCheckMode >= sarnol::kDuplicatesOnlyConcrete &&
+              I::duplicateCheckMode < sarnol::kDuplicatesCheckPCondBool &&
+              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
+              store.treeWords >= I::memorySize && !store.symbolic && store.linkBase < 0 && store.baseRecord >= 0 &&
+              store.baseRoot.Known();
+}
 
 // The current successor can be held, as far as is known before its words are read (its changes
 // must also find places in the tree: held_step).
 [[gnu::always_inline]] inline bool can_hold(std::int32_t parent) {
-    return holding && !store.symbolic && store.linkBase < 0 && parent == store.baseState && store.baseRecord >= 0 &&
-           store.baseRoot.Known() && I::FlagChangeSet.Count() == 0 && I::objectEventLog.empty() &&
+    return holding && parent == store.baseState && I::FlagChangeSet.Count() == 0 && I::objectEventLog.empty() &&
            allocator_log::changes.empty();
 }
 
@@ -558,6 +569,7 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
         }
     }
     store_successor(thread, step, parent, successors, previousPathCondition, hits, code, weight, started);
+    if (holding_asked) update_holding();
 }
 
 std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_t step, std::int32_t parent) {
@@ -618,13 +630,13 @@ void StoreOps::HoldSuccessors(bool on) {
     }
     // Holding needs a tree that places every memory word: a step the tree cannot place is not
     // held (held_step puts its words back as it wrote them), after the work of reading it.
-    holding = on && store.tableSize > 0 && I::duplicateCheckMode != sarnol::kDuplicatesCheckPCondBool &&
-              !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
-              store.treeWords >= I::memorySize;
+    holding_asked = on;
+    update_holding();
 }
 
 void StoreOps::FreeStateStore() {
     held_successor.held = false;
+    holding_asked = false;
     holding = false;
     ReleasePathNodes();
     store.tableSize = 0;
