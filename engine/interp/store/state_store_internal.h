@@ -137,7 +137,8 @@ public:
         const std::uintptr_t* origins = origins_.data();
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
-            const int top = 31 - __builtin_clz(u);
+            // The top bit's place (bsr), written so that the compiler takes bsr as it is.
+            const int top = __builtin_clz(u) ^ 31;
             return reinterpret_cast<T*>(origins[top - kFirstShift] + std::uintptr_t{u} * sizeof(T));
         }
         const auto b = kGrowingBlocks + static_cast<std::size_t>((k - kGrowing) >> kLastShift);
