@@ -647,6 +647,46 @@ TEST_F(StateStoreTest, StatesWithOtherSymbolicValuesAreNotMerged) {
     smi_expr_free(x);
 }
 
+// Whether successors may be held is settled when holding starts and again after each successor
+// stored at once: the first symbolic value or side change stored ends holding for the
+// expansion's later successors, whose check must then compare more than words. A step that
+// writes 1 at kHeap with a symbolic value, or with an object made, then the same word written
+// with nothing more: two states.
+TEST_F(StateStoreTest, TheFirstSymbolicValueOrSideChangeStoredWhileHoldingEndsHolding) {
+    I::CreateRunTables({false, true}, 0);
+    SmiExpr* x = parse("x");
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic value" : "object made");
+        SetUp();
+        StoreOps::HoldSuccessors(true);
+        std::vector<std::int32_t> successors;
+        clear_step();
+        I::memory[kHeap] = 1;
+        AddressMap::Insert(kHeap);
+        if (symbolic) {
+            I::flags[kHeap] = x;
+            I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(kHeap));
+        } else {
+            I::classInstances[1][0] = 1;
+            I::classInstances[1][1] = kHeap + 10;
+            I::objectEventLog.emplace_back(1, kHeap + 10);
+        }
+        StoreOps::StoreSuccessorState(0, 0, root_, successors, I::pathCondition);
+        clear_step();
+        I::memory[kHeap] = 1;
+        AddressMap::Insert(kHeap);
+        StoreOps::StoreSuccessorState(0, 0, root_, successors, I::pathCondition);
+        clear_step();
+        StoreOps::HoldSuccessors(false);
+        EXPECT_EQ(successors.size(), 2u);
+        EXPECT_EQ(StoreOps::NumDuplicateStates(), 0);
+        EXPECT_EQ(I::flags[kHeap], nullptr);
+        EXPECT_EQ(I::classInstances[1][0], 0);
+        StoreOps::FreeStateStore();
+    }
+    smi_expr_free(x);
+}
+
 TEST_F(StateStoreTest, PathConditionModes) {
     SmiExpr* c1 = parse("x > 1");
     SmiExpr* c10 = parse("x > 10");
