@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -308,6 +309,53 @@ TEST(SuccessorSearch, StepsOfManyWordsMergeExactly) {
     const SearchResult narrow = SearchProgram(text, 1);
     EXPECT_EQ(narrow.states, wide.states);
     EXPECT_EQ(narrow.duplicates, wide.duplicates);
+}
+
+// Held successors are stored with the numbers, parents and steps they get when each is stored at
+// once (a heuristic goal turns holding off), in every duplicate-check mode: those whose held check
+// is made ("onlyconcrete", "hashpcond", "checkpcond") and those that find no duplicate ("nodups"
+// and a number outside the modes, whose search the store's limit cuts) or read the machine
+// ("checkpcondbool"). 1009 slots: the states pass from their slots to the hash index.
+TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot) {
+    using Stored = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint64_t>;
+    struct Run {
+        std::int32_t states = 0;
+        std::int32_t duplicates = 0;
+        std::vector<Stored> stored;  // (number, parent, thread, step, hash) of every stored state
+    };
+    constexpr std::int32_t kSlots = 1009;
+    const std::string path = ProgramPath("modes");
+    std::ofstream(path, std::ios::binary) << PhilosophersProgram(3);
+    const auto search = [&](std::int32_t mode, bool held) {
+        const std::int32_t saved = I::duplicateCheckMode;
+        I::duplicateCheckMode = mode;
+        if (!held) store_goal_hooks.heuristicOn = [] { return true; };
+        const ScopedStateStoreLimit limit(1500);
+        Run run;
+        EXPECT_TRUE(ExploreProgramFile(path, QMX_INSTALL_DATA, kSlots, [&](std::int32_t root, double) {
+            EXPECT_GE(root, 0);
+            EXPECT_EQ(I::duplicateCheckMode, mode);
+            run.states = StoreOps::NumNewStates();
+            run.duplicates = StoreOps::NumDuplicateStates();
+            for (std::int32_t s = 0; s < kSlots + run.states; ++s) {
+                if (const OOVMStateRecord* r = StoreOps::StateRecord(s)) run.stored.emplace_back(s, r->parent, r->thread, r->step, r->hash);
+            }
+        }));
+        store_goal_hooks.heuristicOn = nullptr;
+        I::duplicateCheckMode = saved;
+        return run;
+    };
+    for (const std::int32_t mode : {0, 1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(mode);
+        const Run held = search(mode, true);
+        const Run apart = search(mode, false);
+        EXPECT_EQ(held.states, mode < 4 ? 865 : 1500);
+        EXPECT_EQ(held.stored.size(), static_cast<std::size_t>(held.states));
+        EXPECT_EQ(held.states, apart.states);
+        EXPECT_EQ(held.duplicates, apart.duplicates);
+        EXPECT_EQ(held.stored, apart.stored);
+    }
+    std::filesystem::remove(path);
 }
 
 // The benchmark's programs are this generator's texts.
