@@ -129,15 +129,15 @@ struct SideEntry {
 template <typename T>
 class Blocks {
 public:
-    // Element k lies at a block's origin plus k (plus k + 256 in a growing block) elements: the
-    // block is found from the top bit of k + 256 (the growing ones, which hold the elements whose
-    // k + 256 has that top bit) or from k's distance past them in blocks of the last size, and no
-    // offset into it is worked out.
+    // Element k lies k elements past its block's origin (k + 256 elements in a growing block):
+    // a growing block holds the elements whose k + 256 has one top bit, a block of the last size
+    // is found from k's distance past the growing ones; no offset into the block is worked out.
     [[gnu::always_inline]] T* At(std::int32_t k) const {
         const std::uintptr_t* origins = origins_.data();
         if (k < kGrowing) {
             const auto u = static_cast<std::uint32_t>(k) + (1u << kFirstShift);
-            // The top bit's place (bsr), written so that the compiler takes bsr as it is.
+            // u's top bit, 31 - clz(u), written as clz(u) ^ 31 (the same for u > 0), which the
+            // compiler makes one bsr.
             const int top = __builtin_clz(u) ^ 31;
             return reinterpret_cast<T*>(origins[top - kFirstShift] + std::uintptr_t{u} * sizeof(T));
         }

@@ -216,13 +216,19 @@ struct HeldSuccessor {
 HeldSuccessor held_successor;
 // HoldSuccessors(true) asked for holding (and no HoldSuccessors(false) since).
 bool holding_asked = false;
-// Successors may be held: holding is asked; what an expansion does not change allows it (a store,
-// a duplicate-check mode that the held check follows, no heuristic goal, a tree that places every
-// memory word); and so does the store as it is (no symbolic value or side change stored yet, a
-// base state with a root). Set when holding is turned on and after every successor stored at
-// once, which may store the first symbolic value or side change, or move the machine: so the
-// successors of an expansion ask none of it.
+// Successors may be held, as far as the store and the options tell: holding is asked; there is a
+// table; the mode finds duplicates without reading the machine ("onlyconcrete", "hashpcond",
+// "checkpcond": "checkpcondbool" reads the condition sets, "nodups" and the numbers outside the
+// modes find none); no heuristic goal (a held successor gets no heuristic value); the tree places
+// every memory word (a step it cannot place is read by held_step, then again to be stored at
+// once); no symbolic value or side change stored yet (the held check compares words alone); and
+// the machine's base state has a record with a root. The successors of an expansion then ask
+// only for what their own step did (can_hold).
 bool holding = false;
+// Sets holding. Holding is asked only while GenerateSuccessors expands a state, where only
+// StoreSuccessorState changes the store or moves the machine, and a held successor changes none
+// of the above: so it is enough to set it when holding is asked or ends and after each successor
+// stored at once (which may store the first symbolic value or side change, or move the machine).
 void update_holding() {
     holding = holding_asked && store.tableSize > 0 && I::duplicateCheckMode >= sarnol::kDuplicatesOnlyConcrete &&
               I::duplicateCheckMode < sarnol::kDuplicatesCheckPCondBool &&
@@ -628,8 +634,6 @@ void StoreOps::HoldSuccessors(bool on) {
         complete_held();
         add_storing(weight, started);
     }
-    // Holding needs a tree that places every memory word: a step the tree cannot place is not
-    // held (held_step puts its words back as it wrote them), after the work of reading it.
     holding_asked = on;
     update_holding();
 }
