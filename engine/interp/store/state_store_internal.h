@@ -267,7 +267,10 @@ private:
 // addressing with linear probing, doubled at 70 % load. An entry is placed by its slot's position
 // in the table (the home of slot s lies at s * size / table size), so the entries of consecutive
 // slots lie side by side and the duplicate check's walk along a run of taken slots stays in a few
-// cache lines. Once doubling would take as many bytes as a word per slot of the table, the index
+// cache lines. Along a run the slots rise (an entry put takes the place of the first larger slot
+// on its way, which moves on), so every place between a slot's home and its entry holds a smaller
+// slot, and a look-up stops at the first slot that is not smaller (a free entry's -1 is the
+// largest as unsigned). Once doubling would take as many bytes as a word per slot of the table, the index
 // becomes that array (direct: slot s at s), made at once and never grown again. Each entry keeps
 // the top bits of its state's hash beside the record number (slot-numbered records are fewer than
 // 2^24), so the walk reads a record only when those bits match.
@@ -290,14 +293,12 @@ public:
             return static_cast<std::int32_t>(v & kRecordMask) - 1;
         }
         if (entries_.empty()) return -1;
-        for (std::size_t p = Home(s);; p = (p + 1) & mask_) {
-            const Entry& e = entries_[p];
-            if (e.slot == s) {
-                tag = e.recordAndTag >> kRecordBits;
-                return static_cast<std::int32_t>(e.recordAndTag & kRecordMask);
-            }
-            if (e.slot < 0) return -1;
-        }
+        std::size_t p = Home(s);
+        while (static_cast<std::uint32_t>(entries_[p].slot) < static_cast<std::uint32_t>(s)) p = (p + 1) & mask_;
+        const Entry& e = entries_[p];
+        if (e.slot != s) return -1;
+        tag = e.recordAndTag >> kRecordBits;
+        return static_cast<std::int32_t>(e.recordAndTag & kRecordMask);
     }
     std::int32_t Find(std::int32_t s) const {
         std::uint32_t tag = 0;
@@ -322,9 +323,7 @@ public:
             direct_[static_cast<std::size_t>(s)] = (tag << kRecordBits) | static_cast<std::uint32_t>(record + 1);
             return;
         }
-        std::size_t p = Home(s);
-        while (entries_[p].slot >= 0) p = (p + 1) & mask_;
-        entries_[p] = Entry{s, (tag << kRecordBits) | static_cast<std::uint32_t>(record)};
+        Insert(Entry{s, (tag << kRecordBits) | static_cast<std::uint32_t>(record)});
     }
     void Release() {
         entries_ = std::vector<Entry, big_memory::Allocator<Entry>>();
@@ -343,11 +342,24 @@ private:
         std::uint32_t recordAndTag = 0;
     };
     // s * size / table size in fixed point (32 fraction bits): never decreasing in s, below size.
-    std::size_t Home(std::int32_t s) const {
-        return static_cast<std::size_t>((static_cast<unsigned __int128>(static_cast<std::uint32_t>(s)) * scale_) >> 32);
+    // The product stays below size * 2^32, and the open table is smaller than half the slot table
+    // (below 2^30 entries), so 64 bits hold it.
+    static std::size_t HomeIn(std::int32_t s, std::uint64_t scale) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) * scale) >> 32);
     }
+    std::size_t Home(std::int32_t s) const { return HomeIn(s, scale_); }
     void Scale() { scale_ = (static_cast<std::uint64_t>(entries_.size()) << 32) / tableSize_; }
-    void Grow() {
+    // Enters e at the first free place from its home on, each larger slot met giving its place to
+    // the smaller one in hand.
+    void Insert(Entry e) {
+        std::size_t p = Home(e.slot);
+        while (entries_[p].slot >= 0) {
+            if (entries_[p].slot > e.slot) std::swap(entries_[p], e);
+            p = (p + 1) & mask_;
+        }
+        entries_[p] = e;
+    }
+    [[gnu::noinline]] void Grow() {
         const std::size_t size = entries_.empty() ? 1024 : 2 * entries_.size();
         if (size * sizeof(Entry) >= tableSize_ * sizeof(std::uint32_t)) {
             // The word per slot: every entry moves to its slot, and the open table goes.
@@ -365,11 +377,28 @@ private:
         }
         std::vector<Entry, big_memory::Allocator<Entry>> old(size);
         old.swap(entries_);
+        const std::uint64_t oldScale = scale_;
         mask_ = size - 1;
         Scale();
-        count_ = 0;
-        for (const Entry& e : old) {
-            if (e.slot >= 0) Put(e.slot, static_cast<std::int32_t>(e.recordAndTag & kRecordMask), e.recordAndTag >> kRecordBits);
+        // The old entries at or past their homes come in rising slot order: each goes to its new
+        // home or, when the entry before took that, just past it, with no probing. Those whose run
+        // went past the old table's end (met at its start, below their homes), and any that would
+        // run past the new table's end, are entered one by one after.
+        std::size_t next = 0;
+        for (std::size_t p = 0; p < old.size(); ++p) {
+            const Entry& e = old[p];
+            if (e.slot < 0 || HomeIn(e.slot, oldScale) > p) continue;
+            const std::size_t q = std::max(Home(e.slot), next);
+            if (q > mask_) {
+                Insert(e);
+            } else {
+                entries_[q] = e;
+                next = q + 1;
+            }
+        }
+        for (std::size_t p = 0; p < old.size(); ++p) {
+            const Entry& e = old[p];
+            if (e.slot >= 0 && HomeIn(e.slot, oldScale) > p) Insert(e);
         }
     }
     std::vector<Entry, big_memory::Allocator<Entry>> entries_;

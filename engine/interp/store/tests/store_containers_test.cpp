@@ -185,6 +185,39 @@ TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
     }
 }
 
+// Slots crowded at the table's end and its start: their runs go past the open table's end and
+// meet the runs of the first slots there, before, during and after a doubling; each slot put is
+// found, and each slot beside them is not.
+TEST(StoreContainersTest, TheSlotIndexFindsRunsThatGoOnPastTheTablesEnd) {
+    constexpr std::int32_t kTableSize = 100003;
+    for (const std::int32_t atEnd : {300, 700, 1400}) {
+        SCOPED_TRACE(atEnd);
+        std::vector<std::int32_t> slots;
+        for (std::int32_t j = 0; j < atEnd; ++j) slots.push_back(kTableSize - 1 - 2 * j);
+        for (std::int32_t j = 0; j < atEnd / 2; ++j) slots.push_back(3 * j);
+        std::shuffle(slots.begin(), slots.end(), std::mt19937(static_cast<std::uint32_t>(atEnd)));
+        SlotIndex index;
+        index.SetTableSize(kTableSize);
+        std::vector<std::int32_t> recordOf(kTableSize, -1);
+        const auto check = [&](std::int32_t k) {
+            for (std::int32_t t = 0; t < kTableSize; ++t) {
+                if (t == 3 * atEnd / 2 + 3) t = kTableSize - 2 * atEnd - 3;
+                std::uint32_t tag = 0;
+                const std::int32_t r = index.Find(t, tag);
+                ASSERT_EQ(r, recordOf[static_cast<std::size_t>(t)]) << k << " slot " << t;
+                if (r >= 0) ASSERT_EQ(tag, static_cast<std::uint32_t>(r) & 0xFF) << t;
+            }
+        };
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(slots.size()); ++k) {
+            const std::int32_t s = slots[static_cast<std::size_t>(k)];
+            index.Reserve();
+            index.Put(s, k, static_cast<std::uint32_t>(k) & 0xFF);
+            recordOf[static_cast<std::size_t>(s)] = k;
+            if (k % 61 == 0 || k == static_cast<std::int32_t>(slots.size()) - 1) check(k);
+        }
+    }
+}
+
 // Past half a million records the hash index is made anew in the kernel's pages (its buckets
 // renewed, not copied): every record is still met from its hash, those of one hash in the order
 // stored.
