@@ -29,7 +29,14 @@ std::uintptr_t map_aligned(std::size_t size, int protection, int flags) {
 }  // namespace
 
 void* Allocate(std::size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
+    if (bytes < kPopulated) return ::operator new(bytes);
+    if (bytes < kHugePage) {
+        // Mapped with its pages made at once: the store fills such an array soon, and a fault a
+        // page as it is first written costs several times more (most of all under a hypervisor).
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
     if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
     const std::size_t size = mapped_size(bytes);
     void* p = reinterpret_cast<void*>(map_aligned(size, PROT_READ | PROT_WRITE, 0));
@@ -61,7 +68,7 @@ void* move_grown(void* p, std::size_t oldBytes, std::size_t newBytes) {
 void* replace(void* p, std::size_t oldBytes, std::size_t newBytes, std::size_t keptBytes) {
     void* q = Allocate(newBytes);
     // Mapped memory comes zero; operator new's does not.
-    if (newBytes < kHugePage) std::memset(q, 0, newBytes);
+    if (newBytes < kPopulated) std::memset(q, 0, newBytes);
     if (keptBytes > 0) std::memcpy(q, p, keptBytes);
     Free(p, oldBytes);
     return q;
@@ -86,11 +93,11 @@ void* Grow(void* p, std::size_t oldBytes, std::size_t newBytes) {
 
 void Free(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
-    if (bytes < kHugePage) {
+    if (bytes < kPopulated) {
         ::operator delete(p);
         return;
     }
-    ::munmap(p, mapped_size(bytes));
+    ::munmap(p, bytes < kHugePage ? bytes : mapped_size(bytes));
 }
 
 }  // namespace big_memory

@@ -3,7 +3,8 @@
  * An array of 2 MB or more comes straight from the kernel, aligned to 2 MB and marked for
  * transparent huge pages: the store's probes land anywhere in arrays of up to gigabytes, and with
  * 4 KB pages nearly each of them also misses the TLB and the first touch of each page faults.
- * Smaller arrays come from operator new. Both throw std::bad_alloc when memory is refused.
+ * Arrays from 64 KB come from the kernel too, their pages made when mapped (one call, not a fault
+ * a page). Smaller arrays come from operator new. All throw std::bad_alloc when memory is refused.
  */
 #pragma once
 
@@ -13,6 +14,8 @@
 namespace big_memory {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Arrays from this size up to a huge page are mapped with all their pages made at once.
+inline constexpr std::size_t kPopulated = std::size_t{64} << 10;
 
 // Room for bytes bytes; give it back with Free(p, bytes).
 void* Allocate(std::size_t bytes);

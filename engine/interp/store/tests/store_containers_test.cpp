@@ -246,11 +246,11 @@ TEST(StoreContainersTest, TheHashIndexKeepsEveryRecordThroughItsLargeSizes) {
     }
 }
 
-// An array renewed from small to large sizes (across the 2 MB where the kernel's pages take
-// over, and past it): every time it is all zero and all of it can be written, and a large one is
+// An array renewed from small to large sizes (across the 64 KB and the 2 MB where the kernel's
+// pages take over, and past them): every time it is all zero and all of it can be written, and a large one is
 // aligned to 2 MB.
 TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
-    const std::size_t sizes[] = {4096, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
+    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100001, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
     void* p = nullptr;
     std::size_t bytes = 0;
     for (std::size_t size : sizes) {
@@ -286,7 +286,7 @@ int mappings_over(const void* p, std::size_t size) {
 // 2 MB and is one mapping (moving a range of several mappings is refused by kernels before 6.17,
 // which would stop a search at its third huge page of nodes).
 TEST(StoreContainersTest, GrownArraysKeepTheirWordsInOneMapping) {
-    const std::size_t sizes[] = {4096, 1 << 20, 2 << 20, 4 << 20, 6 << 20, 8 << 20, 15 << 20, 24 << 20};
+    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100004, 1 << 20, 2 << 20, 4 << 20, 6 << 20, 8 << 20, 15 << 20, 24 << 20};
     void* p = nullptr;
     std::size_t bytes = 0;
     for (std::size_t size : sizes) {
