@@ -30,7 +30,7 @@ std::uintptr_t map_aligned(std::size_t size, int protection, int flags) {
 
 void* Allocate(std::size_t bytes) {
     if (bytes < kPopulated) return ::operator new(bytes);
-    if (bytes < kHugePage) {
+    if (bytes < kHugeFrom) {
         // Mapped with its pages made at once: the store fills such an array soon, and a fault a
         // page as it is first written costs several times more (most of all under a hypervisor).
         void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -97,7 +97,7 @@ void Free(void* p, std::size_t bytes) noexcept {
         ::operator delete(p);
         return;
     }
-    ::munmap(p, bytes < kHugePage ? bytes : mapped_size(bytes));
+    ::munmap(p, bytes < kHugeFrom ? bytes : mapped_size(bytes));
 }
 
 }  // namespace big_memory

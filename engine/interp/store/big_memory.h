@@ -1,10 +1,11 @@
 /* Memory for the visited-state store's large arrays (records, indexes, page-tree tables).
  *
- * An array of 2 MB or more comes straight from the kernel, aligned to 2 MB and marked for
- * transparent huge pages: the store's probes land anywhere in arrays of up to gigabytes, and with
- * 4 KB pages nearly each of them also misses the TLB and the first touch of each page faults.
- * Arrays from 64 KB come from the kernel too, their pages made when mapped (one call, not a fault
- * a page). Smaller arrays come from operator new. All throw std::bad_alloc when memory is refused.
+ * An array of 512 KB or more comes straight from the kernel, in whole 2 MB pieces aligned to 2 MB
+ * and marked for transparent huge pages: the store's probes land anywhere in arrays of up to
+ * gigabytes, and with 4 KB pages nearly each of them also misses the TLB and the first touch of
+ * each page faults. Arrays from 64 KB come
+ * from the kernel too, their pages made when mapped (one call, not a fault a page). Smaller arrays
+ * come from operator new. All throw std::bad_alloc when memory is refused.
  */
 #pragma once
 
@@ -14,8 +15,10 @@
 namespace big_memory {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Arrays from this size up to a huge page are mapped with all their pages made at once.
+// Arrays from kPopulated up to kHugeFrom are mapped with all their pages made at once; from
+// kHugeFrom on, they take whole huge pages.
 inline constexpr std::size_t kPopulated = std::size_t{64} << 10;
+inline constexpr std::size_t kHugeFrom = std::size_t{512} << 10;
 
 // Room for bytes bytes; give it back with Free(p, bytes).
 void* Allocate(std::size_t bytes);

@@ -246,11 +246,11 @@ TEST(StoreContainersTest, TheHashIndexKeepsEveryRecordThroughItsLargeSizes) {
     }
 }
 
-// An array renewed from small to large sizes (across the 64 KB and the 2 MB where the kernel's
-// pages take over, and past them): every time it is all zero and all of it can be written, and a large one is
-// aligned to 2 MB.
+// An array renewed from small to large sizes (across 64 KB and 512 KB, where the kernel's pages
+// and then its huge pages take over, and past them): every time it is all zero and all of it can
+// be written, and a large one is aligned to 2 MB.
 TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
-    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100001, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
+    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100001, 600000, 1 << 20, (2 << 20) + 4096, 6 << 20, 9 << 20, 9 << 20, 24 << 20};
     void* p = nullptr;
     std::size_t bytes = 0;
     for (std::size_t size : sizes) {
@@ -258,7 +258,7 @@ TEST(StoreContainersTest, RenewedArraysComeZeroAtEverySize) {
         bytes = size;
         const auto* b = static_cast<const unsigned char*>(p);
         ASSERT_TRUE(std::all_of(b, b + size, [](unsigned char c) { return c == 0; })) << size;
-        if (size >= big_memory::kHugePage) {
+        if (size >= big_memory::kHugeFrom) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
         }
         std::memset(p, 0xA5, size);
@@ -286,7 +286,7 @@ int mappings_over(const void* p, std::size_t size) {
 // 2 MB and is one mapping (moving a range of several mappings is refused by kernels before 6.17,
 // which would stop a search at its third huge page of nodes).
 TEST(StoreContainersTest, GrownArraysKeepTheirWordsInOneMapping) {
-    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100004, 1 << 20, 2 << 20, 4 << 20, 6 << 20, 8 << 20, 15 << 20, 24 << 20};
+    const std::size_t sizes[] = {4096, 60000, 1 << 16, 100004, 600000, 1 << 20, 2 << 20, 4 << 20, 6 << 20, 8 << 20, 15 << 20, 24 << 20};
     void* p = nullptr;
     std::size_t bytes = 0;
     for (std::size_t size : sizes) {
@@ -294,7 +294,7 @@ TEST(StoreContainersTest, GrownArraysKeepTheirWordsInOneMapping) {
         const auto* w = static_cast<const std::uint32_t*>(p);
         for (std::size_t k = 0; k < bytes / 4; ++k) ASSERT_EQ(w[k], static_cast<std::uint32_t>(k * 2654435761u)) << size;
         for (std::size_t k = bytes / 4; k < size / 4; ++k) ASSERT_EQ(w[k], 0u) << size;
-        if (size >= big_memory::kHugePage) {
+        if (size >= big_memory::kHugeFrom) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % big_memory::kHugePage, 0u) << size;
             EXPECT_EQ(mappings_over(p, size), 1) << size;
         }
