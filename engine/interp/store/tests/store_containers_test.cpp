@@ -218,6 +218,27 @@ TEST(StoreContainersTest, TheSlotIndexFindsRunsThatGoOnPastTheTablesEnd) {
     }
 }
 
+// In the largest table, slots at its top and bottom (runs past the open table's end): each is
+// found, and the open table doubles exactly when its entries pass 70 % of it, so none is counted
+// twice or lost from the count as the entries move.
+TEST(StoreContainersTest, TheSlotIndexKeepsItsCountAtTheLargestTableSize) {
+    constexpr std::int32_t kTableSize = std::numeric_limits<std::int32_t>::max();
+    std::vector<std::int32_t> slots;
+    for (std::int32_t j = 0; j < 1500; ++j) slots.insert(slots.end(), {kTableSize - 1 - j, j});
+    std::shuffle(slots.begin(), slots.end(), std::mt19937(5));
+    SlotIndex index;
+    index.SetTableSize(kTableSize);
+    std::size_t size = 1024;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        index.Reserve();
+        index.Put(slots[k], static_cast<std::int32_t>(k), 0);
+        while ((k + 1) * 10 > size * 7) size *= 2;
+        ASSERT_EQ(index.Bytes(), static_cast<std::int64_t>(size * 8)) << k;
+    }
+    for (std::size_t k = 0; k < slots.size(); ++k) ASSERT_EQ(index.Find(slots[k]), static_cast<std::int32_t>(k));
+    for (const std::int32_t t : {1500, 1501, kTableSize - 1501}) EXPECT_EQ(index.Find(t), -1);
+}
+
 // Past half a million records the hash index is made anew in the kernel's pages (its buckets
 // renewed, not copied): every record is still met from its hash, those of one hash in the order
 // stored.
