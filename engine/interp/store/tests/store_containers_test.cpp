@@ -326,4 +326,30 @@ TEST(StoreContainersTest, GrownArraysKeepTheirWordsInOneMapping) {
     big_memory::Free(p, bytes);
 }
 
+// An array from the kernel leaves no mapping behind once given back or moved by growing, at each
+// size class and on both sides of its bounds: a length short of the mapping (bytes where the
+// array took whole 2 MB pieces) would keep the rest mapped for good.
+TEST(StoreContainersTest, ArraysFromTheKernelLeaveNoMappingBehind) {
+    const auto mapped = [](std::size_t bytes) {
+        return bytes < big_memory::kHugeFrom ? bytes : (bytes + big_memory::kHugePage - 1) & ~(big_memory::kHugePage - 1);
+    };
+    const std::size_t sizes[] = {big_memory::kPopulated, 100001, big_memory::kHugeFrom - 4, big_memory::kHugeFrom,
+                                 big_memory::kHugePage - 4, big_memory::kHugePage + 4, 5 << 20, 6 << 20};
+    for (std::size_t size : sizes) {
+        void* p = big_memory::Allocate(size);
+        std::memset(p, 1, size);
+        big_memory::Free(p, size);
+        EXPECT_EQ(mappings_over(p, mapped(size)), 0) << size;
+    }
+    void* p = nullptr;
+    std::size_t bytes = 0;
+    for (std::size_t size : sizes) {
+        void* q = big_memory::Grow(p, bytes, size);
+        if (p != nullptr) EXPECT_EQ(mappings_over(p, mapped(bytes)), 0) << bytes << " -> " << size;
+        p = q;
+        bytes = size;
+    }
+    big_memory::Free(p, bytes);
+}
+
 }  // namespace
