@@ -25,15 +25,16 @@ void* Allocate(std::size_t bytes);
 void Free(void* p, std::size_t bytes) noexcept;
 // Room for newBytes bytes, all zero, in place of p's oldBytes (from Allocate or Renew; p may be
 // null with oldBytes 0), whose contents are not kept: for an array made anew from other data
-// when it grows. A large array keeps its pages, moved and cleared, so that the old and the new
-// one never take memory side by side. Throws std::bad_alloc when the room is refused; p then
-// stays as it was.
+// when it grows. An array of 2 MB or more, old and new, keeps its pages, moved and cleared, so
+// that the old and the new one never take memory side by side; a smaller one is made anew before
+// the old one goes. Throws std::bad_alloc when the room is refused; p then stays as it was.
 void* Renew(void* p, std::size_t oldBytes, std::size_t newBytes);
 // Room for newBytes bytes in place of p's oldBytes (from Allocate or Grow; p may be null with
-// oldBytes 0, and newBytes is at least oldBytes), its contents kept and the rest zero. A large
-// array's pages are moved, not copied, and it stays one mapping: the kernel moves a mapping
-// whole only when the range is one (older kernels refuse a range of several). Throws
-// std::bad_alloc when the room is refused; p then stays as it was.
+// oldBytes 0, and newBytes is at least oldBytes), its contents kept and the rest zero. An array
+// of 2 MB or more, old and new, has its pages moved, not copied (a smaller one is copied), and it
+// stays one mapping: the kernel moves a mapping whole only when the range is one (older kernels
+// refuse a range of several). Throws std::bad_alloc when the room is refused; p then stays as it
+// was.
 void* Grow(void* p, std::size_t oldBytes, std::size_t newBytes);
 
 // A std::vector allocator over Allocate and Free.

@@ -124,8 +124,9 @@ struct SideEntry {
 
 // The records (and their side links): blocks that never move, the first of 256
 // elements, each next one twice as large up to 2 MB (a huge page: big_memory), then 2 MB each. A
-// block is raw memory: an element is made in it when it is stored (it needs no destruction), so
-// that no page is touched before it is needed.
+// block is raw memory: an element is made in it when it is stored (it needs no destruction). A
+// block from 64 KB has its pages made at once, and one from 512 KB takes a whole huge page when
+// first written (big_memory): the store soon fills it, and a fault a small page costs more.
 template <typename T>
 class Blocks {
 public:
