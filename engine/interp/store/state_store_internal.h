@@ -382,9 +382,10 @@ private:
         mask_ = size - 1;
         Scale();
         // The old entries at or past their homes come in rising slot order: each goes to its new
-        // home or, when the entry before took that, just past it, with no probing. Those whose run
-        // went past the old table's end (met at its start, below their homes), and any that would
-        // run past the new table's end, are entered one by one after.
+        // home or, when the entry before took that, just past it, with no probing (a new home is
+        // at most twice the old one plus two, so that place stays inside the doubled table; were it
+        // ever past its end, the entry would be entered one by one). Those whose run went past the
+        // old table's end (met at its start, below their homes) are entered one by one after.
         std::size_t next = 0;
         for (std::size_t p = 0; p < old.size(); ++p) {
             const Entry& e = old[p];
