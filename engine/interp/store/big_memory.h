@@ -3,9 +3,9 @@
  * An array of 512 KB or more comes straight from the kernel, in whole 2 MB pieces aligned to 2 MB
  * and marked for transparent huge pages: the store's probes land anywhere in arrays of up to
  * gigabytes, and with 4 KB pages nearly each of them also misses the TLB and the first touch of
- * each page faults. Arrays from 64 KB come
- * from the kernel too, their pages made when mapped (one call, not a fault a page). Smaller arrays
- * come from operator new. All throw std::bad_alloc when memory is refused.
+ * each page faults. Arrays from 64 KB come from the kernel too, their pages made when mapped (one
+ * call, not a fault a page). Smaller arrays come from operator new. All throw std::bad_alloc when
+ * memory is refused.
  */
 #pragma once
 

@@ -63,6 +63,12 @@ inline __attribute__((always_inline)) std::uint64_t node_hash_halves(std::uint64
     return hash_pairs<kFan / 2>(halves);
 }
 
+// The changes (at least one, in falling order) all lie under the lowest node of the first: its
+// last lies there too.
+inline bool under_one_lowest_node(const WordChange* begin, const WordChange* end) {
+    return ((end - 1)->address >> (kPageShift + kFanShift)) == (begin->address >> (kPageShift + kFanShift));
+}
+
 // The child of a node of the given level (1 at least) that holds a place.
 inline std::int32_t digit(std::int32_t place, int level) { return (place >> (kFanShift * (level - 1))) & (kFan - 1); }
 
@@ -317,7 +323,7 @@ bool PageTree::HoldsNode(const std::uint32_t* stored, const std::uint32_t* base,
     // the first's, all are): its path is gone down directly, each node's other children compared
     // on the way, and its pages are compared.
     if constexpr (Level > 1) {
-        if (((end - 1)->address >> (kPageShift + kFanShift)) == (page >> kFanShift)) {
+        if (under_one_lowest_node(begin, end)) {
 #pragma GCC unroll 16
             for (int l = Level; l > 1; --l) {
                 const std::int32_t k = digit(page, l);
@@ -774,7 +780,7 @@ void PageTree::RebuildNode(Node& children, const WordChange* begin, const WordCh
     // whole ids are read right after one is stored. A node on the path is read again by its id
     // on the way up: interning a node may move the nodes.
     if constexpr (Level > 1) {
-        if (((end - 1)->address >> (kPageShift + kFanShift)) == (page >> kFanShift)) {
+        if (under_one_lowest_node(begin, end)) {
             std::uint32_t ids[Level];  // by level, the ids of the nodes on the path below the root
             const std::uint32_t* node = children.data();
 #pragma GCC unroll 16

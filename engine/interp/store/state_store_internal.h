@@ -271,8 +271,8 @@ private:
 // cache lines. Along a run the slots rise (an entry put takes the place of the first larger slot
 // on its way, which moves on), so every place between a slot's home and its entry holds a smaller
 // slot, and a look-up stops at the first slot that is not smaller (a free entry's -1 is the
-// largest as unsigned). Once doubling would take as many bytes as a word per slot of the table, the index
-// becomes that array (direct: slot s at s), made at once and never grown again. Each entry keeps
+// largest as unsigned). Once doubling would take as many bytes as a word per slot of the table,
+// the index becomes that array (direct: slot s at s), made at once and never grown again. Each entry keeps
 // the top bits of its state's hash beside the record number (slot-numbered records are fewer than
 // 2^24), so the walk reads a record only when those bits match.
 class SlotIndex {
@@ -382,21 +382,19 @@ private:
         mask_ = size - 1;
         Scale();
         // The old entries at or past their homes come in rising slot order: each goes to its new
-        // home or, when the entry before took that, just past it, with no probing (a new home is
-        // at most twice the old one plus two, so that place stays inside the doubled table; were it
-        // ever past its end, the entry would be entered one by one). Those whose run went past the
-        // old table's end (met at its start, below their homes) are entered one by one after.
+        // home or, when the entry before took that, just past it, with no probing. That place stays
+        // inside the doubled table: a new home lies inside it, and the entry from old place p lands
+        // at 2p + 2 at most (a new home is at most twice the old one plus two, an old home here is at
+        // most p, and the entry before landed at 2p at most), so the place just past the entry
+        // before is at most 2p + 1, below twice the old size. Those whose run went past the old
+        // table's end (met at its start, below their homes) are entered one by one after.
         std::size_t next = 0;
         for (std::size_t p = 0; p < old.size(); ++p) {
             const Entry& e = old[p];
             if (e.slot < 0 || HomeIn(e.slot, oldScale) > p) continue;
             const std::size_t q = std::max(Home(e.slot), next);
-            if (q > mask_) {
-                Insert(e);
-            } else {
-                entries_[q] = e;
-                next = q + 1;
-            }
+            entries_[q] = e;
+            next = q + 1;
         }
         for (std::size_t p = 0; p < old.size(); ++p) {
             const Entry& e = old[p];
