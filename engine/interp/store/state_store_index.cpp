@@ -428,13 +428,10 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
         memory[a] = static_cast<std::int32_t>(was);
     });
     hash = h;
-    // The home slot is only asked while states are numbered by their slot.
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-        home = home_slot(h);
-        store.bySlot.Prefetch(home);
-    } else {
-        store.laterByHash.Prefetch(h);
-    }
+    // The home slot is only asked while states are numbered by their slot. A large store's
+    // entries are fetched when the held successors are checked (complete_held).
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) home = home_slot(h);
+    if (store.recordCount < batched_from) prefetch_index(h, home);
     if (store.tree.Place(change_scratch)) return true;
     // Not held: the step's words go back, for the store that reads the machine. Holding asks for
     // a tree that places every memory word (HoldSuccessors), and a Place that fails gives the

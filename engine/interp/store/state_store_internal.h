@@ -568,6 +568,11 @@ struct Store {
     std::int32_t freeSlotRecords = -1;
 };
 
+// From this many records on, held successors are checked several at a time, their index entries
+// and records fetched together (state_store_records.cpp): 2^22 records, past the caches and the
+// reach of the address translation buffers. A variable, so that tests can batch small stores.
+extern std::int32_t batched_from;
+
 // The store (state_store_records.cpp).
 extern Store store;
 // The current step's changed words, as current_step lists them (placed by the tree).
@@ -866,6 +871,37 @@ template <typename Home, typename Twin>
     }
     const std::int32_t k = store.laterByHash.First(hash, twin);
     return k >= 0 ? number_of_record(k) : -1;
+}
+// Starts fetching the index entry that find_from_home for this hash reads first (home: as there).
+[[maybe_unused, gnu::always_inline]] static inline void prefetch_index(std::uint64_t hash, std::int32_t home) {
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        store.bySlot.Prefetch(home);
+    } else {
+        store.laterByHash.Prefetch(hash);
+    }
+}
+// Starts fetching the records that find_from_home for this hash (home: its home slot, asked only
+// while states are numbered by their slot) reads first: those whose kept hash bits match, along
+// the run of taken slots or the hash's buckets. Reads the index entries (fetched before, as the
+// hash was made) and changes nothing, so that the checks of several successors can have their
+// records fetched at once, before the first of them is made.
+[[maybe_unused, gnu::always_inline]] static inline void prefetch_twins(std::uint64_t hash, std::int32_t home) {
+    const auto fetch = [](std::int32_t k) __attribute__((always_inline)) {
+        prefetch_line(store.records.At(k));
+        return false;
+    };
+    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+        std::int32_t s = home;
+        const std::uint32_t tag = SlotIndex::Tag(hash);
+        for (;;) {
+            std::uint32_t kept = 0;
+            const std::int32_t k = store.bySlot.Find(s, kept);
+            if (k < 0) return;
+            if (kept == tag) fetch(k);
+            s = s + 1 == store.tableSize ? 0 : s + 1;
+        }
+    }
+    store.laterByHash.First(hash, fetch);
 }
 // The same for a held successor: a state whose words are all it holds (no symbolic value or
 // object event in any stored state, no side change of its own), base's words with the placed

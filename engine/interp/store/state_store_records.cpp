@@ -25,6 +25,7 @@ namespace state_store_detail {
 
 Store store;
 std::vector<page_tree::WordChange> change_scratch;
+std::int32_t batched_from = std::int32_t{1} << 22;
 
 // Totals of the profiling report: storing, moving between states, and the duplicate check's solver.
 std::int64_t storing_ns = 0;
@@ -190,15 +191,13 @@ void write_error_state(std::int32_t code, std::int32_t pc) {
 }
 
 // A successor held back (StoreOps::HoldSuccessors): its duplicate check and storing wait until
-// the next successor is stored, or holding ends, so that the index entry the check reads first,
-// fetched when its hash was known, arrives while the next step runs instead of stalling the
-// check. Only a successor whose storing needs nothing but what is kept here is held:
+// the next successor is stored (up to kHeldMost of them in a large store: held_most), or holding
+// ends. Only a successor whose storing needs nothing but what is kept here is held:
 // a concrete state (no symbolic value or object event anywhere, no side change of its own) with a
 // tree root, no goal hit, no heuristic value and no error, a step from the machine's base state.
 // Held successors are completed in the order made, each before the next one is checked, so the
 // states are numbered and listed as when each is stored at once.
 struct HeldSuccessor {
-    bool held = false;
     std::uint64_t hash = 0;
     std::int32_t home = 0;
     page_tree::Root base;
@@ -213,7 +212,17 @@ struct HeldSuccessor {
     // successor's storing.
     std::int64_t weight = 0;
 };
-HeldSuccessor held_successor;
+// The successors held, in the order made: the first held_count of held_successors.
+constexpr std::size_t kHeldMost = 8;
+std::array<HeldSuccessor, kHeldMost> held_successors;
+std::size_t held_count = 0;
+// How many successors are held before they are checked. One while the store is small: the index
+// entry its check reads first is fetched as it is held and arrives while the next step runs.
+// kHeldMost once the store is large, its index and records read at random far past the caches:
+// a fetch there waits for its address translation, and fetched one a step, the translations are
+// made one after another. All held successors' index entries are then fetched together, then the
+// records those name, and the checks follow (complete_held).
+[[gnu::always_inline]] inline std::size_t held_most() { return store.recordCount >= batched_from ? kHeldMost : 1; }
 // HoldSuccessors(true) asked for holding (and no HoldSuccessors(false) since).
 bool holding_asked = false;
 // Successors may be held, as far as the store and the options tell: holding is asked; there is a
@@ -248,9 +257,8 @@ void update_holding() {
 // copied: the next step's are listed anew in the other list.
 void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint64_t hash, std::int32_t home,
           std::vector<std::int32_t>& successors, std::int64_t weight) {
-    HeldSuccessor& h = held_successor;
+    HeldSuccessor& h = held_successors[held_count++];
     h.placed.swap(change_scratch);
-    h.held = true;
     h.hash = hash;
     h.home = home;
     h.base = store.baseRoot;
@@ -361,12 +369,9 @@ std::int32_t store_held_state(const HeldSuccessor& h, const page_tree::Root& roo
     return s;
 }
 
-// Checks and stores the held successor, if any, as StoreSuccessorState would have when it was
-// made. The machine is not read: the check is made under the held path condition.
-void complete_held() {
-    HeldSuccessor& h = held_successor;
-    if (!h.held) return;
-    h.held = false;
+// Checks and stores held successor h as StoreSuccessorState would have when it was made. The
+// machine is not read: the check is made under the held path condition.
+void complete_one(HeldSuccessor& h) {
     try {
         if (find_duplicate_words(h.hash, h.home, h.base, h.placed, h.pathCondition) >= 0) {
             count_one(duplicate_states);
@@ -381,6 +386,19 @@ void complete_held() {
     } catch (const std::bad_alloc&) {
         refuse_state(StateStoreStop::Memory);
     }
+}
+
+// Checks and stores the held successors, if any, in the order made. In a large store the index
+// entries and records the checks read are fetched first, for all of them at once.
+void complete_held() {
+    const std::size_t n = held_count;
+    if (n == 0) return;
+    held_count = 0;
+    if (store.recordCount >= batched_from) {
+        for (std::size_t k = 0; k < n; ++k) prefetch_index(held_successors[k].hash, held_successors[k].home);
+        for (std::size_t k = 0; k < n; ++k) prefetch_twins(held_successors[k].hash, held_successors[k].home);
+    }
+    for (std::size_t k = 0; k < n; ++k) complete_one(held_successors[k]);
 }
 
 }  // namespace
@@ -557,9 +575,8 @@ void StoreOps::StoreSuccessorState(std::int32_t thread, std::int32_t step, std::
             std::int32_t home = 0;
             if (held_step(hash, home)) {
                 // The machine holds the parent's words again: the step left nothing else to take
-                // back. A held successor is checked now, while this one's first index entry is
-                // fetched.
-                complete_held();
+                // back. When as many as are held at once wait already, they are checked now.
+                if (held_count >= held_most()) complete_held();
                 hold(thread, step, parent, hash, home, successors, weight);
                 pathCondition = previousPathCondition;
                 add_storing(weight, started);
@@ -627,9 +644,9 @@ std::int32_t StoreOps::StoreSuccessorStateQuick(std::int32_t thread, std::int32_
 }
 
 void StoreOps::HoldSuccessors(bool on) {
-    if (!on && held_successor.held) {
-        // Completed outside any successor's storing: timed as a part of its own.
-        const std::int64_t weight = held_successor.weight;
+    if (!on && held_count > 0) {
+        // Completed outside any successor's storing: timed as a part of the first one's.
+        const std::int64_t weight = held_successors[0].weight;
         const std::int64_t started = sample_ns(weight);
         complete_held();
         add_storing(weight, started);
@@ -639,7 +656,7 @@ void StoreOps::HoldSuccessors(bool on) {
 }
 
 void StoreOps::FreeStateStore() {
-    held_successor.held = false;
+    held_count = 0;
     holding_asked = false;
     holding = false;
     ReleasePathNodes();

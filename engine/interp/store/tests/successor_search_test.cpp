@@ -18,6 +18,7 @@
 #include "philosophers_program.h"
 #include "program_search.h"
 #include "state_store.h"
+#include "state_store_internal.h"
 #include "store_ops.h"
 
 namespace {
@@ -315,7 +316,9 @@ TEST(SuccessorSearch, StepsOfManyWordsMergeExactly) {
 // once (a heuristic goal turns holding off), in every duplicate-check mode: those whose held check
 // is made ("onlyconcrete", "hashpcond", "checkpcond") and those that find no duplicate ("nodups"
 // and a number outside the modes, whose search the store's limit cuts) or read the machine
-// ("checkpcondbool"). 1009 slots: the states pass from their slots to the hash index.
+// ("checkpcondbool"). Held one at a time (a small store) and several at a time (as in a large one:
+// nine philosophers give expansions of more successors than are held at once). 1009 slots: the
+// states pass from their slots to the hash index.
 TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot) {
     using Stored = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint64_t>;
     struct Run {
@@ -325,7 +328,7 @@ TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot)
     };
     constexpr std::int32_t kSlots = 1009;
     const std::string path = ProgramPath("modes");
-    std::ofstream(path, std::ios::binary) << PhilosophersProgram(3);
+    const std::int32_t batchedFrom = state_store_detail::batched_from;
     const auto search = [&](std::int32_t mode, bool held) {
         const std::int32_t saved = I::duplicateCheckMode;
         I::duplicateCheckMode = mode;
@@ -345,15 +348,23 @@ TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot)
         I::duplicateCheckMode = saved;
         return run;
     };
-    for (const std::int32_t mode : {0, 1, 2, 3, 4, 7}) {
-        SCOPED_TRACE(mode);
-        const Run held = search(mode, true);
-        const Run apart = search(mode, false);
-        EXPECT_EQ(held.states, mode < 4 ? 865 : 1500);
-        EXPECT_EQ(held.stored.size(), static_cast<std::size_t>(held.states));
-        EXPECT_EQ(held.states, apart.states);
-        EXPECT_EQ(held.duplicates, apart.duplicates);
-        EXPECT_EQ(held.stored, apart.stored);
+    for (const int philosophers : {3, 9}) {
+        std::ofstream(path, std::ios::binary) << PhilosophersProgram(philosophers);
+        for (const std::int32_t mode : {0, 1, 2, 3, 4, 7}) {
+            SCOPED_TRACE(testing::Message() << philosophers << " philosophers, mode " << mode);
+            const Run apart = search(mode, false);
+            EXPECT_EQ(apart.states, philosophers == 3 && mode < 4 ? 865 : 1500);
+            EXPECT_EQ(apart.stored.size(), static_cast<std::size_t>(apart.states));
+            for (const std::int32_t from : {batchedFrom, 0}) {
+                SCOPED_TRACE(from == 0 ? "held several at a time" : "held one at a time");
+                state_store_detail::batched_from = from;
+                const Run held = search(mode, true);
+                state_store_detail::batched_from = batchedFrom;
+                EXPECT_EQ(held.states, apart.states);
+                EXPECT_EQ(held.duplicates, apart.duplicates);
+                EXPECT_EQ(held.stored, apart.stored);
+            }
+        }
     }
     std::filesystem::remove(path);
 }
