@@ -1505,4 +1505,118 @@ TEST_F(StateStoreTest, AFailedAllocationOfAStepRefusesTheStateAndKeepsTheStoredO
     smi_expr_free(x);
 }
 
+// A failed allocation while successors are held, one at a time or several (batched_from 0): the
+// successors made before the step whose allocation fails are checked and stored first, in order,
+// as when each is stored at once. Made from the root: duplicates of stored states A and B and
+// three new states between them, eight in all; then F, which writes a page no state has used yet
+// (held, or not held for its symbolic value); then one more new state. Every allocation from F's
+// storing on fails in turn. Whichever fails, the states stored are the first ones of those stored
+// without a failure, with their words; every duplicate is counted; and the machine is back in the
+// root. The first allocation is F's own step's (its changes listed, its new page placed), made
+// before any held successor is checked: that failure leaves all three earlier new states stored.
+// With 4 slots the first new state is the first past the slots: its storing makes the hash
+// index, and the later ones were held under slot numbering.
+TEST_F(StateStoreTest, AFailedAllocationWhileSuccessorsAreHeldStoresTheEarlierOnesFirst) {
+    constexpr std::int32_t kFar = kHeap + 50000;  // a page no state has used yet
+    using Words = std::array<std::int32_t, 6>;
+    static constexpr Words kWatched{kHeap, kHeap + 1, kHeap + 2, kHeap + 3, kHeap + 4, kFar};
+    const auto words = [] {
+        Words w{};
+        for (std::size_t i = 0; i < w.size(); ++i) w[i] = I::memory[kWatched[i]];
+        return w;
+    };
+    const Writes a{{kHeap, 1}}, b{{kHeap + 1, 2}};
+    const std::vector<Writes> before{a, {{kHeap + 2, 3}}, b, a, {{kHeap + 3, 4}}, b, a, {{kHeap, 1}, {kHeap + 1, 2}}};
+    const Writes far{{kFar, 7}}, last{{kHeap + 4, 5}};
+    constexpr std::size_t kNewBefore = 3;
+    constexpr std::int32_t kDuplicates = 5;
+    SmiExpr* x = parse("x");
+    const std::int32_t batchedFrom = state_store_detail::batched_from;
+    struct Restore {
+        std::int32_t from;
+        ~Restore() { state_store_detail::batched_from = from; }
+    } restore{batchedFrom};
+    struct Outcome {
+        std::vector<std::int32_t> stored;  // the successors stored, in the order listed
+        std::vector<Words> words;          // the words of each
+        bool failed = false;
+    };
+    for (const std::int32_t slots : {4, 1009}) {
+        for (const std::int32_t from : {batchedFrom, 0}) {
+            for (const bool symbolic : {false, true}) {
+                SCOPED_TRACE(testing::Message() << slots << " slots, batched from " << from
+                                                << (symbolic ? ", F not held" : ", F held"));
+                state_store_detail::batched_from = from;
+                // One expansion; the allocation failAt allocations into F's storing fails (none
+                // for failAt -1).
+                const auto expand = [&](long failAt) {
+                    errorcontainer_clear();
+                    StoreOps::InitStateStore(slots);
+                    StoreOps::SetStateCounters(0, 0);
+                    const std::int32_t root = StoreOps::StoreInitialState();
+                    EXPECT_GE(StepTo(root, a), 0);
+                    EXPECT_GE(StepTo(root, b), 0);
+                    StoreOps::HoldSuccessors(true);
+                    std::vector<std::int32_t> successors;
+                    Outcome out;
+                    const auto make = [&](const Writes& writes, bool withSymbol, long fail) {
+                        clear_step();
+                        for (const auto& [address, value] : writes) {
+                            I::memory[address] = value;
+                            AddressMap::Insert(address);
+                            if (withSymbol) {
+                                I::flags[address] = x;
+                                I::FlagChangeSet.Insert(static_cast<IntHashSet::Value>(address));
+                            }
+                        }
+                        FailAllocation(fail);
+                        StoreOps::StoreSuccessorState(0, 0, root, successors, I::pathCondition);
+                        out.failed = out.failed || (fail >= 0 && AllocationFailed());
+                        FailAllocation(-1);
+                        clear_step();
+                    };
+                    for (const Writes& w : before) make(w, false, -1);
+                    make(far, symbolic, failAt);
+                    make(last, false, -1);
+                    StoreOps::HoldSuccessors(false);
+                    EXPECT_EQ(StoreOps::NumDuplicateStates(), kDuplicates);
+                    EXPECT_EQ(StoreOps::NumNewStates(), 2 + static_cast<std::int32_t>(successors.size()));
+                    EXPECT_EQ(words(), Words{}) << "back in the root";
+                    EXPECT_EQ(I::flags[kFar], nullptr);
+                    if (out.failed) {
+                        EXPECT_EQ(state_store_stop(), StateStoreStop::Memory);
+                        EXPECT_EQ(errorcontainer_list(), std::vector<std::string>{kStateStoreMemoryMessage});
+                    }
+                    for (const std::int32_t s : successors) {
+                        StoreOps::GotoState(root, s);
+                        out.words.push_back(words());
+                        StoreOps::GotoState(s, root);
+                    }
+                    out.stored = successors;
+                    StoreOps::FreeStateStore();
+                    state_store_clear_stop();
+                    return out;
+                };
+                const Outcome whole = expand(-1);
+                ASSERT_EQ(whole.stored.size(), kNewBefore + 2);
+                std::int32_t failures = 0;
+                for (long n = 0;; ++n) {
+                    SCOPED_TRACE(n);
+                    const Outcome cut = expand(n);
+                    if (!cut.failed) break;
+                    ++failures;
+                    ASSERT_LE(cut.stored.size(), kNewBefore);
+                    EXPECT_TRUE(std::equal(cut.stored.begin(), cut.stored.end(), whole.stored.begin()));
+                    EXPECT_TRUE(std::equal(cut.words.begin(), cut.words.end(), whole.words.begin()));
+                    if (n == 0) EXPECT_EQ(cut.stored.size(), kNewBefore) << "a failure in F's own step";
+                    ASSERT_LT(n, 1000);
+                }
+                EXPECT_GT(failures, 0);
+            }
+        }
+    }
+    errorcontainer_clear();
+    smi_expr_free(x);
+}
+
 }  // namespace
