@@ -882,9 +882,11 @@ template <typename Home, typename Twin>
 }
 // Starts fetching the records that find_from_home for this hash (home: its home slot, asked only
 // while states are numbered by their slot) reads first: those whose kept hash bits match, along
-// the run of taken slots or the hash's buckets. Reads the index entries (fetched before, as the
-// hash was made) and changes nothing, so that the checks of several successors can have their
-// records fetched at once, before the first of them is made.
+// the run of taken slots (its first kTwinSlots slots: in a crowded table a run is long, and the
+// check of a duplicate stops at its twin) or the hash's buckets. Reads the index entries (fetched
+// before) and changes nothing, so that the checks of several successors can have their records
+// fetched at once, before the first of them is made.
+inline constexpr std::int32_t kTwinSlots = 16;
 [[maybe_unused, gnu::always_inline]] static inline void prefetch_twins(std::uint64_t hash, std::int32_t home) {
     const auto fetch = [](std::int32_t k) __attribute__((always_inline)) {
         prefetch_line(store.records.At(k));
@@ -893,13 +895,14 @@ template <typename Home, typename Twin>
     if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
         std::int32_t s = home;
         const std::uint32_t tag = SlotIndex::Tag(hash);
-        for (;;) {
+        for (std::int32_t n = 0; n < kTwinSlots; ++n) {
             std::uint32_t kept = 0;
             const std::int32_t k = store.bySlot.Find(s, kept);
             if (k < 0) return;
             if (kept == tag) fetch(k);
             s = s + 1 == store.tableSize ? 0 : s + 1;
         }
+        return;
     }
     store.laterByHash.First(hash, fetch);
 }
