@@ -401,11 +401,7 @@ TreeStep current_step(std::uint64_t& hash) {
     });
     hash = h;
     // The first entries the duplicate check reads (find_duplicate).
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
-        store.bySlot.Prefetch(home_slot(h));
-    } else {
-        store.laterByHash.Prefetch(h);
-    }
+    prefetch_index(h, looked_up_by_slot() ? home_slot(h) : 0);
     if (!store.baseRoot.Known() || !store.tree.Place(change_scratch)) return TreeStep{};
     return TreeStep{store.baseRoot, true};
 }
@@ -430,8 +426,8 @@ bool held_step(std::uint64_t& hash, std::int32_t& home) {
     hash = h;
     // The home slot is only asked while states are numbered by their slot. A large store's
     // entries are fetched when the held successors are checked (complete_held).
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) home = home_slot(h);
-    if (store.recordCount < batched_from) prefetch_index(h, home);
+    if (looked_up_by_slot()) home = home_slot(h);
+    if (!checks_batched()) prefetch_index(h, home);
     if (store.tree.Place(change_scratch)) return true;
     // Not held: the step's words go back, for the store that reads the machine. Holding asks for
     // a tree that places every memory word (HoldSuccessors), and a Place that fails gives the

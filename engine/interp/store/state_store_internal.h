@@ -639,6 +639,13 @@ extern ProfileSample move_sampler;
 [[maybe_unused]] static std::int32_t home_slot(std::uint64_t hash) {
     return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(store.tableSize));
 }
+// Duplicates are still looked up by slot: every state stored so far is numbered by its slot (the
+// hash index is made when the first state past the slots is stored).
+[[maybe_unused, gnu::always_inline]] static inline bool looked_up_by_slot() {
+    return store.slotNumbered > 0 && store.recordCount <= store.slotNumbered;
+}
+// The store is large enough for held successors to be checked several at a time (batched_from).
+[[maybe_unused, gnu::always_inline]] static inline bool checks_batched() { return store.recordCount >= batched_from; }
 
 // The number of the state of record k (see record_index). A slot-numbered record took the first
 // free slot from its hash's home slot on, and slots are never freed: its slot lies in the run of
@@ -855,7 +862,7 @@ bool path_conditions_merge(std::int32_t k, SmiExpr* condition);
 // in a table so full, are not walked.
 template <typename Home, typename Twin>
 [[gnu::always_inline]] inline std::int32_t find_from_home(std::uint64_t hash, Home&& home, Twin&& twin) {
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+    if (looked_up_by_slot()) {
         std::int32_t s = home();
         const std::uint32_t tag = SlotIndex::Tag(hash);
         for (;;) {
@@ -874,7 +881,7 @@ template <typename Home, typename Twin>
 }
 // Starts fetching the index entry that find_from_home for this hash reads first (home: as there).
 [[maybe_unused, gnu::always_inline]] static inline void prefetch_index(std::uint64_t hash, std::int32_t home) {
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+    if (looked_up_by_slot()) {
         store.bySlot.Prefetch(home);
     } else {
         store.laterByHash.Prefetch(hash);
@@ -892,7 +899,7 @@ inline constexpr std::int32_t kTwinSlots = 16;
         prefetch_line(store.records.At(k));
         return false;
     };
-    if (store.slotNumbered > 0 && store.recordCount <= store.slotNumbered) {
+    if (looked_up_by_slot()) {
         std::int32_t s = home;
         const std::uint32_t tag = SlotIndex::Tag(hash);
         for (std::int32_t n = 0; n < kTwinSlots; ++n) {

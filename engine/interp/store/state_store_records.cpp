@@ -222,7 +222,7 @@ std::size_t held_count = 0;
 // a fetch there waits for its address translation, and fetched one a step, the translations are
 // made one after another. All held successors' index entries are then fetched together, then the
 // records those name, and the checks follow (complete_held).
-[[gnu::always_inline]] inline std::size_t held_most() { return store.recordCount >= batched_from ? kHeldMost : 1; }
+[[gnu::always_inline]] inline std::size_t held_most() { return checks_batched() ? kHeldMost : 1; }
 // HoldSuccessors(true) asked for holding (and no HoldSuccessors(false) since).
 bool holding_asked = false;
 // Successors may be held, as far as the store and the options tell: holding is asked; there is a
@@ -394,7 +394,7 @@ void complete_held() {
     const std::size_t n = held_count;
     if (n == 0) return;
     held_count = 0;
-    if (store.recordCount >= batched_from) {
+    if (checks_batched()) {
         for (std::size_t k = 0; k < n; ++k) prefetch_index(held_successors[k].hash, held_successors[k].home);
         for (std::size_t k = 0; k < n; ++k) prefetch_twins(held_successors[k].hash, held_successors[k].home);
     }
