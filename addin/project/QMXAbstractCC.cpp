@@ -7,6 +7,7 @@
 #include "QMXApp.h"
 #include "QMXAbstractComponent.h"
 #include "QMXFileUtil.h"
+#include "QMXMain.h"
 #include "QMXMessageLog.h"
 #include "QMXTextUtil.h"
 #include "QMXXmlClass.h"
@@ -500,4 +501,9 @@ CppRoutine* QMXAbstractCC::FindRoutine(const std::string& key) {
 CppRoutine* QMXAbstractCC::FindRoutineByOovmName(const std::string& name) {
     SourceInterface* model = GetSourceInterface();
     return model ? model->FindRoutineByOovmName(name) : nullptr;
+}
+
+void QMXAbstractCC::SetName(const std::string& name) {
+    NAME = name;
+    QMXMain::NotifyObjectRenamed(this);
 }

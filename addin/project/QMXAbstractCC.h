@@ -200,6 +200,8 @@ public:
 
     // ---- Plain accessors ----
     std::string GetRelPath() const { return REL_PATH; }
+    // A new NAME, of which the project's views are told (QMXProjectListener::ObjectRenamed).
+    void SetName(const std::string& name);
     // The data folder + REL_PATH (GetDataFolderPath).
     std::string GetDataFolder() const { return GetDataFolderPath(REL_PATH); }
     bool IsInterfaceEntitiesValid() const { return interfaceEntitiesValid; }

@@ -331,6 +331,25 @@ void QMXConfiguration::Reset(bool keepSettings) {
 
 // ---- Statistics ----
 
+void QMXConfiguration::SetModelElementCoverage(bool on) {
+    if (ME_COVERAGE == on)
+        return;
+    ME_COVERAGE = on;
+    QMXMain::NotifyObjectChanged(this);
+}
+
+void QMXConfiguration::SetCodeCoverage(bool on) {
+    if (CODE_COVERAGE == on)
+        return;
+    CODE_COVERAGE = on;
+    QMXMain::NotifyObjectChanged(this);
+}
+
+void QMXConfiguration::SettleRunResults() {
+    UpdateStatistics();
+    QMXMain::NotifyRunResultsSettled(this);
+}
+
 void QMXConfiguration::UpdateStatistics() {
     std::vector<QMXTestCase*> testCases;
     GetTestCases(testCases);

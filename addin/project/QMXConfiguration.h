@@ -69,6 +69,12 @@ public:
     // Unless keepSettings, clears both interface maps and the goal selection; then drops the
     // generated files and recomputes the statistics.
     void Reset(bool keepSettings);
+    // A new value of ME_COVERAGE or CODE_COVERAGE; the project's views are told of a change.
+    void SetModelElementCoverage(bool on);
+    void SetCodeCoverage(bool on);
+    // The end of a run on the configuration: its statistics recomputed and the project's views
+    // told that its results are settled.
+    void SettleRunResults();
     // Replaces the traces document by a new load of the folder's traces.xml when it exists.
     void LoadTraces();
     // Removes everything a run produced: the report files, traces.xml and the run's other files,

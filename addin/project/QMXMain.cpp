@@ -50,8 +50,10 @@ void QMXMain::RemoveListener(QMXProjectListener* listener) {
     g_listeners.erase(std::remove(g_listeners.begin(), g_listeners.end(), listener), g_listeners.end());
 }
 
-void QMXMain::NotifyObjectInserted(QMXAbstractCC* object) {
-    for (QMXProjectListener* listener : Listeners()) listener->ObjectInserted(object);
+void QMXMain::NotifyObjectInserted(QMXAbstractCC* object) { NotifyObjectInserted(object, nullptr); }
+
+void QMXMain::NotifyObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source) {
+    for (QMXProjectListener* listener : Listeners()) listener->ObjectInserted(object, source);
 }
 
 void QMXMain::NotifyObjectRemoved(QMXAbstractCC* object) {
@@ -60,6 +62,14 @@ void QMXMain::NotifyObjectRemoved(QMXAbstractCC* object) {
 
 void QMXMain::NotifyObjectChanged(QMXAbstractCC* object) {
     for (QMXProjectListener* listener : Listeners()) listener->ObjectChanged(object);
+}
+
+void QMXMain::NotifyObjectRenamed(QMXAbstractCC* object) {
+    for (QMXProjectListener* listener : Listeners()) listener->ObjectRenamed(object);
+}
+
+void QMXMain::NotifyComponentSynchronized(QMXAbstractComponent* component) {
+    for (QMXProjectListener* listener : Listeners()) listener->ComponentSynchronized(component);
 }
 
 void QMXMain::NotifyRunResultsSettled(QMXConfiguration* configuration) {
@@ -252,6 +262,50 @@ void QMXMain::DeleteChildObjects(QMXAbstractCC* object) {
         DeleteSubtree(item->children.front().get());
 }
 
+void QMXMain::ClearObject(QMXAbstractCC* object, bool all) {
+    if (object == nullptr)
+        return;
+    const int type = object->GetType();
+    if (type == kComponentType) {
+        if (all) {
+            object->ClearInterface(true);
+            object->ClearInterface(false);
+        }
+        std::vector<QMXAbstractCC*> children;
+        GetChildObjects(object, children);
+        std::vector<QMXConfiguration*> cleared;
+        for (QMXAbstractCC* child : children) {
+            if (child != nullptr && child->GetType() == kConfigurationType) {
+                auto* configuration = static_cast<QMXConfiguration*>(child);
+                configuration->Reset(!all);
+                cleared.push_back(configuration);
+            }
+        }
+        object->UpdateStatistics();
+        for (QMXConfiguration* configuration : cleared)
+            NotifyObjectChanged(configuration);
+        NotifyObjectChanged(object);
+    } else if (type == kConfigurationType) {
+        auto* configuration = static_cast<QMXConfiguration*>(object);
+        configuration->Reset(!all);
+        configuration->UpdateStatistics();
+        NotifyObjectChanged(configuration);
+        NotifyObjectChanged(configuration->GetComponent());
+    }
+}
+
+bool QMXMain::SynchronizeComponent(QMXAbstractComponent* component) {
+    if (component == nullptr || !component->SynchWithCode())
+        return false;
+    component->InvalidateInterfaceEntities();
+    std::vector<QMXConfiguration*> configurations;
+    component->GetConfigurations(configurations);
+    for (QMXConfiguration* configuration : configurations)
+        configuration->InvalidateInterfaceEntities();
+    NotifyComponentSynchronized(component);
+    return true;
+}
+
 void QMXMain::ExportReportXML(QMXAbstractCC* object) {
     if (object)
         object->ExportXmlReport();
@@ -292,35 +346,41 @@ QMXAbstractComponent* QMXMain::CreatNewQMXComponent(const std::string& rhapsodyC
         return nullptr;
     }
 
-    Lock lock(treeMutex_);
-    std::vector<QMXAbstractComponent*> components;
-    GetComponents(components);
-    std::string name = qmxproject::ColonsToUnderscores(rhapsodyConfigurationName);
-    int counter = 0;
-    for (;;) {
-        bool taken = std::any_of(components.begin(), components.end(),
-                                 [&name](const QMXAbstractComponent* c) { return c->NAME == name; });
-        if (!taken)
-            break;
-        if (counter > 0)
-            SplitAtLastChar(name, '_');
-        name += "_" + IntToString(++counter);
+    // The views are told outside the tree's lock.
+    QMXAbstractComponent* created = nullptr;
+    {
+        Lock lock(treeMutex_);
+        std::vector<QMXAbstractComponent*> components;
+        GetComponents(components);
+        std::string name = qmxproject::ColonsToUnderscores(rhapsodyConfigurationName);
+        int counter = 0;
+        for (;;) {
+            bool taken = std::any_of(components.begin(), components.end(),
+                                     [&name](const QMXAbstractComponent* c) { return c->NAME == name; });
+            if (!taken)
+                break;
+            if (counter > 0)
+                SplitAtLastChar(name, '_');
+            name += "_" + IntToString(++counter);
+        }
+        // Owned here until the tree takes it: a synchronisation that throws frees it.
+        std::unique_ptr<QMXAbstractComponent> component(factory.create(name, rhapsodyConfigurationName, relPath));
+        if (!component)
+            return nullptr;
+        const bool synchronised = component->SynchWithCode();
+        const bool portBased = component->IsPortBasedStimulation();
+        if (synchronised && portBased) {
+            component->GenPortRelayOps();
+            component->SynchWithCode();
+        }
+        ++NEXT_NEW_COMP_NUM;
+        if (!InsertObject(nullptr, component.get()))
+            return nullptr;
+        SetDataModified();
+        created = component.release();
     }
-    // Owned here until the tree takes it: a synchronisation that throws frees it.
-    std::unique_ptr<QMXAbstractComponent> component(factory.create(name, rhapsodyConfigurationName, relPath));
-    if (!component)
-        return nullptr;
-    const bool synchronised = component->SynchWithCode();
-    const bool portBased = component->IsPortBasedStimulation();
-    if (synchronised && portBased) {
-        component->GenPortRelayOps();
-        component->SynchWithCode();
-    }
-    ++NEXT_NEW_COMP_NUM;
-    if (!InsertObject(nullptr, component.get()))
-        return nullptr;
-    SetDataModified();
-    return component.release();
+    NotifyObjectInserted(created, nullptr);
+    return created;
 }
 
 QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXAbstractComponent* component,
@@ -375,5 +435,6 @@ QMXConfiguration* QMXMain::CreateNewQMXConfiguration(QMXAbstractComponent* compo
         InsertObject(component, configuration);
     }
     SetDataModified();
+    NotifyObjectInserted(configuration, source);
     return configuration;
 }

@@ -29,20 +29,30 @@ class QMXTestCase;
 class QMXTrace;
 
 // What the project model tells its views, as an item model tells its views: the project tree
-// follows the project this way and nobody else updates it. An object inserted (told by the code
-// that completed a new component or configuration), an object removed (told by the deletion once
-// its data folder is gone, while the object still stands; the change of the component that held a
-// removed configuration follows), an object changed (a configuration: its test cases and figures; a
-// component: what lies below it, its statistics and combined test cases; null: the whole project),
-// and a configuration whose run's results are settled (the run's end, after the configuration's
-// statistics). Views register for the project of the process whichever root object is open
-// (QMXMain::AddListener) and are told on the user-interface thread, in the order they registered.
+// follows the project this way and nobody else updates it. The model tells every change where it
+// makes it, on the user-interface thread:
+// - ObjectInserted: a new component or configuration, once its creation is complete; source is the
+//   configuration it was copied from (a paste), null for a new object. Test cases enter with the
+//   change of their configuration, and a loaded project is shown whole when its tree is built.
+// - ObjectRemoved: an object deleted, told once its data folder is gone, while the object still
+//   stands; the change of the component that held a removed configuration follows.
+// - ObjectChanged: a configuration's test cases or figures changed; a component: what lies below
+//   it (its statistics and combined test cases); null: the whole project.
+// - ObjectRenamed: an object's name changed (QMXAbstractCC::SetName).
+// - ComponentSynchronized: a component read again from the generated code; everything shown
+//   below it may differ.
+// - RunResultsSettled: a configuration whose run's results are settled (the run's end, after the
+//   configuration's statistics; QMXConfiguration::SettleRunResults).
+// Views register for the project of the process whichever root object is open
+// (QMXMain::AddListener) and are told in the order they registered.
 class QMXProjectListener {
 public:
     virtual ~QMXProjectListener() = default;
-    virtual void ObjectInserted(QMXAbstractCC* object) = 0;
+    virtual void ObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source) = 0;
     virtual void ObjectRemoved(QMXAbstractCC* object) = 0;
     virtual void ObjectChanged(QMXAbstractCC* object) = 0;
+    virtual void ObjectRenamed(QMXAbstractCC* object) = 0;
+    virtual void ComponentSynchronized(QMXAbstractComponent* component) = 0;
     virtual void RunResultsSettled(QMXConfiguration* configuration) = 0;
 };
 
@@ -52,11 +62,9 @@ public:
     // Registers a view (once; a second registration changes nothing) and removes it again.
     static void AddListener(QMXProjectListener* listener);
     static void RemoveListener(QMXProjectListener* listener);
-    // Tells every view of the change (see QMXProjectListener); the removal is told by the
-    // deletions below.
+    // Tells the views of a new object once more (they keep the item it has). The creations below
+    // tell it themselves.
     static void NotifyObjectInserted(QMXAbstractCC* object);
-    static void NotifyObjectChanged(QMXAbstractCC* object);
-    static void NotifyRunResultsSettled(QMXConfiguration* configuration);
 
     QMXMain();
     // Deletes every component (in tree order, the tree still complete while they run).
@@ -92,10 +100,11 @@ public:
     // A new component (made by the installed component factory) for the code-generation
     // configuration of that name with a fresh data folder; null without a factory, when the
     // configuration does not resolve or is not applicable, or its folder cannot be prepared
-    // (25659, 25660).
+    // (25659, 25660). The views are told of the new component.
     QMXAbstractComponent* CreatNewQMXComponent(const std::string& rhapsodyConfigurationName);
     // A new configuration of the component (a copy of source with its test cases when given) with
-    // a fresh data folder; null when the folder cannot be prepared (25661, 25662).
+    // a fresh data folder; null when the folder cannot be prepared (25661, 25662). The views are
+    // told of the new configuration (and of its source when it is a copy).
     QMXConfiguration* CreateNewQMXConfiguration(QMXAbstractComponent* component, QMXConfiguration* source);
     // Removes the object's data folder, tells the views of the removal, then deletes the object
     // with its item and the items below and tells the views that a removed configuration's
@@ -105,6 +114,15 @@ public:
     bool DeleteQMXConfiguration(QMXConfiguration* configuration);
     // Deletes the objects of the object's child items and the items.
     void DeleteChildObjects(QMXAbstractCC* object);
+    // Clears a component or configuration: all empties a component's own interface maps first;
+    // every configuration concerned is reset (keeping its interfaces and coverage definitions
+    // unless all) and its statistics recomputed, then the component's. The views are told of each
+    // configuration's change and then of the component's. Nothing for any other object.
+    void ClearObject(QMXAbstractCC* object, bool all);
+    // Reads the component again from the generated code: false, nothing else done, when the
+    // synchronisation fails; else the lists taken from the source model of the component and of
+    // its configurations are marked out of date and the views told. Nothing for null.
+    bool SynchronizeComponent(QMXAbstractComponent* component);
     // Deletes every non-null element, then empties the list.
     template <class T>
     static void DeleteObjects(std::vector<T*>& list) {
@@ -286,7 +304,18 @@ private:
     // Deletes the objects of the item's subtree, leaves first, each before its item is removed.
     void DeleteSubtree(Item* item);
     bool DeleteObjectWithFolder(QMXAbstractCC* object, int failureMessage, const char* function);
+
+    // The announcements (see QMXProjectListener), made by the model's own operations: the tree's
+    // changes here, a name by QMXAbstractCC::SetName, a configuration's switches and settled run
+    // by QMXConfiguration.
+    friend class QMXAbstractCC;
+    friend class QMXConfiguration;
+    static void NotifyObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source);
     static void NotifyObjectRemoved(QMXAbstractCC* object);
+    static void NotifyObjectChanged(QMXAbstractCC* object);
+    static void NotifyObjectRenamed(QMXAbstractCC* object);
+    static void NotifyComponentSynchronized(QMXAbstractComponent* component);
+    static void NotifyRunResultsSettled(QMXConfiguration* configuration);
 
     mutable std::recursive_mutex treeMutex_;
     Item root_;  // the root items are its children

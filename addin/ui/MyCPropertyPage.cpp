@@ -1,5 +1,5 @@
 // The shared base of the main window's property pages (MyCPropertyPage.h): control access and
-// layout, the way a page reaches the frame and its tree item, the report of refused input, the edit
+// layout, the way a page reaches the frame, the report of refused input, the edit
 // that commits on leaving, the name rule and the coverage bars. A page is owned by the frame and
 // points to its project object without owning it. UI thread only.
 #include "MyCPropertyPage.h"
@@ -7,7 +7,6 @@
 #include "QMXAbstractCC.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXBrowserView.h"
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "qmxmaindlg.h"
@@ -60,20 +59,6 @@ QMXMainDlg* MyCPropertyPage::GetFrame() const {
             break;
     }
     return nullptr;
-}
-
-void MyCPropertyPage::RefreshSelectedTreeItem(bool sortSiblings) {
-    QMXMainDlg* frame = GetFrame();
-    QMXBrowserView* tree = frame != nullptr ? frame->m_pTreeView : nullptr;
-    if (tree == nullptr || !tree->alive())
-        return;
-    qmxui::TreeItem item = tree->selected();
-    if (item == nullptr)
-        return;
-    tree->UpdateItemText(item);
-    if (sortSiblings)
-        if (qmxui::TreeItem parent = tree->parent_item(item))
-            tree->SortChildren(parent, false);
 }
 
 void MyCPropertyPage::on_create_controls(qmxui::Window& window) {

@@ -94,9 +94,6 @@ protected:
     void MoveControl(int id, int x, int y, int cx, int cy);
     // The main frame whose page pane holds the page, or null.
     QMXMainDlg* GetFrame() const;
-    // Rebuilds the label of the project tree's selected item; with sortSiblings the children of
-    // its parent item are sorted again.
-    void RefreshSelectedTreeItem(bool sortSiblings);
 
     // True once UpdatePage filled the controls; false after construction and ResetPage.
     bool m_bLoaded = false;

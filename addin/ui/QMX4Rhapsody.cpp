@@ -700,10 +700,8 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
 void CQMX4RhapsodyEntry::RunFinished(RunEnd end, QMXConfiguration* configuration) {
     auto windowSteps = [this, end, configuration] {
         try {
-            if (configuration) {
-                configuration->UpdateStatistics();
-                QMXMain::NotifyRunResultsSettled(configuration);
-            }
+            if (configuration)
+                configuration->SettleRunResults();
             if (end == RunEnd::kResults) {
                 if (GetQMXEntry()->GetGenerationDriver() && progress_)
                     progress_->SearchFinished();

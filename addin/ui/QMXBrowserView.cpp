@@ -48,13 +48,15 @@ QMXBrowserView::~QMXBrowserView() {
 
 // ---- What the project tells the tree ----------------------------------------------------------
 
-void QMXBrowserView::ObjectInserted(QMXAbstractCC* object) {
+void QMXBrowserView::ObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source) {
     if (object == nullptr)
         return;
     if (object->GetType() == kComponentType)
         AddComponentItem(static_cast<QMXAbstractComponent*>(object));
-    else if (object->GetType() == kConfigurationType)
+    else if (object->GetType() == kConfigurationType && source == nullptr)
         AddConfigurationItem(static_cast<QMXConfiguration*>(object));
+    else if (object->GetType() == kConfigurationType)
+        AddPastedConfigurationItem(static_cast<QMXConfiguration*>(object), source);
 }
 
 void QMXBrowserView::ObjectRemoved(QMXAbstractCC* object) {
@@ -73,6 +75,30 @@ void QMXBrowserView::ObjectChanged(QMXAbstractCC* object) {
         RefreshObject(object);
 }
 
+void QMXBrowserView::ObjectRenamed(QMXAbstractCC* object) {
+    if (object == nullptr)
+        return;
+    const Item item = FindObjectItem(object);
+    if (item == nullptr)
+        return;
+    UpdateItemText(item);
+    if (const Item parent = parent_item(item))
+        SortChildren(parent, false);
+}
+
+void QMXBrowserView::ComponentSynchronized(QMXAbstractComponent* component) {
+    if (component == nullptr)
+        return;
+    // A selected configuration loses its item with the rebuild and is selected again.
+    const QMXBrowserItem* d = GetItemData(selected());
+    QMXAbstractCC* noted =
+        d != nullptr && d->object != nullptr && d->object->GetType() == kConfigurationType ? d->object : nullptr;
+    RefreshObject(component);
+    if (noted != nullptr)
+        if (const Item item = FindObjectItem(noted))
+            select(item);
+}
+
 void QMXBrowserView::RunResultsSettled(QMXConfiguration* configuration) {
     if (configuration == nullptr)
         return;
@@ -80,12 +106,17 @@ void QMXBrowserView::RunResultsSettled(QMXConfiguration* configuration) {
     RefreshObject(configuration);
 }
 
+QMXBrowserView::Item QMXBrowserView::ExistingItem(QMXAbstractCC* object) {
+    return object != nullptr ? FindObjectItem(object) : nullptr;
+}
+
 void QMXBrowserView::AddComponentItem(QMXAbstractComponent* component) {
-    if (component == nullptr)
-        return;
-    auto d = std::make_unique<QMXBrowserItem>(component);
-    d->marked = true;
-    const Item item = InsertItemData(std::move(d), nullptr);
+    Item item = ExistingItem(component);
+    if (item == nullptr) {
+        auto d = std::make_unique<QMXBrowserItem>(component);
+        d->marked = true;
+        item = InsertItemData(std::move(d), nullptr);
+    }
     select(item);
     if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
         root->SaveXML();
@@ -94,33 +125,62 @@ void QMXBrowserView::AddComponentItem(QMXAbstractComponent* component) {
 }
 
 void QMXBrowserView::AddConfigurationItem(QMXConfiguration* configuration) {
-    Item item = selected();
-    if (item == nullptr)
+    const Item componentItem = ExistingItem(configuration->GetComponent());
+    if (componentItem == nullptr)
         return;
-    // Up to the component's item, stopping at the root level.
-    for (;;) {
-        const QMXBrowserItem* d = GetItemData(item);
-        if (d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType)
-            break;
-        const Item parent = parent_item(item);
-        if (parent == nullptr)
-            break;
-        item = parent;
-    }
-    const QMXBrowserItem* componentData = GetItemData(item);
-    if (componentData != nullptr && componentData->object != nullptr &&
-        componentData->object->GetType() == kComponentType && configuration != nullptr) {
+    Item item = ExistingItem(configuration);
+    if (item == nullptr) {
         auto d = std::make_unique<QMXBrowserItem>(configuration);
         d->marked = configuration->CODE_COVERAGE;
-        const Item added = InsertItemData(std::move(d), item);
-        select(added);
-        if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
-            root->SaveXML();
+        item = InsertItemData(std::move(d), componentItem);
     }
-    SortChildren(item, true);
-    // Without a configuration there is nothing to refresh (a null object would rebuild the tree).
-    if (configuration != nullptr)
-        RefreshObject(configuration);
+    select(item);
+    if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
+        root->SaveXML();
+    SortChildren(componentItem, true);
+    RefreshObject(configuration);
+}
+
+void QMXBrowserView::AddPastedConfigurationItem(QMXConfiguration* copy, QMXAbstractCC* source) {
+    QMXAbstractComponent* target = copy->GetComponent();
+    const Item targetItem = ExistingItem(target);
+    if (targetItem == nullptr)
+        return;
+    if (ExistingItem(copy) == nullptr) {
+        auto d = std::make_unique<QMXBrowserItem>(copy);
+        d->marked = copy->CODE_COVERAGE;
+        InsertItemData(std::move(d), targetItem);
+    }
+    update_window();
+    RefreshObject(copy);
+    if (source->GetComponent() != target)
+        ComponentChanged(target);
+    SortChildren(targetItem, true);
+}
+
+void QMXBrowserView::RenameObjectItem(QMXAbstractCC* object, const std::string& text) {
+    if (object == nullptr)
+        return;
+    const Item item = FindObjectItem(object);
+    if (QMXBrowserItem* d = GetItemData(item)) {
+        d->name = text;
+        set_item_text(item, text);
+    }
+}
+
+QMXAbstractCC* QMXBrowserView::GetItemObject(Item item) const {
+    const QMXBrowserItem* d = GetItemData(item);
+    return d != nullptr ? d->object : nullptr;
+}
+
+QMXAbstractComponent* QMXBrowserView::GetSelectedComponent() const {
+    // Up from the selection to the component's item, stopping at the root level.
+    for (Item item = selected(); item != nullptr; item = parent_item(item)) {
+        QMXAbstractCC* object = GetItemObject(item);
+        if (object != nullptr && object->GetType() == kComponentType)
+            return static_cast<QMXAbstractComponent*>(object);
+    }
+    return nullptr;
 }
 
 void QMXBrowserView::ComponentChanged(QMXAbstractComponent* component) {

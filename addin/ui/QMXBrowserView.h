@@ -8,9 +8,11 @@
 // carry the coverage counts, overlays the solve state.
 //
 // The tree follows the project as a view of it (QMXProjectListener, registered while the tree
-// lives): a new component or configuration gets its item, a removed object loses it, a changed
-// configuration's subtree is built anew, a change below a component updates its statistics, its
-// combined node and the pages of the selection, and so does the settling of a run's results.
+// lives), and only this class changes its items: a new or pasted component or configuration gets
+// its item, a removed object loses it, a changed configuration's subtree is built anew, a change
+// below a component updates its statistics, its combined node and the pages of the selection, and
+// so does the settling of a run's results; a renamed object's label and a synchronised
+// component's subtree are made anew.
 // Selection changes ask the frame whether the active page may be left and then let the frame show
 // the new item's pages; a double click shows the item's model element.
 //
@@ -48,24 +50,37 @@ public:
     ~QMXBrowserView() override;
 
     // ---- What the project tells the tree (QMXProjectListener) ----
-    // A component: AddComponentItem; a configuration: AddConfigurationItem.
-    void ObjectInserted(QMXAbstractCC* object) override;
+    // A new component: its item as the last root item, selected, the project saved, its subtree
+    // built. A new configuration: its item below its component's item, selected, the project
+    // saved, the component item's children sorted with every level below, its subtree built. A
+    // pasted configuration (source given): its item below its component's item, the tree
+    // repainted at once, its subtree built, ComponentChanged when source belongs to another
+    // component, the component item's children sorted; not selected, not saved. An object told
+    // again keeps the item it has. Exceptions go to the caller.
+    void ObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source) override;
     // Deletes the object's item with everything below; when no item is left the frame shows the
     // pages of no item.
     void ObjectRemoved(QMXAbstractCC* object) override;
     // A component: ComponentChanged; any other object: RefreshObject.
     void ObjectChanged(QMXAbstractCC* object) override;
+    // The label of the object's item anew (UpdateItemText), then its siblings sorted.
+    void ObjectRenamed(QMXAbstractCC* object) override;
+    // The component's subtree anew; a selected configuration is selected again.
+    void ComponentSynchronized(QMXAbstractComponent* component) override;
     // ComponentChanged for the configuration's component, then RefreshObject of the configuration.
     void RunResultsSettled(QMXConfiguration* configuration) override;
-    // Adds the item of a new component (as the last root item) or of a new configuration (below
-    // the component item at or above the selection), selects it, saves the project and builds the
-    // subtree; a null configuration only sorts the children of that component item. Exceptions
-    // go to the caller.
-    void AddComponentItem(QMXAbstractComponent* component);
-    void AddConfigurationItem(QMXConfiguration* configuration);
     // After a change below the component: its statistics, its combined node and the frame's page
     // of the selection. Every exception is reported through the project root's crash clean-up.
     void ComponentChanged(QMXAbstractComponent* component);
+
+    // The object's item, when there is one, takes the text as its displayed text and its data's
+    // type word.
+    void RenameObjectItem(QMXAbstractCC* object, const std::string& text);
+    // The object of the item's data; null without one.
+    QMXAbstractCC* GetItemObject(Item item) const;
+    // The component of the selected item or of the first item above it that holds one; null when
+    // none does.
+    QMXAbstractComponent* GetSelectedComponent() const;
 
     void SetFrame(QMXMainDlg* frame) { frame_ = frame; }
     QMXMainDlg* GetFrame() const { return frame_; }
@@ -144,6 +159,12 @@ private:
     // The default of a right click: the context menu at the item.
     void OnRClick(qmxui::ControlNotify& n);
     void ToggleView(bool flatView);
+    // The insertions told by the project (see ObjectInserted).
+    void AddComponentItem(QMXAbstractComponent* component);
+    void AddConfigurationItem(QMXConfiguration* configuration);
+    void AddPastedConfigurationItem(QMXConfiguration* copy, QMXAbstractCC* source);
+    // The object's item; null for null and an object without one.
+    Item ExistingItem(QMXAbstractCC* object);
     // Deletes the item's data (the data word cleared first) and the item with its subtree.
     void DeleteItemWithData(Item item);
     void DeleteChildItemsUnguarded(Item item);

@@ -185,9 +185,10 @@ void QMXTGDefDlg::OnSwitch(int id) {
     if (c == nullptr) return;
     const bool checked = ButtonChecked(id);
     if (id == IDC_ME_COVERAGE || id == IDC_CODE_COVERAGE) {
-        bool& field = id == IDC_ME_COVERAGE ? c->ME_COVERAGE : c->CODE_COVERAGE;
-        if (checked != field) field = checked;
-        QMXMain::NotifyObjectChanged(c);
+        if (id == IDC_ME_COVERAGE)
+            c->SetModelElementCoverage(checked);
+        else
+            c->SetCodeCoverage(checked);
         SetDataModifiedFlag();
         if (id == IDC_ME_COVERAGE) {
             for (int radio : {IDC_TEST_CLASSES, IDC_TEST_INSTANCES})

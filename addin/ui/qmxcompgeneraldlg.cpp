@@ -103,8 +103,7 @@ bool QMXCompGeneralDlg::ApplyChanges(bool silent) {
     if (m_pComponent == nullptr || edit == nullptr || !edit->modified())
         return true;
     if (IsValidQMXName(edit->text())) {
-        m_pComponent->NAME = edit->text();
-        RefreshSelectedTreeItem(false);
+        m_pComponent->SetName(edit->text());
         edit->set_modify(false);
         SetDataModified();
         return true;

@@ -250,7 +250,7 @@ bool QMXConfGeneralDlg::ApplyChanges(bool silent) {
         if (IsValidQMXName(name->text())) {
             const std::string oldDefault = c->GetDefaultSDExportPackage();
             const std::string oldPackage = c->GetSDExportPackage();
-            c->NAME = name->text();
+            c->SetName(name->text());
             if (oldPackage == oldDefault) {
                 c->PKG_FOR_SD_EXPORT = c->GetDefaultSDExportPackage();
                 if (auto* box = GetControl<qmxui::ComboBox>(kExportPackage)) {
@@ -262,7 +262,6 @@ bool QMXConfGeneralDlg::ApplyChanges(bool silent) {
                     }
                 }
             }
-            RefreshSelectedTreeItem(true);
             name->set_modify(false);
             SetDataModified();
         } else {

@@ -474,8 +474,7 @@ void QMXMainDlg::ApplyActivePage() {
 QMXAbstractCC* QMXMainDlg::GetSelectedObject() {
     if (m_pTreeView == nullptr || !m_pTreeView->alive())
         return nullptr;
-    const QMXBrowserItem* d = m_pTreeView->GetItemData(m_pTreeView->selected());
-    return d != nullptr ? d->object : nullptr;
+    return m_pTreeView->GetItemObject(m_pTreeView->selected());
 }
 
 // ---- The tree operations ----------------------------------------------------------------------
@@ -502,13 +501,8 @@ void QMXMainDlg::ReloadSelectedPage() {
 }
 
 void QMXMainDlg::RenameTreeItem(QMXAbstractCC* object, const std::string& text) {
-    if (object == nullptr || m_pTreeView == nullptr)
-        return;
-    const qmxui::TreeItem item = m_pTreeView->FindObjectItem(object);
-    if (QMXBrowserItem* d = m_pTreeView->GetItemData(item)) {
-        d->name = text;
-        m_pTreeView->set_item_text(item, text);
-    }
+    if (m_pTreeView != nullptr)
+        m_pTreeView->RenameObjectItem(object, text);
 }
 
 // ---- Window messages --------------------------------------------------------------------------

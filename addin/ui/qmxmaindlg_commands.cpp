@@ -8,7 +8,6 @@
 #include "QMXAbstractComponent.h"
 #include "QMXAccessors.h"
 #include "QMXApp.h"
-#include "QMXBrowserItem.h"
 #include "QMXBrowserView.h"
 #include "QMXCommands.h"
 #include "QMXComponent.h"
@@ -181,10 +180,10 @@ QMXConfiguration* QMXMainDlg::GetCopiedConfiguration() {
     if (m_hCopiedItem == nullptr || m_pTreeView == nullptr)
         return nullptr;
     // A remembered item that is gone names nothing.
-    const QMXBrowserItem* d = m_pTreeView->GetItemData(m_hCopiedItem);
-    if (d == nullptr || d->object == nullptr || d->object->GetType() != kConfigurationType)
+    QMXAbstractCC* object = m_pTreeView->GetItemObject(m_hCopiedItem);
+    if (object == nullptr || object->GetType() != kConfigurationType)
         return nullptr;
-    return static_cast<QMXConfiguration*>(d->object);
+    return static_cast<QMXConfiguration*>(object);
 }
 
 // ---- File ------------------------------------------------------------------------------------
@@ -198,8 +197,8 @@ void QMXMainDlg::OnFileNewComponent() {
         dlg.m_strPrompt = LoadMessage(configurations.empty() ? 25211 : 25210);
         if (dlg.do_modal() != qmxui::kIdOk || dlg.m_strSelectedName.empty() || m_pQMXMain == nullptr)
             return;
-        if (QMXAbstractComponent* component = m_pQMXMain->CreatNewQMXComponent(dlg.m_strSelectedName))
-            QMXMain::NotifyObjectInserted(component);
+        // The tree takes the new component's item from the project.
+        m_pQMXMain->CreatNewQMXComponent(dlg.m_strSelectedName);
     });
 }
 
@@ -207,22 +206,9 @@ void QMXMainDlg::OnFileNewConfiguration() {
     Guarded([&] {
         if (m_pTreeView == nullptr || m_pQMXMain == nullptr)
             return;
-        qmxui::TreeItem item = m_pTreeView->selected();
-        if (item == nullptr)
-            return;
-        // Up to the component's item, stopping at the root level.
-        QMXAbstractComponent* component = nullptr;
-        for (; item != nullptr; item = m_pTreeView->parent_item(item)) {
-            const QMXBrowserItem* d = m_pTreeView->GetItemData(item);
-            if (d != nullptr && d->object != nullptr && d->object->GetType() == kComponentType) {
-                component = static_cast<QMXAbstractComponent*>(d->object);
-                break;
-            }
-        }
-        QMXConfiguration* configuration =
-            component != nullptr ? m_pQMXMain->CreateNewQMXConfiguration(component, nullptr) : nullptr;
-        if (configuration != nullptr)
-            QMXMain::NotifyObjectInserted(configuration);
+        // The tree takes the new configuration's item from the project.
+        if (QMXAbstractComponent* component = m_pTreeView->GetSelectedComponent())
+            m_pQMXMain->CreateNewQMXConfiguration(component, nullptr);
     });
 }
 
@@ -231,22 +217,9 @@ void QMXMainDlg::Synchronize() {
         facade->ClearCaches();
     QMXAbstractCC* object = GetSelectedObject();
     QMXAbstractComponent* component = object != nullptr ? object->GetComponent() : nullptr;
-    if (component != nullptr) {
-        if (!component->SynchWithCode())
-            return;
-        component->InvalidateInterfaceEntities();
-        std::vector<QMXConfiguration*> configurations;
-        component->GetConfigurations(configurations);
-        for (QMXConfiguration* configuration : configurations)
-            configuration->InvalidateInterfaceEntities();
-        QMXAbstractCC* noted = object->GetType() == kConfigurationType ? object : nullptr;
-        if (m_pTreeView != nullptr) {
-            m_pTreeView->RefreshObject(component);
-            if (noted != nullptr)
-                if (const qmxui::TreeItem item = m_pTreeView->FindObjectItem(noted))
-                    m_pTreeView->select(item);
-        }
-    }
+    // The tree builds the component's subtree anew when told of the synchronisation.
+    if (component != nullptr && m_pQMXMain != nullptr && !m_pQMXMain->SynchronizeComponent(component))
+        return;
     ResetAllPages();
     if (m_pDataView != nullptr)
         m_pDataView->UpdateActivePage();
@@ -428,25 +401,14 @@ void QMXMainDlg::OnEditPaste() {
             m_hCopiedItem = nullptr;
             return;
         }
-        const QMXBrowserItem* selected = m_pTreeView->GetItemData(m_pTreeView->selected());
-        if (selected == nullptr || selected->object == nullptr)
-            return;
-        QMXAbstractComponent* target = selected->object->GetComponent();
+        QMXAbstractCC* selected = GetSelectedObject();
+        QMXAbstractComponent* target = selected != nullptr ? selected->GetComponent() : nullptr;
         if (target == nullptr)
             return;
-        QMXConfiguration* copy = m_pQMXMain->CreateNewQMXConfiguration(target, source);
-        if (copy == nullptr)
-            return;
-        const qmxui::TreeItem targetItem = m_pTreeView->FindObjectItem(target);
-        auto d = std::make_unique<QMXBrowserItem>(copy);
-        d->marked = copy->CODE_COVERAGE;
-        m_pTreeView->InsertItemData(std::move(d), targetItem);
-        m_hCopiedItem = nullptr;
-        m_pTreeView->update_window();
-        m_pTreeView->RefreshObject(copy);
-        if (source->GetComponent() != copy->GetComponent())
-            QMXMain::NotifyObjectChanged(target);
-        m_pTreeView->SortChildren(targetItem, true);
+        // The tree takes the copy's item from the project (and follows the target component's
+        // change when the copy came from another one).
+        if (m_pQMXMain->CreateNewQMXConfiguration(target, source) != nullptr)
+            m_hCopiedItem = nullptr;
     });
 }
 
@@ -464,8 +426,7 @@ void QMXMainDlg::OnEditDelete() {
         // The copied item goes when it names nothing usable, or the deleted object or one of its
         // configurations; it is forgotten only once the deletion has succeeded, so that a failed
         // one leaves Paste as it was.
-        const QMXBrowserItem* copied = m_pTreeView->GetItemData(m_hCopiedItem);
-        QMXAbstractCC* copiedObject = copied != nullptr ? copied->object : nullptr;
+        QMXAbstractCC* copiedObject = m_pTreeView->GetItemObject(m_hCopiedItem);
         const int copiedType = copiedObject != nullptr ? copiedObject->GetType() : kNoObjectType;
         const bool forgetCopied =
             copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
@@ -495,30 +456,11 @@ void QMXMainDlg::Clear(bool all) {
         const int type = object->GetType();
         if (type != kComponentType && type != kConfigurationType)
             return;
-        QMXAbstractComponent* component = object->GetComponent();
         const int question = type == kComponentType ? (all ? 25216 : 25218) : (all ? 25217 : 25219);
         if (!AskYesNo(LoadMessage(question, "", "", "", object->NAME)))
             return;
-        if (type == kComponentType) {
-            if (all) {
-                object->ClearInterface(true);
-                object->ClearInterface(false);
-            }
-            std::vector<QMXAbstractCC*> children;
-            m_pQMXMain->GetChildObjects(object, children);
-            for (QMXAbstractCC* child : children)
-                if (child != nullptr && child->GetType() == kConfigurationType)
-                    static_cast<QMXConfiguration*>(child)->Reset(!all);
-            object->UpdateStatistics();
-            if (m_pTreeView != nullptr)
-                m_pTreeView->RefreshObject(object);
-        } else {
-            auto* configuration = static_cast<QMXConfiguration*>(object);
-            configuration->Reset(!all);
-            configuration->UpdateStatistics();
-            QMXMain::NotifyObjectChanged(configuration);
-            QMXMain::NotifyObjectChanged(component);
-        }
+        // The tree follows the cleared configurations and their component when told.
+        m_pQMXMain->ClearObject(object, all);
         GetQMXApp()->SetDataModified(true);
         ResetAllPages();
         if (m_pDataView != nullptr)

@@ -581,7 +581,6 @@ TEST_F(ApiTest, GetOrCreateKeepsWhatTheUserTypedOnTheFoundComponentsPage) {
     // A component without configuration, selected, its interface page in front.
     QMXAbstractComponent* found = root->CreatNewQMXComponent("P::A");
     ASSERT_NE(found, nullptr);
-    frame->m_pTreeView->AddComponentItem(found);
     ASSERT_EQ(frame->GetSelectedObject(), found);
     qmxui::PropertySheet* sheet = frame->m_pDataView->GetSheet();
     ASSERT_NE(sheet, nullptr);

@@ -207,27 +207,27 @@ TEST_F(TreeTest, DoubleClickLocatesOrToggles) {
     EXPECT_EQ(Tree().expanded(event), eventBefore);
 }
 
-TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
+TEST_F(TreeTest, InsertedComponentAndConfigurationGetTheirItems) {
     MakeProject();
     OpenFrame();
     auto* second = new ListComponent("Second", "P::B", "/QMX_Comp1/.");
     ASSERT_TRUE(root->InsertObject(nullptr, second));
-    frame->m_pTreeView->AddComponentItem(second);
+    Tree().ObjectInserted(second, nullptr);
     const qmxui::TreeItem item = Tree().FindObjectItem(second);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Tree().prev_sibling(item), Tree().root_item());
     EXPECT_EQ(Tree().selected(), item);
     EXPECT_TRUE(Data(item)->marked);
-    frame->m_pTreeView->AddComponentItem(nullptr);
+    Tree().ObjectInserted(nullptr, nullptr);
 
-    // From a test case item up to its component; the new configuration sorts in.
+    // Below its component's item whatever is selected; the new configuration sorts in.
     auto* conf = new QMXConfiguration("AA", "/QMX_Comp0/QMX_Conf3");
     conf->CODE_COVERAGE = true;
     ASSERT_TRUE(root->InsertObject(component, conf));
     AddTestCase(conf, "Operation", "solved", "Class|a::b::C", "x", "Op|x");
     const qmxui::TreeItem a = Tree().FindObjectItem(confA);
-    Tree().select(Tree().first_child(Tree().first_child(a)));
-    frame->m_pTreeView->AddConfigurationItem(conf);
+    Tree().select(item);
+    Tree().ObjectInserted(conf, nullptr);
     const qmxui::TreeItem added = Tree().FindObjectItem(conf);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(Tree().selected(), added);
@@ -236,15 +236,13 @@ TEST_F(TreeTest, AddingComponentAndConfigurationItems) {
     EXPECT_TRUE(Data(added)->marked);
     EXPECT_TRUE(Tree().has_children(added));
 
-    // Without a selection nothing happens; a null configuration only sorts.
-    Tree().select(nullptr);
-    const std::string before = TreeDump();
-    frame->m_pTreeView->AddConfigurationItem(conf);
-    EXPECT_EQ(TreeDump(), before);
-    Tree().select(Tree().root_item());
+    // Told again: the object keeps its one item and is selected again.
+    Tree().select(a);
     const int count = Tree().count();
-    frame->m_pTreeView->AddConfigurationItem(nullptr);
+    Tree().ObjectInserted(conf, nullptr);
+    Tree().ObjectInserted(second, nullptr);
     EXPECT_EQ(Tree().count(), count);
+    EXPECT_EQ(Tree().selected(), Tree().FindObjectItem(second));
 }
 
 TEST_F(TreeTest, ResetAndComponentChangedReachThePages) {
