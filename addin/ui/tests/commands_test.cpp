@@ -214,6 +214,78 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     EXPECT_EQ(frame->m_pDataView->GetSheet()->page_count(), 0);
 }
 
+// Every command that inserts, removes, changes or renames a project object leaves the frame's tree
+// as a tree built anew from the project, and a second tree that no command knows of follows alike:
+// the project tells its views, the command repairs none.
+TEST_F(CommandsTest, EveryChangingCommandLeavesTheTreeAsTheProjectIs) {
+    auto* witness = host.add_child(std::make_unique<QMXBrowserView>());
+    auto* fresh = host.add_child(std::make_unique<QMXBrowserView>());
+    witness->RefreshObject(nullptr);
+    // Selection and expansion are each tree's own.
+    auto dump = [](QMXBrowserView& tree) {
+        qmxui::DumpOptions options;
+        options.geometry = false;
+        options.format_data = &QMXBrowserView::DescribeItemData;
+        std::string text;
+        tree.dump_content(text, "", options);
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t mark = line.find_first_of("+-");
+            line.erase(mark, 2);
+            if (line.size() > 4 && line.compare(line.size() - 4, 4, " sel") == 0)
+                line.resize(line.size() - 4);
+            out += line + "\n";
+        }
+        return out;
+    };
+    auto rename = [this](const char* text) {
+        auto* name = dynamic_cast<qmxui::Edit*>(frame->m_pConfPage->GetDlgItem(2019));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->type(text));
+        EXPECT_TRUE(frame->m_pConfPage->ApplyChanges(false));
+    };
+    auto copyA = [this] {
+        Select("Comp using P::A/A");
+        frame->OnEditCopy();
+    };
+    struct Case {
+        const char* name;
+        const char* selection;
+        bool yes;  // the command's question answered Yes
+        bool changes;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"new configuration", "Comp using P::A/A/run", false, true, [this] { frame->OnFileNewConfiguration(); }},
+        {"paste into the owner", "Comp using P::A", false, true, [this] { frame->OnEditPaste(); }},
+        {"paste into another component", "Other using P::A", false, true, [this] { frame->OnEditPaste(); }},
+        {"rename on the page", "Comp using P::A/A", false, true, [&] { rename("Zeta"); }},
+        {"clear test cases", "Comp using P::A/Zeta", true, true, [this] { frame->OnEditClearTestCases(); }},
+        {"synchronize", "Comp using P::A/B", false, false, [this] { frame->OnFileSynchronize(); }},
+        {"delete a configuration", "Comp using P::A/B", true, true, [this] { frame->OnEditDelete(); }},
+        {"clear all of a component", "Other using P::A", true, true, [this] { frame->OnEditClearAll(); }},
+        {"delete a component", "Other using P::A", true, true, [this] { frame->OnEditDelete(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name).rfind("paste", 0) == 0)
+            copyA();
+        Select(c.selection);
+        const std::string before = dump(Tree());
+        if (c.yes)
+            user.push(qmxui::Answer::Yes);
+        c.command();
+        fresh->RefreshObject(nullptr);
+        EXPECT_EQ(dump(Tree()), dump(*fresh));
+        EXPECT_EQ(dump(*witness), dump(*fresh));
+        EXPECT_EQ(dump(Tree()) != before, c.changes);
+    }
+    // The rename reached the label; the deleted component is gone.
+    EXPECT_NE(Item("Comp using P::A/Zeta"), nullptr);
+    EXPECT_EQ(Item("Other using P::A"), nullptr);
+}
+
 TEST_F(CommandsTest, DeletingAConfigurationUpdatesItsComponent) {
     Select("Comp using P::A/B");
     const int before = comp->statisticsUpdates;
