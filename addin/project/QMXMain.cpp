@@ -50,8 +50,6 @@ void QMXMain::RemoveListener(QMXProjectListener* listener) {
     g_listeners.erase(std::remove(g_listeners.begin(), g_listeners.end(), listener), g_listeners.end());
 }
 
-void QMXMain::NotifyObjectInserted(QMXAbstractCC* object) { NotifyObjectInserted(object, nullptr); }
-
 void QMXMain::NotifyObjectInserted(QMXAbstractCC* object, QMXAbstractCC* source) {
     for (QMXProjectListener* listener : Listeners()) listener->ObjectInserted(object, source);
 }

@@ -62,9 +62,6 @@ public:
     // Registers a view (once; a second registration changes nothing) and removes it again.
     static void AddListener(QMXProjectListener* listener);
     static void RemoveListener(QMXProjectListener* listener);
-    // Tells the views of a new object once more (they keep the item it has). The creations below
-    // tell it themselves.
-    static void NotifyObjectInserted(QMXAbstractCC* object);
 
     QMXMain();
     // Deletes every component (in tree order, the tree still complete while they run).

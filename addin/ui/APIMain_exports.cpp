@@ -9,7 +9,6 @@
 #include "QMXAPIwaitdlg.h"
 #include "QMXAbstractCC.h"
 #include "QMXApp.h"
-#include "QMXBrowserView.h"
 #include "QMXComponent.h"
 #include "QMXConfiguration.h"
 #include "QMXErrorHandler.h"
@@ -152,24 +151,21 @@ QMXConfiguration* GetOrCreateComponentConfigForRhapConf(const std::string& name)
     // What the user typed on the page in front is stored before a page is filled anew: when the
     // found component is the selected one, no change of selection would store it.
     frame->ApplyActivePage();
+    // The tree takes the new component's and configuration's items from the project.
     QMXAbstractComponent* component = root->FindComponentByRhapsodyConfiguration(name);
     if (component == nullptr) {
         component = root->CreatNewQMXComponent(name);
         if (component == nullptr)
             return nullptr;
-        QMXMain::NotifyObjectInserted(component);
     } else if (QMXConfiguration* first = root->GetFirstConfiguration(component)) {
         return first;
-    } else if (frame->m_pTreeView != nullptr) {
-        // The new configuration goes below the found component's item.
-        if (auto item = frame->m_pTreeView->FindObjectItem(component))
-            frame->m_pTreeView->select(item);
     }
     QMXConfiguration* configuration = root->CreateNewQMXConfiguration(component, nullptr);
     if (configuration == nullptr)
         return nullptr;
     InitPagesFromTestContext(frame, configuration, component->IsPortBasedStimulation());
-    QMXMain::NotifyObjectInserted(configuration);
+    // The project was saved when the configuration was made; the pages' settings go in too.
+    root->SaveXML();
     return configuration;
 }
 
