@@ -87,14 +87,16 @@ class StepResolver : public SequenceStepResolver {
 public:
     StepResolver(QMXAbstractComponent* component, SourceInterface* source)
         : component_(component), source_(source) {}
+    // A routine the source model does not hold (one of the framework's, say) is left out, as are
+    // constructors and destructors.
     bool KeepRoutine(const std::string& fqrn, bool flowData) override {
+        namesRoutine = true;
         CppRoutine* routine = source_ != nullptr ? source_->FindRoutine(fqrn) : nullptr;
-        if (routine == nullptr && unresolved.empty()) unresolved = fqrn.empty() ? "(no name)" : fqrn;
         if (routine == nullptr || routine->isConstructor || routine->isDestructor) return false;
         return flowData || routine->linkedToModel;
     }
-    // The first call or flow step whose routine the source model does not hold.
-    std::string unresolved;
+    // Whether the trace has a call or flow step.
+    bool namesRoutine = false;
     std::string PossibleCaller(const std::string& receiver, const std::string& message,
                                int kind) override {
         if (component_ == nullptr) return {};
@@ -108,6 +110,18 @@ private:
     QMXAbstractComponent* component_;
     SourceInterface* source_;
 };
+
+// What is wrong with the component's entity list for drawing call and flow steps, "" when nothing
+// is: without a routine every such step would be left out, and a list marked out of date (its
+// check asked for a synchronisation) may lack the routines of the current code.
+std::string EntityListProblem(QMXAbstractComponent* component, SourceInterface* source) {
+    std::vector<CppRoutine*> routines;
+    if (source != nullptr) source->GetRoutines(routines);
+    if (routines.empty()) return "is empty or missing";
+    if (component != nullptr && component->IsEntityListOutdated())
+        return "is marked out of date (the code changed since it was written)";
+    return {};
+}
 
 // Everything one call of the writer knows.
 struct SequenceContext {
@@ -650,8 +664,8 @@ int QMXSequenceWriter::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const s
             !ReadSequenceSteps(*configuration->tracesDocument, trace->id, options, resolver, steps))
             return 0;
     }
-    // A diagram without some of the test case's steps would pass for the test case itself.
-    if (!resolver.unresolved.empty()) return 0;
+    // A diagram without its call steps would pass for the test case itself.
+    if (resolver.namesRoutine && !EntityListProblem(component, c.source).empty()) return 0;
     if (!steps.hasMessages) return -1;
 
     std::shared_ptr<IRPCollaboration> collaboration = Composer(c, steps).Run();
@@ -660,20 +674,17 @@ int QMXSequenceWriter::WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const s
 
 namespace {
 
-// Records the routines of the call and flow steps only: nothing is kept, nothing else asked.
+// Notes the first call or flow step's routine only: nothing is kept, nothing else asked.
 class RoutineCheck : public SequenceStepResolver {
 public:
-    explicit RoutineCheck(SourceInterface* source) : source_(source) {}
     bool KeepRoutine(const std::string& fqrn, bool) override {
-        if (unresolved.empty() && (source_ == nullptr || source_->FindRoutine(fqrn) == nullptr))
-            unresolved = fqrn.empty() ? "(no name)" : fqrn;
+        if (!namesRoutine) firstRoutine = fqrn.empty() ? "(no name)" : fqrn;
+        namesRoutine = true;
         return false;
     }
     std::string PossibleCaller(const std::string&, const std::string&, int) override { return {}; }
-    std::string unresolved;
-
-private:
-    SourceInterface* source_;
+    bool namesRoutine = false;
+    std::string firstRoutine;
 };
 
 }  // namespace
@@ -683,7 +694,10 @@ std::string QMXSequenceWriter::MissingStepsReason(QMXTrace* trace) {
     QMXTestCase* testCase = trace->owner;
     QMXConfiguration* configuration = testCase->GetConfiguration();
     if (configuration == nullptr) return {};
-    RoutineCheck check(testCase->GetSourceInterface());
+    QMXAbstractComponent* component = testCase->GetComponent();
+    const std::string problem = EntityListProblem(component, testCase->GetSourceInterface());
+    if (problem.empty()) return {};
+    RoutineCheck check;
     {
         const auto lock = configuration->LockTraces();
         if (!configuration->tracesDocument) return {};
@@ -691,15 +705,14 @@ std::string QMXSequenceWriter::MissingStepsReason(QMXTrace* trace) {
         if (!ReadSequenceSteps(*configuration->tracesDocument, trace->id, SequenceStepOptions(), check, steps))
             return {};
     }
-    if (check.unresolved.empty()) return {};
-    QMXAbstractComponent* component = testCase->GetComponent();
+    if (!check.namesRoutine) return {};
     const std::string entityList =
         component != nullptr ? qmxwin::path_join(component->GetDataFolder(), "Tovari.txt") : std::string("Tovari.txt");
     return "the test case '" + testCase->NAME + "' (" + QMXMain::GetTestCaseNameForTrace(trace) +
-           ") would be written without its steps: its step '" + check.unresolved +
-           "' names a routine that the component's entity list '" + entityList +
-           "' does not hold (the list is empty, missing or out of date); synchronise the component "
-           "with the code, generate the test cases again and export them then";
+           ") would be written without its steps: the component's entity list '" + entityList + "' " + problem +
+           ", so the routine of its step '" + check.firstRoutine +
+           "' cannot be told; synchronise the component with the code, generate the test cases again "
+           "and export them then";
 }
 
 bool QMXSequenceWriter::AddDependenciesOfFulfilledRequirements(QMXTrace* trace, const std::string& guid,

@@ -24,17 +24,20 @@ public:
     explicit QMXSequenceWriter(QMX2RhapsodyInterface& facade) : facade_(facade) {}
 
     // Writes the trace as the sequence diagram of that name in the package path ("A::B", created
-    // as needed): 1 written; 0 no traces document or unknown trace, a package refused, or the
-    // diagram not found again after it was stereotyped; -1 no message step in the trace (nothing
-    // touched) or no message left in the diagram (deleted again); -2 a read-only package. Host
-    // failures throw RPComError, leaving what was done so far.
+    // as needed): 1 written; 0 no traces document or unknown trace, a package refused, the
+    // diagram not found again after it was stereotyped, or a trace with call or flow steps while
+    // the component's entity list is empty, missing or marked out of date (MissingStepsReason;
+    // nothing touched); -1 no message step in the trace (nothing touched) or no message left in
+    // the diagram (deleted again); -2 a read-only package. A call or flow step whose routine the
+    // entity list does not hold (one outside the model) is left out, as are constructors and
+    // destructors. Host failures throw RPComError, leaving what was done so far.
     int WriteTestCasesAsSequenceDiagrams(QMXTrace* trace, const std::string& diagramName,
                                          const std::string& packagePath);
-    // Why the trace cannot be written with all its steps, "" when it can: a call or flow step
-    // names a routine that the component's source model does not hold (its entity list is
-    // empty, missing or from another version of the code), so the diagram would lack that step.
-    // The writer refuses such a trace (result 0, nothing touched). "" also when the trace is not
-    // in the traces document (the writer answers 0 for that on its own).
+    // Why the trace cannot be written with its steps, "" when it can: it has a call or flow step
+    // while the component's entity list is empty or missing (no routine at all) or marked out of
+    // date by the configuration's check, so the diagram would lack those steps. The writer
+    // refuses such a trace (result 0, nothing touched). "" also when the trace is not in the
+    // traces document (the writer answers 0 for that on its own).
     std::string MissingStepsReason(QMXTrace* trace);
     // Hands the trace's covered elements (each normalised goal's text after its first blank,
     // "|"-joined) to the test-execution product, which adds dependencies from the element of that

@@ -59,7 +59,7 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration);
 // Whether the model has a code-generation configuration of that name ("Configuration|" + name
 // resolves through the facade).
 bool RhapsodyConfigurationExists(const std::string& name);
-// The export of the test cases not yet exported; 1, 0 for null or an exception.
+// The export of the test cases not yet exported; answers as the exports below.
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration);
 
 // ---- Exported script functions ---------------------------------------------------------------------
@@ -72,8 +72,10 @@ extern "C" {
 QMXAPI_EXPORT int QMXAPIApplyQMXOnRhapConfByName(const char* name);
 // As above, then waits for the run's end: RunGenerationNoninteractive's answer.
 QMXAPI_EXPORT int QMXAPIApplyQMXOnRhapConfByNameNoninteractive(const char* name);
-// The exports set DELSDS in the configurations they export and answer 1 whenever no exception
-// escapes (the export operations report their own failures); 0 for a null object.
+// The exports set DELSDS in the configurations they export and answer 1 when the export ran; 0
+// for a null object, an exception or a refusal (logged), and for an export into the model that
+// can write nothing: a read-only model, the test-execution product not loaded (the exports to
+// it), no test cases. The export operations report their own failures to the log or the user.
 QMXAPI_EXPORT int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component);
 QMXAPI_EXPORT int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration);
 QMXAPI_EXPORT int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration);
@@ -95,9 +97,9 @@ QMXAPI_EXPORT int QMXAPISetUseOrigOXF(void);
 // Synchronises the component with the model's code, marks its interface lists and its
 // configurations' as to be rebuilt and writes the project file: 1 when all of it succeeded.
 QMXAPI_EXPORT int QMXAPISynchComponentWithCode(QMXComponent* component);
-// Writes the configuration's test-generation report to the path: 1 written (the report's own
-// failures are reported by it), 0 the file cannot be opened, -1 an exception, -2 the folder is
-// missing and cannot be created.
+// Writes the configuration's test-generation report to the path: 1 written; 0 the file cannot be
+// written or is refused, or the configuration has no report yet; -1 an exception; -2 the folder
+// is missing and cannot be created. Every failure is logged.
 QMXAPI_EXPORT int QMXAPITestCaseGenReportForConfiguration(QMXConfiguration* configuration, const char* path);
 }
 

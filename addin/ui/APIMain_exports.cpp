@@ -18,6 +18,7 @@
 #include "QMXMessageLog.h"
 #include "QMXSearchDlg.h"
 #include "QMXTGDefDlg.h"
+#include "QMXTrace.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
 
@@ -67,8 +68,7 @@ void LogCallFailure(const char* function, const std::string& why) {
 }
 
 // The export of one configuration's test cases: DELSDS set first. exportIt answers "" when it
-// wrote (or its export reported its own outcome), else why it refused; a refusal is logged and
-// answers 0.
+// wrote, else why it refused or could write nothing; that is logged and answers 0.
 int ExportConfiguration(const char* function, QMXConfiguration* configuration,
                         const std::function<std::string(QMXMain*, QMXConfiguration*)>& exportIt) {
     try {
@@ -89,6 +89,39 @@ int ExportConfiguration(const char* function, QMXConfiguration* configuration,
     } catch (...) {
         return 0;
     }
+}
+
+// Why an export of the object's test cases into the model cannot write anything, "" when it may:
+// the model is read-only, the test-execution product is not loaded (an export to it), or the
+// configuration or component has no test cases. The export reports these itself, to the user or
+// the log, and returns without writing; a script must not take that for success.
+std::string NothingToWriteReason(QMXMain* root, QMXAbstractCC* object, bool toProduct) {
+    QMX2RhapsodyInterface* facade = GetProjectFacade();
+    if (facade != nullptr && facade->GetActiveProject() && facade->IsProjectReadOnly())
+        return "the model is read-only";
+    if (toProduct && GetQMXApp()->GetProbatronModule() == nullptr)
+        return "the test-execution product is not loaded";
+    std::vector<QMXTrace*> traces;
+    std::string kind = "configuration";
+    if (auto* configuration = dynamic_cast<QMXConfiguration*>(object)) {
+        root->GetTracesOfConfiguration(configuration, traces);
+    } else if (auto* component = dynamic_cast<QMXAbstractComponent*>(object)) {
+        root->GetTracesOfComponent(component, traces);
+        kind = "component";
+    }
+    const bool none = traces.empty();
+    QMXMain::DeleteObjects(traces);
+    return none ? "the " + kind + " '" + object->NAME + "' has no test cases to export" : std::string();
+}
+
+// Runs an export of the object's test cases into the model (run receives where to put a refusal):
+// the export's own refusal, else why it could write nothing, else "".
+std::string ExportIntoModel(QMXMain* root, QMXAbstractCC* object, bool toProduct,
+                            const std::function<void(std::string*)>& run) {
+    const std::string nothing = NothingToWriteReason(root, object, toProduct);
+    std::string refusal;
+    run(&refusal);
+    return refusal.empty() ? nothing : refusal;
 }
 
 // Why a script's code-generation configuration name is refused, "" when it names one: the model
@@ -190,9 +223,9 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportMissingTracesToVNP_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   std::string refusal;
-                                   root->ExportToVNP(c, 1, &refusal);
-                                   return refusal;
+                                   return ExportIntoModel(root, c, true, [root, c](std::string* refusal) {
+                                       root->ExportToVNP(c, 1, refusal);
+                                   });
                                });
 }
 
@@ -232,8 +265,8 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
         for (QMXAbstractCC* child : children)
             if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
                 configuration->DELSDS = true;
-        std::string refusal;
-        root->ExportToVNP(component, 0, &refusal);
+        const std::string refusal = ExportIntoModel(
+            root, component, true, [root, component](std::string* why) { root->ExportToVNP(component, 0, why); });
         if (!refusal.empty()) {
             LogCallFailure("QMXAPIExportTracesToVNP_ForComponent", refusal);
             return 0;
@@ -247,18 +280,18 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
 int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToVNP_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   std::string refusal;
-                                   root->ExportToVNP(c, 0, &refusal);
-                                   return refusal;
+                                   return ExportIntoModel(root, c, true, [root, c](std::string* refusal) {
+                                       root->ExportToVNP(c, 0, refusal);
+                                   });
                                });
 }
 
 int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToSD_ForConfiguration", configuration,
                                [](QMXMain* root, QMXConfiguration* c) {
-                                   std::string refusal;
-                                   root->ExportToSD(c, &refusal);
-                                   return refusal;
+                                   return ExportIntoModel(root, c, false, [root, c](std::string* refusal) {
+                                       root->ExportToSD(c, refusal);
+                                   });
                                });
 }
 
@@ -368,6 +401,8 @@ int QMXAPITestCaseGenReportForConfiguration(QMXConfiguration* configuration, con
             LogCallFailure(function, "a generation run works on the configuration '" + configuration->NAME + "'");
             return 0;
         }
+        // A folder that cannot be made has an answer of its own (-2), which scripts tell apart
+        // from a file that cannot be written (0).
         const std::string folder = FolderOf(path);
         if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
             LogCallFailure(function, "the folder '" + folder + "' does not exist and cannot be created");

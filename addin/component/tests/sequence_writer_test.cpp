@@ -286,35 +286,59 @@ TEST_F(SequenceWriterTest, ResultCodes) {
     EXPECT_EQ(Write("g", "D", "Out"), 1);
 }
 
-// A test case whose call steps name routines the entity list does not hold (an emptied list, or
-// one of another version of the code) would be drawn without its expected output: the writer
-// refuses it untouched, and the export refuses before it deletes the earlier diagrams, saying
-// which test case and why, to the log and to the script that asked.
-TEST_F(SequenceWriterTest, TestCaseWithoutItsStepsIsRefused) {
-    Traces("<ES id=\"ES_1\">" + Party("sender", "OMThreadEnv", "0") + Party("receiver", "A") +
-           "<event><name>evGo</name></event></ES>" + Call("MC_1", "B", "A", "get", "#get_1"));
+// A call of a routine the entity list does not hold (the framework's, outside the model) is left
+// out like a constructor, and the rest of the test case is drawn. Only an entity list that cannot
+// tell any call step (empty or missing) or is marked out of date by the check refuses the test
+// case: the writer leaves it untouched, and the export refuses before it deletes the earlier
+// diagrams, saying which test case and why, to the log and to the script that asked.
+TEST_F(SequenceWriterTest, UnknownRoutinesAreLeftOutAndOnlyAnUnusableEntityListRefuses) {
+    Traces(Call("MC_1", "B", "A", "get", "#get_1") + Call("MC_2", "B", "A", "A", "#A_ctor") +
+           Call("MC_3", "B", "A", "startDispatching", "#OMThread_start_1"));
     testCase->TRACE_IDS = "Conf.trace1|";
     configuration->PKG_FOR_SD_EXPORT = "Out";
     configuration->DELSDS = true;
     configuration->MINIMIZE_EXPORT = false;
     model->add(model->find("Out"), "SequenceDiagram", "QMX_TestCase.7");  // an earlier export's
-    std::string otherVersion = kEntities;
-    otherVersion.replace(otherVersion.find("IDENT get_1"), 11, "IDENT get_2");
     struct Case {
         const char* name;
         std::string entities;
+        bool outdated;
+        const char* problem;  // in the refusal; null: written
     };
-    for (const Case& c : {Case{"empty list", ""}, Case{"another version of the code", otherVersion}}) {
+    const Case cases[] = {
+        {"empty list", "", false, "is empty or missing"},
+        {"list marked out of date", kEntities, true, "is marked out of date"},
+        {"list of the run", kEntities, false, nullptr},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadSourceModel(component, c.entities);
-        EXPECT_EQ(Write(), 0);
-        EXPECT_TRUE(model->hooks().records().empty());
+        if (c.outdated)
+            component->MarkEntityListOutdated();
+        else
+            component->ClearEntityListOutdated();
+        if (c.problem == nullptr) {
+            EXPECT_EQ(Write(), 1);
+            EXPECT_EQ(Recorded({"addMessage"}), Strings{"addMessage Collaboration get() B->A"});
+        } else {
+            EXPECT_EQ(Write(), 0);
+            EXPECT_TRUE(model->hooks().records().empty());
+        }
 
         const std::size_t before = Logged().size();
-        std::string refusal;
+        std::string refusal = "x";
+        model->hooks().clearRecords();
         root->ExportToSD(configuration, &refusal);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(Recorded({"addMessage"}), Strings{"addMessage Collaboration get() B->A"});
+            EXPECT_TRUE(model->find("Out::QMX_TestCase.1"));
+            EXPECT_FALSE(model->find("Out::QMX_TestCase.7"));
+            continue;
+        }
         EXPECT_NE(refusal.find("the test case 'tc' (QMX_TestCase.1) would be written without its steps"),
                   std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.problem), std::string::npos) << refusal;
         EXPECT_NE(refusal.find("'#get_1'"), std::string::npos) << refusal;
         EXPECT_NE(refusal.find("Tovari.txt"), std::string::npos) << refusal;
         const Strings logged = Logged();
@@ -324,14 +348,6 @@ TEST_F(SequenceWriterTest, TestCaseWithoutItsStepsIsRefused) {
         EXPECT_TRUE(model->find("Out::QMX_TestCase.7"));
         EXPECT_FALSE(model->find("Out::QMX_TestCase.1"));
     }
-
-    // With the entity list of the run the test case is written whole, the earlier diagram deleted.
-    LoadSourceModel(component, kEntities);
-    std::string refusal = "x";
-    root->ExportToSD(configuration, &refusal);
-    EXPECT_EQ(refusal, "");
-    EXPECT_TRUE(model->find("Out::QMX_TestCase.1"));
-    EXPECT_FALSE(model->find("Out::QMX_TestCase.7"));
 }
 
 // Results provoked by the tool's refusals: an older diagram that cannot be deleted gives 0 and

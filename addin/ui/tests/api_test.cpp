@@ -233,26 +233,32 @@ TEST_F(ApiTest, NameQueriesGiveHandlesThatEveryCommandTakesAndNothingElseDoes) {
         const char* command;
         bool takesComponent;
         std::string argument2;
-        const char* value;  // with the right handle
+        const char* value;     // with the right handle
+        const char* refusal;   // logged with the right handle when value is "0"
     };
     const std::string reports = base + "/reports";
-    // The configuration holds the report of a run.
+    // The configuration holds the report of a run, but no test case: the exports into the model
+    // reach the object and have nothing to write.
     WriteAll(configuration->GetTestCaseGenReportPath(), "<?xml version=\"1.0\"?>\n<report/>\n");
     const Case cases[] = {
-        {"QMX_ExportTracesToVNP_ForComponent", true, "", "1"},
-        {"QMX_SynchComponentWithCode", true, "", "1"},
-        {"QMX_ExportTracesToSD_ForConfiguration", false, "", "1"},
-        {"QMX_ExportTracesToXML_ForConfiguration", false, reports + "/traces.xml", "1"},
-        {"QMX_ExportTracesToVNP_ForConfiguration", false, "", "1"},
-        {"QMX_ExportMissingTracesToVNP_ForConfiguration", false, "", "1"},
-        {"QMX_TestCaseGenReportForConfiguration", false, reports + "/report.xml", "1"},
-        {"QMX_GenerateTracesForConfiguration", false, "", "1"},
+        {"QMX_ExportTracesToVNP_ForComponent", true, "", "0", "the component 'C1' has no test cases"},
+        {"QMX_SynchComponentWithCode", true, "", "1", ""},
+        {"QMX_ExportTracesToSD_ForConfiguration", false, "", "0", "the configuration 'K1' has no test cases"},
+        {"QMX_ExportTracesToXML_ForConfiguration", false, reports + "/traces.xml", "1", ""},
+        {"QMX_ExportTracesToVNP_ForConfiguration", false, "", "0", "the configuration 'K1' has no test cases"},
+        {"QMX_ExportMissingTracesToVNP_ForConfiguration", false, "", "0", "the configuration 'K1' has no test cases"},
+        {"QMX_TestCaseGenReportForConfiguration", false, reports + "/report.xml", "1", ""},
+        {"QMX_GenerateTracesForConfiguration", false, "", "1", ""},
     };
     for (const Case& c : cases) {
         const std::string& right = c.takesComponent ? c1 : k1;
         const std::string& wrong = c.takesComponent ? k1 : c1;
         EXPECT_EQ(Command(c.command, right, c.argument2, &answer), c.value) << c.command;
-        EXPECT_EQ(answer, "") << c.command;
+        EXPECT_EQ(answer, std::string(c.value) == "1" ? "" : "QMX : Error") << c.command;
+        if (*c.refusal != '\0') {
+            ASSERT_NE(GetLastLogMessage(), nullptr);
+            EXPECT_THAT(GetLastLogMessage()->GetText(), HasSubstr(c.refusal)) << c.command;
+        }
         // A handle of the other kind, a number never given, a negative one and a text name nothing.
         for (const std::string& bad : {wrong, std::string("4711"), std::string("-1"), std::string("C1")}) {
             EXPECT_EQ(Command(c.command, bad, c.argument2, &answer), "0") << c.command << " " << bad;
@@ -269,10 +275,10 @@ TEST_F(ApiTest, NameQueriesGiveHandlesThatEveryCommandTakesAndNothingElseDoes) {
     QMXConfiguration* next = root->CreateNewQMXConfiguration(component, nullptr);
     ASSERT_NE(next, nullptr);
     next->NAME = "K1";
-    EXPECT_EQ(Command("QMX_ExportTracesToSD_ForConfiguration", k1), "0");
+    EXPECT_EQ(Command("QMX_ExportTracesToXML_ForConfiguration", k1, reports + "/again.xml"), "0");
     const std::string k1again = Command("QMX_GetConfigurationByName", c1, "K1");
     EXPECT_NE(k1again, k1);
-    EXPECT_EQ(Command("QMX_ExportTracesToSD_ForConfiguration", k1again), "1");
+    EXPECT_EQ(Command("QMX_ExportTracesToXML_ForConfiguration", k1again, reports + "/again.xml"), "1");
     // A tear-down of the tool ends every handle.
     Cleanup();
     EXPECT_EQ(Command("QMX_ExportTracesToVNP_ForComponent", c1, "", &answer), "0");
@@ -796,6 +802,70 @@ TEST_F(ApiTest, ExportsOfATestCaseWithoutItsStepsAnswerZeroAndSayWhy) {
         if (child->metaClass() == "SequenceDiagram" && !child->deleted())
             diagrams.push_back(child->name());
     EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.7"));
+}
+
+// An export into the model that writes nothing is no success for the script: a configuration
+// without test cases (the export's own "No Traces found" comes first), a read-only model, an
+// export to the test-execution product while it is not loaded. Each answers 0 and logs why.
+TEST_F(ApiTest, ExportsIntoTheModelThatWriteNothingAnswerZeroAndSayWhy) {
+    MakeProject();
+    SetUserInteractionLevel(0);
+    const std::string c1 = HandleOf("C1");
+    const std::string k1 = Command("QMX_GetConfigurationByName", c1, "K1");
+    auto loggedSince = [](std::int32_t number) {
+        std::vector<LogMessageRef> records;
+        SelectLogMessages(records, number + 1, -1, 7, 7, 3, "");
+        std::vector<std::string> texts;
+        for (const LogMessageRef& record : records)
+            texts.push_back(record->GetText());
+        return texts;
+    };
+    std::string answer;
+    std::int32_t before = GetLastMessageNumber();
+    EXPECT_EQ(Command("QMX_ExportTracesToSD_ForConfiguration", k1, "", &answer), "0");
+    EXPECT_EQ(answer, "QMX : Error");
+    EXPECT_THAT(loggedSince(before),
+                ElementsAre(HasSubstr(LoadMessage(25678)),
+                            "Error: QMXAPIExportTracesToSD_ForConfiguration: the configuration 'K1' has no test "
+                            "cases to export."));
+
+    auto* testCase = new QMXTestCase();
+    testCase->NAME = testCase->BROWSER_NAME = "t1";
+    testCase->TYPE = "State";
+    testCase->KEY = "State|t1";
+    testCase->TRACE_IDS = "trace1|";
+    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only model", [this] { model->projectElement()->setAttribute("readonly", "1"); },
+         "the model is read-only"},
+        {"product not loaded",
+         [this] {
+             model->projectElement()->setAttribute("readonly", "0");
+             GetQMXApp()->SetProbatronDllPath(base + "/nowhere/" + fs::path(PROBATRON_LIBRARY).filename().string());
+         },
+         "the test-execution product is not loaded"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        for (const char* command : {"QMX_ExportTracesToSD_ForConfiguration", "QMX_ExportTracesToVNP_ForConfiguration",
+                                    "QMX_ExportMissingTracesToVNP_ForConfiguration",
+                                    "QMX_ExportTracesToVNP_ForComponent"}) {
+            const bool toProduct = std::string(command).find("VNP") != std::string::npos;
+            if (!toProduct && std::string(c.what) == "product not loaded")
+                continue;
+            const bool forComponent = std::string(command).ends_with("Component");
+            before = GetLastMessageNumber();
+            EXPECT_EQ(Command(command, forComponent ? c1 : k1, "", &answer), "0") << c.what << " " << command;
+            EXPECT_EQ(answer, "QMX : Error") << c.what << " " << command;
+            EXPECT_THAT(loggedSince(before), Contains(HasSubstr(c.reason))) << c.what << " " << command;
+        }
+    }
+    SetUserInteractionLevel(1);
 }
 
 TEST_F(ApiTest, ANonInteractiveRunAnswersOneOnlyForARunThatEndedWithItsResults) {
