@@ -115,6 +115,16 @@ void ReportUnreadSetting(const std::string& file, const std::string& where, cons
 
 int UnreadSettingCount() { return g_unreadSettings; }
 
+std::string SavedSettingText(UnreadSettings& unread, const std::string& field, const std::string& written) {
+    const auto entry = unread.find(field);
+    if (entry == unread.end())
+        return written;
+    if (entry->second.second == written)
+        return entry->second.first;
+    unread.erase(entry);
+    return written;
+}
+
 const char* FlagText(bool value) { return value ? "1" : "0"; }
 
 std::string ColonsToUnderscores(std::string text) {

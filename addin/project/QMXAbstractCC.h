@@ -259,6 +259,14 @@ bool ReadWholeNumber(const std::string& text, std::int64_t min, std::int64_t max
 void ReportUnreadSetting(const std::string& file, const std::string& where, const std::string& field,
                          const std::string& text, const std::string& wanted, const std::string& used);
 int UnreadSettingCount();
+// The stored texts of settings that did not read, by field: the text and the text of the value used
+// in its stead. While a setting still holds the value used, its text is saved in the value's place,
+// so the user's text stays in the project file (and is warned about at every load) until a value
+// is set for it.
+using UnreadSettings = std::map<std::string, std::pair<std::string, std::string>>;
+// The text to save for the field whose value is written as written: the stored text while the value
+// is the one used in its stead; otherwise written, and the field's entry is dropped.
+std::string SavedSettingText(UnreadSettings& unread, const std::string& field, const std::string& written);
 const char* FlagText(bool value);
 // Appends ITEM with the text elements KEY and VALUE below the cursor (the cursor stays).
 void WriteItem(QMXXmlClass* doc, const std::string& key, const std::string& value);

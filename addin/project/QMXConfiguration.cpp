@@ -76,21 +76,33 @@ bool ReadTimeout(const std::string& text, std::uint32_t& minutes, std::uint32_t&
     return true;
 }
 
+std::string UnsignedText(std::uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%u", value);
+    return buffer;
+}
+
+// TIMEOUT as it is saved.
+std::string TimeoutText(std::uint32_t minutes, std::uint32_t seconds) {
+    return UnsignedText(minutes) + ":" + UnsignedText(seconds);
+}
+
 }  // namespace
 
 QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
     InitConfiguration();
     using qmxproject::ReadFlag;
-    // A value that does not read keeps the start value the message names; the file as it was
-    // loaded stays in the backup (QMXMain), so the user's text is not lost by the next save.
+    // A value that does not read keeps the start value the message names; its text is saved back
+    // in its place until another value is set, so the user's text is not lost by the saves.
     const std::string where = "configuration '" + NAME + "'";
     const std::string timeout = doc->GetValue("TIMEOUT");
-    if (!timeout.empty() && !ReadTimeout(timeout, timeoutMinutes, timeoutSeconds))
+    if (!timeout.empty() && !ReadTimeout(timeout, timeoutMinutes, timeoutSeconds)) {
         qmxproject::ReportUnreadSetting(doc->GetFileName(), where, "TIMEOUT", timeout,
                                         "minutes:seconds, whole numbers from 0 to 4294967295",
                                         "the time limit " + std::to_string(timeoutMinutes) + ":" +
                                             std::to_string(timeoutSeconds));
-    else if (!timeout.empty() && timeoutMinutes == 0 && timeoutSeconds == 0)
+        unreadSettings["TIMEOUT"] = {timeout, TimeoutText(timeoutMinutes, timeoutSeconds)};
+    } else if (!timeout.empty() && timeoutMinutes == 0 && timeoutSeconds == 0)
         AddMessageToLog(CreateLogMessage("Warning: " + doc->GetFileName() + ": " + where + ": TIMEOUT '" + timeout +
                                              "' is no time limit; a time limit of one minute is used",
                                          MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXConfiguration",
@@ -123,6 +135,7 @@ QMXConfiguration::QMXConfiguration(QMXXmlClass* doc) : QMXAbstractCC(doc) {
                                             "a whole number from " + std::to_string(n.min) + " to " +
                                                 std::to_string(n.max),
                                             "the start value " + std::to_string(n.start));
+            unreadSettings[n.field] = {value, IntToString(static_cast<std::int32_t>(n.start))};
         }
     }
     SEARCH_MODE = static_cast<std::int32_t>(read[0]);
@@ -221,16 +234,6 @@ void QMXConfiguration::LocateInRhapsody() {
 
 // ---- Project file ----
 
-namespace {
-
-std::string UnsignedText(std::uint32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%u", value);
-    return buffer;
-}
-
-}  // namespace
-
 void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
     if (!GetQMXApp()->GetQMXMain())
         return;
@@ -241,8 +244,8 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("DESCRIPTION", DESCRIPTION, false);
     doc->AddTextElement("FLAT_VIEW", FlagText(FLAT_VIEW), false);
     doc->AddTextElement("SHOW_STM", FlagText(SHOW_STM), false);
-    doc->AddTextElement("TIMEOUT", UnsignedText(timeoutMinutes) + ":" + UnsignedText(timeoutSeconds),
-                        false);
+    using qmxproject::SavedSettingText;
+    doc->AddTextElement("TIMEOUT", SavedSettingText(unreadSettings, "TIMEOUT", TimeoutText(timeoutMinutes, timeoutSeconds)), false);
     doc->AddTextElement("DELSDS", FlagText(DELSDS), false);
     doc->AddTextElement("RECORD_MULTIPLE_COVERAGE", FlagText(RECORD_MULTIPLE_COVERAGE), false);
     doc->AddTextElement("EXACT_MODEL_TIMERS", FlagText(EXACT_MODEL_TIMERS), false);
@@ -252,10 +255,15 @@ void QMXConfiguration::SaveXML(QMXXmlClass* doc) {
     doc->AddTextElement("TEST_INSTANCES", FlagText(TEST_INSTANCES), false);
     doc->AddTextElement("CODE_COVERAGE", FlagText(CODE_COVERAGE), false);
     doc->AddTextElement("ME_COVERAGE", FlagText(ME_COVERAGE), false);
-    doc->AddTextElement("SEARCH_MODE", IntToString(SEARCH_MODE), false);
-    doc->AddTextElement("BEAM_SIZE", IntToString(static_cast<std::int32_t>(BEAM_SIZE)), false);
-    doc->AddTextElement("ENV_MODE", IntToString(ENV_MODE), false);
-    doc->AddTextElement("TIMESTEPS", IntToString(static_cast<std::int32_t>(TIMESTEPS)), false);
+    doc->AddTextElement("SEARCH_MODE", SavedSettingText(unreadSettings, "SEARCH_MODE", IntToString(SEARCH_MODE)),
+                        false);
+    doc->AddTextElement(
+        "BEAM_SIZE",
+        SavedSettingText(unreadSettings, "BEAM_SIZE", IntToString(static_cast<std::int32_t>(BEAM_SIZE))), false);
+    doc->AddTextElement("ENV_MODE", SavedSettingText(unreadSettings, "ENV_MODE", IntToString(ENV_MODE)), false);
+    doc->AddTextElement(
+        "TIMESTEPS",
+        SavedSettingText(unreadSettings, "TIMESTEPS", IntToString(static_cast<std::int32_t>(TIMESTEPS))), false);
     doc->AddTextElement("SHOW_INHERITED_OPS", FlagText(SHOW_INHERITED_OPS), false);
     WriteInterfaceSection(doc);
     doc->AddElement("GOAL_DEFINITION", true);

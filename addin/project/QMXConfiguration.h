@@ -166,6 +166,9 @@ public:
     std::int64_t BEAM_SIZE = 500;
     std::int64_t TIMESTEPS = 100;
     std::string PKG_FOR_SD_EXPORT;
+    // The texts of TIMEOUT, SEARCH_MODE, BEAM_SIZE, ENV_MODE and TIMESTEPS that did not read when
+    // the configuration was loaded, saved back until another value is set.
+    qmxproject::UnreadSettings unreadSettings;
     // Lines of stms2.QMX and stms.QMX once loaded; null before.
     std::unique_ptr<std::vector<std::string>> coveredStatements;
     std::unique_ptr<std::vector<std::string>> uncoveredStatements;

@@ -279,16 +279,17 @@ private:
     // A box with the error icon while the user may be asked, else a log record of "QMXMain".
     static void Report(int id, const std::string& etc, const char* function);
     bool ReadProjectFile();
+    // What a project file that does not load can be mended with: the backup, when it holds one.
+    std::string RestoreAdvice() const;
     bool WriteProjectFile();
     // Copies the data folder into a fresh folder beside the backup, then puts it in its place.
     bool ReplaceBackup();
 
     bool loadFailed_ = false;
-    // The project file's text as it was loaded, kept when a stored value did not read: each backup
-    // then holds this text for the project file, so the user's text survives the saves that
-    // replace the value.
-    std::string loadedText_;
-    bool keepLoadedText_ = false;
+    // The texts of NEXT_NEW_COMP_NUM and MAX_TRACE_LENGTH that did not read, each with the text of
+    // the value used in its stead (qmxproject::UnreadSettings): saved back until another value is
+    // set.
+    std::map<std::string, std::pair<std::string, std::string>> unreadSettings_;
 
     struct Item {
         QMXAbstractCC* object = nullptr;

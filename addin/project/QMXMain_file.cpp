@@ -22,8 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -152,6 +150,17 @@ std::uint32_t QMXMain::GetMaxTraceLength(bool force) const {
 
 // ---- Loading ----
 
+std::string QMXMain::RestoreAdvice() const {
+    const std::string backup = GetBackupFolderPath();
+    RecoverSetAsideBackup(backup);
+    const std::string name = ProjectName();
+    if (IsPlainFilePath(qmxwin::path_join(backup, name + ".xml")) ||
+        IsPlainFilePath(qmxwin::path_join(backup, name + ".QMX")))
+        return "restore it from the backup '" + backup + "' or repair it";
+    return "there is no backup to restore it from ('" + backup +
+           (FileOrFolderExists(backup) ? "' holds no project file" : "' does not exist") + "): repair it";
+}
+
 bool QMXMain::InitQMXData() {
     if (!IsPlainFilePath(GetProjectFilePath()))
         return true;
@@ -190,16 +199,21 @@ bool QMXMain::LoadXML() {
 bool QMXMain::ReadProjectFile() {
     const std::string path = GetProjectFilePath();
     std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(path);
-    // A file without its QMX element or cut before its end would read as a partial project.
-    const char* damage = !doc                         ? "it cannot be read"
-                         : !doc->SelectPath("/QMX")   ? "it holds no QMX element"
-                         : !EndsWithClosedRoot(path) ? "it ends before the end of its QMX element (cut short)"
-                                                      : nullptr;
-    if (damage != nullptr) {
+    // A file without its QMX element, cut before its end or with a comment that takes the rest of
+    // it would read as a partial project.
+    std::string damage;
+    if (!doc)
+        damage = "it cannot be read";
+    else if (const std::size_t line = doc->GetUnclosedCommentLine(); line != 0)
+        damage = "the comment (\"/*\") that begins on line " + std::to_string(line) + " never closes";
+    else if (!doc->SelectPath("/QMX"))
+        damage = "it holds no QMX element";
+    else if (!EndsWithClosedRoot(path))
+        damage = "it ends before the end of its QMX element (cut short)";
+    if (!damage.empty()) {
         AddMessageToLog(CreateLogMessage("Error: The project file '" + path + "' (" +
                                              std::to_string(CountLines(path)) + " lines) is not loaded: " + damage +
-                                             ". It is left as it is; restore it from '" + GetBackupFolderPath() +
-                                             "' or repair it.",
+                                             ". It is left as it is; " + RestoreAdvice() + ".",
                                          MessageSeverity::ERROR, MessageCriticality::HIGH, "QMXMain", "LoadXML", 0,
                                          "QMXMain", MessageVisibility::USER, 0));
         return false;
@@ -207,18 +221,18 @@ bool QMXMain::ReadProjectFile() {
 
     using qmxproject::ReadFlag;
     const int unreadBefore = qmxproject::UnreadSettingCount();
-    keepLoadedText_ = false;
-    loadedText_.clear();
-    {
-        std::ifstream in(path, std::ios::binary);
-        loadedText_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    // A value that does not read keeps the start value the message names (an absent one reads 0).
+    unreadSettings_.clear();
+    // A value that does not read keeps the start value the message names (an absent one reads 0);
+    // its text is saved back in its place until another value is set.
     const struct {
         const char* field;
         std::int64_t max;
         std::int64_t start;
-    } numbers[] = {{"NEXT_NEW_COMP_NUM", 2147483647, 0}, {"MAX_TRACE_LENGTH", 4294967295, 1000}};
+        std::string (*text)(std::int64_t);
+    } numbers[] = {
+        {"NEXT_NEW_COMP_NUM", 2147483647, 0, [](std::int64_t v) { return IntToString(static_cast<std::int32_t>(v)); }},
+        {"MAX_TRACE_LENGTH", 4294967295, 1000, [](std::int64_t v) { return UIntToString(static_cast<std::uint32_t>(v)); }},
+    };
     std::int64_t read[2] = {};
     for (int i = 0; i < 2; ++i) {
         const std::string value = doc->GetValue(numbers[i].field);
@@ -229,6 +243,7 @@ bool QMXMain::ReadProjectFile() {
             qmxproject::ReportUnreadSetting(path, "", numbers[i].field, value,
                                             "a whole number from 0 to " + std::to_string(numbers[i].max),
                                             "the start value " + std::to_string(numbers[i].start));
+            unreadSettings_[numbers[i].field] = {value, numbers[i].text(numbers[i].start)};
         }
     }
     NEXT_NEW_COMP_NUM = read[0];
@@ -279,15 +294,12 @@ bool QMXMain::ReadProjectFile() {
         }
         component->UpdateStatistics();
     }
-    keepLoadedText_ = qmxproject::UnreadSettingCount() != unreadBefore;
-    if (keepLoadedText_)
+    if (qmxproject::UnreadSettingCount() != unreadBefore)
         AddMessageToLog(CreateLogMessage("Warning: " + path +
-                                             ": the values that cannot be read are saved as the values used; the backup '" +
-                                             GetBackupFolderPath() + "' keeps the file as it was loaded",
+                                             ": the values that cannot be read stay in the file as they are written "
+                                             "until a value is set for them; until then the values named are used",
                                          MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXMain", "LoadXML", 0,
                                          "QMXMain", MessageVisibility::USER, 0));
-    else
-        loadedText_.clear();
     return true;
 }
 
@@ -314,9 +326,13 @@ bool QMXMain::WriteProjectFile() {
     QMXXmlClass doc;
     doc.AddElement("QMX", true);
     doc.AddTextElement("VERSION", GetQMXVersion(), false);
-    doc.AddTextElement("NEXT_NEW_COMP_NUM", IntToString(static_cast<std::int32_t>(NEXT_NEW_COMP_NUM)),
+    using qmxproject::SavedSettingText;
+    doc.AddTextElement("NEXT_NEW_COMP_NUM",
+                       SavedSettingText(unreadSettings_, "NEXT_NEW_COMP_NUM",
+                                        IntToString(static_cast<std::int32_t>(NEXT_NEW_COMP_NUM))),
                        false);
-    doc.AddTextElement("MAX_TRACE_LENGTH", UIntToString(MAX_TRACE_LENGTH), false);
+    doc.AddTextElement("MAX_TRACE_LENGTH",
+                       SavedSettingText(unreadSettings_, "MAX_TRACE_LENGTH", UIntToString(MAX_TRACE_LENGTH)), false);
     doc.AddTextElement("MODEL_PATH", MODEL_PATH, false);
     doc.AddTextElement("WARN_NOT_ANIMATEDME", ByteToString(WARN_NOT_ANIMATEDME), false);
     doc.AddTextElement("CREATE_SDS_WITH_RETVAL", "1", false);
@@ -381,14 +397,6 @@ bool QMXMain::ReplaceBackup() {
     if (!CopyFolder(data, fresh)) {
         RemoveFolder(fresh);
         return false;
-    }
-    if (keepLoadedText_) {
-        std::ofstream out(qmxwin::path_join(fresh, ProjectName() + ".xml"), std::ios::binary | std::ios::trunc);
-        out << loadedText_;
-        if (!out.flush()) {
-            RemoveFolder(fresh);
-            return false;
-        }
     }
     const bool hadBackup = FileOrFolderExists(backup);
     if (hadBackup && qmxwin::folder_rename(backup, old) != 0) {

@@ -10,8 +10,9 @@
 // false for it instead of reaching a freed node.
 //
 // Files are read and written in the add-in's own dialect (QMXXmlClass_file.cpp): comments between
-// "/*" and "*/", one text a line, entity references decoded in texts only, line ends LF on
-// writing and LF or CRLF on reading.
+// "/*" and "*/", one text a line, references decoded in texts, comments and instructions (which
+// read back as they were written), not in attribute values, line ends LF on writing and LF or CRLF
+// on reading.
 #pragma once
 
 #include <cstdint>
@@ -127,6 +128,9 @@ public:
     // the file cannot be opened and the user cancels the question to retry, or when reading fails
     // before the end of the file (a folder, an I/O error); never for its content.
     static std::unique_ptr<QMXXmlClass> Load(const std::string& path);
+    // For a document read by Load: the line on which a comment begins that never closes (the rest
+    // of the file was taken for it), 0 when there is none.
+    std::size_t GetUnclosedCommentLine() const { return unclosed_comment_line_; }
     // Writes the document to the path, or to its file name when the path is empty. The text goes to
     // the path with ".tmp" appended and replaces the file only when every write and the close
     // succeeded; otherwise the old file stays as it was and the answer is false. False also when
@@ -155,4 +159,5 @@ private:
     std::uint32_t position_counter_ = 0;
     std::string file_name_;
     std::string dtd_name_;
+    std::size_t unclosed_comment_line_ = 0;
 };

@@ -3,10 +3,14 @@
 // The reader only has to read back what the writer writes: a text stands on a line of its own,
 // comments are "/* */", and the tokenizer works line by line. A construct that does not end on its
 // line is joined with the next line (a blank between) and tokenized again; what can never be
-// completed is dropped at the end of the file. Known losses of the dialect, kept because the files
-// depend on them: a line break inside a text becomes a blank, a "/*" inside a text is read back as
-// a comment, entity references are decoded one after another over the whole text, attribute values
-// are not decoded.
+// completed is dropped at the end of the file, and a comment that never closes is remembered with
+// the line it begins on (the file is damaged). Texts, comments and instructions are written so that
+// they read back as they were: every character the reader would take for something else ("<", a
+// "*" beside a "/", a line break, white space at either end, ...) is written as a reference, and
+// the reader decodes them after it trimmed the token. Known losses of the dialect, kept because the
+// files depend on them: entity references are decoded one after another over the whole text (the
+// writer writes an "&" that would be taken for a reference as "&#38;"), attribute values are not
+// decoded, two texts side by side read back as one, an empty text reads back as none.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -56,7 +60,30 @@ void ReplaceEvery(std::string& text, std::string_view what, char with) {
     text.swap(out);
 }
 
-// Each reference is replaced over the whole text before the next one, so "&amp;lt;" gives "<".
+// "&#N;" or "&#xH;" at the front of rest, N a byte from 1 to 255: its length and the byte; 0 for
+// anything else.
+std::size_t CharacterReferenceAt(std::string_view rest, char& byte) {
+    if (!rest.starts_with("&#")) return 0;
+    const bool hex = rest.size() > 2 && (rest[2] == 'x' || rest[2] == 'X');
+    std::size_t at = hex ? 3 : 2;
+    const std::size_t digits = at;
+    unsigned value = 0;
+    for (; at < rest.size() && at - digits < 4; ++at) {
+        const char c = rest[at];
+        unsigned d;
+        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+        else break;
+        value = value * (hex ? 16 : 10) + d;
+    }
+    if (at == digits || at >= rest.size() || rest[at] != ';' || value == 0 || value > 255) return 0;
+    byte = static_cast<char>(static_cast<unsigned char>(value));
+    return at + 1;
+}
+
+// Each named reference is replaced over the whole text before the next one, so "&amp;lt;" gives
+// "<"; then the character references, in one pass.
 void DecodeEntities(std::string& text) {
     if (text.find('&') == std::string::npos) return;
     ReplaceEvery(text, "&amp;", '&');
@@ -64,6 +91,25 @@ void DecodeEntities(std::string& text) {
     ReplaceEvery(text, "&lt;", '<');
     ReplaceEvery(text, "&gt;", '>');
     ReplaceEvery(text, "&quot;", '"');
+    std::size_t at = text.find("&#");
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = text.find("&#", at)) {
+        char byte = 0;
+        const std::size_t length = CharacterReferenceAt(std::string_view(text).substr(at), byte);
+        if (length == 0) {
+            at += 2;
+            continue;
+        }
+        out.append(text, from, at - from);
+        out += byte;
+        at += length;
+        from = at;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
 }
 
 bool IsEntityAt(std::string_view value, std::size_t at) {
@@ -74,7 +120,8 @@ bool IsEntityAt(std::string_view value, std::size_t at) {
     return false;
 }
 
-// An "&" that starts an entity reference passes; every other one becomes "&amp;".
+// For attribute values, which the reader does not decode: an "&" that starts an entity reference
+// passes; every other one becomes "&amp;".
 void AppendEscaped(std::string& out, std::string_view value) {
     if (value.find_first_of("&'<>\"") == std::string_view::npos) {
         out.append(value);
@@ -92,6 +139,52 @@ void AppendEscaped(std::string& out, std::string_view value) {
     }
 }
 
+void AppendCharacterReference(std::string& out, unsigned char c) {
+    out += "&#";
+    out += std::to_string(static_cast<unsigned>(c));
+    out += ';';
+}
+
+// For texts, comments and instructions, which the reader trims and decodes: written so that they
+// read back exactly. Besides the five named references, a "*" beside a "/" (no comment opens or
+// closes in it), a control character (no line ends in it), white space at either end (trimmed
+// otherwise) and an "&" that the decoding would take for the start of a reference are written as
+// character references.
+void AppendTextEscaped(std::string& out, std::string_view value) {
+    std::size_t first = 0;
+    while (first < value.size() && IsFileWhite(value[first])) ++first;
+    std::size_t last = value.size();
+    while (last > first && IsFileWhite(value[last - 1])) --last;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (i < first || i >= last || (byte < 0x20 && c != '\t') || byte == 0x7f) {
+            AppendCharacterReference(out, byte);
+            continue;
+        }
+        switch (c) {
+            case '&': {
+                const std::string_view rest = value.substr(i + 1);
+                const bool taken = rest.starts_with("#") || rest.starts_with("apos;") || rest.starts_with("lt;") ||
+                                   rest.starts_with("gt;") || rest.starts_with("quot;");
+                out += taken ? "&#38;" : "&amp;";
+                break;
+            }
+            case '\'': out += "&apos;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '*': {
+                const bool beside = (i > 0 && value[i - 1] == '/') || (i + 1 < value.size() && value[i + 1] == '/');
+                if (beside) AppendCharacterReference(out, byte);
+                else out += c;
+                break;
+            }
+            default: out += c; break;
+        }
+    }
+}
+
 }  // namespace
 
 // The tokenizer and the builder of a document being loaded.
@@ -101,6 +194,10 @@ public:
 
     // Reads one line (without its line end).
     void ReadLine(std::string_view line);
+    // After the last line: the line on which a comment that never closes begins, 0 when none.
+    std::size_t UnclosedCommentLine() const {
+        return previous_.kind == kIncomplete && pending_mode_ == kModeComment ? incomplete_line_ : 0;
+    }
 
 private:
     enum Kind {
@@ -143,9 +240,14 @@ private:
     // line starts near there instead of from the front, so a long construct is scanned once.
     Mode pending_mode_ = kModeText;
     std::size_t pending_scanned_ = 0;
+    // The number of the line being read (from 1) and the line on which the incomplete construct
+    // begins.
+    std::size_t line_ = 0;
+    std::size_t incomplete_line_ = 0;
 };
 
 void QMXXmlReader::ReadLine(std::string_view line) {
+    ++line_;
     line = TrimLeft(line);
     if (line.empty()) return;
     bool joined = false;
@@ -158,10 +260,14 @@ void QMXXmlReader::ReadLine(std::string_view line) {
     }
     while (!line.empty()) {
         Token token = Next(line, joined);
-        joined = false;
         TrimInPlace(token.text);
         TrimInPlace(token.value);
-        if (token.kind == kIncomplete) pending_scanned_ = token.text.size();
+        if (token.kind == kIncomplete) {
+            pending_scanned_ = token.text.size();
+            // The construct carried over from an earlier line keeps the line it began on.
+            if (!joined) incomplete_line_ = line_;
+        }
+        joined = false;
         Act(token);
         line = TrimLeft(line);
         previous_ = std::move(token);
@@ -326,7 +432,6 @@ QMXXmlReader::Token QMXXmlReader::Next(std::string_view& line, bool joined) {
             if (at == npos || at + 1 >= s.size()) return incomplete();
             t.kind = kText;
             t.text.assign(s.substr(0, at));
-            DecodeEntities(t.text);
             consume(at);
             return t;
         }
@@ -365,13 +470,18 @@ void QMXXmlReader::Act(Token& token) {
             break;
         }
         case kText:
+            DecodeEntities(token.text);
             Append(TEXT)->value_.swap(token.text);
             break;
         case kComment:
+            DecodeEntities(token.text);
             Append(COMMENT)->value_.swap(token.text);
             break;
         case kInstruction:
-            if (token.text.compare(0, 4, "xml ") != 0) Append(PROCESSING_INSTRUCTION)->value_.swap(token.text);
+            if (token.text.compare(0, 4, "xml ") != 0) {
+                DecodeEntities(token.text);
+                Append(PROCESSING_INSTRUCTION)->value_.swap(token.text);
+            }
             break;
         default:
             break;
@@ -390,6 +500,7 @@ std::unique_ptr<QMXXmlClass> QMXXmlClass::Load(const std::string& path) {
     // and saving it would replace the whole file.
     if (std::ferror(file->GetStream()) != 0) return nullptr;
     file->Close();
+    doc->unclosed_comment_line_ = reader.UnclosedCommentLine();
     return doc;
 }
 
@@ -450,19 +561,19 @@ void WriteTree(const QMXXmlNode& root, ChunkWriter& writer) {
                 }
                 case TEXT:
                     indent(depth);
-                    AppendEscaped(out, node->GetValue());
+                    AppendTextEscaped(out, node->GetValue());
                     out += '\n';
                     break;
                 case COMMENT:
                     indent(depth);
                     out += "/* ";
-                    out += node->GetValue();
+                    AppendTextEscaped(out, node->GetValue());
                     out += " */\n";
                     break;
                 case PROCESSING_INSTRUCTION:
                     indent(depth);
                     out += "<? ";
-                    out += node->GetValue();
+                    AppendTextEscaped(out, node->GetValue());
                     out += " ?>\n";
                     break;
                 default:  // root and attribute nodes are not written on their own

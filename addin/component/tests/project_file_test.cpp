@@ -9,6 +9,7 @@
 #include "ui_message_box.h"
 #include "win_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -274,8 +275,8 @@ TEST_F(ProjectFileTest, UnreadableValuesAndADamagedFileAreReportedWithTheFile) {
 
 // Each stored setting reads as a whole number in its field's range or not at all: one that does not
 // read keeps the start value its message names (shown to the user, not only logged), the run
-// refuses a number it has no meaning for, the saved file holds the value used and the backup the
-// file as it was loaded.
+// refuses a number it has no meaning for, and the saved file and its backup keep the text that does
+// not read, through any number of openings and saves.
 TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
     BuildProject();
     ASSERT_TRUE(root->SaveXML());
@@ -303,75 +304,82 @@ TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
         std::int64_t value;   // the value the field holds after the load
         const char* shown;    // part of the message the user sees, "" for none
         const char* refusal;  // part of the run's refusal, "" when it runs
-        const char* written;  // the value the saved file holds
+        const char* written;  // the text the saved file holds
     };
     const Case cases[] = {
-        {"BEAM_SIZE", "5OO", 500, "BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start value 500 is used", "", "500"},
-        {"BEAM_SIZE", "abc", 500, "BEAM_SIZE 'abc' cannot be read", "", "500"},
-        {"BEAM_SIZE", "5e3", 500, "BEAM_SIZE '5e3' cannot be read", "", "500"},
-        {"BEAM_SIZE", "99999999999", 500, "BEAM_SIZE '99999999999' cannot be read", "", "500"},
-        {"BEAM_SIZE", "-5", 500, "BEAM_SIZE '-5' cannot be read", "", "500"},
+        {"BEAM_SIZE", "5OO", 500, "BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start value 500 is used", "", "5OO"},
+        {"BEAM_SIZE", "abc", 500, "BEAM_SIZE 'abc' cannot be read", "", "abc"},
+        {"BEAM_SIZE", "5e3", 500, "BEAM_SIZE '5e3' cannot be read", "", "5e3"},
+        {"BEAM_SIZE", "99999999999", 500, "BEAM_SIZE '99999999999' cannot be read", "", "99999999999"},
+        {"BEAM_SIZE", "-5", 500, "BEAM_SIZE '-5' cannot be read", "", "-5"},
         {"BEAM_SIZE", " 250 ", 250, "", "", "250"},
-        {"TIMESTEPS", "99999999999", 100, "TIMESTEPS '99999999999' cannot be read", "", "100"},
+        {"TIMESTEPS", "99999999999", 100, "TIMESTEPS '99999999999' cannot be read", "", "99999999999"},
         // 0 is what an old file without the field saves, and what the dialog's fields allow.
         {"TIMESTEPS", "0", 0, "", "", "0"},
         {"BEAM_SIZE", "0", 0, "", "", "0"},
-        {"SEARCH_MODE", "99999999999", 0, "SEARCH_MODE '99999999999' cannot be read", "", "0"},
-        {"SEARCH_MODE", "beam", 0, "SEARCH_MODE 'beam' cannot be read (a whole number from -2147483648 to 2147483647); the start value 0 is used", "", "0"},
+        {"SEARCH_MODE", "99999999999", 0, "SEARCH_MODE '99999999999' cannot be read", "", "99999999999"},
+        {"SEARCH_MODE", "beam", 0, "SEARCH_MODE 'beam' cannot be read (a whole number from -2147483648 to 2147483647); the start value 0 is used", "", "beam"},
         {"SEARCH_MODE", "7", 7, "", "SEARCH_MODE 7 of the configuration 'Conf0' is no search strategy", "7"},
-        {"ENV_MODE", "7x", 1, "ENV_MODE '7x' cannot be read", "", "1"},
+        {"ENV_MODE", "7x", 1, "ENV_MODE '7x' cannot be read", "", "7x"},
         {"ENV_MODE", "7", 7, "", "ENV_MODE 7 of the configuration 'Conf0' is no handling of time-outs", "7"},
-        {"TIMEOUT", "-1:0", 60, "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); the time limit 1:0 is used", "", "1:0"},
-        {"TIMEOUT", "2:x", 60, "TIMEOUT '2:x' cannot be read", "", "1:0"},
+        {"TIMEOUT", "-1:0", 60, "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); the time limit 1:0 is used", "", "-1:0"},
+        {"TIMEOUT", "2:x", 60, "TIMEOUT '2:x' cannot be read", "", "2:x"},
         {"TIMEOUT", "0:0", 0, "TIMEOUT '0:0' is no time limit; a time limit of one minute is used", "", "0:0"},
         {"TIMEOUT", "71582789", 71582789LL * 60, "", "", "71582789:0"},
-        {"MAX_TRACE_LENGTH", "99999999999", 1000, "MAX_TRACE_LENGTH '99999999999' cannot be read (a whole number from 0 to 4294967295); the start value 1000 is used", "", "1000"},
-        {"NEXT_NEW_COMP_NUM", "7x", 0, "NEXT_NEW_COMP_NUM '7x' cannot be read", "", "0"},
+        {"MAX_TRACE_LENGTH", "99999999999", 1000, "MAX_TRACE_LENGTH '99999999999' cannot be read (a whole number from 0 to 4294967295); the start value 1000 is used", "", "99999999999"},
+        {"NEXT_NEW_COMP_NUM", "7x", 0, "NEXT_NEW_COMP_NUM '7x' cannot be read", "", "7x"},
     };
     Strings shown;
     SetMessageNotificationCallback([&shown](std::string, std::string text) { shown.push_back(text); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
         const std::string loadedText = withField(saved, c.field, c.text);
         std::ofstream(File(), std::ios::binary | std::ios::trunc) << loadedText;
         fs::remove_all(Bak());
-        shown.clear();
-        QMXMain& loaded = Fresh();
-        ASSERT_TRUE(loaded.InitQMXData());
-        std::vector<QMXAbstractComponent*> components;
-        loaded.GetComponents(components);
-        QMXConfiguration* configuration = loaded.GetFirstConfiguration(components.at(0));
-        const std::string field = c.field;
-        const std::int64_t value =
-            field == "BEAM_SIZE"           ? configuration->BEAM_SIZE
-            : field == "TIMESTEPS"         ? configuration->TIMESTEPS
-            : field == "SEARCH_MODE"       ? configuration->SEARCH_MODE
-            : field == "ENV_MODE"          ? configuration->ENV_MODE
-            : field == "MAX_TRACE_LENGTH"  ? loaded.MAX_TRACE_LENGTH
-            : field == "NEXT_NEW_COMP_NUM" ? loaded.NEXT_NEW_COMP_NUM
-                                           : std::int64_t{configuration->GetTimeoutMinutes(true)} * 60 +
-                                                 configuration->GetTimeoutSeconds();
-        EXPECT_EQ(value, c.value);
-        const bool unread = std::string(c.shown).find("cannot be read") != std::string::npos;
-        if (*c.shown != '\0') {
-            EXPECT_TRUE(Has(shown, c.shown)) << ::testing::PrintToString(shown);
-        } else {
-            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        // The first opening makes the backup; each opening saves (as a run's start does) and the
+        // second and third also back up (as the save of the model does).
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(std::string(c.field) + " '" + c.text + "', opening " + std::to_string(opening));
+            shown.clear();
+            QMXMain& loaded = Fresh();
+            ASSERT_TRUE(loaded.InitQMXData());
+            std::vector<QMXAbstractComponent*> components;
+            loaded.GetComponents(components);
+            QMXConfiguration* configuration = loaded.GetFirstConfiguration(components.at(0));
+            const std::string field = c.field;
+            const std::int64_t value =
+                field == "BEAM_SIZE"           ? configuration->BEAM_SIZE
+                : field == "TIMESTEPS"         ? configuration->TIMESTEPS
+                : field == "SEARCH_MODE"       ? configuration->SEARCH_MODE
+                : field == "ENV_MODE"          ? configuration->ENV_MODE
+                : field == "MAX_TRACE_LENGTH"  ? loaded.MAX_TRACE_LENGTH
+                : field == "NEXT_NEW_COMP_NUM" ? loaded.NEXT_NEW_COMP_NUM
+                                               : std::int64_t{configuration->GetTimeoutMinutes(true)} * 60 +
+                                                     configuration->GetTimeoutSeconds();
+            EXPECT_EQ(value, c.value);
+            const bool unread = std::string(c.shown).find("cannot be read") != std::string::npos;
+            if (*c.shown != '\0') {
+                EXPECT_TRUE(Has(shown, c.shown)) << ::testing::PrintToString(shown);
+            } else {
+                EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+            }
+            if (*c.refusal != '\0')
+                EXPECT_NE(configuration->InvalidRunSetting().find(c.refusal), std::string::npos)
+                    << configuration->InvalidRunSetting();
+            else
+                EXPECT_EQ(configuration->InvalidRunSetting(), "");
+            EXPECT_EQ(Has(shown, "the values that cannot be read stay in the file as they are written"), unread);
+            EXPECT_FALSE(Has(shown, Bak())) << ::testing::PrintToString(shown);  // no backup is claimed
+            // The backup the first opening made is the file as it was loaded.
+            EXPECT_EQ(fieldText(ReadAll(Bak() + "/Shop.xml"), c.field),
+                      opening <= 2 ? fieldText(loadedText, c.field) : c.written);
+            // Saved with the user's text while it does not read, else with the value used.
+            ASSERT_TRUE(loaded.SaveXML());
+            EXPECT_EQ(fieldText(ReadAll(File()), c.field), c.written);
+            if (opening > 1) {
+                ASSERT_TRUE(loaded.Backup());
+                EXPECT_EQ(ReadAll(Bak() + "/Shop.xml"), ReadAll(File()));
+            }
         }
-        if (*c.refusal != '\0')
-            EXPECT_NE(configuration->InvalidRunSetting().find(c.refusal), std::string::npos)
-                << configuration->InvalidRunSetting();
-        else
-            EXPECT_EQ(configuration->InvalidRunSetting(), "");
-        // Saved with the value used; the backup keeps the user's text.
-        ASSERT_TRUE(loaded.SaveXML());
-        ASSERT_TRUE(loaded.Backup());
-        EXPECT_EQ(fieldText(ReadAll(File()), c.field), c.written);
-        const std::string backup = ReadAll(Bak() + "/Shop.xml");
-        EXPECT_TRUE(unread ? backup == loadedText : backup == ReadAll(File())) << "the backup holds " << backup;
-        if (unread)
-            EXPECT_TRUE(Has(shown, "the backup '" + Bak() + "' keeps the file as it was loaded"))
-                << ::testing::PrintToString(shown);
     }
     // A beam of no state reads, and the beam search refuses it.
     std::ofstream(File(), std::ios::binary | std::ios::trunc)
@@ -383,6 +391,105 @@ TEST_F(ProjectFileTest, SettingsReadWholeOrKeepTheValueTheirMessageNames) {
     EXPECT_NE(beam.GetFirstConfiguration(components.at(0))->InvalidRunSetting().find("BEAM_SIZE 0 of the configuration 'Conf0' is no beam width"),
               std::string::npos);
     SetMessageNotificationCallback(nullptr);
+}
+
+// The road's project file with BEAM_SIZE "5OO" and TIMEOUT "-1:0", opened where a backup of an
+// earlier opening exists: the load keeps that backup and claims nothing of it, and every opening
+// and save keeps both texts until a value that reads is set.
+TEST_F(ProjectFileTest, UnreadTextsOutliveAnEarlierBackupAndEverySaveUntilAValueIsSet) {
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    ASSERT_TRUE(root->Backup());
+    const std::string earlier = ReadAll(Bak() + "/Shop.xml");
+    std::ofstream(File(), std::ios::binary | std::ios::trunc)
+        << ReadAll(QMX_TEST_DATA "/project-beam-5OO-timeout-minus1.DoorRoad.xml");
+    Strings shown;
+    SetMessageNotificationCallback([&shown](std::string, std::string text) { shown.push_back(text); });
+    auto open = [&]() {
+        shown.clear();
+        QMXMain& loaded = Fresh();
+        EXPECT_TRUE(loaded.InitQMXData());
+        std::vector<QMXAbstractComponent*> components;
+        loaded.GetComponents(components);
+        return components.empty() ? nullptr : loaded.GetFirstConfiguration(components[0]);
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        QMXConfiguration* configuration = open();
+        ASSERT_NE(configuration, nullptr);
+        EXPECT_EQ(configuration->BEAM_SIZE, 500);
+        EXPECT_EQ(configuration->GetTimeoutMinutes(true), 1u);
+        EXPECT_TRUE(Has(shown, "BEAM_SIZE '5OO' cannot be read")) << ::testing::PrintToString(shown);
+        EXPECT_TRUE(Has(shown, "TIMEOUT '-1:0' cannot be read")) << ::testing::PrintToString(shown);
+        EXPECT_FALSE(Has(shown, Bak())) << ::testing::PrintToString(shown);
+        EXPECT_EQ(ReadAll(Bak() + "/Shop.xml"), earlier);  // the load does not replace it
+        // The saves of a run's start and end, of a new configuration, of a synchronisation.
+        ASSERT_TRUE(root->SaveXML());
+        ASSERT_TRUE(root->SaveXML());
+        const std::string saved = ReadAll(File());
+        EXPECT_NE(saved.find("\t\t\t\t5OO\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\t\t\t\t-1:0\n"), std::string::npos) << saved;
+    }
+    // The save of the model backs up what the file holds.
+    ASSERT_TRUE(root->Backup());
+    EXPECT_EQ(ReadAll(Bak() + "/Shop.xml"), ReadAll(File()));
+
+    // A beam width that reads replaces its text; the time-out's stays.
+    QMXConfiguration* configuration = open();
+    ASSERT_NE(configuration, nullptr);
+    configuration->BEAM_SIZE = 600;
+    ASSERT_TRUE(root->SaveXML());
+    configuration = open();
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_EQ(configuration->BEAM_SIZE, 600);
+    EXPECT_FALSE(Has(shown, "BEAM_SIZE")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(Has(shown, "TIMEOUT '-1:0' cannot be read")) << ::testing::PrintToString(shown);
+    const std::string saved = ReadAll(File());
+    EXPECT_EQ(saved.find("5OO"), std::string::npos);
+    EXPECT_NE(saved.find("\t\t\t\t-1:0\n"), std::string::npos);
+    SetMessageNotificationCallback(nullptr);
+}
+
+// A "/*" that the add-in of old wrote into a text reads as a comment that takes the rest of the
+// file: the file is refused with the line, kept as it is, and the message points at a backup only
+// when one holds the project file.
+TEST_F(ProjectFileTest, ACommentThatNeverClosesRefusesTheFile) {
+    const std::string road = ReadAll(QMX_TEST_DATA "/project-description-slash-star.DoorRoad.xml");
+    BuildProject();
+    ASSERT_TRUE(root->SaveXML());
+    std::string timeout = ReadAll(File());
+    const std::size_t at = timeout.find("3:0");
+    ASSERT_NE(at, std::string::npos);
+    timeout.replace(at, 3, "3:7 /* note");
+    const std::size_t timeoutLine = std::count(timeout.begin(), timeout.begin() + at, '\n') + 1;
+    struct Case {
+        const char* name;
+        const std::string& text;
+        std::size_t line;
+    };
+    for (const Case& c : {Case{"description", road, 41}, Case{"time-out", timeout, timeoutLine}}) {
+        for (const bool backedUp : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (backedUp ? ", with a backup" : ", without a backup"));
+            fs::remove_all(Bak());
+            if (backedUp)
+                fs::create_directories(Bak()), std::ofstream(Bak() + "/Shop.xml") << "<QMX>\n</QMX>\n";
+            std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.text;
+            QMXMain& loaded = Fresh();
+            ClearMessageLog();
+            EXPECT_FALSE(loaded.InitQMXData());
+            const std::string expected = "Error: The project file '" + File() + "' (" +
+                                         std::to_string(std::count(c.text.begin(), c.text.end(), '\n')) +
+                                         " lines) is not loaded: the comment (\"/*\") that begins on line " +
+                                         std::to_string(c.line) + " never closes. It is left as it is; " +
+                                         (backedUp ? "restore it from the backup '" + Bak() + "' or repair it."
+                                                   : "there is no backup to restore it from ('" + Bak() +
+                                                         "' does not exist): repair it.");
+            EXPECT_TRUE(Has(Logged(), expected)) << ::testing::PrintToString(Logged());
+            EXPECT_FALSE(loaded.SaveXML());
+            EXPECT_EQ(ReadAll(File()), c.text);
+            EXPECT_EQ(fs::exists(Bak()), backedUp);
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {

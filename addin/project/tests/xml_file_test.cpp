@@ -56,7 +56,7 @@ std::unique_ptr<QMXXmlClass> GoldenDocument() {
     doc->AddAttribute("bare", "x & y");
     doc->AddAttribute("q", "'\"<>");
     doc->AddAttribute("end", "tail&");
-    doc->AddTextElement("title", "Tom & Jerry <3 &amp; x&", false);
+    doc->AddTextElement("title", "Tom & Jerry <3 &amp; x&", false);  // a reference in a text is text
     doc->AddElement("empty", false);
     doc->AddComment("raw <comment> & \"text\"");
     doc->AddProcessingInstruction("target data");
@@ -104,7 +104,7 @@ TEST_F(XmlFile, TheGoldenFileReadsBackWithTheDialectsLosses) {
               "\t\t[ATTRIBUTE] q = &apos;&quot;&lt;&gt;\n"
               "\t\t[ATTRIBUTE] end = tail&amp;\n"
               "\t\t[ELEMENT] title\n"
-              "\t\t\t[TEXT] Tom & Jerry <3 & x&\n"  // "&amp;" of the value is decoded too
+              "\t\t\t[TEXT] Tom & Jerry <3 &amp; x&\n"
               "\t\t[ELEMENT] empty\n"
               "\t\t[COMMENT] raw <comment> & \"text\"\n"
               "\t\t[PROCESSING_INSTRUCTION] target data\n"
@@ -174,33 +174,105 @@ TEST_F(XmlFile, ReaderTable) {
     EXPECT_EQ(doc->GetCurrentNode()->GetName(), "b");
 }
 
+// Every text, comment and instruction the writer writes reads back exactly as it was: no "/*" in
+// it opens a comment, no "*/" closes one, no line break, white space or reference is lost.
+TEST_F(XmlFile, EveryTextReadsBackAsWritten) {
+    const std::string values[] = {
+        "Checks the door code in src/*.cpp",
+        "3:7 /* note",
+        "a /* b */ c",
+        "*/ first",
+        "ends in /*",
+        "/*/ **/ /**/ * / ** //",
+        "&amp;lt; < & &lt; &#42; &#38; &#x2f; &# &#;",
+        "x&",
+        "<QMX/> '\"",
+        "  padded  ",
+        "\ttabs\t",
+        "first\n    second\r\nthird\n",
+        "\n",
+        "bell\x07 del\x7f",
+        "Gr\xfc\xdf \xa7 \x80",  // bytes of the code page, kept as they are
+    };
+    QMXXmlClass doc;
+    doc.AddElement("r", true);
+    for (const std::string& value : values) {
+        doc.AddTextElement("t", value, false);
+        doc.AddComment(value);
+        doc.AddProcessingInstruction(value);
+    }
+    ASSERT_TRUE(doc.Save(at("t.xml")));
+    const std::string written = ReadAll(at("t.xml"));
+    EXPECT_NE(written.find("\t\tGr\xfc\xdf \xa7 \x80\n"), std::string::npos);
+    // The only "/*" and "*/" of the file are those around the comments.
+    const auto count = [&written](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("/*"), std::size(values));
+    EXPECT_EQ(count("*/"), std::size(values));
+    std::unique_ptr<QMXXmlClass> back = QMXXmlClass::Load(at("t.xml"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetUnclosedCommentLine(), 0u);
+    EXPECT_EQ(back->GetRoot()->Dump(0), doc.GetRoot()->Dump(0));
+    const QMXXmlNode* node = back->GetRoot()->GetFirstChild()->GetFirstChild();
+    for (const std::string& value : values) {
+        for (QMXXmlNodeType type : {ELEMENT, COMMENT, PROCESSING_INSTRUCTION}) {
+            ASSERT_NE(node, nullptr) << value;
+            ASSERT_EQ(node->GetType(), type) << value;
+            const QMXXmlNode* holder = type == ELEMENT ? node->GetFirstChild() : node;
+            ASSERT_NE(holder, nullptr) << value;
+            EXPECT_EQ(holder->GetValue(), value) << type;
+            node = node->GetNextSibling();
+        }
+    }
+    EXPECT_EQ(node, nullptr);
+    // Written again, the file is the same.
+    ASSERT_TRUE(back->Save(at("t2.xml")));
+    EXPECT_EQ(ReadAll(at("t2.xml")), written);
+}
+
+// A comment that never closes takes the rest of the file: the document tells where it begins.
+TEST_F(XmlFile, ACommentThatNeverClosesIsFound) {
+    struct Case {
+        const char* text;
+        std::size_t line;
+    };
+    const Case cases[] = {
+        {"<a>\n\t<t>\n\t\t3:7 /* note\n\t</t>\n\t<b>500</b>\n</a>\n", 3},
+        {"<a/>\n\n/* never\nclosed\n<b/>\n", 3},
+        {"<a>\n<b/>/* x */ /* y\n</a>\n", 2},
+        {"<a>\n/* one\n   two */\n</a>\n", 0},
+        {"<a>\n\tsrc/ *.cpp\n</a>\n", 0},
+        {"<a x=\"/*\">\n</a>\n", 0},
+        {"<a>\n<b x=\"1\n", 0},  // cut in a start tag: no comment
+    };
+    for (const Case& c : cases) {
+        WriteAll(at("c.xml"), c.text);
+        std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(at("c.xml"));
+        ASSERT_NE(doc, nullptr) << c.text;
+        EXPECT_EQ(doc->GetUnclosedCommentLine(), c.line) << c.text;
+    }
+}
+
 TEST_F(XmlFile, WrittenTreesReadBackAsTheDialectSays) {
     QMXXmlClass doc;
     doc.AddElement("r", true);
-    doc.AddElement("twolines", true);
-    doc.AddText("first\n    second");
-    doc.Up();
     doc.AddElement("sidebyside", true);
     doc.AddText("x");
     doc.AddText("y");
     doc.Up();
-    doc.AddTextElement("padded", "  p  ", false);
-    doc.AddTextElement("comment", "a /* b */ c", false);
-    doc.AddTextElement("entities", "&amp;lt; < &", false);
-    doc.AddTextElement("bytes", "Gr\xfc\xdf \xa7 \x80", false);  // bytes of the code page, kept as they are
+    doc.AddTextElement("empty", "", false);
     doc.AddElement("attr", true);
     doc.AddAttribute("v", "<");
     ASSERT_TRUE(doc.Save(at("t.xml")));
-    EXPECT_NE(ReadAll(at("t.xml")).find("\t\tGr\xfc\xdf \xa7 \x80\n"), std::string::npos);
     std::unique_ptr<QMXXmlClass> back = QMXXmlClass::Load(at("t.xml"));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetValue("/r/twolines"), "first second");
     EXPECT_EQ(back->GetValue("/r/sidebyside"), "x y");
-    EXPECT_EQ(back->GetValue("/r/padded"), "p");
-    EXPECT_EQ(back->GetValue("/r/comment"), "a\nc");
-    EXPECT_EQ(back->GetValue("/r/entities"), "< < &");
+    ASSERT_TRUE(back->SelectPath("/r/empty"));
+    EXPECT_FALSE(back->GetCurrentNode()->HasChildren());
     EXPECT_EQ(back->GetValue("/r/attr/@v"), "&lt;");
-    EXPECT_EQ(back->GetValue("/r/bytes"), "Gr\xfc\xdf \xa7 \x80");
     // Written again, the file stays the same.
     const std::string first = ReadAll(at("t.xml"));
     ASSERT_TRUE(back->Save(at("t2.xml")));

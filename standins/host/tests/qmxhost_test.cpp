@@ -488,9 +488,9 @@ TEST(QmxHost, ACommandFileAnswersTheContextMenuAndItsDialog) {
     EXPECT_TRUE(std::regex_search(saved, std::regex("<SEARCH_MODE>\\s*1\\s*</SEARCH_MODE>"))) << saved;
 }
 
-// A setting that does not read reaches the terminal with the value used in its place; the saved
-// project holds that value, its backup the user's text.
-TEST(QmxHost, ASettingThatDoesNotReadIsNamedOnStandardErrorAndKeptInTheBackup) {
+// A setting that does not read reaches the terminal with the value used in its place, at every
+// opening; the saved project and its backup keep the user's text.
+TEST(QmxHost, ASettingThatDoesNotReadIsNamedOnStandardErrorAndKeptInTheProjectFile) {
     TempFolder folder;
     const std::string registry = folder / "reg.txt";
     std::filesystem::create_directories(folder / "inst/install");
@@ -509,20 +509,23 @@ TEST(QmxHost, ASettingThatDoesNotReadIsNamedOnStandardErrorAndKeptInTheBackup) {
         "<TIMEOUT>-1:0</TIMEOUT><BEAM_SIZE>5OO</BEAM_SIZE></QMX_CONFIGURATION>\n"
         "<REL_PATH>/QMX_Comp0/.</REL_PATH>\n</QMX_COMPONENT>\n</QMX>\n";
     writeFile(folder / "Shop_QMX/Shop.xml", project);
-    HostRun run = qmxhost({"--registry", registry, model, "invoke", "saving"});
-    EXPECT_EQ(run.exit, 0) << run.err;
-    for (const char* shown : {"BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start "
-                              "value 500 is used",
-                              "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to 4294967295); "
-                              "the time limit 1:0 is used"})
-        EXPECT_NE(run.err.find(std::string("WARNING: Warning: ") + (folder / "Shop_QMX/Shop.xml") +
-                               ": configuration 'A': " + shown),
-                  std::string::npos)
-            << run.err;
-    const std::string saved = readFile(folder / "Shop_QMX/Shop.xml");
-    EXPECT_TRUE(std::regex_search(saved, std::regex("<BEAM_SIZE>\\s*500\\s*</BEAM_SIZE>"))) << saved;
-    EXPECT_TRUE(std::regex_search(saved, std::regex("<TIMEOUT>\\s*1:0\\s*</TIMEOUT>"))) << saved;
-    EXPECT_EQ(readFile(folder / "Shop_QMX.BAK/Shop.xml"), project);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        HostRun run = qmxhost({"--registry", registry, model, "invoke", "saving"});
+        EXPECT_EQ(run.exit, 0) << run.err;
+        for (const char* shown : {"BEAM_SIZE '5OO' cannot be read (a whole number from 0 to 2147483647); the start "
+                                  "value 500 is used",
+                                  "TIMEOUT '-1:0' cannot be read (minutes:seconds, whole numbers from 0 to "
+                                  "4294967295); the time limit 1:0 is used"})
+            EXPECT_NE(run.err.find(std::string("WARNING: Warning: ") + (folder / "Shop_QMX/Shop.xml") +
+                                   ": configuration 'A': " + shown),
+                      std::string::npos)
+                << run.err;
+        const std::string saved = readFile(folder / "Shop_QMX/Shop.xml");
+        EXPECT_TRUE(std::regex_search(saved, std::regex("<BEAM_SIZE>\\s*5OO\\s*</BEAM_SIZE>"))) << saved;
+        EXPECT_TRUE(std::regex_search(saved, std::regex("<TIMEOUT>\\s*-1:0\\s*</TIMEOUT>"))) << saved;
+        EXPECT_EQ(readFile(folder / "Shop_QMX.BAK/Shop.xml"), saved);
+    }
 }
 
 // A model with a class whose operation the component's entity list knows, and a project with one
