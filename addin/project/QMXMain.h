@@ -237,7 +237,8 @@ public:
     // The sequence-diagram export command on a test case, configuration or component: exports
     // and turns the outcome into messages (logged at every level; a read-only project is told in
     // a box while the user may be asked). Nothing for null. refusal, when given, receives the
-    // reason of an export refused for a test case without its steps ("" otherwise).
+    // reason of an export refused for a test case without its steps, or, for a test case or
+    // configuration, why no diagram was written when its traces were not empty ("" otherwise).
     void ExportToSD(QMXAbstractCC* object, std::string* refusal = nullptr);
     // Exports the object's traces as sequence diagrams and creates a test case of the
     // test-execution product for each diagram written; mode 0 all traces, 1 only those not yet

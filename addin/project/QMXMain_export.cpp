@@ -13,6 +13,7 @@
 #include "QMXMessageLog.h"
 #include "QMXMessages.h"
 #include "QMXSequenceWriter.h"
+#include "QMXTextUtil.h"
 #include "QMXTestCase.h"
 #include "QMXTrace.h"
 #include "ui_message_box.h"
@@ -100,6 +101,29 @@ int DiagramFailure(int rc, const std::string& name, const std::string& package) 
         return -5;
     }
     return 1;
+}
+
+// Hands a caller that asked why the outcome of a test case's or configuration's export when no
+// diagram was written for a reason other than an empty list (which the caller can tell itself):
+// a script must not take a refused or failed export for success.
+void HandFailureTo(std::string* refusal, int rc, QMXAbstractCC* object) {
+    if (refusal == nullptr || !refusal->empty() || rc > 0 || rc == -2)
+        return;
+    static const std::pair<int, int> kTexts[] = {
+        {0, 25676}, {-1, 25677}, {-3, 25679}, {-4, 25680}, {-5, 25681}, {-6, 26011}};
+    QMXConfiguration* configuration = object->GetConfiguration();
+    for (const auto& [code, id] : kTexts) {
+        if (rc != code)
+            continue;
+        std::string text = Trim(LoadMessage(id, "", "", "", configuration != nullptr ? configuration->GetSDExportPackage()
+                                                                                     : std::string()));
+        // The caller words the record itself ("Error: <function>: <why>.").
+        if (text.rfind("Error: ", 0) == 0)
+            text.erase(0, 7);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        *refusal = text;
+    }
 }
 
 }  // namespace
@@ -347,6 +371,7 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
         for (const auto& [code, id] : kMessages)
             if (rc == code)
                 Log(function, id);
+        HandFailureTo(refusal, rc, object);
         return;
     }
     if (type != kComponentType) {
@@ -457,6 +482,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
             for (const auto& [code, message] : kMessages)
                 if (rc == code)
                     Log(function, message.first, "", message.second);
+            HandFailureTo(refusal, rc, object);
         }
         return;
     }
@@ -472,6 +498,10 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     bool aborted = false;
     bool errors = false;
     bool problems = false;
+    // Whether any configuration's diagrams were written, else the last failure: an export that
+    // wrote nothing is handed to the caller as one that did not succeed.
+    bool written = false;
+    int failure = 1;
     for (QMXAbstractCC* child : configurations) {
         auto* configuration = static_cast<QMXConfiguration*>(child);
         {
@@ -490,6 +520,10 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 case -6: Log(function, 25686, "", MessageSeverity::WARNING); aborted = true; break;
                 default: break;
                 }
+                if (rc > 0)
+                    written = true;
+                else
+                    failure = rc;
                 if (rc > 0) {
                     if (traces.list.empty()) {
                         Log(function, 25685, name);
@@ -501,9 +535,13 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
         }
         if (aborted) {
             Log(function, 25687, object->NAME);
+            if (!written)
+                HandFailureTo(refusal, failure, object);
             return;
         }
     }
+    if (!written)
+        HandFailureTo(refusal, failure, object);
     if (errors) {
         Log(function, 25688, object->NAME, MessageSeverity::WARNING);
         Log(function, 25690, object->NAME, MessageSeverity::WARNING);

@@ -843,8 +843,17 @@ TEST_F(ApiTest, ExportsIntoTheModelThatWriteNothingAnswerZeroAndSayWhy) {
     const Case cases[] = {
         {"read-only model", [this] { model->projectElement()->setAttribute("readonly", "1"); },
          "the model is read-only"},
+        // The export itself finds that it cannot write: no diagram, no product test case.
+        {"read-only package",
+         [this] {
+             model->projectElement()->setAttribute("readonly", "0");
+             model->find("Arch")->setAttribute("readonly", "1");
+             configuration->PKG_FOR_SD_EXPORT = "Arch";
+         },
+         "Cannot export SequenceDiagrams into readonly package"},
         {"product not loaded",
          [this] {
+             model->find("Arch")->setAttribute("readonly", "0");
              model->projectElement()->setAttribute("readonly", "0");
              GetQMXApp()->SetProbatronDllPath(base + "/nowhere/" + fs::path(PROBATRON_LIBRARY).filename().string());
          },
