@@ -279,7 +279,7 @@ std::atomic<bool> g_application_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 }  // namespace
 
-void request_application_stop() { g_application_stop.store(true); }
+void request_application_stop(bool requested) { g_application_stop.store(requested); }
 
 bool application_stop_requested() { return g_application_stop.load(); }
 
