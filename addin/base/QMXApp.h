@@ -14,6 +14,8 @@
 // because a run's worker thread clears them while the user-interface thread reads them.
 #pragma once
 
+#include "ui_system.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -101,8 +103,9 @@ public:
     void SetRunInProgress(bool inProgress) { runInProgress_ = inProgress; }
     // Set when the application interrupts the running search (the tool closes or the project
     // changes), cleared at the start of a run: an interrupted run never replaces the previous
-    // results, whatever its driver program left.
-    bool IsRunInterrupted() const { return runInterrupted_.load(); }
+    // results, whatever its driver program left. The host's stop (a stop signal) interrupts every
+    // run from the moment it comes, before the tool gets to close.
+    bool IsRunInterrupted() const { return runInterrupted_.load() || qmxui::application_stop_requested(); }
     void SetRunInterrupted(bool interrupted) { runInterrupted_ = interrupted; }
     // The end code of the last run that ended; -1 before the first.
     int GetLastSearchCode() const { return lastSearchCode_.load(); }

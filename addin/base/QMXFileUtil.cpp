@@ -4,6 +4,7 @@
 #include "QMXMessages.h"
 #include "QMXTextUtil.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_clock.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -76,7 +77,8 @@ bool AskRetry(const std::string& path, int id) {
     return qmxui::message_box(question) == qmxui::Answer::Retry;
 }
 
-// The shared opening loop: create the folder (when asked), try, retry 500 ms apart, then ask.
+// The shared opening loop: create the folder (when asked), try, retry 500 ms apart (not after the
+// application's stop), then ask.
 // message_id(errno of the last attempt) gives the text of the question.
 std::FILE* OpenWithRetries(const std::string& path, bool silent, int retries, bool create_folder,
                            OpenFn open, int (*message_id)(int error)) {
@@ -85,7 +87,9 @@ std::FILE* OpenWithRetries(const std::string& path, bool silent, int retries, bo
         errno = 0;
         if (std::FILE* f = open(path)) return f;
         const int error = errno;
-        if (retries >= 1) {
+        // After the application's stop nobody waits for a file that is not there yet: what a
+        // stopped program did not write, it never will.
+        if (retries >= 1 && !qmxui::application_stop_requested()) {
             qmxwin::clock_sleep_ms(kRetryWaitMs);
             --retries;
             continue;

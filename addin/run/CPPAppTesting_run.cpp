@@ -62,6 +62,14 @@ void CPPAppTesting::collectResults(int result) {
         // report.
         NotifyRunDriverEnded();
         const int elapsed = GetRunClock().ElapsedSeconds();
+        if (GetQMXApp()->IsRunInterrupted()) {
+            // The interrupt stopped the driver: its files are not read, nothing is reported, and
+            // the previous results go back.
+            NotifyRunWithdrawn(true);
+            NotifyRunClockStopped();
+            searchDone(RunEnd::kNotImported, configuration_);
+            return;
+        }
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
             NotifyRunWithdrawn(true);

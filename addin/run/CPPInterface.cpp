@@ -47,6 +47,10 @@ T HookInForce(const T& hook) {
 
 const char* kSourceFile = "CPPInterface.cpp";
 
+// The host's stop (a stop signal) came: the preparation ends where it is, quietly; the run's end
+// puts the previous results back.
+bool Interrupted() { return GetQMXApp()->IsRunInterrupted(); }
+
 // The length of the file, or 0 when it does not exist.
 std::uintmax_t FileLength(const std::string& path) {
     std::error_code ec;
@@ -127,6 +131,7 @@ bool CPPInterface::PrepareRun(QMXConfiguration* configuration, std::string* logA
         // Still out of date after the synchronisation: the run stops here.
         if (check != 0 && check != -1) return false;
     }
+    if (Interrupted()) return false;
     if (check == -1) {
         *logAfterEnd = LoadMessage(25818, "", "", "", configuration->NAME);
         return false;
@@ -161,6 +166,7 @@ bool CPPInterface::PrepareRun(QMXConfiguration* configuration, std::string* logA
 }
 
 bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
+    if (Interrupted()) return false;
     NotifyRunPreparationBegun();
 
     goals_.clear();
@@ -196,6 +202,7 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
         {
             CPPCode annotation(&goals_, &codeLines_, &lastConditions_);
             if (!annotation.annotateSources(configuration, source)) throw CPP_ERR_ANNOTATION;
+            if (Interrupted()) throw CPP_ERR_ANNOTATION;
             statements = annotation.GetStatementList();
             keys = annotation.GetElementKeys();
             elements = annotation.GetElementMap();
@@ -216,7 +223,7 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
             NotifyRunPreparationOver();
             return false;
         }
-        if (CPPExtern::GenerateTargetConfig(rhapsodyConfiguration) != 1) {
+        if (CPPExtern::GenerateTargetConfig(rhapsodyConfiguration) != 1 || Interrupted()) {
             NotifyRunPreparationOver();
             return false;
         }
@@ -234,7 +241,11 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
         if (ExplorerStart start = HookInForce(g_explorerStart)) return start(*pipeline_);
         return pipeline_->startExplorerRun();
     } catch (CPP_ERRORS code) {
-        handleErrors(code);
+        // A step that the interrupt cut short did not fail.
+        if (Interrupted())
+            NotifyRunPreparationOver();
+        else
+            handleErrors(code);
         return false;
     } catch (...) {
         // Whatever else ends the preparation (the host, the memory), the listeners learn that it

@@ -12,10 +12,14 @@
 #include "win_naming.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "ui_system.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,11 +150,38 @@ int CPPExtern::RunAndWait(const std::string& script, qmxwin::RunningProgram* run
         errno = EISDIR;
         return 0;
     }
-    const qmxwin::ProcessStart start = running != nullptr
-                                           ? qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script}, running)
-                                           : qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script});
+    // After the application's stop nothing starts; a program that runs when it comes is ended
+    // (with everything it started): the waits of a run end at once, without its results.
+    if (qmxui::application_stop_requested()) {
+        errno = EINTR;
+        return 0;
+    }
+    qmxwin::RunningProgram own;
+    qmxwin::RunningProgram* program = running != nullptr ? running : &own;
+    qmxwin::ProcessStart start;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int startError = 0;  // errno belongs to each thread: the waiter's is handed over
+    std::thread waiter([&] {
+        errno = 0;
+        qmxwin::ProcessStart result = qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script}, program);
+        const int error = errno;
+        std::lock_guard<std::mutex> lock(mutex);
+        start = result;
+        startError = error;
+        done = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        // The stop is a flag: looked at every few milliseconds of real time while the program runs.
+        while (!ended.wait_for(lock, std::chrono::milliseconds(kStopPollMs), [&] { return done; }))
+            if (qmxui::application_stop_requested()) program->terminate();
+    }
+    waiter.join();
     if (!start.started) {
-        if (errno == 0) errno = ECHILD;
+        errno = startError != 0 ? startError : ECHILD;
         return 0;
     }
     return 1;
@@ -187,6 +218,8 @@ int CPPExtern::StartTool(const ToolStart& start) {
     const int started = RunAndWait(scriptPath);
     if (started == 0) {
         const int error = errno;
+        // Not started because the application stops: nothing failed.
+        if (error == EINTR && qmxui::application_stop_requested()) return 0;
         LogError(LoadMessage(start.startMessage, "", "", "", IntToString(error)), function, __LINE__);
         return 0;
     }

@@ -68,8 +68,12 @@ public:
     // ---- Running ----
     // Runs the script hidden through /bin/sh and waits for its end. 1 when it was started (its
     // exit status is not read); 0 when it could not be, errno then telling why. A script that does
-    // not exist or cannot be read counts as not started.
+    // not exist or cannot be read counts as not started. After the application's stop
+    // (qmxui::application_stop_requested) nothing starts (0, errno EINTR), and a program that runs
+    // when it comes is ended with everything it started (1: it was started).
     static int RunAndWait(const std::string& script, qmxwin::RunningProgram* running = nullptr);
+    // How often a wait for a program looks for the application's stop, in milliseconds.
+    static constexpr int kStopPollMs = 20;
 
     // One start of an external program through its options file (the C++ tools and the driver).
     struct ToolStart {

@@ -442,7 +442,8 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     // question: an interrupted run has put the previous results back by then, and a save never
     // writes a project whose test cases a run has set aside.
     if (!qmxui::wait_while([] { return App()->IsRunInProgress(); }, CPPExtern::kDriverStopWaitMs)) {
-        if (CPPExtern::StopDriver())
+        // After the host's stop the driver's end is the stop's doing, not a disobeyed request.
+        if (CPPExtern::StopDriver() && !qmxui::application_stop_requested())
             AddMessageToLog(CreateLogMessage(LoadMessage(25893), MessageSeverity::WARNING,
                                              MessageCriticality::HIGH, kModule, function, 0, kModule,
                                              MessageVisibility::USER, 0));
@@ -530,7 +531,10 @@ void CQMX4RhapsodyEntry::StopRunningSearch(bool* interrupted) {
     if (progress_)
         progress_->InterruptSearching();
     RepaintHostMainWindow();
-    qmxui::ui_sleep(1000);
+    // A second for the driver to obey, serving the worker's sends; a run that ends sooner (its
+    // driver obeyed, or the host's stop ended it) ends the wait.
+    for (int slept = 0; slept < 1000 && App()->IsRunInProgress(); slept += 50)
+        qmxui::ui_sleep(50);
     *interrupted = true;
 }
 

@@ -273,8 +273,19 @@ Window* lookup_window(Hwnd h) {
 
 }  // namespace detail
 
+namespace {
+// Lock-free, so that a signal handler may set it.
+std::atomic<bool> g_application_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void request_application_stop(bool requested) { g_application_stop.store(requested); }
+
+bool application_stop_requested() { return g_application_stop.load(); }
+
 void start_window_system(const detail::ClockHooks& clock) {
     System& s = sys();
+    g_application_stop.store(false);
     s.now = clock.now;
     s.sleep = clock.sleep;
     s.advance = clock.advance;

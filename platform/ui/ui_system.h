@@ -168,6 +168,14 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The application's stop: the host asks every part of the process to end what it does now (a stop
+// signal: the user's Ctrl-C). Set from any thread, and from a signal handler (a lock-free flag);
+// code that waits without serving the queue (a tool program the UI thread runs and waits for, a
+// worker waiting for a program) reads it and ends its wait. start_window_system clears it, and so
+// does a request with false (tests).
+void request_application_stop(bool requested = true);
+bool application_stop_requested();
+
 // The desktop's work area: (0, 0, 1280, 1024) unless set. desktop_rect answers false (and leaves
 // out untouched) while the failure switch is on.
 inline constexpr Rect kDefaultDesktop{0, 0, 1280, 1024};

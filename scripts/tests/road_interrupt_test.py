@@ -203,6 +203,44 @@ class RoadInterrupt(unittest.TestCase):
         self.assertEqual(drivers(self.work), [])
         self.assertEqual(snapshot(self.data), self.before)
 
+    def test_3c_an_interrupt_at_the_stop_request_of_the_time_limit_keeps_every_file_set_aside(self):
+        # A search of two seconds: its progress window writes the stop request at the limit and the
+        # results are then collected; the interrupt comes as the request appears. The previous
+        # results include every report (the text and HTML ones as an export left them).
+        project_file = os.path.join(self.data, "DoorRoad.xml")
+        folder = os.path.join(self.data, "QMX_Comp0", "QMX_Conf0")
+        text = read(project_file)
+        reports = [os.path.join(folder, "RhapQMXTCGenReport." + kind) for kind in ("txt", "html")]
+        try:
+            with open(project_file, "w", encoding="latin-1") as f:
+                f.write(re.sub(r"(<TIMEOUT>\s*)2:0(\s*</TIMEOUT>)", r"\g<1>0:2\g<2>", text))
+            for path in reports:
+                with open(path, "w") as f:
+                    f.write("the previous report\n")
+            before = snapshot(self.data)
+            process = self.host()
+            lines = self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
+            stop = os.path.join(self.work, "stop.QMX")
+            while not os.path.exists(stop):
+                self.assertIsNone(process.poll(), "".join(lines))
+                time.sleep(0.001)
+            os.killpg(process.pid, signal.SIGINT)
+            out, err = process.communicate(timeout=300)
+            err = "".join(lines) + err
+            self.assertEqual(process.returncode, 130, out + err)
+            self.assertNotIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1", out)
+            self.assertEqual(drivers(self.work), [])
+            after = snapshot(self.data)
+            self.assertEqual(sorted(after), sorted(before))
+            for name, content in before.items():
+                self.assertEqual(after[name], content, name)
+        finally:
+            with open(project_file, "w", encoding="latin-1") as f:
+                f.write(text)
+            for path in reports:
+                if os.path.exists(path):
+                    os.remove(path)
+
     def test_4_no_driver_outlives_qmxhost_killed_during_the_search(self):
         process = self.host()
         self.wait_for(process, lambda line: "search time" in line and drivers(self.work))
@@ -223,26 +261,70 @@ class RoadInterrupt(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.data, "QMX_Comp0", "QMX_Conf0", "results.previous")))
 
+    def job(self, target):
+        """road-job into the folder, in a process group of its own as a terminal starts it."""
+        return subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, process_group=0,
+                                env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
+
+    def assert_job_interrupted(self, job, lines, target, name, status):
+        """The job's status and its one line; no driver left; and the interrupt neither waited for
+        the stopped driver's files nor reported the driver's end or a failure."""
+        out, err = job.communicate(timeout=300)
+        err = "".join(lines) + err
+        self.assertEqual(job.returncode, status, out + err)
+        self.assertEqual(err.count("road-job: the run was interrupted ("), 1, err)
+        self.assertIn(f"road-job: the run was interrupted ({name}", err)
+        self.assertNotIn("goals solved", out)
+        self.assertEqual(drivers(os.path.join(target, "DoorRoad_QMX.tmp")), [])
+        logs = "".join(read(os.path.join(target, name)) for name in ("qmxhost.out", "qmxhost.err", "qmx.log")
+                       if os.path.exists(os.path.join(target, name)))
+        for text in ("did not end after the stop request", "Unknown Error", "could not be started"):
+            self.assertNotIn(text, logs)
+        return err, logs
+
     def test_5_road_job_interrupted_during_the_search_ends_with_the_signal(self):
         # A copy of the road folder's state is not needed: road-job stages its own folder. Ctrl-C
-        # reaches the job's whole group, and so does a SIGTERM to the group: qmxhost's lines are
-        # still read to the end.
+        # reaches the job's whole group, and so does a SIGTERM to the group: qmxhost is handed the
+        # same signal once and ends with it.
         for number, name in ((signal.SIGINT, "SIGINT"), (signal.SIGTERM, "SIGTERM")):
             with self.subTest(name):
                 target = os.path.join(self.scratch, "job")
-                job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, text=True, process_group=0,
-                                       env=dict(os.environ, QMX_ROAD_TARGET=target, QMX_ROAD_PROGRAM=self.program))
+                job = self.job(target)
                 work = os.path.join(target, "DoorRoad_QMX.tmp")
                 lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
                 os.killpg(job.pid, number)
-                out, err = job.communicate(timeout=300)
-                err = "".join(lines) + err
-                self.assertEqual(job.returncode, 128 + number, out + err)
-                self.assertIn(f"road-job: the run was interrupted ({name})", err)
-                self.assertNotIn("goals solved", out)
-                self.assertEqual(drivers(work), [])
-                self.assertIn("qmxhost: the run was interrupted (", read(os.path.join(target, "qmxhost.err")))
+                err, logs = self.assert_job_interrupted(job, lines, target, name, 128 + number)
+                self.assertIn(f"qmxhost stopped it;", err)
+                self.assertIn(f"qmxhost: the run was interrupted ({name})", logs)
+
+    def test_6_road_job_interrupted_in_its_first_second_stops_the_preparation(self):
+        # The first progress line: the check and the synchronisation, before any driver. The
+        # preparation ends where it is: no driver starts after the signal.
+        target = os.path.join(self.scratch, "job")
+        job = self.job(target)
+        lines = self.wait_for(job, lambda line: line.startswith("road: 0:"))
+        os.killpg(job.pid, signal.SIGINT)
+        _, logs = self.assert_job_interrupted(job, lines, target, "SIGINT", 130)
+        self.assertIn("qmxhost: the run was interrupted (SIGINT)", logs)
+        self.assertFalse(os.path.exists(os.path.join(target, "driver", "Lumdrix.out")))
+
+    def test_7_a_second_ctrl_c_ends_road_job_at_once_and_says_so(self):
+        target = os.path.join(self.scratch, "job")
+        job = self.job(target)
+        work = os.path.join(target, "DoorRoad_QMX.tmp")
+        lines = self.wait_for(job, lambda line: "search time" in line and drivers(work))
+        os.killpg(job.pid, signal.SIGINT)
+        # The second once the first has reached qmxhost: the first stops the driver.
+        while drivers(work):
+            time.sleep(0.01)
+        os.killpg(job.pid, signal.SIGINT)
+        err, logs = self.assert_job_interrupted(job, lines, target, "SIGINT", 130)
+        self.assertIn("road-job: SIGINT again: qmxhost is ended at once", err)
+        self.assertIn("(SIGINT, then SIGINT): qmxhost ended at once", err)
+        # qmxhost ends at once and says so, unless the first signal had already ended it.
+        self.assertEqual(logs.count("qmxhost: SIGINT again: ended at once") +
+                         logs.count("qmxhost: the run was interrupted (SIGINT)"), 1, logs)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@
 #include "qmxhost_program.h"
 #include "qmxhost_tool.h"
 
+#include "ui_system.h"
+
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,12 +21,31 @@ namespace {
 // where the add-in may be called: between commands and while it serves the windows.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-// Also ignores SIGPIPE from then on (sigaction is safe in a handler): the reader of qmxhost's output
-// (a pipe to tee, road-job's reader) often gets the same signal and ends, and a write to it must not
-// kill qmxhost before the run is stopped and the previous results are back.
+const char* signalName(int number);
+
+// The first signal asks the add-in to stop (the application's stop, which its waits for programs
+// read at once) and lets the UI thread end the plug-in. A second one ends the process at once, with
+// a line that says so: the programs of the run go with it (their keepers end their groups), and
+// the results the run set aside come back when the project is next opened. Also ignores SIGPIPE
+// from then on (sigaction is safe in a handler): the reader of qmxhost's output (a pipe to tee,
+// road-job's reader) often gets the same signal and ends, and a write to it must not kill qmxhost
+// before the run is stopped and the previous results are back.
 extern "C" void onStopSignal(int number) {
-    if (g_stopSignal == 0)
-        g_stopSignal = number;
+    if (g_stopSignal != 0) {
+        char line[256] = "qmxhost: ";
+        size_t length = 9;
+        auto put = [&](const char* text) {
+            while (*text != '\0' && length < sizeof line - 1)
+                line[length++] = *text++;
+        };
+        put(signalName(number));
+        put(" again: ended at once; the results the run set aside come back when the project is next opened\n");
+        ssize_t ignored = ::write(STDERR_FILENO, line, length);
+        (void)ignored;
+        ::_exit(128 + number);
+    }
+    g_stopSignal = number;
+    qmxui::request_application_stop();
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
@@ -51,7 +73,10 @@ void catchStopSignals() {
             continue;
         struct sigaction action {};
         action.sa_handler = onStopSignal;
+        // One signal at a time: a second one arriving inside the handler waits for it to return.
         sigemptyset(&action.sa_mask);
+        for (int other : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&action.sa_mask, other);
         ::sigaction(number, &action, nullptr);
     }
 }

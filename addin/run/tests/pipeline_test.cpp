@@ -17,6 +17,7 @@
 #include "QMXTestCase.h"
 #include "RunListener.h"
 #include "SourceInterface.h"
+#include "ui_system.h"
 #include "win_file.h"
 
 #include <algorithm>
@@ -352,6 +353,49 @@ TEST_F(PipelineTest, ARunThatFailsOrIsRefusedLeavesThePreviousResultsAsTheyWere)
     qmxwin::clear_file_faults();
     EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), 1);
     unchanged("failed run");
+}
+
+// After the host's stop (a stop signal) nothing of the run starts or waits: the preparation starts
+// no tool, the collection neither reads nor waits for the stopped driver's files, nothing is
+// reported, and every file set aside comes back.
+TEST_F(PipelineTest, AfterTheApplicationsStopTheRunWaitsForNothingAndPutsThePreviousResultsBack) {
+    const std::string folder = configuration->GetDataFolder();
+    std::map<std::string, std::string> files;
+    for (const char* name : {"traces.xml", "RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.txt", "RhapQMXTCGenReport.html"})
+        files[name] = std::string("previous ") + name + "\n";
+    for (const auto& [name, text] : files)
+        Write(folder + "/" + name, text);
+    struct StopWithdrawn {
+        ~StopWithdrawn() { qmxui::request_application_stop(false); }
+    } withdraw;
+    auto unchanged = [&](const char* what, const Strings& logged) {
+        SCOPED_TRACE(what);
+        for (const auto& [name, text] : files)
+            EXPECT_EQ(Read(folder + "/" + name), text) << name;
+        EXPECT_FALSE(fs::exists(folder + "/results.previous"));
+        EXPECT_EQ(Logged(), logged);
+    };
+
+    // The stop during the search: the driver was ended and its result file names a trace it never
+    // wrote.
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(Logged());
+    ASSERT_FALSE(driver->GetGoalMap()->empty());
+    Write(working + "/TestVectors.QMX", driver->GetGoalMap()->begin()->first + "\n" + working + "/G_5.txt\n" +
+                                            working + "/T_5.txt\nEND\n");
+    const std::int64_t slept = clock.slept_ms();
+    const Strings prepared = Logged();
+    qmxui::request_application_stop();
+    started->collectResults(1);
+    EXPECT_EQ(clock.slept_ms(), slept);
+    EXPECT_EQ(GetQMXApp()->GetLastSearchCode(), static_cast<int>(RunEnd::kNotImported));
+    unchanged("stopped search", prepared);
+
+    // The stop before the run: no tool starts.
+    const std::size_t starts = processes.starts.size();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(processes.starts.size(), starts);
+    EXPECT_EQ(clock.slept_ms(), slept);
+    unchanged("stopped preparation", Strings{});
 }
 
 TEST_F(PipelineTest, TheWarningsCheckAfterATool) {
