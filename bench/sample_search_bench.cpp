@@ -72,7 +72,7 @@ Figures search_sample() {
         f.bytesPerState = f.states > 0 ? static_cast<double>(StoreOps::StateStoreBytes()) / static_cast<double>(f.states) : 0;
         f.solverSeconds = static_cast<double>(I::symbolicProfile.constraintSolvingTicks) / CLOCKS_PER_SEC;
         f.instructions = I::microSteps.load();
-        f.ok = !StoreOps::StateStoreFull() && I::errorStates.empty();
+        f.ok = !StoreOps::StateStoreFull() && StoreOps::errorStates.empty();
     }
     search_result_writers = writers;
     StoreOps::ResetAll();

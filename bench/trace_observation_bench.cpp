@@ -47,12 +47,12 @@ struct Fixture {
         record.frame[2] = kFrame + 6;
         I::sp = kFrame + 7;
         I::memory[I::sp] = 99;
-        I::interfaceFunctions = {&callee};
-        I::providedFunctions[1] = {&callee};
+        ObserveOps::interfaceFunctions = {&callee};
+        ObserveOps::providedFunctions[1] = {&callee};
     }
     ~Fixture() {
-        I::interfaceFunctions.clear();
-        I::providedFunctions.clear();
+        ObserveOps::interfaceFunctions.clear();
+        ObserveOps::providedFunctions.clear();
         I::traceSteps.clear();
     }
 };

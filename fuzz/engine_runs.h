@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "exec_ops.h"
 #include "OOVMSourceInfo.h"
 #include "engine_errors.h"
 #include "fuzz_support.h"
@@ -61,8 +62,8 @@ inline std::string prepare_engine(const char* name) {
   });
   engine_working_dir_set(dir);
   engine_install_dir_set(QMX_INSTALL_DATA);
-  I::startStepLimit = kStartSteps;
-  I::livelockStepLimit = kRunSteps;
+  ExecOps::startStepLimit = kStartSteps;
+  ExecOps::livelockStepLimit = kRunSteps;
   return dir;
 }
 

@@ -22,8 +22,8 @@
 // and returns when they ran. ReadTestVectors reads the result files on the worker. The poll and the final read share
 // one mutex: the final read takes it, marks "results being read" and lets it go, and a poll tests
 // that mark under the same mutex before it begins, so no poll runs after the final read has begun
-// and the two never touch the coverage object or the goal tree at the same time. The driver keeps
-// the window object alive until its worker has ended.
+// and the two never touch the coverage object or the goal tree at the same time. The run reaches
+// the window only as a registered listener, which it leaves when it is destroyed.
 #pragma once
 
 #include "CPPTraceTransform.h"

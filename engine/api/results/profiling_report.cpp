@@ -68,7 +68,7 @@ void WriteProfilingInfo(std::string fileName) {
 
     std::fputs("PROFILING INFO\n--------------\n", f);
     std::fprintf(f, "CLOCK TICKS PER SEC: %d\n", 1000);
-    ticks_and_time(f, "Successor state generation", ms_of_profile_ticks(I::successorGenerationTicks));
+    ticks_and_time(f, "Successor state generation", ms_of_profile_ticks(StoreOps::successorGenerationTicks));
     std::fputs("\n", f);
     for (const char* r : {"R1", "R2", "R3", "R4", "R5"}) ticks_and_time(f, r, 0);
     std::fputs("\n", f);
@@ -139,7 +139,7 @@ void WriteProfilingInfo(std::string fileName) {
         }
     }
     std::fputs("\n\nErrors found:\n--------------\n", f);
-    for (const auto& [state, code] : I::errorStates) {
+    for (const auto& [state, code] : StoreOps::errorStates) {
         std::fprintf(f, "STATE %d  ==> %s\n", state, error_kind_text(code));
     }
     std::fputs("\n", f);

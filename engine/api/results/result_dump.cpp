@@ -1,4 +1,5 @@
 // The result dump after a search.
+#include "exec_ops.h"
 #include "result_dump.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void replay_records(const std::string& list, int lines, ReplayTotals& totals, F&
 void replay_solved_goals(const std::string& resultFile, ReplayTotals& totals, const ReplaySettings& settings) {
     bool startSaved = false;
     replay_records(resultFile, 3, totals, [&](std::FILE* goal, const std::string& traceFile) {
-        if (settings.coverageMarks && I::coverageOn != 0) I::coverageTraceMark = coverage_trace_mark(traceFile);
+        if (settings.coverageMarks && I::coverageOn != 0) ExecOps::coverageTraceMark = coverage_trace_mark(traceFile);
         if (!startSaved) {
             StoreOps::ResetAll();
             const std::int64_t t = profile_ticks();
@@ -153,10 +154,10 @@ void write_timing_report(const std::string& resultFile) {
     std::fprintf(f, "overall file dumping time     : %f\n", seconds(d.fileDumping));
     std::fprintf(f, "line translation time         : %f\n", seconds(d.lineTranslation));
     // The formatter's totals are profile ticks, as the trace writer's timers are.
-    std::fprintf(f, "line cutting time 1           : %f\n", seconds(I::lineCuttingTicks1));
+    std::fprintf(f, "line cutting time 1           : %f\n", seconds(ObserveOps::lineCuttingTicks1));
     std::fprintf(f, "line cutting time 2           : %f\n", 0.0);
-    std::fprintf(f, "line cutting time 3           : %f\n", seconds(I::lineCuttingTicks3));
-    std::fprintf(f, "line cutting time 4           : %d\n", static_cast<int>(I::lineCuttingCount4));
+    std::fprintf(f, "line cutting time 3           : %f\n", seconds(ObserveOps::lineCuttingTicks3));
+    std::fprintf(f, "line cutting time 4           : %d\n", static_cast<int>(ObserveOps::lineCuttingCount4));
     std::fclose(f);
 }
 
@@ -177,9 +178,9 @@ void write_coverage_lists(const std::string& resultFile) {
     if (cov != nullptr && pure != nullptr && sorted != nullptr) {
         std::set<std::string> rotated;
         const char* last = nullptr;
-        const std::size_t n = std::min(I::coverageMarks.size(), static_cast<std::size_t>(std::max(0, I::programLength)));
+        const std::size_t n = std::min(ExecOps::coverageMarks.size(), static_cast<std::size_t>(std::max(0, I::programLength)));
         for (std::size_t pc = 0; pc < n; ++pc) {
-            const std::int32_t mark = I::coverageMarks[pc];
+            const std::int32_t mark = ExecOps::coverageMarks[pc];
             if (mark == 0 || mark == 1) continue;
             const char* text = source_line_of_pc(static_cast<std::int32_t>(pc));
             if (text == last) continue;

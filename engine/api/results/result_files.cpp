@@ -257,9 +257,9 @@ void WriteErrorGoals() {
     if (!result_file_named()) return;
     std::FILE* f = std::fopen(error_goal_list_name().c_str(), "w");
     if (f == nullptr) return;
-    for (std::size_t i = 0; i < I::errorStates.size(); ++i) {
-        const auto [state, code] = I::errorStates[i];
-        const std::int32_t pc = i < I::errorPcs.size() ? I::errorPcs[i] : -1;
+    for (std::size_t i = 0; i < StoreOps::errorStates.size(); ++i) {
+        const auto [state, code] = StoreOps::errorStates[i];
+        const std::int32_t pc = i < StoreOps::errorPcs.size() ? StoreOps::errorPcs[i] : -1;
         const ErrorKind kind = classify_error(code);
         const std::int32_t n = static_cast<std::int32_t>(i);
         put_line(f, kind.line);

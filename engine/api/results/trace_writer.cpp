@@ -1,4 +1,5 @@
 // The trace writer: concrete values for the symbolic inputs of the current run, then its trace file.
+#include "observe_ops.h"
 #include "trace_writer.h"
 
 #include <algorithm>
@@ -222,10 +223,10 @@ KnownValueMap ConcretiseSymbolicInputs() {
 void WriteTrace(std::string fileName) {
     const KnownValueMap values = ConcretiseSymbolicInputs();
     TraceStepTiming timing;
-    write_trace_steps(fileName, I::traceSteps, values, I::traceTypeInfo != 0, &timing);
-    I::lineCuttingTicks1 += timing.call_ticks;
-    I::lineCuttingTicks3 += timing.tail_ticks;
-    I::lineCuttingCount4 += timing.call_count;
+    write_trace_steps(fileName, I::traceSteps, values, ObserveOps::traceTypeInfo != 0, &timing);
+    ObserveOps::lineCuttingTicks1 += timing.call_ticks;
+    ObserveOps::lineCuttingTicks3 += timing.tail_ticks;
+    ObserveOps::lineCuttingCount4 += timing.call_count;
     trace_dump_timers.lineTranslation += timing.line_ticks;
     trace_dump_timers.fileDumping += timing.file_ticks;
 }

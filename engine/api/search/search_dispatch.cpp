@@ -75,7 +75,6 @@ SearchTotals g_search_totals;
 // Counted once per search, from what the interpreter and the goal tables hold at its end: the
 // search loops themselves pay nothing for it.
 void take_search_totals() {
-    using I = OOVMInterpreter;
     SearchTotals t;
     const std::int64_t stored = StoreOps::NumNewStates();
     const std::int64_t reached = stored + StoreOps::NumDuplicateStates();
@@ -86,7 +85,7 @@ void take_search_totals() {
     t.reachedStates = clamp(reached);
     t.transitions = clamp(std::max<std::int64_t>(reached - 1, 0));
     t.goals = static_cast<std::int32_t>(goal_table().size());
-    for (const auto& [state, code] : I::errorStates) {
+    for (const auto& [state, code] : StoreOps::errorStates) {
         ++t.errors[search_error_kind(code)];
         ++t.errors[kAllErrors];
     }

@@ -1,3 +1,4 @@
+// The allocator's facts and their changes in a step (see allocator_log.h).
 #include "allocator_log.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The live values of the OOVM heap in address order, and the gaps between them (see heap_index.h).
 #include "heap_index.h"
 
 #include <algorithm>

@@ -181,7 +181,7 @@ SmiExpr* new_variable(SymbolicVariableTable& table, SymbolNumbering& numbering, 
 
 }  // namespace
 
-SmiExpr* OOVMInterpreter::NewSymbolicInt(std::int32_t lo, std::int32_t hi) {
+SmiExpr* SymbolicVariables::NewSymbolicInt(std::int32_t lo, std::int32_t hi) {
     if (lo == 0 && hi == 1) return NewSymbolicBool();
     return new_variable(
         symbolicIntTable, intNumbering, 'I', "integer",
@@ -194,7 +194,7 @@ SmiExpr* OOVMInterpreter::NewSymbolicInt(std::int32_t lo, std::int32_t hi) {
         });
 }
 
-SmiExpr* OOVMInterpreter::NewSymbolicReal(float lo, float hi) {
+SmiExpr* SymbolicVariables::NewSymbolicReal(float lo, float hi) {
     return new_variable(
         symbolicRealTable, realNumbering, 'F', "real",
         [&](const SymbolicVariable& v) { return v.loReal == lo && v.hiReal == hi; },
@@ -206,7 +206,7 @@ SmiExpr* OOVMInterpreter::NewSymbolicReal(float lo, float hi) {
         });
 }
 
-SmiExpr* OOVMInterpreter::NewSymbolicBool() {
+SmiExpr* SymbolicVariables::NewSymbolicBool() {
     // No scan: every boolean has the bounds 0 and 1, so the next number's entry always fits.
     return new_variable(
         symbolicBoolTable, boolNumbering, 'B', "boolean", [](const SymbolicVariable&) { return true; },
@@ -238,17 +238,17 @@ void collect_entry_nodes(const SymbolicVariableTable& t, std::set<SmiExpr*>& nod
 SymbolicVariableTable::~SymbolicVariableTable() {
     std::set<SmiExpr*> nodes;
     collect_entry_nodes(*this, nodes);
-    for (SmiExpr* e : nodes) OOVMInterpreter::FreeNode(e);
+    for (SmiExpr* e : nodes) SymbolicVariables::FreeNode(e);
 }
 
-void OOVMInterpreter::CollectTableNodes(std::set<SmiExpr*>& nodes) {
+void SymbolicVariables::CollectTableNodes(std::set<SmiExpr*>& nodes) {
     for (SymbolicVariableTable* t : {&symbolicIntTable, &symbolicRealTable, &symbolicBoolTable}) {
         collect_entry_nodes(*t, nodes);
     }
 }
 
-SmiExpr* OOVMInterpreter::NewSymbolicIntVariable() {
-    if (symtab == nullptr) return nullptr;
+SmiExpr* SymbolicVariables::NewSymbolicIntVariable() {
+    if (I::symtab == nullptr) return nullptr;
     SmiExpr* id = variable_node('I', generatedIntVariableCount + 1, "integer_min10_25K");
     if (id != nullptr) ++generatedIntVariableCount;
     note_creation(id);
@@ -266,11 +266,11 @@ std::int32_t take_symbol_number(SymbolNumbering& numbering) {
 
 }  // namespace
 
-std::int32_t OOVMInterpreter::TakeSymbolNumberB() { return take_symbol_number(boolNumbering); }
-std::int32_t OOVMInterpreter::TakeSymbolNumberF() { return take_symbol_number(realNumbering); }
-std::int32_t OOVMInterpreter::TakeSymbolNumberI() { return take_symbol_number(intNumbering); }
+std::int32_t SymbolicVariables::TakeSymbolNumberB() { return take_symbol_number(boolNumbering); }
+std::int32_t SymbolicVariables::TakeSymbolNumberF() { return take_symbol_number(realNumbering); }
+std::int32_t SymbolicVariables::TakeSymbolNumberI() { return take_symbol_number(intNumbering); }
 
-void OOVMInterpreter::ResetSymbolicTables() {
+void SymbolicVariables::ResetSymbolicTables() {
     std::set<SmiExpr*> nodes;
     CollectTableNodes(nodes);
     for (SmiExpr* e : nodes) FreeNode(e);
@@ -280,37 +280,37 @@ void OOVMInterpreter::ResetSymbolicTables() {
     }
 }
 
-void OOVMInterpreter::EnsureConstantNodes() {
+void SymbolicVariables::EnsureConstantNodes() {
     if (zeroNode == nullptr) zeroNode = integer_node(0);
     if (oneNode == nullptr) oneNode = integer_node(1);
 }
 
-void OOVMInterpreter::ConjoinPathCondition(SmiExpr* c) {
-    if (pathCondition == nullptr) {
-        pathCondition = c;
+void SymbolicVariables::ConjoinPathCondition(SmiExpr* c) {
+    if (I::pathCondition == nullptr) {
+        I::pathCondition = c;
         return;
     }
-    pathCondition = smi_expr_new_binary(SMI_EXPR_AND, pathCondition, c);
-    OwnPathNode(pathCondition);
+    I::pathCondition = smi_expr_new_binary(SMI_EXPR_AND, I::pathCondition, c);
+    I::OwnPathNode(I::pathCondition);
 }
 
-void OOVMInterpreter::AddPositiveCondition(SmiExpr* c) {
+void SymbolicVariables::AddPositiveCondition(SmiExpr* c) {
     if (c == nullptr) return;
     if (positiveConditions.Insert(c)) stepPositiveConditions.Insert(c);
 }
 
-void OOVMInterpreter::AddNegativeCondition(SmiExpr* c) {
+void SymbolicVariables::AddNegativeCondition(SmiExpr* c) {
     if (c == nullptr) return;
     if (negativeConditions.Insert(c)) stepNegativeConditions.Insert(c);
 }
 
-void OOVMInterpreter::CollectIdentifiers(const SmiExpr* expr) { CollectIdentifiersInto(expr, conditionIdentifiers); }
+void SymbolicVariables::CollectIdentifiers(const SmiExpr* expr) { CollectIdentifiersInto(expr, conditionIdentifiers); }
 
-void OOVMInterpreter::CollectIdentifiersInto(const SmiExpr* expr, IntHashSet& set) {
+void SymbolicVariables::CollectIdentifiersInto(const SmiExpr* expr, IntHashSet& set) {
     for_each_identifier(expr, [&](const SmiExpr* id) { set.Insert(id); });
 }
 
-void OOVMInterpreter::CollectSymbolIds(const SmiExpr* expr) {
+void SymbolicVariables::CollectSymbolIds(const SmiExpr* expr) {
     rebuilt.valid = false;
     for_each_identifier(expr, [](const SmiExpr* id) {
         conditionIdentifiers.Insert(id);
@@ -322,7 +322,7 @@ void OOVMInterpreter::CollectSymbolIds(const SmiExpr* expr) {
     });
 }
 
-bool OOVMInterpreter::ExprMentionsIdentifierIn(const SmiExpr* expr, const IntHashSet& set) {
+bool SymbolicVariables::ExprMentionsIdentifierIn(const SmiExpr* expr, const IntHashSet& set) {
     if (expr == nullptr || set.Count() == 0) return false;
     if (is_identifier(expr)) return set.Contains(expr);
     return ExprMentionsIdentifierIn(expr->left, set) || ExprMentionsIdentifierIn(expr->right, set);
@@ -342,7 +342,7 @@ bool same_name(const SmiExpr* a, const SmiExpr* b) {
 
 }  // namespace
 
-bool OOVMInterpreter::NamesDisjoint(const IntHashSet& a, const IntHashSet& b) {
+bool SymbolicVariables::NamesDisjoint(const IntHashSet& a, const IntHashSet& b) {
     for (std::int32_t i = 0; i < a.Count(); ++i) {
         const SmiExpr* x = a.ExprAt(i);
         for (std::int32_t j = 0; j < b.Count(); ++j) {
@@ -352,14 +352,14 @@ bool OOVMInterpreter::NamesDisjoint(const IntHashSet& a, const IntHashSet& b) {
     return true;
 }
 
-void OOVMInterpreter::AddMissing(const IntHashSet& source, const IntHashSet& excluded, IntHashSet& target) {
+void SymbolicVariables::AddMissing(const IntHashSet& source, const IntHashSet& excluded, IntHashSet& target) {
     for (std::int32_t i = 0; i < source.Count(); ++i) {
         const IntHashSet::Value v = source.MemberAt(i);
         if (!excluded.Contains(v)) target.Insert(v);
     }
 }
 
-void OOVMInterpreter::CollectDependentConstraints(IntHashSet& ids, IntHashSet& positiveOut, IntHashSet& negativeOut) {
+void SymbolicVariables::CollectDependentConstraints(IntHashSet& ids, IntHashSet& positiveOut, IntHashSet& negativeOut) {
     static IntHashSet frontier{256};
     static IntHashSet found{64};
     const auto scan = [&](const IntHashSet& conditions, IntHashSet& out) {
@@ -383,7 +383,7 @@ void OOVMInterpreter::CollectDependentConstraints(IntHashSet& ids, IntHashSet& p
     }
 }
 
-SmiExpr* OOVMInterpreter::BuildConjunction(const IntHashSet& positive, const IntHashSet& negative) {
+SmiExpr* SymbolicVariables::BuildConjunction(const IntHashSet& positive, const IntHashSet& negative) {
     SmiExpr* acc = nullptr;
     for (std::int32_t i = 0; i < positive.Count(); ++i) {
         SmiExpr* c = smi_expr_copy(positive.ExprAt(i));
@@ -397,7 +397,7 @@ SmiExpr* OOVMInterpreter::BuildConjunction(const IntHashSet& positive, const Int
     return acc;
 }
 
-bool OOVMInterpreter::ExprEqual(const SmiExpr* a, const SmiExpr* b) {
+bool SymbolicVariables::ExprEqual(const SmiExpr* a, const SmiExpr* b) {
     if (a == b) return true;
     if (a == nullptr || b == nullptr) return false;
     const int type = smi_expr_type_get(a);
@@ -414,7 +414,7 @@ bool OOVMInterpreter::ExprEqual(const SmiExpr* a, const SmiExpr* b) {
     return ExprEqual(a->right, b->right);
 }
 
-bool OOVMInterpreter::MatchVarConstComparison(const SmiExpr* expr, std::int32_t* leftType, std::int32_t* rightType,
+bool SymbolicVariables::MatchVarConstComparison(const SmiExpr* expr, std::int32_t* leftType, std::int32_t* rightType,
                                               const SmiExpr** identifier, double* value) {
     if (expr == nullptr) return false;
     const int type = smi_expr_type_get(expr);
@@ -441,7 +441,7 @@ bool OOVMInterpreter::MatchVarConstComparison(const SmiExpr* expr, std::int32_t*
     return true;
 }
 
-SmiExpr* OOVMInterpreter::NegateComparison(const SmiExpr* c) {
+SmiExpr* SymbolicVariables::NegateComparison(const SmiExpr* c) {
     std::int32_t lt = 0, rt = 0;
     const SmiExpr* id = nullptr;
     double value = 0;
@@ -458,7 +458,7 @@ SmiExpr* OOVMInterpreter::NegateComparison(const SmiExpr* c) {
     return smi_expr_new_binary(negated, c->left, c->right);
 }
 
-void OOVMInterpreter::FreeNode(SmiExpr* node) {
+void SymbolicVariables::FreeNode(SmiExpr* node) {
     if (node == nullptr) return;
     node->left = nullptr;
     node->middle = nullptr;
@@ -474,7 +474,7 @@ void copy_members(const IntHashSet& set, std::vector<IntHashSet::Value>& members
 }
 
 // Inlined: the three calls of the check made a fifth of its cost.
-[[gnu::always_inline]] inline bool same_members(const IntHashSet& set,
+__attribute__((always_inline)) inline bool same_members(const IntHashSet& set,
                                                 const std::vector<IntHashSet::Value>& members) {
     if (static_cast<std::size_t>(set.Count()) != members.size()) return false;
     for (std::int32_t i = 0; i < set.Count(); ++i) {
@@ -508,7 +508,7 @@ bool sets_hold_rebuilt(const SmiExpr* condition) {
 
 }  // namespace
 
-void OOVMInterpreter::ResetConditionSets(const SmiExpr* condition) {
+void SymbolicVariables::ResetConditionSets(const SmiExpr* condition) {
     if (sets_hold_rebuilt(condition)) return;
     ResetSymbolicVariables();
     CollectSymbolIds(condition);
@@ -528,7 +528,7 @@ void OOVMInterpreter::ResetConditionSets(const SmiExpr* condition) {
     rebuilt.numbering[2] = boolNumbering;
 }
 
-void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
+void SymbolicVariables::RebuildConditionSets(const SmiExpr* condition) {
     rebuilt.valid = false;
     if (condition == nullptr) return;
     const auto enter = [](IntHashSet& set, const SmiExpr* c) {
@@ -555,7 +555,7 @@ void OOVMInterpreter::RebuildConditionSets(const SmiExpr* condition) {
     }
 }
 
-void OOVMInterpreter::ResetSymbolicVariables() {
+void SymbolicVariables::ResetSymbolicVariables() {
     rebuilt.valid = false;
     positiveConditions.Clear();
     negativeConditions.Clear();
@@ -567,7 +567,7 @@ void OOVMInterpreter::ResetSymbolicVariables() {
     boolNumbering = {};
 }
 
-void OOVMInterpreter::RollbackStepSymbolics() {
+void SymbolicVariables::RollbackStepSymbolics() {
     if (stepPositiveConditions.Count() > 0) {
         for (std::int32_t i = 0; i < stepPositiveConditions.Count(); ++i) positiveConditions.Remove(stepPositiveConditions.MemberAt(i));
         stepPositiveConditions.Clear();

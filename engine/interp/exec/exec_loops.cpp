@@ -73,25 +73,25 @@ bool sizes_usable() {
 void prepare_coverage() {
     if (I::coverageOn == 0) return;
     const std::size_t n = static_cast<std::size_t>(I::programLength) + 1;
-    if (I::coverageMarks.size() != n) {
+    if (ExecOps::coverageMarks.size() != n) {
         // First start of this program: all marks and the list of newly covered pcs empty.
-        I::coverageMarks.assign(n, 0);
+        ExecOps::coverageMarks.assign(n, 0);
         I::newlyCoveredPcs.Clear();
         I::coverageRun.fetch_add(1, std::memory_order_acq_rel);
     } else {
-        for (std::int32_t& mark : I::coverageMarks) {
+        for (std::int32_t& mark : ExecOps::coverageMarks) {
             if (mark == 1) mark = 0;
         }
     }
 }
 
 inline void mark_covered(std::int32_t pc) {
-    if (static_cast<std::size_t>(pc) >= I::coverageMarks.size()) return;
-    std::int32_t& mark = I::coverageMarks[pc];
+    if (static_cast<std::size_t>(pc) >= ExecOps::coverageMarks.size()) return;
+    std::int32_t& mark = ExecOps::coverageMarks[pc];
     if (mark != 0) return;
     // The trace-run flag stays set once a trace has run; a later search still marks 1.
     if (I::traceRun != 0 && I::searching == 0) {
-        mark = I::coverageTraceMark;
+        mark = ExecOps::coverageTraceMark;
     } else {
         mark = 1;
         I::newlyCoveredPcs.Append(pc);
@@ -323,7 +323,7 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
 [[gnu::noinline]] std::int64_t run_steps(bool& livelocked) {
     static const HandlerTable& table = handler_table();
     const bool livelockOn = OOVMDISABLELLE == 0;
-    const std::int64_t livelockLimit = I::livelockStepLimit;
+    const std::int64_t livelockLimit = ExecOps::livelockStepLimit;
     bool noProgress = false;
     const std::int32_t* const errorWord = I::memory + OOVMERRORPOS;
     const auto& lines = OOVMSourceInfo::SourceLineOfPc;
@@ -333,7 +333,7 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
         if (stands_at_choice(instruction)) break;
         if (*errorWord != 0 || I::enabledThreadCount != 1 || I::stopAfterInstruction != 0) break;
         if (I::coverageOn != 0) mark_covered(I::pc);
-        I::currentSourceLine = static_cast<std::size_t>(I::pc) < lines.size() ? lines[I::pc] : nullptr;
+        ExecOps::currentSourceLine = static_cast<std::size_t>(I::pc) < lines.size() ? lines[I::pc] : nullptr;
 
         const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
         ++steps;
@@ -376,7 +376,7 @@ void end_run(std::int64_t steps, bool livelocked) {
 
 // The run of RunToNextChoice, on a machine whose memory is there and holds no error. Inlined
 // into RunToNextChoice: the usual run (several threads enabled) makes no step.
-[[gnu::always_inline]] inline void run_to_next_choice() {
+__attribute__((always_inline)) inline void run_to_next_choice() {
     I::stopAfterInstruction = 0;
     list_enabled_threads();  // ComputeEnabledThreads, memory being there
     apply_switch_rule();
@@ -394,7 +394,7 @@ void end_run(std::int64_t steps, bool livelocked) {
         }
     }
     const std::int64_t steps = 0;
-    end_run(steps, steps > I::livelockStepLimit && OOVMDISABLELLE == 0);
+    end_run(steps, steps > ExecOps::livelockStepLimit && OOVMDISABLELLE == 0);
 }
 
 // A run whose time is taken, with the weight of its sample.

@@ -6,12 +6,33 @@
  */
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handler_ops.h"
 #include "machine_state.h"
 #include "oovm_opcodes.h"
 
 class ExecOps : public OOVMInterpreter {
 public:
     ExecOps() = delete;
+
+    /* ---- State of the execution loops ---- */
+
+    // One mark per instruction: 0 for a pc not yet covered, else the mark it was covered with.
+    static inline std::vector<std::int32_t> coverageMarks;
+    // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
+    static inline std::int32_t coverageTraceMark = 1;
+    static inline const std::string* currentSourceLine = nullptr;
+    // Instructions that Start runs at most before it gives up on set-up code that never reaches
+    // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
+    static inline std::int64_t startStepLimit = 100000000;
+    // Steps of one RunToNextChoice after which the run ends with the livelock code (unless
+    // OOVMDISABLELLE is set).
+    static constexpr std::int64_t kLivelockLimit = 1000000;
+    // The bound in force (kLivelockLimit; tools that run many small programs set it lower).
+    static inline std::int64_t livelockStepLimit = kLivelockLimit;
 
     /* ---- Execution loops and scheduling (exec_loops.cpp) ---- */
 

@@ -169,12 +169,12 @@ public:
         I::searching = 0;
         I::traceRun = 0;
         I::coverageOn = 0;
-        I::coverageMarks.clear();
+        ExecOps::coverageMarks.clear();
         I::trackThreadRegisters = 0;
         I::trackStackWrites = 0;
         I::trackHeapWrites = 0;
         I::branchDecision = 0;
-        I::startStepLimit = 100000000;
+        ExecOps::startStepLimit = 100000000;
         I::microSteps.store(0);
         I::enabledThreadCount = 0;
         I::currentThread = 0;

@@ -10,6 +10,18 @@
 
 #include "machine_state.h"
 
+// The loop or step variant that runs an instruction handler. Loop: Start and RunToNextChoice;
+// the other four are the step variants (successor generation, single-thread stepping, debugger,
+// by value).
+enum class StepVariant : std::int32_t { Loop, Successors, Thread, Debug, ByValue };
+
+// How an instruction handler ended: completed (pc advanced, slots committed), run-time error (pc
+// stays), not executed (nothing changed), or OOVMSTARTED (vmStarted set, pc stays).
+enum class StepEnd : std::int32_t { Completed, RuntimeError, NotExecuted, VmStarted };
+
+// Live raw blocks of one size at most.
+inline constexpr std::int32_t kBlockListPlaces = 100;
+
 class HandlerOps : public OOVMInterpreter {
 public:
     HandlerOps() = delete;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "handler_ops.h"
 #include "interp_containers.h"
 #include "machine_layout.h"
 #include "machine_state.h"
@@ -165,7 +166,7 @@ inline StepEnd complete() { return complete_pc_sp(I::pc + 1); }
 // pc + 1 into the PC slot and, when sp changed, sp into the SP slot; the slots are announced
 // whatever the switches say. The completion of the access, arithmetic and symbolic value
 // instructions.
-[[gnu::always_inline]] inline StepEnd complete_next(bool spChanged) {
+__attribute__((always_inline)) inline StepEnd complete_next(bool spChanged) {
     // Everything is read before the first word is written: a write into memory could otherwise
     // be taken to change the registers and the layout words, and each would be read again.
     const std::int32_t base = I::ThreadInfoAddress(I::currentThread, 0);

@@ -35,12 +35,12 @@ FunctionsByName functions_by_name() {
     return byName;
 }
 
-void enter_named(const FunctionsByName& byName, const std::string& name, I::FunctionSet& into) {
+void enter_named(const FunctionsByName& byName, const std::string& name, ObserveOps::FunctionSet& into) {
     const auto it = byName.find(name);
     if (it == byName.end()) return;
     for (const OOVMSourceFunction* fn : it->second) {
         into.insert(fn);
-        I::interfaceFunctions.insert(fn);
+        ObserveOps::interfaceFunctions.insert(fn);
     }
 }
 
@@ -53,8 +53,8 @@ void enter_event_class(const std::string& name) {
     for (std::size_t k = 0; k < 8; ++k) {
         for (const auto& [key, fn] : *maps[k]) {
             if (fn == nullptr) continue;
-            I::eventFunctions.insert(fn);
-            I::interfaceFunctions.insert(fn);
+            ObserveOps::eventFunctions.insert(fn);
+            ObserveOps::interfaceFunctions.insert(fn);
         }
     }
 }
@@ -62,12 +62,12 @@ void enter_event_class(const std::string& name) {
 // The tables of one interface file: per class its operations (also as implemented in its base
 // classes) and event classes, and its object numbers.
 void enter_interface(const InterfaceDescription& d, const FunctionsByName& byName,
-                     std::map<std::int32_t, I::FunctionSet>& functions,
+                     std::map<std::int32_t, ObserveOps::FunctionSet>& functions,
                      std::map<std::int32_t, std::set<std::int32_t>>& eventClasses,
                      std::map<std::int32_t, std::shared_ptr<const std::set<std::int32_t>>>& objects) {
     for (const auto& [className, entries] : d.classEntries) {
         const std::int32_t c = S::GetClassIndex(className);
-        I::FunctionSet& set = functions[c];
+        ObserveOps::FunctionSet& set = functions[c];
         std::set<std::string> bases{className};
         if (c != 0) {
             if (const OOVMSourceClass* cls = S::FindClass(className)) S::CollectBaseClasses(*cls, bases);
@@ -78,7 +78,7 @@ void enter_interface(const InterfaceDescription& d, const FunctionsByName& byNam
             } else if (entry.kind == 1) {
                 if (eventClasses.find(c) == eventClasses.end()) {
                     eventClasses[c];
-                    if (I::genFunction != nullptr) set.insert(I::genFunction);
+                    if (ObserveOps::genFunction != nullptr) set.insert(ObserveOps::genFunction);
                 }
                 eventClasses[c].insert(S::GetClassIndex(entry.name));
                 enter_event_class(entry.name);
@@ -88,7 +88,7 @@ void enter_interface(const InterfaceDescription& d, const FunctionsByName& byNam
     for (const auto& [className, numbers] : d.classObjects) objects[S::GetClassIndex(className)] = numbers;
 }
 
-bool holds(const std::map<std::int32_t, I::FunctionSet>& functions, std::int32_t c, const OOVMSourceFunction* fn) {
+bool holds(const std::map<std::int32_t, ObserveOps::FunctionSet>& functions, std::int32_t c, const OOVMSourceFunction* fn) {
     const auto it = functions.find(c);
     return it != functions.end() && it->second.count(fn) != 0;
 }
@@ -105,8 +105,8 @@ bool takes_part(std::int32_t c, std::int32_t instance) {
         const auto it = m.find(c);
         return it != m.end() && it->second != nullptr && (it->second->count(-1) != 0 || it->second->count(instance) != 0);
     };
-    if (accepts(I::providedObjects) || accepts(I::requiredObjects)) return true;
-    return I::providedObjects.find(c) == I::providedObjects.end() && I::requiredObjects.find(c) == I::requiredObjects.end();
+    if (accepts(ObserveOps::providedObjects) || accepts(ObserveOps::requiredObjects)) return true;
+    return ObserveOps::providedObjects.find(c) == ObserveOps::providedObjects.end() && ObserveOps::requiredObjects.find(c) == ObserveOps::requiredObjects.end();
 }
 
 const OOVMSourceFunction* caller_function(const CallRecord& record) {
@@ -176,7 +176,7 @@ std::int32_t InstanceNumber(std::int32_t classIndex, std::int32_t object) {
 
 void ObserveCall(CallRecord& record, bool virtualCall, std::int32_t object) {
     const OOVMSourceFunction* callee = record.function;
-    if (callee == nullptr || I::interfaceFunctions.count(callee) == 0) return;
+    if (callee == nullptr || ObserveOps::interfaceFunctions.count(callee) == 0) return;
     const bool member = callee->memberFlag != 0;
     std::int32_t calleeClass = -1;
     std::int32_t calleeInstance = 0;
@@ -189,22 +189,22 @@ void ObserveCall(CallRecord& record, bool virtualCall, std::int32_t object) {
         calleeInstance = InstanceNumber(calleeClass, complete);
     }
     if (!virtualCall) {
-        if (member && I::eventFunctions.count(callee) != 0) I::objectTexts[complete] = ObserveOps::CallToText(record);
-        const bool observed = (member && (holds(I::providedFunctions, calleeClass, callee) ||
-                                          holds(I::requiredFunctions, calleeClass, callee))) ||
-                              I::staticInterfaceFunctions.count(callee) != 0;
+        if (member && ObserveOps::eventFunctions.count(callee) != 0) I::objectTexts[complete] = ObserveOps::CallToText(record);
+        const bool observed = (member && (holds(ObserveOps::providedFunctions, calleeClass, callee) ||
+                                          holds(ObserveOps::requiredFunctions, calleeClass, callee))) ||
+                              ObserveOps::staticInterfaceFunctions.count(callee) != 0;
         if (observed && takes_part(calleeClass, calleeInstance)) emit_call(record, calleeClass, calleeInstance, true);
         return;
     }
     std::int32_t eventClass = 0;
-    if (callee == I::genFunction && record.localAddresses.size() >= 2) {
+    if (callee == ObserveOps::genFunction && record.localAddresses.size() >= 2) {
         eventClass = word_at(CompleteObject(word_at(record.localAddresses[1])));
     }
-    const bool timeout = callee == I::genFunction && I::timeoutClass != 0 && eventClass == I::timeoutClass;
+    const bool timeout = callee == ObserveOps::genFunction && ObserveOps::timeoutClass != 0 && eventClass == ObserveOps::timeoutClass;
     if (!timeout) {
-        if (!holds(I::providedFunctions, calleeClass, callee) && !holds(I::requiredFunctions, calleeClass, callee)) return;
-        if (callee == I::genFunction && !receives(I::providedEventClasses, calleeClass, eventClass) &&
-            !receives(I::requiredEventClasses, calleeClass, eventClass)) {
+        if (!holds(ObserveOps::providedFunctions, calleeClass, callee) && !holds(ObserveOps::requiredFunctions, calleeClass, callee)) return;
+        if (callee == ObserveOps::genFunction && !receives(ObserveOps::providedEventClasses, calleeClass, eventClass) &&
+            !receives(ObserveOps::requiredEventClasses, calleeClass, eventClass)) {
             return;
         }
     }

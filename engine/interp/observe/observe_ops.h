@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "known_values.h"
@@ -18,6 +21,35 @@
 class ObserveOps : public OOVMInterpreter {
 public:
     ObserveOps() = delete;
+
+    /* ---- Observation tables and options ---- */
+    // Trace mode: 1 also observes events sent through genFunction and time-outs.
+    static inline std::int32_t& traceType = sarnol_options.traceType;
+    // Value texts carry their type name and "$" while this is 1.
+    static inline std::int32_t& traceTypeInfo = sarnol_options.traceTypeInfo;
+    // The provided and the required interface description files; an empty name is no file.
+    static inline OptionText& inputFile = sarnol_options.inputFile;
+    static inline OptionText& outputFile = sarnol_options.outputFile;
+    // The observation tables, rebuilt by SetUpInterfaceObservation. Per class index: the class's
+    // observed operations, the event classes it receives, and its observed object numbers (1-based
+    // instance numbers, -1 for every object; shared with the interface description).
+    using FunctionSet = std::unordered_set<const OOVMSourceFunction*>;
+    static inline FunctionSet interfaceFunctions;
+    static inline std::map<std::int32_t, FunctionSet> providedFunctions;
+    static inline std::map<std::int32_t, FunctionSet> requiredFunctions;
+    static inline std::map<std::int32_t, std::set<std::int32_t>> providedEventClasses;
+    static inline std::map<std::int32_t, std::set<std::int32_t>> requiredEventClasses;
+    static inline std::map<std::int32_t, std::shared_ptr<const std::set<std::int32_t>>> providedObjects;
+    static inline std::map<std::int32_t, std::shared_ptr<const std::set<std::int32_t>>> requiredObjects;
+    static inline FunctionSet staticInterfaceFunctions;
+    static inline FunctionSet eventFunctions;
+    static inline const OOVMSourceFunction* genFunction = nullptr;
+    static inline std::int32_t timeoutClass = 0;
+    // Process-clock ticks of FormatTraceStep: call texts ("line cutting time 1"), tails ("line
+    // cutting time 3"), and call texts minus tails concretised ("line cutting time 4").
+    static inline std::int64_t lineCuttingTicks1 = 0;
+    static inline std::int64_t lineCuttingTicks3 = 0;
+    static inline std::int64_t lineCuttingCount4 = 0;
 
     /* ---- Interface observation and trace steps (interface_observation.cpp) ---- */
 

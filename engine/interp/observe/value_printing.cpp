@@ -63,7 +63,7 @@ std::string scalar_text(std::int32_t a, ValueKind kind) {
 }
 
 std::string value_with_type(const std::string& typeName, std::string value) {
-    return I::traceTypeInfo != 0 ? typeName + "$" + value : value;
+    return ObserveOps::traceTypeInfo != 0 ? typeName + "$" + value : value;
 }
 
 }  // namespace

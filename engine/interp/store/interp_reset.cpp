@@ -52,7 +52,7 @@ void wait_for_solved_goals_writer(std::int64_t started) {
 // decisions and the random solver. (The store's totals start with each store.)
 void zero_profiling_totals() {
     I::runToNextChoiceTicks = 0;
-    I::successorGenerationTicks = 0;
+    StoreOps::successorGenerationTicks = 0;
     I::symbolicProfile = SymbolicProfile{};
     I::callTiming = CallTiming{};
     random_solve_totals.tries = 0;

@@ -26,6 +26,13 @@
  * pages it wrote and the nodes above them are looked up, never the whole memory. Whether a stored
  * tree holds a successor's words can be asked before that root is built (Holds): it reads the
  * stored tree's nodes along the written pages only, so a duplicate successor interns nothing.
+ *
+ * Threads: a tree belongs to the thread that runs the interpreter; nothing in it is locked.
+ *
+ * A refused allocation throws std::bad_alloc out of the call that builds or applies (Reset, Build,
+ * Apply, ApplyPlaced). An intern does what can fail before its index takes the new id, so the
+ * interned pages and nodes stay consistent and every root made before stays valid; the root that
+ * was being made is not made.
  */
 #pragma once
 
@@ -163,9 +170,9 @@ private:
 
     const Node& NodeAt(std::uint32_t id) const { return nodes_.at[id]; }
     std::uint32_t InternLeaf(const std::int32_t* words);
-    inline __attribute__((always_inline)) std::uint32_t InternNode(const Node& node);
+    __attribute__((always_inline)) inline std::uint32_t InternNode(const Node& node);
     struct NodeValue;
-    inline __attribute__((always_inline)) std::uint32_t InternNode(const NodeValue& node);
+    __attribute__((always_inline)) inline std::uint32_t InternNode(const NodeValue& node);
     std::uint32_t AddLeaf(const std::int32_t* words, std::uint64_t hash, std::size_t slot);
     std::uint32_t AddNode(Node node, std::uint64_t hash, std::size_t slot);
     std::uint32_t ZeroAt(std::uint8_t level);
@@ -297,7 +304,7 @@ private:
 // order it first wrote them), so that the insertion seldom moves any. The first change in a page
 // without a place, or a long list, goes on in PlaceRest: the common case calls nothing. Inline:
 // it runs once per step.
-inline __attribute__((always_inline)) bool PageTree::Place(std::vector<WordChange>& changes) {
+__attribute__((always_inline)) inline bool PageTree::Place(std::vector<WordChange>& changes) {
     WordChange* const first = changes.data();
     WordChange* const last = first + changes.size();
     if (static_cast<std::size_t>(last - first) > kInsertedChanges) return PlaceRest(changes, 0);

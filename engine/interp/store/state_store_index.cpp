@@ -373,7 +373,7 @@ namespace state_store_detail {
 bool path_conditions_merge(std::int32_t k, SmiExpr* condition) {
     SmiExpr* stored = path_condition_of(k);
     if (stored == condition) return true;
-    switch (I::duplicateCheckMode) {
+    switch (StoreOps::duplicateCheckMode) {
         case sarnol::kDuplicatesOnlyConcrete: return true;
         case sarnol::kDuplicatesHashPCond: return texts_overlap(condition, stored);
         case sarnol::kDuplicatesCheckPCond: return conjunction_satisfiable(condition, stored);
@@ -441,8 +441,8 @@ namespace {
 // The first stored state of the hash that twin accepts: its number, or -1.
 template <typename Twin>
 std::int32_t find_twin(std::uint64_t hash, Twin&& twin) {
-    if (store.tableSize <= 0 || I::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
-        I::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
+    if (store.tableSize <= 0 || StoreOps::duplicateCheckMode < sarnol::kDuplicatesOnlyConcrete ||
+        StoreOps::duplicateCheckMode > sarnol::kDuplicatesCheckPCondBool) {
         return -1;
     }
     return find_from_home(hash, [hash] { return home_slot(hash); }, twin);

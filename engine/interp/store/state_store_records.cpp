@@ -222,7 +222,7 @@ std::size_t held_count = 0;
 // a fetch there waits for its address translation, and fetched one a step, the translations are
 // made one after another. All held successors' index entries are then fetched together, then the
 // records those name, and the checks follow (complete_held).
-[[gnu::always_inline]] inline std::size_t held_most() { return checks_batched() ? kHeldMost : 1; }
+__attribute__((always_inline)) inline std::size_t held_most() { return checks_batched() ? kHeldMost : 1; }
 // HoldSuccessors(true) asked for holding (and no HoldSuccessors(false) since).
 bool holding_asked = false;
 // Successors may be held, as far as the store and the options tell: holding is asked; there is a
@@ -239,8 +239,8 @@ bool holding = false;
 // of the above: so it is enough to set it when holding is asked or ends and after each successor
 // stored at once (which may store the first symbolic value or side change, or move the machine).
 void update_holding() {
-    holding = holding_asked && store.tableSize > 0 && I::duplicateCheckMode >= sarnol::kDuplicatesOnlyConcrete &&
-              I::duplicateCheckMode < sarnol::kDuplicatesCheckPCondBool &&
+    holding = holding_asked && store.tableSize > 0 && StoreOps::duplicateCheckMode >= sarnol::kDuplicatesOnlyConcrete &&
+              StoreOps::duplicateCheckMode < sarnol::kDuplicatesCheckPCondBool &&
               !(store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn()) &&
               store.treeWords >= I::memorySize && !store.symbolic && store.linkBase < 0 && store.baseRecord >= 0 &&
               store.baseRoot.Known();
@@ -248,7 +248,7 @@ void update_holding() {
 
 // The current successor can be held, as far as is known before its words are read (its changes
 // must also find places in the tree: held_step).
-[[gnu::always_inline]] inline bool can_hold(std::int32_t parent) {
+__attribute__((always_inline)) inline bool can_hold(std::int32_t parent) {
     return holding && parent == store.baseState && I::FlagChangeSet.Count() == 0 && I::objectEventLog.empty() &&
            allocator_log::changes.empty();
 }
@@ -274,7 +274,7 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
 // The parts of storing record k that StoreState and store_held_state share. bySlot: states are
 // still numbered by their slot.
 // True, with the store refused as full, when no record more may be stored.
-[[gnu::always_inline]] inline bool refused_for_room(bool bySlot) {
+__attribute__((always_inline)) inline bool refused_for_room(bool bySlot) {
     if (store.full || store.recordCount >= store.limit ||
         (!bySlot && store.overflow >= std::numeric_limits<std::int32_t>::max() - store.tableSize)) {
         refuse_state(StateStoreStop::Full);
@@ -283,7 +283,7 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     return false;
 }
 // Room in the index for record k (throws std::bad_alloc).
-[[gnu::always_inline]] inline void reserve_index(std::int32_t k, bool bySlot) {
+__attribute__((always_inline)) inline void reserve_index(std::int32_t k, bool bySlot) {
     if (bySlot) {
         store.bySlot.Reserve();
     } else {
@@ -292,7 +292,7 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
 }
 // The new state's number: the first slot from the home slot of hash on that no earlier state
 // took (found already when the duplicate check walked the run), or the next number past the table.
-[[gnu::always_inline]] inline std::int32_t take_slot(std::uint64_t hash, bool bySlot) {
+__attribute__((always_inline)) inline std::int32_t take_slot(std::uint64_t hash, bool bySlot) {
     if (!bySlot) return store.tableSize + store.overflow++;
     if (store.freeSlot >= 0 && store.freeSlotHash == hash && store.freeSlotRecords == store.recordCount) {
         return store.freeSlot;
@@ -302,7 +302,7 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     return s;
 }
 // Record k made: its hash, parent record, depth, root, step, thread and branch decision.
-[[gnu::always_inline]] inline StoredRecord& new_record(std::int32_t k, std::uint64_t hash, std::int32_t up,
+__attribute__((always_inline)) inline StoredRecord& new_record(std::int32_t k, std::uint64_t hash, std::int32_t up,
                                                        std::int32_t depth, const page_tree::Root& root,
                                                        std::int32_t thread, std::int32_t step, std::int32_t branch) {
     StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
@@ -316,7 +316,7 @@ void hold(std::int32_t thread, std::int32_t step, std::int32_t parent, std::uint
     return stored;
 }
 // Record k, numbered s, entered in the index under its hash.
-[[gnu::always_inline]] inline void index_record(std::int32_t k, std::int32_t s, std::uint64_t hash, bool bySlot) {
+__attribute__((always_inline)) inline void index_record(std::int32_t k, std::int32_t s, std::uint64_t hash, bool bySlot) {
     if (bySlot) {
         store.bySlot.Put(s, k, SlotIndex::Tag(hash));
     } else {
@@ -507,8 +507,8 @@ namespace {
             return;
         }
         if (code < -2) {
-            room_for_one(I::errorStates);
-            room_for_one(I::errorPcs);
+            room_for_one(StoreOps::errorStates);
+            room_for_one(StoreOps::errorPcs);
         } else {
             room_for_one(successors);
             heuristic = store_goal_hooks.heuristicOn != nullptr && store_goal_hooks.heuristicOn();
@@ -535,10 +535,10 @@ namespace {
         const std::int32_t pc = I::pc;
         const bool known = pc >= 0 && static_cast<std::size_t>(pc) < reported.size();
         if (!known || reported[static_cast<std::size_t>(pc)] == 0) {
-            I::errorStates.emplace_back(s, code);
-            I::errorPcs.push_back(pc);
+            StoreOps::errorStates.emplace_back(s, code);
+            StoreOps::errorPcs.push_back(pc);
             if (known) reported[static_cast<std::size_t>(pc)] = 1;
-            if (I::dumpErrors != 0) write_error_state(code, pc);
+            if (StoreOps::dumpErrors != 0) write_error_state(code, pc);
         }
     } else {
         successors.push_back(s);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine_state.h"
@@ -24,6 +25,25 @@ struct OOVMStateRecord;
 class StoreOps : public OOVMInterpreter {
 public:
     StoreOps() = delete;
+
+    /* ---- State of the store, the successor generation and the thread stepping ---- */
+
+    // The duplicate-check mode (export setCheckPCondType): 0 "onlyconcrete", 1 "hashpcond",
+    // 2 "checkpcond", 3 "checkpcondbool", 4 "nodups" (also any other value).
+    static inline std::int32_t& duplicateCheckMode = sarnol_options.duplicateCheckMode;
+    // The error-file flag (export setDumpErrors), 1 from the start.
+    static inline std::int32_t& dumpErrors = sarnol_options.dumpErrors;
+    // Error states as (state number, error code), and their pcs, in the order listed.
+    static inline std::vector<std::pair<std::int32_t, std::int32_t>> errorStates;
+    static inline std::vector<std::int32_t> errorPcs;
+
+    // Clock ticks (profile_clock.h) spent in GenerateSuccessors ("Successor state generation clock
+    // ticks"), kept until the full reset.
+    static inline std::int64_t successorGenerationTicks = 0;
+
+    // Steps replayed since the trace run started (StartTraceRun, RestoreStartingState): the
+    // k-th step seeds random stream 2 as the search seeded the step from a state of depth k.
+    static inline std::int32_t traceStepCount = 0;
 
     /* ---- Visited-state store (HashState and CompareStoredState in state_store_index.cpp, GotoState
      * in state_store_moves.cpp, the others in state_store_records.cpp) ---- */

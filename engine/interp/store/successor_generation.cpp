@@ -123,14 +123,14 @@ private:
     // The one successor of a step that is no choice. A check that gave up left its error: the
     // state is stored as it is, the instruction not executed, as the run to the next choice stops
     // in front of it.
-    [[gnu::always_inline]] void PlainStep(std::int32_t t, const OOVMInstruction& instruction) {
+    __attribute__((always_inline)) void PlainStep(std::int32_t t, const OOVMInstruction& instruction) {
         if (I::memory[OOVMERRORPOS] == 0) ExecOps::ExecuteStep(instruction, StepVariant::Successors);
         Finish(t, -1);
     }
 
     // Empties the step records, makes t current and RUNNING (a NOTIFIED thread stays so) and
     // seeds random stream 2.
-    [[gnu::always_inline]] void Enter(std::int32_t t) {
+    __attribute__((always_inline)) void Enter(std::int32_t t) {
         AddressMap::Clear();
         I::FlagChangeSet.Clear();
         I::objectEventLog.clear();
@@ -152,7 +152,7 @@ private:
 
     // After the step of thread t with the choice: the run to the next choice (none from an error
     // state), the status fix, the store, and the step's symbolic bookkeeping taken back.
-    [[gnu::always_inline]] void Finish(std::int32_t t, std::int32_t choice) {
+    __attribute__((always_inline)) void Finish(std::int32_t t, std::int32_t choice) {
         ExecOps::RunToNextChoice();  // runs nothing from an error state
         const std::int32_t current = I::currentThread;
         std::int32_t& status =

@@ -249,7 +249,7 @@ TEST_F(LibraryPrograms, SearchesEndWithConsistentResultFiles) {
         SCOPED_TRACE(type);
         const std::string out = "results" + std::to_string(type);
         SearchInto(type, out);
-        EXPECT_TRUE(I::errorStates.empty());
+        EXPECT_TRUE(StoreOps::errorStates.empty());
         const std::int32_t solved = getNumSolvedTestGoals();
         if (type == 0) {
             EXPECT_EQ(solved, 12);
@@ -320,7 +320,7 @@ TEST_F(LibraryPrograms, ASpecificSearchWithAGeneratedEnvironmentReachesTheLocked
     const std::int32_t before = getNumSolvedTestGoals();  // the specific run keeps the count
     EXPECT_EQ(startSpecificBFSTestGeneration(goal), 1);
     EXPECT_EQ(getNumSolvedTestGoals(), before + 1);
-    EXPECT_TRUE(I::errorStates.empty());
+    EXPECT_TRUE(StoreOps::errorStates.empty());
 }
 
 // With a goal that never holds the whole state space is searched: it is finite and free of
@@ -335,7 +335,7 @@ TEST_F(LibraryPrograms, TheSamplesStateSpaceIsFiniteAndFreeOfErrors) {
     ASSERT_EQ(prepareTestGeneration(), 1) << Anaerrors();
     EXPECT_EQ(startTestGeneration(), 1);
     EXPECT_EQ(getNumSolvedTestGoals(), 1);
-    EXPECT_TRUE(I::errorStates.empty());
+    EXPECT_TRUE(StoreOps::errorStates.empty());
     EXPECT_EQ(StoreOps::NumNewStates(), 102);
     EXPECT_EQ(getNumReachedStates(), 319);
     EXPECT_EQ(getMaxReachedSearchDepth(), 27);

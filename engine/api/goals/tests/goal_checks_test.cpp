@@ -217,13 +217,13 @@ TEST_F(GoalChecksTest, ExportsSetTheSwitchesAndReadTheCounters) {
     // Every number is stored; the store reads those outside 0..3 as "nodups".
     for (std::int32_t mode : {0, 1, 2, 3, 4, -1, 5, 42}) {
         EXPECT_EQ(setCheckPCondType(mode), 1);
-        EXPECT_EQ(I::duplicateCheckMode, mode);
+        EXPECT_EQ(StoreOps::duplicateCheckMode, mode);
     }
     setCheckPCondType(0);
 
-    I::dumpErrors = 0;
+    StoreOps::dumpErrors = 0;
     EXPECT_EQ(setDumpErrors(), 1);
-    EXPECT_EQ(I::dumpErrors, 1);
+    EXPECT_EQ(StoreOps::dumpErrors, 1);
 
     StoreOps::SetStateCounters(5, 7);
     EXPECT_EQ(getNumReachedStates(), 12);
@@ -252,8 +252,8 @@ TEST_F(GoalChecksTest, SetUpCodeSolvesGoalsOfTheInitialState) {
     const std::int32_t s = StoreOps::ComputeInitialState();
     ASSERT_EQ(Cond(), 17);
     EXPECT_EQ(s, -1);
-    ASSERT_EQ(I::errorStates.size(), 1u);
-    const std::int32_t initial = I::errorStates[0].first;
+    ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+    const std::int32_t initial = StoreOps::errorStates[0].first;
     EXPECT_EQ(I::solvedGoals.From(0), (std::vector<std::string>{"cond = 17", "cond < 17.5", "Train[1]->count = 5"}));
     EXPECT_EQ(prepared_goals()[0]->reachedStates, std::vector<std::int32_t>{initial});
     EXPECT_EQ(prepared_goals()[1]->reachedStates, std::vector<std::int32_t>{initial});

@@ -110,7 +110,7 @@ TEST_F(ProfilingReportTest, LinesGoalsAndErrorsInTheirFormats) {
     EXPECT_EQ(Read(Path("path1.txt")), "0|1\n0|1\nEND\n");
     // The run and generation totals are kept in profile ticks and reported in milliseconds.
     I::runToNextChoiceTicks = 3 * CLOCKS_PER_SEC / 2;
-    I::successorGenerationTicks = 2 * CLOCKS_PER_SEC;
+    StoreOps::successorGenerationTicks = 2 * CLOCKS_PER_SEC;
     WriteProfilingInfo(Path("p.rss"));
     const std::vector<std::string> again = report_lines_of(Read(Path("p.rss")));
     EXPECT_EQ(LineStartingWith(again, "Run until nondet clock"), "Run until nondet clock ticks: 1500");
@@ -192,7 +192,7 @@ TEST_F(ProfilingReportTest, ADepthLimitOrAStopRequestSaysHowTheSearchEnded) {
 
 TEST_F(ProfilingReportTest, ErrorKindsWithTheNullPointerTestSecond) {
     SearchAndReport({}, 0);
-    I::errorStates = {{3, OOVMDEADLOCKERROR}, {5, OOVMARRAYBOUNDSERROR}, {6, OOVMNULLPOINTERERROR}};
+    StoreOps::errorStates = {{3, OOVMDEADLOCKERROR}, {5, OOVMARRAYBOUNDSERROR}, {6, OOVMNULLPOINTERERROR}};
     WriteProfilingInfo(Path("p.rss"));
     std::string text = Read(Path("p.rss"));
     EXPECT_NE(text.find("Errors found:\n--------------\nSTATE 3  ==> DEADLOCK\nSTATE 5  ==> \n"
@@ -205,7 +205,7 @@ TEST_F(ProfilingReportTest, ErrorKindsWithTheNullPointerTestSecond) {
     OOVMNULLPOINTERERROR = nullPointer;
     text = Read(Path("p.rss"));
     EXPECT_NE(text.find("STATE 3  ==> NULL POINTER DEREFERENCE\n"), std::string::npos) << text;
-    I::errorStates.clear();
+    StoreOps::errorStates.clear();
 }
 
 TEST_F(ProfilingReportTest, BranchingFactors) {

@@ -1,6 +1,7 @@
 // The result dump in the test's own process: goal-file steps, the coverage lists of marks that
 // replays left, the replays of solved goals from the saved starting state, the timing report and
 // the early end after the goal dump.
+#include "exec_ops.h"
 #include "result_dump.h"
 
 #include <regex>
@@ -73,8 +74,8 @@ TEST_F(ResultDumpTest, CoverageListsOfTheMarkedInstructions) {
     ASSERT_EQ(nops.size(), 5u);
     const std::string result = Path("R.QMX");
     // Marks 0 and 1 only: the lists hold only END.
-    I::coverageMarks.assign(static_cast<std::size_t>(S::ProgramLength) + 1, 0);
-    I::coverageMarks[nops[0]] = 1;
+    ExecOps::coverageMarks.assign(static_cast<std::size_t>(S::ProgramLength) + 1, 0);
+    ExecOps::coverageMarks[nops[0]] = 1;
     write_coverage_lists(result);
     for (const char* list : {"R.QMX.cov", "R.QMX.pure.cov", "R.QMX.sorted.cov"}) EXPECT_EQ(Read(Path(list)), "END\n");
 
@@ -82,7 +83,7 @@ TEST_F(ResultDumpTest, CoverageListsOfTheMarkedInstructions) {
                                   coverage_trace_mark(tb), coverage_trace_mark(tb)};
     EXPECT_GE(marks[0], 2);
     EXPECT_NE(marks[0], marks[3]);
-    for (std::size_t k = 0; k < nops.size(); ++k) I::coverageMarks[nops[k]] = marks[k];
+    for (std::size_t k = 0; k < nops.size(); ++k) ExecOps::coverageMarks[nops[k]] = marks[k];
     write_coverage_lists(result);
     // One entry for the two instructions under x; the later x is another entry.
     EXPECT_EQ(Lines("R.QMX.cov"),
@@ -95,7 +96,7 @@ TEST_F(ResultDumpTest, CoverageListsOfTheMarkedInstructions) {
     write_coverage_lists(Path("R2.QMX"));
     EXPECT_EQ(Read(Path("R2.QMX.cov")), "");
     EXPECT_EQ(Read(Path("R2.QMX.sorted.cov")), "");
-    I::coverageMarks.clear();
+    ExecOps::coverageMarks.clear();
 }
 
 class DumpOfCounterTest : public ResultDumpTest {
@@ -157,7 +158,7 @@ TEST_F(DumpOfCounterTest, WithoutASolvedGoalNothingIsReplayed) {
         EXPECT_EQ(Read(Path(std::string("TestVectors.QMX") + list)), "END\n") << list;
     }
     sarnol_options.coverage = 0;
-    I::coverageMarks.clear();
+    ExecOps::coverageMarks.clear();
 }
 
 // A search run for its counts alone names no result file: nothing named after one is written,
@@ -178,7 +179,7 @@ TEST_F(DumpOfCounterTest, WithoutAResultFileNothingIsNamedAfterIt) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
     sarnol_options.coverage = 0;
-    I::coverageMarks.clear();
+    ExecOps::coverageMarks.clear();
 }
 
 TEST_F(DumpOfCounterTest, StopAfterTheGoalDumpEndsWithTheSeedsFile) {
@@ -199,7 +200,7 @@ TEST_F(DumpOfCounterTest, StopAfterTheGoalDumpEndsWithTheSeedsFile) {
         EXPECT_FALSE(std::filesystem::exists(Path(absent))) << absent;
     }
     sarnol_options.coverage = 0;
-    I::coverageMarks.clear();
+    ExecOps::coverageMarks.clear();
 }
 
 TEST_F(DumpOfCounterTest, ASearchAfterTheDumpMarksItsCoverageAsASearch) {
@@ -215,10 +216,10 @@ TEST_F(DumpOfCounterTest, ASearchAfterTheDumpMarksItsCoverageAsASearch) {
     search_bfs(2, 1000, {"cond = 1"});
     EXPECT_GT(I::newlyCoveredPcs.Count(), 0);
     for (std::int32_t k = 0; k < I::newlyCoveredPcs.Count(); ++k) {
-        EXPECT_EQ(I::coverageMarks[static_cast<std::size_t>(I::newlyCoveredPcs.At(k))], 1);
+        EXPECT_EQ(ExecOps::coverageMarks[static_cast<std::size_t>(I::newlyCoveredPcs.At(k))], 1);
     }
     sarnol_options.coverage = 0;
-    I::coverageMarks.clear();
+    ExecOps::coverageMarks.clear();
 }
 
 }  // namespace

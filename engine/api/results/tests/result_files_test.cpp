@@ -312,7 +312,7 @@ TEST_F(ResultFilesTest, ErrorGoals) {
         for (std::size_t i = 0; i < c.records.size(); ++i) {
             const std::vector<std::string>& r = c.records[i];
             EXPECT_EQ(lines[i * 5], r[0]);
-            EXPECT_EQ(lines[i * 5 + 1], std::to_string(I::errorPcs[i]));
+            EXPECT_EQ(lines[i * 5 + 1], std::to_string(StoreOps::errorPcs[i]));
             EXPECT_EQ(lines[i * 5 + 3], Res(r[1]));
             EXPECT_EQ(lines[i * 5 + 4], Res(r[2]));
             // The goal file is read back by the name the record gives.
@@ -328,7 +328,7 @@ TEST_F(ResultFilesTest, ErrorGoals) {
     const std::string source = Lines(Read(Res("TestVectors.QMX!.err")))[2];
     EXPECT_NE(source.find("x = p->x;"), std::string::npos) << source;
     EXPECT_NE(source.find("// p may be null"), std::string::npos) << source;
-    EXPECT_NE(std::string(source_line_of_pc(I::errorPcs[0])).find('\n'), std::string::npos);
+    EXPECT_NE(std::string(source_line_of_pc(StoreOps::errorPcs[0])).find('\n'), std::string::npos);
 
     // A source text longer than the line reader's piece would come back as two lines and shift
     // the record: it is cut to one piece, and the list reads back as one record.

@@ -1,5 +1,6 @@
 // The trace writer: concrete values for the symbolic inputs of a run, one solver call per cluster
 // and conjunction text, exit.txt for a cluster without a solution, and the trace file.
+#include "observe_ops.h"
 #include "trace_writer.h"
 
 #include <filesystem>
@@ -144,11 +145,11 @@ TEST_F(TraceWriterTest, TerminateRequestEndsTheCluster) {
 TEST_F(TraceWriterTest, TraceFile) {
     Run({"I1 > 3", "I1 < 5"});
     I::traceSteps = {"MC|A[1]|B[1]|f(I1)", "", "MR|A[1]|B[1]|f(I1)|I1 + 1", "TP|I1\nTO|A[1]|B[1]|tm(I1)", "free text I1"};
-    const std::int64_t count4 = I::lineCuttingCount4;
+    const std::int64_t count4 = ObserveOps::lineCuttingCount4;
     const std::int64_t fileTicks = trace_dump_timers.fileDumping;
     WriteTrace(File("t.txt"));
     EXPECT_EQ(Read("t.txt"), "MC|A[1]|B[1]|f(4)\nMR|A[1]|B[1]|f(4)|5\nTP|4\nTO|A[1]|B[1]|tm(I1)\nfree text I1\nEND\n");
-    EXPECT_EQ(I::lineCuttingCount4 - count4, 1) << "two call texts, one tail";
+    EXPECT_EQ(ObserveOps::lineCuttingCount4 - count4, 1) << "two call texts, one tail";
     EXPECT_GE(trace_dump_timers.fileDumping, fileTicks);
     // A file that cannot be created is skipped; the run's values are still worked out.
     const TraceSolveCounts before = trace_solve_counts();

@@ -1,6 +1,7 @@
 // The debugger's loading, stepping, breakpoint and replay buttons.
 #include "debugger_fixture.h"
 #include "machine_layout.h"
+#include "store_ops.h"
 
 namespace debugger_test {
 namespace {
@@ -284,18 +285,18 @@ TEST_F(Debugger, NextReplaysThePathFileAndShowsTheTrace) {
 
     Click(ids::kNext);  // the trace run starts
     EXPECT_EQ(I::traceRun, 1);
-    EXPECT_EQ(I::traceStepCount, 0);
+    EXPECT_EQ(StoreOps::traceStepCount, 0);
     EXPECT_EQ(d.replayList->selected(), 0);
     Click(ids::kNext);  // thread 0 with 0
-    EXPECT_EQ(I::traceStepCount, 1);
+    EXPECT_EQ(StoreOps::traceStepCount, 1);
     EXPECT_EQ(d.replayList->selected(), 1);
     EXPECT_TRUE(recorder_.documents.empty());
     Click(ids::kNext);  // thread 1 with 3, then the trace
-    EXPECT_EQ(I::traceStepCount, 2);
+    EXPECT_EQ(StoreOps::traceStepCount, 2);
     EXPECT_EQ(recorder_.documents, std::vector<std::string>{Path("trace.txt")});
     EXPECT_TRUE(std::filesystem::exists(Path("trace.txt")));
     Click(ids::kNext);  // beyond the end: nothing
-    EXPECT_EQ(I::traceStepCount, 2);
+    EXPECT_EQ(StoreOps::traceStepCount, 2);
     EXPECT_EQ(recorder_.documents.size(), 1u);
     EXPECT_EQ(d.replayStep, 3);
 
@@ -345,12 +346,12 @@ TEST_F(Debugger, AReplayLineForAThreadThatDoesNotExistExecutesNothing) {
     Click(ids::kNext);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::equal(before.begin(), before.end(), I::memory));
-    EXPECT_EQ(I::traceStepCount, 0);
+    EXPECT_EQ(StoreOps::traceStepCount, 0);
     EXPECT_EQ(dlg().replayStep, 3);
     EXPECT_NE(err.find("replay line 1 \"7|0\""), std::string::npos) << err;
     EXPECT_NE(err.find("replay line 2 \"-1|0\""), std::string::npos) << err;
     Click(ids::kNext);  // the replay goes on with the next line
-    EXPECT_EQ(I::traceStepCount, 1);
+    EXPECT_EQ(StoreOps::traceStepCount, 1);
 }
 
 }  // namespace

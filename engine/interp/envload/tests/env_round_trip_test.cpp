@@ -47,7 +47,7 @@ std::set<std::int32_t> ExploreTo(std::int32_t root, std::int32_t depth) {
         queue.insert(queue.end(), successors.begin(), successors.end());
     }
     std::set<std::int32_t> codes;
-    for (const auto& [state, code] : I::errorStates) codes.insert(code);
+    for (const auto& [state, code] : StoreOps::errorStates) codes.insert(code);
     return codes;
 }
 

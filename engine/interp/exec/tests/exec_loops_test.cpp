@@ -100,7 +100,7 @@ TEST(ExecLoops, StartGivesUpOnSetUpCodeWithoutProgress) {
     TestMachine m;
     m.Add(OONOP);
     m.Add(OOGOTO, 0);  // endless loop
-    I::startStepLimit = 1000;
+    ExecOps::startStepLimit = 1000;
     m.Start();
     EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR);
 }
@@ -110,7 +110,7 @@ TEST(ExecLoops, LivelockAfterAMillionStepsUnlessDisabled) {
     m.Add(OOGOTO, 0);
     m.Run();
     EXPECT_EQ(TestMachine::Error(), OOVMLIVELOCKERROR);
-    EXPECT_EQ(I::microSteps.load(), I::kLivelockLimit + 1);
+    EXPECT_EQ(I::microSteps.load(), ExecOps::kLivelockLimit + 1);
 }
 
 TEST(ExecLoops, AThreadStandingStillEndsTheRunWithTheLivelockCode) {
@@ -209,7 +209,7 @@ TEST(ExecLoops, CoverageMarksNewPcsOnce) {
     m.Add(OONONDETI);
     I::coverageOn = 1;
     m.Start();
-    ASSERT_EQ(I::coverageMarks.size(), 5u);
+    ASSERT_EQ(ExecOps::coverageMarks.size(), 5u);
     for (int run = 0; run < 2; ++run) {
         m.StartThread(0, 1);
         m.Run();
@@ -221,12 +221,12 @@ TEST(ExecLoops, CoverageMarksNewPcsOnce) {
     // A later start forgets the marks of 1; a trace run marks with the trace's number.
     m.StartThread(0, 0);
     m.Start();
-    EXPECT_EQ(I::coverageMarks[1], 0);
+    EXPECT_EQ(ExecOps::coverageMarks[1], 0);
     I::traceRun = 1;
-    I::coverageTraceMark = 7;
+    ExecOps::coverageTraceMark = 7;
     m.StartThread(0, 1);
     m.Run();
-    EXPECT_EQ(I::coverageMarks[1], 7);
+    EXPECT_EQ(ExecOps::coverageMarks[1], 7);
     EXPECT_EQ(I::newlyCoveredPcs.Count(), 2);
 }
 

@@ -38,18 +38,18 @@ protected:
             std::ifstream in(dir_ + "/anaerrors.txt");
             FAIL() << std::string(std::istreambuf_iterator<char>(in), {});
         }
-        I::inputFile = kData + "/provided.QMX";
-        I::outputFile = kData + "/required.QMX";
-        I::traceType = 1;
+        ObserveOps::inputFile = kData + "/provided.QMX";
+        ObserveOps::outputFile = kData + "/required.QMX";
+        ObserveOps::traceType = 1;
         I::traceSteps.clear();
         // What the full reset does between runs in the engine.
         I::vmStarted = 0;
         for (auto& stack : I::callRecordStacks) stack.clear();
     }
     void TearDown() override {
-        I::traceType = 0;
-        I::inputFile.clear();
-        I::outputFile.clear();
+        ObserveOps::traceType = 0;
+        ObserveOps::inputFile.clear();
+        ObserveOps::outputFile.clear();
         I::traceSteps.clear();
         ObserveOps::SetUpInterfaceObservation();
         call_observer = CallObserver{};
@@ -68,19 +68,19 @@ TEST_F(InterfaceObservationTest, TablesMatchOperationsByClassAndName) {
     const std::int32_t sensor = S::GetClassIndex("Sensor");
     const OOVMSourceFunction* gen = Fn("OOINT||OMReactive::gen||OOREF|OMEvent||OOINT");
     ASSERT_NE(gen, nullptr);
-    EXPECT_EQ(I::genFunction, gen);
-    EXPECT_EQ(I::timeoutClass, S::GetClassIndex("OMTimeout"));
-    const I::FunctionSet& provided = I::providedFunctions[sensor];
+    EXPECT_EQ(ObserveOps::genFunction, gen);
+    EXPECT_EQ(ObserveOps::timeoutClass, S::GetClassIndex("OMTimeout"));
+    const ObserveOps::FunctionSet& provided = ObserveOps::providedFunctions[sensor];
     EXPECT_EQ(provided.count(Fn("OOINT||Sensor::read||OOINT")), 1u);
     EXPECT_EQ(provided.count(gen), 1u) << "a class with events receives them through gen";
-    EXPECT_EQ(I::interfaceFunctions.count(Fn("OOINT||TempSensor::read||OOINT")), 0u)
+    EXPECT_EQ(ObserveOps::interfaceFunctions.count(Fn("OOINT||TempSensor::read||OOINT")), 0u)
         << "TempSensor::read only contains the name Sensor::read";
-    EXPECT_EQ(I::providedEventClasses[sensor], std::set<std::int32_t>{S::GetClassIndex("evPing")});
-    EXPECT_EQ(I::eventFunctions.count(Fn("OOVOID||evPing::evPing||OOINT")), 1u);
-    ASSERT_NE(I::providedObjects[sensor], nullptr);
-    EXPECT_EQ(*I::providedObjects[sensor], std::set<std::int32_t>{1});
-    EXPECT_EQ(I::staticInterfaceFunctions.count(Fn("OOVOID||log||OOINT")), 1u);
-    EXPECT_EQ(I::staticInterfaceFunctions.count(Fn("OOVOID||catalog||OOINT")), 0u)
+    EXPECT_EQ(ObserveOps::providedEventClasses[sensor], std::set<std::int32_t>{S::GetClassIndex("evPing")});
+    EXPECT_EQ(ObserveOps::eventFunctions.count(Fn("OOVOID||evPing::evPing||OOINT")), 1u);
+    ASSERT_NE(ObserveOps::providedObjects[sensor], nullptr);
+    EXPECT_EQ(*ObserveOps::providedObjects[sensor], std::set<std::int32_t>{1});
+    EXPECT_EQ(ObserveOps::staticInterfaceFunctions.count(Fn("OOVOID||log||OOINT")), 1u);
+    EXPECT_EQ(ObserveOps::staticInterfaceFunctions.count(Fn("OOVOID||catalog||OOINT")), 0u)
         << "catalog only contains the name log";
 }
 
@@ -88,15 +88,15 @@ TEST_F(InterfaceObservationTest, InheritedImplementationsAreObservedUnderTheInte
     const std::string path = dir_ + "/temp.QMX";
     std::ofstream(path) << "CLASSBEGIN\nTempSensor\nOPBEGIN\nread\nOPEND\nOPBEGIN\npoll\nOPEND\n"
                            "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\nEND\n";
-    I::inputFile = path;
-    I::outputFile.clear();
+    ObserveOps::inputFile = path;
+    ObserveOps::outputFile.clear();
     ObserveOps::SetUpInterfaceObservation();
-    const I::FunctionSet& provided = I::providedFunctions[S::GetClassIndex("TempSensor")];
-    EXPECT_EQ(provided, (I::FunctionSet{Fn("OOINT||TempSensor::read||OOINT"), Fn("OOINT||Sensor::read||OOINT"),
+    const ObserveOps::FunctionSet& provided = ObserveOps::providedFunctions[S::GetClassIndex("TempSensor")];
+    EXPECT_EQ(provided, (ObserveOps::FunctionSet{Fn("OOINT||TempSensor::read||OOINT"), Fn("OOINT||Sensor::read||OOINT"),
                                         Fn("OOVOID||Sensor::poll||OOVOID")}));
-    EXPECT_EQ(*I::providedObjects[S::GetClassIndex("TempSensor")], std::set<std::int32_t>{-1});
-    EXPECT_TRUE(I::requiredFunctions.empty());
-    EXPECT_TRUE(I::staticInterfaceFunctions.empty()) << "no required interface file";
+    EXPECT_EQ(*ObserveOps::providedObjects[S::GetClassIndex("TempSensor")], std::set<std::int32_t>{-1});
+    EXPECT_TRUE(ObserveOps::requiredFunctions.empty());
+    EXPECT_TRUE(ObserveOps::staticInterfaceFunctions.empty()) << "no required interface file";
 }
 
 TEST_F(InterfaceObservationTest, AStaticOperationNamesAGlobalFunctionByItsSignature) {
@@ -105,10 +105,10 @@ TEST_F(InterfaceObservationTest, AStaticOperationNamesAGlobalFunctionByItsSignat
     const std::string path = dir_ + "/required_tick.QMX";
     std::ofstream(path) << "STATICBEGIN\nOPBEGIN\n\";;tick\".\"int\"\nOPEND\nOPBEGIN\n\";;tic\"\nOPEND\n"
                            "OPBEGIN\nlog\nOPEND\nSTATICEND\nEND\n";
-    I::outputFile = path;
+    ObserveOps::outputFile = path;
     ObserveOps::SetUpInterfaceObservation();
-    EXPECT_EQ(I::staticInterfaceFunctions,
-              (I::FunctionSet{Fn("OOINT||tick#\";;tick\".\"int\"#||OOVOID"), Fn("OOVOID||log||OOINT")}));
+    EXPECT_EQ(ObserveOps::staticInterfaceFunctions,
+              (ObserveOps::FunctionSet{Fn("OOINT||tick#\";;tick\".\"int\"#||OOVOID"), Fn("OOVOID||log||OOINT")}));
 }
 
 TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts) {
@@ -142,13 +142,13 @@ TEST_F(InterfaceObservationTest, StartUpRunRecordsCallsReturnsEventsAndTimeouts)
 
 TEST_F(InterfaceObservationTest, RequiredClassesAndObjectListsOfBothFilesFilterTheRun) {
     // Every TempSensor is provided; of the Sensors only the second is required.
-    I::inputFile = dir_ + "/provided_temp.QMX";
-    I::outputFile = dir_ + "/required_sensor.QMX";
-    std::ofstream(I::inputFile) << "CLASSBEGIN\nTempSensor\nOPBEGIN\nread\nOPEND\n"
+    ObserveOps::inputFile = dir_ + "/provided_temp.QMX";
+    ObserveOps::outputFile = dir_ + "/required_sensor.QMX";
+    std::ofstream(ObserveOps::inputFile) << "CLASSBEGIN\nTempSensor\nOPBEGIN\nread\nOPEND\n"
                                    "OBJECTSBEGIN\nALL\nOBJECTSEND\nCLASSEND\nEND\n";
-    std::ofstream(I::outputFile) << "CLASSBEGIN\nSensor\nOPBEGIN\nread\nOPEND\n"
+    std::ofstream(ObserveOps::outputFile) << "CLASSBEGIN\nSensor\nOPBEGIN\nread\nOPEND\n"
                                     "OBJECTSBEGIN\n2\nOBJECTSEND\nCLASSEND\nEND\n";
-    I::traceType = 0;
+    ObserveOps::traceType = 0;
     ObserveOps::SetUpInterfaceObservation();
     ExecOps::Start();
     ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
@@ -162,9 +162,9 @@ TEST_F(InterfaceObservationTest, RequiredClassesAndObjectListsOfBothFilesFilterT
 }
 
 TEST_F(InterfaceObservationTest, OutsideTraceModeOneNoEventsOrTimeoutsAreObserved) {
-    I::traceType = 0;
+    ObserveOps::traceType = 0;
     ObserveOps::SetUpInterfaceObservation();
-    EXPECT_EQ(I::genFunction, nullptr);
+    EXPECT_EQ(ObserveOps::genFunction, nullptr);
     ExecOps::Start();
     ASSERT_EQ(I::memory[OOVMERRORPOS], 0);
     ASSERT_EQ(I::traceSteps.size(), 4u);
@@ -174,14 +174,14 @@ TEST_F(InterfaceObservationTest, OutsideTraceModeOneNoEventsOrTimeoutsAreObserve
 TEST_F(InterfaceObservationTest, SetUpEmptiesObjectTextsAndRebuildsTheTables) {
     ObserveOps::SetUpInterfaceObservation();
     I::objectTexts[123] = "left over";
-    I::inputFile = dir_ + "/missing.QMX";
-    I::outputFile.clear();
+    ObserveOps::inputFile = dir_ + "/missing.QMX";
+    ObserveOps::outputFile.clear();
     ObserveOps::SetUpInterfaceObservation();
     EXPECT_TRUE(I::objectTexts.empty());
-    EXPECT_TRUE(I::providedFunctions.empty());
-    EXPECT_TRUE(I::providedObjects.empty());
-    EXPECT_TRUE(I::staticInterfaceFunctions.empty());
-    EXPECT_EQ(I::interfaceFunctions.size(), 2u) << "gen and the OMTimeout constructor only";
+    EXPECT_TRUE(ObserveOps::providedFunctions.empty());
+    EXPECT_TRUE(ObserveOps::providedObjects.empty());
+    EXPECT_TRUE(ObserveOps::staticInterfaceFunctions.empty());
+    EXPECT_EQ(ObserveOps::interfaceFunctions.size(), 2u) << "gen and the OMTimeout constructor only";
 }
 
 }  // namespace

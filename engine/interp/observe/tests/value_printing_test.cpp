@@ -99,12 +99,12 @@ TEST(ValuePrintingTest, SymbolicArgumentsTypeInformationAndMissingWords) {
     CallRecord r = call_of(fn, {5, 9});
     I::flags[kFrame] = e;
     EXPECT_EQ(ObserveOps::CallToText(r), "f(" + expr + ",9)");
-    I::traceTypeInfo = 1;
+    ObserveOps::traceTypeInfo = 1;
     EXPECT_EQ(ObserveOps::CallToText(r), "f(OOINT$" + expr + ",OOREF|D$9)");
     // A reference word outside memory prints -1; an argument beyond the frame as unknown.
     r.localAddresses = {I::memorySize};
     EXPECT_EQ(ObserveOps::CallToText(r), "f(OOINT$<unknown>,OOREF|D$-1)");
-    I::traceTypeInfo = 0;
+    ObserveOps::traceTypeInfo = 0;
     I::flags[kFrame] = nullptr;
     smi_expr_free(e);
 }
@@ -112,7 +112,7 @@ TEST(ValuePrintingTest, SymbolicArgumentsTypeInformationAndMissingWords) {
 TEST(ValuePrintingTest, GenCallPrintsTheEventsRememberedText) {
     TestMachine m;
     OOVMSourceFunction gen("OOINT||OMReactive::gen||OOREF|OMEvent||OOINT", 1);
-    I::genFunction = &gen;
+    ObserveOps::genFunction = &gen;
     // The event object: one class word (class index 1, at offset 0 of its complete object).
     OOVMSourceInfo::ViewPositions = {0, 0};
     OOVMSourceInfo::NextClassIndex = 2;
@@ -122,7 +122,7 @@ TEST(ValuePrintingTest, GenCallPrintsTheEventsRememberedText) {
     I::objectTexts[kText + 10] = "evGo::evGo(3)";
     EXPECT_EQ(ObserveOps::CallToText(r), "evGo::evGo(3)");
     I::objectTexts.clear();
-    I::genFunction = nullptr;
+    ObserveOps::genFunction = nullptr;
 }
 
 TEST(ValuePrintingTest, ReturnedValuesAndNames) {
@@ -147,9 +147,9 @@ TEST(ValuePrintingTest, ReturnedValuesAndNames) {
         OOVMSourceFunction fn(c.signature, 1);
         I::memory[kFrame] = c.top;
         EXPECT_EQ(ObserveOps::ReturnValueText(fn), c.want) << c.signature;
-        I::traceTypeInfo = 1;
+        ObserveOps::traceTypeInfo = 1;
         EXPECT_EQ(ObserveOps::ReturnValueText(fn), c.withType) << c.signature;
-        I::traceTypeInfo = 0;
+        ObserveOps::traceTypeInfo = 0;
     }
     EXPECT_EQ(ObserveOps::FunctionNameText(OOVMSourceFunction("OOINT||A::b::f||OOINT", 1)), "A::b::f");
     OOVMSourceInfo::classNameMap[3] = "Sensor";
@@ -158,16 +158,16 @@ TEST(ValuePrintingTest, ReturnedValuesAndNames) {
 
 TEST(ValuePrintingTest, TraceStepLinesAndTheirTiming) {
     const KnownValueMap values{{"I1", "4"}};
-    I::lineCuttingCount4 = 0;
+    ObserveOps::lineCuttingCount4 = 0;
     EXPECT_EQ(ObserveOps::FormatTraceStep("MC|a|b|f(I1+1)", values), "MC|a|b|f(5)");
     EXPECT_EQ(ObserveOps::FormatTraceStep("MR|a|b|f(I1)|I1", values), "MR|a|b|f(4)|4");
     // A time-out keeps its TO line exactly as recorded, separators included.
     EXPECT_EQ(ObserveOps::FormatTraceStep("TP|I1\nTO|A[1]|B[2]|t(I1)", values), "TP|4\nTO|A[1]|B[2]|t(I1)");
     EXPECT_EQ(ObserveOps::FormatTraceStep("G|goal I1", values), "G|goal I1");
-    EXPECT_EQ(I::lineCuttingCount4, 1) << "two call texts, one tail";
-    I::traceTypeInfo = 1;
+    EXPECT_EQ(ObserveOps::lineCuttingCount4, 1) << "two call texts, one tail";
+    ObserveOps::traceTypeInfo = 1;
     EXPECT_EQ(ObserveOps::FormatTraceStep("MC|a|b|f(OOINT$I1,OOINT$I1)", values), "MC|a|b|f(OOINT$4,OOINT$4)");
-    I::traceTypeInfo = 0;
+    ObserveOps::traceTypeInfo = 0;
 }
 
 TEST(ValuePrintingTest, DebuggerTexts) {

@@ -128,14 +128,14 @@ TEST_F(ResetTest, ResetLeavesFreshMemoryThreadSlotsAndNoStore) {
     I::generatedIntVariableCount = 4;
     // Profiling totals of the last run.
     I::runToNextChoiceTicks = 5;
-    I::successorGenerationTicks = 6;
+    StoreOps::successorGenerationTicks = 6;
     I::symbolicProfile.solvedConstraints = 3;
     I::symbolicProfile.constraintSolvingTicks = 7;
     random_solve_totals.tries = 2;
     random_solve_totals.ticks = 9;
     StoreOps::ResetAll();
     EXPECT_EQ(I::runToNextChoiceTicks, 0);
-    EXPECT_EQ(I::successorGenerationTicks, 0);
+    EXPECT_EQ(StoreOps::successorGenerationTicks, 0);
     EXPECT_EQ(I::symbolicProfile.solvedConstraints, 0);
     EXPECT_EQ(I::symbolicProfile.constraintSolvingTicks, 0);
     EXPECT_EQ(random_solve_totals.tries, 0);
@@ -337,14 +337,14 @@ TEST(InitialStateTest, AStartUpErrorIsListedAndGivesNoState) {
     TestMachine m;
     m.Add(OOTHROW);
     StoreOps::InitStateStore(101);
-    I::errorStates.clear();
+    StoreOps::errorStates.clear();
     m.Load();
     EXPECT_EQ(StoreOps::ComputeInitialState(), -1);
-    ASSERT_EQ(I::errorStates.size(), 1u);
-    EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
-    EXPECT_NE(StoreOps::StateRecord(I::errorStates[0].first), nullptr);
-    I::errorStates.clear();
-    I::errorPcs.clear();
+    ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+    EXPECT_EQ(StoreOps::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
+    EXPECT_NE(StoreOps::StateRecord(StoreOps::errorStates[0].first), nullptr);
+    StoreOps::errorStates.clear();
+    StoreOps::errorPcs.clear();
     StoreOps::FreeStateStore();
 }
 
@@ -627,8 +627,8 @@ protected:
     }
     void TearDown() override {
         StoreOps::FreeStateStore();
-        I::errorStates.clear();
-        I::errorPcs.clear();
+        StoreOps::errorStates.clear();
+        StoreOps::errorPcs.clear();
         reset_program();
         engine_working_dir_set("");
         std::filesystem::remove_all(dir_);
@@ -647,10 +647,10 @@ protected:
         const qmxwin::ScopedClock scoped(&clock);
         StoreOps::ResetAll();
         StoreOps::InitStateStore(101);
-        I::errorStates.clear();
-        I::errorPcs.clear();
+        StoreOps::errorStates.clear();
+        StoreOps::errorPcs.clear();
         if (StoreOps::ComputeInitialState() >= 0) return 0;
-        return I::errorStates.empty() ? 1 : I::errorStates.back().second;
+        return StoreOps::errorStates.empty() ? 1 : StoreOps::errorStates.back().second;
     }
     std::string dir_;
 };

@@ -56,10 +56,10 @@ protected:
         I::symtab = test_symtab();
         I::pathCondition = nullptr;
         StoreOps::InitStateStore(1009);
-        I::duplicateCheckMode = 0;
+        StoreOps::duplicateCheckMode = 0;
         StoreOps::SetStateCounters(0, 0);
-        I::errorStates.clear();
-        I::errorPcs.clear();
+        StoreOps::errorStates.clear();
+        StoreOps::errorPcs.clear();
         errorcontainer_clear();
         clear_step();
         std::copy_n(I::memory, I::memorySize, I::memoryBackup);
@@ -70,7 +70,7 @@ protected:
         state_store_set_limit(kStateStoreNoLimit);
         StoreOps::FreeStateStore();
         store_goal_hooks = StoreGoalHooks{};
-        I::duplicateCheckMode = 0;
+        StoreOps::duplicateCheckMode = 0;
         I::symtab = nullptr;
         I::pathCondition = nullptr;
         clear_step();
@@ -338,7 +338,7 @@ TEST_F(StateStoreTest, AnEqualHashWithOtherWordsIsNoDuplicateInAnyMode) {
     for (std::int32_t mode : {0, 1, 2, 3}) {
         SCOPED_TRACE(mode);
         SetUp();
-        I::duplicateCheckMode = mode;
+        StoreOps::duplicateCheckMode = mode;
         // A record that claims the hash of the state with kHeap = 5 but holds kHeap = 6, with the
         // same path condition, so that no mode can tell the two apart but by their words.
         I::memory[kHeap] = 5;
@@ -709,7 +709,7 @@ TEST_F(StateStoreTest, PathConditionModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         SetUp();
-        I::duplicateCheckMode = c.mode;
+        StoreOps::duplicateCheckMode = c.mode;
         ASSERT_GE(StepTo(root_, {{kHeap, 4}}, c.stored), 0);
         EXPECT_EQ(StepTo(root_, {{kHeap, 4}}, c.current) < 0, c.duplicate);
         StoreOps::FreeStateStore();
@@ -722,7 +722,7 @@ TEST_F(StateStoreTest, PathConditionModes) {
 // twin stored under "x > 1": a held "x > 10" is its duplicate, a held "y < 0" is not, whatever
 // condition the machine holds when either is checked.
 TEST_F(StateStoreTest, AHeldSuccessorIsCheckedUnderItsOwnPathCondition) {
-    I::duplicateCheckMode = 1;
+    StoreOps::duplicateCheckMode = 1;
     SmiExpr* c1 = parse("x > 1");
     SmiExpr* c10 = parse("x > 10");
     SmiExpr* cy = parse("y < 0");
@@ -751,7 +751,7 @@ TEST_F(StateStoreTest, AHeldSuccessorIsCheckedUnderItsOwnPathCondition) {
 }
 
 TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
-    I::duplicateCheckMode = 3;
+    StoreOps::duplicateCheckMode = 3;
     // stored = AND(x > 1, NOT(y < 0)), as the branches build it; the condition sets hold the
     // same condition nodes (identifiers are shared, so equal conditions share their leaves).
     SmiExpr* y = parse("y < 0");
@@ -777,7 +777,7 @@ TEST_F(StateStoreTest, CheckpcondboolReadsTheConditionSetsWithoutChangingThem) {
 }
 
 TEST_F(StateStoreTest, NodupsStoresEveryStepAlongTheProbeChain) {
-    I::duplicateCheckMode = 4;
+    StoreOps::duplicateCheckMode = 4;
     const std::int32_t s1 = StepTo(root_, {{kHeap, 4}});
     const std::int32_t s2 = StepTo(root_, {{kHeap, 4}});
     ASSERT_GE(s1, 0);
@@ -809,9 +809,9 @@ TEST_F(StateStoreTest, ErrorStatesAreListedOncePerPc) {
     I::pc = 3;
     EXPECT_TRUE(Step(root_, {{TestMachine::kErrorPos, -3}}).empty());
     EXPECT_TRUE(Step(root_, {{TestMachine::kErrorPos, -7}, {kHeap, 1}}).empty());
-    ASSERT_EQ(I::errorStates.size(), 1u);
-    EXPECT_EQ(I::errorStates[0].second, -3);
-    EXPECT_EQ(I::errorPcs, std::vector<std::int32_t>{3});
+    ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+    EXPECT_EQ(StoreOps::errorStates[0].second, -3);
+    EXPECT_EQ(StoreOps::errorPcs, std::vector<std::int32_t>{3});
     EXPECT_EQ(StoreOps::NumNewStates(), 2);
     EXPECT_EQ(I::memory[TestMachine::kErrorPos], 0);
 }
@@ -905,7 +905,7 @@ TEST_F(StateStoreTest, QuickStoreStaysInTheNewStateAndGivesTheTwinOfADuplicate) 
     const std::int32_t e = quick(root_, {{TestMachine::kErrorPos, -3}});
     ASSERT_GE(e, 0);
     EXPECT_EQ(StoreOps::StateRecord(e)->step, -3);
-    EXPECT_TRUE(I::errorStates.empty());
+    EXPECT_TRUE(StoreOps::errorStates.empty());
     EXPECT_EQ(I::memory[TestMachine::kErrorPos], -3);
     EXPECT_EQ(valued, (std::vector<std::int32_t>{s, s2, e}));
     StoreOps::GotoState(e, root_);
@@ -914,7 +914,7 @@ TEST_F(StateStoreTest, QuickStoreStaysInTheNewStateAndGivesTheTwinOfADuplicate) 
 }
 
 TEST_F(StateStoreTest, ProfilingTotalsCountTheDuplicateChecksSolverCalls) {
-    I::duplicateCheckMode = 2;
+    StoreOps::duplicateCheckMode = 2;
     SmiExpr* high = parse("x > 10");
     SmiExpr* low = parse("x < 0");
     const std::int32_t s = StepTo(root_, {{kHeap, 4}}, high);
@@ -1153,7 +1153,7 @@ TEST_F(StateStoreTest, InstanceListsInAnotherOrderMakeAnotherState) {
 // or objects a move copies the pages two roots differ in and walks no path; with them made on
 // some steps only, it walks the records that have them.
 void random_tree_moves(std::int32_t root_, SideSteps side) {
-    I::duplicateCheckMode = 4;
+    StoreOps::duplicateCheckMode = 4;
     std::mt19937 rng(7);
     SmiExpr* node = parse("y");
     const std::int32_t words[] = {kHeap, kHeap + 1, kHeap + 2, 150, TestMachine::kStackStart + 1, 99999};

@@ -3,6 +3,8 @@
 // base per run of 65536 records (a run widened when its depths spread beyond the offsets), and the
 // two indexes through their growth: slot -> record, and hash -> records in the order stored; and
 // the large arrays renewed in their own pages as they grow.
+#include "store_containers.h"
+
 #include "state_store_internal.h"
 
 #include <gtest/gtest.h>

@@ -34,15 +34,15 @@ protected:
         SymbolicFixture::SetUp();
         install_symbolic_halves();
         SearchSwitches();
-        I::errorStates.clear();
-        I::errorPcs.clear();
+        StoreOps::errorStates.clear();
+        StoreOps::errorPcs.clear();
         // One-word elements of type 1.
         OOVMSourceInfo::TypeSize = {0, 1};
     }
     void TearDown() override {
         DropStore();
-        I::errorStates.clear();
-        I::errorPcs.clear();
+        StoreOps::errorStates.clear();
+        StoreOps::errorPcs.clear();
         symbolic_halves = SymbolicHalves{};
         linsolve_random_solver_set(nullptr);
         SymbolicFixture::TearDown();
@@ -357,7 +357,7 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        I::errorStates.clear();
+        StoreOps::errorStates.clear();
         NewPath();
         TestMachine fresh;
         OOVMSourceInfo::TypeSize = {0, 1};
@@ -385,10 +385,10 @@ TEST_F(Successors, SymbolicIndexTakesEveryAcceptedAndFeasibleValue) {
         }
         // An index that can only be out of bounds is the bounds error, as a concrete one is.
         if (c.choices.empty()) {
-            ASSERT_EQ(I::errorStates.size(), 1u);
-            EXPECT_EQ(I::errorStates[0].second, OOVMARRAYBOUNDSERROR);
+            ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+            EXPECT_EQ(StoreOps::errorStates[0].second, OOVMARRAYBOUNDSERROR);
         } else {
-            EXPECT_TRUE(I::errorStates.empty());
+            EXPECT_TRUE(StoreOps::errorStates.empty());
         }
         DropStore();
     }
@@ -475,10 +475,10 @@ TEST_F(Successors, AnAssertionThatMayHoldOrFailGivesTheViolationAndTheRest) {
     // The violation (choice 0) is stored and listed as an error; only choice 1 goes on.
     EXPECT_EQ(Expand(root), (std::vector<Successor>{{0, 1}}));
     EXPECT_EQ(StoreOps::NumNewStates(), 2);
-    ASSERT_EQ(I::errorStates.size(), 1u);
-    EXPECT_EQ(I::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
-    EXPECT_EQ(StoreOps::StateRecord(I::errorStates[0].first)->step, 0);
-    EXPECT_EQ(I::errorPcs[0], 0);
+    ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+    EXPECT_EQ(StoreOps::errorStates[0].second, OOVMASSERTIONVIOLATIONERROR);
+    EXPECT_EQ(StoreOps::StateRecord(StoreOps::errorStates[0].first)->step, 0);
+    EXPECT_EQ(StoreOps::errorPcs[0], 0);
     EXPECT_EQ(WordIn(root, list_[0], I::ThreadInfoAddress(0, OOVMPROGRAMCOUNTEROFFSET)), 1);
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
 }
@@ -621,9 +621,9 @@ TEST_F(Successors, AGivenUpCheckMakesAnErrorStateAndLeavesTheSiblingsAlone) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Expand(root), (std::vector<Successor>{{1, -1}}));
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(I::errorStates.size(), 1u);
-    EXPECT_EQ(I::errorStates[0].second, OOVMSYMCONSTRAINTERROR);
-    EXPECT_EQ(I::errorPcs[0], 0) << "reported at the branch";
+    ASSERT_EQ(StoreOps::errorStates.size(), 1u);
+    EXPECT_EQ(StoreOps::errorStates[0].second, OOVMSYMCONSTRAINTERROR);
+    EXPECT_EQ(StoreOps::errorPcs[0], 0) << "reported at the branch";
     EXPECT_EQ(WordIn(root, list_[0], TestMachine::kErrorPos), 0);
     Snapshot::Take().ExpectSame(before);
     linsolve_random_retry_set(1);
@@ -688,12 +688,12 @@ TEST_F(Successors, AnExpansionCountsItsTicksAndItsSolverCalls) {
     SmiExpr* x = I::NewSymbolicInt(0, 9);
     PushSymbolic(Keep(smi_expr_new_binary(SMI_EXPR_MUL, x, Int(3))));
     const std::int32_t root = Root();
-    I::successorGenerationTicks = 0;
+    StoreOps::successorGenerationTicks = 0;
     I::symbolicProfile = SymbolicProfile{};
     EXPECT_FALSE(Expand(root).empty());
     EXPECT_GT(I::symbolicProfile.solvedConstraints, 0);
-    EXPECT_LE(I::symbolicProfile.constraintSolvingTicks, I::successorGenerationTicks);
-    EXPECT_GT(I::successorGenerationTicks, 0);
+    EXPECT_LE(I::symbolicProfile.constraintSolvingTicks, StoreOps::successorGenerationTicks);
+    EXPECT_GT(StoreOps::successorGenerationTicks, 0);
 }
 
 }  // namespace

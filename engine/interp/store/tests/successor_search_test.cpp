@@ -51,7 +51,7 @@ SearchResult SearchProgram(const std::string& text, std::int32_t slots = 200003)
         EXPECT_GE(root, 0) << "error " << I::memory[OOVMERRORPOS];
         result.states = StoreOps::NumNewStates();
         result.duplicates = StoreOps::NumDuplicateStates();
-        result.errors = I::errorStates;
+        result.errors = StoreOps::errorStates;
         if (!result.errors.empty()) result.firstErrorDepth = StoreOps::StateDepth(result.errors[0].first);
         for (const auto& [state, code] : result.errors) {
             std::vector<std::pair<std::int32_t, std::int32_t>> trace;
@@ -330,14 +330,14 @@ TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot)
     const std::string path = ProgramPath("modes");
     const std::int32_t batchedFrom = state_store_detail::batched_from;
     const auto search = [&](std::int32_t mode, bool held) {
-        const std::int32_t saved = I::duplicateCheckMode;
-        I::duplicateCheckMode = mode;
+        const std::int32_t saved = StoreOps::duplicateCheckMode;
+        StoreOps::duplicateCheckMode = mode;
         if (!held) store_goal_hooks.heuristicOn = [] { return true; };
         const ScopedStateStoreLimit limit(1500);
         Run run;
         EXPECT_TRUE(ExploreProgramFile(path, QMX_INSTALL_DATA, kSlots, [&](std::int32_t root, double) {
             EXPECT_GE(root, 0);
-            EXPECT_EQ(I::duplicateCheckMode, mode);
+            EXPECT_EQ(StoreOps::duplicateCheckMode, mode);
             run.states = StoreOps::NumNewStates();
             run.duplicates = StoreOps::NumDuplicateStates();
             for (std::int32_t s = 0; s < kSlots + run.states; ++s) {
@@ -345,7 +345,7 @@ TEST(SuccessorSearch, EveryModeStoresTheSameStatesWhetherSuccessorsAreHeldOrNot)
             }
         }));
         store_goal_hooks.heuristicOn = nullptr;
-        I::duplicateCheckMode = saved;
+        StoreOps::duplicateCheckMode = saved;
         return run;
     };
     for (const int philosophers : {3, 9}) {
