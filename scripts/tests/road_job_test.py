@@ -18,9 +18,11 @@ one line, and a failed run prints its reason and no summary.
 
 Usage: road_job_test.py BUILD_DIR
 """
+import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -36,6 +38,21 @@ BUILD = None
 def read(path):
     with open(path, encoding="latin-1") as f:
         return f.read()
+
+
+def snapshot(folder):
+    """Every file and folder below folder (hidden ones too), each file with the digest of its bytes."""
+    out = {}
+    for parent, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(parent, name)
+            key = os.path.relpath(path, folder)
+            if os.path.islink(path) or not os.path.isfile(path):
+                out[key] = os.readlink(path) if os.path.islink(path) else "folder"
+            else:
+                with open(path, "rb") as f:
+                    out[key] = hashlib.sha256(f.read()).hexdigest()
+    return out
 
 
 def test_cases(project_file):
@@ -140,6 +157,47 @@ class RoadJob(unittest.TestCase):
         self.assertIn("QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1\n", p.stdout)
         again = test_cases(project)["Exe_Road/NewConfiguration0"]
         self.assertEqual({k: s for k, (s, _) in again.items()}, {k: s for k, (s, _) in goals.items()})
+
+    def test_a_second_run_into_the_folder_is_refused_and_the_results_stay_until_a_run_completes(self):
+        subprocess.run([os.path.join(ROOT, "scripts", "road-stage"), BUILD, self.target], check=True,
+                       capture_output=True, stdin=subprocess.DEVNULL)
+        conf = os.path.join(self.target, "DoorRoad_QMX", "QMX_Comp0", "QMX_Conf0")
+        os.makedirs(conf)
+        for name in ("traces.xml", "Lumdrix.out"):
+            with open(os.path.join(conf, name), "w") as f:
+                f.write("from the run before\n")
+        data = os.path.join(self.target, "DoorRoad_QMX")
+        previous = snapshot(data)
+
+        def start():
+            job = subprocess.Popen(["sh", JOB, BUILD], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, process_group=0,
+                                   env=dict(os.environ, QMX_ROAD_TARGET=self.target))
+            lines = []
+            for line in job.stderr:  # the run has started once its progress shows
+                lines.append(line)
+                if line.startswith("road: "):
+                    break
+            return job, lines
+
+        # A second run while the first uses the folder is refused at once and changes nothing.
+        first, lines = start()
+        status, out, err = self.run_job()
+        self.assertEqual((status, out, err), (2, "", f"road-job: another run uses {self.target} (wait until it "
+                                                     "has ended, or name another folder in QMX_ROAD_TARGET)\n"))
+        out, err = first.communicate(timeout=600)
+        self.assertEqual(first.returncode, 0, out + "".join(lines) + err)
+        self.assertIn("goals solved (17 of 17)\n", out)
+        results = snapshot(data)
+        self.assertNotEqual(results, previous)
+        self.assertIn("<trace ", read(os.path.join(conf, "traces.xml")))
+
+        # A run interrupted after its start leaves the completed run's results byte for byte.
+        job, lines = start()
+        os.killpg(job.pid, signal.SIGINT)
+        out, err = job.communicate(timeout=600)
+        self.assertEqual(job.returncode, 130, out + "".join(lines) + err)
+        self.assertEqual(snapshot(data), results)
 
     def copy_of_the_road(self, change_model=None, change_project=None):
         """A copy of the road sample with road-job and road-stage beside it (they take the sample
@@ -271,6 +329,9 @@ if [ "$FAKE_QMXHOST" = notraces ]; then
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
 fi
+if [ "$FAKE_QMXHOST" = killed ]; then
+    kill -KILL $$
+fi
 if [ "$FAKE_QMXHOST" = nodriver ]; then
     mkdir -p "$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0"
     echo '<traces/>' >"$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0/traces.xml"
@@ -303,9 +364,9 @@ exit "$FAKE_QMXHOST"
     def tearDown(self):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def run_job(self, target, fake="answer", *args, cwd=None):
+    def run_job(self, target, fake="answer", *args, cwd=None, **env):
         p = subprocess.run(["sh", self.job, *(args or [self.build])], capture_output=True, text=True, timeout=120,
-                           env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake),
+                           env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake, **env),
                            stdin=subprocess.DEVNULL, cwd=cwd)
         return p.returncode, p.stdout, p.stderr
 
@@ -382,21 +443,72 @@ exit "$FAKE_QMXHOST"
                 self.assertEqual(read(kept), "kept\n")
         self.assertEqual(os.listdir(folder), ["keep.txt"])
 
-    def test_an_empty_or_staged_folder_is_staged_again_and_a_failed_run_prints_no_summary(self):
+    def test_an_empty_or_staged_folder_is_staged_again_and_a_failed_run_puts_the_results_back(self):
         target = os.path.join(self.scratch, "road")
         os.makedirs(target)
-        for fake, expected in (("answer", 3), ("1", 1), ("answer", 3)):
+        # A completed run leaves results; failed runs after it leave them as they were, while what
+        # a run leaves outside the project's data goes with the next staging.
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        results = snapshot(os.path.join(target, "DoorRoad_QMX"))
+        self.assertIn("QMX_Comp0/QMX_Conf0/traces.xml", results)
+        for fake, expected in (("answer", 3), ("1", 1), ("killed", 137)):
+            with open(os.path.join(target, "left.txt"), "w") as f:
+                f.write("from the run before\n")
             with self.subTest(fake=fake):
                 status, out, err = self.run_job(target, fake)
                 self.assertEqual(status, expected, out + err)
                 self.assertTrue(os.path.isfile(os.path.join(target, ".road-stage")))
                 self.assertFalse(os.path.exists(os.path.join(target, "left.txt")))
-                self.assertTrue(os.path.isfile(os.path.join(target, "DoorRoad_QMX", "DoorRoad.xml")))
+                self.assertEqual(snapshot(os.path.join(target, "DoorRoad_QMX")), results)
                 self.assertNotIn("goals solved", out)
                 self.assertNotIn("project:", out)
-            # What a run leaves in the staged folder goes with the next staging.
-            with open(os.path.join(target, "left.txt"), "w") as f:
-                f.write("from the run before\n")
+        # A killed qmxhost is named with its signal; no reason was logged.
+        self.assertIn("road-job: qmxhost was killed by SIGKILL (status 137) before the generation answered:\n"
+                      "  (no reason was logged)\n", err)
+
+    def test_an_interrupt_while_staging_leaves_the_folder_as_it_was(self):
+        target = os.path.join(self.scratch, "road")
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        before = snapshot(target)
+        # A cp that stops while the project file is staged, until the interrupt.
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        staging = os.path.join(self.scratch, "staging")
+        with open(os.path.join(tools, "cp"), "w") as f:
+            f.write(f"""#!/bin/sh
+case "$*" in *DoorRoad.xml) : >'{staging}'; sleep 60 ;; esac
+exec /bin/cp "$@"
+""")
+        os.chmod(os.path.join(tools, "cp"), 0o755)
+        job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, process_group=0,
+                               env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST="nodriver",
+                                        PATH=tools + os.pathsep + os.environ["PATH"]))
+        for _ in range(6000):
+            if os.path.exists(staging) or job.poll() is not None:
+                break
+            time.sleep(0.01)
+        self.assertTrue(os.path.exists(staging))
+        os.killpg(job.pid, signal.SIGINT)
+        out, err = job.communicate(timeout=60)
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertEqual(snapshot(target), before)
+
+    def test_a_named_file_that_cannot_be_used_is_refused_in_one_line(self):
+        target = os.path.join(self.scratch, "road")
+        missing = os.path.join(self.scratch, "nothing.xml")
+        folder = os.path.join(self.scratch, "afolder")
+        os.makedirs(folder)
+        for variable, path, why in (("QMX_ROAD_PROGRAM", missing, "does not exist"),
+                                    ("QMX_ROAD_PROJECT", missing, "does not exist"),
+                                    ("QMX_ROAD_PROJECT", folder, "is a folder, not a project file"),
+                                    ("QMX_ROAD_PROGRAM", folder, "is a folder, not a prepared program text")):
+            with self.subTest(variable=variable, why=why):
+                status, out, err = self.run_job(target, **{variable: path})
+                self.assertEqual((status, err), (2, f"road-stage: {variable} names {path}, which {why}\n"), out)
+                self.assertFalse(os.path.exists(target))
 
 
 if __name__ == "__main__":

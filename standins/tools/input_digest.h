@@ -250,7 +250,11 @@ struct Verdict {
 // or when the inputs are being prepared (then the record is written); a record that is missing or
 // cannot be read (a folder in its place) answers nothing, as a prepared output without a record
 // could have been made from any inputs. The record lies beside the output in "<prepared>.inputs".
-inline Verdict check(const std::string& tool, const std::string& prepared, const Record& given) {
+// The inputs named in causes are compared first, in their order: those the other inputs are
+// written from (a changed goal list changes the annotated sources too; the goal list is the one
+// to name).
+inline Verdict check(const std::string& tool, const std::string& prepared, const Record& given,
+                     const std::vector<std::string>& causes = {}) {
     const std::string folder = prepare_folder();
     if (!folder.empty()) {
         write_record(folder + "/" + tool + ".inputs",
@@ -261,7 +265,13 @@ inline Verdict check(const std::string& tool, const std::string& prepared, const
     Record recorded;
     const std::string record = prepared + ".inputs";
     if (!read_record(record, recorded)) return Verdict{{}, record};
-    return Verdict{first_difference(recorded, given), {}};
+    Record ordered;
+    for (const std::string& name : causes)
+        for (const Entry& e : given)
+            if (e.first == name) ordered.push_back(e);
+    for (const Entry& e : given)
+        if (std::find(causes.begin(), causes.end(), e.first) == causes.end()) ordered.push_back(e);
+    return Verdict{first_difference(recorded, ordered), {}};
 }
 
 // The cause a stand-in gives for a verdict that is not usable: "<what> <prepared> ..." and what to do.

@@ -23,7 +23,9 @@
 // "<path>.tovari.txt.inputs" (input_digest.h): the files that the source includes from the
 // list's folder, with the files they include from there. When one differs, the info file stays
 // empty, the error block names the input and what to do, exit status 1. A prepared list whose
-// record is missing or cannot be read is refused the same way, the cause naming the record.
+// record is missing or cannot be read is refused the same way, the cause naming the record. So is
+// a list that names its files by absolute paths in a folder that no longer holds them while the
+// list's own folder does: the sources' folder moved since the list was written for it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,26 @@ input_digest::Record sources(const std::string& source, const std::vector<std::s
     return record;
 }
 
+// The folder that a list names its files in when the sources' folder has moved since (see the
+// head of this file); empty when its files are where it says.
+std::string moved_from(const std::string& text, const std::string& list) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path here = fs::absolute(list).parent_path();
+    static const std::string kFile = " FILE \"";
+    for (std::size_t at = 0; (at = text.find(kFile, at)) != std::string::npos;) {
+        at += kFile.size();
+        const std::size_t end = text.find('"', at);
+        if (end == std::string::npos) break;
+        const fs::path named(text.substr(at, end - at));
+        if (named.is_absolute() && named.parent_path() != here && !fs::exists(named, ec) &&
+            fs::is_regular_file(here / named.filename(), ec))
+            return named.parent_path().string();
+        at = end;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +195,13 @@ int main(int argc, char** argv) {
             return fail(o, "Tovari: no C++ source parser runs here: " +
                                input_digest::refusal("the prepared entity list", list, verdict, verdict.differs));
         std::string text((std::istreambuf_iterator<char>(prepared)), std::istreambuf_iterator<char>());
+        const std::string moved = input_digest::prepare_folder().empty() ? moved_from(text, list) : std::string();
+        if (!moved.empty())
+            return fail(o, "Tovari: no C++ source parser runs here: the prepared entity list " + list +
+                               " names its files in " + moved + ", which does not hold them, while they lie in " +
+                               std::filesystem::absolute(list).parent_path().string() +
+                               ": the sources' folder moved since the list was written; prepare the list for this "
+                               "folder (scripts/road-stage stages the road sample again), see examples/road/README.md");
         if (!write_info(o, text)) return fail(o, "cannot write the entity list '" + o.infoFile + "'");
         return 0;
     }

@@ -23,7 +23,8 @@
 // name in its folder) and the run's goal and interface files (Goals.QMX, whose goals may come in
 // any order, ProvidedInterface.QMX, RequiredInterface.QMX in the working folder, the folder above
 // the source's). When one differs,
-// no program is written, exit status 1, and the cause names the input and what to do. A prepared
+// no program is written, exit status 1, and the cause names the input and what to do (the goal
+// list or an interface file before the sources, which are annotated from them). A prepared
 // program whose record is missing or cannot be read is refused the same way, the cause naming the
 // record.
 #include <cstdio>
@@ -136,11 +137,16 @@ public:
         errorsCreated_ = true;
         std::ifstream in(prepared, std::ios::binary);
         if (!in) return fail("no prepared program " + prepared);
-        const input_digest::Verdict verdict = input_digest::check("Trelwick", prepared, inputs());
+        // The annotated sources are written from the goal list and the interfaces: when one of
+        // those differs, it is the input named.
+        const input_digest::Verdict verdict = input_digest::check(
+            "Trelwick", prepared, inputs(), {"Goals.QMX", "ProvidedInterface.QMX", "RequiredInterface.QMX"});
+        const std::string differs = verdict.differs == "source"      ? o_.input
+                                    : verdict.differs == "Goals.QMX" ? "the goal list Goals.QMX"
+                                                                     : verdict.differs;
         if (!verdict.usable())
             return fail("no C++ compiler for the engine runs here: " +
-                        input_digest::refusal("the prepared program", prepared, verdict,
-                                              verdict.differs == "source" ? o_.input : verdict.differs));
+                        input_digest::refusal("the prepared program", prepared, verdict, differs));
         std::FILE* out = std::fopen(o_.output.c_str(), "wb");
         if (out == nullptr) return fail("cannot write " + o_.output);
         outputCreated_ = true;

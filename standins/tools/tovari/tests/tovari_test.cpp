@@ -196,4 +196,40 @@ TEST_F(TovariTest, APreparedListAnswersOnlyTheSourcesItWasMadeFrom) {
     }
 }
 
+// A list written for the sources in another folder names its files there: when that folder no
+// longer holds them and the list's folder does, the sources' folder moved, and the list is refused.
+TEST_F(TovariTest, AListWhoseSourcesFolderMovedIsRefused) {
+    Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
+    Write("code/Main.cpp", "#include \"A.h\"\n");
+    Write("code/A.h", "class A {};\n");
+    Write("Tovari.all.cpp", "#include \"" + dir_ + "/code/Main.cpp\"\n");
+    struct Case {
+        const char* folder;  // the folder the list names its files in ("@" the test's folder)
+        bool refused;
+    };
+    // The folder "kept" still holds the file it names: the list answers as before.
+    Write("kept/A.h", "class A {};\n");
+    for (const Case& c : {Case{"@/code", false}, Case{"@/old", true}, Case{"@/kept", false}}) {
+        SCOPED_TRACE(c.folder);
+        std::string folder = c.folder;
+        folder.replace(0, 1, dir_);
+        Write("code/Main.cpp.tovari.txt", "CLASS \";;A\" c1 FILE \"" + folder + "/A.h\" LINE 1\n");
+        Record(Options("@/Tovari.all.cpp"), "code/Main.cpp.tovari.txt");
+        Write("Warnings.QMX", "");
+        const int status = Run(Options("@/Tovari.all.cpp"));
+        if (!c.refused) {
+            EXPECT_EQ(status, 0) << Read("Warnings.QMX");
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(Read("comp/Tovari.txt"), "");
+        EXPECT_EQ(Read("Warnings.QMX"),
+                  Path("Tovari.all.cpp") + ":1: error: Tovari: no C++ source parser runs here: the prepared entity "
+                  "list " + Path("code/Main.cpp.tovari.txt") + " names its files in " + folder +
+                  ", which does not hold them, while they lie in " + Path("code") +
+                  ": the sources' folder moved since the list was written; prepare the list for this folder "
+                  "(scripts/road-stage stages the road sample again), see examples/road/README.md\n\n");
+    }
+}
+
 }  // namespace

@@ -219,11 +219,16 @@ TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
         const char* file;
         const char* text;  // "" leaves the file as reset() wrote it
         const char* differs;
+        const char* also = nullptr;  // a file whose text is changed too
     };
     const Case cases[] = {
         {"the same inputs", "", "", nullptr},
         {"the goals in another order", "Goals.QMX", "A_QMXRhapProperty = 2\nA_QMXRhapProperty = 1\nEND\n", nullptr},
-        {"another goal", "Goals.QMX", "A_QMXRhapProperty = 1\nA_QMXRhapProperty = 3\nEND\n", "Goals.QMX"},
+        {"another goal", "Goals.QMX", "A_QMXRhapProperty = 1\nA_QMXRhapProperty = 3\nEND\n",
+         "the goal list Goals.QMX"},
+        // The goal list changes the annotated sources too: the goal list is named.
+        {"another goal and its annotation", "Goals.QMX", "A_QMXRhapProperty = 3\nEND\n", "the goal list Goals.QMX",
+         "src/Part.h"},
         {"an included file changed", "src/Part.h", "struct Part { int broken; };\n", "Part.h"},
         {"the source changed", "src/Model.cpp", "#include \"Part.h\"\nint main() { return 1; }\n", "@/src/Model.cpp"},
         {"an interface changed", "RequiredInterface.QMX", "CLASSBEGIN\nB\nCLASSEND\nEND\n", "RequiredInterface.QMX"},
@@ -241,6 +246,7 @@ TEST_F(TrelwickTest, ThePreparedProgramAnswersOnlyTheInputsItWasMadeFrom) {
         } else if (*c.file) {
             Write(c.file, c.text);
         }
+        if (c.also != nullptr) Write(c.also, "struct Part { int goal3; };\n");
         Write("src/Model.ovs", "an older program\n");
         const int status = Run(options);
         if (c.differs == nullptr) {
