@@ -83,18 +83,28 @@ std::size_t CharacterReferenceAt(std::string_view rest, char& byte) {
 }
 
 // Each named reference is replaced over the whole text before the next one, so "&amp;lt;" gives
-// "<"; then the character references, in one pass.
-void DecodeEntities(std::string& text) {
-    if (text.find('&') == std::string::npos) return;
+// "<".
+void DecodeNamedEntities(std::string& text) {
     ReplaceEvery(text, "&amp;", '&');
     ReplaceEvery(text, "&apos;", '\'');
     ReplaceEvery(text, "&lt;", '<');
     ReplaceEvery(text, "&gt;", '>');
     ReplaceEvery(text, "&quot;", '"');
+}
+
+// The character references of the text as it stands in the file are replaced, and the named ones
+// in the parts between them. An "&#" that only the decoding of "&amp;" brings together is text:
+// older files hold "&amp;#38;" for the text "&#38;".
+void DecodeEntities(std::string& text) {
+    if (text.find('&') == std::string::npos) return;
     std::size_t at = text.find("&#");
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) {
+        DecodeNamedEntities(text);
+        return;
+    }
     std::string out;
     out.reserve(text.size());
+    std::string part;
     std::size_t from = 0;
     for (; at != std::string::npos; at = text.find("&#", at)) {
         char byte = 0;
@@ -103,12 +113,16 @@ void DecodeEntities(std::string& text) {
             at += 2;
             continue;
         }
-        out.append(text, from, at - from);
+        part.assign(text, from, at - from);
+        DecodeNamedEntities(part);
+        out += part;
         out += byte;
         at += length;
         from = at;
     }
-    out.append(text, from, std::string::npos);
+    part.assign(text, from, std::string::npos);
+    DecodeNamedEntities(part);
+    out += part;
     text.swap(out);
 }
 

@@ -134,6 +134,10 @@ TEST_F(XmlFile, ReaderTable) {
          "\t[ELEMENT] a\n\t\t[TEXT] before\n\t\t[COMMENT] inside\n\t\t[TEXT] after\n"},
         {"references replaced one after another", "<a>\n\tx &amp;lt; y &quot;&apos;&gt;\n</a>\n",
          "\t[ELEMENT] a\n\t\t[TEXT] x < y \"'>\n"},
+        // What an older writer wrote for the text "&#38; &#x41;": "&amp;" gives back the "&" of a
+        // text, never one that starts a character reference.
+        {"a spelled-out character reference", "<a>\n\t&amp;#38; &amp;#x41; &#38;#38;\n</a>\n",
+         "\t[ELEMENT] a\n\t\t[TEXT] &#38; &#x41; &#38;\n"},
         {"an attribute value keeps its references", "<a v=\"&lt;b\" w=\"c\\\"d\"/>\n",
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] v = &lt;b\n\t\t[ATTRIBUTE] w = c\\\"d\n"},
         {"a start tag broken after its name", "<a\n x=\"1\">\n</a>\n", "\t[ELEMENT] a\n\t\t[ATTRIBUTE] x = 1\n"},
