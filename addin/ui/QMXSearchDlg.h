@@ -138,8 +138,8 @@ public:
     // Resets and shows the window and starts the run timer.
     void StartProgress();
     // The working folder (without trailing separator), the time limit in seconds (the run's clock
-    // keeps it: the window only shows it), the stop display, the coverage object, and a context key and text (a non-empty
-    // key recomputes the stop targets from that context's goals).
+    // keeps it), the stop display, the coverage object, and a context key and text (a non-empty key
+    // recomputes the stop targets from that context's goals).
     void SetSearchParameters(const std::string& folder, unsigned timeLimit, bool stopDisplay,
                              QMXRunCoverage* coverage, const std::string& contextKey,
                              const std::string& contextText);
