@@ -80,7 +80,10 @@ int CLumdrixDlg::DoModal() {
             continue;
         }
         if (searchStarted_) {
-            if (g_writing_results == 0 && engine_.call("getSearchEnded") != 0) g_writing_results = 1;
+            if (g_writing_results == 0 && engine_.call("getSearchEnded") != 0) {
+                g_writing_results = 1;
+                searchEndMs_ = qmxwin::clock_now_ms();
+            }
             handle_interrupt();
         }
         const std::int64_t now = qmxwin::clock_now_ms();
@@ -140,7 +143,11 @@ void CLumdrixDlg::print_summary() {
     const std::int32_t reached = engine_.call("getNumReachedStates");
     const std::int32_t solved = engine_.call("getNumSolvedTestGoals");
     const std::int32_t depth = engine_.call("getMaxReachedSearchDepth");
-    const double seconds = static_cast<double>(qmxwin::clock_now_ms() - searchStartMs_) / 1000.0;
+    // The seconds of the search itself; the writing of its results (the engine's reset alone waits
+    // 2 s for the solved-goals file) follows on a line of its own.
+    const std::int64_t now = qmxwin::clock_now_ms();
+    const std::int64_t end = searchEndMs_ != 0 ? searchEndMs_ : now;
+    const double seconds = static_cast<double>(end - searchStartMs_) / 1000.0;
     std::string line = "Lumdrix: sse done (" + stopReason_ + "): ";
     // An engine without the totals of the search's end gives the counters only.
     const bool totals = engine_.has("getNumStoredStates") && engine_.has("getNumTransitions") &&
@@ -178,6 +185,9 @@ void CLumdrixDlg::print_summary() {
     std::snprintf(tail, sizeof tail, ", peak memory %lld MB, %.1f s", peak_memory_mb(), seconds);
     line += tail;
     std::fprintf(out_, "%s\n", line.c_str());
+    if (searchEndMs_ != 0)
+        std::fprintf(out_, "Lumdrix: results written in %.1f s after the search\n",
+                     static_cast<double>(now - end) / 1000.0);
     std::fflush(out_);
 }
 
@@ -394,6 +404,7 @@ void CLumdrixDlg::OnActionSse() {
     watchdog_.remainingTimeout = options_.timeout;
     searchStarted_ = true;
     searchStartMs_ = qmxwin::clock_now_ms();
+    searchEndMs_ = 0;
     install_sigint();
     interruptsHandled_ = 0;
     worker_ = std::thread([this] { run_search_thread(); });

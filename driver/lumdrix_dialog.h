@@ -159,6 +159,8 @@ private:
     bool stopRequested_ = false;
     bool searchStarted_ = false;
     std::int64_t searchStartMs_ = 0;
+    // When the loop first saw the search ended (its results still being written); 0: not seen.
+    std::int64_t searchEndMs_ = 0;
     bool ended_ = false;
     std::thread worker_;
 

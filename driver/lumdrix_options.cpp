@@ -541,8 +541,10 @@ REASON is why the search ended: ended (every goal solved, or nothing left to exp
 limit (states at the depth limit were left unexplored), stop file, time-out, low memory,
 interrupted, or the engine's own cut: store full, out of memory or engine error. The engine's
 profiling report (the program file's name and ".rss") says the same in its "Search cut:" or
-"Search stopped:" line. S counts the distinct states, R the states generated with their
-duplicates, T the successors generated.
+"Search stopped:" line. SECONDS is the time of the search itself; the next line says how long the
+results took to write after it ("Lumdrix: results written in W s after the search"; the engine
+waits 2 s of that for the solved-goals file). S counts the distinct states, R the states
+generated with their duplicates, T the successors generated.
 
 The watchdog of an exploration (every 2 s: the low-memory stop, the cut of a solver call that
 hangs, the stop file, the information file, the solved-goals file and the time-out) runs only when

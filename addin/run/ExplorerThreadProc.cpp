@@ -28,6 +28,7 @@ ExplorerRunInputs ReadExplorerRunInputs(QMXConfiguration* configuration, const s
     inputs.searchMode = configuration->SEARCH_MODE;
     inputs.beamSize = configuration->BEAM_SIZE;
     inputs.multipleCoverage = configuration->RECORD_MULTIPLE_COVERAGE;
+    inputs.timeLimit = ExplorerTimeLimit(configuration);
     auto* facade = dynamic_cast<QMX2RhapsodyInterface*>(GetRhapsodyInterface());
     if (facade != nullptr) {
         if (RPConfigurationPtr code = configuration->GetRhapsodyConfiguration())
@@ -59,6 +60,7 @@ int RunStateExplorer(const ExplorerRunInputs& inputs) {
         tool->AddOption("beamsize", std::to_string(inputs.beamSize));
     }
     if (inputs.multipleCoverage) tool->AddOption("multicoverage");
+    if (inputs.timeLimit > 0) tool->AddOption("timeout", std::to_string(inputs.timeLimit));
     return tool->startOmvex(work);
 }
 

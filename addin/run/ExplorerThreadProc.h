@@ -20,6 +20,7 @@ struct ExplorerRunInputs {
     std::int32_t searchMode = 0;      // SEARCH_MODE (QMXConfiguration::SearchMode)
     std::int64_t beamSize = 0;        // BEAM_SIZE
     bool multipleCoverage = false;    // RECORD_MULTIPLE_COVERAGE
+    unsigned timeLimit = 0;           // the run's time limit in seconds (0: the driver is given none)
 };
 
 // Reads the inputs of a run of the configuration (user-interface thread). A configuration without
@@ -35,7 +36,8 @@ unsigned ExplorerTimeLimit(const QMXConfiguration* configuration);
 
 // Adds the run's items (the compile definitions, the Cygwin compiler's base folder when the
 // environment is exactly "Cygwin", the target configuration, the compiler switches, the random beam
-// search when the search mode is 1, "multicoverage") and starts the driver: startOmvex's result.
+// search when the search mode is 1, "multicoverage", the time limit as the driver's "timeout", so
+// that the driver ends its search at the limit itself) and starts the driver: startOmvex's result.
 int RunStateExplorer(const ExplorerRunInputs& inputs);
 // The same for a configuration whose inputs are read here.
 int RunStateExplorer(QMXConfiguration* configuration, std::string workingFolder, bool omitRhapsodyDefine);

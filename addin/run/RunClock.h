@@ -2,45 +2,64 @@
 // the seconds counted against its time limit.
 //
 // One run at a time, so one clock for the process (GetRunClock). The run starts it when the driver
-// program is about to start (NotifyRunStarted, with the time limit); the follower of the run files
-// ticks it once for each second of exploration (from the end of the engine's analysis until the
-// stop is requested), and asks it whether the time limit is reached; the run reads the seconds
-// for its report once the driver program has ended.
+// program is about to start (NotifyRunStarted, with the working folder and the time limit) and
+// stops it when the driver program has ended (NotifyRunDriverEnded) or the run ends without it.
+// The clock keeps its own timer on the user-interface thread, once a second. A tick counts only
+// exploration: from the first tick that finds the engine's analysis over without errors (an empty
+// "anaerrors.txt" in the working folder) until a stop is requested (the stop request "stop.QMX"
+// exists there) or the clock is stopped. At the first tick that finds the counted seconds at the
+// limit it counts no more and tells the run's listeners that the time limit is reached
+// (NotifyRunTimeLimitReached); the progress window then writes the stop request. The driver is
+// given the same limit and ends its search itself, so a run without a window stops too.
 //
-// Threads: ticked and restarted on the user-interface thread, read on any thread.
+// Threads: started and ticked on the user-interface thread; stopped and read on any thread. Without
+// a running window system the timer never ticks and the counts stay 0.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qmxui {
+class Window;
+}
 
 class RunClock {
 public:
-    // Both counts back to 0, with the time limit in seconds.
-    void Start(unsigned timeLimit) {
-        SetTimeLimit(timeLimit);
-        Restart();
-    }
-    // Both counts back to 0; the time limit stays.
-    void Restart() {
-        elapsed_ = 0;
-        timed_ = 0;
-    }
-    void SetTimeLimit(unsigned timeLimit) { limit_ = static_cast<int>(timeLimit); }
+    RunClock();
+    ~RunClock();
+    RunClock(const RunClock&) = delete;
+    RunClock& operator=(const RunClock&) = delete;
+
+    // Both counts back to 0 and the timer started, for a run in the working folder (without
+    // trailing separator) with the time limit in seconds. User-interface thread.
+    void Start(const std::string& workingFolder, unsigned timeLimit);
+    // No more seconds are counted; the counts stay until the next Start. Any thread.
+    void Stop();
     // The seconds counted against the time limit back to 0 (the elapsed seconds go on).
     void RestartTimed() { timed_ = 0; }
-    // One second of exploration.
-    void Tick() {
-        ++elapsed_;
-        ++timed_;
-    }
     // Whether the seconds counted against the time limit have reached it.
     bool LimitReached() const { return timed_.load() >= limit_.load(); }
     int ElapsedSeconds() const { return elapsed_.load(); }
     int TimedSeconds() const { return timed_.load(); }
+    // Whether the clock has seen the engine's analysis end without errors (it counts from then on).
+    bool Exploring() const { return exploring_.load(); }
 
 private:
+    class Timer;
+    // One second of the run (the timer's work).
+    void Tick();
+
     std::atomic<int> elapsed_{0};
     std::atomic<int> timed_{0};
     std::atomic<int> limit_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> exploring_{false};
+    std::atomic<std::uint64_t> timerHandle_{0};  // the timer's window while the clock runs
+    std::string folder_;      // with a trailing separator; user-interface thread
+    std::unique_ptr<Timer> timer_;
 };
 
 // The clock of the runs (one per process).

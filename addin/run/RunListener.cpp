@@ -90,15 +90,22 @@ void NotifyRunCodeGoals(QMXRunCoverage* coverage) {
 }
 
 void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
-    GetRunClock().Start(timeLimit);
+    GetRunClock().Start(workingFolder, timeLimit);
     for (RunListener* listener : Listeners()) listener->RunStarted(workingFolder, timeLimit, coverage);
 }
 
+void NotifyRunTimeLimitReached() {
+    for (RunListener* listener : Listeners()) listener->RunTimeLimitReached();
+}
+
 void NotifyRunDriverEnded() {
+    // No time counts once the driver program has ended: the report states the seconds now shown.
+    GetRunClock().Stop();
     for (RunListener* listener : Listeners()) listener->RunDriverEnded();
 }
 
 void NotifyRunClockStopped() {
+    GetRunClock().Stop();
     for (RunListener* listener : Listeners()) listener->RunClockStopped();
 }
 
@@ -122,7 +129,3 @@ void EndRun(RunEnd end, QMXConfiguration* configuration) {
 
 RunEnd LastRunEnd() { return static_cast<RunEnd>(GetQMXApp()->GetLastSearchCode()); }
 
-RunClock& GetRunClock() {
-    static RunClock clock;
-    return clock;
-}

@@ -5,17 +5,18 @@
 // tells its listeners the begin, the text of each step and the end of its preparation, the goals it
 // works on (structural and code goals, and that the goals shown so far are about to go), its start
 // (the working folder, the time limit and the coverage object; the run's clock, RunClock.h, starts
-// then), the end of the driver program with the final read of the run files, the stop of its
-// clock, its withdrawal when it ends without results, and its end with the end code. EndRun is the
-// only way a run ends: it clears the application's search flag, settles the run's results (a
-// completed run's replace the previous ones, any other end puts those back), tells the listeners
-// and then records the end code and clears the run flag, so that a new run may start.
+// then), that its time limit is reached (the stop is to be requested), the end of the driver
+// program with the final read of the run files, the stop of its clock, its withdrawal when it ends
+// without results, and its end with the end code. EndRun is the only way a run ends: it clears the
+// application's search flag, settles the run's results (a completed run's replace the previous
+// ones, any other end puts those back), tells the listeners and then records the end code and
+// clears the run flag, so that a new run may start.
 //
-// Threads: listeners are told on the thread of the step: the preparation, the goals and the start
-// on the user-interface thread, the driver's end, the clock, the withdrawal and often the end on the
-// run's worker. A listener that needs the user-interface thread hands its work over itself and
-// returns when it ran (the run relies on the order). Registration takes a
-// lock; a listener is told outside it and must stay registered until it is destroyed.
+// Threads: listeners are told on the thread of the step: the preparation, the goals, the start and
+// the time limit on the user-interface thread, the driver's end, the clock, the withdrawal and
+// often the end on the run's worker. A listener that needs the user-interface thread hands its work
+// over itself and returns when it ran (the run relies on the order). Registration takes a lock; a
+// listener is told outside it and must stay registered until it is destroyed.
 #pragma once
 
 #include "CPPTraceTransform.h"
@@ -68,6 +69,10 @@ public:
         (void)timeLimit;
         (void)coverage;
     }
+    // The run's clock has counted its time limit and no stop has been requested yet: a listener that
+    // keeps the stop request writes it now. Told again at every second of the clock until the
+    // request exists.
+    virtual void RunTimeLimitReached() {}
     // The driver program has ended: a listener that follows the run files stops following them and
     // takes its final read now, on the calling thread (the run's report then states the seconds of
     // the run's clock).
@@ -94,6 +99,8 @@ void NotifyRunGoals(QMXConfiguration* configuration, CPPGoalMap* goals, CPPGoalM
 void NotifyRunCodeGoals(QMXRunCoverage* coverage);
 // Starts the run's clock with the time limit, then tells the listeners.
 void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage);
+void NotifyRunTimeLimitReached();
+// The run's clock stops counting, then the listeners are told.
 void NotifyRunDriverEnded();
 void NotifyRunClockStopped();
 void NotifyRunWithdrawn(bool closed);

@@ -2,8 +2,8 @@ find_package(Threads REQUIRED)
 # The generation driver, the pipeline of a run with the runs of the source tools, the run's
 # listeners with the one place a run ends, and the run's clock.
 qmx_module(qmx_run_driver
-  SOURCES RunListener.cpp CPPInterface.cpp CPPInterface_fullmodel.cpp CPPInterface_helpers.cpp CPPAppTesting.cpp
-          CPPAppTesting_animation.cpp CPPAppTesting_run.cpp RunSourceTools.cpp CPPRunCoverage.cpp
+  SOURCES RunListener.cpp RunClock.cpp CPPInterface.cpp CPPInterface_fullmodel.cpp CPPInterface_helpers.cpp
+          CPPAppTesting.cpp CPPAppTesting_animation.cpp CPPAppTesting_run.cpp RunSourceTools.cpp CPPRunCoverage.cpp
           ExplorerThreadProc.cpp
   DEPS qmx_goals_annotation qmx_goals_coverage qmx_goals_environment qmx_goals_structural
        qmx_component_core qmx_tools_extern qmx_project_objects qmx_rhapsody_facade qmx_source_model

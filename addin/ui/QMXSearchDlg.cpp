@@ -99,6 +99,13 @@ void QMXSearchDlg::RunStarted(const std::string& workingFolder, unsigned timeLim
     SetSearchParameters(workingFolder, timeLimit, true, coverage, "", "");
 }
 
+void QMXSearchDlg::RunTimeLimitReached() {
+    OnUiThread([this] {
+        if (!stopRequested_)
+            StopSearchingHere();
+    });
+}
+
 void QMXSearchDlg::RunDriverEnded() {
     StopSearching();
     ReadTestVectors();
@@ -257,7 +264,6 @@ void QMXSearchDlg::StartProgress() {
         if (tree != nullptr && tree->root_item() != nullptr)
             tree->expand(tree->root_item(), qmxui::Expand::Expand);
 
-        clock_.Restart();
         const int limit = static_cast<int>(ExplorerTimeLimit(m_pConfiguration));
         if (qmxui::CProgressCtrlX* bar = GetBar(IDC_TIME_BAR)) {
             bar->SetText(FormatTime(0));
@@ -302,6 +308,8 @@ void QMXSearchDlg::SetSearchParameters(const std::string& folder, unsigned timeL
                                        QMXRunCoverage* coverage, const std::string& contextKey,
                                        const std::string& contextText) {
     (void)contextText;
+    // The run's clock keeps the time limit and tells when it is reached.
+    (void)timeLimit;
     OnUiThread([&] {
         coverage_ = coverage;
         if (!contextKey.empty()) {
@@ -330,7 +338,6 @@ void QMXSearchDlg::SetSearchParameters(const std::string& folder, unsigned timeL
             clock_.RestartTimed();
         }
         workFolder_ = folder + "/";
-        clock_.SetTimeLimit(timeLimit);
         stopDisplay_ = stopDisplay;
         stopRequested_ = false;
     });
@@ -430,10 +437,6 @@ void QMXSearchDlg::HideAndStopProgress() {
 
 void QMXSearchDlg::on_timer(int timer_id) {
     if (timer_id == kRunTimer) {
-        if (!stopRequested_ && clock_.LimitReached()) {
-            StopSearchingHere();
-            return;
-        }
         if (initializing_)
             SetStatus(NextAnimation(GetControlText(IDC_STATUS)));
         PollRunFiles();

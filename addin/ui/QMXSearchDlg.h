@@ -2,14 +2,14 @@
 // 2013).
 //
 // While a run lasts the window shows a status line with a small text animation, a time bar that
-// shows the run's clock (RunClock.h) against the configuration's time limit, one bar per goal kind,
-// and the tree of the run's goals with reached counts and overlays. Every second it reads what the
-// engine writes into the working folder (PollRunFiles), ticks the run's clock for a second of
-// exploration and moves the bars; after the driver program has ended it reads the final result
-// file once (ReadTestVectors). It writes the stop request "stop.QMX" (an empty file in the working
-// folder) when the user presses Stop or closes the window, when the run's clock reaches the time
-// limit, when every goal is reached, when the pipeline has seen the driver program end, and when
-// the application interrupts the search.
+// shows the run's clock (RunClock.h, which counts the run's seconds itself) against the
+// configuration's time limit, one bar per goal kind, and the tree of the run's goals with reached
+// counts and overlays. Every second it reads what the engine writes into the working folder
+// (PollRunFiles), shows the run's clock and moves the bars; after the driver program has ended it
+// reads the final result file once (ReadTestVectors). It writes the stop request "stop.QMX" (an
+// empty file in the working folder) when the user presses Stop or closes the window, when the run
+// says that its time limit is reached, when every goal is reached, when the pipeline has seen the
+// driver program end, and when the application interrupts the search.
 //
 // The window follows the runs as a RunListener: it registers itself when it is made and leaves when
 // it is destroyed, and learns through the listener's calls what it shows (the preparing texts, the
@@ -105,6 +105,8 @@ public:
     void RunCodeGoals(QMXRunCoverage* coverage) override;
     // StartProgress, then the search parameters (stop display on, no context).
     void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) override;
+    // The stop request (once a second until it is written).
+    void RunTimeLimitReached() override;
     // The stop request and the final read.
     void RunDriverEnded() override;
     void RunClockStopped() override { StopProgressTimer(); }
@@ -133,11 +135,11 @@ public:
     void SetCoverage(QMXRunCoverage* coverage) { coverage_ = coverage; }
     // Adds the code goals to the counts and to the tree, then finishes the tree.
     void AddCoverageGoals();
-    // Resets and shows the window, restarts the run's clock and starts the run timer.
+    // Resets and shows the window and starts the run timer.
     void StartProgress();
     // The working folder (without trailing separator), the time limit in seconds (the run's clock
-    // takes it), the stop display, the coverage object, and a context key and text (a non-empty
-    // key recomputes the stop targets from that context's goals).
+    // keeps it), the stop display, the coverage object, and a context key and text (a non-empty key
+    // recomputes the stop targets from that context's goals).
     void SetSearchParameters(const std::string& folder, unsigned timeLimit, bool stopDisplay,
                              QMXRunCoverage* coverage, const std::string& contextKey,
                              const std::string& contextText);
@@ -289,7 +291,7 @@ private:
     std::unique_ptr<qmxui::Dialog> preparing_;
     QMXRunCoverage* coverage_ = nullptr;
 
-    // The run's clock, which the window ticks and shows.
+    // The run's clock, which the window shows.
     RunClock& clock_ = GetRunClock();
     int counts_[kRows] = {};
     int targetTotal_ = 1;

@@ -154,8 +154,6 @@ void QMXSearchDlg::PollRunFiles() {
         if (preparing_)
             preparing_->hide();
     }
-    if (!stopRequested_)
-        clock_.Tick();
     SetTimeBar();
 
     std::FILE* solved = std::fopen((workFolder_ + "SGinfo").c_str(), "r");

@@ -279,6 +279,18 @@ TEST(LumdrixActions, SummaryLine) {
     }
 }
 
+// The summary's seconds are the search's own; the writing of its results after it (which the
+// engine's end draws out) is told on the next line, not counted against the search.
+TEST(LumdrixActions, TheResultWritingIsToldApartFromTheSearch) {
+    JobFolder job;
+    const auto r = run_sse(job, "dump 50\n", {});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t summary = r.out.find(" s\nLumdrix: results written in ");
+    ASSERT_NE(summary, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("Lumdrix: sse done (ended): ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 20), " s after the search\n") << r.out;
+}
+
 // A search that no stop ended but the engine's store cut names the cut in its summary, and its
 // reason goes where a low-memory stop's goes; a stop that ended the search keeps its own reason.
 TEST(LumdrixActions, ASearchTheEngineCutSaysSo) {

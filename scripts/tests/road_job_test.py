@@ -270,10 +270,11 @@ class RoadJob(unittest.TestCase):
             if case.findtext("STATUS").strip() != "solved":
                 name = case.findtext("NAME").strip()
         self.assertEqual(kind, "Transition")
-        # The time limit ended the search: every figure of the driver's summary line is printed.
+        # The time limit ended the search (the driver's own time-out, or the stop request written at
+        # the same limit): every figure of the driver's summary line is printed.
         self.assertRegex(out, r"goals solved \(16 of 17\)\n"
                               r"  strategy: breadth first, time limit 0:10 \(minutes:seconds\)\n"
-                              r"  search ended: the time limit \(stop file\)\n"
+                              r"  search ended: the time limit \((time-out|stop file)\)\n"
                               r"  states: \d+ stored, \d+ reached; \d+ transitions; depth \d+\n"
                               r"  peak memory \d+ MB, search time [\d.]+ s\n"
                               r"  errors found: none\n"

@@ -71,14 +71,14 @@ TEST_F(ExplorerStartTest, RunItemsOfEachSetting) {
     const std::string common = "--config_xml\n" + work + "/tmp/targetconfig.xml\ncompswitch\n--force_oovm\n"
                                                          "compswitch\n--union_as_struct\n";
     const Case cases[] = {
-        {"random beam", {work, false, "MSVC", 1, 500, false},
+        {"random beam", {work, false, "MSVC", 1, 500, false, 0},
          "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n" + common + "ssetype\nrandombeam\nbeamsize\n500\n"},
-        {"default search", {work, false, "", 0, 500, false}, "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n" + common},
-        {"Cygwin", {work, false, "Cygwin", 2, 7, false},
+        {"default search", {work, false, "", 0, 500, false, 0}, "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n" + common},
+        {"Cygwin", {work, false, "Cygwin", 2, 7, false, 0},
          "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\ncompswitch\n--edg_base_dir\ncompswitch\n" + work + "\n" + common},
-        {"cygwin", {work, false, "cygwin", 0, 0, false}, "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n" + common},
-        {"multicoverage, no RHAPQMX", {work, true, "", 0, 0, true},
-         "compdef\nUSE_IOSTREAM\n" + common + "multicoverage\n"},
+        {"cygwin", {work, false, "cygwin", 0, 0, false, 0}, "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n" + common},
+        {"multicoverage, no RHAPQMX, a time limit", {work, true, "", 0, 0, true, 150},
+         "compdef\nUSE_IOSTREAM\n" + common + "multicoverage\ntimeout\n150\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,13 +134,14 @@ TEST_F(ExplorerStartTest, InputsComeFromTheConfigurationAndItsCodeConfiguration)
     EXPECT_EQ(inputs.searchMode, 1);
     EXPECT_EQ(inputs.beamSize, 42);
     EXPECT_TRUE(inputs.multipleCoverage);
+    EXPECT_EQ(inputs.timeLimit, 60u);  // a stored 0:00 is one minute
 
     // Without a code-generation configuration: no environment.
     configuration.code = nullptr;
     EXPECT_EQ(RunStateExplorer(&configuration, work, false), 1);
     EXPECT_EQ(RunItems(), "compdef\nRHAPQMX\ncompdef\nUSE_IOSTREAM\n--config_xml\n" + work +
                               "/tmp/targetconfig.xml\ncompswitch\n--force_oovm\ncompswitch\n--union_as_struct\n"
-                              "ssetype\nrandombeam\nbeamsize\n42\nmulticoverage\nEND\n");
+                              "ssetype\nrandombeam\nbeamsize\n42\nmulticoverage\ntimeout\n60\nEND\n");
     SetRhapsodyInterface(nullptr);
 }
 

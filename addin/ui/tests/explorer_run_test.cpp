@@ -11,6 +11,7 @@
 #include "QMXMessages.h"
 #include "QMXSearchDlg.h"
 #include "QMXTestCase.h"
+#include "RunClock.h"
 #include "ui_system.h"
 #include "win_file.h"
 
@@ -232,6 +233,35 @@ TEST_F(ExplorerRunTest, APipelineWithoutAProgressWindowCollectsTheResults) {
     AddRunListener(progress);
     EXPECT_FALSE(app->IsSearchRunning());
     EXPECT_EQ(goal->STATUS, "solved");
+}
+
+// A run that no progress window follows keeps its own time: its clock counts the exploration
+// from the engine's clean analysis up to the time limit and no further, the driver is given that
+// limit to end its search itself, nobody else writes the stop request, and the report states the
+// seconds counted.
+TEST_F(ExplorerRunTest, ARunWithoutAProgressWindowKeepsItsTimeAndStopsAtItsLimit) {
+    SetUserInteractionLevel(0);
+    configuration->timeoutMinutes = 0;
+    configuration->timeoutSeconds = 5;
+    // The stand-in ends when the test lets it, as the driver ends at its time-out.
+    Driver(": >\"$W/anaerrors.txt\"\nwhile [ ! -e \"$W/go\" ]; do sleep 0.01; done\n" + Results(true));
+    RemoveRunListener(progress);
+    pipeline = std::make_unique<CPPAppTesting>(driver, configuration, driver->GetGoals());
+    ASSERT_TRUE(pipeline->startExplorerRun());
+    EXPECT_TRUE(qmxui::run_until([] { return GetRunClock().TimedSeconds() >= 5; }, 600000));
+    qmxui::run_until([] { return false; }, 10000);  // ten seconds more count nothing
+    EXPECT_EQ(GetRunClock().ElapsedSeconds(), 5);
+    EXPECT_TRUE(GetRunClock().LimitReached());
+    EXPECT_FALSE(Exists(work + "/stop.QMX"));
+    EXPECT_THAT(ReadAll(work + "/invoke.txt"), HasSubstr("\ntimeout\n5\n"));
+
+    WriteAll(work + "/go", "");
+    qmxui::wait_while([this] { return app->IsRunInProgress(); });
+    pipeline->JoinRunThread();
+    AddRunListener(progress);
+    EXPECT_EQ(app->GetLastSearchCode(), 0);
+    EXPECT_THAT(ReadAll(configuration->GetTestCaseGenReportPath()),
+                ::testing::ContainsRegex("<elapsed_time>\\s*5\\s*</elapsed_time>"));
 }
 
 // Whatever fails on the worker, the run ends and both flags clear.

@@ -1,5 +1,7 @@
 #include "progress_fixture.h"
 
+#include "RunClock.h"
+
 #include "QMXAccessors.h"
 #include "QMXMessageLog.h"
 
@@ -122,6 +124,7 @@ void ProgressTest::SetUp() {
 }
 
 void ProgressTest::TearDown() {
+    GetRunClock().Stop();
     if (dlg) {
         dlg->destroy();
         dlg.reset();
@@ -200,6 +203,8 @@ void ProgressTest::OpenWindow(bool withCoverage) {
 }
 
 void ProgressTest::Start(unsigned timeLimit) {
+    // As the run starts them: its clock first, then the window.
+    GetRunClock().Start(folder, timeLimit);
     dlg->StartProgress();
     dlg->SetSearchParameters(folder, timeLimit, true, coverageGiven ? &coverage : nullptr, "", "");
 }
