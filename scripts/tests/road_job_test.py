@@ -276,7 +276,8 @@ class RoadJob(unittest.TestCase):
                               r"  strategy: breadth first, time limit 0:10 \(minutes:seconds\)\n"
                               r"  search ended: the time limit \((time-out|stop file)\)\n"
                               r"  states: \d+ stored, \d+ reached; \d+ transitions; depth \d+\n"
-                              r"  peak memory \d+ MB, search time [\d.]+ s\n"
+                              r"  peak memory \d+ MB, search time [\d.]+ s "
+                              r"\(the results written in [\d.]+ s after it\)\n"
                               r"  errors found: none\n"
                               r"  goals not solved: 1\n"
                               rf"    Transition {re.escape(name)} \(notsolved\)\n")
