@@ -183,6 +183,25 @@ QMXAbstractComponent* QMXBrowserView::GetSelectedComponent() const {
     return nullptr;
 }
 
+QMXAbstractCC* QMXBrowserView::GetSelectedObject() const { return GetItemObject(selected()); }
+
+QMXBrowserView::SelectedLineage QMXBrowserView::GetSelectedLineage() const {
+    SelectedLineage lineage;
+    const Item item = selected();
+    lineage.item = GetItemData(item);
+    const Item parent = item != nullptr ? parent_item(item) : nullptr;
+    lineage.parent = GetItemData(parent);
+    lineage.grandparent = parent != nullptr ? GetItemData(parent_item(parent)) : nullptr;
+    return lineage;
+}
+
+void QMXBrowserView::SelectFirstRoot() {
+    if (const Item first = root_item()) {
+        expand(first, qmxui::Expand::Expand);
+        select(first);
+    }
+}
+
 void QMXBrowserView::ComponentChanged(QMXAbstractComponent* component) {
     Guarded([&] {
         if (component != nullptr)

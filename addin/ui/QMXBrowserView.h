@@ -13,6 +13,8 @@
 // below a component updates its statistics, its combined node and the pages of the selection, and
 // so does the settling of a run's results; a renamed object's label and a synchronised
 // component's subtree are made anew.
+// No other class handles the items at all: the frame asks the tree for the selection, its
+// parent's and grandparent's data and the item remembered by Copy.
 // Selection changes ask the frame whether the active page may be left and then let the frame show
 // the new item's pages; a double click shows the item's model element.
 //
@@ -81,6 +83,29 @@ public:
     // The component of the selected item or of the first item above it that holds one; null when
     // none does.
     QMXAbstractComponent* GetSelectedComponent() const;
+    // The object of the selected item; null without a selection, data or object.
+    QMXAbstractCC* GetSelectedObject() const;
+    // The data of the selected item, of its parent item and of that item's parent; each null
+    // where there is no such item or it has no data.
+    struct SelectedLineage {
+        const QMXBrowserItem* item = nullptr;
+        const QMXBrowserItem* parent = nullptr;
+        const QMXBrowserItem* grandparent = nullptr;
+    };
+    SelectedLineage GetSelectedLineage() const;
+    // Expands and selects the first root item (which shows its pages); nothing on an empty tree.
+    void SelectFirstRoot();
+
+    // The item remembered by the frame's Copy: the handle itself, so that an item deleted since
+    // (the object gone, or its subtree rebuilt) names nothing any more.
+    // Remembers the selected item (null without a selection).
+    void RememberSelectedAsCopied() { copiedItem_ = selected(); }
+    void SetCopiedItem(Item item) { copiedItem_ = item; }
+    void ForgetCopied() { copiedItem_ = nullptr; }
+    // Whether an item is remembered, gone or not.
+    bool HasCopiedItem() const { return copiedItem_ != nullptr; }
+    // The object of the remembered item; null when none is remembered or it is gone.
+    QMXAbstractCC* GetCopiedObject() const { return GetItemObject(copiedItem_); }
 
     void SetFrame(QMXMainDlg* frame) { frame_ = frame; }
     QMXMainDlg* GetFrame() const { return frame_; }
@@ -183,4 +208,6 @@ private:
     // Object -> the items whose data holds it (an index for FindObjectItem; an entry may name an
     // item deleted since, which the search skips).
     std::unordered_map<const QMXAbstractCC*, std::vector<Item>> objectItems_;
+    // See RememberSelectedAsCopied; null when nothing is remembered.
+    Item copiedItem_ = nullptr;
 };

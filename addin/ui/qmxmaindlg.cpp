@@ -211,10 +211,7 @@ bool QMXMainDlg::on_create_client() {
 
     // The tree, its first root expanded and selected (which shows its pages).
     tree->RefreshObject(nullptr);
-    if (qmxui::TreeItem first = tree->root_item()) {
-        tree->expand(first, qmxui::Expand::Expand);
-        tree->select(first);
-    }
+    tree->SelectFirstRoot();
     return true;
 }
 
@@ -294,13 +291,13 @@ void QMXMainDlg::ShowPages() {
             add(m_pTCPage.get());
             title = LoadMessage(25031, "", "", "", object->NAME);
         } else if (object == nullptr && m_pTreeView != nullptr && m_pTreeView->alive()) {
-            qmxui::TreeItem item = m_pTreeView->selected();
-            if (const QMXBrowserItem* data = m_pTreeView->GetItemData(item)) {
-                if (data->kind == QMXBrowserItem::kStatement) {
-                    FillStatementPage(item);
+            const QMXBrowserView::SelectedLineage lineage = m_pTreeView->GetSelectedLineage();
+            if (lineage.item != nullptr) {
+                if (lineage.item->kind == QMXBrowserItem::kStatement) {
+                    FillStatementPage(*lineage.item, lineage.parent, lineage.grandparent);
                     add(m_pTCPage.get());
                 } else {
-                    FillGeneralPage(item);
+                    FillGeneralPage(*lineage.item, lineage.parent, lineage.grandparent);
                     add(m_pGeneralPage.get());
                 }
             }
@@ -326,8 +323,9 @@ std::string WithCrLf(const std::string& text) {
 }
 }  // namespace
 
-void QMXMainDlg::FillStatementPage(qmxui::TreeItem item) {
-    const QMXBrowserItem* data = m_pTreeView->GetItemData(item);
+void QMXMainDlg::FillStatementPage(const QMXBrowserItem& item, const QMXBrowserItem* parent,
+                                   const QMXBrowserItem* grand) {
+    const QMXBrowserItem* data = &item;
     QMXTCGeneralDlg* page = m_pTCPage.get();
     page->m_pTestCase = nullptr;
     page->m_strGoal = data->infoText;
@@ -339,10 +337,9 @@ void QMXMainDlg::FillStatementPage(qmxui::TreeItem item) {
     const std::string number = mark == std::string::npos ? std::string() : statement.substr(mark + 6);
 
     QMXConfiguration* configuration = nullptr;
-    qmxui::TreeItem parent = m_pTreeView->parent_item(item);
-    if (const QMXBrowserItem* up = m_pTreeView->GetItemData(parent)) {
+    if (const QMXBrowserItem* up = parent) {
         if (up->kind == QMXBrowserItem::kCombined) {
-            const QMXBrowserItem* top = m_pTreeView->GetItemData(m_pTreeView->parent_item(parent));
+            const QMXBrowserItem* top = grand;
             auto* component = top != nullptr ? dynamic_cast<QMXAbstractComponent*>(top->object) : nullptr;
             if (component != nullptr && m_pQMXMain != nullptr)
                 configuration = m_pQMXMain->FindConfiguration(component, folder);
@@ -375,8 +372,9 @@ void QMXMainDlg::FillStatementPage(qmxui::TreeItem item) {
     page->m_strTrace = trace;
 }
 
-void QMXMainDlg::FillGeneralPage(qmxui::TreeItem item) {
-    const QMXBrowserItem* data = m_pTreeView->GetItemData(item);
+void QMXMainDlg::FillGeneralPage(const QMXBrowserItem& item, const QMXBrowserItem* parent,
+                                 const QMXBrowserItem* grand) {
+    const QMXBrowserItem* data = &item;
     QMXGeneralDlg* page = m_pGeneralPage.get();
     page->m_bCodeCoverage = data->marked;
     page->m_nGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountGoals]);
@@ -386,10 +384,6 @@ void QMXMainDlg::FillGeneralPage(qmxui::TreeItem item) {
     page->m_nSolvedCodeGoals = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountSolvedCodeGoals]);
     page->m_nReachedStatements = static_cast<int>(data->goalCounts[QMXBrowserItem::kCountReachedStatements]);
 
-    const qmxui::TreeItem parentItem = m_pTreeView->parent_item(item);
-    const QMXBrowserItem* parent = m_pTreeView->GetItemData(parentItem);
-    const QMXBrowserItem* grand =
-        parentItem != nullptr ? m_pTreeView->GetItemData(m_pTreeView->parent_item(parentItem)) : nullptr;
     const std::string kModelElements = "Model Element Coverage";
     std::string title;
     std::string kind = "Coverage";
@@ -474,7 +468,7 @@ void QMXMainDlg::ApplyActivePage() {
 QMXAbstractCC* QMXMainDlg::GetSelectedObject() {
     if (m_pTreeView == nullptr || !m_pTreeView->alive())
         return nullptr;
-    return m_pTreeView->GetItemObject(m_pTreeView->selected());
+    return m_pTreeView->GetSelectedObject();
 }
 
 // ---- The tree operations ----------------------------------------------------------------------

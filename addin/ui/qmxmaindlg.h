@@ -25,6 +25,7 @@ class QMXAbstractCC;
 class QMXAbstractComponent;
 class QMXConfiguration;
 class QMXBrowserView;
+class QMXBrowserItem;
 class QMXDataView;
 class MyCPropertyPage;
 class QMXInterfaceDlg;
@@ -115,8 +116,6 @@ public:
     QMXDataView* m_pDataView = nullptr;
     qmxui::SplitterWindow* m_pSplitter = nullptr;
     std::unique_ptr<qmxui::ImageList> m_pImageList;
-    // The item remembered by Copy; null when none.
-    qmxui::TreeItem m_hCopiedItem = nullptr;
     // The six pages, owned, built once with the client area (null pages are skipped).
     std::unique_ptr<QMXInterfaceDlg> m_pInterfacePage;
     std::unique_ptr<QMXCompGeneralDlg> m_pCompPage;
@@ -145,8 +144,9 @@ private:
     static bool WriteListFile(const std::string& path, const std::string& text);
     // The texts of a statement item for the test case page, and the figures and titles of any
     // other grouping item for the general page.
-    void FillStatementPage(qmxui::TreeItem item);
-    void FillGeneralPage(qmxui::TreeItem item);
+    // The item is given by its data and the data of its parent and grandparent (null where none).
+    void FillStatementPage(const QMXBrowserItem& data, const QMXBrowserItem* parent, const QMXBrowserItem* grand);
+    void FillGeneralPage(const QMXBrowserItem& data, const QMXBrowserItem* parent, const QMXBrowserItem* grand);
 };
 
 // Registers the menu resources of the main window (the shipped one and the fuller layout).

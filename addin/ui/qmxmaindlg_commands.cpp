@@ -177,10 +177,10 @@ void QMXMainDlg::Guarded(const std::function<void()>& body) {
 }
 
 QMXConfiguration* QMXMainDlg::GetCopiedConfiguration() {
-    if (m_hCopiedItem == nullptr || m_pTreeView == nullptr)
+    if (m_pTreeView == nullptr)
         return nullptr;
     // A remembered item that is gone names nothing.
-    QMXAbstractCC* object = m_pTreeView->GetItemObject(m_hCopiedItem);
+    QMXAbstractCC* object = m_pTreeView->GetCopiedObject();
     if (object == nullptr || object->GetType() != kConfigurationType)
         return nullptr;
     return static_cast<QMXConfiguration*>(object);
@@ -388,17 +388,20 @@ void QMXMainDlg::OnFileExit() {
 void QMXMainDlg::OnEditCopy() {
     Guarded([&] {
         QMXAbstractCC* object = GetSelectedObject();
-        m_hCopiedItem = object != nullptr && object->GetType() == kConfigurationType ? m_pTreeView->selected() : nullptr;
+        if (object != nullptr && object->GetType() == kConfigurationType)
+            m_pTreeView->RememberSelectedAsCopied();
+        else if (m_pTreeView != nullptr)
+            m_pTreeView->ForgetCopied();
     });
 }
 
 void QMXMainDlg::OnEditPaste() {
     Guarded([&] {
-        if (m_hCopiedItem == nullptr || m_pTreeView == nullptr || m_pQMXMain == nullptr)
+        if (m_pTreeView == nullptr || !m_pTreeView->HasCopiedItem() || m_pQMXMain == nullptr)
             return;
         QMXConfiguration* source = GetCopiedConfiguration();
         if (source == nullptr) {
-            m_hCopiedItem = nullptr;
+            m_pTreeView->ForgetCopied();
             return;
         }
         QMXAbstractCC* selected = GetSelectedObject();
@@ -408,7 +411,7 @@ void QMXMainDlg::OnEditPaste() {
         // The tree takes the copy's item from the project (and follows the target component's
         // change when the copy came from another one).
         if (m_pQMXMain->CreateNewQMXConfiguration(target, source) != nullptr)
-            m_hCopiedItem = nullptr;
+            m_pTreeView->ForgetCopied();
     });
 }
 
@@ -426,7 +429,7 @@ void QMXMainDlg::OnEditDelete() {
         // The copied item goes when it names nothing usable, or the deleted object or one of its
         // configurations; it is forgotten only once the deletion has succeeded, so that a failed
         // one leaves Paste as it was.
-        QMXAbstractCC* copiedObject = m_pTreeView->GetItemObject(m_hCopiedItem);
+        QMXAbstractCC* copiedObject = m_pTreeView->GetCopiedObject();
         const int copiedType = copiedObject != nullptr ? copiedObject->GetType() : kNoObjectType;
         const bool forgetCopied =
             copiedObject == nullptr || (copiedType != kComponentType && copiedType != kConfigurationType) ||
@@ -444,7 +447,7 @@ void QMXMainDlg::OnEditDelete() {
         }
         // The tree has dropped the object's item and followed the change of its component.
         if (forgetCopied)
-            m_hCopiedItem = nullptr;
+            m_pTreeView->ForgetCopied();
     });
 }
 

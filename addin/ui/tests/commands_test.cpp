@@ -137,7 +137,7 @@ TEST_F(CommandsTest, EnablingRules) {
                      (c.copied ? " copied" : ""));
         comp->bindingState = c.usable ? 0 : 2;
         GetQMXApp()->SetProbatronDllPath(c.product ? "/opt/probatron.so" : "");
-        frame->m_hCopiedItem = c.copied ? Item("Comp using P::A/B") : nullptr;
+        Tree().SetCopiedItem(c.copied ? Item("Comp using P::A/B") : nullptr);
         if (*c.selection == '\0')
             Tree().select(nullptr);
         else
@@ -165,7 +165,7 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     const int before = comp->statisticsUpdates;
     frame->OnEditPaste();
     EXPECT_EQ(comp->statisticsUpdates, before);
-    EXPECT_EQ(frame->m_hCopiedItem, nullptr);
+    EXPECT_FALSE(Tree().HasCopiedItem());
     EXPECT_EQ(Labels(Item("Comp using P::A")).size(), 3u);
     EXPECT_EQ(Tree().selected(), Item("Comp using P::A"));
 
@@ -187,7 +187,7 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     EXPECT_FALSE(Enabled(kCmdPaste));
     const std::size_t children = Labels(Item("Comp using P::A")).size();
     frame->OnEditPaste();
-    EXPECT_EQ(frame->m_hCopiedItem, nullptr);
+    EXPECT_FALSE(Tree().HasCopiedItem());
     EXPECT_EQ(Labels(Item("Comp using P::A")).size(), children);
 
     // Deleting the owning component disables Paste; No changes nothing.
@@ -202,7 +202,7 @@ TEST_F(CommandsTest, CopyPasteAndDeleteKeepTheCopiedItemRight) {
     frame->OnEditDelete();
     EXPECT_THAT(Asked().back(), "Really delete Testing Component 'Comp'?");
     EXPECT_EQ(Item("Comp using P::A"), nullptr);
-    EXPECT_EQ(frame->m_hCopiedItem, nullptr);
+    EXPECT_FALSE(Tree().HasCopiedItem());
     Select("Other using P::A");
     EXPECT_FALSE(Enabled(kCmdPaste));
 

@@ -101,7 +101,7 @@ TEST_F(ContextMenuTest, EachKindOfItemGetsItsMenu) {
                      (c.copied ? " copied" : ""));
         component->bindingState = c.binding;
         GetQMXApp()->SetProbatronDllPath(c.product ? "/opt/probatron.so" : "");
-        frame->m_hCopiedItem = c.copied ? Item(std::string(kComp) + "/B") : nullptr;
+        Tree().SetCopiedItem(c.copied ? Item(std::string(kComp) + "/B") : nullptr);
         EXPECT_EQ(Menu(c.path), c.entries);
     }
 }

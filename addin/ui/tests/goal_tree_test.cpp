@@ -97,7 +97,7 @@ TEST_F(GoalTreeTest, PollsMarkReachedGoalsUpToTheRoot) {
     // code goal: partly; the event: solved.
     Write("SGinfo", "g1\ng6\ng5\ncond = 103\n");
     Write("SGinfo.cov", "12|A.cpp|s1\n");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_EQ(Tree(), R"(Conf   3/9  1/2  1/2 |k2 o3 s2
   Global Functions   0/1  0/0  0/0 |k5 o2 s1
     helper()   0/0  0/0 |k3 o2 s1
@@ -134,7 +134,7 @@ TEST_F(GoalTreeTest, AFlatViewSortsTheContextsByState) {
     Start();
     Write("anaerrors.txt", "");
     Write("SGinfo", "g7\n");
-    Tick();
+    AdvanceOneSecond();
     dlg->SortGoalTree();
     qmxui::TreeControl* tree = dlg->GetTree();
     std::vector<std::string> contexts;

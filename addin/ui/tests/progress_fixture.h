@@ -99,7 +99,7 @@ protected:
     void Write(const std::string& name, const std::string& content);
     bool Exists(const std::string& name) const;
     // One tick of the run timer (the clock moves one second).
-    void Tick() { qmxui::advance(1000); }
+    void AdvanceOneSecond() { qmxui::advance(1000); }
     // The goal tree, one line an item: indentation, text, overlay, kind and solve state.
     std::string Tree() const;
     int BarPos(int control) const { return dlg->GetBar(control)->GetPos(); }

@@ -14,30 +14,30 @@ TEST_F(ProgressTest, NoTimeCountsUntilTheAnalysisIsClean) {
     MakeGoals();
     OpenWindow(false);
     Start();
-    Tick();  // no analysis file yet
+    AdvanceOneSecond();  // no analysis file yet
     EXPECT_EQ(dlg->GetElapsedSeconds(), 0);
     EXPECT_EQ(Status(), "Test Generation Configuration: Conf\nInitializing TestCase Generation.  \\");
 
     Write("anaerrors.txt", "E");  // the analysis reported errors
-    Tick();
-    Tick();
+    AdvanceOneSecond();
+    AdvanceOneSecond();
     EXPECT_EQ(dlg->GetElapsedSeconds(), 0);
     EXPECT_EQ(dlg->GetBar(D::IDC_TIME_BAR)->GetShownText(), "00:00:00");
     EXPECT_EQ(Status(), "Test Generation Configuration: Conf\nInitializing TestCase Generation. --");
     EXPECT_FALSE(Exists("stop.QMX"));
 
     Write("anaerrors.txt", "");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_EQ(dlg->GetElapsedSeconds(), 1);
     EXPECT_EQ(dlg->GetBar(D::IDC_TIME_BAR)->GetShownText(), "00:00:01");
     EXPECT_EQ(BarPos(D::IDC_TIME_BAR), 1);
     EXPECT_TRUE(dlg->IsInitializing());  // no solved-goals file yet
 
     Write("SGinfo", "");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_EQ(Status(), "Test Generation Configuration: Conf\nGenerating TestCases.");
     EXPECT_FALSE(dlg->IsInitializing());
-    Tick();
+    AdvanceOneSecond();
     EXPECT_EQ(Status(), "Test Generation Configuration: Conf\nGenerating TestCases.");  // no more animation
     EXPECT_EQ(dlg->GetElapsedSeconds(), 3);
     for (const D::RowControls& row : D::kRowControls)
@@ -54,7 +54,7 @@ TEST_F(ProgressTest, SolvedGoalsMoveTheBars) {
     // whose last two are a goal name, and a last line without a line end.
     Write("SGinfo", "g1\ng1\ng4\nunknown goal\ncond = 100\n" + std::string(299, 'x') + "g6\ncond = 103");
     Write("SGinfo.cov", "12|A.cpp|s1\r\nnot open\r\n");
-    Tick();
+    AdvanceOneSecond();
 
     EXPECT_EQ(coverage.Marked(), (std::vector<int>{100, 103}));
     const std::pair<int, int> positions[] = {{D::kTotal, 3}, {D::kState, 1},     {D::kTransition, 2}, {D::kOperation, 0},
@@ -73,11 +73,11 @@ TEST_F(ProgressTest, TheTickThatSeesEveryGoalRequestsTheStop) {
     const std::string most = "g1\ng2\ng3\ng4\ng5\ng6\ncond = 100\ncond = 102\ncond = 103\ncond = 104\n";
     Write("SGinfo", most);
     Write("SGinfo.cov", "12|A.cpp|s1\n20|A.cpp|s2\n30|Z.cpp|z\n");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_FALSE(Exists("stop.QMX"));  // the global function is missing
 
     Write("SGinfo", most + "g7\n");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_TRUE(Exists("stop.QMX"));
     EXPECT_TRUE(HasTimer(D::kStopTimer));
     EXPECT_EQ(Status(), "Test Generation Configuration: Conf\nSaving TestCases. --");
@@ -88,14 +88,14 @@ TEST_F(ProgressTest, TheTimeLimitCountsExplorationTimeOnly) {
     OpenWindow(false);
     Start(60);
     for (int i = 0; i < 5; ++i)
-        Tick();
+        AdvanceOneSecond();
     EXPECT_EQ(dlg->GetTimedSeconds(), 0);
     Write("anaerrors.txt", "");
     for (int i = 0; i < 60; ++i)
-        Tick();
+        AdvanceOneSecond();
     EXPECT_EQ(dlg->GetTimedSeconds(), 60);
     EXPECT_FALSE(Exists("stop.QMX"));
-    Tick();
+    AdvanceOneSecond();
     EXPECT_TRUE(Exists("stop.QMX"));
     EXPECT_EQ(dlg->GetTimedSeconds(), 60);
 }
@@ -107,7 +107,7 @@ TEST_F(ProgressTest, TheFinalReadTakesSolvedRecordsToTheEndOfTheFile) {
     Start();
     Write("anaerrors.txt", "");
     Write("SGinfo", "g2\ng3\n");
-    Tick();
+    AdvanceOneSecond();
     EXPECT_EQ(BarPos(D::kRowControls[D::kState].bar), 2);
     const int polls = dlg->GetPollCount();
 
@@ -127,8 +127,8 @@ TEST_F(ProgressTest, TheFinalReadTakesSolvedRecordsToTheEndOfTheFile) {
     EXPECT_NE(tree->find_path({"Conf   2/9  0/2  1/2", "A in Pkg   1/6  0/2  1/2", "A[0]   0/1  0/0  0/0"}), nullptr);
 
     // No poll after the final read has begun.
-    Tick();
-    Tick();
+    AdvanceOneSecond();
+    AdvanceOneSecond();
     EXPECT_EQ(dlg->GetPollCount(), polls);
 
     // "END" ends the records.
@@ -169,7 +169,7 @@ TEST_F(ProgressTest, TheFinalReadOnTheWorkerNeverMeetsAPoll) {
         Write("TestVectors.QMX", results);
         Write("TestVectors.QMX.cov", "20|A.cpp|s2\nx\n");
         for (int i = 0; i < round; ++i)
-            Tick();
+            AdvanceOneSecond();
 
         std::atomic<bool> done{false};
         std::thread worker([this, &done] {
