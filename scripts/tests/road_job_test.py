@@ -313,7 +313,9 @@ class RoadJobFolders(unittest.TestCase):
     """The staging folder and the failed runs, on a stand-in build inside a copy of the scripts and
     the road sample: its qmxhost answers the registration and then fails as FAKE_QMXHOST says (a
     status, "answer" for a generation that answers 0 after logging its reason and a question, or
-    "notraces" for one that answers 1 but saves no traces)."""
+    "notraces" for one that answers 1 but saves no traces), completes without a driver ("nodriver",
+    leaving the pipe FAKE_FIFO for the script to read), or searches until its FAKE_STOPS-th SIGINT
+    ("search")."""
 
     QMXHOST = """#!/bin/sh
 case "$*" in *--register*) exit 0 ;; esac
@@ -337,8 +339,15 @@ fi
 if [ "$FAKE_QMXHOST" = nodriver ]; then
     mkdir -p "$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0"
     echo '<traces/>' >"$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0/traces.xml"
+    if [ -n "${FAKE_FIFO:-}" ]; then mkfifo "$folder/$FAKE_FIFO"; fi
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
+fi
+if [ "$FAKE_QMXHOST" = search ]; then
+    stops=0
+    trap 'stops=$((stops + 1)); : >"$folder/stopping"; [ $stops -lt "$FAKE_STOPS" ] || exit 130' INT
+    : >"$folder/searching"
+    for i in $(seq 600); do echo 'qmxhost: progress: 0:01 search' >&2; sleep 0.1; done
 fi
 exit "$FAKE_QMXHOST"
 """
@@ -497,6 +506,76 @@ exec /bin/cp "$@"
         out, err = job.communicate(timeout=60)
         self.assertEqual(job.returncode, 130, out + err)
         self.assertEqual(snapshot(target), before)
+
+    def test_ctrl_c_at_every_moment_after_the_start_is_one_line_and_keeps_the_results(self):
+        target = os.path.join(self.scratch, "road")
+        data = os.path.join(target, "DoorRoad_QMX")
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        previous = snapshot(data)
+        kept = f"the previous results are kept in {data}\n"
+
+        def wait_for(path):
+            for _ in range(6000):
+                if os.path.exists(path) or job.poll() is not None:
+                    break
+                time.sleep(0.01)
+            self.assertTrue(os.path.exists(path), path)
+
+        # (moment, fake, pipe the script reads, its one line, the results after). A pipe is opened
+        # once the script reads it: the script then waits there for the interrupt.
+        conf = os.path.join("DoorRoad_QMX", "QMX_Comp0", "QMX_Conf0")
+        for moment, fake, fifo, line, after in (
+                ("twice during the search", "search", None,
+                 "road-job: SIGINT again: qmxhost is ended at once\nroad-job: the run was interrupted "
+                 f"(SIGINT, then SIGINT): qmxhost ended at once; {kept}", previous),
+                ("after qmxhost ended", "nodriver", os.path.join("driver", "Lumdrix.out"),
+                 f"road-job: the run was interrupted (SIGINT): {kept}", previous),
+                ("during the summary", "nodriver", os.path.join(conf, "Lumdrix.out"),
+                 f"road-job: interrupted (SIGINT) after the run completed: its results are in {data}\n", None)):
+            with self.subTest(moment):
+                job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, process_group=0,
+                                       env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake,
+                                                FAKE_STOPS="2", **({"FAKE_FIFO": fifo} if fifo else {})))
+                if fifo:
+                    wait_for(os.path.join(target, fifo))
+                    with open(os.path.join(target, fifo), "w"):
+                        os.killpg(job.pid, signal.SIGINT)
+                else:
+                    wait_for(os.path.join(target, "searching"))
+                    os.killpg(job.pid, signal.SIGINT)
+                    wait_for(os.path.join(target, "stopping"))
+                    os.killpg(job.pid, signal.SIGINT)
+                out, err = job.communicate(timeout=60)
+                self.assertEqual(job.returncode, 130, out + err)
+                self.assertEqual("".join(l for l in err.splitlines(True) if not l.startswith("road: ")), line)
+                if after is None:  # the run completed: its results took the place of the previous ones
+                    self.assertNotEqual(snapshot(data), previous)
+                    self.assertTrue(os.path.isfile(os.path.join(data, "QMX_Comp0", "QMX_Conf0", "traces.xml")))
+                    os.remove(os.path.join(target, fifo))
+                else:
+                    self.assertNotIn("goals solved", out)
+                    self.assertEqual(snapshot(data), after)
+                self.assertFalse(os.path.exists(os.path.join(target, ".previous-results")))
+                previous = snapshot(data)
+                for name in ("searching", "stopping"):  # the fake's marks of this run
+                    if os.path.exists(os.path.join(target, name)):
+                        os.remove(os.path.join(target, name))
+
+        # Ctrl-C on "road-job 2>&1 | cat" ends cat as well: the script's lines then have no reader,
+        # and it still puts the previous results back and ends with the signal's status.
+        reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, process_group=0)
+        job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=reader.stdin,
+                               stderr=reader.stdin, process_group=reader.pid,
+                               env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST="search", FAKE_STOPS="1"))
+        reader.stdin.close()
+        wait_for(os.path.join(target, "searching"))
+        os.killpg(reader.pid, signal.SIGINT)
+        self.assertEqual(job.wait(timeout=60), 130)
+        reader.wait(timeout=60)
+        self.assertEqual(snapshot(data), previous)
+        self.assertFalse(os.path.exists(os.path.join(target, ".previous-results")))
 
     def test_a_named_file_that_cannot_be_used_is_refused_in_one_line(self):
         target = os.path.join(self.scratch, "road")
