@@ -48,7 +48,11 @@ void RunClock::Start(const std::string& workingFolder, unsigned timeLimit) {
 }
 
 void RunClock::Stop() {
-    running_ = false;
+    {
+        // A tick that is reading the run files counts nothing once this has returned.
+        std::lock_guard<std::mutex> lock(countMutex_);
+        running_ = false;
+    }
     if (const qmxui::Hwnd handle = timerHandle_.exchange(0))
         qmxui::kill_timer(handle, kClockTimer);
 }
@@ -77,6 +81,9 @@ void RunClock::Tick() {
             return;  // the analysis reported errors: the run never times out
         exploring_ = true;
     }
+    std::lock_guard<std::mutex> lock(countMutex_);
+    if (!running_)
+        return;  // stopped on another thread while the files were read
     ++elapsed_;
     ++timed_;
 }

@@ -56,9 +56,10 @@ private:
     std::atomic<int> timed_{0};
     std::atomic<int> limit_{0};
     std::atomic<bool> running_{false};
+    std::mutex countMutex_;  // a tick's count against a stop on another thread
     std::atomic<bool> exploring_{false};
     std::atomic<std::uint64_t> timerHandle_{0};  // the timer's window while the clock runs
-    std::string folder_;      // with a trailing separator; user-interface thread
+    std::string folder_;      // the working folder; user-interface thread
     std::unique_ptr<Timer> timer_;
 };
 

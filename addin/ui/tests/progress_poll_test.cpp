@@ -2,9 +2,15 @@
 // together on two threads.
 #include "progress_fixture.h"
 
+#include "RunClock.h"
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +104,33 @@ TEST_F(ProgressTest, TheTimeLimitCountsExplorationTimeOnly) {
     AdvanceOneSecond();
     EXPECT_TRUE(Exists("stop.QMX"));
     EXPECT_EQ(dlg->GetTimedSeconds(), 60);
+}
+
+// The run's worker stops the clock (the driver program has ended) while a tick on the
+// user-interface thread is reading the engine's files: once the stop has returned no second is
+// counted, so the seconds the report states are the ones the clock keeps.
+TEST_F(ProgressTest, NoSecondCountsOnceTheClockIsStoppedDuringATick) {
+    RunClock& clock = GetRunClock();
+    clock.Start(folder, 600);
+    // The analysis file is a pipe: the tick waits in its read until the worker closes it.
+    const std::string analysis = folder + "/anaerrors.txt";
+    ASSERT_EQ(mkfifo(analysis.c_str(), 0600), 0);
+    int seen = -1;
+    std::thread worker([&] {
+        int fd = -1;
+        // The open succeeds once the tick has the pipe open for reading.
+        while ((fd = open(analysis.c_str(), O_WRONLY | O_NONBLOCK)) < 0)
+            std::this_thread::yield();
+        clock.Stop();
+        seen = clock.ElapsedSeconds();
+        close(fd);  // the tick reads an empty file: a clean analysis
+    });
+    Tick();
+    worker.join();
+    std::remove(analysis.c_str());
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(clock.ElapsedSeconds(), seen);
+    EXPECT_EQ(clock.TimedSeconds(), seen);
 }
 
 TEST_F(ProgressTest, TheFinalReadTakesSolvedRecordsToTheEndOfTheFile) {
