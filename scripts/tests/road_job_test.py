@@ -563,6 +563,17 @@ exec /bin/cp "$@"
                     if os.path.exists(os.path.join(target, name)):
                         os.remove(os.path.join(target, name))
 
+        # A first run into a fresh folder had no results to keep, and its line says so.
+        fresh = os.path.join(self.scratch, "fresh")
+        job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, process_group=0,
+                               env=dict(os.environ, QMX_ROAD_TARGET=fresh, FAKE_QMXHOST="search", FAKE_STOPS="1"))
+        wait_for(os.path.join(fresh, "searching"))
+        os.killpg(job.pid, signal.SIGINT)
+        out, err = job.communicate(timeout=60)
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertTrue(err.endswith(f"qmxhost stopped it; the folder {fresh} held no earlier results\n"), err)
+
         # Ctrl-C on "road-job 2>&1 | cat" ends cat as well: the script's lines then have no reader,
         # and it still puts the previous results back and ends with the signal's status.
         reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, process_group=0)

@@ -125,7 +125,7 @@ TEST_F(ProgressTest, NoSecondCountsOnceTheClockIsStoppedDuringATick) {
         seen = clock.ElapsedSeconds();
         close(fd);  // the tick reads an empty file: a clean analysis
     });
-    Tick();
+    AdvanceOneSecond();
     worker.join();
     std::remove(analysis.c_str());
     EXPECT_EQ(seen, 0);
