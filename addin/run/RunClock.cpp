@@ -1,12 +1,12 @@
 // The run's clock and its timer (RunClock.h).
 #include "RunClock.h"
 
-#include "RunListener.h"
 #include "ui_system.h"
 #include "ui_window.h"
 #include "win_path.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 // The timer's id on its window, and its period.
@@ -33,11 +33,12 @@ RunClock::RunClock() = default;
 
 RunClock::~RunClock() { Stop(); }
 
-void RunClock::Start(const std::string& workingFolder, unsigned timeLimit) {
+void RunClock::Start(const std::string& workingFolder, unsigned timeLimit, std::function<void()> limitReached) {
     Stop();
     if (!timer_)
         timer_ = std::make_unique<Timer>(*this);
     folder_ = workingFolder;
+    limitReached_ = std::move(limitReached);
     limit_ = static_cast<int>(timeLimit);
     elapsed_ = 0;
     timed_ = 0;
@@ -68,7 +69,8 @@ void RunClock::Tick() {
     if (LimitReached()) {
         // Told at every tick until the stop is requested: a request that could not be written is
         // tried again a second later.
-        NotifyRunTimeLimitReached();
+        if (limitReached_)
+            limitReached_();
         return;
     }
     if (!exploring_) {

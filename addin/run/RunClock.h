@@ -8,8 +8,8 @@
 // exploration: from the first tick that finds the engine's analysis over without errors (an empty
 // "anaerrors.txt" in the working folder) until a stop is requested (the stop request "stop.QMX"
 // exists there) or the clock is stopped. At the first tick that finds the counted seconds at the
-// limit it counts no more and tells the run's listeners that the time limit is reached
-// (NotifyRunTimeLimitReached); the progress window then writes the stop request. The driver is
+// limit it counts no more and calls the run's limit handler (the run tells its listeners,
+// NotifyRunTimeLimitReached, and the progress window then writes the stop request). The driver is
 // given the same limit and ends its search itself, so a run without a window stops too.
 //
 // Threads: started and ticked on the user-interface thread; stopped and read on any thread. Without
@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,8 +35,9 @@ public:
     RunClock& operator=(const RunClock&) = delete;
 
     // Both counts back to 0 and the timer started, for a run in the working folder (without
-    // trailing separator) with the time limit in seconds. User-interface thread.
-    void Start(const std::string& workingFolder, unsigned timeLimit);
+    // trailing separator) with the time limit in seconds; limitReached is called at every tick
+    // that finds the limit reached until a stop is requested. User-interface thread.
+    void Start(const std::string& workingFolder, unsigned timeLimit, std::function<void()> limitReached);
     // No more seconds are counted; the counts stay until the next Start. Any thread.
     void Stop();
     // The seconds counted against the time limit back to 0 (the elapsed seconds go on).
@@ -60,6 +62,7 @@ private:
     std::atomic<bool> exploring_{false};
     std::atomic<std::uint64_t> timerHandle_{0};  // the timer's window while the clock runs
     std::string folder_;      // the working folder; user-interface thread
+    std::function<void()> limitReached_;  // user-interface thread
     std::unique_ptr<Timer> timer_;
 };
 

@@ -90,7 +90,7 @@ void NotifyRunCodeGoals(QMXRunCoverage* coverage) {
 }
 
 void NotifyRunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) {
-    GetRunClock().Start(workingFolder, timeLimit);
+    GetRunClock().Start(workingFolder, timeLimit, NotifyRunTimeLimitReached);
     for (RunListener* listener : Listeners()) listener->RunStarted(workingFolder, timeLimit, coverage);
 }
 

@@ -204,7 +204,7 @@ void ProgressTest::OpenWindow(bool withCoverage) {
 
 void ProgressTest::Start(unsigned timeLimit) {
     // As the run starts them: its clock first, then the window.
-    GetRunClock().Start(folder, timeLimit);
+    GetRunClock().Start(folder, timeLimit, NotifyRunTimeLimitReached);
     dlg->StartProgress();
     dlg->SetSearchParameters(folder, timeLimit, true, coverageGiven ? &coverage : nullptr, "", "");
 }

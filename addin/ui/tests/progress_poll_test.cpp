@@ -111,7 +111,7 @@ TEST_F(ProgressTest, TheTimeLimitCountsExplorationTimeOnly) {
 // counted, so the seconds the report states are the ones the clock keeps.
 TEST_F(ProgressTest, NoSecondCountsOnceTheClockIsStoppedDuringATick) {
     RunClock& clock = GetRunClock();
-    clock.Start(folder, 600);
+    clock.Start(folder, 600, NotifyRunTimeLimitReached);
     // The analysis file is a pipe: the tick waits in its read until the worker closes it.
     const std::string analysis = folder + "/anaerrors.txt";
     ASSERT_EQ(mkfifo(analysis.c_str(), 0600), 0);
