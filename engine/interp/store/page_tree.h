@@ -33,7 +33,8 @@
  * Place, Build, Apply, ApplyPlaced). An intern does what can fail before its index takes the new
  * id, and a page takes a place only once the place lists have room, so the interned pages and
  * nodes and the places stay consistent and every root made before stays valid; the root that was
- * being made is not made, and a list given to Place may be left partly placed (its caller drops it).
+ * being made is not made, and a list given to Place may be left partly placed (its caller drops
+ * it).
  */
 #pragma once
 
