@@ -29,10 +29,12 @@
  *
  * Threads: a tree belongs to the thread that runs the interpreter; nothing in it is locked.
  *
- * A refused allocation throws std::bad_alloc out of the call that builds or applies (Reset, Build,
- * Apply, ApplyPlaced). An intern does what can fail before its index takes the new id, so the
- * interned pages and nodes stay consistent and every root made before stays valid; the root that
- * was being made is not made.
+ * A refused allocation throws std::bad_alloc out of the call that places, builds or applies (Reset,
+ * Place, Build, Apply, ApplyPlaced). An intern does what can fail before its index takes the new
+ * id, and a page takes a place only once the place lists have room, so the interned pages and
+ * nodes and the places stay consistent and every root made before stays valid; the root that was
+ * being made is not made, and a list given to Place may be left partly placed (its caller drops
+ * it).
  */
 #pragma once
 
