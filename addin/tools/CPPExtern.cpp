@@ -163,6 +163,7 @@ int CPPExtern::RunAndWait(const std::string& script, qmxwin::RunningProgram* run
     std::condition_variable ended;
     bool done = false;
     int startError = 0;  // errno belongs to each thread: the waiter's is handed over
+    bool stopped = false;  // the stop ended the program: what it wrote is not whole
     std::thread waiter([&] {
         errno = 0;
         qmxwin::ProcessStart result = qmxwin::run_hidden_and_wait(qmxwin::kScriptShell, {"sh", script}, program);
@@ -177,11 +178,15 @@ int CPPExtern::RunAndWait(const std::string& script, qmxwin::RunningProgram* run
         std::unique_lock<std::mutex> lock(mutex);
         // The stop is a flag: looked at every few milliseconds of real time while the program runs.
         while (!ended.wait_for(lock, std::chrono::milliseconds(kStopPollMs), [&] { return done; }))
-            if (qmxui::application_stop_requested()) program->terminate();
+            if (qmxui::application_stop_requested() && program->terminate()) stopped = true;
     }
     waiter.join();
     if (!start.started) {
         errno = startError != 0 ? startError : ECHILD;
+        return 0;
+    }
+    if (stopped) {
+        errno = EINTR;
         return 0;
     }
     return 1;
@@ -218,7 +223,7 @@ int CPPExtern::StartTool(const ToolStart& start) {
     const int started = RunAndWait(scriptPath);
     if (started == 0) {
         const int error = errno;
-        // Not started because the application stops: nothing failed.
+        // Not started, or ended, because the application stops: nothing failed.
         if (error == EINTR && qmxui::application_stop_requested()) return 0;
         LogError(LoadMessage(start.startMessage, "", "", "", IntToString(error)), function, __LINE__);
         return 0;

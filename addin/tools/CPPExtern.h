@@ -70,7 +70,7 @@ public:
     // exit status is not read); 0 when it could not be, errno then telling why. A script that does
     // not exist or cannot be read counts as not started. After the application's stop
     // (qmxui::application_stop_requested) nothing starts (0, errno EINTR), and a program that runs
-    // when it comes is ended with everything it started (1: it was started).
+    // when it comes is ended with everything it started (0, errno EINTR: its files are not whole).
     static int RunAndWait(const std::string& script, qmxwin::RunningProgram* running = nullptr);
     // How often a wait for a program looks for the application's stop, in milliseconds.
     static constexpr int kStopPollMs = 20;

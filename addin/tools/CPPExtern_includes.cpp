@@ -7,6 +7,7 @@
 #include "QMXAccessors.h"
 #include "QMXFileUtil.h"
 #include "QMXMessages.h"
+#include "ui_system.h"
 #include "win_clock.h"
 #include "win_naming.h"
 #include "win_path.h"
@@ -108,6 +109,8 @@ std::string CPPExtern::ProbeIncludeFolder(Configuration configuration) {
     DeleteFilePath(includes);
     DeleteFilePath(done);
     RunAndWait(script);  // a script that does not start is not reported: the files tell
+    // After the application's stop the script did not run, or was ended: its files never come.
+    if (qmxui::application_stop_requested()) return std::string();
 
     qmxwin::clock_sleep_ms(200);
     for (int look = 0; look < 10 && !Look(done); ++look)

@@ -84,7 +84,7 @@ int CPPExtern::startOmvex(std::string workingFolder) {
     const int started = ::access(driver.c_str(), X_OK) == 0 ? RunAndWait(script, &RunningDriver()) : 0;
     if (started == 0) {
         const int error = errno;
-        // Not started because the application stops: nothing failed.
+        // Not started, or ended, because the application stops: nothing failed.
         if (error == EINTR && qmxui::application_stop_requested()) return 0;
         LogError(LoadMessage(25809, "", "", "", IntToString(error)), "startOmvex", __LINE__);
         return 0;

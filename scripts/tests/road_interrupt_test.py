@@ -241,6 +241,27 @@ class RoadInterrupt(unittest.TestCase):
                 if os.path.exists(path):
                     os.remove(path)
 
+    def test_3d_an_interrupt_at_the_stop_request_of_the_last_goal_keeps_the_previous_results(self):
+        # The road's own program reaches all 17 goals: its progress window writes the stop request
+        # as the last one is reached, and the driver has ended by then, so the results are read at
+        # once. The interrupt comes as the request appears: the run's 17 goals must not replace
+        # the first run's 16.
+        program = os.path.join(self.target, "generated", "Fullmodel.cpp.ovs")
+        kept = program + ".kept"
+        os.rename(program, kept)
+        shutil.copyfile(os.path.join(BUILD, "examples", "road", "Fullmodel.cpp.ovs"), program)
+        try:
+            process = self.host()
+            lines = self.wait_for(process, lambda line: "search time" in line)
+            stop = os.path.join(self.work, "stop.QMX")
+            while not os.path.exists(stop):
+                self.assertIsNone(process.poll(), "".join(lines))
+                time.sleep(0.0005)
+            os.killpg(process.pid, signal.SIGINT)
+            self.assert_interrupted(process, lines)
+        finally:
+            os.replace(kept, program)
+
     def test_4_no_driver_outlives_qmxhost_killed_during_the_search(self):
         process = self.host()
         self.wait_for(process, lambda line: "search time" in line and drivers(self.work))

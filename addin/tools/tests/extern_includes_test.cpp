@@ -3,6 +3,7 @@
 #include "extern_fixture.h"
 
 #include "QMXApp.h"
+#include "ui_system.h"
 #include "win_file.h"
 #include "win_process.h"
 
@@ -147,6 +148,17 @@ TEST_F(IncludeProbeTest, ResultsOfAnEarlierRunAreNeverTheAnswer) {
     EXPECT_EQ(clock.slept_ms(), 2000 + 10000 + 1500);
     EXPECT_FALSE(fs::exists(working + "/includes.txt"));
     EXPECT_TRUE(Logged().empty());  // a start that fails is not reported here
+}
+
+TEST_F(IncludeProbeTest, AfterTheApplicationsStopNothingWaitsForTheResultFiles) {
+    UseMsvc("VC10");
+    struct StopWithdrawn {
+        ~StopWithdrawn() { qmxui::request_application_stop(false); }
+    } withdraw;
+    qmxui::request_application_stop();
+    EXPECT_EQ(CPPExtern::GetIncludeFolder(Config()), "");
+    EXPECT_EQ(clock.slept_ms(), 0);
+    EXPECT_FALSE(fs::exists(working + "/includes.txt"));
 }
 
 TEST_F(IncludeProbeTest, AWorkingFolderThatCannotBeMadeOrWritten) {

@@ -3,12 +3,16 @@
 #include "extern_fixture.h"
 
 #include "QMXApp.h"
+#include "ui_system.h"
 #include "win_file.h"
 #include "win_process.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -104,6 +108,51 @@ TEST_F(ExternTest, RunAndWaitStartsTheScriptHiddenAndReportsOnlyTheStart) {
     EXPECT_EQ(processes.starts.size(), 1u);
     processes.failStart = true;
     EXPECT_EQ(CPPExtern::RunAndWait(failing), 0);
+}
+
+// The application's stop ends a program that runs, with the programs it started, and such a
+// program has not done its work: its caller learns 0 and EINTR, as after a stop that came before
+// the start, and does not take what it wrote for its output.
+TEST_F(ExternTest, TheApplicationsStopEndsTheRunningProgramWhichCountsAsNotRun) {
+    struct StopWithdrawn {
+        ~StopWithdrawn() { qmxui::request_application_stop(false); }
+    } withdraw;
+    const std::string output = base + "/out.txt";
+    const std::string child = base + "/child.pid";
+    const std::string script = base + "/tool.sh";
+    Write(script, "echo part >'" + output + "'\nsleep 600 &\necho $! >'" + child + ".new'\nmv '" + child +
+                      ".new' '" + child + "'\nwait\necho rest >>'" + output + "'\n");
+    std::atomic<int> answer{-1};
+    int error = 0;
+    std::thread runner([&] {
+        errno = 0;
+        const int result = CPPExtern::RunAndWait(script);
+        error = errno;
+        answer = result;
+    });
+    while (!Exists(child) && answer == -1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Exists(child));
+    qmxui::request_application_stop();
+    runner.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(error, EINTR);
+    EXPECT_EQ(Read(output), "part\n");
+    // The script's own program went with it (gone, or a zombie its new parent has yet to collect).
+    const std::string stat = "/proc/" + std::to_string(std::stoi(Read(child))) + "/stat";
+    auto alive = [&] {
+        if (!Exists(stat)) return false;
+        const std::string text = Read(stat);
+        return text.find(") Z ") == std::string::npos;
+    };
+    for (int look = 0; look < 1000 && alive(); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(alive());
+
+    errno = 0;
+    EXPECT_EQ(CPPExtern::RunAndWait(script), 0);
+    EXPECT_EQ(errno, EINTR);
+    EXPECT_EQ(Read(output), "part\n");
 }
 
 // A tool that records its arguments, one a line, in argv.txt beside itself.
