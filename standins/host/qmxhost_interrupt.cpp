@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +19,23 @@ namespace qmxhost::program {
 namespace {
 
 // The first of SIGINT, SIGTERM and SIGHUP that arrived; 0 while none did. The UI thread acts on it
-// where the add-in may be called: between commands and while it serves the windows.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// where the add-in may be called: between commands and while it serves the windows. A handler may
+// run on any thread, so the first signal is claimed by one exchange (lock-free, safe in a handler).
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 const char* signalName(int number);
 
 // The first signal asks the add-in to stop (the application's stop, which its waits for programs
 // read at once) and lets the UI thread end the plug-in. A second one ends the process at once, with
 // a line that says so: the programs of the run go with it (their keepers end their groups), and
-// the results the run set aside come back when the project is next opened. Also ignores SIGPIPE
+// results a run had set aside come back when the project is next opened. Also ignores SIGPIPE
 // from then on (sigaction is safe in a handler): the reader of qmxhost's output (a pipe to tee,
 // road-job's reader) often gets the same signal and ends, and a write to it must not kill qmxhost
 // before the run is stopped and the previous results are back.
 extern "C" void onStopSignal(int number) {
-    if (g_stopSignal != 0) {
+    int none = 0;
+    if (!g_stopSignal.compare_exchange_strong(none, number)) {
         char line[256] = "qmxhost: ";
         size_t length = 9;
         auto put = [&](const char* text) {
@@ -39,12 +43,11 @@ extern "C" void onStopSignal(int number) {
                 line[length++] = *text++;
         };
         put(signalName(number));
-        put(" again: ended at once; the results the run set aside come back when the project is next opened\n");
+        put(" again: ended at once; results a run had set aside come back when the project is next opened\n");
         ssize_t ignored = ::write(STDERR_FILENO, line, length);
         (void)ignored;
         ::_exit(128 + number);
     }
-    g_stopSignal = number;
     qmxui::request_application_stop();
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -81,9 +84,9 @@ void catchStopSignals() {
     }
 }
 
-bool stopRequested() { return g_stopSignal != 0; }
+bool stopRequested() { return g_stopSignal.load() != 0; }
 
-int stopSignal() { return g_stopSignal; }
+int stopSignal() { return g_stopSignal.load(); }
 
 void Tool::endInterrupted() {
     stopProgress();
@@ -91,11 +94,11 @@ void Tool::endInterrupted() {
     reportInterrupted();
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(128 + g_stopSignal);
+    std::_Exit(128 + g_stopSignal.load());
 }
 
 void Tool::reportInterrupted() {
-    report(std::string("qmxhost: the run was interrupted (") + signalName(g_stopSignal) +
+    report(std::string("qmxhost: the run was interrupted (") + signalName(g_stopSignal.load()) +
            "): the add-in ended it; no further command ran and --save was not written");
 }
 
