@@ -12,10 +12,12 @@
 
 #include "QMXFileUtil.h"
 #include "QMXMessages.h"
+#include "ui_system.h"
 #include "win_naming.h"
 #include "win_path.h"
 
 #include <cctype>
+#include <cerrno>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -24,6 +26,16 @@ using namespace cppextern;
 namespace {
 
 constexpr const char* kCompileCommand = "CPP_CG.Cygwin.CompileCommand";
+
+// Runs the probe script; a script that did not run is logged, unless the application's stop kept it
+// from running or ended it (nothing failed then).
+bool RunProbe(const std::string& script, const char* function, int line) {
+    errno = 0;
+    if (CPPExtern::RunAndWait(script) != 0) return true;
+    if (!(errno == EINTR && qmxui::application_stop_requested()))
+        LogError(LoadMessage(25844, "", "", "", script), function, line);
+    return false;
+}
 
 std::mutex g_textMutex;
 std::string g_cygwinPath;
@@ -130,10 +142,7 @@ bool CPPExtern::evaluateGCCVersionNumber(Configuration configuration, bool full)
     if (!WriteAndClose(std::move(scriptFile),
                        CygwinPathLine() + ScriptLine(words) + " >" + QuoteWord(result) + " 2>&1\n"))
         return false;
-    if (RunAndWait(script) == 0) {
-        LogError(LoadMessage(25844, "", "", "", script), "evaluateGCCVersionNumber", __LINE__);
-        return false;
-    }
+    if (!RunProbe(script, "evaluateGCCVersionNumber", __LINE__)) return false;
     UniqueFile resultFile(FOpenForReading(result, false, 3));
     if (!resultFile) return false;
     std::string line;
@@ -201,10 +210,7 @@ bool CPPExtern::createGnuPredefinedMacroTable(Configuration configuration) {
                              QuoteWord(qmxwin::path_join(GetInstallRoot(), "install", "make_predef_macro_table")) +
                              ")\n";
     if (!WriteAndClose(std::move(scriptFile), text)) return false;
-    if (RunAndWait(script) == 0) {
-        LogError(LoadMessage(25844, "", "", "", script), "createGnuPredefinedMacroTable", __LINE__);
-        return false;
-    }
+    if (!RunProbe(script, "createGnuPredefinedMacroTable", __LINE__)) return false;
     return true;
 }
 
@@ -223,10 +229,7 @@ bool CPPExtern::createCygvarsBatchFile(Configuration configuration) {
                              " | while IFS= read -r f; do cygpath -m \"${f# }\"; done >" + QuoteWord(folders) +
                              " 2>&1)\n";
     if (!WriteAndClose(std::move(scriptFile), text)) return false;
-    if (RunAndWait(script) == 0) {
-        LogError(LoadMessage(25844, "", "", "", script), "createCygvarsBatchFile", __LINE__);
-        return false;
-    }
+    if (!RunProbe(script, "createCygvarsBatchFile", __LINE__)) return false;
 
     UniqueFile input(FOpenForReading(folders, false, 3));
     if (!input) return false;

@@ -1,6 +1,7 @@
 // The Cygwin compiler probes, with Debian's g++ standing for the Cygwin compiler and the framework
 // root of make-omroot.
 #include "extern_fixture.h"
+#include "ui_system.h"
 
 #include "win_file.h"
 #include "win_process.h"
@@ -195,6 +196,18 @@ TEST_F(GccProbeTest, EachFailureHasItsMessage) {
     EXPECT_EQ(Logged(), (Strings{"Failed to invoke batch file '" + working + "/get_gnu_version.sh'.", failed}));
     EXPECT_FALSE(CPPExtern::createCygvarsBatchFile(Config()));
     EXPECT_EQ(Logged().back(), "Failed to invoke batch file '" + working + "/get_gnu_preincl.sh'.");
+
+    // After the application's stop the probes run nothing and report nothing: nothing failed.
+    ClearMessageLog();
+    struct StopWithdrawn {
+        ~StopWithdrawn() { qmxui::request_application_stop(false); }
+    } withdraw;
+    qmxui::request_application_stop();
+    processes.failStart = false;
+    EXPECT_FALSE(CPPExtern::evaluateGCCVersionNumber(Config(), true));
+    EXPECT_FALSE(CPPExtern::createGnuPredefinedMacroTable(Config()));
+    EXPECT_FALSE(CPPExtern::createCygvarsBatchFile(Config()));
+    EXPECT_EQ(Logged(), Strings{});
 }
 
 }  // namespace
