@@ -235,13 +235,16 @@ class RoadJob(unittest.TestCase):
         self.assertEqual(test_cases(project).get("Exe_Road/NewConfiguration0", {}), {})
         shutil.rmtree(os.path.join(self.scratch, "tree"))
 
-        # Another time limit and search strategy leave the inputs of the prepared output alone.
-        job = self.copy_of_the_road(change_project=(r"(?s)(<TIMEOUT>\s*)1:0(\s*</TIMEOUT>)(.*<SEARCH_MODE>\s*)0",
-                                                    r"\g<1>2:30\g<2>\g<3>1"))
+        # Another time limit and search strategy leave the inputs of the prepared output alone. A beam
+        # size that does not read stays in the project file; the summary names the one the run used.
+        job = self.copy_of_the_road(change_project=(
+            r"(?s)(<TIMEOUT>\s*)1:0(\s*</TIMEOUT>)(.*<SEARCH_MODE>\s*)0(.*<BEAM_SIZE>\s*)500",
+            r"\g<1>2:30\g<2>\g<3>1\g<4>5OO"))
         p = subprocess.run(["sh", job, BUILD], capture_output=True, text=True, timeout=600,
                            env=dict(os.environ, QMX_ROAD_TARGET=self.target), stdin=subprocess.DEVNULL)
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertIn("goals solved (17 of 17)\n", p.stdout)
+        self.assertIn("  strategy: random beam (beam size 500), time limit 2:30 (minutes:seconds)\n", p.stdout)
 
     def test_a_goal_the_program_cannot_reach_is_named_with_the_search_figures(self):
         # The marker of one transition's goal (13: locked -> closed) set to a number no goal has.
