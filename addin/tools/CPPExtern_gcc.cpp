@@ -119,11 +119,14 @@ bool CPPExtern::evaluateGCCInformation(Configuration configuration) {
     if (path.empty()) return false;
     if (!evaluateGCCVersionNumber(configuration, false) ||
         (GetGccVersion().size() != 6 && !evaluateGCCVersionNumber(configuration, true))) {
-        LogError(LoadMessage(25843), "evaluateGCCInformation", __LINE__);
+        // After the application's stop the probe did not run or was ended: nothing failed.
+        if (!qmxui::application_stop_requested())
+            LogError(LoadMessage(25843), "evaluateGCCInformation", __LINE__);
         return false;
     }
     if (!createGnuPredefinedMacroTable(configuration)) {
-        LogError(LoadMessage(25847), "evaluateGCCInformation", __LINE__);
+        if (!qmxui::application_stop_requested())
+            LogError(LoadMessage(25847), "evaluateGCCInformation", __LINE__);
         return false;
     }
     return true;

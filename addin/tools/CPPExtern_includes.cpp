@@ -62,7 +62,8 @@ std::string CPPExtern::ProbeIncludeFolder(Configuration configuration) {
         if (GetCygwinPathText().empty()) SetCygwinPathText(getCygwinPath());
         if (GetCygwinPathText().empty()) return std::string();  // 25850 is reported
         if (!createCygvarsBatchFile(configuration)) {
-            LogError(LoadMessage(25849), function, __LINE__);
+            // After the application's stop its script did not run or was ended: nothing failed.
+            if (!qmxui::application_stop_requested()) LogError(LoadMessage(25849), function, __LINE__);
             return std::string();
         }
         setupFolder = working;

@@ -207,6 +207,7 @@ TEST_F(GccProbeTest, EachFailureHasItsMessage) {
     EXPECT_FALSE(CPPExtern::evaluateGCCVersionNumber(Config(), true));
     EXPECT_FALSE(CPPExtern::createGnuPredefinedMacroTable(Config()));
     EXPECT_FALSE(CPPExtern::createCygvarsBatchFile(Config()));
+    EXPECT_FALSE(CPPExtern::evaluateGCCInformation(Config()));  // nor does the probe that runs them
     EXPECT_EQ(Logged(), Strings{});
 }
 

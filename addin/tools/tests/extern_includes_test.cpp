@@ -159,6 +159,11 @@ TEST_F(IncludeProbeTest, AfterTheApplicationsStopNothingWaitsForTheResultFiles) 
     EXPECT_EQ(CPPExtern::GetIncludeFolder(Config()), "");
     EXPECT_EQ(clock.slept_ms(), 0);
     EXPECT_FALSE(fs::exists(working + "/includes.txt"));
+    // Cygwin's folders probe does not run either, and nothing is reported as failed.
+    Set("CPP_CG.Configuration.Environment", "Cygwin");
+    Set("CPP_CG.Cygwin.CompileCommand", "g++");
+    EXPECT_EQ(CPPExtern::GetIncludeFolder(Config()), "");
+    EXPECT_EQ(Logged(), Strings{});
 }
 
 TEST_F(IncludeProbeTest, AWorkingFolderThatCannotBeMadeOrWritten) {
