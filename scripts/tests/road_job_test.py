@@ -346,6 +346,16 @@ if [ "$FAKE_QMXHOST" = nodriver ]; then
     echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
     exit 0
 fi
+if [ "$FAKE_QMXHOST" = driver ]; then
+    conf="$folder/DoorRoad_QMX/QMX_Comp0/QMX_Conf0"
+    mkdir -p "$conf"
+    echo '<traces/>' >"$conf/traces.xml"
+    echo '<r><information><tg_configuration_info><search_mode>Beamsearch</search_mode></tg_configuration_info></information></r>' >"$conf/RhapQMXTCGenReport.xml"
+    printf '%s' "$FAKE_PARAMETERS" >"$folder/invoke.txt"
+    "$folder/qmxroot/install/Lumdrix" -paramsfile "$folder/invoke.txt"
+    echo 'QMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1'
+    exit 0
+fi
 if [ "$FAKE_QMXHOST" = search ]; then
     stops=0
     trap 'stops=$((stops + 1)); : >"$folder/stopping"; [ $stops -lt "$FAKE_STOPS" ] || exit 130' INT
@@ -427,6 +437,14 @@ exit "$FAKE_QMXHOST"
                       f"{target}/qmxroot/install/Lumdrix that keeps them (the installation's Path in "
                       f"{target}/registry.txt names another)\n", out)
         self.assertNotIn("wrote no summary line", out)
+
+    def test_the_summary_names_the_beam_size_the_driver_reads(self):
+        # The parameters file as the driver reads it: lines ending in CR LF, a later value in the
+        # place of an earlier one (the installation's options come last), nothing after "END".
+        parameters = "ssetype\r\nrandombeam\r\nbeamsize\r\n500\r\nbeamsize\r\n42\r\nEND\r\nbeamsize\r\n7\r\n"
+        status, out, err = self.run_job(os.path.join(self.scratch, "road"), "driver", FAKE_PARAMETERS=parameters)
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("  strategy: random beam (beam size 42), time limit unknown (minutes:seconds)\n", out)
 
     def test_a_folder_that_cannot_be_written_or_a_missing_sample_piece_is_one_line(self):
         afile = os.path.join(self.scratch, "afile")
