@@ -16,6 +16,7 @@
 #include "QMXWarningsFile.h"
 #include "SourceInterface.h"
 #include "ui_message_box.h"
+#include "ui_system.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -112,10 +113,12 @@ bool QMXComponent::SynchWithCode() {
     CQMX4RhapsodyApp::WaitCursor cursor;
     if (facade->GetPropertyValue(configuration, "CPP_CG.Configuration.Environment") == "Cygwin" &&
         !CPPExtern::evaluateGCCInformation(configuration)) {
-        // A log record whatever the interaction level: the probe has shown its own messages.
-        AddMessageToLog(CreateLogMessage(LoadMessage(25704), MessageSeverity::ERROR,
-                                         MessageCriticality::HIGH, "QMXComponent", "SynchWithCode",
-                                         __LINE__, "QMXComponent", MessageVisibility::USER, 0));
+        // A log record whatever the interaction level: the probe has shown its own messages. A probe
+        // the application's stop ended failed nothing.
+        if (!qmxui::application_stop_requested())
+            AddMessageToLog(CreateLogMessage(LoadMessage(25704), MessageSeverity::ERROR,
+                                             MessageCriticality::HIGH, "QMXComponent", "SynchWithCode",
+                                             __LINE__, "QMXComponent", MessageVisibility::USER, 0));
         return false;
     }
     if (CPPExtern::GenerateTargetConfig(configuration) != 1)

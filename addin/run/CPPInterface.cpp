@@ -219,7 +219,8 @@ bool CPPInterface::CreateTraces(QMXConfiguration* configuration) {
             facade != nullptr ? facade->GetPropertyValue(rhapsodyConfiguration, "CPP_CG.Configuration.Environment")
                               : std::string();
         if (environment == "Cygwin" && !CPPExtern::evaluateGCCInformation(rhapsodyConfiguration)) {
-            LogError(LoadMessage(25852), "CreateTraces", __LINE__);
+            // A probe the application's stop ended failed nothing.
+            if (!Interrupted()) LogError(LoadMessage(25852), "CreateTraces", __LINE__);
             NotifyRunPreparationOver();
             return false;
         }

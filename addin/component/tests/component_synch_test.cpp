@@ -344,4 +344,15 @@ TEST_F(SynchTest, TheCygwinFailureIsLoggedAlsoWhenTheUserIsAsked) {
         EXPECT_EQ(request.text.find("Failed to synchronize"), std::string::npos);
 }
 
+TEST_F(SynchTest, AfterTheApplicationsStopTheCygwinProbeReportsNoFailure) {
+    Set("CPP_CG.Configuration.Environment", "Cygwin");
+    Set("CPP_CG.Cygwin.CompileCommand", "g++");
+    struct StopWithdrawn {
+        ~StopWithdrawn() { qmxui::request_application_stop(false); }
+    } withdraw;
+    qmxui::request_application_stop();
+    EXPECT_FALSE(component->SynchWithCode());
+    EXPECT_EQ(Logged(), Strings{});
+}
+
 }  // namespace
