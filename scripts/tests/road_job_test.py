@@ -504,13 +504,15 @@ exit "$FAKE_QMXHOST"
         status, out, err = self.run_job(target, "nodriver")
         self.assertEqual(status, 0, out + err)
         before = snapshot(target)
-        # A cp that stops while the project file is staged, until the interrupt.
+        # A cp that stops while the project file is staged, until the interrupt. It waits in short
+        # sleeps: an interrupt that comes while the shell starts one is taken by the shell only, which
+        # acts on it once that sleep has ended (a long one would hold the job's output open).
         tools = os.path.join(self.scratch, "tools")
         os.makedirs(tools)
         staging = os.path.join(self.scratch, "staging")
         with open(os.path.join(tools, "cp"), "w") as f:
             f.write(f"""#!/bin/sh
-case "$*" in *DoorRoad.xml) : >'{staging}'; sleep 60 ;; esac
+case "$*" in *DoorRoad.xml) : >'{staging}'; for i in $(seq 600); do sleep 0.1; done ;; esac
 exec /bin/cp "$@"
 """)
         os.chmod(os.path.join(tools, "cp"), 0o755)
