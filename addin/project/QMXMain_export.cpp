@@ -103,27 +103,35 @@ int DiagramFailure(int rc, const std::string& name, const std::string& package) 
     return 1;
 }
 
+// The message of an export's outcome for a test case or configuration (-2: no traces), 0 for a
+// diagram written or an outcome without one.
+int OutcomeMessage(int rc) {
+    static const std::pair<int, int> kMessages[] = {{0, 25676},  {-1, 25677}, {-2, 25678},
+                                                    {-3, 25679}, {-4, 25680}, {-5, 25681}};
+    for (const auto& [code, id] : kMessages)
+        if (rc == code)
+            return id;
+    return 0;
+}
+
 // Hands a caller that asked why the outcome of a test case's or configuration's export when no
 // diagram was written for a reason other than an empty list (which the caller can tell itself):
 // a script must not take a refused or failed export for success.
 void HandFailureTo(std::string* refusal, int rc, QMXAbstractCC* object) {
     if (refusal == nullptr || !refusal->empty() || rc > 0 || rc == -2)
         return;
-    static const std::pair<int, int> kTexts[] = {
-        {0, 25676}, {-1, 25677}, {-3, 25679}, {-4, 25680}, {-5, 25681}, {-6, 26011}};
+    const int id = rc == -6 ? 26011 : OutcomeMessage(rc);
+    if (id == 0)
+        return;
     QMXConfiguration* configuration = object->GetConfiguration();
-    for (const auto& [code, id] : kTexts) {
-        if (rc != code)
-            continue;
-        std::string text = Trim(LoadMessage(id, "", "", "", configuration != nullptr ? configuration->GetSDExportPackage()
-                                                                                     : std::string()));
-        // The caller words the record itself ("Error: <function>: <why>.").
-        if (text.rfind("Error: ", 0) == 0)
-            text.erase(0, 7);
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-        *refusal = text;
-    }
+    std::string text =
+        Trim(LoadMessage(id, "", "", "", configuration != nullptr ? configuration->GetSDExportPackage() : std::string()));
+    // The caller words the record itself ("Error: <function>: <why>.").
+    if (text.rfind("Error: ", 0) == 0)
+        text.erase(0, 7);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    *refusal = text;
 }
 
 }  // namespace
@@ -366,11 +374,8 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
         const int rc = traces.list.empty()
                            ? -2
                            : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false, refusal);
-        static const std::pair<int, int> kMessages[] = {
-            {0, 25676}, {-1, 25677}, {-2, 25678}, {-3, 25679}, {-4, 25680}, {-5, 25681}};
-        for (const auto& [code, id] : kMessages)
-            if (rc == code)
-                Log(function, id);
+        if (const int id = OutcomeMessage(rc))
+            Log(function, id);
         HandFailureTo(refusal, rc, object);
         return;
     }
@@ -475,13 +480,9 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
         }
         if (rc < 1) {
             Log(function, 25686);
-            static const std::pair<int, std::pair<int, std::int32_t>> kMessages[] = {
-                {0, {25676, MessageSeverity::ERROR}},   {-1, {25677, MessageSeverity::ERROR}},
-                {-2, {25678, MessageSeverity::ERROR}},  {-3, {25679, MessageSeverity::INFORMATION}},
-                {-4, {25680, MessageSeverity::ERROR}},  {-5, {25681, MessageSeverity::ERROR}}};
-            for (const auto& [code, message] : kMessages)
-                if (rc == code)
-                    Log(function, message.first, "", message.second);
+            // Here only empty traces (-3) are told as information.
+            if (const int id = OutcomeMessage(rc))
+                Log(function, id, "", rc == -3 ? MessageSeverity::INFORMATION : MessageSeverity::ERROR);
             HandFailureTo(refusal, rc, object);
         }
         return;

@@ -228,11 +228,7 @@ bool QMXMain::ReadProjectFile() {
         const char* field;
         std::int64_t max;
         std::int64_t start;
-        std::string (*text)(std::int64_t);
-    } numbers[] = {
-        {"NEXT_NEW_COMP_NUM", 2147483647, 0, [](std::int64_t v) { return IntToString(static_cast<std::int32_t>(v)); }},
-        {"MAX_TRACE_LENGTH", 4294967295, 1000, [](std::int64_t v) { return UIntToString(static_cast<std::uint32_t>(v)); }},
-    };
+    } numbers[] = {{"NEXT_NEW_COMP_NUM", 2147483647, 0}, {"MAX_TRACE_LENGTH", 4294967295, 1000}};
     std::int64_t read[2] = {};
     for (int i = 0; i < 2; ++i) {
         const std::string value = doc->GetValue(numbers[i].field);
@@ -243,7 +239,7 @@ bool QMXMain::ReadProjectFile() {
             qmxproject::ReportUnreadSetting(path, "", numbers[i].field, value,
                                             "a whole number from 0 to " + std::to_string(numbers[i].max),
                                             "the start value " + std::to_string(numbers[i].start));
-            unreadSettings_[numbers[i].field] = {value, numbers[i].text(numbers[i].start)};
+            unreadSettings_[numbers[i].field] = {value, std::to_string(numbers[i].start)};
         }
     }
     NEXT_NEW_COMP_NUM = read[0];

@@ -46,8 +46,6 @@ public:
     bool LimitReached() const { return timed_.load() >= limit_.load(); }
     int ElapsedSeconds() const { return elapsed_.load(); }
     int TimedSeconds() const { return timed_.load(); }
-    // Whether the clock has seen the engine's analysis end without errors (it counts from then on).
-    bool Exploring() const { return exploring_.load(); }
 
 private:
     class Timer;

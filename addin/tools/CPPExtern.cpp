@@ -192,6 +192,8 @@ int CPPExtern::RunAndWait(const std::string& script, qmxwin::RunningProgram* run
     return 1;
 }
 
+bool CPPExtern::EndedByStop(int error) { return error == EINTR && qmxui::application_stop_requested(); }
+
 int CPPExtern::StartTool(const ToolStart& start) {
     const std::string working = GetWorkingFolder();
     const char* function = start.function.c_str();
@@ -223,8 +225,7 @@ int CPPExtern::StartTool(const ToolStart& start) {
     const int started = RunAndWait(scriptPath);
     if (started == 0) {
         const int error = errno;
-        // Not started, or ended, because the application stops: nothing failed.
-        if (error == EINTR && qmxui::application_stop_requested()) return 0;
+        if (EndedByStop(error)) return 0;
         LogError(LoadMessage(start.startMessage, "", "", "", IntToString(error)), function, __LINE__);
         return 0;
     }

@@ -72,6 +72,8 @@ public:
     // (qmxui::application_stop_requested) nothing starts (0, errno EINTR), and a program that runs
     // when it comes is ended with everything it started (0, errno EINTR: its files are not whole).
     static int RunAndWait(const std::string& script, qmxwin::RunningProgram* running = nullptr);
+    // Whether RunAndWait's 0 (with its errno) came from the application's stop: nothing failed.
+    static bool EndedByStop(int error);
     // How often a wait for a program looks for the application's stop, in milliseconds.
     static constexpr int kStopPollMs = 20;
 

@@ -32,7 +32,7 @@ constexpr const char* kCompileCommand = "CPP_CG.Cygwin.CompileCommand";
 bool RunProbe(const std::string& script, const char* function, int line) {
     errno = 0;
     if (CPPExtern::RunAndWait(script) != 0) return true;
-    if (!(errno == EINTR && qmxui::application_stop_requested()))
+    if (!CPPExtern::EndedByStop(errno))
         LogError(LoadMessage(25844, "", "", "", script), function, line);
     return false;
 }

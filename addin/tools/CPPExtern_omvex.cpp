@@ -8,7 +8,6 @@
 #include "QMXTextUtil.h"
 #include "win_naming.h"
 #include "win_path.h"
-#include "ui_system.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -84,8 +83,7 @@ int CPPExtern::startOmvex(std::string workingFolder) {
     const int started = ::access(driver.c_str(), X_OK) == 0 ? RunAndWait(script, &RunningDriver()) : 0;
     if (started == 0) {
         const int error = errno;
-        // Not started, or ended, because the application stops: nothing failed.
-        if (error == EINTR && qmxui::application_stop_requested()) return 0;
+        if (EndedByStop(error)) return 0;
         LogError(LoadMessage(25809, "", "", "", IntToString(error)), "startOmvex", __LINE__);
         return 0;
     }
