@@ -109,16 +109,30 @@ void end_group_keeper(pid_t keeper, int doneWriter) {
 }
 }  // namespace
 
+// The group is recorded from the keeper's start, before the program joins it: a terminate that
+// comes while the program is being started kills the keeper, and the start then kills the group
+// again once the program is in it, so that no stop is lost to the moment of the start.
 struct RunningProgramAccess {
-    static void set(RunningProgram* running, pid_t group) {
+    static void begin(RunningProgram* running, pid_t group) {
         std::lock_guard<std::mutex> lock(running->mutex_);
         running->group_ = group;
+        running->terminated_ = false;
+    }
+    static void joined(RunningProgram* running) {
+        std::lock_guard<std::mutex> lock(running->mutex_);
+        if (running->terminated_ && running->group_ > 0) ::kill(-running->group_, SIGKILL);
+    }
+    static void end(RunningProgram* running) {
+        std::lock_guard<std::mutex> lock(running->mutex_);
+        running->group_ = 0;
+        running->terminated_ = false;
     }
 };
 
 bool RunningProgram::terminate() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (group_ <= 0) return false;
+    terminated_ = true;
     // The group's leader (its keeper) is not collected before the record is cleared: its id (the
     // group's) is still ours here.
     return ::kill(-group_, SIGKILL) == 0;
@@ -146,22 +160,26 @@ static ProcessStart start_and_wait(const std::string& program, const std::vector
     int doneWriter = -1;
     const pid_t keeper = running != nullptr ? start_group_keeper(&doneWriter) : 0;
     if (keeper < 0) return result;
+    if (running != nullptr) RunningProgramAccess::begin(running, keeper);
     if (!spawn_child(program.c_str(), args, false, &pid, hidden, keeper)) {
         const int error = errno;
-        if (keeper > 0) end_group_keeper(keeper, doneWriter);
+        if (running != nullptr) {
+            RunningProgramAccess::end(running);
+            end_group_keeper(keeper, doneWriter);
+        }
         errno = error;
         return result;
     }
     result.started = true;
     if (running != nullptr) {
-        RunningProgramAccess::set(running, keeper);
+        RunningProgramAccess::joined(running);
         // Waits for the end without collecting it; then forgets the group, and only then lets
         // the keeper (the group's leader) go: terminate never signals an id that has been given
         // to another process.
         siginfo_t info{};
         while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
-        RunningProgramAccess::set(running, 0);
+        RunningProgramAccess::end(running);
         end_group_keeper(keeper, doneWriter);
     }
     int status = 0;

@@ -35,13 +35,14 @@ class RunningProgram {
 public:
     // Kills the running program's process group; false when none runs.
     bool terminate();
-    // Whether a program runs now.
+    // Whether a program runs now (or is being started).
     bool running();
 
 private:
     friend struct RunningProgramAccess;
     std::mutex mutex_;
     pid_t group_ = 0;
+    bool terminated_ = false;  // terminate came for the program being started or running
 };
 
 // The hidden start of a program that `running` can stop meanwhile.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -200,6 +201,25 @@ TEST(WinProcess, ARunningProgramIsStoppedWithWhatItStarted) {
     for (int i = 0; i < 2000 && !ProcessGone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(ProcessGone(child));
     std::remove(pidFile.c_str());
+}
+
+TEST(WinProcess, AStopThatComesWhileTheProgramStartsIsNotLost) {
+    // The stop is asked for as soon as the start is underway, often before the program exists:
+    // the program must still be ended, never left to run its 600 s.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        qmxwin::RunningProgram running;
+        qmxwin::ProcessStart r;
+        std::atomic<bool> done{false};
+        std::thread waiter([&] {
+            r = qmxwin::run_hidden_and_wait("/bin/sleep", {"sleep", "600"}, &running);
+            done = true;
+        });
+        while (!running.terminate() && !done) std::this_thread::yield();
+        waiter.join();
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.exitStatus, -1);
+        EXPECT_FALSE(running.running());
+    }
 }
 
 TEST(WinProcess, NothingARunningProgramStartedOutlivesTheProcessThatStartedIt) {
