@@ -204,8 +204,9 @@ TEST(WinProcess, ARunningProgramIsStoppedWithWhatItStarted) {
 }
 
 TEST(WinProcess, AStopThatComesWhileTheProgramStartsIsNotLost) {
-    // The stop is asked for as soon as the start is underway, often before the program exists:
-    // the program must still be ended, never left to run its 600 s.
+    // The stop is asked for as soon as the start is underway, often before the program exists
+    // (the keeper alone is killed then): the start must kill the program once it is in the
+    // group, never leave it to run its 600 s.
     for (int attempt = 0; attempt < 20; ++attempt) {
         qmxwin::RunningProgram running;
         qmxwin::ProcessStart r;
