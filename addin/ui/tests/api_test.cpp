@@ -182,6 +182,23 @@ protected:
     std::string HandleOf(const std::string& componentName) {
         return Command("QMX_GetComponentByName", componentName);
     }
+    // The names of the sequence diagrams that the package holds.
+    static std::vector<std::string> DiagramsIn(const qmxhost::HostElementPtr& package) {
+        std::vector<std::string> diagrams;
+        for (const auto& child : package->children())
+            if (child->metaClass() == "SequenceDiagram" && !child->deleted())
+                diagrams.push_back(child->name());
+        return diagrams;
+    }
+    // Inserts into "K1" a state test case named name, keyed "State|t<n>", whose one trace is "trace<n>".
+    bool AddTestCase(const std::string& name, const std::string& n) {
+        auto* testCase = new QMXTestCase();
+        testCase->NAME = testCase->BROWSER_NAME = name;
+        testCase->TYPE = "State";
+        testCase->KEY = "State|t" + n;
+        testCase->TRACE_IDS = "trace" + n + "|";
+        return root->InsertObject(configuration, testCase);
+    }
     void Select(const std::string& path) { model->setSelected(path.empty() ? nullptr : model->find(path)); }
     QMXMainDlg* Frame() { return GetQMXEntry()->GetMainFrame(); }
     size_t ComponentCount() {
@@ -740,12 +757,7 @@ TEST_F(ApiTest, TheMissingTestCasesExportWithoutAUserKeepsExistingDiagramsAsThey
     configuration->PKG_FOR_SD_EXPORT = "Out";
     auto out = model->add(nullptr, "Package", "Out");
     for (const char* trace : {"1", "2"}) {
-        auto* testCase = new QMXTestCase();
-        testCase->NAME = testCase->BROWSER_NAME = std::string("t") + trace;
-        testCase->TYPE = "State";
-        testCase->KEY = std::string("State|t") + trace;
-        testCase->TRACE_IDS = std::string("trace") + trace + "|";
-        ASSERT_TRUE(root->InsertObject(configuration, testCase));
+        ASSERT_TRUE(AddTestCase(std::string("t") + trace, trace));
         model->add(out, "SequenceDiagram", std::string("QMX_TestCase.") + trace);
     }
     ASSERT_NE(GetQMXApp()->GetProbatronModule(), nullptr);
@@ -756,11 +768,7 @@ TEST_F(ApiTest, TheMissingTestCasesExportWithoutAUserKeepsExistingDiagramsAsThey
     // Nobody answered the question about the existing diagrams: only missing ones would be
     // written, none is moved aside to a backup.
     EXPECT_THAT(Asked(), Contains(HasSubstr("Some SequenceDiagrams already exist in Package 'Out'")));
-    std::vector<std::string> diagrams;
-    for (const auto& child : out->children())
-        if (child->metaClass() == "SequenceDiagram" && !child->deleted())
-            diagrams.push_back(child->name());
-    EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.1", "QMX_TestCase.2"));
+    EXPECT_THAT(DiagramsIn(out), ElementsAre("QMX_TestCase.1", "QMX_TestCase.2"));
 }
 
 // A test case whose call step names a routine the component's entity list does not hold (here the
@@ -771,12 +779,7 @@ TEST_F(ApiTest, ExportsOfATestCaseWithoutItsStepsAnswerZeroAndSayWhy) {
     configuration->PKG_FOR_SD_EXPORT = "Out";
     auto out = model->add(nullptr, "Package", "Out");
     model->add(out, "SequenceDiagram", "QMX_TestCase.7");
-    auto* testCase = new QMXTestCase();
-    testCase->NAME = testCase->BROWSER_NAME = "transition 1";
-    testCase->TYPE = "State";
-    testCase->KEY = "State|t1";
-    testCase->TRACE_IDS = "trace1|";
-    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    ASSERT_TRUE(AddTestCase("transition 1", "1"));
     const std::string traces = configuration->GetDataFolder() + "/traces.xml";
     WriteAll(traces, "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n<traces><trace id=\"trace1\" number=\"1\">"
                      "<MC id=\"MC_1\"><sender is_class=\"1\">B</sender><receiver is_class=\"1\">A</receiver>"
@@ -797,11 +800,7 @@ TEST_F(ApiTest, ExportsOfATestCaseWithoutItsStepsAnswerZeroAndSayWhy) {
     }
     std::string answer;
     EXPECT_EQ(Command("QMX_ExportTracesToVNP_ForComponent", HandleOf("C1"), "", &answer), "0");
-    std::vector<std::string> diagrams;
-    for (const auto& child : out->children())
-        if (child->metaClass() == "SequenceDiagram" && !child->deleted())
-            diagrams.push_back(child->name());
-    EXPECT_THAT(diagrams, ElementsAre("QMX_TestCase.7"));
+    EXPECT_THAT(DiagramsIn(out), ElementsAre("QMX_TestCase.7"));
 }
 
 // An export into the model that writes nothing is no success for the script: a configuration
@@ -829,12 +828,7 @@ TEST_F(ApiTest, ExportsIntoTheModelThatWriteNothingAnswerZeroAndSayWhy) {
                             "Error: QMXAPIExportTracesToSD_ForConfiguration: the configuration 'K1' has no test "
                             "cases to export."));
 
-    auto* testCase = new QMXTestCase();
-    testCase->NAME = testCase->BROWSER_NAME = "t1";
-    testCase->TYPE = "State";
-    testCase->KEY = "State|t1";
-    testCase->TRACE_IDS = "trace1|";
-    ASSERT_TRUE(root->InsertObject(configuration, testCase));
+    ASSERT_TRUE(AddTestCase("t1", "1"));
     struct Case {
         const char* what;
         std::function<void()> arrange;

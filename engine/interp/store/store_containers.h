@@ -346,10 +346,10 @@ private:
 };
 
 // Full hash -> records, for the states numbered on from the table size and, once there are
-// such, all the others too (those are found through their slots before): buckets of one cache line, each of ten entries (a record number and 16
-// bits of the hash) filled in order, with linear probing from bucket to bucket: a hash's home
-// bucket comes from the hash, and a bucket that is full sends its further entries on to the next
-// one. A probe past another hash reads no record unless its 16 bits match, and stops at the first
+// such, all the others too (those are found through their slots before): buckets of one cache
+// line, each of ten entries (a record number and 16 bits of the hash) filled in order, with
+// linear probing from bucket to bucket: a hash's home bucket comes from the hash, and a bucket
+// that is full sends its further entries on to the next one. A probe past another hash reads no record unless its 16 bits match, and stops at the first
 // bucket with room. Records of one hash lie along the probe run in the order stored (kept when the
 // table doubles, at 90 % load). Ten entries a line at 45 to 90 % load: 7 to 14 bytes an entry.
 class HashIndex {
