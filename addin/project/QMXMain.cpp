@@ -269,24 +269,17 @@ void QMXMain::ClearObject(QMXAbstractCC* object, bool all) {
             object->ClearInterface(true);
             object->ClearInterface(false);
         }
-        std::vector<QMXAbstractCC*> children;
-        GetChildObjects(object, children);
-        std::vector<QMXConfiguration*> cleared;
-        for (QMXAbstractCC* child : children) {
-            if (child != nullptr && child->GetType() == kConfigurationType) {
-                auto* configuration = static_cast<QMXConfiguration*>(child);
-                configuration->Reset(!all);
-                cleared.push_back(configuration);
-            }
-        }
+        std::vector<QMXConfiguration*> configurations;
+        object->GetConfigurations(configurations);
+        for (QMXConfiguration* configuration : configurations)
+            configuration->Reset(!all);
         object->UpdateStatistics();
-        for (QMXConfiguration* configuration : cleared)
+        for (QMXConfiguration* configuration : configurations)
             NotifyObjectChanged(configuration);
         NotifyObjectChanged(object);
     } else if (type == kConfigurationType) {
         auto* configuration = static_cast<QMXConfiguration*>(object);
         configuration->Reset(!all);
-        configuration->UpdateStatistics();
         NotifyObjectChanged(configuration);
         NotifyObjectChanged(configuration->GetComponent());
     }

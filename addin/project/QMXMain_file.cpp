@@ -152,7 +152,6 @@ std::uint32_t QMXMain::GetMaxTraceLength(bool force) const {
 
 std::string QMXMain::RestoreAdvice() const {
     const std::string backup = GetBackupFolderPath();
-    RecoverSetAsideBackup(backup);
     const std::string name = ProjectName();
     if (IsPlainFilePath(qmxwin::path_join(backup, name + ".xml")) ||
         IsPlainFilePath(qmxwin::path_join(backup, name + ".QMX")))
@@ -211,6 +210,8 @@ bool QMXMain::ReadProjectFile() {
     else if (!EndsWithClosedRoot(path))
         damage = "it ends before the end of its QMX element (cut short)";
     if (!damage.empty()) {
+        // The advice names the backup: one that an interrupted backup left set aside is put back first.
+        RecoverSetAsideBackup(GetBackupFolderPath());
         AddMessageToLog(CreateLogMessage("Error: The project file '" + path + "' (" +
                                              std::to_string(CountLines(path)) + " lines) is not loaded: " + damage +
                                              ". It is left as it is; " + RestoreAdvice() + ".",
@@ -293,7 +294,7 @@ bool QMXMain::ReadProjectFile() {
     if (qmxproject::UnreadSettingCount() != unreadBefore)
         AddMessageToLog(CreateLogMessage("Warning: " + path +
                                              ": the values that cannot be read stay in the file as they are written "
-                                             "until a value is set for them; until then the values named are used",
+                                             "until another value is set for them; until then the values named are used",
                                          MessageSeverity::WARNING, MessageCriticality::HIGH, "QMXMain", "LoadXML", 0,
                                          "QMXMain", MessageVisibility::USER, 0));
     return true;

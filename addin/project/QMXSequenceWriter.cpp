@@ -115,9 +115,7 @@ private:
 // is: without a routine every such step would be left out, and a list marked out of date (its
 // check asked for a synchronisation) may lack the routines of the current code.
 std::string EntityListProblem(QMXAbstractComponent* component, SourceInterface* source) {
-    std::vector<CppRoutine*> routines;
-    if (source != nullptr) source->GetRoutines(routines);
-    if (routines.empty()) return "is empty or missing";
+    if (source == nullptr || !source->HasRoutines()) return "is empty or missing";
     if (component != nullptr && component->IsEntityListOutdated())
         return "is marked out of date (the code changed since it was written)";
     return {};

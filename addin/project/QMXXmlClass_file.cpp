@@ -13,6 +13,7 @@
 // decoded, two texts side by side read back as one, an empty text reads back as none.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -169,6 +170,16 @@ void AppendTextEscaped(std::string& out, std::string_view value) {
     while (first < value.size() && IsFileWhite(value[first])) ++first;
     std::size_t last = value.size();
     while (last > first && IsFileWhite(value[last - 1])) --last;
+    // Most texts need none of it: they are appended whole.
+    if (first == 0 && last == value.size() &&
+        std::none_of(value.begin(), value.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\t') || byte == 0x7f || c == '&' || c == '\'' || c == '<' || c == '>' ||
+                   c == '"' || c == '*';
+        })) {
+        out.append(value);
+        return;
+    }
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         const auto byte = static_cast<unsigned char>(c);

@@ -317,6 +317,7 @@ public:
 
     void GetClasses(std::vector<CppClass*>& list) const;
     void GetRoutines(std::vector<CppRoutine*>& list) const;
+    bool HasRoutines() const { return !routines_.empty(); }
     void GetVariables(std::vector<CppVariable*>& list) const;
     void GetArguments(std::vector<CppArgument*>& list) const;
     void GetEventReceptions(std::vector<CppEventReception*>& list) const;

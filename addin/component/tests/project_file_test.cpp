@@ -468,26 +468,31 @@ TEST_F(ProjectFileTest, ACommentThatNeverClosesRefusesTheFile) {
         std::size_t line;
     };
     for (const Case& c : {Case{"description", road, 41}, Case{"time-out", timeout, timeoutLine}}) {
-        for (const bool backedUp : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (backedUp ? ", with a backup" : ", without a backup"));
+        // No backup folder, an empty one, one that holds the project file.
+        for (const int backup : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", backup " + std::to_string(backup));
             fs::remove_all(Bak());
-            if (backedUp)
-                fs::create_directories(Bak()), std::ofstream(Bak() + "/Shop.xml") << "<QMX>\n</QMX>\n";
+            if (backup > 0)
+                fs::create_directories(Bak());
+            if (backup > 1)
+                std::ofstream(Bak() + "/Shop.xml") << "<QMX>\n</QMX>\n";
             std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.text;
             QMXMain& loaded = Fresh();
             ClearMessageLog();
             EXPECT_FALSE(loaded.InitQMXData());
+            const std::string advice[] = {
+                "there is no backup to restore it from ('" + Bak() + "' does not exist): repair it.",
+                "there is no backup to restore it from ('" + Bak() + "' holds no project file): repair it.",
+                "restore it from the backup '" + Bak() + "' or repair it."};
             const std::string expected = "Error: The project file '" + File() + "' (" +
                                          std::to_string(std::count(c.text.begin(), c.text.end(), '\n')) +
                                          " lines) is not loaded: the comment (\"/*\") that begins on line " +
                                          std::to_string(c.line) + " never closes. It is left as it is; " +
-                                         (backedUp ? "restore it from the backup '" + Bak() + "' or repair it."
-                                                   : "there is no backup to restore it from ('" + Bak() +
-                                                         "' does not exist): repair it.");
+                                         advice[backup];
             EXPECT_TRUE(Has(Logged(), expected)) << ::testing::PrintToString(Logged());
             EXPECT_FALSE(loaded.SaveXML());
             EXPECT_EQ(ReadAll(File()), c.text);
-            EXPECT_EQ(fs::exists(Bak()), backedUp);
+            EXPECT_EQ(fs::exists(Bak()), backup > 0);
         }
     }
 }
