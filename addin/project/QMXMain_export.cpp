@@ -134,6 +134,18 @@ void HandFailureTo(std::string* refusal, int rc, QMXAbstractCC* object) {
     *refusal = text;
 }
 
+// Hands the caller why nothing could be written, unless it already holds a reason.
+void Refuse(std::string* refusal, const std::string& why) {
+    if (refusal != nullptr && refusal->empty())
+        *refusal = why;
+}
+
+std::string NoTestCases(QMXAbstractCC* object) {
+    const int type = object->GetType();
+    const char* kind = type == kComponentType ? "component" : type == kTestCaseType ? "test case" : "configuration";
+    return std::string("the ") + kind + " '" + object->NAME + "' has no test cases to export";
+}
+
 }  // namespace
 
 // ---- Export of traces to sequence diagrams ----
@@ -360,6 +372,7 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
         } else {
             Log(function, 25665);
         }
+        Refuse(refusal, "the model is read-only");
         return;
     }
     facade.WriteToOutputWindow("clear", "");
@@ -371,6 +384,8 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
             GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
         else
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
+        if (traces.list.empty())
+            Refuse(refusal, NoTestCases(object));
         const int rc = traces.list.empty()
                            ? -2
                            : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false, refusal);
@@ -388,10 +403,12 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
     GetChildObjects(object, configurations);
     if (configurations.empty()) {
         Log(function, 25666);
+        Refuse(refusal, NoTestCases(object));
         return;
     }
     bool errors = false;
     bool problems = false;
+    bool anyTraces = false;
     for (QMXAbstractCC* child : configurations) {
         int rc;
         {
@@ -399,6 +416,7 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(child), traces.list);
             if (traces.list.empty())
                 continue;
+            anyTraces = true;
             rc = ExportToSequenceDiagrams(traces.list, true, false, refusal);
         }
         int abortId = 0;
@@ -418,6 +436,8 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
             return;
         }
     }
+    if (!anyTraces)
+        Refuse(refusal, NoTestCases(object));
     if (errors)
         Log(function, 25674, object->NAME, MessageSeverity::WARNING);
     else if (problems)
@@ -435,10 +455,13 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     QMX2RhapsodyInterface& facade = Facade();
     if (facade.IsProjectReadOnly()) {
         ShowOrLogError(LoadMessage(25672), "QMXMain", function, 0, "QMXMain");
+        Refuse(refusal, "the model is read-only");
         return;
     }
-    if (!GetQMXApp()->GetProbatronModule())
+    if (!GetQMXApp()->GetProbatronModule()) {
+        Refuse(refusal, "the test-execution product is not loaded");
         return;
+    }
     facade.WriteToOutputWindow("clear", "");
 
     // Creates the product's test cases for the diagrams of the traces left in the list; false
@@ -466,6 +489,8 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 GetTracesOfTestCase(static_cast<QMXTestCase*>(object), traces.list);
             else
                 GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
+            if (traces.list.empty())
+                Refuse(refusal, NoTestCases(object));
             rc = traces.list.empty()
                      ? -2
                      : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1,
@@ -494,6 +519,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     GetChildObjects(object, configurations);
     if (configurations.empty()) {
         Log(function, 25684);
+        Refuse(refusal, NoTestCases(object));
         return;
     }
     bool aborted = false;
@@ -502,6 +528,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     // Whether any configuration's diagrams were written, else the last failure: an export that
     // wrote nothing is handed to the caller as one that did not succeed.
     bool written = false;
+    bool anyTraces = false;
     int failure = 1;
     for (QMXAbstractCC* child : configurations) {
         auto* configuration = static_cast<QMXConfiguration*>(child);
@@ -509,6 +536,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
             OwnedTraces traces;
             GetTracesOfConfiguration(configuration, traces.list);
             if (!traces.list.empty()) {
+                anyTraces = true;
                 const int rc = ExportToSequenceDiagrams(traces.list, true, mode == 1, refusal);
                 const std::string& name = configuration->NAME;
                 switch (rc) {
@@ -521,11 +549,10 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 case -6: Log(function, 25686, "", MessageSeverity::WARNING); aborted = true; break;
                 default: break;
                 }
-                if (rc > 0)
-                    written = true;
-                else
+                if (rc <= 0) {
                     failure = rc;
-                if (rc > 0) {
+                } else {
+                    written = true;
                     if (traces.list.empty()) {
                         Log(function, 25685, name);
                         return;
@@ -534,15 +561,17 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 }
             }
         }
-        if (aborted) {
-            Log(function, 25687, object->NAME);
-            if (!written)
-                HandFailureTo(refusal, failure, object);
-            return;
-        }
+        if (aborted)
+            break;
     }
+    if (!anyTraces)
+        Refuse(refusal, NoTestCases(object));
     if (!written)
         HandFailureTo(refusal, failure, object);
+    if (aborted) {
+        Log(function, 25687, object->NAME);
+        return;
+    }
     if (errors) {
         Log(function, 25688, object->NAME, MessageSeverity::WARNING);
         Log(function, 25690, object->NAME, MessageSeverity::WARNING);

@@ -67,10 +67,11 @@ void LogCallFailure(const char* function, const std::string& why) {
                                      "APIMain_exports.cpp", MessageVisibility::USER, 0));
 }
 
-// The export of one configuration's test cases: DELSDS set first. exportIt answers "" when it
-// wrote, else why it refused or could write nothing; that is logged and answers 0.
+// The export of one configuration's test cases: DELSDS set first. exportIt leaves its reason
+// empty when it wrote, else says why it refused or could write nothing; that is logged and
+// answers 0.
 int ExportConfiguration(const char* function, QMXConfiguration* configuration,
-                        const std::function<std::string(QMXMain*, QMXConfiguration*)>& exportIt) {
+                        const std::function<void(QMXMain*, QMXConfiguration*, std::string*)>& exportIt) {
     try {
         QMXMain* root = FillAPICache();
         if (configuration == nullptr || root == nullptr)
@@ -80,7 +81,8 @@ int ExportConfiguration(const char* function, QMXConfiguration* configuration,
             return 0;
         }
         configuration->DELSDS = true;
-        const std::string failure = exportIt(root, configuration);
+        std::string failure;
+        exportIt(root, configuration, &failure);
         if (!failure.empty()) {
             LogCallFailure(function, failure);
             return 0;
@@ -89,39 +91,6 @@ int ExportConfiguration(const char* function, QMXConfiguration* configuration,
     } catch (...) {
         return 0;
     }
-}
-
-// Why an export of the object's test cases into the model cannot write anything, "" when it may:
-// the model is read-only, the test-execution product is not loaded (an export to it), or the
-// configuration or component has no test cases. The export reports these itself, to the user or
-// the log, and returns without writing; a script must not take that for success.
-std::string NothingToWriteReason(QMXMain* root, QMXAbstractCC* object, bool toProduct) {
-    QMX2RhapsodyInterface* facade = GetProjectFacade();
-    if (facade != nullptr && facade->GetActiveProject() && facade->IsProjectReadOnly())
-        return "the model is read-only";
-    if (toProduct && GetQMXApp()->GetProbatronModule() == nullptr)
-        return "the test-execution product is not loaded";
-    std::vector<QMXTrace*> traces;
-    std::string kind = "configuration";
-    if (auto* configuration = dynamic_cast<QMXConfiguration*>(object)) {
-        root->GetTracesOfConfiguration(configuration, traces);
-    } else if (auto* component = dynamic_cast<QMXAbstractComponent*>(object)) {
-        root->GetTracesOfComponent(component, traces);
-        kind = "component";
-    }
-    const bool none = traces.empty();
-    QMXMain::DeleteObjects(traces);
-    return none ? "the " + kind + " '" + object->NAME + "' has no test cases to export" : std::string();
-}
-
-// Runs an export of the object's test cases into the model (run receives where to put a refusal):
-// the export's own refusal, else why it could write nothing, else "".
-std::string ExportIntoModel(QMXMain* root, QMXAbstractCC* object, bool toProduct,
-                            const std::function<void(std::string*)>& run) {
-    const std::string nothing = NothingToWriteReason(root, object, toProduct);
-    std::string refusal;
-    run(&refusal);
-    return refusal.empty() ? nothing : refusal;
 }
 
 // Why a script's code-generation configuration name is refused, "" when it names one: the model
@@ -222,10 +191,8 @@ int RunGenerationNoninteractive(QMXConfiguration* configuration) {
 
 int QMXAPIExportMissingTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportMissingTracesToVNP_ForConfiguration", configuration,
-                               [](QMXMain* root, QMXConfiguration* c) {
-                                   return ExportIntoModel(root, c, true, [root, c](std::string* refusal) {
-                                       root->ExportToVNP(c, 1, refusal);
-                                   });
+                               [](QMXMain* root, QMXConfiguration* c, std::string* why) {
+                                   root->ExportToVNP(c, 1, why);
                                });
 }
 
@@ -265,8 +232,8 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
         for (QMXAbstractCC* child : children)
             if (auto* configuration = dynamic_cast<QMXConfiguration*>(child))
                 configuration->DELSDS = true;
-        const std::string refusal = ExportIntoModel(
-            root, component, true, [root, component](std::string* why) { root->ExportToVNP(component, 0, why); });
+        std::string refusal;
+        root->ExportToVNP(component, 0, &refusal);
         if (!refusal.empty()) {
             LogCallFailure("QMXAPIExportTracesToVNP_ForComponent", refusal);
             return 0;
@@ -279,19 +246,15 @@ int QMXAPIExportTracesToVNP_ForComponent(QMXComponent* component) {
 
 int QMXAPIExportTracesToVNP_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToVNP_ForConfiguration", configuration,
-                               [](QMXMain* root, QMXConfiguration* c) {
-                                   return ExportIntoModel(root, c, true, [root, c](std::string* refusal) {
-                                       root->ExportToVNP(c, 0, refusal);
-                                   });
+                               [](QMXMain* root, QMXConfiguration* c, std::string* why) {
+                                   root->ExportToVNP(c, 0, why);
                                });
 }
 
 int QMXAPIExportTracesToSD_ForConfiguration(QMXConfiguration* configuration) {
     return ExportConfiguration("QMXAPIExportTracesToSD_ForConfiguration", configuration,
-                               [](QMXMain* root, QMXConfiguration* c) {
-                                   return ExportIntoModel(root, c, false, [root, c](std::string* refusal) {
-                                       root->ExportToSD(c, refusal);
-                                   });
+                               [](QMXMain* root, QMXConfiguration* c, std::string* why) {
+                                   root->ExportToSD(c, why);
                                });
 }
 
@@ -300,11 +263,9 @@ int QMXAPIExportTracesToXML_ForConfiguration(QMXConfiguration* configuration, co
         return 0;
     const std::string target = file;
     return ExportConfiguration("QMXAPIExportTracesToXML_ForConfiguration", configuration,
-                               [&target](QMXMain*, QMXConfiguration* c) {
-                                   std::string failure;
-                                   if (!QMXConfiguration::ExportTracesToXML(c, target, &failure) && failure.empty())
-                                       failure = "the traces could not be exported to '" + target + "'";
-                                   return failure;
+                               [&target](QMXMain*, QMXConfiguration* c, std::string* why) {
+                                   if (!QMXConfiguration::ExportTracesToXML(c, target, why) && why->empty())
+                                       *why = "the traces could not be exported to '" + target + "'";
                                });
 }
 

@@ -32,6 +32,7 @@
 #include <functional>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -865,7 +866,11 @@ TEST_F(ApiTest, ExportsIntoTheModelThatWriteNothingAnswerZeroAndSayWhy) {
             before = GetLastMessageNumber();
             EXPECT_EQ(Command(command, forComponent ? c1 : k1, "", &answer), "0") << c.what << " " << command;
             EXPECT_EQ(answer, "QMX : Error") << c.what << " " << command;
-            EXPECT_THAT(loggedSince(before), Contains(HasSubstr(c.reason))) << c.what << " " << command;
+            const std::vector<std::string> logged = loggedSince(before);
+            EXPECT_THAT(logged, Contains(HasSubstr(c.reason))) << c.what << " " << command;
+            // Each reason is told once (the check before an export must not report it again).
+            EXPECT_EQ(std::set<std::string>(logged.begin(), logged.end()).size(), logged.size())
+                << c.what << " " << command << ::testing::PrintToString(logged);
         }
     }
     SetUserInteractionLevel(1);
