@@ -250,11 +250,8 @@ struct Verdict {
 // or when the inputs are being prepared (then the record is written); a record that is missing or
 // cannot be read (a folder in its place) answers nothing, as a prepared output without a record
 // could have been made from any inputs. The record lies beside the output in "<prepared>.inputs".
-// The inputs named in causes are compared first, in their order: those the other inputs are
-// written from (a changed goal list changes the annotated sources too; the goal list is the one
-// to name).
-inline Verdict check(const std::string& tool, const std::string& prepared, const Record& given,
-                     const std::vector<std::string>& causes = {}) {
+// The inputs are compared in the order given: the first that differs is the one named.
+inline Verdict check(const std::string& tool, const std::string& prepared, const Record& given) {
     const std::string folder = prepare_folder();
     if (!folder.empty()) {
         write_record(folder + "/" + tool + ".inputs",
@@ -265,13 +262,7 @@ inline Verdict check(const std::string& tool, const std::string& prepared, const
     Record recorded;
     const std::string record = prepared + ".inputs";
     if (!read_record(record, recorded)) return Verdict{{}, record};
-    Record ordered;
-    for (const std::string& name : causes)
-        for (const Entry& e : given)
-            if (e.first == name) ordered.push_back(e);
-    for (const Entry& e : given)
-        if (std::find(causes.begin(), causes.end(), e.first) == causes.end()) ordered.push_back(e);
-    return Verdict{first_difference(recorded, ordered), {}};
+    return Verdict{first_difference(recorded, given), {}};
 }
 
 // The cause a stand-in gives for a verdict that is not usable: "<what> <prepared> ..." and what to do.

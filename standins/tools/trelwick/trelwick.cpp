@@ -137,10 +137,7 @@ public:
         errorsCreated_ = true;
         std::ifstream in(prepared, std::ios::binary);
         if (!in) return fail("no prepared program " + prepared);
-        // The annotated sources are written from the goal list and the interfaces: when one of
-        // those differs, it is the input named.
-        const input_digest::Verdict verdict = input_digest::check(
-            "Trelwick", prepared, inputs(), {"Goals.QMX", "ProvidedInterface.QMX", "RequiredInterface.QMX"});
+        const input_digest::Verdict verdict = input_digest::check("Trelwick", prepared, inputs());
         const std::string differs = verdict.differs == "source"      ? o_.input
                                     : verdict.differs == "Goals.QMX" ? "the goal list Goals.QMX"
                                                                      : verdict.differs;
@@ -163,18 +160,19 @@ public:
     }
 
 private:
-    // The inputs the program is made from: the source with the files it includes from its folder,
-    // the goal file and the interface files of the working folder.
+    // The inputs the program is made from: the goal file and the interface files of the working
+    // folder, then the source with the files it includes from its folder. The sources are annotated
+    // from the first three, so when one of those differs it is the input named.
     input_digest::Record inputs() const {
         namespace fs = std::filesystem;
         const fs::path source = fs::absolute(o_.input);
         const std::string folder = source.parent_path().string();
         const std::string work = source.parent_path().parent_path().string();
         input_digest::Record record;
-        input_digest::add_unit(record, source.string(), "source", folder, work);
         for (const char* name : {"Goals.QMX", "ProvidedInterface.QMX", "RequiredInterface.QMX"})
             record.push_back(input_digest::file_entry(name, (fs::path(work) / name).string(), work,
                                                       std::string(name) == "Goals.QMX"));
+        input_digest::add_unit(record, source.string(), "source", folder, work);
         return record;
     }
 
