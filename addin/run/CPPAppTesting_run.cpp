@@ -63,8 +63,8 @@ void CPPAppTesting::collectResults(int result) {
         NotifyRunDriverEnded();
         const int elapsed = GetRunClock().ElapsedSeconds();
         if (GetQMXApp()->IsRunInterrupted()) {
-            // The interrupt stopped the driver: its files are not read, nothing is reported, and
-            // the previous results go back.
+            // The interrupt stopped the driver: its files are not imported (the listeners' final
+            // read above only showed them), nothing is reported, and the previous results go back.
             NotifyRunWithdrawn(true);
             NotifyRunClockStopped();
             searchDone(RunEnd::kNotImported, configuration_);
