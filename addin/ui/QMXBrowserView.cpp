@@ -110,6 +110,14 @@ QMXBrowserView::Item QMXBrowserView::ExistingItem(QMXAbstractCC* object) {
     return object != nullptr ? FindObjectItem(object) : nullptr;
 }
 
+QMXBrowserView::Item QMXBrowserView::ConfigurationItem(QMXConfiguration* configuration, Item componentItem) {
+    if (Item item = ExistingItem(configuration))
+        return item;
+    auto d = std::make_unique<QMXBrowserItem>(configuration);
+    d->marked = configuration->CODE_COVERAGE;
+    return InsertItemData(std::move(d), componentItem);
+}
+
 void QMXBrowserView::AddComponentItem(QMXAbstractComponent* component) {
     Item item = ExistingItem(component);
     if (item == nullptr) {
@@ -128,13 +136,7 @@ void QMXBrowserView::AddConfigurationItem(QMXConfiguration* configuration) {
     const Item componentItem = ExistingItem(configuration->GetComponent());
     if (componentItem == nullptr)
         return;
-    Item item = ExistingItem(configuration);
-    if (item == nullptr) {
-        auto d = std::make_unique<QMXBrowserItem>(configuration);
-        d->marked = configuration->CODE_COVERAGE;
-        item = InsertItemData(std::move(d), componentItem);
-    }
-    select(item);
+    select(ConfigurationItem(configuration, componentItem));
     if (QMXMain* root = frame_ != nullptr ? frame_->GetQMXMain() : nullptr)
         root->SaveXML();
     SortChildren(componentItem, true);
@@ -146,11 +148,7 @@ void QMXBrowserView::AddPastedConfigurationItem(QMXConfiguration* copy, QMXAbstr
     const Item targetItem = ExistingItem(target);
     if (targetItem == nullptr)
         return;
-    if (ExistingItem(copy) == nullptr) {
-        auto d = std::make_unique<QMXBrowserItem>(copy);
-        d->marked = copy->CODE_COVERAGE;
-        InsertItemData(std::move(d), targetItem);
-    }
+    ConfigurationItem(copy, targetItem);
     update_window();
     RefreshObject(copy);
     if (source->GetComponent() != target)

@@ -190,6 +190,8 @@ private:
     void AddPastedConfigurationItem(QMXConfiguration* copy, QMXAbstractCC* source);
     // The object's item; null for null and an object without one.
     Item ExistingItem(QMXAbstractCC* object);
+    // The configuration's item under its component's, made (marked as its coverage) when missing.
+    Item ConfigurationItem(QMXConfiguration* configuration, Item componentItem);
     // Deletes the item's data (the data word cleared first) and the item with its subtree.
     void DeleteItemWithData(Item item);
     void DeleteChildItemsUnguarded(Item item);
