@@ -1,5 +1,4 @@
 // The result dump after a search.
-#include "exec_ops.h"
 #include "result_dump.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "engine_errors.h"
+#include "exec_ops.h"
 #include "machine_state.h"
 #include "observe_ops.h"
 #include "profile_clock.h"

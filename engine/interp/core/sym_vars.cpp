@@ -415,7 +415,7 @@ bool SymbolicVariables::ExprEqual(const SmiExpr* a, const SmiExpr* b) {
 }
 
 bool SymbolicVariables::MatchVarConstComparison(const SmiExpr* expr, std::int32_t* leftType, std::int32_t* rightType,
-                                              const SmiExpr** identifier, double* value) {
+                                                const SmiExpr** identifier, double* value) {
     if (expr == nullptr) return false;
     const int type = smi_expr_type_get(expr);
     if (type < SMI_EXPR_EQU || type > SMI_EXPR_GEQ || expr->left == nullptr || expr->right == nullptr) return false;
@@ -475,7 +475,7 @@ void copy_members(const IntHashSet& set, std::vector<IntHashSet::Value>& members
 
 // Inlined: the three calls of the check made a fifth of its cost.
 __attribute__((always_inline)) inline bool same_members(const IntHashSet& set,
-                                                const std::vector<IntHashSet::Value>& members) {
+                                                        const std::vector<IntHashSet::Value>& members) {
     if (static_cast<std::size_t>(set.Count()) != members.size()) return false;
     for (std::int32_t i = 0; i < set.Count(); ++i) {
         if (set.MemberAt(i) != members[static_cast<std::size_t>(i)]) return false;

@@ -326,14 +326,12 @@ inline bool stands_at_choice(const OOVMInstruction& instruction) {
     const std::int64_t livelockLimit = ExecOps::livelockStepLimit;
     bool noProgress = false;
     const std::int32_t* const errorWord = I::memory + OOVMERRORPOS;
-    const auto& lines = OOVMSourceInfo::SourceLineOfPc;
     std::int64_t steps = 0;
     for (;;) {
         const OOVMInstruction instruction = fetch(I::pc);
         if (stands_at_choice(instruction)) break;
         if (*errorWord != 0 || I::enabledThreadCount != 1 || I::stopAfterInstruction != 0) break;
         if (I::coverageOn != 0) mark_covered(I::pc);
-        ExecOps::currentSourceLine = static_cast<std::size_t>(I::pc) < lines.size() ? lines[I::pc] : nullptr;
 
         const StepEnd end = execute_step(table, instruction, StepVariant::Loop);
         ++steps;
@@ -393,8 +391,8 @@ __attribute__((always_inline)) inline void run_to_next_choice() {
             stands_at_choice(fetch(I::pc));
         }
     }
-    const std::int64_t steps = 0;
-    end_run(steps, steps > ExecOps::livelockStepLimit && OOVMDISABLELLE == 0);
+    // No step was made, so no livelock can be told here.
+    end_run(0, false);
 }
 
 // A run whose time is taken, with the weight of its sample.

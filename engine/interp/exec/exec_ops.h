@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "handler_ops.h"
@@ -24,7 +23,6 @@ public:
     static inline std::vector<std::int32_t> coverageMarks;
     // The mark that coverage gives a newly covered pc during a trace run (the trace's number).
     static inline std::int32_t coverageTraceMark = 1;
-    static inline const std::string* currentSourceLine = nullptr;
     // Instructions that Start runs at most before it gives up on set-up code that never reaches
     // OOVMSTARTED (an endless loop); the run then ends with the livelock code.
     static inline std::int64_t startStepLimit = 100000000;

@@ -3,7 +3,6 @@
 // which two trees differ.
 #include "page_tree.h"
 #include "page_tree_compare.h"
-#include "prefetch_line.h"
 
 #include <cstring>
 

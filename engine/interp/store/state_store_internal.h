@@ -15,14 +15,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "allocator_log.h"
-#include "big_memory.h"
 #include "store_containers.h"
 #include "machine_state.h"
 #include "page_tree.h"

@@ -303,8 +303,9 @@ __attribute__((always_inline)) inline std::int32_t take_slot(std::uint64_t hash,
 }
 // Record k made: its hash, parent record, depth, root, step, thread and branch decision.
 __attribute__((always_inline)) inline StoredRecord& new_record(std::int32_t k, std::uint64_t hash, std::int32_t up,
-                                                       std::int32_t depth, const page_tree::Root& root,
-                                                       std::int32_t thread, std::int32_t step, std::int32_t branch) {
+                                                               std::int32_t depth, const page_tree::Root& root,
+                                                               std::int32_t thread, std::int32_t step,
+                                                               std::int32_t branch) {
     StoredRecord& stored = *new (store.records.At(k)) StoredRecord{};
     stored.hash = hash;
     stored.parentRecord = up;

@@ -5,6 +5,7 @@
 // the large arrays renewed in their own pages as they grow.
 #include "store_containers.h"
 
+#include "big_memory.h"
 #include "state_store_internal.h"
 
 #include <gtest/gtest.h>
