@@ -1608,7 +1608,7 @@ TEST_F(StateStoreTest, AFailedAllocationWhileSuccessorsAreHeldStoresTheEarlierOn
                     ASSERT_LE(cut.stored.size(), kNewBefore);
                     EXPECT_TRUE(std::equal(cut.stored.begin(), cut.stored.end(), whole.stored.begin()));
                     EXPECT_TRUE(std::equal(cut.words.begin(), cut.words.end(), whole.words.begin()));
-                    if (n == 0) EXPECT_EQ(cut.stored.size(), kNewBefore) << "a failure in F's own step";
+                    if (n == 0) { EXPECT_EQ(cut.stored.size(), kNewBefore) << "a failure in F's own step"; }
                     ASSERT_LT(n, 1000);
                 }
                 EXPECT_GT(failures, 0);

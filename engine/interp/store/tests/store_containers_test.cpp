@@ -178,7 +178,7 @@ TEST(StoreContainersTest, TheSlotIndexFindsEverySlotThroughItsGrowth) {
                     std::uint32_t tag = 0;
                     const std::int32_t r = index.Find(t, tag);
                     ASSERT_EQ(r, recordOf[static_cast<std::size_t>(t)]) << k << " slot " << t;
-                    if (r >= 0) ASSERT_EQ(tag, tagOf(r)) << t;
+                    if (r >= 0) { ASSERT_EQ(tag, tagOf(r)) << t; }
                 }
             }
         }
@@ -208,7 +208,7 @@ TEST(StoreContainersTest, TheSlotIndexFindsRunsThatGoOnPastTheTablesEnd) {
                 std::uint32_t tag = 0;
                 const std::int32_t r = index.Find(t, tag);
                 ASSERT_EQ(r, recordOf[static_cast<std::size_t>(t)]) << k << " slot " << t;
-                if (r >= 0) ASSERT_EQ(tag, static_cast<std::uint32_t>(r) & 0xFF) << t;
+                if (r >= 0) { ASSERT_EQ(tag, static_cast<std::uint32_t>(r) & 0xFF) << t; }
             }
         };
         for (std::int32_t k = 0; k < static_cast<std::int32_t>(slots.size()); ++k) {
@@ -348,7 +348,7 @@ TEST(StoreContainersTest, ArraysFromTheKernelLeaveNoMappingBehind) {
     std::size_t bytes = 0;
     for (std::size_t size : sizes) {
         void* q = big_memory::Grow(p, bytes, size);
-        if (p != nullptr) EXPECT_EQ(mappings_over(p, mapped(bytes)), 0) << bytes << " -> " << size;
+        if (p != nullptr) { EXPECT_EQ(mappings_over(p, mapped(bytes)), 0) << bytes << " -> " << size; }
         p = q;
         bytes = size;
     }
