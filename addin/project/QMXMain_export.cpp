@@ -115,8 +115,9 @@ int OutcomeMessage(int rc) {
 }
 
 // Hands a caller that asked why the outcome of a test case's or configuration's export when no
-// diagram was written for a reason other than an empty list (which the caller can tell itself):
-// a script must not take a refused or failed export for success.
+// diagram was written for a reason other than an empty list (the export names that one itself,
+// and -2 after the only-missing question means every diagram exists): a script must not take a
+// refused or failed export for success.
 void HandFailureTo(std::string* refusal, int rc, QMXAbstractCC* object) {
     if (refusal == nullptr || !refusal->empty() || rc > 0 || rc == -2)
         return;

@@ -18,7 +18,6 @@
 #include "QMXMessageLog.h"
 #include "QMXSearchDlg.h"
 #include "QMXTGDefDlg.h"
-#include "QMXTrace.h"
 #include "qmxmaindlg.h"
 #include "ui_system.h"
 

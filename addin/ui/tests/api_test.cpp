@@ -828,6 +828,25 @@ TEST_F(ApiTest, ExportsIntoTheModelThatWriteNothingAnswerZeroAndSayWhy) {
                 ElementsAre(HasSubstr(LoadMessage(25678)),
                             "Error: QMXAPIExportTracesToSD_ForConfiguration: the configuration 'K1' has no test "
                             "cases to export."));
+    // The exports to the test-execution product say the same, the component's export of its own.
+    const struct {
+        const char* command;
+        const char* logged;
+    } empty[] = {
+        {"QMX_ExportTracesToVNP_ForConfiguration",
+         "Error: QMXAPIExportTracesToVNP_ForConfiguration: the configuration 'K1' has no test cases to export."},
+        {"QMX_ExportMissingTracesToVNP_ForConfiguration",
+         "Error: QMXAPIExportMissingTracesToVNP_ForConfiguration: the configuration 'K1' has no test cases to "
+         "export."},
+        {"QMX_ExportTracesToVNP_ForComponent",
+         "Error: QMXAPIExportTracesToVNP_ForComponent: the component 'C1' has no test cases to export."},
+    };
+    for (const auto& e : empty) {
+        before = GetLastMessageNumber();
+        const bool forComponent = std::string(e.command).ends_with("Component");
+        EXPECT_EQ(Command(e.command, forComponent ? c1 : k1, "", &answer), "0") << e.command;
+        EXPECT_THAT(loggedSince(before), Contains(e.logged)) << e.command;
+    }
 
     ASSERT_TRUE(AddTestCase("t1", "1"));
     struct Case {
