@@ -536,6 +536,39 @@ exec /bin/cp "$@"
         self.assertEqual(job.returncode, 130, out + err)
         self.assertEqual(snapshot(target), before)
 
+    def test_an_interrupt_while_the_staged_pieces_take_the_folders_place_waits_for_them(self):
+        # road-stage run by hand on a staged folder and interrupted as a terminal's Ctrl-C does while
+        # what the folder held makes way: an rm that, asked to remove the model, first reads a pipe.
+        target = os.path.join(self.scratch, "road")
+        stage = [os.path.join(self.repo, "scripts", "road-stage"), self.build, target]
+        p = subprocess.run(stage, capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        staged = snapshot(target)
+        with open(os.path.join(target, "left.txt"), "w") as f:
+            f.write("from the run before\n")
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        swapping = os.path.join(self.scratch, "swapping")
+        with open(os.path.join(tools, "rm"), "w") as f:
+            f.write(f"""#!/bin/sh
+if [ "$2" = '{target}/door.hostmodel.xml' ]; then mkfifo '{swapping}'; cat '{swapping}'; fi
+exec {shutil.which("rm")} "$@"
+""")
+        os.chmod(os.path.join(tools, "rm"), 0o755)
+        stager = subprocess.Popen(stage, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True, process_group=0, env=dict(os.environ, PATH=tools + os.pathsep + os.environ["PATH"]))
+        for _ in range(6000):
+            if os.path.exists(swapping) or stager.poll() is not None:
+                break
+            time.sleep(0.01)
+        self.assertTrue(os.path.exists(swapping))
+        with open(swapping, "w"):
+            os.killpg(stager.pid, signal.SIGINT)
+        out, err = stager.communicate(timeout=60)
+        # The signal's status once every piece is in; the folder staged whole.
+        self.assertEqual((stager.returncode, out, err), (130, "", ""))
+        self.assertEqual(snapshot(target), staged)
+
     def test_ctrl_c_at_every_moment_after_the_start_is_one_line_and_keeps_the_results(self):
         target = os.path.join(self.scratch, "road")
         data = os.path.join(target, "DoorRoad_QMX")
