@@ -318,7 +318,7 @@ class RoadJobFolders(unittest.TestCase):
     status, "answer" for a generation that answers 0 after logging its reason and a question, or
     "notraces" for one that answers 1 but saves no traces), completes without a driver ("nodriver",
     leaving the pipe FAKE_FIFO for the script to read), or searches until its FAKE_STOPS-th SIGINT
-    ("search")."""
+    ("search"; FAKE_HOLD leaves a process behind that holds its output open)."""
 
     QMXHOST = """#!/bin/sh
 case "$*" in *--register*) exit 0 ;; esac
@@ -358,8 +358,14 @@ if [ "$FAKE_QMXHOST" = driver ]; then
 fi
 if [ "$FAKE_QMXHOST" = search ]; then
     stops=0
-    trap 'stops=$((stops + 1)); : >"$folder/stopping"; [ $stops -lt "$FAKE_STOPS" ] || exit 130' INT
-    : >"$folder/searching"
+    # The last stop: a progress line and the line of the stopped run, as qmxhost writes them; with
+    # FAKE_HOLD a process that holds qmxhost's output open until its pipe is written is left behind.
+    stopped() {
+        if [ -n "${FAKE_HOLD:-}" ]; then mkfifo "$folder/$FAKE_HOLD"; cat "$folder/$FAKE_HOLD" >&2 & fi
+        echo 'qmxhost: progress: 0:02 stopping' >&2; echo 'qmxhost: the run was interrupted (SIGINT)' >&2; exit 130
+    }
+    trap 'stops=$((stops + 1)); : >"$folder/stopping"; [ $stops -lt "$FAKE_STOPS" ] || stopped' INT
+    echo $$ >"$folder/searching"
     for i in $(seq 600); do echo 'qmxhost: progress: 0:01 search' >&2; sleep 0.1; done
 fi
 exit "$FAKE_QMXHOST"
@@ -530,6 +536,39 @@ exec /bin/cp "$@"
         self.assertEqual(job.returncode, 130, out + err)
         self.assertEqual(snapshot(target), before)
 
+    def test_an_interrupt_while_the_staged_pieces_take_the_folders_place_waits_for_them(self):
+        # road-stage run by hand on a staged folder and interrupted as a terminal's Ctrl-C does while
+        # what the folder held makes way: an rm that, asked to remove the model, first reads a pipe.
+        target = os.path.join(self.scratch, "road")
+        stage = [os.path.join(self.repo, "scripts", "road-stage"), self.build, target]
+        p = subprocess.run(stage, capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        staged = snapshot(target)
+        with open(os.path.join(target, "left.txt"), "w") as f:
+            f.write("from the run before\n")
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        swapping = os.path.join(self.scratch, "swapping")
+        with open(os.path.join(tools, "rm"), "w") as f:
+            f.write(f"""#!/bin/sh
+if [ "$2" = '{target}/door.hostmodel.xml' ]; then mkfifo '{swapping}'; cat '{swapping}'; fi
+exec {shutil.which("rm")} "$@"
+""")
+        os.chmod(os.path.join(tools, "rm"), 0o755)
+        stager = subprocess.Popen(stage, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True, process_group=0, env=dict(os.environ, PATH=tools + os.pathsep + os.environ["PATH"]))
+        for _ in range(6000):
+            if os.path.exists(swapping) or stager.poll() is not None:
+                break
+            time.sleep(0.01)
+        self.assertTrue(os.path.exists(swapping))
+        with open(swapping, "w"):
+            os.killpg(stager.pid, signal.SIGINT)
+        out, err = stager.communicate(timeout=60)
+        # The signal's status once every piece is in; the folder staged whole.
+        self.assertEqual((stager.returncode, out, err), (130, "", ""))
+        self.assertEqual(snapshot(target), staged)
+
     def test_ctrl_c_at_every_moment_after_the_start_is_one_line_and_keeps_the_results(self):
         target = os.path.join(self.scratch, "road")
         data = os.path.join(target, "DoorRoad_QMX")
@@ -545,22 +584,40 @@ exec /bin/cp "$@"
                 time.sleep(0.01)
             self.assertTrue(os.path.exists(path), path)
 
-        # (moment, fake, pipe the script reads, its one line, the results after). A pipe is opened
-        # once the script reads it: the script then waits there for the interrupt.
+        # An mv that, once it has moved the previous results out of the way to be dropped, reads a
+        # pipe (the script then waits there for the interrupt).
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        dropped = os.path.join(target, ".previous-results.dropped")
+        with open(os.path.join(tools, "mv"), "w") as f:
+            f.write(f"""#!/bin/sh
+if [ "$2" = '{dropped}' ]; then {shutil.which("mv")} "$@" && mkfifo '{target}/dropping' && exec cat '{target}/dropping'; fi
+exec {shutil.which("mv")} "$@"
+""")
+        os.chmod(os.path.join(tools, "mv"), 0o755)
+        dropping = {"PATH": tools + os.pathsep + os.environ["PATH"]}
+
+        # (moment, fake, pipe the script reads, its one line, the results after, the pipe's maker).
+        # A pipe is opened once the script reads it: the script then waits there for the interrupt.
         conf = os.path.join("DoorRoad_QMX", "QMX_Comp0", "QMX_Conf0")
-        for moment, fake, fifo, line, after in (
+        for moment, fake, fifo, line, after, maker in (
                 ("twice during the search", "search", None,
                  "road-job: SIGINT again: qmxhost is ended at once\nroad-job: the run was interrupted "
-                 f"(SIGINT, then SIGINT): qmxhost ended at once; {kept}", previous),
+                 f"(SIGINT, then SIGINT): qmxhost ended at once; {kept}", previous, {}),
                 ("after qmxhost ended", "nodriver", os.path.join("driver", "Lumdrix.out"),
-                 f"road-job: the run was interrupted (SIGINT): {kept}", previous),
+                 f"road-job: the run was interrupted (SIGINT): {kept}", previous,
+                 {"FAKE_FIFO": os.path.join("driver", "Lumdrix.out")}),
                 ("during the summary", "nodriver", os.path.join(conf, "Lumdrix.out"),
-                 f"road-job: interrupted (SIGINT) after the run completed: its results are in {data}\n", None)):
+                 f"road-job: interrupted (SIGINT) after the run completed: its results are in {data}\n", None,
+                 {"FAKE_FIFO": os.path.join(conf, "Lumdrix.out")}),
+                ("as the previous results are dropped", "nodriver", "dropping",
+                 f"road-job: interrupted (SIGINT) after the run completed: its results are in {data}\n", None,
+                 dropping)):
             with self.subTest(moment):
                 job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True, process_group=0,
                                        env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST=fake,
-                                                FAKE_STOPS="2", **({"FAKE_FIFO": fifo} if fifo else {})))
+                                                FAKE_STOPS="2", **maker))
                 if fifo:
                     wait_for(os.path.join(target, fifo))
                     with open(os.path.join(target, fifo), "w"):
@@ -577,6 +634,8 @@ exec /bin/cp "$@"
                     self.assertNotEqual(snapshot(data), previous)
                     self.assertTrue(os.path.isfile(os.path.join(data, "QMX_Comp0", "QMX_Conf0", "traces.xml")))
                     os.remove(os.path.join(target, fifo))
+                    with open(os.path.join(data, "seen.txt"), "w") as f:  # the next run's results lack it
+                        f.write("results of a completed run\n")
                 else:
                     self.assertNotIn("goals solved", out)
                     self.assertEqual(snapshot(data), after)
@@ -585,6 +644,32 @@ exec /bin/cp "$@"
                 for name in ("searching", "stopping"):  # the fake's marks of this run
                     if os.path.exists(os.path.join(target, name)):
                         os.remove(os.path.join(target, name))
+
+        # A second Ctrl-C once qmxhost has ended (while a process it started holds its output open)
+        # is handed to nobody: the line says that qmxhost stopped the run.
+        job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, process_group=0,
+                               env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST="search", FAKE_STOPS="1",
+                                        FAKE_HOLD="holding"))
+        wait_for(os.path.join(target, "searching"))
+        os.killpg(job.pid, signal.SIGINT)
+        wait_for(os.path.join(target, "holding"))
+        host = read(os.path.join(target, "searching")).strip()
+        for _ in range(6000):  # until the script has waited for qmxhost's end
+            if not os.path.exists(f"/proc/{host}"):
+                break
+            time.sleep(0.01)
+        self.assertFalse(os.path.exists(f"/proc/{host}"))
+        os.killpg(job.pid, signal.SIGINT)
+        with open(os.path.join(target, "holding"), "w"):
+            pass
+        out, err = job.communicate(timeout=60)
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertEqual("".join(l for l in err.splitlines(True) if not l.startswith("road: ")),
+                         f"road-job: the run was interrupted (SIGINT): qmxhost stopped it; {kept}", out + err)
+        self.assertEqual(snapshot(data), previous)
+        for name in ("searching", "stopping"):
+            os.remove(os.path.join(target, name))
 
         # A first run into a fresh folder had no results to keep, and its line says so.
         fresh = os.path.join(self.scratch, "fresh")
@@ -610,6 +695,23 @@ exec /bin/cp "$@"
         reader.wait(timeout=60)
         self.assertEqual(snapshot(data), previous)
         self.assertFalse(os.path.exists(os.path.join(target, ".previous-results")))
+
+        # The reader of the script's lines gone before the interrupt: qmxhost still writes its lines
+        # after it (its progress too) into the folder, and stops the run.
+        os.remove(os.path.join(target, "searching"))
+        reader = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        job = subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=reader.stdin,
+                               stderr=reader.stdin, process_group=0,
+                               env=dict(os.environ, QMX_ROAD_TARGET=target, FAKE_QMXHOST="search", FAKE_STOPS="1"))
+        reader.stdin.close()
+        wait_for(os.path.join(target, "searching"))
+        reader.kill()
+        reader.wait(timeout=60)
+        os.killpg(job.pid, signal.SIGINT)
+        self.assertEqual(job.wait(timeout=60), 130)
+        errors = read(os.path.join(target, "qmxhost.err"))
+        self.assertTrue(errors.endswith("qmxhost: the run was interrupted (SIGINT)\n"), errors)
+        self.assertEqual(snapshot(data), previous)
 
     def test_a_named_file_that_cannot_be_used_is_refused_in_one_line(self):
         target = os.path.join(self.scratch, "road")
