@@ -58,8 +58,8 @@ public:
 
 // What a sequence-diagram export, or one step of it, came to. The facade's deletion and backup
 // and the diagram writer answer with small numbers that mean other things from one call to the
-// next; the export reads each answer into this type where it makes the call. The values of an
-// export's own answers are the codes its messages are chosen by.
+// next; the export reads each answer into this type where it makes the call. An export's own
+// answers keep the numbers they had as plain codes (2, 3, 4, 0, -1 .. -6).
 enum class SDExportResult : int {
     // A whole export's answers.
     kWritten = 2,              // diagrams written: earlier ones deleted, or none existed (also: one

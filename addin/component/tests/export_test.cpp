@@ -322,7 +322,7 @@ TEST_F(ExportTest, ResultCodesOfTheDiagramExport) {
     }
 }
 
-TEST_F(ExportTest, EmptyListAnswersMinusTwo) {
+TEST_F(ExportTest, AnEmptyListHasNothingToWrite) {
     EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), SDExportResult::kNothingToWrite);
     EXPECT_EQ(LoggedIds(), Ids{25692});
     EXPECT_TRUE(component->calls.empty());
