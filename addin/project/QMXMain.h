@@ -56,6 +56,35 @@ public:
     virtual void RunResultsSettled(QMXConfiguration* configuration) = 0;
 };
 
+// What a sequence-diagram export, or one step of it, came to. The facade's deletion and backup
+// and the diagram writer answer with small numbers that mean other things from one call to the
+// next; the export reads each answer into this type where it makes the call. An export's own
+// answers keep the numbers they had as plain codes (2, 3, 4, 0, -1 .. -6).
+enum class SDExportResult : int {
+    // A whole export's answers.
+    kWritten = 2,              // diagrams written: earlier ones deleted, or none existed (also: one
+                               // trace's diagram written)
+    kWrittenOverExisting = 3,  // written after the existing diagrams were moved aside
+    kWrittenMissing = 4,       // written for the traces without a diagram, the others kept
+    kFailed = 0,               // deleting, backing up or writing a diagram failed
+    kCancelled = -1,           // the user cancelled at the question about existing diagrams
+    kNothingToWrite = -2,      // no trace, or every diagram exists and the user kept them
+    kNoDiagram = -3,           // no trace gave a diagram
+    kPackageReadOnly = -4,     // the export package, or a package below it, is read-only
+    kDiagramReadOnly = -5,     // a diagram to delete or move aside is read-only
+    kInvalidPackage = -6,      // a package path is not a valid path of the model
+    // Answers of one step only, never of a whole export.
+    kDone = 1,            // a deletion or backup went through, or had nothing to do
+    kNothingToDraw = -7,  // the trace held nothing to draw: it leaves the list
+    kNoVerdict = -8,      // the writer's answer was neither a diagram nor a failure
+};
+
+// Whether an export's answer says diagrams were written.
+constexpr bool IsWritten(SDExportResult result) {
+    return result == SDExportResult::kWritten || result == SDExportResult::kWrittenOverExisting ||
+           result == SDExportResult::kWrittenMissing;
+}
+
 class QMXMain {
 public:
     // ---- Views (QMXProjectListener) ----
@@ -220,20 +249,17 @@ public:
     // the configuration's export package. deleteAll chooses, when DELSDS applies, between deleting
     // every diagram of the package tree and only those named after the traces; onlyMissing keeps
     // the traces the model-coverage result does not cover yet and keeps DELSDS from deleting.
-    // Handles taken out of the list are deleted; the rest stay with the caller. Answers 2 written
-    // (earlier diagrams deleted, or none existed), 3 written after the existing ones were moved
-    // aside, 4 written for the traces without a diagram, 0 a deletion, backup or write failed,
-    // -1 cancelled by the user, -2 nothing to write, -3 no trace gave a diagram, -4 a read-only
-    // package, -5 a read-only diagram, -6 a package path that is not valid. Every failure is
-    // logged; diagrams written before it stay. A trace that would be written without some of its
-    // steps (QMXSequenceWriter::MissingStepsReason) refuses the whole export before anything is
-    // deleted or written: 0, the reason logged and, when asked for, handed to refusal.
-    int ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll, bool onlyMissing,
-                                 std::string* refusal = nullptr);
-    // Writes one trace: the writer's answer (1 or 2 written, 0 failure, -1 nothing to draw,
-    // -2 read-only package); 0 after logging when the package path is not valid or the writer
-    // raised.
-    int TC2SD(QMXTrace* trace);
+    // Handles taken out of the list are deleted; the rest stay with the caller. Answers one of the
+    // whole export's results of SDExportResult. Every failure is logged; diagrams written before
+    // it stay. A trace that would be written without some of its steps
+    // (QMXSequenceWriter::MissingStepsReason) refuses the whole export before anything is deleted
+    // or written: kFailed, the reason logged and, when asked for, handed to refusal.
+    SDExportResult ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll, bool onlyMissing,
+                                            std::string* refusal = nullptr);
+    // Writes one trace: the writer's answer read as kWritten (1 or 2), kFailed (0), kNothingToDraw
+    // (-1), kPackageReadOnly (-2) or kNoVerdict (anything else); kFailed after logging when the
+    // package path is not valid or the writer raised.
+    SDExportResult TC2SD(QMXTrace* trace);
     // The sequence-diagram export command on a test case, configuration or component: exports
     // and turns the outcome into messages (logged at every level; a read-only project is told in
     // a box while the user may be asked). Nothing for null. refusal, when given, receives the
@@ -269,14 +295,17 @@ public:
     bool SKIP_LONG_TRACES = true;
 
 protected:
-    // Hands the trace to the model's sequence-diagram writer; its answer. Tests stand in for it.
+    // Hands the trace to the model's sequence-diagram writer; its answer as the writer gives it
+    // (TC2SD reads it). Tests stand in for it.
     virtual int WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramName,
                                      const std::string& packagePath);
 
 private:
     // The last step of ExportToSequenceDiagrams: writes every trace of the list (the
-    // configuration's); success is the answer when at least one diagram was written, else -3.
-    int WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list, int success);
+    // configuration's); success is the answer when at least one diagram was written, else
+    // kNoDiagram.
+    SDExportResult WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
+                                 SDExportResult success);
     // A box with the error icon while the user may be asked, else a log record of "QMXMain".
     static void Report(int id, const std::string& etc, const char* function);
     bool ReadProjectFile();

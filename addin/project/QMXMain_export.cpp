@@ -89,39 +89,68 @@ void DropTraces(std::vector<QMXTrace*>& list, const std::unordered_set<QMXTrace*
     list.erase(end, list.end());
 }
 
-// The answer of deleting or backing up one diagram: 0 after 25697 when it failed, -5 after 25698
-// when the diagram is read-only; 1 (go on) for any other answer.
-int DiagramFailure(int rc, const std::string& name, const std::string& package) {
-    if (rc == 0) {
-        Log("ExportToSequenceDiagrams", 25697, name, MessageSeverity::ERROR, package);
-        return 0;
+using R = SDExportResult;
+
+// The facade's answer of deleting or moving aside diagrams: 1 done (or nothing to do), 0 the host
+// refused, -1 a read-only package, -2 a read-only diagram.
+R ModelChangeResult(int answer) {
+    switch (answer) {
+    case 0: return R::kFailed;
+    case -1: return R::kPackageReadOnly;
+    case -2: return R::kDiagramReadOnly;
+    default: return R::kDone;
     }
-    if (rc == -2) {
-        Log("ExportToSequenceDiagrams", 25698, name, MessageSeverity::ERROR, package);
-        return -5;
-    }
-    return 1;
 }
 
-// The message of an export's outcome for a test case or configuration (-2: no traces), 0 for a
-// diagram written or an outcome without one.
-int OutcomeMessage(int rc) {
-    static const std::pair<int, int> kMessages[] = {{0, 25676},  {-1, 25677}, {-2, 25678},
-                                                    {-3, 25679}, {-4, 25680}, {-5, 25681}};
-    for (const auto& [code, id] : kMessages)
-        if (rc == code)
-            return id;
-    return 0;
+// The diagram writer's answer for one trace: 1 or 2 written, 0 failed, -1 nothing to draw, -2 a
+// read-only package; anything else is neither.
+R WriterResult(int answer) {
+    switch (answer) {
+    case 1:
+    case 2: return R::kWritten;
+    case 0: return R::kFailed;
+    case -1: return R::kNothingToDraw;
+    case -2: return R::kPackageReadOnly;
+    default: return R::kNoVerdict;
+    }
+}
+
+// The outcome of deleting or backing up one diagram: kFailed after 25697, kDiagramReadOnly after
+// 25698; kDone (go on) for any other answer.
+R DiagramFailure(R result, const std::string& name, const std::string& package) {
+    if (result == R::kFailed) {
+        Log("ExportToSequenceDiagrams", 25697, name, MessageSeverity::ERROR, package);
+        return R::kFailed;
+    }
+    if (result == R::kDiagramReadOnly) {
+        Log("ExportToSequenceDiagrams", 25698, name, MessageSeverity::ERROR, package);
+        return R::kDiagramReadOnly;
+    }
+    return R::kDone;
+}
+
+// The message of an export's outcome for a test case or configuration (kNothingToWrite: no
+// traces), 0 for diagrams written or an outcome without one.
+int OutcomeMessage(R result) {
+    switch (result) {
+    case R::kFailed: return 25676;
+    case R::kCancelled: return 25677;
+    case R::kNothingToWrite: return 25678;
+    case R::kNoDiagram: return 25679;
+    case R::kPackageReadOnly: return 25680;
+    case R::kDiagramReadOnly: return 25681;
+    default: return 0;
+    }
 }
 
 // Hands a caller that asked why the outcome of a test case's or configuration's export when no
 // diagram was written for a reason other than an empty list (the export names that one itself,
-// and -2 after the only-missing question means every diagram exists): a script must not take a
-// refused or failed export for success.
-void HandFailureTo(std::string* refusal, int rc, QMXAbstractCC* object) {
-    if (refusal == nullptr || !refusal->empty() || rc > 0 || rc == -2)
+// and kNothingToWrite after the only-missing question means every diagram exists): a script must
+// not take a refused or failed export for success.
+void HandFailureTo(std::string* refusal, R result, QMXAbstractCC* object) {
+    if (refusal == nullptr || !refusal->empty() || IsWritten(result) || result == R::kNothingToWrite)
         return;
-    const int id = rc == -6 ? 26011 : OutcomeMessage(rc);
+    const int id = result == R::kInvalidPackage ? 26011 : OutcomeMessage(result);
     if (id == 0)
         return;
     QMXConfiguration* configuration = object->GetConfiguration();
@@ -156,35 +185,35 @@ int QMXMain::WriteSequenceDiagram(QMXTrace* trace, const std::string& diagramNam
     return QMXSequenceWriter(Facade()).WriteTestCasesAsSequenceDiagrams(trace, diagramName, packagePath);
 }
 
-int QMXMain::TC2SD(QMXTrace* trace) {
+SDExportResult QMXMain::TC2SD(QMXTrace* trace) {
     const std::string name = GetTestCaseNameForTrace(trace);
     const std::string package = PackageOf(trace);
     if (!QMX2RhapsodyInterface::IsValidPathName(package)) {
         Log("TC2SD", 26011, package);
-        return 0;
+        return R::kFailed;
     }
     try {
         CQMX4RhapsodyApp::WaitCursor cursor;
-        return WriteSequenceDiagram(trace, name, package);
+        return WriterResult(WriteSequenceDiagram(trace, name, package));
     } catch (...) {
         CleanUpOnCrash(LoadMessage(25691));
-        return 0;
+        return R::kFailed;
     }
 }
 
-int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll,
-                                      bool onlyMissing, std::string* refusal) {
+SDExportResult QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteAll,
+                                                 bool onlyMissing, std::string* refusal) {
     const char* function = "ExportToSequenceDiagrams";
     if (list.empty()) {
         Log(function, 25692);
-        return -2;
+        return R::kNothingToWrite;
     }
     QMXConfiguration* configuration = ConfigurationOf(list.front());
     QMXAbstractComponent* component = configuration ? configuration->GetComponent() : nullptr;
     if (!component) {
         // A trace outside the project tree: nothing to export it into.
         Log(function, 25705);
-        return 0;
+        return R::kFailed;
     }
     QMX2RhapsodyInterface& facade = Facade();
     const bool deleting = configuration->DELSDS && !onlyMissing;
@@ -197,11 +226,11 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
     const std::string package = configuration->GetSDExportPackage();
     if (!QMX2RhapsodyInterface::IsValidPathName(package)) {
         Log(function, 26011, package);
-        return -6;
+        return R::kInvalidPackage;
     }
     if (facade.IsElementReadOnly("Package", package)) {
         Log(function, 25693, package);
-        return -4;
+        return R::kPackageReadOnly;
     }
     if (configuration->MINIMIZE_EXPORT)
         ReduceTracesByCompareString(list);
@@ -217,15 +246,15 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
         LogText(function, "Error: Export of TestCases to SequenceDiagrams refused: " + reason + ".");
         if (refusal != nullptr)
             *refusal = reason;
-        return 0;
+        return R::kFailed;
     }
 
     if (deleting && deleteAll) {
-        switch (facade.DeleteSequenceDiagrams("", package)) {
-        case 0: Log(function, 25694, package); return 0;
-        case -1: Log(function, 25695, package); return -4;
-        case -2: Log(function, 25696, package); return -5;
-        default: return WriteDiagrams(configuration, list, 2);
+        switch (ModelChangeResult(facade.DeleteSequenceDiagrams("", package))) {
+        case R::kFailed: Log(function, 25694, package); return R::kFailed;
+        case R::kPackageReadOnly: Log(function, 25695, package); return R::kPackageReadOnly;
+        case R::kDiagramReadOnly: Log(function, 25696, package); return R::kDiagramReadOnly;
+        default: return WriteDiagrams(configuration, list, R::kWritten);
         }
     }
     if (deleting) {
@@ -233,11 +262,12 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
             const std::string name = GetTestCaseNameForTrace(trace);
             if (!facade.FindElementByKey(DiagramKey(package, name)))
                 continue;
-            const int rc = DiagramFailure(facade.DeleteSequenceDiagrams(name, package), name, package);
-            if (rc != 1)
-                return rc;
+            const R result =
+                DiagramFailure(ModelChangeResult(facade.DeleteSequenceDiagrams(name, package)), name, package);
+            if (result != R::kDone)
+                return result;
         }
-        return WriteDiagrams(configuration, list, 2);
+        return WriteDiagrams(configuration, list, R::kWritten);
     }
 
     // Existence check: which diagrams are there already?
@@ -247,7 +277,7 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
         const std::string own = PackageOf(trace);
         if (!QMX2RhapsodyInterface::IsValidPathName(own)) {
             Log(function, 26011, own);
-            return -6;
+            return R::kInvalidPackage;
         }
         const std::string name = GetTestCaseNameForTrace(trace);
         if (facade.FindElementByKey(DiagramKey(own, name))) {
@@ -256,7 +286,7 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
         }
     }
     if (existing.empty())
-        return WriteDiagrams(configuration, list, 2);
+        return WriteDiagrams(configuration, list, R::kWritten);
 
     std::string question = LoadMessage(25699, "", "", "", package);
     if (const std::size_t at = question.find("%LIST"); at != std::string::npos)
@@ -271,34 +301,35 @@ int QMXMain::ExportToSequenceDiagrams(std::vector<QMXTrace*>& list, bool deleteA
     switch (qmxui::message_box(request)) {
     case qmxui::Answer::Cancel:
         Log(function, 25700);
-        return -1;
+        return R::kCancelled;
     case qmxui::Answer::No:
         DropTraces(list, std::unordered_set<QMXTrace*>(existing.begin(), existing.end()));
         if (list.empty()) {
             Log(function, 25701);
-            return -2;
+            return R::kNothingToWrite;
         }
-        return WriteDiagrams(configuration, list, 4);
+        return WriteDiagrams(configuration, list, R::kWrittenMissing);
     case qmxui::Answer::Yes:
         for (QMXTrace* trace : existing) {
             const std::string own = PackageOf(trace);
             if (!QMX2RhapsodyInterface::IsValidPathName(own)) {
                 Log(function, 26011, own);
-                return -6;
+                return R::kInvalidPackage;
             }
             const std::string name = GetTestCaseNameForTrace(trace);
-            const int rc = DiagramFailure(facade.RenameExistingSequenceDiagram(name, own), name, own);
-            if (rc != 1)
-                return rc;
+            const R result =
+                DiagramFailure(ModelChangeResult(facade.RenameExistingSequenceDiagram(name, own)), name, own);
+            if (result != R::kDone)
+                return result;
         }
-        return WriteDiagrams(configuration, list, 3);
+        return WriteDiagrams(configuration, list, R::kWrittenOverExisting);
     default:
-        return WriteDiagrams(configuration, list, 2);
+        return WriteDiagrams(configuration, list, R::kWritten);
     }
 }
 
-int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
-                           int success) {
+SDExportResult QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace*>& list,
+                                      SDExportResult success) {
     const char* function = "ExportToSequenceDiagrams";
     QMX2RhapsodyInterface& facade = Facade();
     const bool coverage = configuration->ADD_DEPENDENCIES_TO_REQS;
@@ -306,7 +337,7 @@ int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace
     // it is reset on every way out. The reset runs in the normal flow (never in a destructor), so
     // a failure inside it is reported like any other; when a callee raises, the reset's own
     // failure gives way to the callee's.
-    auto write = [&]() -> int {
+    auto write = [&]() -> R {
         if (coverage) {
             facade.ResetRequirementCoverageComputation();
             facade.InitRequirementCoverageComputation(
@@ -316,29 +347,28 @@ int QMXMain::WriteDiagrams(QMXConfiguration* configuration, std::vector<QMXTrace
         for (auto it = list.begin(); it != list.end();) {
             QMXTrace* trace = *it;
             switch (TC2SD(trace)) {
-            case 1:
-            case 2:
+            case R::kWritten:
                 written = true;
                 ++it;
                 break;
-            case 0:
+            case R::kFailed:
                 Log(function, 25705);
-                return 0;
-            case -1:
+                return R::kFailed;
+            case R::kNothingToDraw:
                 delete trace;
                 it = list.erase(it);
                 break;
-            case -2:
+            case R::kPackageReadOnly:
                 Log(function, 25695, PackageOf(trace));
-                return -4;
+                return R::kPackageReadOnly;
             default:
                 ++it;
                 break;
             }
         }
-        return written ? success : -3;
+        return written ? success : R::kNoDiagram;
     };
-    int result;
+    R result;
     try {
         result = write();
     } catch (...) {
@@ -387,12 +417,12 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
         if (traces.list.empty())
             Refuse(refusal, NoTestCases(object));
-        const int rc = traces.list.empty()
-                           ? -2
-                           : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false, refusal);
-        if (const int id = OutcomeMessage(rc))
+        const R result = traces.list.empty()
+                             ? R::kNothingToWrite
+                             : ExportToSequenceDiagrams(traces.list, type == kConfigurationType, false, refusal);
+        if (const int id = OutcomeMessage(result))
             Log(function, id);
-        HandFailureTo(refusal, rc, object);
+        HandFailureTo(refusal, result, object);
         return;
     }
     if (type != kComponentType) {
@@ -411,24 +441,24 @@ void QMXMain::ExportToSD(QMXAbstractCC* object, std::string* refusal) {
     bool problems = false;
     bool anyTraces = false;
     for (QMXAbstractCC* child : configurations) {
-        int rc;
+        R result;
         {
             OwnedTraces traces;
             GetTracesOfConfiguration(static_cast<QMXConfiguration*>(child), traces.list);
             if (traces.list.empty())
                 continue;
             anyTraces = true;
-            rc = ExportToSequenceDiagrams(traces.list, true, false, refusal);
+            result = ExportToSequenceDiagrams(traces.list, true, false, refusal);
         }
         int abortId = 0;
-        switch (rc) {
-        case 0: abortId = 25667; break;
-        case -1: abortId = 25668; break;
-        case -6: abortId = 25686; break;
-        case -2: Log(function, 25669, child->NAME); problems = true; break;
-        case -3: Log(function, 25670, child->NAME); problems = true; break;
-        case -4:
-        case -5: Log(function, 25671, child->NAME); errors = true; break;
+        switch (result) {
+        case R::kFailed: abortId = 25667; break;
+        case R::kCancelled: abortId = 25668; break;
+        case R::kInvalidPackage: abortId = 25686; break;
+        case R::kNothingToWrite: Log(function, 25669, child->NAME); problems = true; break;
+        case R::kNoDiagram: Log(function, 25670, child->NAME); problems = true; break;
+        case R::kPackageReadOnly:
+        case R::kDiagramReadOnly: Log(function, 25671, child->NAME); errors = true; break;
         default: break;
         }
         if (abortId != 0) {
@@ -483,7 +513,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     const int type = object->GetType();
     if (type == kTestCaseType || type == kConfigurationType) {
         QMXConfiguration* configuration = object->GetConfiguration();
-        int rc;
+        R result;
         {
             OwnedTraces traces;
             if (type == kTestCaseType)
@@ -492,11 +522,11 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 GetTracesOfConfiguration(static_cast<QMXConfiguration*>(object), traces.list);
             if (traces.list.empty())
                 Refuse(refusal, NoTestCases(object));
-            rc = traces.list.empty()
-                     ? -2
-                     : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1,
-                                                refusal);
-            if (rc > 0) {
+            result = traces.list.empty()
+                         ? R::kNothingToWrite
+                         : ExportToSequenceDiagrams(traces.list, false, type == kConfigurationType && mode == 1,
+                                                    refusal);
+            if (IsWritten(result)) {
                 if (traces.list.empty()) {
                     Log(function, 25683);
                     return;
@@ -504,12 +534,12 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
                 createTestCases(configuration, traces.list, configuration->DELSDS, 25683);
             }
         }
-        if (rc < 1) {
+        if (!IsWritten(result)) {
             Log(function, 25686);
-            // Here only empty traces (-3) are told as information.
-            if (const int id = OutcomeMessage(rc))
-                Log(function, id, "", rc == -3 ? MessageSeverity::INFORMATION : MessageSeverity::ERROR);
-            HandFailureTo(refusal, rc, object);
+            // Here only empty traces are told as information.
+            if (const int id = OutcomeMessage(result))
+                Log(function, id, "", result == R::kNoDiagram ? MessageSeverity::INFORMATION : MessageSeverity::ERROR);
+            HandFailureTo(refusal, result, object);
         }
         return;
     }
@@ -530,7 +560,7 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
     // wrote nothing is handed to the caller as one that did not succeed.
     bool written = false;
     bool anyTraces = false;
-    int failure = 1;
+    R failure = R::kWritten;
     for (QMXAbstractCC* child : configurations) {
         auto* configuration = static_cast<QMXConfiguration*>(child);
         {
@@ -538,20 +568,20 @@ void QMXMain::ExportToVNP(QMXAbstractCC* object, int mode, std::string* refusal)
             GetTracesOfConfiguration(configuration, traces.list);
             if (!traces.list.empty()) {
                 anyTraces = true;
-                const int rc = ExportToSequenceDiagrams(traces.list, true, mode == 1, refusal);
+                const R result = ExportToSequenceDiagrams(traces.list, true, mode == 1, refusal);
                 const std::string& name = configuration->NAME;
-                switch (rc) {
-                case 0: Log(function, 25667, name); aborted = true; break;
-                case -1: Log(function, 25668, name); aborted = true; break;
-                case -2: Log(function, 25669, name); problems = true; break;
-                case -3: Log(function, 25670, name, MessageSeverity::INFORMATION); problems = true; break;
-                case -4:
-                case -5: Log(function, 25671, name, MessageSeverity::WARNING); errors = true; break;
-                case -6: Log(function, 25686, "", MessageSeverity::WARNING); aborted = true; break;
+                switch (result) {
+                case R::kFailed: Log(function, 25667, name); aborted = true; break;
+                case R::kCancelled: Log(function, 25668, name); aborted = true; break;
+                case R::kNothingToWrite: Log(function, 25669, name); problems = true; break;
+                case R::kNoDiagram: Log(function, 25670, name, MessageSeverity::INFORMATION); problems = true; break;
+                case R::kPackageReadOnly:
+                case R::kDiagramReadOnly: Log(function, 25671, name, MessageSeverity::WARNING); errors = true; break;
+                case R::kInvalidPackage: Log(function, 25686, "", MessageSeverity::WARNING); aborted = true; break;
                 default: break;
                 }
-                if (rc <= 0) {
-                    failure = rc;
+                if (!IsWritten(result)) {
+                    failure = result;
                 } else {
                     written = true;
                     if (traces.list.empty()) {

@@ -176,12 +176,12 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
     // Packages: their files are included whether or not the copy succeeded.
     const RPComponentPtr component = facade->GetItsComponent(rhapsodyConfiguration);
     for (const RPModelElementPtr& package : facade->GetScopePackages(rhapsodyConfiguration)) {
-        const std::string implementation = facade->GetElementFileName(component, package, 1);
+        const std::string implementation = facade->GetElementFileName(component, package, 0);
         if (isIncluded(implementation)) continue;
         included.push_back(implementation);
         copy(implementation);
         full->WriteString(IncludeLine(implementation));
-        copy(facade->GetElementFileName(component, package, 0));
+        copy(facade->GetElementFileName(component, package, 1));  // its specification
     }
 
     for (const char* name : kOxfSources) full->WriteString(IncludeLine(std::string("oxf/") + name));

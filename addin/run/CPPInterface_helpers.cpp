@@ -41,8 +41,9 @@ bool CPPInterface::InsertLineAfterConstructorNotify(RPModelElementPtr classEleme
     const std::string folder = facade->GetConfigurationDirectory(rhapsodyConfiguration);
     const std::string codeName = GetClassCodeName(classElement);
     bool done = true;
-    for (int implementation : {0, 1}) {
-        const std::string file = qmxwin::path_join(folder, facade->GetElementFileName(component, classElement, implementation));
+    // The specification file, then the implementation file.
+    for (int specification : {1, 0}) {
+        const std::string file = qmxwin::path_join(folder, facade->GetElementFileName(component, classElement, specification));
         const std::string copy = file + ".tmp";
         if (qmxwin::file_copy(file, copy) != 0) {
             done = false;

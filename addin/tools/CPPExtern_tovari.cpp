@@ -69,7 +69,7 @@ bool CPPExtern::createTovariSourcecodeFile(Configuration configuration, const st
     // A file is tried once: one that was not generated is not looked for again.
     std::unordered_set<std::string> considered;
     auto include = [&](const RPModelElementPtr& element) {
-        const std::string file = qmxwin::path_join(codeFolder, facade->GetElementFileName(component, element, 1));
+        const std::string file = qmxwin::path_join(codeFolder, facade->GetElementFileName(component, element, 0));
         if (considered.insert(file).second && IsPlainFilePath(file))
             text += IncludeLine(file);
     };

@@ -268,8 +268,10 @@ private:
     void CountGoalName(const std::string& line, ReadCounts& counts);
     void CountTestCase(QMXTestCase* testCase, ReadCounts& counts);
     // Marks the coverage object from the statement file; the final read keeps a copy of the
-    // reached statements (the poll hands the coverage object's own to the tree).
-    void CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached);
+    // reached statements (the poll hands the coverage object's own to the tree). retries: further
+    // attempts, 500 ms apart, to open a file that is not there yet (none for the poll, which runs
+    // on the user-interface thread and reads again at its next tick).
+    void CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached, int retries);
 
     // Tree.
     NodeEntry& Entry(const std::string& key);

@@ -85,7 +85,8 @@ void QMXSearchDlg::CountGoalName(const std::string& line, ReadCounts& counts) {
         CountTestCase(found->second, counts);
 }
 
-void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached) {
+void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile, bool pairs, bool copyReached,
+                                 int retries) {
     if (coverage_ == nullptr)
         return;
     counts.mcdc = coverage_->CountReachedSetsOfKind("bool") + coverage_->CountReachedSetsOfKind("switch");
@@ -94,7 +95,7 @@ void QMXSearchDlg::CountCoverage(ReadCounts& counts, const std::string& covFile,
         if (goal != nullptr)
             counts.solved.push_back(goal);
     });
-    std::unique_ptr<QMXTextFile> file = OpenStdioFileForReading(workFolder_ + covFile, true, 3);
+    std::unique_ptr<QMXTextFile> file = OpenStdioFileForReading(workFolder_ + covFile, true, retries);
     if (!file) {
         counts.statement = 0;
         return;
@@ -168,7 +169,8 @@ void QMXSearchDlg::PollRunFiles() {
     while (ReadWholeLine(solved, line))
         CountGoalName(line, counts);
     std::fclose(solved);
-    CountCoverage(counts, "SGinfo.cov", false, false);
+    // What the engine has not written yet, the next tick reads: the poll never waits.
+    CountCoverage(counts, "SGinfo.cov", false, false, 0);
 
     SetBarPositions(counts);
     const ReachedStatements reached = [this](const StatementVisitor& visit) { coverage_->ForEachReachedStatement(visit); };
@@ -206,7 +208,9 @@ void QMXSearchDlg::ReadTestVectors() {
         CountGoalName(goal, counts);
     }
     std::fclose(results);
-    CountCoverage(counts, "TestVectors.QMX.cov", true, true);
+    // The final read runs on the worker thread, once: it gives a missing file three more
+    // attempts before it counts no statement reached.
+    CountCoverage(counts, "TestVectors.QMX.cov", true, true, 3);
 
     // The tree takes the copy: from here on only this thread touches the coverage object.
     const ReachedStatements reached = [&counts](const StatementVisitor& visit) {

@@ -441,9 +441,9 @@ public:
     // 0: every element is in scope; 1: the listed scope elements.
     virtual RPStatus getScopeFlag(int* flag) = 0;
     virtual RPStatus setScopeFlag(int flag) = 0;
-    // The file generated for the element: 0 the header (".h"), 1 the implementation
-    // (".cpp").
-    virtual RPStatus getFileName(const RPModelElementPtr& element, int implementation,
+    // The file generated for the element: 0 the implementation (".cpp"), 1 the specification
+    // (".h").
+    virtual RPStatus getFileName(const RPModelElementPtr& element, int specification,
                                  std::string* name) = 0;
     virtual RPStatus getFiles(RPCollectionPtr* files) = 0;
 };

@@ -201,7 +201,7 @@ struct CodeCase {
     const char* name;
     std::function<void(qmxui::ScriptedResponder&)> arrange;
     bool deleteAll;
-    int rc;
+    SDExportResult rc;
     Ids ids;
     Strings diagrams;  // of the export package afterwards
     Strings left;      // trace ids left in the list
@@ -210,94 +210,95 @@ struct CodeCase {
 TEST_F(ExportTest, ResultCodesOfTheDiagramExport) {
     using R = qmxui::ScriptedResponder;
     using A = qmxui::Answer;
+    using SD = SDExportResult;
     const Strings all = {"QMX_TestCase.1", "QMX_TestCase.2", "QMX_TestCase.3"};
     const Strings allIds = {"trace1", "trace2", "trace3"};
     const std::vector<CodeCase> cases = {
-        {"deleting, nothing there", [](R&) {}, false, 2, {}, all, allIds},
+        {"deleting, nothing there", [](R&) {}, false, SD::kWritten, {}, all, allIds},
         {"deleting one by one keeps other diagrams",
-         [this](R&) { Existing(kPackage, {"QMX_TestCase.1", "Other"}); }, false, 2, {},
+         [this](R&) { Existing(kPackage, {"QMX_TestCase.1", "Other"}); }, false, SD::kWritten, {},
          {"Other", "QMX_TestCase.1", "QMX_TestCase.2", "QMX_TestCase.3"}, allIds},
         {"delete-all empties the package tree",
          [this](R&) {
              Existing(kPackage, {"Other"});
              Existing(std::string(kPackage) + "::Sub", {"Deep"});
          },
-         true, 2, {}, all, allIds},
+         true, SD::kWritten, {}, all, allIds},
         {"delete-all refused", [this](R&) {
              Existing(kPackage, {"Other"});
              model->hooks().failCall("deleteFromProject", RP_E_FAIL);
-         }, true, 0, {25694}, {"Other"}, allIds},
+         }, true, SD::kFailed, {25694}, {"Other"}, allIds},
         {"delete-all meets a read-only diagram", [this](R&) {
              Existing(kPackage, {"Other"});
              model->find(std::string(kPackage) + "::Other", "SequenceDiagram")->setAttribute("readonly", "1");
-         }, true, -5, {25696}, {"Other"}, allIds},
+         }, true, SD::kDiagramReadOnly, {25696}, {"Other"}, allIds},
         {"delete-all meets a read-only sub-package", [this](R&) {
              Existing(std::string(kPackage) + "::Sub", {"Deep"});
              model->find(std::string(kPackage) + "::Sub", "Package")->setAttribute("readonly", "1");
-         }, true, -4, {25695}, {}, allIds},
+         }, true, SD::kPackageReadOnly, {25695}, {}, allIds},
         {"deleting one refused", [this](R&) {
              Existing(kPackage, {"QMX_TestCase.2"});
              model->hooks().failCall("deleteFromProject", RP_E_FAIL);
-         }, false, 0, {25697}, {"QMX_TestCase.2"}, allIds},
+         }, false, SD::kFailed, {25697}, {"QMX_TestCase.2"}, allIds},
         {"deleting one meets a read-only diagram", [this](R&) {
              Existing(kPackage, {"QMX_TestCase.2"});
              model->find(std::string(kPackage) + "::QMX_TestCase.2", "SequenceDiagram")->setAttribute("readonly", "1");
-         }, false, -5, {25698}, {"QMX_TestCase.2"}, allIds},
+         }, false, SD::kDiagramReadOnly, {25698}, {"QMX_TestCase.2"}, allIds},
         {"read-only export package", [this](R&) {
              ExportMain::Package(model, kPackage)->setAttribute("readonly", "1");
-         }, false, -4, {25693}, {}, allIds},
+         }, false, SD::kPackageReadOnly, {25693}, {}, allIds},
         {"package path not valid", [this](R&) {
              configuration->PKG_FOR_SD_EXPORT = "My Tests::Conf";
-         }, false, -6, {26011}, {}, allIds},
+         }, false, SD::kInvalidPackage, {26011}, {}, allIds},
         {"keep: no diagram exists", [this](R&) { configuration->DELSDS = false; },
-         false, 2, {}, all, allIds},
+         false, SD::kWritten, {}, all, allIds},
         {"keep: Yes backs the existing ones up", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.1", "QMX_TestCase.1_0"});
              r.push(A::Yes);
-         }, false, 3, {}, {"QMX_TestCase.1", "QMX_TestCase.1_0", "QMX_TestCase.1_1", "QMX_TestCase.2", "QMX_TestCase.3"}, allIds},
+         }, false, SD::kWrittenOverExisting, {}, {"QMX_TestCase.1", "QMX_TestCase.1_0", "QMX_TestCase.1_1", "QMX_TestCase.2", "QMX_TestCase.3"}, allIds},
         {"keep: No writes only the missing ones", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.3"});
              r.push(A::No);
-         }, false, 4, {}, all, {"trace1", "trace2"}},
+         }, false, SD::kWrittenMissing, {}, all, {"trace1", "trace2"}},
         {"keep: nobody to answer writes only the missing ones, no backup", [this](R&) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.3"});
-         }, false, 4, {}, all, {"trace1", "trace2"}},
+         }, false, SD::kWrittenMissing, {}, all, {"trace1", "trace2"}},
         {"keep: No when all exist", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.1", "QMX_TestCase.2", "QMX_TestCase.3"});
              r.push(A::No);
-         }, false, -2, {25701}, all, {}},
+         }, false, SD::kNothingToWrite, {25701}, all, {}},
         {"keep: Cancel", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.2"});
              r.push(A::Cancel);
-         }, false, -1, {25700}, {"QMX_TestCase.2"}, allIds},
+         }, false, SD::kCancelled, {25700}, {"QMX_TestCase.2"}, allIds},
         {"keep: Yes but the backup is refused", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.2"});
              model->hooks().failCall("setName", RP_E_FAIL);
              r.push(A::Yes);
-         }, false, 0, {25697}, {"QMX_TestCase.2"}, allIds},
+         }, false, SD::kFailed, {25697}, {"QMX_TestCase.2"}, allIds},
         {"keep: Yes but the diagram is read-only", [this](R& r) {
              configuration->DELSDS = false;
              Existing(kPackage, {"QMX_TestCase.2"});
              model->find(std::string(kPackage) + "::QMX_TestCase.2", "SequenceDiagram")->setAttribute("readonly", "1");
              r.push(A::Yes);
-         }, false, -5, {25698}, {"QMX_TestCase.2"}, allIds},
+         }, false, SD::kDiagramReadOnly, {25698}, {"QMX_TestCase.2"}, allIds},
         {"writer fails on the second trace", [this](R&) { main->answers["trace2"] = 0; },
-         false, 0, {25705}, {"QMX_TestCase.1"}, allIds},
+         false, SD::kFailed, {25705}, {"QMX_TestCase.1"}, allIds},
         {"writer meets a read-only package", [this](R&) { main->answers["trace1"] = -2; },
-         false, -4, {25695}, {}, allIds},
+         false, SD::kPackageReadOnly, {25695}, {}, allIds},
         {"a trace with nothing to draw leaves the list", [this](R&) { main->answers["trace2"] = -1; },
-         false, 2, {}, {"QMX_TestCase.1", "QMX_TestCase.3"}, {"trace1", "trace3"}},
+         false, SD::kWritten, {}, {"QMX_TestCase.1", "QMX_TestCase.3"}, {"trace1", "trace3"}},
         {"no trace gives a diagram", [this](R&) {
              main->answers = {{"trace1", -1}, {"trace2", -1}, {"trace3", 5}};
-         }, false, -3, {}, {}, {"trace3"}},
+         }, false, SD::kNoDiagram, {}, {}, {"trace3"}},
         {"writer raises", [this](R&) { main->answers["trace1"] = 99; },
-         false, 0, {25647, 25705}, {}, allIds},
+         false, SD::kFailed, {25647, 25705}, {}, allIds},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,8 +322,8 @@ TEST_F(ExportTest, ResultCodesOfTheDiagramExport) {
     }
 }
 
-TEST_F(ExportTest, EmptyListAnswersMinusTwo) {
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), -2);
+TEST_F(ExportTest, AnEmptyListHasNothingToWrite) {
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), SDExportResult::kNothingToWrite);
     EXPECT_EQ(LoggedIds(), Ids{25692});
     EXPECT_TRUE(component->calls.empty());
 }
@@ -335,7 +336,7 @@ TEST_F(ExportTest, QuestionListsExistingDiagramsAndIsAskedAtEveryLevel) {
     qmxui::ScopedResponder scoped(&responder);
     responder.push(qmxui::Answer::Cancel);
     root->GetTracesOfConfiguration(configuration, traces);
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), -1);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), SDExportResult::kCancelled);
     ASSERT_EQ(responder.requests().size(), 1u);
     const qmxui::MessageBoxRequest box = responder.requests()[0];
     EXPECT_EQ(box.buttons, qmxui::Buttons::YesNoCancel);
@@ -351,7 +352,7 @@ TEST_F(ExportTest, ComponentIsPreparedBeforeThePackageIsChecked) {
     configuration->PKG_FOR_SD_EXPORT = "Bad Name";
     AddTestCase(configuration, "a", "trace1|");
     root->GetTracesOfConfiguration(configuration, traces);
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, true, true), -6);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, true, true), SDExportResult::kInvalidPackage);
     EXPECT_EQ(component->calls, (Strings{"update", "maps", "coverage"}));
     EXPECT_EQ(model->hooks().callCount("deleteFromProject"), 0);
 }
@@ -362,7 +363,7 @@ TEST_F(ExportTest, MinimizeFoldsPrefixesAndKeepsTracesWithoutCompareString) {
     AddTestCase(configuration, "b", "trace3|");
     root->GetTracesOfConfiguration(configuration, traces);
     const int cursors = qmxui::wait_cursor_begins();
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), 2);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), SDExportResult::kWritten);
     // Each diagram is written under the wait cursor.
     EXPECT_GT(qmxui::wait_cursor_begins(), cursors);
     EXPECT_EQ(qmxui::wait_cursor_depth(), 0);
@@ -378,7 +379,7 @@ TEST_F(ExportTest, OnlyMissingKeepsUncoveredTracesAndDeletesNothing) {
     AddTestCase(configuration, "c", "trace3|");
     component->coveredElements = {"State a", "State c"};
     root->GetTracesOfConfiguration(configuration, traces);
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, true, true), 2);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, true, true), SDExportResult::kWritten);
     EXPECT_EQ(main->written, Strings{"QMX::Comp::Conf::QMX_TestCase.2"});
     EXPECT_EQ(Diagrams(), (Strings{"Old", "QMX_TestCase.2"}));  // DELSDS deleted nothing
 
@@ -387,7 +388,7 @@ TEST_F(ExportTest, OnlyMissingKeepsUncoveredTracesAndDeletesNothing) {
     main->written.clear();
     component->coveredElements = {"State a", "State b", "State c"};
     root->GetTracesOfConfiguration(configuration, traces);
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, true), -3);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, true), SDExportResult::kNoDiagram);
     EXPECT_TRUE(main->written.empty());
     EXPECT_TRUE(traces.empty());
 }
@@ -404,7 +405,7 @@ TEST_F(ExportTest, RequirementCoverageIsOpenOnlyWhileWriting) {
     // A writer that raises is caught for its trace; the export fails and the bracket is closed.
     main->answers["trace1"] = 99;
     root->GetTracesOfConfiguration(configuration, traces);
-    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), 0);
+    EXPECT_EQ(root->ExportToSequenceDiagrams(traces, false, false), SDExportResult::kFailed);
     EXPECT_EQ(ProductCalls(), before + bracket);
 
     // An exception that leaves the writing step closes it too.

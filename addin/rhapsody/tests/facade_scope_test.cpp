@@ -19,7 +19,8 @@ TEST_F(FacadeTest, ConfigurationAndComponentSettings) {
     EXPECT_EQ(facade->GetInstrumentationMode(debug), "animation");
     EXPECT_EQ(facade->GetComponentLanguage(debug), "C++");
     EXPECT_EQ(facade->GetComponentDirectory(exe), "/work/shop/gen");
-    EXPECT_EQ(facade->GetElementFileName(exe, find("Drive::Motor"), 1), "Motor.cpp");
+    EXPECT_EQ(facade->GetElementFileName(exe, find("Drive::Motor"), 0), "Motor.cpp");
+    EXPECT_EQ(facade->GetElementFileName(exe, find("Drive::Motor"), 1), "Motor.h");
     EXPECT_THROW(facade->GetMainFileName(nullptr), RPComError);
     EXPECT_THROW(facade->GetElementFileName(nullptr, find("Drive::Motor"), 0), RPComError);
     EXPECT_EQ(facade->GetItsComponent(nullptr), nullptr);

@@ -90,6 +90,32 @@ TEST_F(ProgressTest, TheTickThatSeesEveryGoalRequestsTheStop) {
     EXPECT_EQ(BarPos(D::kRowControls[D::kTotal].bar), 9);
 }
 
+// A poll that finds no statement file yet reads what there is and waits for nothing: the next
+// tick reads it. The final read, on the worker, still gives the file its further attempts.
+TEST_F(ProgressTest, APollNeverWaitsForTheStatementFile) {
+    MakeGoals();
+    configuration.CODE_COVERAGE = true;
+    OpenWindow();
+    Start();
+    Write("anaerrors.txt", "");
+    Write("SGinfo", "g1\n");
+    const int polls = dlg->GetPollCount();
+    AdvanceOneSecond();
+    AdvanceOneSecond();
+    EXPECT_EQ(dlg->GetPollCount(), polls + 2);
+    EXPECT_EQ(clock.slept_ms(), 0);
+    EXPECT_EQ(BarPos(D::kRowControls[D::kState].bar), 1);
+    EXPECT_EQ(BarPos(D::kRowControls[D::kStatement].bar), 0);
+
+    Write("SGinfo.cov", "12|A.cpp|s1\n");
+    AdvanceOneSecond();
+    EXPECT_EQ(BarPos(D::kRowControls[D::kStatement].bar), 1);
+
+    Write("TestVectors.QMX", "g1\nt\nok\n");
+    dlg->ReadTestVectors();
+    EXPECT_EQ(clock.slept_ms(), 3 * 500);
+}
+
 TEST_F(ProgressTest, TheTimeLimitCountsExplorationTimeOnly) {
     OpenWindow(false);
     Start(60);

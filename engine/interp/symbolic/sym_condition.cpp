@@ -7,8 +7,8 @@
 // that a condition met again is the same node in the sets.
 //
 // The outcome: in a search or a trace run (decided mode) the branch decision register, which the
-// loop's check has just set, tells it: 1 the true outcome, anything else the false one (in a
-// debugger step, 2 draws one from random stream 1). Otherwise
+// loop's check has just set, tells it: 1 the true outcome, anything else the false one (2, both
+// feasible, too: a debugger step on such a condition takes the false one). Otherwise
 // (self-deciding mode) the instruction decides itself, on the condition together with the
 // conditions of the path it depends on: the only feasible outcome, or a random one when both are
 // feasible or neither can be told; a random outcome is taken like any other (conjoined, not
@@ -30,13 +30,8 @@ enum class Outcome { True, False, None };
 
 Outcome random_outcome() { return static_cast<std::uint32_t>(rng1_next()) % 2u == 0 ? Outcome::True : Outcome::False; }
 
-Outcome choose_outcome(SmiExpr* c, StepVariant variant) {
-    if (I::searching != 0 || I::traceRun != 0) {
-        // The debugger checks the condition just before its step: both outcomes feasible, it
-        // draws one as the self-deciding mode does.
-        if (variant == StepVariant::Debug && I::branchDecision == 2) return random_outcome();
-        return I::branchDecision == 1 ? Outcome::True : Outcome::False;
-    }
+Outcome choose_outcome(SmiExpr* c) {
+    if (I::searching != 0 || I::traceRun != 0) return I::branchDecision == 1 ? Outcome::True : Outcome::False;
     std::int32_t t = 0, f = 0;
     SymbolicOps::DecideBranch(c, t, f);
     if ((t == 1 && f == 1) || (t == -1 && f == -1)) return random_outcome();
@@ -51,7 +46,7 @@ SmiExpr* shared(SmiExpr* e) {
     return stored != 0 ? reinterpret_cast<SmiExpr*>(stored) : e;
 }
 
-StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
+StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant) {
     const std::int32_t op = in.opcode;
     const bool unary = is_unary(op);
     const std::int32_t top = I::sp;
@@ -64,7 +59,7 @@ StepEnd HandleSymbolicCondition(OOVMInstruction in, StepVariant variant) {
         I::flags[top - 1] = nullptr;
     }
     SmiExpr* c = bc.condition;
-    const Outcome outcome = choose_outcome(c, variant);
+    const Outcome outcome = choose_outcome(c);
     if (outcome == Outcome::True) {
         SmiExpr* kept = shared(c);
         if (kept != c) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 using namespace qmxhost;
 
@@ -449,10 +450,13 @@ TEST_F(HostModelTest, ConfigurationsComponentsAndScope) {
     EXPECT_EQ(text, "folder");
     folder->getFiles(&c);
     EXPECT_EQ(names(c), Strings{"util"});
-    component->getFileName(element("Drive::Motor"), 1, &text);
-    EXPECT_EQ(text, "motor_ctl.cpp");
-    component->getFileName(element("Drive::Base"), 0, &text);
-    EXPECT_EQ(text, "Base.h");
+    // 0 asks for the implementation file, 1 for the specification file.
+    for (const auto& [path, specification, file] :
+         {std::tuple{"Drive::Motor", 0, "motor_ctl.cpp"}, std::tuple{"Drive::Motor", 1, "motor_ctl.h"},
+          std::tuple{"Drive::Base", 0, "Base.cpp"}, std::tuple{"Drive::Base", 1, "Base.h"}}) {
+        component->getFileName(element(path), specification, &text);
+        EXPECT_EQ(text, file) << path << " " << specification;
+    }
 
     // The scope is answered while a configuration of the component is active.
     component->getScopeElements(&c);

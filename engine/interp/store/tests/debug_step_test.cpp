@@ -242,8 +242,9 @@ TEST_F(DebugProgram, AFailedCallIsNotRepeatedWhileTheErrorStands) {
 }
 
 // A symbolic condition right after DebugStart is decided (the shared nodes exist), and in a
-// trace run it is checked afresh just before it runs: a stale verdict does not decide it. An error
-// word that an earlier instruction left set does not stop the check's branch from running.
+// trace run it is checked afresh just before it runs: a stale verdict does not decide it; both
+// outcomes feasible, the step takes the false one and draws nothing. An error word that an
+// earlier instruction left set does not stop the check's branch from running.
 TEST_F(DebugProgram, SymbolicBranchesAreCheckedWhenTheyRun) {
     struct Case {
         const char* bounds;  // the two bounds of the input
@@ -253,7 +254,7 @@ TEST_F(DebugProgram, SymbolicBranchesAreCheckedWhenTheyRun) {
         bool errorBefore = false;  // an earlier instruction left the error word set
     };
     for (const Case& c : {Case{"OOCONSTI|-5\nOOCONSTI|5\n", 0, 0, -1}, Case{"OOCONSTI|5\nOOCONSTI|9\n", 0, 1, 1},
-                          Case{"OOCONSTI|-5\nOOCONSTI|5\n", 0, 1, -1}, Case{"OOCONSTI|0\nOOCONSTI|0\n", 1, 1, 0},
+                          Case{"OOCONSTI|-5\nOOCONSTI|5\n", 1, 1, 0}, Case{"OOCONSTI|0\nOOCONSTI|0\n", 1, 1, 0},
                           Case{"OOCONSTI|5\nOOCONSTI|9\n", 0, 1, 1, true}}) {
         Load(SetUpProgram("", std::string(c.bounds) + "OOSYMBOLICIUPDOWNLIMIT\nOOCONSTI|0\nOOIFNEQI\nOOPOPI\n"));
         StepTo(OOIFNEQI);
@@ -263,7 +264,9 @@ TEST_F(DebugProgram, SymbolicBranchesAreCheckedWhenTheyRun) {
         I::traceRun = c.traceRun;
         const std::int32_t error = c.errorBefore ? OOVMNULLPOINTERERROR : 0;
         I::memory[OOVMERRORPOS] = error;
+        const std::uint32_t draws = rng_state(1);
         ExecOps::DebugStep();
+        if (c.traceRun != 0) EXPECT_EQ(rng_state(1), draws) << c.bounds;  // still in the start-up: no scheduling draw
         I::traceRun = 0;
         EXPECT_EQ(I::memory[OOVMERRORPOS], error) << c.bounds;
         I::memory[OOVMERRORPOS] = 0;
