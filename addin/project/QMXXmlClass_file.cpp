@@ -263,7 +263,8 @@ void AppendTextEscaped(std::string& out, std::string_view value) {
 
 // The first end tag in a comment's text that closes no element opened before it in the comment: the
 // comment began inside that element and ends outside it. Empty when there is none; a comment that
-// holds whole elements (put out of use by hand) holds none.
+// holds whole elements (put out of use by hand) holds none, also when a "<" of its words looks like
+// a start tag that is never closed.
 std::string_view EndTagLeavingComment(std::string_view text) {
     constexpr auto npos = std::string_view::npos;
     if (text.find("</") == npos) return {};
@@ -274,8 +275,9 @@ std::string_view EndTagLeavingComment(std::string_view text) {
             if (close == npos) return {};
             std::string_view name = text.substr(at + 2, close - at - 2);
             while (!name.empty() && IsFileWhite(name.back())) name.remove_suffix(1);
-            if (opened.empty() || opened.back() != name) return text.substr(at, close + 1 - at);
-            opened.pop_back();
+            const auto match = std::find(opened.rbegin(), opened.rend(), name);
+            if (match == opened.rend()) return text.substr(at, close + 1 - at);
+            opened.erase(std::prev(match.base()), opened.end());
             at = close;
         } else if (IsLetter(text[at + 1]) || text[at + 1] == '_') {
             const std::size_t close = text.find('>', at + 1);

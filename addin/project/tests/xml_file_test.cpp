@@ -326,6 +326,7 @@ TEST_F(XmlFile, ANestingTheWriterDoesNotWriteIsDamage) {
         {"<a>\n</b>\n</c>\n", "the end tag \"</b>\" on line 2 does not match the open element <a> of line 1"},
         // Not damage: whole elements put in a comment, a "<" in one, blanks in an end tag.
         {"<a>\n/* <old>5</old> <e/>\n <f x=\"1\"> </f> */\n/* if a <b then */\n</a >\n", ""},
+        {"<a>\n/* <old>x<y and y>z</old> */\n</a>\n", ""},
         {"<?xml version=\"1.0\" ?>\n<!DOCTYPE a SYSTEM \"x\">\n<a>\n<b\n/>\n</a>\n", ""},
     };
     for (const Case& c : cases) {
