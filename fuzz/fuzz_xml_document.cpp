@@ -78,10 +78,12 @@ std::string elements_and_attributes(const QMXXmlNode& root) {
         words = words && is_word(n->GetName());
         out += std::to_string(depth) + (n->GetType() == ELEMENT ? " <" : " @") + n->GetName();
         if (n->GetType() == ATTRIBUTE) {
+          // Compared without blanks and tabs at either end, which the writer writes as they are and
+          // the reader trims (a value read from "&#9;x" holds a tab that the next reading drops).
           const std::string& v = n->GetValue();
-          const bool lost = v.find_first_of("&'<>\"") != std::string::npos ||
-                            (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t'));
-          out += lost ? "=?" : "=" + v;
+          const std::size_t first = v.find_first_not_of(" \t");
+          const std::string kept = first == std::string::npos ? std::string() : v.substr(first, v.find_last_not_of(" \t") + 1 - first);
+          out += kept.find_first_of("&'<>\"") != std::string::npos ? "=?" : "=" + kept;
         }
         out += '\n';
         return true;
