@@ -3,7 +3,11 @@
 // The input is read as a file, the document written, and the written file read again. Neither
 // reading may crash or end the process. Checked on both documents: every child list is linked both
 // ways and names its owner as parent, only roots and elements have children, and every "id"
-// attribute selects an element that carries that id.
+// attribute selects an element that carries that id. When every element and attribute name is a
+// word (the writer writes names as they are), the written file nests as the writer writes it (no
+// damage, no comment left open) and holds the same elements and attributes, every attribute value
+// read back as it was unless the dialect loses something of it (a character written as a named
+// reference, a blank or tab at either end).
 #include <unistd.h>
 
 #include <cstdint>
@@ -52,6 +56,42 @@ void check_document(QMXXmlClass& doc) {
       [](const QMXXmlNode*, int) {});
 }
 
+bool is_word(const std::string& name) {
+  if (name.empty()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    const bool more = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+    if (!letter && (i == 0 || !more)) return false;
+  }
+  return true;
+}
+
+// The elements and attributes in document order, or empty when a name is not a word.
+std::string elements_and_attributes(const QMXXmlNode& root) {
+  std::string out;
+  bool words = true;
+  QMXXmlWalk(
+      root,
+      [&](const QMXXmlNode* n, int depth) {
+        if (n->GetType() != ELEMENT && n->GetType() != ATTRIBUTE) return true;
+        words = words && is_word(n->GetName());
+        out += std::to_string(depth) + (n->GetType() == ELEMENT ? " <" : " @") + n->GetName();
+        if (n->GetType() == ATTRIBUTE) {
+          // Compared without blanks and tabs at either end, which the writer writes as they are and
+          // the reader trims (a value read from "&#9;x" holds a tab that the next reading drops).
+          const std::string& v = n->GetValue();
+          const std::size_t first = v.find_first_not_of(" \t");
+          const std::string kept = first == std::string::npos ? std::string() : v.substr(first, v.find_last_not_of(" \t") + 1 - first);
+          out += kept.find_first_of("&'<>\"") != std::string::npos ? "=?" : "=" + kept;
+        }
+        out += '\n';
+        return true;
+      },
+      [](const QMXXmlNode*, int) {});
+  return words ? out : std::string();
+}
+
 // A folder for the written files, made once by the process that runs the inputs (before a child
 // is forked) and removed at its exit.
 std::string g_folder;
@@ -78,6 +118,13 @@ void read_write_read(const uint8_t* data, size_t size) {
   std::unique_ptr<QMXXmlClass> again = QMXXmlClass::Load(written);
   if (!again) fuzz_finding("a written document that could not be read", written);
   check_document(*again);
+  const std::string read = elements_and_attributes(*doc->GetRoot());
+  if (!read.empty()) {
+    if (!again->GetDamage().empty()) fuzz_finding("a written file that does not nest", again->GetDamage());
+    if (again->GetUnclosedCommentLine() != 0) fuzz_finding("a written file with an open comment", written);
+    if (elements_and_attributes(*again->GetRoot()) != read)
+      fuzz_finding("elements or attribute values that do not read back", read);
+  }
   ::unlink(written.c_str());
 }
 

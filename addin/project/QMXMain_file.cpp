@@ -198,8 +198,9 @@ bool QMXMain::LoadXML() {
 bool QMXMain::ReadProjectFile() {
     const std::string path = GetProjectFilePath();
     std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(path);
-    // A file without its QMX element, cut before its end or with a comment that takes the rest of
-    // it would read as a partial project.
+    // A file without its QMX element, cut before its end, with a comment that takes the rest of it
+    // or whose elements do not nest (a hand edit took a tag into a comment or a declaration) would
+    // read as a partial project.
     std::string damage;
     if (!doc)
         damage = "it cannot be read";
@@ -209,6 +210,8 @@ bool QMXMain::ReadProjectFile() {
         damage = "it holds no QMX element";
     else if (!EndsWithClosedRoot(path))
         damage = "it ends before the end of its QMX element (cut short)";
+    else if (!doc->GetDamage().empty())
+        damage = doc->GetDamage();
     if (!damage.empty()) {
         // The advice names the backup: one that an interrupted backup left set aside is put back first.
         RecoverSetAsideBackup(GetBackupFolderPath());

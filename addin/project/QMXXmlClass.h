@@ -11,8 +11,9 @@
 //
 // Files are read and written in the add-in's own dialect (QMXXmlClass_file.cpp): comments between
 // "/*" and "*/", one text a line, references decoded in texts, comments and instructions (which
-// read back as they were written), not in attribute values, line ends LF on writing and LF or CRLF
-// on reading.
+// read back as they were written), only character references in attribute values (those the
+// writer writes for what the reader would misread), line ends LF on writing and LF or CRLF on
+// reading.
 #pragma once
 
 #include <cstdint>
@@ -131,6 +132,12 @@ public:
     // For a document read by Load: the line on which a comment begins that never closes (the rest
     // of the file was taken for it), 0 when there is none.
     std::size_t GetUnclosedCommentLine() const { return unclosed_comment_line_; }
+    // For a document read by Load: the first place where its file does not nest as the writer writes
+    // it, with its line ("the end tag \"</b>\" on line 7 does not match the open element <a> of
+    // line 3"; an end tag with no element to close, an element still open at the end, a comment that
+    // takes in an end tag, a construct the file ends in); empty when there is none. The tree is read
+    // all the same.
+    const std::string& GetDamage() const { return damage_; }
     // Writes the document to the path, or to its file name when the path is empty. The text goes to
     // the path with ".tmp" appended and replaces the file only when every write and the close
     // succeeded; otherwise the old file stays as it was and the answer is false. False also when
@@ -160,4 +167,5 @@ private:
     std::string file_name_;
     std::string dtd_name_;
     std::size_t unclosed_comment_line_ = 0;
+    std::string damage_;
 };

@@ -4,20 +4,32 @@
 // comments are "/* */", and the tokenizer works line by line. A construct that does not end on its
 // line is joined with the next line (a blank between) and tokenized again; what can never be
 // completed is dropped at the end of the file, and a comment that never closes is remembered with
-// the line it begins on (the file is damaged). Texts, comments and instructions are written so that
-// they read back as they were: every character the reader would take for something else ("<", a
-// "*" beside a "/", a line break, white space at either end, ...) is written as a reference, and
-// the reader decodes them after it trimmed the token. Known losses of the dialect, kept because the
-// files depend on them: entity references are decoded one after another over the whole text (the
-// writer writes an "&" that would be taken for a reference as "&#38;"), attribute values are not
-// decoded, two texts side by side read back as one, an empty text reads back as none.
+// the line it begins on (the file is damaged). So is what does not nest as the writer writes it: an
+// end tag of another element than the open one, an element still open at the end, a comment that
+// takes in an end tag (it began in one element's text and ends in another's). The tree is built
+// all the same; the document tells the first such damage with its line.
+// Texts, comments and instructions are written so that they read back as they were: every
+// character the reader would take for something else ("<", a "*" beside a "/", a line break, white
+// space at either end, ...) is written as a reference, and the reader decodes them after it trimmed
+// the token. Attribute values likewise have their line breaks and other control characters and a
+// final backslash (which would escape the closing quote) written as character references, and the
+// reader decodes character references in them. Known losses of the dialect, kept because the files
+// depend on them: entity references in texts are decoded one after another over the whole text
+// (the writer writes an "&" that would be taken for a reference as "&#38;"); named references in
+// attribute values are not decoded, so an "&", "<", ... of a value reads back as its reference
+// (earlier writers wrote every "&#" of a value as "&amp;#", so no value of an earlier file holds a
+// character reference); blanks and tabs at either end of an attribute value are trimmed; two texts
+// side by side read back as one, an empty text reads back as none.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "QMXFileUtil.h"
 #include "QMXXmlClass.h"
@@ -61,7 +73,7 @@ void ReplaceEvery(std::string& text, std::string_view what, char with) {
     text.swap(out);
 }
 
-// "&#N;" or "&#xH;" at the front of rest, N a byte from 1 to 255: its length and the byte; 0 for
+// "&#N;" or "&#xH;" at the front of rest, N a byte from 0 to 255: its length and the byte; 0 for
 // anything else.
 std::size_t CharacterReferenceAt(std::string_view rest, char& byte) {
     if (!rest.starts_with("&#")) return 0;
@@ -78,7 +90,7 @@ std::size_t CharacterReferenceAt(std::string_view rest, char& byte) {
         else break;
         value = value * (hex ? 16 : 10) + d;
     }
-    if (at == digits || at >= rest.size() || rest[at] != ';' || value == 0 || value > 255) return 0;
+    if (at == digits || at >= rest.size() || rest[at] != ';' || value > 255) return 0;
     byte = static_cast<char>(static_cast<unsigned char>(value));
     return at + 1;
 }
@@ -127,6 +139,30 @@ void DecodeEntities(std::string& text) {
     text.swap(out);
 }
 
+// Attribute values: only the character references are replaced, which only this writer writes in a
+// value; named references stay as they are.
+void DecodeCharacterReferences(std::string& value) {
+    std::size_t at = value.find("&#");
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(value.size());
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = value.find("&#", at)) {
+        char byte = 0;
+        const std::size_t length = CharacterReferenceAt(std::string_view(value).substr(at), byte);
+        if (length == 0) {
+            at += 2;
+            continue;
+        }
+        out.append(value, from, at - from);
+        out += byte;
+        at += length;
+        from = at;
+    }
+    out.append(value, from, std::string::npos);
+    value.swap(out);
+}
+
 bool IsEntityAt(std::string_view value, std::size_t at) {
     const std::string_view rest = value.substr(at);
     for (std::string_view name : {"amp;", "apos;", "lt;", "gt;", "quot;"}) {
@@ -135,15 +171,38 @@ bool IsEntityAt(std::string_view value, std::size_t at) {
     return false;
 }
 
-// For attribute values, which the reader does not decode: an "&" that starts an entity reference
-// passes; every other one becomes "&amp;".
+void AppendCharacterReference(std::string& out, unsigned char c) {
+    out += "&#";
+    out += std::to_string(static_cast<unsigned>(c));
+    out += ';';
+}
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7f;
+}
+
+// For attribute values, whose named references the reader does not decode: an "&" that starts an
+// entity reference passes; every other one becomes "&amp;". What the reader would misread is written
+// as a character reference: a control character (a line break would end the value's line, and what
+// follows it on the next line is read as text, where a "/*" opens a comment) and a final backslash
+// (the reader takes a backslash before a quote for an escape and reads on past the closing quote).
+// Blanks and tabs at either end are written as they are and trimmed on reading, as they always
+// were: readers of traces.xml take its time stamps ("(00:00:250) ") without their final blank.
 void AppendEscaped(std::string& out, std::string_view value) {
-    if (value.find_first_of("&'<>\"") == std::string_view::npos) {
+    if ((value.empty() || value.back() != '\\') && std::none_of(value.begin(), value.end(), [](char c) {
+            return IsControl(c) || c == '&' || c == '\'' || c == '<' || c == '>' || c == '"';
+        })) {
         out.append(value);
         return;
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
-        switch (const char c = value[i]) {
+        const char c = value[i];
+        if (IsControl(c) || (c == '\\' && i + 1 == value.size())) {
+            AppendCharacterReference(out, static_cast<unsigned char>(c));
+            continue;
+        }
+        switch (c) {
             case '&': out += IsEntityAt(value, i + 1) ? "&" : "&amp;"; break;
             case '\'': out += "&apos;"; break;
             case '<': out += "&lt;"; break;
@@ -152,12 +211,6 @@ void AppendEscaped(std::string& out, std::string_view value) {
             default: out += c; break;
         }
     }
-}
-
-void AppendCharacterReference(std::string& out, unsigned char c) {
-    out += "&#";
-    out += std::to_string(static_cast<unsigned>(c));
-    out += ';';
 }
 
 // For texts, comments and instructions, which the reader trims and decodes: written so that they
@@ -173,9 +226,7 @@ void AppendTextEscaped(std::string& out, std::string_view value) {
     // Most texts need none of it: they are appended whole.
     if (first == 0 && last == value.size() &&
         std::none_of(value.begin(), value.end(), [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return (byte < 0x20 && c != '\t') || byte == 0x7f || c == '&' || c == '\'' || c == '<' || c == '>' ||
-                   c == '"' || c == '*';
+            return IsControl(c) || c == '&' || c == '\'' || c == '<' || c == '>' || c == '"' || c == '*';
         })) {
         out.append(value);
         return;
@@ -183,7 +234,7 @@ void AppendTextEscaped(std::string& out, std::string_view value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (i < first || i >= last || (byte < 0x20 && c != '\t') || byte == 0x7f) {
+        if (i < first || i >= last || IsControl(c)) {
             AppendCharacterReference(out, byte);
             continue;
         }
@@ -210,6 +261,34 @@ void AppendTextEscaped(std::string& out, std::string_view value) {
     }
 }
 
+// The first end tag in a comment's text that closes no element opened before it in the comment: the
+// comment began inside that element and ends outside it. Empty when there is none; a comment that
+// holds whole elements (put out of use by hand) holds none, also when a "<" of its words looks like
+// a start tag that is never closed.
+std::string_view EndTagLeavingComment(std::string_view text) {
+    constexpr auto npos = std::string_view::npos;
+    if (text.find("</") == npos) return {};
+    std::vector<std::string_view> opened;
+    for (std::size_t at = text.find('<'); at != npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
+        if (text[at + 1] == '/') {
+            const std::size_t close = text.find('>', at + 2);
+            if (close == npos) return {};
+            std::string_view name = text.substr(at + 2, close - at - 2);
+            while (!name.empty() && IsFileWhite(name.back())) name.remove_suffix(1);
+            const auto match = std::find(opened.rbegin(), opened.rend(), name);
+            if (match == opened.rend()) return text.substr(at, close + 1 - at);
+            opened.erase(std::prev(match.base()), opened.end());
+            at = close;
+        } else if (IsLetter(text[at + 1]) || text[at + 1] == '_') {
+            const std::size_t close = text.find('>', at + 1);
+            if (close == npos) return {};
+            if (text[close - 1] != '/') opened.push_back(text.substr(at + 1, text.find_first_of(" \t/>", at + 1) - at - 1));
+            at = close;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 // The tokenizer and the builder of a document being loaded.
@@ -223,6 +302,8 @@ public:
     std::size_t UnclosedCommentLine() const {
         return previous_.kind == kIncomplete && pending_mode_ == kModeComment ? incomplete_line_ : 0;
     }
+    // After the last line: the first damage of the file's nesting, empty when none.
+    std::string Damage() const;
 
 private:
     enum Kind {
@@ -250,6 +331,14 @@ private:
     };
 
     Mode ModeOf(std::string_view s) const;
+    // The line on which the character at offset of the joined line stands.
+    std::size_t JoinedLineAt(std::size_t offset) const;
+    // The incomplete construct begins at offset of the line being read (of the joined line when
+    // joined): the lines of its text from there.
+    void KeepPendingLines(bool joined, std::size_t offset);
+    void NoteDamage(std::string what) {
+        if (damage_.empty()) damage_ = std::move(what);
+    }
     // Takes the next token from the front of line; joined tells that line is the incomplete
     // construct of the previous line with this line appended.
     Token Next(std::string_view& line, bool joined);
@@ -269,7 +358,48 @@ private:
     // begins.
     std::size_t line_ = 0;
     std::size_t incomplete_line_ = 0;
+    // Where each line's part of the incomplete construct's text begins: (offset, line), by offset.
+    std::vector<std::pair<std::size_t, std::size_t>> pending_lines_;
+    // The line of the token being acted on, and the lines of the open elements' start tags.
+    std::size_t token_line_ = 0;
+    std::vector<std::size_t> open_lines_;
+    std::string damage_;
 };
+
+std::size_t QMXXmlReader::JoinedLineAt(std::size_t offset) const {
+    const auto after = std::upper_bound(pending_lines_.begin(), pending_lines_.end(), offset,
+                                        [](std::size_t at, const auto& entry) { return at < entry.first; });
+    return after == pending_lines_.begin() ? line_ : std::prev(after)->second;
+}
+
+void QMXXmlReader::KeepPendingLines(bool joined, std::size_t offset) {
+    if (!joined) {
+        pending_lines_.assign(1, {0, line_});
+        return;
+    }
+    if (offset == 0) return;
+    auto from = std::upper_bound(pending_lines_.begin(), pending_lines_.end(), offset,
+                                 [](std::size_t at, const auto& entry) { return at < entry.first; });
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    kept.reserve(static_cast<std::size_t>(pending_lines_.end() - from) + 1);
+    kept.emplace_back(0, from == pending_lines_.begin() ? line_ : std::prev(from)->second);
+    for (; from != pending_lines_.end(); ++from) kept.emplace_back(from->first - offset, from->second);
+    pending_lines_.swap(kept);
+}
+
+std::string QMXXmlReader::Damage() const {
+    if (!damage_.empty()) return damage_;
+    // A text the file ends in lies outside the elements when they are closed (and is dropped).
+    if (previous_.kind == kIncomplete && pending_mode_ != kModeComment && pending_mode_ != kModeText) {
+        const char* what = "start tag";
+        if (pending_mode_ == kModeDeclaration) what = "declaration or instruction (\"<!\", \"<?\")";
+        if (pending_mode_ == kModeEndTag) what = "end tag";
+        return std::string("the file ends in the ") + what + " that begins on line " + std::to_string(incomplete_line_);
+    }
+    if (!open_lines_.empty())
+        return "the element <" + open_->name_ + "> of line " + std::to_string(open_lines_.back()) + " is never closed";
+    return {};
+}
 
 void QMXXmlReader::ReadLine(std::string_view line) {
     ++line_;
@@ -279,24 +409,30 @@ void QMXXmlReader::ReadLine(std::string_view line) {
     if (previous_.kind == kIncomplete) {
         joined_.swap(previous_.text);
         joined_ += ' ';
+        pending_lines_.emplace_back(joined_.size(), line_);
         joined_.append(line);
         line = joined_;
         joined = true;
     }
+    // Every token of a joined line stands on the line its first character comes from.
+    const char* const joined_base = joined ? joined_.data() : nullptr;
     while (!line.empty()) {
+        const std::size_t offset = joined_base != nullptr ? static_cast<std::size_t>(line.data() - joined_base) : 0;
+        token_line_ = joined_base != nullptr ? JoinedLineAt(offset) : line_;
         Token token = Next(line, joined);
         TrimInPlace(token.text);
         TrimInPlace(token.value);
         if (token.kind == kIncomplete) {
             pending_scanned_ = token.text.size();
-            // The construct carried over from an earlier line keeps the line it began on.
-            if (!joined) incomplete_line_ = line_;
+            KeepPendingLines(joined_base != nullptr, offset);
+            incomplete_line_ = token_line_;
         }
         joined = false;
         Act(token);
         line = TrimLeft(line);
         previous_ = std::move(token);
     }
+    if (joined_base != nullptr && previous_.kind != kIncomplete) pending_lines_.clear();
 }
 
 QMXXmlReader::Mode QMXXmlReader::ModeOf(std::string_view s) const {
@@ -479,19 +615,41 @@ void QMXXmlReader::Act(Token& token) {
             QMXXmlNode* element = Append(ELEMENT);
             element->name_.swap(token.text);
             open_ = element;
+            open_lines_.push_back(token_line_);
             break;
         }
         case kEndTag:
+            // An end tag closes the open element whatever its name (at the root it is ignored); one
+            // of another name, or none to close, is damage.
+            if (open_->parent_ == nullptr) {
+                NoteDamage("the end tag \"</" + token.text + ">\" on line " + std::to_string(token_line_) +
+                           " closes no element");
+                break;
+            }
+            if (token.text != open_->name_) {
+                NoteDamage("the end tag \"</" + token.text + ">\" on line " + std::to_string(token_line_) +
+                           " does not match the open element <" + open_->name_ + "> of line " +
+                           std::to_string(open_lines_.back()));
+            }
+            open_ = open_->parent_;
+            open_lines_.pop_back();
+            break;
         case kEmptyTagEnd:
-            // An end tag closes the open element whatever its name; at the root it is ignored.
-            if (open_->parent_ != nullptr) open_ = open_->parent_;
+            if (open_->parent_ != nullptr) {
+                open_ = open_->parent_;
+                open_lines_.pop_back();
+            }
             break;
         case kAttribute: {
             QMXXmlNode* attribute = Append(ATTRIBUTE);
             attribute->name_ = token.text;
             attribute->value_ = token.value;
+            DecodeCharacterReferences(attribute->value_);
             if (attribute->name_ == "id") doc_.SetIdEntry(attribute->value_, open_);
-            if (token.element_closed && open_->parent_ != nullptr) open_ = open_->parent_;
+            if (token.element_closed && open_->parent_ != nullptr) {
+                open_ = open_->parent_;
+                open_lines_.pop_back();
+            }
             break;
         }
         case kText:
@@ -499,6 +657,10 @@ void QMXXmlReader::Act(Token& token) {
             Append(TEXT)->value_.swap(token.text);
             break;
         case kComment:
+            if (const std::string_view tag = EndTagLeavingComment(token.text); !tag.empty()) {
+                NoteDamage("the comment (\"/*\") that begins on line " + std::to_string(token_line_) +
+                           " takes in the end tag \"" + std::string(tag) + "\"");
+            }
             DecodeEntities(token.text);
             Append(COMMENT)->value_.swap(token.text);
             break;
@@ -526,6 +688,7 @@ std::unique_ptr<QMXXmlClass> QMXXmlClass::Load(const std::string& path) {
     if (std::ferror(file->GetStream()) != 0) return nullptr;
     file->Close();
     doc->unclosed_comment_line_ = reader.UnclosedCommentLine();
+    doc->damage_ = reader.Damage();
     return doc;
 }
 

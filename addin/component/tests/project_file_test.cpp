@@ -497,6 +497,54 @@ TEST_F(ProjectFileTest, ACommentThatNeverClosesRefusesTheFile) {
     }
 }
 
+// Hand edits after which the elements do not nest: the file is refused with the line, and neither
+// it nor its backup is written.
+TEST_F(ProjectFileTest, ANestingThatIsNotTheWritersRefusesTheFile) {
+    const std::string openComment = ReadAll(QMX_TEST_DATA "/project-open-xml-comment-before-beam-size.DoorRoad.xml");
+    const std::string across = ReadAll(QMX_TEST_DATA "/project-comment-across-two-values.DoorRoad.xml");
+    auto replaced = [&openComment](const std::string& line) {
+        std::string text = openComment;
+        const std::string was = "<!-- BEAM_SIZE was 5000";
+        const std::size_t at = text.find(was);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, was.size(), line);
+    };
+    const std::string beamSize =
+        "the end tag \"</BEAM_SIZE>\" on line 117 does not match the open element <QMX_CONFIGURATION> of line 65";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string damage;
+    };
+    const Case cases[] = {
+        {"an XML comment", openComment, beamSize},
+        {"an instruction", replaced("<? note"), beamSize},
+        {"a bare \"<\"", replaced("width < 3"), beamSize},
+        {"a comment across two values", across,
+         "the comment (\"/*\") that begins on line 112 takes in the end tag \"</SEARCH_MODE>\""},
+    };
+    const std::string backup = "<QMX>\n\t<MAX_TRACE_LENGTH>\n\t\t7\n\t</MAX_TRACE_LENGTH>\n</QMX>\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Bak());
+        fs::create_directories(Bak());
+        std::ofstream(Bak() + "/Shop.xml", std::ios::binary) << backup;
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.text;
+        QMXMain& loaded = Fresh();
+        ClearMessageLog();
+        EXPECT_FALSE(loaded.InitQMXData());
+        const std::string expected = "Error: The project file '" + File() + "' (" +
+                                     std::to_string(std::count(c.text.begin(), c.text.end(), '\n')) +
+                                     " lines) is not loaded: " + c.damage + ". It is left as it is; restore it from the backup '" +
+                                     Bak() + "' or repair it.";
+        EXPECT_TRUE(Has(Logged(), expected)) << ::testing::PrintToString(Logged());
+        EXPECT_FALSE(loaded.SaveXML());
+        EXPECT_EQ(ReadAll(File()), c.text);
+        EXPECT_EQ(Tree(Bak()), (std::map<std::string, std::string>{{"Shop.xml", backup}}));
+        EXPECT_FALSE(fs::exists(File() + ".tmp"));
+    }
+}
+
 TEST_F(ProjectFileTest, AbsentSettingsAndObjectsInAnyOrder) {
     // The component's own values stand before, between and after its configurations; other
     // elements between them are ignored.

@@ -140,6 +140,9 @@ TEST_F(XmlFile, ReaderTable) {
          "\t[ELEMENT] a\n\t\t[TEXT] &#38; &#x41; &#38;\n"},
         {"an attribute value keeps its references", "<a v=\"&lt;b\" w=\"c\\\"d\"/>\n",
          "\t[ELEMENT] a\n\t\t[ATTRIBUTE] v = &lt;b\n\t\t[ATTRIBUTE] w = c\\\"d\n"},
+        // Earlier writers wrote the "&" of every "&#" in a value as "&amp;": read as it stands.
+        {"an attribute value's character references", "<a v=\"&amp;#10;&#x41;&#65;&#;\"/>\n",
+         "\t[ELEMENT] a\n\t\t[ATTRIBUTE] v = &amp;#10;AA&#;\n"},
         {"a start tag broken after its name", "<a\n x=\"1\">\n</a>\n", "\t[ELEMENT] a\n\t\t[ATTRIBUTE] x = 1\n"},
         {"a start tag broken after an attribute", "<a x=\"1\"\n y=\"2\">\n</a>\n",
          "\t[ELEMENT] a\n\t\t[TEXT] x=\"1\" y=\"2\">\n"},
@@ -196,10 +199,29 @@ TEST_F(XmlFile, EveryTextReadsBackAsWritten) {
         "first\n    second\r\nthird\n",
         "\n",
         "bell\x07 del\x7f",
+        std::string("a\0b", 3),
         "Gr\xfc\xdf \xa7 \x80",  // bytes of the code page, kept as they are
+    };
+    // Attribute values: named references and blanks or tabs at either end are losses of the
+    // dialect; everything else reads back, and so do the attributes after it.
+    const std::string attributes[] = {
+        "Conf;line one\nline two",
+        "Conf;x\n/*y",
+        "Conf;x\r\n*/ src/*.cpp /* \r",
+        "C:\\Road\\Conf\\",
+        "\\",
+        "\rline breaks at either end\n",
+        "tab\tinside",
+        std::string("a\0b", 3),
+        "bell\x07 del\x7f",
+        "Gr\xfc\xdf \xa7 \x80",
     };
     QMXXmlClass doc;
     doc.AddElement("r", true);
+    doc.AddElement("attributes", true);
+    for (std::size_t i = 0; i < std::size(attributes); ++i) doc.AddAttribute("a" + std::to_string(i), attributes[i]);
+    doc.AddAttribute("after", "1");
+    doc.Up();
     for (const std::string& value : values) {
         doc.AddTextElement("t", value, false);
         doc.AddComment(value);
@@ -214,13 +236,26 @@ TEST_F(XmlFile, EveryTextReadsBackAsWritten) {
         for (std::size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("/*"), std::size(values));
-    EXPECT_EQ(count("*/"), std::size(values));
+    // Besides those of the attribute values, which stay on the line of their start tag.
+    EXPECT_EQ(count("/*"), std::size(values) + 3);
+    EXPECT_EQ(count("*/"), std::size(values) + 1);
     std::unique_ptr<QMXXmlClass> back = QMXXmlClass::Load(at("t.xml"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetUnclosedCommentLine(), 0u);
+    EXPECT_EQ(back->GetDamage(), "");
     EXPECT_EQ(back->GetRoot()->Dump(0), doc.GetRoot()->Dump(0));
     const QMXXmlNode* node = back->GetRoot()->GetFirstChild()->GetFirstChild();
+    ASSERT_EQ(node->GetName(), "attributes");
+    const QMXXmlNode* attribute = node->GetFirstChild();
+    for (const std::string& value : attributes) {
+        ASSERT_NE(attribute, nullptr) << value;
+        EXPECT_EQ(attribute->GetValue(), value);
+        attribute = attribute->GetNextSibling();
+    }
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(attribute->GetName(), "after");
+    EXPECT_EQ(attribute->GetValue(), "1");
+    node = node->GetNextSibling();
     for (const std::string& value : values) {
         for (QMXXmlNodeType type : {ELEMENT, COMMENT, PROCESSING_INSTRUCTION}) {
             ASSERT_NE(node, nullptr) << value;
@@ -251,6 +286,10 @@ TEST_F(XmlFile, ACommentThatNeverClosesIsFound) {
         {"<a>\n\tsrc/ *.cpp\n</a>\n", 0},
         {"<a x=\"/*\">\n</a>\n", 0},
         {"<a>\n<b x=\"1\n", 0},  // cut in a start tag: no comment
+        // A value that runs past its line: the rest of the start tag is read as text.
+        {"<r a=\"Conf;/*x\ny\" b=\"2\">\n</r>\n", 1},
+        {"<r a=\"Conf;x\n/*y\" b=\"2\">\n</r>\n", 2},
+        {"<r a=\"Conf;x\n\n\nmore /*y\" b=\"2\">\n</r>\n", 4},
     };
     for (const Case& c : cases) {
         WriteAll(at("c.xml"), c.text);
@@ -258,6 +297,49 @@ TEST_F(XmlFile, ACommentThatNeverClosesIsFound) {
         ASSERT_NE(doc, nullptr) << c.text;
         EXPECT_EQ(doc->GetUnclosedCommentLine(), c.line) << c.text;
     }
+}
+
+// What does not nest as the writer writes it is read all the same, and named with its line.
+TEST_F(XmlFile, ANestingTheWriterDoesNotWriteIsDamage) {
+    struct Case {
+        const char* text;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"<a>\n<b>\n</c>\n</a>\n", "the end tag \"</c>\" on line 3 does not match the open element <b> of line 2"},
+        {"<a/>\n</a>\n", "the end tag \"</a>\" on line 2 closes no element"},
+        {"<a>\n\t<b>\n\t</b>\n", "the element <a> of line 1 is never closed"},
+        {"<a>\n<b x=\"1\n", "the file ends in the start tag that begins on line 2"},
+        // A declaration, an instruction or a bare "<" runs to the next ">": a start tag's.
+        {"<a>\n<!-- was 5000\n<b>\n500\n</b>\n</a>\n",
+         "the end tag \"</b>\" on line 5 does not match the open element <a> of line 1"},
+        {"<a>\n<? note\n<b>\n500\n</b>\n</a>\n",
+         "the end tag \"</b>\" on line 5 does not match the open element <a> of line 1"},
+        {"<a>\nwidth < 3\n<b>\n500\n</b>\n</a>\n",
+         "the end tag \"</b>\" on line 5 does not match the open element <a> of line 1"},
+        // A closed comment that opens in one element's text and closes in another's.
+        {"<a>\n<m>\nsrc/*.cpp\n</m>\n<t>\na */ b\n</t>\n</a>\n",
+         "the comment (\"/*\") that begins on line 3 takes in the end tag \"</m>\""},
+        {"<a>\n<i><k>x /*</k></i>\n<i><k>*/ y</k></i>\n</a>\n",
+         "the comment (\"/*\") that begins on line 2 takes in the end tag \"</k>\""},
+        // The first damage is named.
+        {"<a>\n</b>\n</c>\n", "the end tag \"</b>\" on line 2 does not match the open element <a> of line 1"},
+        // Not damage: whole elements put in a comment, a "<" in one, blanks in an end tag.
+        {"<a>\n/* <old>5</old> <e/>\n <f x=\"1\"> </f> */\n/* if a <b then */\n</a >\n", ""},
+        {"<a>\n/* <old>x<y and y>z</old> */\n</a>\n", ""},
+        {"<?xml version=\"1.0\" ?>\n<!DOCTYPE a SYSTEM \"x\">\n<a>\n<b\n/>\n</a>\n", ""},
+    };
+    for (const Case& c : cases) {
+        WriteAll(at("d.xml"), c.text);
+        std::unique_ptr<QMXXmlClass> doc = QMXXmlClass::Load(at("d.xml"));
+        ASSERT_NE(doc, nullptr) << c.text;
+        EXPECT_EQ(doc->GetDamage(), c.damage) << c.text;
+    }
+    // Every file the writer writes nests.
+    fs::copy_file(QMX_TEST_DATA "/written.xml", at("written.xml"));
+    std::unique_ptr<QMXXmlClass> golden = QMXXmlClass::Load(at("written.xml"));
+    ASSERT_NE(golden, nullptr);
+    EXPECT_EQ(golden->GetDamage(), "");
 }
 
 TEST_F(XmlFile, WrittenTreesReadBackAsTheDialectSays) {
