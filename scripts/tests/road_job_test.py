@@ -738,7 +738,7 @@ exec {shutil.which("mv")} "$@"
         def start(**env):
             return subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True, process_group=0,
-                                    env=dict(os.environ, QMX_ROAD_TARGET=target, **env))
+                                    env=dict(os.environ, **{"QMX_ROAD_TARGET": target, **env}))
 
         def wait_for(job, path):
             for _ in range(6000):
@@ -791,6 +791,29 @@ exec {shutil.which("mv")} "$@"
         self.assertEqual("".join(l for l in err.splitlines(True) if not l.startswith("road: ")),
                          "road-job: interrupted (SIGINT) before the run started\n")
         self.assertEqual(snapshot(data), previous)
+
+        # Ctrl-C while the script locks the folder, before it has set aside anything: a flock that
+        # reads a pipe first (the interrupt ends it).
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        locking = os.path.join(self.scratch, "locking")
+        with open(os.path.join(tools, "flock"), "w") as f:
+            f.write(f"#!/bin/sh\n[ -e '{locking}' ] || {{ mkfifo '{locking}'; cat '{locking}'; }}\n"
+                    f"exec {shutil.which('flock')} \"$@\"\n")
+        os.chmod(os.path.join(tools, "flock"), 0o755)
+        for folder in (target, os.path.join(self.scratch, "new")):
+            with self.subTest(folder=folder):
+                if os.path.exists(locking):
+                    os.remove(locking)
+                job = start(FAKE_QMXHOST="nodriver", QMX_ROAD_TARGET=folder,
+                            PATH=tools + os.pathsep + os.environ["PATH"])
+                wait_for(job, locking)
+                os.killpg(job.pid, signal.SIGINT)
+                out, err = job.communicate(timeout=60)
+                self.assertEqual((job.returncode, out, err),
+                                 (130, "", "road-job: interrupted (SIGINT) before the run started\n"))
+        self.assertEqual(snapshot(data), previous)
+        self.assertFalse(os.path.exists(os.path.join(self.scratch, "new")))
 
     def test_a_named_file_that_cannot_be_used_is_refused_in_one_line(self):
         target = os.path.join(self.scratch, "road")
