@@ -159,7 +159,11 @@ std::string written_for(const std::string& text, const std::string& list, bool* 
         if (named.is_absolute() && named.parent_path() != here && fs::is_regular_file(here / named.filename(), ec) &&
             !fs::equivalent(named, here / named.filename(), ec)) {
             *copied = fs::exists(named, ec);
-            return named.parent_path().string();
+            // A folder that still holds the file is the one this folder was copied from only when it
+            // holds the list too: a header of a shared folder whose name a file here also has is
+            // no copy.
+            if (!*copied || fs::exists(named.parent_path() / fs::path(list).filename(), ec))
+                return named.parent_path().string();
         }
         at = end;
     }

@@ -206,12 +206,14 @@ TEST_F(TovariTest, AListWrittenForTheSourcesInAnotherFolderIsRefused) {
     Write("code/A.h", "class A {};\n");
     Write("Tovari.all.cpp", "#include \"" + dir_ + "/code/Main.cpp\"\n");
     Write("kept/A.h", "class A {};\n");
+    Write("kept/Main.cpp.tovari.txt", "");
+    Write("shared/A.h", "class A {};\n");  // a folder of headers, not a copy: it lacks the list
     std::filesystem::create_directory_symlink(Path("code"), Path("link"));
     struct Case {
         const char* folder;  // the folder the list names its files in ("@" the test's folder)
         const char* why;     // empty: the list answers
     };
-    for (const Case& c : {Case{"@/code", ""}, Case{"@/link", ""},
+    for (const Case& c : {Case{"@/code", ""}, Case{"@/link", ""}, Case{"@/shared", ""},
                           Case{"@/old", ", which does not hold them, while they lie in @/code: the sources' folder moved "
                                         "since the list was written"},
                           Case{"@/kept", ", not in @/code where they lie too: the list was prepared for the sources "
