@@ -185,6 +185,11 @@ class RoadJob(unittest.TestCase):
         status, out, err = self.run_job()
         self.assertEqual((status, out, err), (2, "", f"road-job: another run uses {self.target} (wait until it "
                                                      "has ended, or name another folder in QMX_ROAD_TARGET)\n"))
+        # So is a staging of the folder by hand.
+        p = subprocess.run([os.path.join(ROOT, "scripts", "road-stage"), BUILD, self.target], capture_output=True,
+                           text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual((p.returncode, p.stdout, p.stderr),
+                         (2, "", f"road-stage: another run uses {self.target} (wait until it has ended): not touched\n"))
         out, err = first.communicate(timeout=600)
         self.assertEqual(first.returncode, 0, out + "".join(lines) + err)
         self.assertIn("goals solved (17 of 17)\n", out)
@@ -255,15 +260,21 @@ class RoadJob(unittest.TestCase):
         changed = os.path.join(self.scratch, "Fullmodel.cpp.ovs")
         with open(changed, "w", encoding="latin-1") as f:
             f.write(program.replace(marker, "OOCONSTI|99\nOOPUTSTATICI|DoorCtrl_QMXRhapProperty\n"))
-        # The search then runs until the time limit, here ten seconds in a copy of the project file.
+        # The search then runs until the time limit, here ten seconds in a copy of the project file
+        # (its beam size, which the breadth-first search does not use, does not read).
         with open(os.path.join(ROOT, "examples", "road", "DoorRoad_QMX", "DoorRoad.xml"), encoding="latin-1") as f:
             project = f.read()
         self.assertEqual(project.count("<TIMEOUT>\n\t\t\t\t1:0\n"), 1)
+        self.assertEqual(project.count("<BEAM_SIZE>\n\t\t\t\t500\n"), 1)
         short = os.path.join(self.scratch, "DoorRoad.xml")
         with open(short, "w", encoding="latin-1") as f:
-            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:10\n"))
+            f.write(project.replace("<TIMEOUT>\n\t\t\t\t1:0\n", "<TIMEOUT>\n\t\t\t\t0:10\n")
+                           .replace("<BEAM_SIZE>\n\t\t\t\t500\n", "<BEAM_SIZE>\n\t\t\t\t5OO\n"))
         status, out, err = self.run_job(QMX_ROAD_PROGRAM=changed, QMX_ROAD_PROJECT=short)
         self.assertEqual(status, 0, out + err)
+        # The warning names the file the user edits, then its staged copy.
+        staged = os.path.join(self.target, "DoorRoad_QMX", "DoorRoad.xml")
+        self.assertIn(f"road: WARNING: Warning: {short} (staged as {staged}): configuration ", err)
         goals = test_cases(os.path.join(self.target, "DoorRoad_QMX", "DoorRoad.xml"))["Exe_Road/NewConfiguration0"]
         unsolved = [key for key, (goal_status, _) in goals.items() if goal_status != "solved"]
         self.assertEqual(len(unsolved), 1, goals)
@@ -318,7 +329,8 @@ class RoadJobFolders(unittest.TestCase):
     status, "answer" for a generation that answers 0 after logging its reason and a question, or
     "notraces" for one that answers 1 but saves no traces), completes without a driver ("nodriver",
     leaving the pipe FAKE_FIFO for the script to read), or searches until its FAKE_STOPS-th SIGINT
-    ("search"; FAKE_HOLD leaves a process behind that holds its output open)."""
+    ("search"; FAKE_HOLD leaves a process behind that holds its output open, FAKE_START holds it
+    before its handler is set)."""
 
     QMXHOST = """#!/bin/sh
 case "$*" in *--register*) exit 0 ;; esac
@@ -364,6 +376,9 @@ if [ "$FAKE_QMXHOST" = search ]; then
         if [ -n "${FAKE_HOLD:-}" ]; then mkfifo "$folder/$FAKE_HOLD"; cat "$folder/$FAKE_HOLD" >&2 & fi
         echo 'qmxhost: progress: 0:02 stopping' >&2; echo 'qmxhost: the run was interrupted (SIGINT)' >&2; exit 130
     }
+    # With FAKE_START qmxhost holds still between its start, SIGINT ignored, and its handler, until
+    # the pipe FAKE_START is written.
+    if [ -n "${FAKE_START:-}" ]; then trap '' INT; mkfifo "$folder/$FAKE_START"; read go <"$folder/$FAKE_START"; fi
     trap 'stops=$((stops + 1)); : >"$folder/stopping"; [ $stops -lt "$FAKE_STOPS" ] || stopped' INT
     echo $$ >"$folder/searching"
     for i in $(seq 600); do echo 'qmxhost: progress: 0:01 search' >&2; sleep 0.1; done
@@ -712,6 +727,93 @@ exec {shutil.which("mv")} "$@"
         errors = read(os.path.join(target, "qmxhost.err"))
         self.assertTrue(errors.endswith("qmxhost: the run was interrupted (SIGINT)\n"), errors)
         self.assertEqual(snapshot(data), previous)
+
+    def test_ctrl_c_while_qmxhost_or_a_helper_starts_is_one_line_and_keeps_the_results(self):
+        target = os.path.join(self.scratch, "road")
+        data = os.path.join(target, "DoorRoad_QMX")
+        status, out, err = self.run_job(target, "nodriver")
+        self.assertEqual(status, 0, out + err)
+        previous = snapshot(data)
+
+        def start(**env):
+            return subprocess.Popen(["sh", self.job, self.build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True, process_group=0,
+                                    env=dict(os.environ, **{"QMX_ROAD_TARGET": target, **env}))
+
+        def wait_for(job, path):
+            for _ in range(6000):
+                if os.path.exists(path) or job.poll() is not None:
+                    break
+                time.sleep(0.01)
+            self.assertTrue(os.path.exists(path), path)
+
+        def taken(pid):
+            # The shell has taken SIGINT (none pending) and waits again: it has acted on the signal.
+            with open(f"/proc/{pid}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            pending = int(fields["ShdPnd"], 16) | int(fields["SigPnd"], 16)
+            return fields["State"].split()[0] == "S" and not pending & (1 << (signal.SIGINT - 1))
+
+        # qmxhost holds still between its start (SIGINT ignored) and its handler; Ctrl-C comes then,
+        # and qmxhost goes on once the script has acted on it: the signal reaches its handler.
+        job = start(FAKE_QMXHOST="search", FAKE_STOPS="1", FAKE_START="starting")
+        wait_for(job, os.path.join(target, "starting"))
+        os.killpg(job.pid, signal.SIGINT)
+        for _ in range(6000):
+            if taken(job.pid):
+                break
+            time.sleep(0.01)
+        with open(os.path.join(target, "starting"), "w"):
+            pass
+        out, err = job.communicate(timeout=60)
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertEqual("".join(l for l in err.splitlines(True) if not l.startswith("road: ")),
+                         f"road-job: the run was interrupted (SIGINT): qmxhost stopped it; the previous results "
+                         f"are kept in {data}\n")
+        self.assertEqual(snapshot(data), previous)
+
+        # Ctrl-C while the helper that reads the project starts (Python imports its site module, held
+        # here by a sitecustomize of the test): no traceback, the run does not start.
+        hook = os.path.join(self.scratch, "hook")
+        os.makedirs(hook)
+        reading = os.path.join(target, "reading")
+        with open(os.path.join(hook, "sitecustomize.py"), "w") as f:
+            f.write(f"import os\nif not os.path.exists({reading!r}):\n"
+                    f"    os.mkfifo({reading!r})\n    open({reading!r}).read()\n")
+        job = start(FAKE_QMXHOST="nodriver", PYTHONPATH=hook)
+        wait_for(job, reading)
+        os.killpg(job.pid, signal.SIGINT)
+        with open(reading, "w"):
+            pass
+        out, err = job.communicate(timeout=60)
+        self.assertEqual(job.returncode, 130, out + err)
+        self.assertNotIn("goals solved", out)
+        self.assertEqual("".join(l for l in err.splitlines(True) if not l.startswith("road: ")),
+                         "road-job: interrupted (SIGINT) before the run started\n")
+        self.assertEqual(snapshot(data), previous)
+
+        # Ctrl-C while the script locks the folder, before it has set aside anything: a flock that
+        # reads a pipe first (the interrupt ends it).
+        tools = os.path.join(self.scratch, "tools")
+        os.makedirs(tools)
+        locking = os.path.join(self.scratch, "locking")
+        with open(os.path.join(tools, "flock"), "w") as f:
+            f.write(f"#!/bin/sh\n[ -e '{locking}' ] || {{ mkfifo '{locking}'; cat '{locking}'; }}\n"
+                    f"exec {shutil.which('flock')} \"$@\"\n")
+        os.chmod(os.path.join(tools, "flock"), 0o755)
+        for folder in (target, os.path.join(self.scratch, "new")):
+            with self.subTest(folder=folder):
+                if os.path.exists(locking):
+                    os.remove(locking)
+                job = start(FAKE_QMXHOST="nodriver", QMX_ROAD_TARGET=folder,
+                            PATH=tools + os.pathsep + os.environ["PATH"])
+                wait_for(job, locking)
+                os.killpg(job.pid, signal.SIGINT)
+                out, err = job.communicate(timeout=60)
+                self.assertEqual((job.returncode, out, err),
+                                 (130, "", "road-job: interrupted (SIGINT) before the run started\n"))
+        self.assertEqual(snapshot(data), previous)
+        self.assertFalse(os.path.exists(os.path.join(self.scratch, "new")))
 
     def test_a_named_file_that_cannot_be_used_is_refused_in_one_line(self):
         target = os.path.join(self.scratch, "road")

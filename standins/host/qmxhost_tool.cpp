@@ -168,7 +168,7 @@ bool Tool::loadModel(const std::string& path) {
         return false;
     }
     model->hooks().onEnter = [this](const std::string&) { progress_.read(false); };
-    model->hooks().onOutput = [](const std::string& pane, const std::string& text) {
+    model->hooks().onOutput = [this](const std::string& pane, const std::string& text) {
         std::printf("[%s] %s\n", qmxwin::ansi_to_utf8(pane.c_str()).c_str(),
                     qmxwin::ansi_to_utf8(text.c_str()).c_str());
         std::fflush(stdout);
@@ -179,6 +179,8 @@ bool Tool::loadModel(const std::string& path) {
         if (start != std::string::npos &&
             (text.compare(start, 6, "ERROR:") == 0 || text.compare(start, 8, "WARNING:") == 0))
             report(qmxwin::ansi_to_utf8(text.c_str() + start));
+        if (start != std::string::npos && text.compare(start, 6, "ERROR:") == 0)
+            ++errorRecords_;
     };
     if (model_)
         retired_.push_back(model_);  // the add-in may still hold its elements
@@ -256,8 +258,7 @@ int Tool::runCommand(const Command& c, bool* quit, const std::string& where) {
         return kExitOk;
     }
     if (c.word == "invoke")
-        return check("RhpPluginInvokeItem", plugin_->RhpPluginInvokeItem(&result)) ? kExitOk
-                                                                                    : kExitPlugin;
+        return invoke(where);
     if (c.word == "saving")
         return check("RhpSavingProject", plugin_->RhpSavingProject(&result)) ? kExitOk
                                                                               : kExitPlugin;
@@ -336,6 +337,20 @@ int Tool::disconnect() {
         status = kExitPlugin;
     plugin_.reset();
     return status;
+}
+
+int Tool::invoke(const std::string& where) {
+    const int errors = errorRecords_ + responder_.errorBoxes;
+    int result = 0;
+    if (!check("RhpPluginInvokeItem", plugin_->RhpPluginInvokeItem(&result)))
+        return kExitPlugin;
+    // The add-in answers 1 whatever happened: that it refused to open (a project file it cannot
+    // load) shows as an error it reported while no window of it shows.
+    if (errorRecords_ + responder_.errorBoxes > errors && showing(kFrameSplitter) == nullptr) {
+        report(where + ": invoke: the add-in reported an error and opened no window (its error above says why)");
+        return kExitPlugin;
+    }
+    return kExitOk;
 }
 
 int Tool::save(const std::string& path) {

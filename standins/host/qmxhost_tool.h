@@ -14,6 +14,7 @@
 #include "RPInterfaces.h"
 #include "ui_tree.h"
 
+#include <atomic>
 #include <istream>
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ public:
 
 private:
     int runCommand(const Command& c, bool* quit, const std::string& where);
+    // The plug-in's menu item; fails when the add-in reported an error and opened no window.
+    int invoke(const std::string& where);
     bool check(const char* method, RPStatus status);
     int textFails(const std::string& text);
 
@@ -102,6 +105,9 @@ private:
     HostResponder responder_;
     std::unique_ptr<HostMainWindow> mainWindow_;
     ProgressPrinter progress_;
+    // The error records ("ERROR: ...") the add-in has written to the output window so far (a
+    // worker's lines may be written from its thread).
+    std::atomic<int> errorRecords_{0};
 };
 
 // Runs the commands of the command line, then (with `input`) the lines of the --run file or, for

@@ -17,6 +17,8 @@ namespace qmxhost::program {
 class HostResponder final : public qmxui::ScriptedResponder {
 public:
     qmxui::Answer answer(const qmxui::MessageBoxRequest& request) override {
+        if (request.icon == qmxui::Icon::Error)
+            ++errorBoxes;
         if (pending() > 0)
             return ScriptedResponder::answer(request);
         return headless_.answer(request);
@@ -28,6 +30,8 @@ public:
     }
     // Told as a shown window is about to close (the progress printer's last reading of it).
     std::function<void(const qmxui::Window&)> onHiding;
+    // The error messages shown so far (message boxes with the error icon).
+    int errorBoxes = 0;
 
 private:
     qmxui::HeadlessResponder headless_;

@@ -565,6 +565,30 @@ struct ProjectFolder {
     std::string model = folder / "m.hostmodel.xml";
 };
 
+// A project file the add-in cannot load (cut short): the add-in says so and opens no window, and
+// invoke fails with its line, whether the errors are shown or logged (silent mode).
+TEST(QmxHost, InvokeFailsWhenTheAddinCannotLoadItsProjectFile) {
+    ProjectFolder project;
+    const std::string file = project.folder / "Shop_QMX/Shop.xml";
+    const std::string whole = readFile(file);
+    const std::string cut = whole.substr(0, whole.find("<QMX_CONFIGURATION>"));
+    writeFile(file, cut);
+    for (const std::string& silent : {std::string(), std::string("helper \"Set QMX SilentMode\"\n")}) {
+        SCOPED_TRACE(silent.empty() ? "errors shown" : "silent mode");
+        const std::string commands = project.folder / "open.txt";
+        writeFile(commands, silent + "invoke\nsaving\n");
+        HostRun run = qmxhost({"--registry", project.registry, "--run", commands, project.model});
+        EXPECT_EQ(run.exit, 4) << run.err;
+        EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(commands + ":" + (silent.empty() ? "1" : "2") +
+                               ": invoke: the add-in reported an error and opened no window (its error above "
+                               "says why)\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(file), cut);
+    }
+}
+
 // The option trees of the interface and coverage pages driven from a command file: an operation
 // checked in the input tree with a value typed for its argument, the traced class set through the
 // page's context menu, the class chosen for coverage; the saved project holds all three.

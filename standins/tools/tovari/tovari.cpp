@@ -24,8 +24,10 @@
 // list's folder, with the files they include from there. When one differs, the info file stays
 // empty, the error block names the input and what to do, exit status 1. A prepared list whose
 // record is missing or cannot be read is refused the same way, the cause naming the record. So is
-// a list that names its files by absolute paths in a folder that no longer holds them while the
-// list's own folder does: the sources' folder moved since the list was written for it.
+// a list that names its files by absolute paths in another folder while the list's own folder
+// holds them: the list was written for the sources in that folder, which the list's folder was
+// moved (the other folder no longer holds them) or copied from (it still does, and the run would
+// read them there).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,9 +144,9 @@ input_digest::Record sources(const std::string& source, const std::vector<std::s
     return record;
 }
 
-// The folder that a list names its files in when the sources' folder has moved since (see the
-// head of this file); empty when its files are where it says.
-std::string moved_from(const std::string& text, const std::string& list) {
+// The other folder that a list names its files in (see the head of this file), with whether it
+// still holds them (*copied); empty when its files are where it says.
+std::string written_for(const std::string& text, const std::string& list, bool* copied) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path here = fs::absolute(list).parent_path();
@@ -154,9 +156,15 @@ std::string moved_from(const std::string& text, const std::string& list) {
         const std::size_t end = text.find('"', at);
         if (end == std::string::npos) break;
         const fs::path named(text.substr(at, end - at));
-        if (named.is_absolute() && named.parent_path() != here && !fs::exists(named, ec) &&
-            fs::is_regular_file(here / named.filename(), ec))
-            return named.parent_path().string();
+        if (named.is_absolute() && named.parent_path() != here && fs::is_regular_file(here / named.filename(), ec) &&
+            !fs::equivalent(named, here / named.filename(), ec)) {
+            *copied = fs::exists(named, ec);
+            // A folder that still holds the file is the one this folder was copied from only when it
+            // holds the list too: a header of a shared folder whose name a file here also has is
+            // no copy.
+            if (!*copied || fs::exists(named.parent_path() / fs::path(list).filename(), ec))
+                return named.parent_path().string();
+        }
         at = end;
     }
     return {};
@@ -195,13 +203,18 @@ int main(int argc, char** argv) {
             return fail(o, "Tovari: no C++ source parser runs here: " +
                                input_digest::refusal("the prepared entity list", list, verdict, verdict.differs));
         std::string text((std::istreambuf_iterator<char>(prepared)), std::istreambuf_iterator<char>());
-        const std::string moved = input_digest::prepare_folder().empty() ? moved_from(text, list) : std::string();
-        if (!moved.empty())
+        bool copied = false;
+        const std::string other = input_digest::prepare_folder().empty() ? written_for(text, list, &copied) : std::string();
+        if (!other.empty())
             return fail(o, "Tovari: no C++ source parser runs here: the prepared entity list " + list +
-                               " names its files in " + moved + ", which does not hold them, while they lie in " +
+                               " names its files in " + other +
+                               (copied ? ", not in " : ", which does not hold them, while they lie in ") +
                                std::filesystem::absolute(list).parent_path().string() +
-                               ": the sources' folder moved since the list was written; prepare the list for this "
-                               "folder (scripts/road-stage stages the road sample again), see examples/road/README.md");
+                               (copied ? " where they lie too: the list was prepared for the sources in another "
+                                         "folder, which this one was copied from"
+                                       : ": the sources' folder moved since the list was written") +
+                               "; prepare the list for this folder (scripts/road-stage stages the road sample "
+                               "again), see examples/road/README.md");
         if (!write_info(o, text)) return fail(o, "cannot write the entity list '" + o.infoFile + "'");
         return 0;
     }

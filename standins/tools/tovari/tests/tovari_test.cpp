@@ -196,20 +196,28 @@ TEST_F(TovariTest, APreparedListAnswersOnlyTheSourcesItWasMadeFrom) {
     }
 }
 
-// A list written for the sources in another folder names its files there: when that folder no
-// longer holds them and the list's folder does, the sources' folder moved, and the list is refused.
-TEST_F(TovariTest, AListWhoseSourcesFolderMovedIsRefused) {
+// A list written for the sources in another folder names its files there while the list's folder
+// holds them: the sources' folder moved (that folder no longer holds them) or was copied from there
+// (it still does, and the run would read them there), and the list is refused, saying which. The
+// list's own folder reached through a link is no other folder.
+TEST_F(TovariTest, AListWrittenForTheSourcesInAnotherFolderIsRefused) {
     Write("tmp/targetconfig.xml", "<TargetConfig/>\n");
     Write("code/Main.cpp", "#include \"A.h\"\n");
     Write("code/A.h", "class A {};\n");
     Write("Tovari.all.cpp", "#include \"" + dir_ + "/code/Main.cpp\"\n");
+    Write("kept/A.h", "class A {};\n");
+    Write("kept/Main.cpp.tovari.txt", "");
+    Write("shared/A.h", "class A {};\n");  // a folder of headers, not a copy: it lacks the list
+    std::filesystem::create_directory_symlink(Path("code"), Path("link"));
     struct Case {
         const char* folder;  // the folder the list names its files in ("@" the test's folder)
-        bool refused;
+        const char* why;     // empty: the list answers
     };
-    // The folder "kept" still holds the file it names: the list answers as before.
-    Write("kept/A.h", "class A {};\n");
-    for (const Case& c : {Case{"@/code", false}, Case{"@/old", true}, Case{"@/kept", false}}) {
+    for (const Case& c : {Case{"@/code", ""}, Case{"@/link", ""}, Case{"@/shared", ""},
+                          Case{"@/old", ", which does not hold them, while they lie in @/code: the sources' folder moved "
+                                        "since the list was written"},
+                          Case{"@/kept", ", not in @/code where they lie too: the list was prepared for the sources "
+                                         "in another folder, which this one was copied from"}}) {
         SCOPED_TRACE(c.folder);
         std::string folder = c.folder;
         folder.replace(0, 1, dir_);
@@ -217,18 +225,19 @@ TEST_F(TovariTest, AListWhoseSourcesFolderMovedIsRefused) {
         Record(Options("@/Tovari.all.cpp"), "code/Main.cpp.tovari.txt");
         Write("Warnings.QMX", "");
         const int status = Run(Options("@/Tovari.all.cpp"));
-        if (!c.refused) {
+        std::string why = c.why;
+        if (why.empty()) {
             EXPECT_EQ(status, 0) << Read("Warnings.QMX");
             continue;
         }
+        why.replace(why.find('@'), 1, dir_);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(Read("comp/Tovari.txt"), "");
         EXPECT_EQ(Read("Warnings.QMX"),
                   Path("Tovari.all.cpp") + ":1: error: Tovari: no C++ source parser runs here: the prepared entity "
-                  "list " + Path("code/Main.cpp.tovari.txt") + " names its files in " + folder +
-                  ", which does not hold them, while they lie in " + Path("code") +
-                  ": the sources' folder moved since the list was written; prepare the list for this folder "
-                  "(scripts/road-stage stages the road sample again), see examples/road/README.md\n\n");
+                  "list " + Path("code/Main.cpp.tovari.txt") + " names its files in " + folder + why +
+                  "; prepare the list for this folder (scripts/road-stage stages the road sample again), see "
+                  "examples/road/README.md\n\n");
     }
 }
 
