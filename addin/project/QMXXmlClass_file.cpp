@@ -105,20 +105,27 @@ void DecodeNamedEntities(std::string& text) {
     ReplaceEvery(text, "&quot;", '"');
 }
 
-// The character references of the text as it stands in the file are replaced, and the named ones
-// in the parts between them. An "&#" that only the decoding of "&amp;" brings together is text:
-// older files hold "&amp;#38;" for the text "&#38;".
-void DecodeEntities(std::string& text) {
+// Replaces the character references of the text as it stands in the file and, when `named`, the
+// named references in the parts between them. An "&#" that only the decoding of "&amp;" brings
+// together is text: older files hold "&amp;#38;" for the text "&#38;". Attribute values decode only
+// the character references, which only this writer writes in a value; their named references stay
+// as they are.
+void DecodeReferences(std::string& text, bool named) {
     if (text.find('&') == std::string::npos) return;
     std::size_t at = text.find("&#");
     if (at == std::string::npos) {
-        DecodeNamedEntities(text);
+        if (named) DecodeNamedEntities(text);
         return;
     }
     std::string out;
     out.reserve(text.size());
     std::string part;
     std::size_t from = 0;
+    auto appendPart = [&](std::size_t to) {
+        part.assign(text, from, to == std::string::npos ? std::string::npos : to - from);
+        if (named) DecodeNamedEntities(part);
+        out += part;
+    };
     for (; at != std::string::npos; at = text.find("&#", at)) {
         char byte = 0;
         const std::size_t length = CharacterReferenceAt(std::string_view(text).substr(at), byte);
@@ -126,41 +133,13 @@ void DecodeEntities(std::string& text) {
             at += 2;
             continue;
         }
-        part.assign(text, from, at - from);
-        DecodeNamedEntities(part);
-        out += part;
+        appendPart(at);
         out += byte;
         at += length;
         from = at;
     }
-    part.assign(text, from, std::string::npos);
-    DecodeNamedEntities(part);
-    out += part;
+    appendPart(std::string::npos);
     text.swap(out);
-}
-
-// Attribute values: only the character references are replaced, which only this writer writes in a
-// value; named references stay as they are.
-void DecodeCharacterReferences(std::string& value) {
-    std::size_t at = value.find("&#");
-    if (at == std::string::npos) return;
-    std::string out;
-    out.reserve(value.size());
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = value.find("&#", at)) {
-        char byte = 0;
-        const std::size_t length = CharacterReferenceAt(std::string_view(value).substr(at), byte);
-        if (length == 0) {
-            at += 2;
-            continue;
-        }
-        out.append(value, from, at - from);
-        out += byte;
-        at += length;
-        from = at;
-    }
-    out.append(value, from, std::string::npos);
-    value.swap(out);
 }
 
 bool IsEntityAt(std::string_view value, std::size_t at) {
@@ -644,7 +623,7 @@ void QMXXmlReader::Act(Token& token) {
             QMXXmlNode* attribute = Append(ATTRIBUTE);
             attribute->name_ = token.text;
             attribute->value_ = token.value;
-            DecodeCharacterReferences(attribute->value_);
+            DecodeReferences(attribute->value_, false);
             if (attribute->name_ == "id") doc_.SetIdEntry(attribute->value_, open_);
             if (token.element_closed && open_->parent_ != nullptr) {
                 open_ = open_->parent_;
@@ -653,7 +632,7 @@ void QMXXmlReader::Act(Token& token) {
             break;
         }
         case kText:
-            DecodeEntities(token.text);
+            DecodeReferences(token.text, true);
             Append(TEXT)->value_.swap(token.text);
             break;
         case kComment:
@@ -661,12 +640,12 @@ void QMXXmlReader::Act(Token& token) {
                 NoteDamage("the comment (\"/*\") that begins on line " + std::to_string(token_line_) +
                            " takes in the end tag \"" + std::string(tag) + "\"");
             }
-            DecodeEntities(token.text);
+            DecodeReferences(token.text, true);
             Append(COMMENT)->value_.swap(token.text);
             break;
         case kInstruction:
             if (token.text.compare(0, 4, "xml ") != 0) {
-                DecodeEntities(token.text);
+                DecodeReferences(token.text, true);
                 Append(PROCESSING_INSTRUCTION)->value_.swap(token.text);
             }
             break;
