@@ -11,6 +11,7 @@
 #include "QMXMessages.h"
 #include "QMXSearchDlg.h"
 #include "QMXTestCase.h"
+#include "RunListener.h"
 #include "RunClock.h"
 #include "ui_system.h"
 #include "win_file.h"
@@ -21,6 +22,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -292,5 +296,91 @@ TEST_F(ExplorerRunTest, AnUnwritableWorkingFolderStartsNoDriver) {
     EXPECT_FALSE(Exists(work + "/invoke.sh"));
     EXPECT_FALSE(Exists(work + "/TestVectors.QMX"));
 }
+
+// The files below the folder with their contents ("" for the folder itself when it is missing).
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return {{"", "missing"}};
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = entry.is_directory() ? std::string("(folder)")
+                                           : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// An interrupt at one step of the end of a run: the host's stop (the application's stop, as a
+// stop signal sets it) and then its close of the tool, both while the worker is at that step.
+class InterruptedCollectionTest : public ExplorerRunTest, public ::testing::WithParamInterface<RunEndPoint> {
+protected:
+    void TearDown() override {
+        SetRunEndPointHook(nullptr);
+        qmxui::request_application_stop(false);
+        ExplorerRunTest::TearDown();
+    }
+};
+
+// Whatever the step the interrupt reaches, the run's end is decided once: it ends without results
+// (the scripting interface answers no 1), the previous results come back and nothing the run wrote
+// survives: every file of the data folder and of its backup is as it was before the run.
+TEST_P(InterruptedCollectionTest, EveryFileOfTheDataFolderAndItsBackupComesBack) {
+    SetUserInteractionLevel(0);
+    // The held run of the set-up ends first: the pipeline's run is the only one.
+    Finish();
+    driver->GetGoalMap()->clear();
+    // The previous run's results: its test case in the project file, its traces, statement list
+    // and reports in the configuration's folder, all in the backup too.
+    goal->STATUS = "solved";
+    goal->TRACE_IDS = "QMX_Comp0.QMX_Conf0.trace1|";
+    const std::string folder = configuration->GetDataFolder();
+    for (const char* name : {"traces.xml", "stms.QMX", "RhapQMXTCGenReport.xml", "RhapQMXTCGenReport.html",
+                             "RhapQMXTCGenReport.txt"})
+        WriteAll(folder + "/" + name, std::string("<!-- previous ") + name + " -->\n");
+    ASSERT_TRUE(root->SaveXML());
+    ASSERT_TRUE(root->Backup());
+    const std::map<std::string, std::string> dataBefore = FolderFiles(data);
+    const std::map<std::string, std::string> backupBefore = FolderFiles(data + ".BAK");
+
+    // The run as the driver starts it: the previous results set aside, the run's goal in the tree.
+    app->SetSearchRunning(true);
+    app->SetRunInProgress(true);
+    ASSERT_TRUE(configuration->SetRunResultsAside());
+    auto* runGoal = new QMXTestCase();
+    runGoal->TYPE = "State";
+    runGoal->KEY = "State|ROOT.on|-1";
+    runGoal->STATUS = "notsolved";
+    ASSERT_TRUE(root->InsertObject(configuration, runGoal));
+    (*driver->GetGoalMap())["A_QMXRhapProperty = 1"] = runGoal;
+    Driver(Results(true));
+
+    int closed = -1;
+    SetRunEndPointHook([this, &closed](RunEndPoint point) {
+        if (point != GetParam() || qmxui::application_stop_requested()) return;
+        qmxui::request_application_stop();
+        qmxui::post([this, &closed] { closed = Cleanup(); });
+    });
+    const int end = Run();
+    SetRunEndPointHook(nullptr);
+    qmxui::wait_while([&closed] { return closed < 0; });
+    // The close took the driver and the project root.
+    driver = nullptr;
+    EXPECT_EQ(closed, 999);
+    EXPECT_EQ(end, static_cast<int>(RunEnd::kNotImported));
+    EXPECT_EQ(FolderFiles(data), dataBefore);
+    EXPECT_EQ(FolderFiles(data + ".BAK"), backupBefore);
+}
+
+std::string StepName(const ::testing::TestParamInfo<RunEndPoint>& info) {
+    static const char* const kNames[] = {"AfterTheStopRequest", "AfterTheImport", "AfterTheReport",
+                                         "BeforeTheSettling"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, InterruptedCollectionTest,
+                         ::testing::Values(RunEndPoint::kDriverEnded, RunEndPoint::kImported, RunEndPoint::kReported,
+                                           RunEndPoint::kSettling),
+                         StepName);
 
 }  // namespace
