@@ -102,6 +102,9 @@ private:
     HostResponder responder_;
     std::unique_ptr<HostMainWindow> mainWindow_;
     ProgressPrinter progress_;
+    // Set while a script function runs: a stop signal then waits for its answer (the add-in ends
+    // the run it started by itself on the application's stop).
+    bool inCall_ = false;
 };
 
 // Runs the commands of the command line, then (with `input`) the lines of the --run file or, for

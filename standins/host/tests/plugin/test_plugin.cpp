@@ -10,6 +10,7 @@
 #include "ui_system.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -212,3 +213,15 @@ extern "C" __attribute__((visibility("default"))) RPStatus DllGetClassObject(
 }
 
 extern "C" __attribute__((visibility("default"))) RPStatus DllCanUnloadNow() { return 1; }
+
+// A run through the scripting interface that completes after a stop signal came: the signal
+// arrives, the host's windows are served for three periods of its stop timer, then the run
+// answers 1 (any other name answers 0 at once).
+extern "C" __attribute__((visibility("default"))) int QMXAPIApplyQMXOnRhapConfByNameNoninteractive(
+    const char* name) {
+    if (name == nullptr || std::string(name) != "Completes::AfterTheSignal")
+        return 0;
+    ::raise(SIGINT);
+    qmxui::run_until([] { return false; }, 300);
+    return 1;
+}
