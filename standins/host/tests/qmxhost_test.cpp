@@ -156,6 +156,19 @@ TEST(QmxHost, ARunThatCompletesAfterAStopSignalStillAnswers) {
     EXPECT_NE(run.out.find("\nQMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n"), std::string::npos) << run.out;
 }
 
+// The progress window showed its saving step when the stop signal came: the run saves nothing
+// after it, and no saving step is printed, however late the printer reads the window.
+TEST(QmxHost, NoSavingStepIsPrintedAfterAStopSignal) {
+    HostRun run = qmxhost({"--progress", "--addin", TEST_PLUGIN, kDemo,
+                           "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Saves::AfterTheSignal"});
+    EXPECT_EQ(run.exit, 130) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.rfind("qmxhost: progress:", 0) == 0 && line.find("Saving TestCases.") != std::string::npos)
+            << line;
+    EXPECT_NE(run.err.find("qmxhost: the run was interrupted (SIGINT)"), std::string::npos) << run.err;
+}
+
 TEST(QmxHost, CommandsFromAFileOrStandardInputAndAnotherModel) {
     TempFolder folder;
     const std::string other = folder / "other.hostmodel.xml";
