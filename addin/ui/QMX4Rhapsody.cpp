@@ -687,9 +687,10 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         if (root == nullptr)
             return false;
         // The save before the run writes what the run starts from. When the data were not modified
-        // it writes the bytes the file holds already: the data folder is still the one the backup
-        // was made of (apart from the user's own files), so the flag stays clear and a run that
-        // ends without results leaves nothing to save at the close, and the backup as it was.
+        // and the save wrote the very bytes the file held, the data folder has not changed: the
+        // flag stays clear, so that a run that ends without results leaves nothing to save at the
+        // close and the backup as it was. A save that wrote a change keeps the flag it set: the
+        // user's unsaved changes are still asked about at the close.
         const bool unmodified = !App()->IsDataModified();
         std::optional<std::string> saved;
         if (unmodified)
