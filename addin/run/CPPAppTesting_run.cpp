@@ -56,20 +56,25 @@ void CPPAppTesting::collectResults(int result) {
     // the result file is what the import needs.
     (void)result;
     const std::string work = runWorkFolder_.empty() ? getWorkFolder() : runWorkFolder_;
+    // Once the application's interrupt is seen the run writes nothing more into the
+    // configuration's folder: its files are not imported (the listeners' final read only showed
+    // them), nothing is reported, and the previous results go back. An interrupt after the last
+    // look is the end's to see: the settling then puts back what the run wrote.
+    auto withdrawIfInterrupted = [this] {
+        if (!GetQMXApp()->IsRunInterrupted()) return false;
+        NotifyRunWithdrawn(true);
+        NotifyRunClockStopped();
+        searchDone(RunEnd::kNotImported, configuration_);
+        return true;
+    };
     try {
         NotifyRunPreparationOver();
         // The listeners' final read of the run files; the seconds of the run's clock go into the
         // report.
         NotifyRunDriverEnded();
+        ReachRunEndPoint(RunEndPoint::kDriverEnded);
         const int elapsed = GetRunClock().ElapsedSeconds();
-        if (GetQMXApp()->IsRunInterrupted()) {
-            // The interrupt stopped the driver: its files are not imported (the listeners' final
-            // read above only showed them), nothing is reported, and the previous results go back.
-            NotifyRunWithdrawn(true);
-            NotifyRunClockStopped();
-            searchDone(RunEnd::kNotImported, configuration_);
-            return;
-        }
+        if (withdrawIfInterrupted()) return;
         ParseWarningsFile();
         if (!IsPlainFilePath(qmxwin::path_join(work, "TestVectors.QMX"))) {
             NotifyRunWithdrawn(true);
@@ -86,11 +91,14 @@ void CPPAppTesting::collectResults(int result) {
         const bool imported = transform->TransformTraces(coverage_.get(), work);
         coverage_->WriteCoverageSummary();
         transform.reset();
+        ReachRunEndPoint(RunEndPoint::kImported);
+        if (withdrawIfInterrupted()) return;
         if (imported) {
             configuration_->UpdateStatistics();
             // The clock stops before the end: once the run has ended the next one may start, and its
             // clock must keep running.
             const bool reported = configuration_->WriteTestGenerationReport(elapsed);
+            ReachRunEndPoint(RunEndPoint::kReported);
             NotifyRunClockStopped();
             if (reported) searchDone(RunEnd::kResults, configuration_);
         } else {

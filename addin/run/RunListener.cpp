@@ -15,6 +15,7 @@
 #include "ui_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,20 +23,24 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<RunListener*> g_listeners;
+std::mutex g_endPointMutex;
+std::function<void(RunEndPoint)> g_endPointHook;
 
 std::vector<RunListener*> Listeners() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_listeners;
 }
 
-// A completed run's results replace the previous ones: the project file names the new test cases
-// before the previous files go. Any other end, and a run the application interrupted, puts the
-// previous results back.
-void SettleResults(RunEnd end, QMXConfiguration* configuration) {
+// The one decision of a run's end: a completed run's results replace the previous ones (the
+// project file names the new test cases before the previous files go); any other end, and a run
+// the application interrupted however late, puts the previous results back. Answers the end the
+// run has now: a run with results that were put back ended without them.
+RunEnd SettleResults(RunEnd end, QMXConfiguration* configuration) {
     if (configuration == nullptr || !configuration->HasRunResultsAside())
-        return;
+        return end;
+    const bool keep = end == RunEnd::kResults && !GetQMXApp()->IsRunInterrupted();
     try {
-        if (end == RunEnd::kResults && !GetQMXApp()->IsRunInterrupted()) {
+        if (keep) {
             QMXMain* root = GetQMXApp()->GetQMXMain();
             if (root == nullptr || !root->SaveXML())
                 ShowOrLogError("Error: The project file could not be written after the run of '" +
@@ -50,9 +55,24 @@ void SettleResults(RunEnd end, QMXConfiguration* configuration) {
     } catch (...) {
         QMXMain::CleanUpAfterCrashIn("CQMX4RhapsodyApp::SearchDone");
     }
+    return keep || end != RunEnd::kResults ? end : RunEnd::kNotImported;
 }
 
 }  // namespace
+
+void SetRunEndPointHook(std::function<void(RunEndPoint)> hook) {
+    std::lock_guard<std::mutex> lock(g_endPointMutex);
+    g_endPointHook = std::move(hook);
+}
+
+void ReachRunEndPoint(RunEndPoint point) {
+    std::function<void(RunEndPoint)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_endPointMutex);
+        hook = g_endPointHook;
+    }
+    if (hook) hook(point);
+}
 
 void AddRunListener(RunListener* listener) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -116,14 +136,19 @@ void NotifyRunWithdrawn(bool closed) {
 void EndRun(RunEnd end, QMXConfiguration* configuration) {
     CQMX4RhapsodyApp* app = GetQMXApp();
     app->SetSearchRunning(false);
+    ReachRunEndPoint(RunEndPoint::kSettling);
+    RunEnd settled = end;
     if (qmxui::window_system_running() && !qmxui::on_ui_thread()) {
-        if (!qmxui::send([&] { SettleResults(end, configuration); }))
-            SettleResults(end, configuration);
+        if (!qmxui::send([&] { settled = SettleResults(end, configuration); }))
+            settled = SettleResults(end, configuration);
     } else {
-        SettleResults(end, configuration);
+        settled = SettleResults(end, configuration);
     }
-    for (RunListener* listener : Listeners()) listener->RunFinished(end, configuration);
-    app->SetLastSearchCode(static_cast<int>(end));
+    // Whatever the listeners, the end code and the scripting interface say from here on is the
+    // settled end: an interrupt that came after the results were read withdraws the run.
+    if (settled != end) NotifyRunWithdrawn(true);
+    for (RunListener* listener : Listeners()) listener->RunFinished(settled, configuration);
+    app->SetLastSearchCode(static_cast<int>(settled));
     app->SetRunInProgress(false);
 }
 

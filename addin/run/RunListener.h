@@ -21,6 +21,7 @@
 
 #include "CPPTraceTransform.h"
 
+#include <functional>
 #include <string>
 
 class QMXConfiguration;
@@ -38,7 +39,8 @@ enum class RunEnd : int {
     kNotStarted = 1,
     // The driver program left no result file.
     kNoResults = 2,
-    // The results could not be imported, or the worker ended without a verdict.
+    // The results could not be imported, the application interrupted the run after its driver
+    // program, or the worker ended without a verdict.
     kNotImported = 3,
 };
 
@@ -105,9 +107,19 @@ void NotifyRunDriverEnded();
 void NotifyRunClockStopped();
 void NotifyRunWithdrawn(bool closed);
 
+// The steps of a run's end after the driver program, where a test's hook may act (an interrupt
+// injected there): the driver's end is told (the stop request is written), the results are
+// imported, the report is written, the results are about to be settled.
+enum class RunEndPoint { kDriverEnded, kImported, kReported, kSettling };
+// Installs the hook of the tests (empty: none); it is called on the thread of the step.
+void SetRunEndPointHook(std::function<void(RunEndPoint)> hook);
+void ReachRunEndPoint(RunEndPoint point);
+
 // Ends the run (any thread): the search flag clears, the results are settled on the user-interface
-// thread, the listeners are told in the order they registered, then the end code is recorded and
-// the run flag clears.
+// thread (the one decision: kept for a completed run that was not interrupted, else put back), the
+// listeners are told in the order they registered, then the end code is recorded and the run flag
+// clears. A run that ended with results which the settling put back (it was interrupted) ends as
+// RunEnd::kNotImported: the listeners learn its withdrawal and that end code.
 void EndRun(RunEnd end, QMXConfiguration* configuration);
 // The end code of the last run that ended (RunEnd::kNone before the first).
 RunEnd LastRunEnd();

@@ -36,10 +36,28 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
 const char kModule[] = "QMX4Rhapsody";
+
+// The file's content; none when it cannot be read.
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::FILE* file = qmxwin::file_open(path, "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
 
 std::atomic<bool> g_frameClosing{false};
 
@@ -668,12 +686,23 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         QMXMain* root = App()->GetQMXMain();
         if (root == nullptr)
             return false;
+        // The save before the run writes what the run starts from. When the data were not modified
+        // and the save wrote the very bytes the file held, the data folder has not changed: the
+        // flag stays clear, so that a run that ends without results leaves nothing to save at the
+        // close and the backup as it was. A save that wrote a change keeps the flag it set: the
+        // user's unsaved changes are still asked about at the close.
+        const bool unmodified = !App()->IsDataModified();
+        std::optional<std::string> saved;
+        if (unmodified)
+            saved = FileBytes(root->GetProjectFilePath());
         if (!root->SaveXML()) {
             ShowOrLogError("Error: The run of '" + configuration->NAME + "' does not start: the project file '" +
                                root->GetProjectFilePath() + "' cannot be written.",
                            "CQMX4RhapsodyApp", "StartSearching", __LINE__, "QMX4Rhapsody");
             return false;
         }
+        if (unmodified && saved && FileBytes(root->GetProjectFilePath()) == saved)
+            App()->SetDataModified(false);
         if (frame)
             frame->hide();
         RepaintHostMainWindow();

@@ -107,7 +107,14 @@ void QMXSearchDlg::RunTimeLimitReached() {
 }
 
 void QMXSearchDlg::RunDriverEnded() {
-    StopSearching();
+    // After an interrupt nothing is saved: the window does not go into its saving step.
+    if (GetQMXApp()->IsRunInterrupted())
+        OnUiThread([this] {
+            qmxui::kill_timer(handle(), kRunTimer);
+            runTimer_ = false;
+        });
+    else
+        StopSearching();
     ReadTestVectors();
 }
 

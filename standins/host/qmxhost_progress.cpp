@@ -1,6 +1,7 @@
 // qmxhost's progress printer (qmxhost_progress.h).
 #include "qmxhost_progress.h"
 
+#include "qmxhost_program.h"
 #include "qmxhost_windows.h"
 
 #include "ui_system.h"
@@ -64,7 +65,9 @@ void ProgressPrinter::start() {
             else
                 line = state_.empty() ? command_ : state_;
             changed_ = false;
-            if (line.empty())
+            // After a stop signal nothing is saved: a saving step that the window showed before
+            // the run saw the stop is not printed.
+            if (line.empty() || (stopRequested() && savingStep(line)))
                 continue;
             const std::int64_t seconds = (qmxwin::clock_now_ms() - start_) / 1000;
             std::fprintf(stderr, "qmxhost: progress: %lld:%02lld %s\n", static_cast<long long>(seconds / 60),
@@ -108,6 +111,10 @@ void ProgressPrinter::read(bool tick) {
 void ProgressPrinter::setCommand(std::string text) {
     std::lock_guard<std::mutex> lock(mutex_);
     command_ = std::move(text);
+}
+
+bool ProgressPrinter::savingStep(const std::string& state) {
+    return state.rfind("Saving TestCases.", 0) == 0;
 }
 
 std::string ProgressPrinter::step(std::string state) {

@@ -34,6 +34,8 @@ private:
     // A progress reading without the search time, which changes every second: what a line is
     // printed at once for when it changes.
     static std::string step(std::string state);
+    // Whether the reading shows the window's saving step ("Saving TestCases.").
+    static bool savingStep(const std::string& state);
 
     std::mutex mutex_;
     std::condition_variable wake_;

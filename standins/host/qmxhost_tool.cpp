@@ -150,7 +150,13 @@ Tool::Tool() {
     mainWindow_->move(qmxui::Rect{0, 0, 1280, 1024});
     qmxui::set_thread_main_window(mainWindow_.get());
     qmxui::set_responder(&responder_);
-    mainWindow_->onStop = [this] { endInterrupted(); };
+    // A script function's run decides its own end (kept only when it completed before it saw the
+    // stop): the stop waits for its answer, so that a run that completed is never reported as
+    // interrupted without the 1 that says its results were kept.
+    mainWindow_->onStop = [this] {
+        if (!inCall_)
+            endInterrupted();
+    };
     qmxui::set_timer(*mainWindow_, HostMainWindow::kStopTimer, 100);
 }
 
@@ -496,6 +502,11 @@ int Tool::call(const Command& c, const std::string& where) {
     if (!toAnsi(c.rest, &name))
         return textFails(c.rest);
     std::string result;
+    struct InCall {
+        bool& flag;
+        explicit InCall(bool& f) : flag(f) { flag = true; }
+        ~InCall() { flag = false; }
+    } inCall(inCall_);
     switch (known->signature) {
     case Signature::NameToNumber:
         result = std::to_string(reinterpret_cast<int (*)(const char*)>(function)(name.c_str()));
@@ -512,6 +523,10 @@ int Tool::call(const Command& c, const std::string& where) {
         result = "done";
         break;
     }
+    // After a stop signal only a run that completed answers (1: its results were kept); any other
+    // answer is the interrupt's, which qmxhost's last line reports.
+    if (stopRequested() && result != "1")
+        return kExitOk;
     std::printf("%s: %s\n", c.first.c_str(), result.c_str());
     std::fflush(stdout);
     return kExitOk;

@@ -108,6 +108,9 @@ private:
     // The error records ("ERROR: ...") the add-in has written to the output window so far (a
     // worker's lines may be written from its thread).
     std::atomic<int> errorRecords_{0};
+    // Set while a script function runs: a stop signal then waits for its answer (the add-in ends
+    // the run it started by itself on the application's stop).
+    bool inCall_ = false;
 };
 
 // Runs the commands of the command line, then (with `input`) the lines of the --run file or, for

@@ -11,6 +11,7 @@
 #include "QMXMessages.h"
 #include "QMXSearchDlg.h"
 #include "QMXTestCase.h"
+#include "RunListener.h"
 #include "RunClock.h"
 #include "ui_system.h"
 #include "win_file.h"
@@ -21,6 +22,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -54,6 +58,7 @@ protected:
         ASSERT_NE(configuration, nullptr);
         work = project + "Shop_QMX.tmp";
         fs::create_directories(work);
+        BeforeTheRun();
         // A run whose preparation is over: both flags stay set until this test's pipeline ends
         // the run (the installed run waits until the test lets it go).
         CPPInterface::SetRunFunction([this](QMXConfiguration*) {
@@ -68,13 +73,17 @@ protected:
         progress = GetQMXEntry()->GetProgressWindow();
         ASSERT_TRUE(progress);
         // One structural goal of the run, in the project tree and in the driver's goal map.
-        goal = new QMXTestCase();
-        goal->TYPE = "State";
-        goal->KEY = "State|ROOT.on|-1";
-        goal->STATUS = "notsolved";
-        ASSERT_TRUE(root->InsertObject(configuration, goal));
+        if (goal == nullptr) {
+            goal = new QMXTestCase();
+            goal->TYPE = "State";
+            goal->KEY = "State|ROOT.on|-1";
+            goal->STATUS = "notsolved";
+            ASSERT_TRUE(root->InsertObject(configuration, goal));
+        }
         (*driver->GetGoalMap())["A_QMXRhapProperty = 1"] = goal;
     }
+    // What a case needs in the project before the set-up's run starts (it may place the goal).
+    virtual void BeforeTheRun() {}
 
     void TearDown() override {
         Finish();
@@ -117,7 +126,9 @@ protected:
             release_ = true;
         }
         released_.notify_all();
-        if (started_) qmxui::wait_while([this] { return app->GetLastSearchCode() != 1; });
+        // The end code is recorded before the run flag clears: a run that a case starts next must
+        // not have its flag cleared by this one.
+        if (started_) qmxui::wait_while([this] { return app->GetLastSearchCode() != 1 || app->IsRunInProgress(); });
         started_ = false;
         pipeline.reset();
     }
@@ -292,5 +303,130 @@ TEST_F(ExplorerRunTest, AnUnwritableWorkingFolderStartsNoDriver) {
     EXPECT_FALSE(Exists(work + "/invoke.sh"));
     EXPECT_FALSE(Exists(work + "/TestVectors.QMX"));
 }
+
+// The files below the folder with their contents ("" for the folder itself when it is missing).
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return {{"", "missing"}};
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = entry.is_directory() ? std::string("(folder)")
+                                           : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// An interrupt at one step of the end of a run: the host's stop (the application's stop, as a
+// stop signal sets it) and then its close of the tool, both while the worker is at that step.
+class InterruptedCollectionTest : public ExplorerRunTest, public ::testing::WithParamInterface<RunEndPoint> {
+protected:
+    // The previous run's results, saved: its test case in the project file, its traces, statement
+    // list and report in the configuration's folder, all in the backup too; then the reports the
+    // user made from it afterwards (as xsltproc does), which only the data folder holds. The set-up's
+    // run starts from there, with the save before every run.
+    void BeforeTheRun() override {
+        SetUserInteractionLevel(0);
+        goal = new QMXTestCase();
+        goal->TYPE = "State";
+        goal->KEY = "State|ROOT.on|-1";
+        goal->STATUS = "solved";
+        goal->TRACE_IDS = "QMX_Comp0.QMX_Conf0.trace1|";
+        ASSERT_TRUE(root->InsertObject(configuration, goal));
+        const std::string folder = configuration->GetDataFolder();
+        for (const char* name : {"traces.xml", "stms.QMX", "RhapQMXTCGenReport.xml"})
+            WriteAll(folder + "/" + name, std::string("<!-- previous ") + name + " -->\n");
+        ASSERT_TRUE(root->SaveXML());
+        ASSERT_TRUE(root->Backup());
+        for (const char* name : {"RhapQMXTCGenReport.html", "RhapQMXTCGenReport.txt"})
+            WriteAll(folder + "/" + name, std::string("<!-- made from the report: ") + name + " -->\n");
+        dataBefore = FolderFiles(data);
+        backupBefore = FolderFiles(data + ".BAK");
+        ASSERT_NE(dataBefore, backupBefore);
+    }
+    void TearDown() override {
+        SetRunEndPointHook(nullptr);
+        qmxui::request_application_stop(false);
+        ExplorerRunTest::TearDown();
+    }
+
+    // The run as the driver starts it (the previous results set aside, the run's goal in the
+    // tree), the host's stop and its close when the worker reaches the point, the close's question
+    // to save answered yes; the run's end code.
+    int InterruptAt(RunEndPoint at) {
+        // The held run of the set-up ends first: the pipeline's run is the only one.
+        Finish();
+        driver->GetGoalMap()->clear();
+        app->SetSearchRunning(true);
+        app->SetRunInProgress(true);
+        EXPECT_TRUE(configuration->SetRunResultsAside());
+        auto* runGoal = new QMXTestCase();
+        runGoal->TYPE = "State";
+        runGoal->KEY = "State|ROOT.on|-1";
+        runGoal->STATUS = "notsolved";
+        EXPECT_TRUE(root->InsertObject(configuration, runGoal));
+        (*driver->GetGoalMap())["A_QMXRhapProperty = 1"] = runGoal;
+        Driver(Results(true));
+
+        int closed = -1;
+        SetRunEndPointHook([this, at, &closed](RunEndPoint point) {
+            if (point != at || qmxui::application_stop_requested()) return;
+            qmxui::request_application_stop();
+            qmxui::post([this, &closed] { closed = Cleanup(); });
+        });
+        user.push(qmxui::Answer::Yes);
+        const int end = Run();
+        SetRunEndPointHook(nullptr);
+        qmxui::wait_while([&closed] { return closed < 0; });
+        // The close took the driver and the project root.
+        driver = nullptr;
+        EXPECT_EQ(closed, 999);
+        return end;
+    }
+
+    std::map<std::string, std::string> dataBefore;
+    std::map<std::string, std::string> backupBefore;
+};
+
+// Whatever the step the interrupt reaches, the run's end is decided once: it ends without results
+// (the scripting interface answers no 1), the previous results come back and nothing the run wrote
+// survives: every file of the data folder and of its backup is as it was before the run, even
+// when the close's question to save is answered yes (the run changed nothing to save).
+TEST_P(InterruptedCollectionTest, EveryFileOfTheDataFolderAndItsBackupComesBack) {
+    EXPECT_EQ(InterruptAt(GetParam()), static_cast<int>(RunEnd::kNotImported));
+    EXPECT_EQ(FolderFiles(data), dataBefore);
+    EXPECT_EQ(FolderFiles(data + ".BAK"), backupBefore);
+}
+
+// The user changed the project and had not saved it when the run started (its save wrote the
+// change): after the interrupt the data are still modified, the close asks, and yes saves the
+// change into the backup too.
+class UnsavedChangeBeforeARunTest : public InterruptedCollectionTest {
+protected:
+    void BeforeTheRun() override {
+        InterruptedCollectionTest::BeforeTheRun();
+        configuration->DESCRIPTION = "changed before the run";
+        app->SetDataModified(true);
+    }
+};
+
+TEST_F(UnsavedChangeBeforeARunTest, TheCloseAfterAnInterruptStillAsksAndSavesIt) {
+    EXPECT_EQ(InterruptAt(RunEndPoint::kImported), static_cast<int>(RunEnd::kNotImported));
+    EXPECT_THAT(Asked(), Contains(LoadMessage(25018)));
+    EXPECT_THAT(ReadAll(data + "/Shop.xml"), HasSubstr("changed before the run"));
+    EXPECT_THAT(ReadAll(data + ".BAK/Shop.xml"), HasSubstr("changed before the run"));
+}
+
+std::string StepName(const ::testing::TestParamInfo<RunEndPoint>& info) {
+    static const char* const kNames[] = {"AfterTheStopRequest", "AfterTheImport", "AfterTheReport",
+                                         "BeforeTheSettling"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, InterruptedCollectionTest,
+                         ::testing::Values(RunEndPoint::kDriverEnded, RunEndPoint::kImported, RunEndPoint::kReported,
+                                           RunEndPoint::kSettling),
+                         StepName);
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include "QMXMessageLog.h"
 #include "QMXAccessors.h"
+#include "QMXApp.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "win_file.h"
@@ -180,6 +182,37 @@ TEST_F(ProgressTest, InterruptingHidesTheWindowWithoutWaiting) {
     EXPECT_FALSE(HasTimer(D::kStopTimer));
     EXPECT_FALSE(dlg->visible());
     EXPECT_TRUE(dlg->IsStopRequested());
+}
+
+// After an interrupt (the application's, or the host's stop) nothing is saved: the driver's end
+// that follows shows no saving step and starts no stop timer.
+TEST_F(ProgressTest, TheDriversEndAfterAnInterruptShowsNoSaving) {
+    struct StopWithdrawn {
+        ~StopWithdrawn() {
+            qmxui::request_application_stop(false);
+            GetQMXApp()->SetRunInterrupted(false);
+        }
+    } withdraw;
+    const struct {
+        const char* name;
+        std::function<void()> interrupt;
+    } cases[] = {
+        {"the application's interrupt", [] { GetQMXApp()->SetRunInterrupted(true); }},
+        {"the host's stop", [] { qmxui::request_application_stop(); }},
+    };
+    OpenWindow(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const std::string before = Status();
+        c.interrupt();
+        dlg->RunDriverEnded();
+        EXPECT_EQ(Status(), before);
+        EXPECT_FALSE(HasTimer(D::kStopTimer));
+        EXPECT_FALSE(HasTimer(D::kRunTimer));
+        qmxui::request_application_stop(false);
+        GetQMXApp()->SetRunInterrupted(false);
+    }
 }
 
 TEST_F(ProgressTest, AWindowNeverCreatedClosesAtTheEndOfTheRun) {

@@ -138,6 +138,37 @@ TEST(QmxHost, DrivesThePluginAndSavesWhatItAdded) {
     EXPECT_EQ(name, "Base");
 }
 
+// A run of a script function that completes after a stop signal came (the host's windows served
+// meanwhile, its stop timer due) still answers 1: its results were kept and the caller learns it;
+// then no further command runs and qmxhost ends with the signal's status and its one line.
+TEST(QmxHost, ARunThatCompletesAfterAStopSignalStillAnswers) {
+    HostRun run = qmxhost({"--addin", TEST_PLUGIN, kDemo,
+                           "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Completes::AfterTheSignal", "invoke"});
+    EXPECT_EQ(run.exit, 130) << run.err;
+    EXPECT_NE(run.out.find("\nQMXAPIApplyQMXOnRhapConfByNameNoninteractive: 1\n[Plugin] RhpPluginCleanup\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("qmxhost: the run was interrupted (SIGINT)"), std::string::npos) << run.err;
+
+    // A run that did not complete gives no answer: the interrupt's line says it.
+    run = qmxhost({"--addin", TEST_PLUGIN, kDemo, "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Other::Name"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("\nQMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n"), std::string::npos) << run.out;
+}
+
+// The progress window showed its saving step when the stop signal came: the run saves nothing
+// after it, and no saving step is printed, however late the printer reads the window.
+TEST(QmxHost, NoSavingStepIsPrintedAfterAStopSignal) {
+    HostRun run = qmxhost({"--progress", "--addin", TEST_PLUGIN, kDemo,
+                           "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Saves::AfterTheSignal"});
+    EXPECT_EQ(run.exit, 130) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.rfind("qmxhost: progress:", 0) == 0 && line.find("Saving TestCases.") != std::string::npos)
+            << line;
+    EXPECT_NE(run.err.find("qmxhost: the run was interrupted (SIGINT)"), std::string::npos) << run.err;
+}
+
 TEST(QmxHost, CommandsFromAFileOrStandardInputAndAnotherModel) {
     TempFolder folder;
     const std::string other = folder / "other.hostmodel.xml";

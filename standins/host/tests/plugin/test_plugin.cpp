@@ -7,12 +7,15 @@
 // starts a worker that posts the output line "posted later" to the UI thread 200 ms later, as a
 // run's worker posts to the add-in's windows.
 #include "RPInterfaces.h"
+#include "ui_controls.h"
 #include "ui_system.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -212,3 +215,33 @@ extern "C" __attribute__((visibility("default"))) RPStatus DllGetClassObject(
 }
 
 extern "C" __attribute__((visibility("default"))) RPStatus DllCanUnloadNow() { return 1; }
+
+// A run through the scripting interface that completes after a stop signal came: the signal
+// arrives, the host's windows are served for three periods of its stop timer, then the run
+// answers 1 (any other name answers 0 at once).
+// "Saves::AfterTheSignal": a run whose progress window shows its saving step when the stop
+// signal comes; the windows are served for three periods of the stop timer, then the run answers
+// 0 (it was interrupted).
+extern "C" __attribute__((visibility("default"))) int QMXAPIApplyQMXOnRhapConfByNameNoninteractive(
+    const char* name) {
+    if (name != nullptr && std::string(name) == "Saves::AfterTheSignal") {
+        struct SavingWindow : qmxui::Dialog {
+            SavingWindow() : Dialog(0) {}
+            bool on_init_dialog() override {
+                add_child(std::make_unique<qmxui::Static>(2065, "Test Generation Configuration: C\nSaving TestCases."));
+                return true;
+            }
+        } window;
+        window.create(nullptr);
+        window.show();
+        ::raise(SIGINT);
+        qmxui::run_until([] { return false; }, 300);
+        window.hide();
+        return 0;
+    }
+    if (name == nullptr || std::string(name) != "Completes::AfterTheSignal")
+        return 0;
+    ::raise(SIGINT);
+    qmxui::run_until([] { return false; }, 300);
+    return 1;
+}
