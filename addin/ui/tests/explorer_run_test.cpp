@@ -370,14 +370,20 @@ protected:
         Driver(Results(true));
 
         int closed = -1;
-        SetRunEndPointHook([this, at, &closed](RunEndPoint point) {
+        bool reached = false;
+        SetRunEndPointHook([this, at, &closed, &reached](RunEndPoint point) {
             if (point != at || qmxui::application_stop_requested()) return;
+            reached = true;
             qmxui::request_application_stop();
             qmxui::post([this, &closed] { closed = Cleanup(); });
         });
         user.push(qmxui::Answer::Yes);
         const int end = Run();
         SetRunEndPointHook(nullptr);
+        // The worker has been joined: a run that never reached the point fails here instead of
+        // waiting for a close that was never asked for.
+        EXPECT_TRUE(reached);
+        if (!reached) return end;
         qmxui::wait_while([&closed] { return closed < 0; });
         // The close took the driver and the project root.
         driver = nullptr;

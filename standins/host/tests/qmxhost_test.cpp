@@ -150,7 +150,7 @@ TEST(QmxHost, ARunThatCompletesAfterAStopSignalStillAnswers) {
         << run.out;
     EXPECT_NE(run.err.find("qmxhost: the run was interrupted (SIGINT)"), std::string::npos) << run.err;
 
-    // A run that did not complete gives no answer: the interrupt's line says it.
+    // Without a stop signal every answer is printed, 0 included.
     run = qmxhost({"--addin", TEST_PLUGIN, kDemo, "call QMXAPIApplyQMXOnRhapConfByNameNoninteractive Other::Name"});
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_NE(run.out.find("\nQMXAPIApplyQMXOnRhapConfByNameNoninteractive: 0\n"), std::string::npos) << run.out;
@@ -166,6 +166,8 @@ TEST(QmxHost, NoSavingStepIsPrintedAfterAStopSignal) {
     for (std::string line; std::getline(lines, line);)
         EXPECT_FALSE(line.rfind("qmxhost: progress:", 0) == 0 && line.find("Saving TestCases.") != std::string::npos)
             << line;
+    // The run did not complete: it gives no answer, the interrupt's line says it.
+    EXPECT_EQ(run.out.find("QMXAPIApplyQMXOnRhapConfByNameNoninteractive:"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("qmxhost: the run was interrupted (SIGINT)"), std::string::npos) << run.err;
 }
 
