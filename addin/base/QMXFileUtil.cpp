@@ -383,6 +383,21 @@ bool IsFolderPath(const std::string& path) {
     return !path.empty() && ::stat(NormalizePathSeparators(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::FILE* file = qmxwin::file_open(path, "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
 bool IsPlainFilePath(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(NormalizePathSeparators(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ private:
 // empty one); a wildcard ("*", "?") in the last part asks whether any entry of the folder matches
 // ("*.*" matches every entry), unless an entry of exactly that name exists.
 bool PathExists(const std::string& path);
+
+// The file's bytes as they stand; none when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Creates the folder and every missing folder above it; true when it exists afterwards. A relative
 // path without "/" is never created (true only when it already exists).

@@ -46,14 +46,10 @@ bool RemoveFolder(const std::string& folder) { return RemoveFolderTree(folder); 
 // comments and processing instructions follow, and the root is closed, by its end tag ("</QMX>")
 // or as an empty element ("<QMX/>"). A file cut short lacks that ending.
 bool EndsWithClosedRoot(const std::string& path) {
-    std::FILE* file = qmxwin::file_open(path, "rb");
-    if (!file)
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes)
         return false;
-    std::string text;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    std::fclose(file);
+    std::string text = std::move(*bytes);
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     // Drop what may follow the root: blanks, comments, processing instructions.
     for (;;) {

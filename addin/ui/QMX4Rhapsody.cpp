@@ -36,28 +36,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 
 namespace {
 
 const char kModule[] = "QMX4Rhapsody";
-
-// The file's content; none when it cannot be read.
-std::optional<std::string> FileBytes(const std::string& path) {
-    std::FILE* file = qmxwin::file_open(path, "rb");
-    if (file == nullptr)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
-}
 
 std::atomic<bool> g_frameClosing{false};
 
@@ -694,14 +677,14 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         const bool unmodified = !App()->IsDataModified();
         std::optional<std::string> saved;
         if (unmodified)
-            saved = FileBytes(root->GetProjectFilePath());
+            saved = ReadFileBytes(root->GetProjectFilePath());
         if (!root->SaveXML()) {
             ShowOrLogError("Error: The run of '" + configuration->NAME + "' does not start: the project file '" +
                                root->GetProjectFilePath() + "' cannot be written.",
                            "CQMX4RhapsodyApp", "StartSearching", __LINE__, "QMX4Rhapsody");
             return false;
         }
-        if (unmodified && saved && FileBytes(root->GetProjectFilePath()) == saved)
+        if (unmodified && saved && ReadFileBytes(root->GetProjectFilePath()) == saved)
             App()->SetDataModified(false);
         if (frame)
             frame->hide();
