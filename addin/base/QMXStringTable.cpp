@@ -455,6 +455,7 @@ constexpr Entry kTable[] = {
     {25891, "The option '%ETC' holds a line end and cannot be written to the options file '%FOO'."},
     {25892, "The framework key file '%ETC' does not hold 16 bytes; the built-in key is used."},
     {25893, "The driver program did not end after the stop request; it was stopped."},
+    {25894, "A generation run is in progress: the tool's data are saved when the run has ended."},
     // Model facade: code generation and build.
     {26002, "Error: Could not get path OMROOT from Rhapsody application!"},
     {26003, "Error: Could not regenerate C++ code for Code Generation Config '%ETC'."},

@@ -496,6 +496,9 @@ bool CQMX4RhapsodyEntry::DeleteQMX(bool searchInterrupted) {
     App()->SetWorkingDir("");
     App()->SetSearchRunning(false);
     App()->SetDataModified(false);
+    // A save the host asked for during a run that never settled went with the close's question.
+    savePending_ = false;
+    runSettled_ = true;
     RPConfigurationPtr before = App()->TakeConfigurationBeforeRun();
     return true;
 }
@@ -624,6 +627,29 @@ void CQMX4RhapsodyEntry::MoveDataAfterSaveAs(const std::string& newDataDir) {
     }
 }
 
+void CQMX4RhapsodyEntry::SaveForTheHost(bool afterARun) {
+    QMX2RhapsodyInterface* facade = Facade();
+    if (facade == nullptr || App()->IsProjectDataUnusable() || !Connected(facade))
+        return;
+    if (facade->GetGUID(facade->GetActiveProject()) != facade->GetStoredProjectGUID())
+        return;
+    const std::string newDataDir = WithSlash(facade->GetProjectDirectory()) + facade->GetProjectName() + "_QMX";
+    const std::string oldDataDir = App()->GetWorkingDir();
+    const bool moved = !oldDataDir.empty() && !SameFolder(oldDataDir, newDataDir, false);
+    if (moved)
+        MoveDataAfterSaveAs(newDataDir);
+    if (App()->GetQMXMain() == nullptr)
+        return;
+    // After a run the backup already holds the data when nothing changed since it was renewed (a
+    // run that ended without results put the previous ones back).
+    if (afterARun && !moved && !App()->IsDataModified())
+        return;
+    if (QMXMainDlg* frame = GetQMXEntry()->GetMainFrame())
+        frame->ApplyActivePage();
+    qmxui::ui_sleep(100);
+    SaveProjectData();
+}
+
 int CQMX4RhapsodyEntry::RhpSavingProject() {
     try {
         QMX2RhapsodyInterface* facade = Facade();
@@ -631,17 +657,18 @@ int CQMX4RhapsodyEntry::RhpSavingProject() {
             return 1;
         if (facade->GetGUID(facade->GetActiveProject()) != facade->GetStoredProjectGUID())
             return 1;
-        const std::string newDataDir =
-            WithSlash(facade->GetProjectDirectory()) + facade->GetProjectName() + "_QMX";
-        const std::string oldDataDir = App()->GetWorkingDir();
-        if (!oldDataDir.empty() && !SameFolder(oldDataDir, newDataDir, false))
-            MoveDataAfterSaveAs(newDataDir);
-        if (App()->GetQMXMain() != nullptr) {
-            if (QMXMainDlg* frame = GetQMXEntry()->GetMainFrame())
-                frame->ApplyActivePage();
-            qmxui::ui_sleep(100);
-            SaveProjectData();
+        // During a run the save waits for the run's end (see RunFinished); the data-modified flag
+        // is left as it is, so that a close before then still asks.
+        if ((App()->IsRunInProgress() || App()->IsSearchRunning()) && !runSettled_) {
+            savePending_ = true;
+            AddMessageToLog(CreateLogMessage(LoadMessage(25894), MessageSeverity::INFORMATION,
+                                             MessageCriticality::LOW, kModule, "RhpSavingProject", 0, kModule,
+                                             MessageVisibility::USER, 0));
+            // A run settled meanwhile on another thread has not seen the request.
+            if (!runSettled_ || !savePending_.exchange(false))
+                return 1;
         }
+        SaveForTheHost(false);
     } catch (...) {
         QMXMain::CleanUpAfterCrashIn("RhpSavingProject");
     }
@@ -689,6 +716,7 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
         if (frame)
             frame->hide();
         RepaintHostMainWindow();
+        runSettled_ = false;
         App()->SetSearchRunning(true);
         App()->SetRunInProgress(true);
         App()->SetRunInterrupted(false);
@@ -713,11 +741,23 @@ bool CQMX4RhapsodyEntry::StartSearching(QMXConfiguration* configuration) {
     }
 }
 
+void CQMX4RhapsodyEntry::RunPreparationBegun() { runSettled_ = false; }
+
+void CQMX4RhapsodyEntry::RunStarted(const std::string&, unsigned, QMXRunCoverage*) { runSettled_ = false; }
+
 void CQMX4RhapsodyEntry::RunFinished(RunEnd end, QMXConfiguration* configuration) {
     auto windowSteps = [this, end, configuration] {
         try {
             if (configuration)
                 configuration->SettleRunResults();
+            runSettled_ = true;
+            if (savePending_.exchange(false)) {
+                try {
+                    SaveForTheHost(true);
+                } catch (...) {
+                    QMXMain::CleanUpAfterCrashIn("RhpSavingProject");
+                }
+            }
             if (end == RunEnd::kResults) {
                 if (GetQMXEntry()->GetGenerationDriver() && progress_)
                     progress_->SearchFinished();

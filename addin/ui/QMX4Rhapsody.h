@@ -12,6 +12,7 @@
 
 #include "RunListener.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +69,9 @@ public:
     // window's tree, the progress window's final state or the main window, and the host's active
     // configuration as it was before the run.
     void RunFinished(RunEnd end, QMXConfiguration* configuration) override;
+    // A run begins: until its end is settled the host's saves wait for it.
+    void RunPreparationBegun() override;
+    void RunStarted(const std::string& workingFolder, unsigned timeLimit, QMXRunCoverage* coverage) override;
     // The progress window; null before the first run and after the project's close.
     QMXSearchDlg* GetProgressWindow() const { return progress_.get(); }
 
@@ -91,6 +95,9 @@ private:
     void StopRunningSearch(bool* interrupted);
     bool SaveProjectData();
     void MoveDataAfterSaveAs(const std::string& newDataDir);
+    // The host's save of the project: the move after a save under a new name, then the project
+    // data. A save that waited for a run's end writes only what changed since the last backup.
+    void SaveForTheHost(bool afterARun);
     // Destroys the progress window (the run's worker has ended).
     void DestroyProgressWindow();
 
@@ -103,6 +110,11 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<QMXMainDlg> mainFrame_;
     std::shared_ptr<CPPInterface> driver_;
+    // A run's results are set aside and its files half written until its end is settled: a save
+    // of the host's meanwhile would put that state into the project file and the backup. The save
+    // is noted and done once the run's end has been settled (user-interface thread).
+    std::atomic<bool> runSettled_{true};
+    std::atomic<bool> savePending_{false};
 };
 
 // The entry (one per process).

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -372,18 +373,20 @@ protected:
         int closed = -1;
         bool reached = false;
         SetRunEndPointHook([this, at, &closed, &reached](RunEndPoint point) {
-            if (point != at || qmxui::application_stop_requested()) return;
+            if (point != at || reached) return;
             reached = true;
+            if (atThePoint) qmxui::send(atThePoint);
+            if (!interrupt) return;
             qmxui::request_application_stop();
             qmxui::post([this, &closed] { closed = Cleanup(); });
         });
-        user.push(qmxui::Answer::Yes);
+        if (interrupt) user.push(qmxui::Answer::Yes);
         const int end = Run();
         SetRunEndPointHook(nullptr);
         // The worker has been joined: a run that never reached the point fails here instead of
         // waiting for a close that was never asked for.
         EXPECT_TRUE(reached);
-        if (!reached) return end;
+        if (!reached || !interrupt) return end;
         qmxui::wait_while([&closed] { return closed < 0; });
         // The close took the driver and the project root.
         driver = nullptr;
@@ -393,6 +396,10 @@ protected:
 
     std::map<std::string, std::string> dataBefore;
     std::map<std::string, std::string> backupBefore;
+    // What the user-interface thread does while the worker is held at the point, and whether the
+    // host then stops and closes (otherwise the run goes on to its end).
+    std::function<void()> atThePoint;
+    bool interrupt = true;
 };
 
 // Whatever the step the interrupt reaches, the run's end is decided once: it ends without results
@@ -422,6 +429,41 @@ TEST_F(UnsavedChangeBeforeARunTest, TheCloseAfterAnInterruptStillAsksAndSavesIt)
     EXPECT_THAT(Asked(), Contains(LoadMessage(25018)));
     EXPECT_THAT(ReadAll(data + "/Shop.xml"), HasSubstr("changed before the run"));
     EXPECT_THAT(ReadAll(data + ".BAK/Shop.xml"), HasSubstr("changed before the run"));
+}
+
+// The host saves its project while the run is held at the end of its collection: the tool's save
+// waits for the run's end, and the backup is untouched meanwhile. A completed run's results then go
+// into the project file and the backup; after an interrupt nothing changed, and the data folder and
+// its backup are as before the run.
+class HostSaveDuringARunTest : public InterruptedCollectionTest {
+protected:
+    void SaveAtThePoint() {
+        atThePoint = [this] {
+            GetQMXEntry()->RhpSavingProject();
+            backupAtThePoint = FolderFiles(data + ".BAK");
+        };
+    }
+    std::map<std::string, std::string> backupAtThePoint;
+};
+
+TEST_F(HostSaveDuringARunTest, ACompletedRunIsSavedAfterItsEnd) {
+    SaveAtThePoint();
+    interrupt = false;
+    EXPECT_EQ(InterruptAt(RunEndPoint::kImported), static_cast<int>(RunEnd::kResults));
+    EXPECT_EQ(backupAtThePoint, backupBefore);
+    EXPECT_THAT(Logged(), Contains(HasSubstr(LoadMessage(25894))));
+    // The save came after the end: the backup is the data folder with the run's results.
+    EXPECT_FALSE(app->IsDataModified());
+    EXPECT_EQ(FolderFiles(data + ".BAK"), FolderFiles(data));
+    EXPECT_NE(ReadAll(configuration->GetDataFolder() + "/traces.xml"), "<!-- previous traces.xml -->\n");
+}
+
+TEST_F(HostSaveDuringARunTest, AnInterruptedRunLeavesEveryFileAsItWas) {
+    SaveAtThePoint();
+    EXPECT_EQ(InterruptAt(RunEndPoint::kDriverEnded), static_cast<int>(RunEnd::kNotImported));
+    EXPECT_EQ(backupAtThePoint, backupBefore);
+    EXPECT_EQ(FolderFiles(data), dataBefore);
+    EXPECT_EQ(FolderFiles(data + ".BAK"), backupBefore);
 }
 
 std::string StepName(const ::testing::TestParamInfo<RunEndPoint>& info) {
