@@ -115,7 +115,7 @@ public:
     std::string GetComponentAdditionalSources(RPComponentPtr component);
     // The files of the component's file elements, ";"-separated.
     std::string GetComponentFileNames(RPComponentPtr component);
-    // flag 0: the implementation file, 1: the specification file (passed to the host as it is).
+    // flag 0: the source file, 1: the header (passed to the host as it is).
     std::string GetElementFileName(RPComponentPtr component, RPModelElementPtr element,
                                    int flag);  // throws for a null component
 

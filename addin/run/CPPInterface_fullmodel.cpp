@@ -181,7 +181,7 @@ bool CPPInterface::createSourcecodeFile(QMXConfiguration* configuration, std::st
         included.push_back(implementation);
         copy(implementation);
         full->WriteString(IncludeLine(implementation));
-        copy(facade->GetElementFileName(component, package, 1));  // its specification
+        copy(facade->GetElementFileName(component, package, 1));  // its header
     }
 
     for (const char* name : kOxfSources) full->WriteString(IncludeLine(std::string("oxf/") + name));

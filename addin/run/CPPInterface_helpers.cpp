@@ -41,9 +41,9 @@ bool CPPInterface::InsertLineAfterConstructorNotify(RPModelElementPtr classEleme
     const std::string folder = facade->GetConfigurationDirectory(rhapsodyConfiguration);
     const std::string codeName = GetClassCodeName(classElement);
     bool done = true;
-    // The specification file, then the implementation file.
-    for (int specification : {1, 0}) {
-        const std::string file = qmxwin::path_join(folder, facade->GetElementFileName(component, classElement, specification));
+    // The header, then the source file.
+    for (int header : {1, 0}) {
+        const std::string file = qmxwin::path_join(folder, facade->GetElementFileName(component, classElement, header));
         const std::string copy = file + ".tmp";
         if (qmxwin::file_copy(file, copy) != 0) {
             done = false;

@@ -441,9 +441,8 @@ public:
     // 0: every element is in scope; 1: the listed scope elements.
     virtual RPStatus getScopeFlag(int* flag) = 0;
     virtual RPStatus setScopeFlag(int flag) = 0;
-    // The file generated for the element: 0 the implementation (".cpp"), 1 the specification
-    // (".h").
-    virtual RPStatus getFileName(const RPModelElementPtr& element, int specification,
+    // The file generated for the element: 0 its source file (".cpp"), 1 its header (".h").
+    virtual RPStatus getFileName(const RPModelElementPtr& element, int header,
                                  std::string* name) = 0;
     virtual RPStatus getFiles(RPCollectionPtr* files) = 0;
 };

@@ -355,7 +355,7 @@ public:
     RPStatus getScopeElements(RPCollectionPtr* elements) override;
     RPStatus getScopeFlag(int* flag) override;
     RPStatus setScopeFlag(int flag) override;
-    RPStatus getFileName(const RPModelElementPtr& element, int specification,
+    RPStatus getFileName(const RPModelElementPtr& element, int header,
                          std::string* name) override;
     RPStatus getFiles(RPCollectionPtr* files) override;
     RPStatus getFileType(std::string* kind) override;

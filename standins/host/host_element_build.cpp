@@ -175,14 +175,14 @@ RPStatus HostElement::setScopeFlag(int flag) {
     return RP_S_OK;
 }
 
-RPStatus HostElement::getFileName(const RPModelElementPtr& element, int specification,
+RPStatus HostElement::getFileName(const RPModelElementPtr& element, int header,
                                   std::string* name) {
     HOST_ENTER("getFileName", name);
     auto target = hostElementOf(element);
     if (!target || target->deleted())
         return RP_E_POINTER;
     std::string base = target->hasAttribute("file") ? target->attribute("file") : target->name();
-    *name = base + (specification ? ".h" : ".cpp");
+    *name = base + (header ? ".h" : ".cpp");
     return RP_S_OK;
 }
 

@@ -450,12 +450,12 @@ TEST_F(HostModelTest, ConfigurationsComponentsAndScope) {
     EXPECT_EQ(text, "folder");
     folder->getFiles(&c);
     EXPECT_EQ(names(c), Strings{"util"});
-    // 0 asks for the implementation file, 1 for the specification file.
-    for (const auto& [path, specification, file] :
+    // 0 asks for the source file, 1 for the header.
+    for (const auto& [path, header, file] :
          {std::tuple{"Drive::Motor", 0, "motor_ctl.cpp"}, std::tuple{"Drive::Motor", 1, "motor_ctl.h"},
           std::tuple{"Drive::Base", 0, "Base.cpp"}, std::tuple{"Drive::Base", 1, "Base.h"}}) {
-        component->getFileName(element(path), specification, &text);
-        EXPECT_EQ(text, file) << path << " " << specification;
+        component->getFileName(element(path), header, &text);
+        EXPECT_EQ(text, file) << path << " " << header;
     }
 
     // The scope is answered while a configuration of the component is active.
