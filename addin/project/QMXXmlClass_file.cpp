@@ -318,6 +318,11 @@ private:
     void NoteDamage(std::string what) {
         if (damage_.empty()) damage_ = std::move(what);
     }
+    // The open element is closed: its parent is open again.
+    void CloseOpenElement() {
+        open_ = open_->parent_;
+        open_lines_.pop_back();
+    }
     // Takes the next token from the front of line; joined tells that line is the incomplete
     // construct of the previous line with this line appended.
     Token Next(std::string_view& line, bool joined);
@@ -610,14 +615,10 @@ void QMXXmlReader::Act(Token& token) {
                            " does not match the open element <" + open_->name_ + "> of line " +
                            std::to_string(open_lines_.back()));
             }
-            open_ = open_->parent_;
-            open_lines_.pop_back();
+            CloseOpenElement();
             break;
         case kEmptyTagEnd:
-            if (open_->parent_ != nullptr) {
-                open_ = open_->parent_;
-                open_lines_.pop_back();
-            }
+            if (open_->parent_ != nullptr) CloseOpenElement();
             break;
         case kAttribute: {
             QMXXmlNode* attribute = Append(ATTRIBUTE);
@@ -625,10 +626,7 @@ void QMXXmlReader::Act(Token& token) {
             attribute->value_ = token.value;
             DecodeReferences(attribute->value_, false);
             if (attribute->name_ == "id") doc_.SetIdEntry(attribute->value_, open_);
-            if (token.element_closed && open_->parent_ != nullptr) {
-                open_ = open_->parent_;
-                open_lines_.pop_back();
-            }
+            if (token.element_closed && open_->parent_ != nullptr) CloseOpenElement();
             break;
         }
         case kText:

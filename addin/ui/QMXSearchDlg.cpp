@@ -109,10 +109,7 @@ void QMXSearchDlg::RunTimeLimitReached() {
 void QMXSearchDlg::RunDriverEnded() {
     // After an interrupt nothing is saved: the window does not go into its saving step.
     if (GetQMXApp()->IsRunInterrupted())
-        OnUiThread([this] {
-            qmxui::kill_timer(handle(), kRunTimer);
-            runTimer_ = false;
-        });
+        StopProgressTimer();
     else
         StopSearching();
     ReadTestVectors();

@@ -114,7 +114,7 @@ void ProgressPrinter::setCommand(std::string text) {
 }
 
 bool ProgressPrinter::savingStep(const std::string& state) {
-    return state.rfind("Saving TestCases.", 0) == 0;
+    return state.starts_with("Saving TestCases.");
 }
 
 std::string ProgressPrinter::step(std::string state) {
